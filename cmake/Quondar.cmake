@@ -1,0 +1,58 @@
+# Helpers shared by every folder of the build.
+
+# quondar_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable per library or program, kept out of bin/ so that bin/ holds
+# only the suite's programs. Every test case runs as its own CTest test with a headless
+# Qt platform and its own scratch home (see platform/testing).
+function(quondar_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QD_TEST_DIR})
+  target_compile_definitions(${name} PRIVATE
+    QD_TEST_DIR="${QD_TEST_DIR}" QD_BIN_DIR="${QD_IMAGE_DIR}/bin"
+    QD_MODULE_DIR="${QD_MODULE_DIR}" QD_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/../shared/samples")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
+
+# quondar_test_program(<name> SOURCES <files...> LIBS <targets...>)
+# A helper program that a test starts as a second process; it lives beside the tests.
+function(quondar_test_program name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QD_TEST_DIR})
+endfunction()
+
+# quondar_bench(<name> SOURCES <files...> LIBS <targets...>)
+function(quondar_bench name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# quondar_globbed_library(<target> [LIBS <targets...>])
+# A platform library made of every .cpp of its folder; its tests are every .cpp of
+# tests/ (one executable), and every .cpp of tests/programs/ is a helper program of its
+# own name that the tests start as a second process.
+function(quondar_globbed_library target)
+  cmake_parse_arguments(T "" "" "LIBS;TESTLIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} SHARED ${srcs})
+  target_link_libraries(${target} PUBLIC ${T_LIBS})
+  file(GLOB tsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tsrcs)
+    quondar_test(${target}_tests SOURCES ${tsrcs} LIBS ${target} ${T_TESTLIBS})
+  endif()
+  file(GLOB psrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/programs/*.cpp)
+  foreach(p IN LISTS psrcs)
+    get_filename_component(pname ${p} NAME_WE)
+    quondar_test_program(${pname} SOURCES ${p} LIBS ${target} ${T_TESTLIBS})
+    if(TARGET ${target}_tests)
+      add_dependencies(${target}_tests ${pname})
+    endif()
+  endforeach()
+endfunction()

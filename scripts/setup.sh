@@ -1,0 +1,31 @@
+# Shared by ./run and ./test: install what is missing, configure and build.
+# Sourced, not run; leaves QD_ROOT and QD_BUILD set.
+set -euo pipefail
+QD_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+QD_BUILD=${QD_BUILD:-$QD_ROOT/build}
+
+QD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libsqlite3-dev
+  libgmp-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev)
+
+qd_install_packages() {
+  local missing=() p
+  for p in "${QD_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+qd_build() {
+  local gen=()
+  [ -f "$QD_BUILD/CMakeCache.txt" ] || gen=(-G Ninja)
+  cmake -S "$QD_ROOT" -B "$QD_BUILD" "${gen[@]}" >/dev/null
+  cmake --build "$QD_BUILD" --parallel "$(nproc)"
+}
+
+qd_install_packages
+qd_build
