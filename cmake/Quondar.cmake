@@ -7,8 +7,9 @@
 function(quondar_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QD_TEST_DIR})
+  set_property(GLOBAL APPEND PROPERTY QD_TEST_TARGETS ${name})
   target_compile_definitions(${name} PRIVATE
     QD_TEST_DIR="${QD_TEST_DIR}" QD_BIN_DIR="${QD_IMAGE_DIR}/bin"
     QD_MODULE_DIR="${QD_MODULE_DIR}" QD_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/../shared/samples")

@@ -1,0 +1,226 @@
+#include "platform/gui/core/Scaled.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+mpz_class PowerOfTen(int n) {
+  mpz_class p;
+  mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(n < 0 ? 0 : n));
+  return p;
+}
+
+// The mantissa of v brought to a larger scale (exact).
+mpz_class Widen(const Scaled& v, int scale) { return v.Mantissa() * PowerOfTen(scale - v.Scale()); }
+
+template <typename T>
+T Saturate(const mpz_class& whole) {
+  static const mpz_class lo(std::to_string(std::numeric_limits<T>::min()));
+  static const mpz_class hi(std::to_string(std::numeric_limits<T>::max()));
+  if (whole < lo) return std::numeric_limits<T>::min();
+  if (whole > hi) return std::numeric_limits<T>::max();
+  return static_cast<T>(std::stoll(whole.get_str()));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads [sign] digits [. digits] from the front of text; stops at the first byte that cannot
+// continue the number. consumed is the count of bytes read, digits whether any digit was seen.
+Scaled ReadNumber(std::string_view text, std::size_t& consumed, bool& digits) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::string mantissa;
+  int scale = 0;
+  digits = false;
+  while (i < text.size() && IsDigit(text[i])) mantissa += text[i++], digits = true;
+  if (i < text.size() && text[i] == '.') {
+    std::size_t j = i + 1;
+    std::string decimals;
+    while (j < text.size() && IsDigit(text[j])) decimals += text[j++];
+    // A "." counts only when a digit stands on one side of it ("12." and ".5" are numbers).
+    if (digits || !decimals.empty()) {
+      mantissa += decimals;
+      scale = static_cast<int>(decimals.size());
+      digits = true;
+      i = j;
+    }
+  }
+  consumed = i;
+  if (!digits) return Scaled();
+  mpz_class m(mantissa, 10);
+  if (negative) m = -m;
+  return Scaled(std::move(m), scale);
+}
+
+}  // namespace
+
+Scaled::Scaled(double v) {
+  if (!std::isfinite(v) || v == 0.0) return;
+  // The decimal form of v to six significant digits, read back exactly: "d.ddddde±x".
+  // to_chars, not printf: the decimal point must not follow the process locale (Qt sets it).
+  char buf[64];
+  const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 5);
+  std::string_view text(buf, static_cast<std::size_t>(written.ptr - buf));
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (IsDigit(c)) digits += c;
+  int exponent = 0;
+  const std::string_view exponentText = text.substr(e + 1);
+  std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
+                  exponentText.data() + exponentText.size(), exponent);
+  // value = digits * 10^(exponent - 5)
+  int scale = 5 - exponent;
+  mpz_class m(digits, 10);
+  if (scale < 0) {
+    m *= PowerOfTen(-scale);
+    scale = 0;
+  }
+  if (v < 0) m = -m;
+  *this = Scaled(std::move(m), scale).Normalized();
+}
+
+Scaled::Scaled(mpz_class mantissa, int scale) : mantissa_(std::move(mantissa)), scale_(scale < 0 ? 0 : scale) {}
+
+void Scaled::SetInteger(long long v) {
+  mantissa_ = mpz_class(std::to_string(v), 10);
+  scale_ = 0;
+}
+
+void Scaled::SetUnsigned(unsigned long long v) {
+  mantissa_ = mpz_class(std::to_string(v), 10);
+  scale_ = 0;
+}
+
+std::optional<Scaled> Scaled::Parse(std::string_view text) {
+  std::size_t consumed = 0;
+  bool digits = false;
+  Scaled v = ReadNumber(text, consumed, digits);
+  if (!digits || consumed != text.size()) return std::nullopt;
+  return v;
+}
+
+Scaled Scaled::FromPrefix(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;  // right-aligned fields
+  std::size_t consumed = 0;
+  bool digits = false;
+  return ReadNumber(text.substr(i), consumed, digits);
+}
+
+std::string Scaled::ToString() const {
+  std::string digits = mpz_class(abs(mantissa_)).get_str();
+  if (scale_ > 0) {
+    if (digits.size() <= static_cast<std::size_t>(scale_))
+      digits.insert(0, static_cast<std::size_t>(scale_) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - static_cast<std::size_t>(scale_), 1, '.');
+  }
+  if (sgn(mantissa_) < 0) digits.insert(0, 1, '-');
+  return digits;
+}
+
+std::int16_t Scaled::ToShort() const { return Saturate<std::int16_t>(Whole().mantissa_); }
+std::int32_t Scaled::ToLong() const { return Saturate<std::int32_t>(Whole().mantissa_); }
+long long Scaled::ToInt64() const { return Saturate<long long>(Whole().mantissa_); }
+
+double Scaled::ToDouble() const {
+  // from_chars, not strtod: the decimal point must not follow the process locale.
+  const std::string text = ToString();
+  double v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
+}
+
+Scaled Scaled::Truncate(int scale) const {
+  if (scale < 0) scale = 0;
+  if (scale >= scale_) return Scaled(Widen(*this, scale), scale);
+  mpz_class q;
+  mpz_tdiv_q(q.get_mpz_t(), mantissa_.get_mpz_t(), PowerOfTen(scale_ - scale).get_mpz_t());
+  return Scaled(std::move(q), scale);
+}
+
+Scaled Scaled::Round(int scale) const {
+  if (scale < 0) scale = 0;
+  if (scale >= scale_) return Truncate(scale);
+  const mpz_class divisor = PowerOfTen(scale_ - scale);
+  mpz_class q, r;
+  mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), mantissa_.get_mpz_t(), divisor.get_mpz_t());
+  if (abs(r) * 2 >= divisor) q += sgn(mantissa_);
+  return Scaled(std::move(q), scale);
+}
+
+Scaled Scaled::Normalized() const {
+  Scaled v = *this;
+  while (v.scale_ > 0 && mpz_divisible_ui_p(v.mantissa_.get_mpz_t(), 10)) {
+    v.mantissa_ /= 10;
+    --v.scale_;
+  }
+  return v;
+}
+
+Scaled Scaled::Abs() const { return Scaled(abs(mantissa_), scale_); }
+Scaled Scaled::operator-() const { return Scaled(-mantissa_, scale_); }
+Scaled Abs(const Scaled& v) { return v.Abs(); }
+
+Scaled& Scaled::operator+=(const Scaled& b) {
+  const int scale = std::max(scale_, b.scale_);
+  mantissa_ = Widen(*this, scale) + Widen(b, scale);
+  scale_ = scale;
+  return *this;
+}
+
+Scaled& Scaled::operator-=(const Scaled& b) {
+  const int scale = std::max(scale_, b.scale_);
+  mantissa_ = Widen(*this, scale) - Widen(b, scale);
+  scale_ = scale;
+  return *this;
+}
+
+Scaled& Scaled::operator*=(const Scaled& b) {
+  mantissa_ *= b.mantissa_;
+  scale_ += b.scale_;
+  return *this;
+}
+
+bool Scaled::DivideChecked(const Scaled& a, const Scaled& b, Scaled& quotient) {
+  int scale = kDivisionDecimals + a.scale_ - b.scale_;
+  if (scale < 0) scale = 0;
+  if (b.IsZero()) {
+    quotient = Scaled(mpz_class(0), scale);
+    return false;
+  }
+  // a/b at scale s: trunc(a.m * 10^(s - a.s + b.s) / b.m); the exponent is never negative.
+  mpz_class q;
+  const mpz_class numerator = a.mantissa_ * PowerOfTen(scale - a.scale_ + b.scale_);
+  mpz_tdiv_q(q.get_mpz_t(), numerator.get_mpz_t(), b.mantissa_.get_mpz_t());
+  quotient = Scaled(std::move(q), scale);
+  return true;
+}
+
+Scaled& Scaled::operator/=(const Scaled& b) {
+  Scaled q;
+  DivideChecked(*this, b, q);
+  *this = std::move(q);
+  return *this;
+}
+
+int Scaled::Compare(const Scaled& a, const Scaled& b) {
+  const int scale = std::max(a.scale_, b.scale_);
+  const int c = cmp(Widen(a, scale), Widen(b, scale));
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// ---- The String helpers that read and write numbers.
+
+Scaled GuiVal(const String& s) { return Scaled::FromPrefix(s.view()); }
+String GuiStr(long long v) { return String(std::to_string(v)); }
+String GuiStr(const Scaled& v) { return v.Text(); }
+String GuiStr(double v) { return Scaled(v).Text(); }

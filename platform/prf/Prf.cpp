@@ -1,0 +1,335 @@
+// The handle layer of the profiles: numbers for open files, one lock per handle, the
+// user profile opened on first use, and the window system's call shapes over ProfileFile.
+#include "platform/prf/Prf.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/prf/National.h"
+#include "platform/prf/ProfileFile.h"
+
+namespace {
+
+struct Handle {
+  // Recursive: the thread that began an update keeps it locked until the update ends, and
+  // makes its own calls meanwhile.
+  std::recursive_mutex m;
+  std::unique_ptr<prf::ProfileFile> file;  // null once closed
+  int depth = 0;                           // open PrfBeginUpdate calls
+  bool rollbackAsked = false;              // some PrfEndUpdate of the nest said no
+};
+
+struct Table {
+  std::mutex m;
+  std::unordered_map<HINI, std::shared_ptr<Handle>> open;
+  HINI next = 1;
+  std::shared_ptr<Handle> user;  // HINI_USERPROFILE and HINI_SYSTEMPROFILE, once opened
+};
+
+void checkpointAtExit();
+
+// Never destroyed: a program's own static destructors may still close or read profiles.
+Table& table() {
+  static Table* t = [] {
+    std::atexit(checkpointAtExit);
+    return new Table;
+  }();
+  return *t;
+}
+
+// Handles still open at exit keep working, but their files are brought up to date with
+// the log first, so that a copy of the bare file taken later misses nothing. A handle that
+// another thread is using is skipped rather than waited for.
+void checkpointAtExit() {
+  Table& t = table();
+  std::unique_lock lock(t.m, std::try_to_lock);
+  if (!lock) return;
+  std::vector<std::shared_ptr<Handle>> all;
+  for (const auto& [id, h] : t.open) all.push_back(h);
+  if (t.user) all.push_back(t.user);
+  lock.unlock();
+  for (const auto& h : all) {
+    std::unique_lock hl(h->m, std::try_to_lock);
+    if (hl && h->file && h->depth == 0) h->file->checkpoint();
+  }
+}
+
+std::string userProfilePath() {
+  std::filesystem::path base;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    std::string h = home && *home ? home : "";
+    if (h.empty()) {
+      if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) h = pw->pw_dir;
+    }
+    if (h.empty()) return {};
+    base = std::filesystem::path(h) / ".config";
+  }
+  const auto dir = base / "quondar";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return (dir / "user.ini").string();
+}
+
+bool beginLocked(Handle& h) {
+  if (h.depth == 0) {
+    if (!h.file->begin()) return false;
+    h.rollbackAsked = false;
+  }
+  ++h.depth;
+  return true;
+}
+
+// True when the outermost end committed, or an inner end was recorded.
+bool endLocked(Handle& h, bool commit) {
+  if (!commit) h.rollbackAsked = true;
+  if (--h.depth > 0) return true;
+  if (h.rollbackAsked || !h.file->inTransaction()) {
+    h.file->rollback();
+    return !commit;
+  }
+  return h.file->commit();
+}
+
+// An update whose transaction SQLite ended after an error (disk full): further writes
+// would each commit on their own, so the batch would land half done. Refuse them.
+bool updateLost(Handle& h) { return h.depth > 0 && !h.file->inTransaction(); }
+
+// The national settings are filled once, by whichever program first finds them missing;
+// the check and the writes share one transaction so two programs starting together write
+// them once.
+void fillNational(prf::ProfileFile& f) {
+  if (!f.begin()) return;
+  if (!f.keyList("PM_National")) {
+    for (const auto& [key, text] : prf::NationalSettings(prf::EnvironmentLocaleFacts())) {
+      std::string stored = text;
+      stored += '\0';  // profile texts keep their zero byte
+      f.write("PM_National", key, stored);
+    }
+  }
+  if (!f.commit()) f.rollback();
+}
+
+std::shared_ptr<Handle> userProfile() {
+  Table& t = table();
+  std::lock_guard lock(t.m);
+  if (t.user) return t.user;
+  const std::string path = userProfilePath();
+  if (path.empty()) return nullptr;
+  auto file = prf::ProfileFile::open(path);
+  if (!file) return nullptr;  // tried again on the next call
+  fillNational(*file);
+  t.user = std::make_shared<Handle>();
+  t.user->file = std::move(file);
+  return t.user;
+}
+
+std::shared_ptr<Handle> resolve(HINI hini) {
+  if (hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE) return userProfile();
+  Table& t = table();
+  std::lock_guard lock(t.m);
+  const auto it = t.open.find(hini);
+  return it == t.open.end() ? nullptr : it->second;
+}
+
+template <class F>
+BOOL withHandle(HINI hini, F&& f) {
+  const auto h = resolve(hini);
+  if (!h) return 0;
+  std::lock_guard lock(h->m);
+  if (!h->file) return 0;  // closed by another thread meanwhile
+  return f(*h) ? 1 : 0;
+}
+
+// Names must be texts of at least one byte: an empty name would end a name list early.
+bool validName(const char* name) { return name && *name; }
+
+// Copies at most room bytes of bytes into buffer.
+ULONG copyOut(const std::string& bytes, void* buffer, ULONG room) {
+  const ULONG n = static_cast<ULONG>(std::min<std::size_t>(bytes.size(), room));
+  if (n) std::memcpy(buffer, bytes.data(), n);
+  return n;
+}
+
+}  // namespace
+
+HINI PrfOpenProfile(const char* fileName) {
+  if (!fileName || !*fileName) return 0;
+  std::string path(fileName);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  auto file = prf::ProfileFile::open(path);
+  if (!file) return 0;
+  auto h = std::make_shared<Handle>();
+  h->file = std::move(file);
+  Table& t = table();
+  std::lock_guard lock(t.m);
+  // Numbers are not reused, so a stale handle never reaches another file.
+  HINI id = t.next++;
+  while (id == 0 || id == HINI_USERPROFILE || id == HINI_SYSTEMPROFILE || t.open.count(id))
+    id = t.next++;
+  t.open.emplace(id, std::move(h));
+  return id;
+}
+
+BOOL PrfCloseProfile(HINI hini) {
+  if (hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE) return 0;
+  std::shared_ptr<Handle> h;
+  {
+    Table& t = table();
+    std::lock_guard lock(t.m);
+    const auto it = t.open.find(hini);
+    if (it == t.open.end()) return 0;
+    h = std::move(it->second);
+    t.open.erase(it);
+  }
+  // Waits for another thread's open update to end; this thread's own is rolled back.
+  h->m.lock();
+  if (h->depth > 0) h->file->rollback();
+  const int held = h->depth;
+  h->depth = 0;
+  h->file.reset();
+  for (int i = 0; i < held; ++i) h->m.unlock();
+  h->m.unlock();
+  return 1;
+}
+
+BOOL PrfQueryProfileSize(HINI hini, const char* app, const char* key, ULONG* size) {
+  if (!size) return 0;
+  *size = 0;
+  if (app && !*app) return 0;
+  if (app && key && !*key) return 0;
+  return withHandle(hini, [&](Handle& h) {
+    if (!app) {
+      const auto list = h.file->appList();
+      if (list) *size = static_cast<ULONG>(list->size());
+      return list.has_value();
+    }
+    if (!key) {
+      const auto list = h.file->keyList(app);
+      if (list) *size = static_cast<ULONG>(list->size());
+      return list.has_value();
+    }
+    const auto n = h.file->valueSize(app, key);
+    if (n) *size = static_cast<ULONG>(*n);
+    return n.has_value();
+  });
+}
+
+BOOL PrfQueryProfileData(HINI hini, const char* app, const char* key, void* buffer,
+                         ULONG* size) {
+  if (!size) return 0;
+  const ULONG room = *size;
+  *size = 0;
+  if (!buffer && room) return 0;
+  if (app && !*app) return 0;
+  if (app && key && !*key) return 0;
+  return withHandle(hini, [&](Handle& h) {
+    std::optional<std::string> bytes;
+    if (!app)
+      bytes = h.file->appList();
+    else if (!key)
+      bytes = h.file->keyList(app);
+    else
+      bytes = h.file->value(app, key, room);
+    if (!bytes) return false;
+    *size = copyOut(*bytes, buffer, room);
+    return true;
+  });
+}
+
+BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void* data,
+                         ULONG size) {
+  if (!validName(app) || (key && !*key)) return 0;
+  return withHandle(hini, [&](Handle& h) {
+    if (updateLost(h)) return false;
+    if (!key) return h.file->deleteApp(app);
+    if (!data) return h.file->deleteKey(app, key);
+    return h.file->write(app, key, std::string_view(static_cast<const char*>(data), size));
+  });
+}
+
+ULONG PrfQueryProfileString(HINI hini, const char* app, const char* key, const char* defaultText,
+                            char* buffer, ULONG size) {
+  if (!buffer || size == 0 || !validName(app) || !validName(key)) return 0;
+  std::string text;
+  bool found = false;
+  const BOOL ok = withHandle(hini, [&](Handle& h) {
+    const auto v = h.file->value(app, key, UINT64_MAX);
+    if (v) {
+      text = v->substr(0, v->find('\0'));
+      found = true;
+    }
+    return true;
+  });
+  if (!ok) return 0;
+  if (!found) text = defaultText ? defaultText : "";
+  const ULONG n = copyOut(text, buffer, size - 1);
+  buffer[n] = '\0';
+  return n + 1;
+}
+
+BOOL PrfWriteProfileString(HINI hini, const char* app, const char* key, const char* text) {
+  if (!text || !key) return PrfWriteProfileData(hini, app, key, nullptr, 0);
+  return PrfWriteProfileData(hini, app, key, text, static_cast<ULONG>(std::strlen(text) + 1));
+}
+
+BOOL PrfBeginUpdate(HINI hini) {
+  const auto h = resolve(hini);
+  if (!h) return 0;
+  h->m.lock();  // held until the matching PrfEndUpdate
+  if (!h->file || !beginLocked(*h)) {
+    h->m.unlock();
+    return 0;
+  }
+  return 1;
+}
+
+BOOL PrfEndUpdate(HINI hini, bool commit) {
+  const auto h = resolve(hini);
+  if (!h) return 0;
+  // Only the thread that began the update can hold the lock while the depth is above 0.
+  if (!h->m.try_lock()) return 0;
+  if (!h->file || h->depth == 0) {
+    h->m.unlock();
+    return 0;
+  }
+  const bool ok = endLocked(*h, commit);
+  h->m.unlock();  // this call's
+  h->m.unlock();  // the matching PrfBeginUpdate's
+  return ok ? 1 : 0;
+}
+
+BOOL PrfUpdateProfileData(HINI hini, const char* app, const char* key, const PrfChangeFn& change) {
+  if (!validName(app) || !validName(key) || !change) return 0;
+  return withHandle(hini, [&](Handle& h) {
+    if (updateLost(h) || !beginLocked(h)) return false;
+    // A change that declines, or throws, has written nothing: the transaction may still
+    // commit, which keeps an enclosing update of the caller's intact.
+    bool changed = false, written = false, readFailed = false;
+    try {
+      const auto current = h.file->value(app, key, UINT64_MAX, &readFailed);
+      std::string value = current.value_or(std::string());
+      if (!readFailed && change(value, current.has_value())) {
+        changed = true;
+        written = h.file->write(app, key, value);
+      }
+    } catch (...) {
+      changed = false;
+    }
+    const bool ended = endLocked(h, !changed || written);
+    return changed && written && ended;
+  });
+}

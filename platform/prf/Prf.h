@@ -1,0 +1,89 @@
+#pragma once
+// Profiles: keyed stores of applications, keys and byte values, shared by every program of
+// the suite at once. Each profile file is an SQLite database; the calls keep the window
+// system's names and results so that the suite's profile wrapper reads as it was written.
+//
+// What every caller may rely on:
+// - Every call is one atomic step, and never fails because another program holds the file
+//   (a busy timeout plus retries). A write is visible to every other process at once.
+// - Keys of an application are listed in insertion order; rewriting a key keeps its place,
+//   deleting and writing it again moves it last. Applications are listed in the order of
+//   their oldest key (so: in the order they were first written, while that key stays).
+// - Application and key names are case-sensitive byte strings and may not be empty;
+//   values are exact byte arrays of any size (including 0 bytes).
+// - Handles may be used from any thread; one handle's calls run one at a time.
+// - Name lists (key or application names) are the names in order, each ended by a zero
+//   byte, with one more zero byte after the last: "a\0b\0\0". An empty list is "\0".
+// - BOOL results are 1 (TRUE) for success, 0 (FALSE) for failure.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/pm/pmtypes.h"
+
+using HINI = std::uint32_t;  // 0 = none / failure
+
+// The user profile (~/.config/quondar/user.ini, or under $XDG_CONFIG_HOME), opened on first
+// use. It holds the national settings ("PM_National"), filled from the process locale the
+// first time it lacks them, and the default print queue ("PM_SPOOLER"). The system profile
+// is the same file.
+constexpr HINI HINI_USERPROFILE = 0xFFFFFFFFu;
+constexpr HINI HINI_SYSTEMPROFILE = 0xFFFFFFFEu;
+
+// Opens a profile file, creating it when missing. Relative names resolve against the
+// current directory; "\" is taken as "/". 0 when the file cannot be opened or created, or
+// is not a profile (another database, not a database at all): such a file is left untouched.
+HINI PrfOpenProfile(const char* fileName);
+
+// Closes a handle from PrfOpenProfile; this thread's update still open on it is rolled
+// back (another thread's update is waited for). The file is brought up to date with its
+// write-ahead log as far as no reader elsewhere holds that back, so that a copy of the bare
+// file (a backup) holds the commits. Handles left open at exit get the same.
+// The user and system profiles stay open for the life of the process (FALSE).
+BOOL PrfCloseProfile(HINI hini);
+
+// Size of the value of app/key. key nullptr: size of the key-name list of app;
+// app nullptr: size of the application-name list. FALSE when absent (an absent application
+// has no key list; an empty profile has an application list of size 1: one zero byte).
+BOOL PrfQueryProfileSize(HINI hini, const char* app, const char* key, ULONG* size);
+
+// Reads at most *size bytes of the value (or of a name list, as for PrfQueryProfileSize)
+// into buffer and sets *size to the bytes read. FALSE when absent (*size becomes 0).
+BOOL PrfQueryProfileData(HINI hini, const char* app, const char* key, void* buffer,
+                         ULONG* size);
+
+// Writes size bytes as the value of app/key, creating or replacing it.
+// data nullptr deletes the key; key nullptr deletes the whole application (both succeed
+// when there was nothing to delete).
+BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void* data,
+                         ULONG size);
+
+// Text values are stored with their zero byte. The read copies the text up to its first
+// zero byte, at most size - 1 bytes, and always ends the buffer with a zero byte; a missing
+// key gives the default (nullptr: ""). Returns the bytes placed in the buffer including the
+// zero byte; 0 when there is no buffer or the handle or a name is bad.
+ULONG PrfQueryProfileString(HINI hini, const char* app, const char* key, const char* defaultText,
+                            char* buffer, ULONG size);
+// text nullptr deletes the key; key nullptr deletes the application.
+BOOL PrfWriteProfileString(HINI hini, const char* app, const char* key, const char* text);
+
+// ---- Our additions: updates of several steps as one ----
+//
+// PrfBeginUpdate starts a write transaction on the handle (taking the file's write lock,
+// waiting for other programs as needed); every call on the handle until the matching
+// PrfEndUpdate belongs to it, and other threads' calls on the handle wait until it ends.
+// Calls nest: only the outermost PrfEndUpdate commits, and it commits only when no
+// PrfEndUpdate of the nest asked for a rollback (commit false). Other processes see all of
+// it at once or none of it. Use it for large batches (thousands of writes in one commit)
+// and for reads that a following write depends on.
+// PrfEndUpdate returns FALSE when this thread has no update open on the handle, or when the
+// outermost commit failed (everything since PrfBeginUpdate is then rolled back).
+BOOL PrfBeginUpdate(HINI hini);
+BOOL PrfEndUpdate(HINI hini, bool commit);
+
+// Read-modify-write of one value in one transaction: change gets the current value (empty,
+// present false, when the key is absent) and edits it in place; returning true stores the
+// edited value, false leaves the profile as it was (the call then returns FALSE).
+// Counters that several programs increase are kept right this way.
+using PrfChangeFn = std::function<bool(std::string& value, bool present)>;
+BOOL PrfUpdateProfileData(HINI hini, const char* app, const char* key, const PrfChangeFn& change);

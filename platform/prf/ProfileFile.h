@@ -1,0 +1,74 @@
+#pragma once
+// One open profile file: an SQLite connection with its prepared statements. Not thread-safe
+// by itself: the handle layer (Prf.cpp) serialises the calls of one handle.
+//
+// Layout, one table:
+//   profile(seq INTEGER PRIMARY KEY, app BLOB, key BLOB, value BLOB)
+//   unique index (app, key): reading one key; index (app, seq, key): listing in order.
+// seq is the row id: a new key gets one above every existing row, and an update of the value
+// keeps it, so listing by seq is insertion order with rewrites keeping their place.
+// Names are stored as blobs so that comparisons are byte-wise and case-sensitive.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace prf {
+
+class ProfileFile {
+ public:
+  // Opens or creates the file at path. nullptr when it cannot be opened or created, or
+  // when it is not a profile; a file that is refused is not written to.
+  static std::unique_ptr<ProfileFile> open(const std::string& path);
+  ~ProfileFile();
+  ProfileFile(const ProfileFile&) = delete;
+  ProfileFile& operator=(const ProfileFile&) = delete;
+
+  std::optional<std::uint64_t> valueSize(std::string_view app, std::string_view key);
+  // At most maxBytes of the value. nullopt when absent, or on an error, which then sets
+  // *failed: a read-modify-write must not take a failed read for an absent key.
+  std::optional<std::string> value(std::string_view app, std::string_view key,
+                                   std::uint64_t maxBytes, bool* failed = nullptr);
+  bool write(std::string_view app, std::string_view key, std::string_view data);
+  bool deleteKey(std::string_view app, std::string_view key);
+  bool deleteApp(std::string_view app);
+  // Name lists, each name ended by a zero byte, the list by one more. nullopt for the key
+  // list of an application that does not exist.
+  std::optional<std::string> keyList(std::string_view app);
+  std::optional<std::string> appList();
+
+  // A write transaction (BEGIN IMMEDIATE): holds the file's write lock until commit or
+  // rollback, so that what is read inside stays true until the commit.
+  bool begin();
+  bool commit();
+  void rollback();
+  // True while a transaction begun here is still open (an I/O error can end it early).
+  bool inTransaction() const;
+
+  // Copies what the write-ahead log holds into the file itself, as far as no reader of
+  // another program still needs it, so that a program that copies the bare file (a backup)
+  // gets every commit. Never waits.
+  void checkpoint();
+
+ private:
+  ProfileFile() = default;
+  bool prepareAll();
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* size_ = nullptr;
+  sqlite3_stmt* read_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delKey_ = nullptr;
+  sqlite3_stmt* delApp_ = nullptr;
+  sqlite3_stmt* keys_ = nullptr;
+  sqlite3_stmt* apps_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+};
+
+}  // namespace prf
