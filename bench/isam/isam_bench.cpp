@@ -1,0 +1,241 @@
+// 100,000 transaction-sized records (213 bytes, a primary and six alternate keys as the
+// record store uses them) written, read back by the date key and looked up 10,000 times at
+// random; the same work on an SQLite table with the same indexes, in the same run. The last
+// lines print the time of the record set over the time of SQLite for each phase.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "isam/high/isamhigh.h"
+#include "isam/testing/TransactionSet.h"
+#include "platform/testing/TempHome.h"
+
+using isam_testing::MakeTx;
+using isam_testing::Tx;
+
+namespace {
+
+constexpr int kRecords = 100000;
+constexpr int kLookups = 10000;
+
+// Records as the record store makes them: handles from a date and a sequence, dates over
+// three years, cheque numbers as the date's sort key, a few codes, categories, classes and
+// postdated items, every twentieth record a split line of the one before.
+std::vector<Tx> MakeRecords() {
+  std::mt19937 rng(2026);
+  std::vector<Tx> out;
+  out.reserve(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    Tx t;
+    t.handle = 26000000L * 10 + i;  // day stamp and sequence
+    t.year = 2024 + static_cast<int>(rng() % 3);
+    t.month = 1 + static_cast<int>(rng() % 12);
+    t.day = 1 + static_cast<int>(rng() % 28);
+    t.cheque = rng() % 4 == 0 ? static_cast<long>(1000 + i) : 0;
+    t.code = static_cast<long>(rng() % 12);
+    t.category = 1300000 + static_cast<long>(rng() % 150);
+    t.klass = static_cast<long>(rng() % 8);
+    t.post = rng() % 10 == 0 ? static_cast<long>(1 + rng() % 30) : 0;
+    t.parent = i % 20 == 19 ? out.back().handle : 0;
+    t.payee = "Payee " + std::to_string(rng() % 500);
+    t.amount = static_cast<long>(rng() % 1000000) - 500000;
+    out.push_back(t);
+  }
+  return out;
+}
+
+const std::vector<Tx>& Records() {
+  static const std::vector<Tx> records = MakeRecords();
+  return records;
+}
+
+std::vector<int> LookupOrder() {
+  std::mt19937 rng(7);
+  std::vector<int> out;
+  for (int i = 0; i < kLookups; ++i) out.push_back(static_cast<int>(rng() % kRecords));
+  return out;
+}
+
+std::map<std::string, double>& Seconds() {
+  static std::map<std::string, double> s;
+  return s;
+}
+
+struct Isam {
+  AInfo info{};
+  std::int16_t set = 0;
+  void open() {
+    info = isam_testing::TransactionKeys();
+    set = OPENINDEXFILE("1", "", 213, 0, 11, &info);
+    SSETMOD(set, 0, 0);
+  }
+  void close() { CLOSEINDEXFILE(set); }
+};
+
+struct Sql {
+  sqlite3* db = nullptr;
+  void open() {
+    sqlite3_open("bench.sqlite", &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE IF NOT EXISTS tx(handle TEXT PRIMARY KEY, date TEXT, parent TEXT,"
+                 " code TEXT, category TEXT, class TEXT, post TEXT, record BLOB);"
+                 "CREATE INDEX IF NOT EXISTS tx_date ON tx(date);"
+                 "CREATE INDEX IF NOT EXISTS tx_parent ON tx(parent);"
+                 "CREATE INDEX IF NOT EXISTS tx_code ON tx(code);"
+                 "CREATE INDEX IF NOT EXISTS tx_category ON tx(category);"
+                 "CREATE INDEX IF NOT EXISTS tx_class ON tx(class);"
+                 "CREATE INDEX IF NOT EXISTS tx_post ON tx(post);",
+                 nullptr, nullptr, nullptr);
+  }
+  void close() { sqlite3_close(db); }
+};
+
+void Report(benchmark::State& state, const std::string& name, double seconds) {
+  Seconds()[name] = seconds;
+  state.SetIterationTime(seconds);
+  state.counters["records"] = name.find("lookup") != std::string::npos ? kLookups : kRecords;
+}
+
+// Each phase runs once: the files it leaves are the next phase's input.
+void IsamWrite(benchmark::State& state) {
+  for (auto _ : state) {
+    Isam s;
+    s.open();
+    auto t0 = std::chrono::steady_clock::now();
+    for (const Tx& t : Records()) {
+      std::string r = MakeTx(t);
+      if (WRITEINDEXRECORD(s.set, r.data()) != 0) state.SkipWithError("write failed");
+    }
+    Report(state, "isam write", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    s.close();
+  }
+}
+
+void SqlWrite(benchmark::State& state) {
+  for (auto _ : state) {
+    Sql s;
+    s.open();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(s.db, "INSERT INTO tx VALUES(?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    for (const Tx& t : Records()) {
+      std::string r = MakeTx(t);
+      // The same key texts as the record set's keys, cut from the record.
+      std::string fields[] = {r.substr(0, 11), r.substr(11, 22), r.substr(202, 11), r.substr(33, 11),
+                              r.substr(119, 11), r.substr(130, 11), r.substr(187, 11)};
+      for (int i = 0; i < 7; ++i) sqlite3_bind_text(st, i + 1, fields[i].data(), 11 + (i == 1 ? 11 : 0), SQLITE_TRANSIENT);
+      sqlite3_bind_blob(st, 8, r.data(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("insert failed");
+      sqlite3_reset(st);
+    }
+    Report(state, "sqlite write", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    sqlite3_finalize(st);
+    s.close();
+  }
+}
+
+void IsamReadByDate(benchmark::State& state) {
+  for (auto _ : state) {
+    Isam s;
+    s.open();
+    std::int16_t date = s.info.key[0].sFile;
+    std::string r(213, ' ');
+    auto t0 = std::chrono::steady_clock::now();
+    SETINDEXPOINTERBEFORE(date, r.data(), 0);
+    int n = 0;
+    while (READINDEXFWDUNLOCKED(date, r.data()) == 0) ++n;
+    Report(state, "isam read by date", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    if (n != kRecords) state.SkipWithError("walk incomplete");
+    s.close();
+  }
+}
+
+void SqlReadByDate(benchmark::State& state) {
+  for (auto _ : state) {
+    Sql s;
+    s.open();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(s.db, "SELECT record FROM tx ORDER BY date, rowid", -1, &st, nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    int n = 0;
+    std::string r(213, ' ');
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::memcpy(r.data(), sqlite3_column_blob(st, 0), 213);
+      ++n;
+    }
+    Report(state, "sqlite read by date", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    if (n != kRecords) state.SkipWithError("walk incomplete");
+    sqlite3_finalize(st);
+    s.close();
+  }
+}
+
+void IsamLookup(benchmark::State& state) {
+  for (auto _ : state) {
+    Isam s;
+    s.open();
+    auto order = LookupOrder();
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i : order) {
+      std::string r = MakeTx(Records()[static_cast<std::size_t>(i)]);
+      if (GETINDEXRECORDUNLOCKED(s.set, r.data(), 11) != 0) state.SkipWithError("lookup failed");
+    }
+    Report(state, "isam lookup", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    s.close();
+  }
+}
+
+void SqlLookup(benchmark::State& state) {
+  for (auto _ : state) {
+    Sql s;
+    s.open();
+    auto order = LookupOrder();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(s.db, "SELECT record FROM tx WHERE handle = ?", -1, &st, nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    std::string r(213, ' ');
+    for (int i : order) {
+      std::string key = MakeTx(Records()[static_cast<std::size_t>(i)]).substr(0, 11);
+      sqlite3_bind_text(st, 1, key.data(), 11, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("lookup failed");
+      else std::memcpy(r.data(), sqlite3_column_blob(st, 0), 213);
+      sqlite3_reset(st);
+    }
+    Report(state, "sqlite lookup", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    sqlite3_finalize(st);
+    s.close();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(IsamWrite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlWrite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(IsamReadByDate)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlReadByDate)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(IsamLookup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlLookup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  testing_support::TempHome home;  // scratch directory, removed at the end
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  auto& s = Seconds();
+  for (const char* phase : {"write", "read by date", "lookup"}) {
+    auto a = s.find(std::string("isam ") + phase), b = s.find(std::string("sqlite ") + phase);
+    if (a != s.end() && b != s.end() && b->second > 0)
+      std::printf("%-13s record set %.3f s, SQLite %.3f s, ratio %.2f\n", phase, a->second, b->second,
+                  a->second / b->second);
+  }
+  return 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The file-number table and control blocks of the high layer; not for callers.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "isam/high/isamhigh.h"
+#include "isam/low/isamlow.h"
+
+namespace isamhigh::detail {
+
+struct FileBlock {
+  IndexHandle* hIndex = nullptr;  // owned
+  DataHandle* hData = nullptr;    // owned unless this is an alternate
+  std::int16_t sAlternates = 0;
+  std::int16_t sKeyOffset = 0;
+  std::vector<std::byte> pKey;    // key length + 1: the position key
+  std::int32_t lCurrent = 0;
+  std::int32_t lLastAdded = 0;
+  std::int16_t sPrimary = -1;
+  std::int16_t sAlternate = 0;
+  std::unique_ptr<AInfo> pAInfo;  // the set's private copy (primary only)
+  std::vector<std::byte> pRecord;
+  bool sAfter = true;
+  bool sBefore = true;
+  std::int32_t lLocked = 0;
+
+  int keyLength() const { return hIndex ? hIndex->keyLength() : 0; }
+  int recordLength() const { return hData ? hData->lSlotSize : 0; }
+  bool noLock() const { return hData && (hData->sMode & isamlow::kModeNoLock); }
+};
+
+FileBlock* Block(std::int16_t file);  // null when not open or out of range
+// -40 out of range, -24 not open, -13 lacking the index or data file asked for.
+std::int16_t CheckFileNumber(std::int16_t file, bool needIndex, bool needData);
+// The lowest free number from 1 to 127, or kNoFileNumber.
+std::int16_t TakeNumber();
+void Install(std::int16_t file, std::unique_ptr<FileBlock> block);
+// Closes the files of one number and frees it (the data file unless an alternate).
+void CloseNumber(std::int16_t file);
+// The number of the set's primary: the number itself or its sPrimary.
+std::int16_t PrimaryOf(std::int16_t file);
+
+// Writes the first n bytes of the key of `record` as the index of `file` sees it; an
+// alternate copies whole segments while fewer than n bytes are copied.
+void BuildKey(std::byte* dest, const std::byte* record, std::int16_t file, int n);
+// The whole key, as BuildKey with n = the index's key length.
+std::vector<std::byte> FullKey(const std::byte* record, std::int16_t file);
+
+// Releases the record lock that a file number holds, if any.
+void ReleaseHeld(FileBlock* b);
+
+void PutRecordNumber(std::byte* out, std::int32_t record);
+
+}  // namespace isamhigh::detail

@@ -1,0 +1,128 @@
+#pragma once
+// The high layer of the indexed record files: per-process file numbers (1 to 127) over the
+// low layer's files, record sets of one data file with a primary index and up to nine
+// alternate indexes, reading in any key's order, writing with every index kept in step, and
+// reorganising. Every export returns 0 or a negative code of `isamhigh::Result` (or a code
+// of the low layer handed on); record numbers are 32-bit.
+//
+// A file number is used by one thread at a time; the table of file numbers is per process.
+#include <cstddef>
+#include <cstdint>
+
+namespace isamhigh {
+
+enum Result : std::int16_t {
+  kOk = 0,
+  kInvalidRange = -1,
+  kNoFileNumber = -3,
+  kNotAllowed = -13,      // lacks index or data; no-lock mode; no current locked record; ...
+  kBadFileHandle = -14,
+  kNoMemory = -18,
+  kNotOpen = -24,
+  kNoSuchKey = -25,       // no record whose key begins with the bytes given
+  kEndOfIndex = -26,      // no further record in the reading direction
+  kNotAdded = -27,        // key exists already, or no slot or primary entry; no space
+  kOtherKey = -28,        // the next record's key does not begin with the bytes given
+  kUpdateRefused = -29,   // the new primary or unique alternate key exists already
+  kDeleteFailed = -30,    // the primary index entry was not removed
+  kLockTimeout = -31,
+  kLockedElsewhere = -32,
+  kAccessDenied = -33,
+  kInvalidArgument = -40,
+  kBadDataFile = -99,     // reorganise: record length 0 or length unreadable
+  kSystemFailure = -999,
+};
+
+inline constexpr int kFileNumbers = 128;
+inline constexpr int kMaxAlternates = 9;
+inline constexpr int kMaxSegments = 9;
+inline constexpr std::int16_t kDuplicatesFlag = 4;  // AInfo key flags
+inline constexpr std::int16_t kLockRecord = 2;      // key exports: lock the record found
+
+}  // namespace isamhigh
+
+// The alternate-key table, 380 bytes, filled by the caller; OPENINDEXFILE writes each
+// alternate's file number into `sFile`. All fields 16-bit, so the layout has no padding.
+struct AInfo {
+  struct Segment {
+    std::int16_t sLength;
+    std::int16_t sOffset;
+  };
+  struct Key {
+    std::int16_t sFile;
+    std::int16_t sSegments;
+    std::int16_t sFlags;  // isamhigh::kDuplicatesFlag: duplicate keys allowed
+    Segment seg[isamhigh::kMaxSegments];
+  };
+  std::int16_t sKeys;
+  Key key[isamhigh::kMaxAlternates];
+};
+static_assert(sizeof(AInfo) == 380);
+static_assert(offsetof(AInfo, key) == 2);
+static_assert(sizeof(AInfo::Key) == 42);
+static_assert(offsetof(AInfo::Key, seg) == 6);
+
+// Record sets
+std::int16_t OPENINDEXFILE(const char* name, const char* directory, std::int16_t recordLength,
+                           std::int16_t keyOffset, std::int16_t keyLength, AInfo* info);
+std::int16_t CLOSEINDEXFILE(std::int16_t file);
+
+// Reading: the "UNLOCKED" forms take no record lock; the others keep the record read locked
+// for this file number until its next read, an update, a delete or UNLOCKCURRENTINDEXRECORD.
+std::int16_t GETINDEXRECORD(std::int16_t file, void* record, std::int16_t n);
+std::int16_t GETINDEXRECORDUNLOCKED(std::int16_t file, void* record, std::int16_t n);
+std::int16_t READINDEXFWD(std::int16_t file, void* record);
+std::int16_t READINDEXFWDUNLOCKED(std::int16_t file, void* record);
+std::int16_t READINDEXFWDEQUAL(std::int16_t file, void* record, std::int16_t n);
+std::int16_t READINDEXFWDEQUALUNLOCKED(std::int16_t file, void* record, std::int16_t n);
+std::int16_t READINDEXBCK(std::int16_t file, void* record);
+std::int16_t READINDEXBCKUNLOCKED(std::int16_t file, void* record);
+std::int16_t READINDEXBCKEQUAL(std::int16_t file, void* record, std::int16_t n);
+std::int16_t READINDEXBCKEQUALUNLOCKED(std::int16_t file, void* record, std::int16_t n);
+std::int16_t SETINDEXPOINTERBEFORE(std::int16_t file, const void* record, std::int16_t n);
+std::int16_t SETINDEXPOINTERAFTER(std::int16_t file, const void* record, std::int16_t n);
+std::int16_t UNLOCKCURRENTINDEXRECORD(std::int16_t file);
+
+// Writing
+std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record);
+std::int16_t UPDATEINDEXRECORD(std::int16_t file, const void* record, std::int16_t n);
+std::int16_t UPDATECURRENTINDEXRECORD(std::int16_t file, const void* record);
+std::int16_t DELETEINDEXRECORD(std::int16_t file, void* record, std::int16_t n);
+std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file);
+
+// Reorganise and rebuild (the only user of the set while they run)
+std::int16_t ORGANISEINDEXFILE(std::int16_t file);
+std::int16_t REBUILDINDEX(std::int16_t file);
+
+// The slot layer: single low-layer operations by file number.
+std::int16_t SOPNIDX(const char* name, std::int16_t keyLength, std::int16_t unused,
+                     std::int16_t duplicates);
+std::int16_t SOPNDAT(const char* name, std::int16_t recordLength, std::int16_t shareMode);
+std::int16_t SCLSIDX(std::int16_t file);
+std::int16_t SCLSDAT(std::int16_t file);
+std::int16_t SADDKEY(std::int16_t index, std::int16_t data, std::int16_t lockFlag, const void* key,
+                     std::int32_t record);
+std::int16_t SDELKEY(std::int16_t index, std::int16_t data, std::int16_t lockFlag, const void* key,
+                     std::int32_t record);
+std::int32_t SGETKEY(std::int16_t index, std::int16_t data, std::int16_t lockFlag, const void* key);
+std::int32_t SFRSKEY(std::int16_t index, std::int16_t data, std::int16_t lockFlag, void* keyFound);
+std::int32_t SLASKEY(std::int16_t index, std::int16_t data, std::int16_t lockFlag, void* keyFound);
+std::int32_t SAFTKEY(std::int16_t index, std::int16_t data, std::int16_t lockFlag, const void* key,
+                     void* keyFound);
+std::int32_t SSERKEY(std::int16_t index, std::int16_t data, std::int16_t lockFlag, const void* key,
+                     void* keyFound);
+std::int32_t SPRVKEY(std::int16_t index, std::int16_t data, std::int16_t lockFlag, const void* key,
+                     void* keyFound);
+std::int32_t SPERKEY(std::int16_t index, std::int16_t data, std::int16_t lockFlag, const void* key,
+                     void* keyFound);
+std::int32_t SGETDFS(std::int16_t file);
+std::int32_t SGETDFU(std::int16_t file);
+std::int16_t SREADAT(std::int16_t file, std::int32_t record, void* buffer);
+std::int16_t SWRTDAT(std::int16_t file, std::int32_t record, const void* buffer);
+std::int32_t SNEWREC(std::int16_t file, std::int16_t lockFlag);
+std::int16_t SRETREC(std::int16_t file, std::int16_t lockFlag, std::int32_t record);
+std::int32_t SGETRRN(std::int16_t file);
+std::int16_t SSETLOK(std::int16_t file, std::int32_t record);
+std::int16_t SFRELOK(std::int16_t file, std::int32_t record);
+std::int16_t SSETMOD(std::int16_t file, std::int16_t noLock, std::int16_t wait);
+std::int16_t CHECKINDEXBUFFER(std::int16_t file, std::uint32_t size);

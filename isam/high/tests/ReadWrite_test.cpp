@@ -1,0 +1,512 @@
+// Reading in key order, writing with every index in step, and their failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <thread>
+#include <atomic>
+#include <sys/resource.h>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "isam/high/isamhigh.h"
+#include "isam/testing/ChildProcess.h"
+#include "isam/testing/TransactionSet.h"
+#include "platform/testing/TempHome.h"
+
+using namespace isamhigh;
+using isam_testing::ChildProcess;
+using isam_testing::HandleOf;
+using isam_testing::MakeTx;
+using isam_testing::TransactionKeys;
+using isam_testing::Tx;
+using testing_support::ReadFileBytes;
+using testing_support::TempHome;
+
+namespace {
+
+// A transaction set in a scratch home, with records of handles 10, 20, ... and dates spread
+// over three days.
+class SetFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    info = TransactionKeys();
+    set = OPENINDEXFILE("12", "", 213, 0, 11, &info);
+    ASSERT_EQ(set, 1);
+    date = info.key[0].sFile;
+    code = info.key[2].sFile;
+    ASSERT_EQ(SSETMOD(set, 0, 0), kOk);
+  }
+  void TearDown() override { CLOSEINDEXFILE(set); }
+  void Add(long handle, int day, long codeValue = 0) {
+    std::string r = MakeTx(Tx{.handle = handle, .day = day, .cheque = handle, .code = codeValue});
+    ASSERT_EQ(WRITEINDEXRECORD(set, r.data()), kOk) << handle;
+  }
+  std::vector<std::string> SetBytes() {
+    std::vector<std::string> out;
+    for (const char* n : {"12.DTA", "12.IDX", "12.AI1", "12.AI2", "12.AI3", "12.AI4", "12.AI5", "12.AI6"})
+      out.push_back(ReadFileBytes(home.file(n)));
+    return out;
+  }
+  std::vector<long> WalkFwd(std::int16_t file) {
+    std::vector<long> out;
+    std::string r(213, ' ');
+    SETINDEXPOINTERBEFORE(file, r.data(), 0);
+    while (READINDEXFWDUNLOCKED(file, r.data()) == kOk) out.push_back(HandleOf(r));
+    return out;
+  }
+  TempHome home;
+  AInfo info{};
+  std::int16_t set = 0, date = 0, code = 0;
+};
+
+}  // namespace
+
+TEST_F(SetFixture, LookUpByPrefix) {
+  Add(30, 3);
+  Add(10, 1);
+  Add(20, 2);
+  std::string r = MakeTx(Tx{.handle = 20});
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(set, r.data(), 11), kOk);
+  EXPECT_EQ(HandleOf(r), 20);
+  r = MakeTx(Tx{.handle = 25});
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(set, r.data(), 11), kNoSuchKey);
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(set, r.data(), 0), kOk) << "n = 0: the first record";
+  EXPECT_EQ(HandleOf(r), 10);
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(set, r.data(), 12), kInvalidArgument);
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(set, r.data(), -1), kInvalidArgument);
+  // The date key is year (5) month (3) day (3) sort key (11): n = 5 searches from the whole
+  // first segment, so a record whose later bytes sort lower than the buffer's is passed by.
+  r = MakeTx(Tx{.handle = 0, .month = 1, .day = 2});
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(date, r.data(), 5), kOk);
+  EXPECT_EQ(HandleOf(r), 10) << "year only: the first record of the year";
+  r = MakeTx(Tx{.handle = 0, .year = 2026, .month = 1, .day = 2});
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(date, r.data(), 6), kOk);
+  EXPECT_EQ(HandleOf(r), 10) << "n = 6 takes whole segments: year and month";
+  r = MakeTx(Tx{.handle = 0, .year = 2026, .month = 1, .day = 2});
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(date, r.data(), 9), kOk);
+  EXPECT_EQ(HandleOf(r), 20) << "n = 9 takes year, month and day: from day 2 on";
+}
+
+TEST_F(SetFixture, WalksForwardAndBackward) {
+  for (long h : {50, 10, 40, 20, 30}) Add(h, static_cast<int>(h / 10));
+  EXPECT_EQ(WalkFwd(set), (std::vector<long>{10, 20, 30, 40, 50}));
+  std::string r(213, ' ');
+  SETINDEXPOINTERAFTER(set, r.data(), 0);
+  ASSERT_EQ(READINDEXBCKUNLOCKED(set, r.data()), kOk);
+  EXPECT_EQ(HandleOf(r), 50) << "after with n = 0, backward: the last record";
+  ASSERT_EQ(READINDEXBCKUNLOCKED(set, r.data()), kOk);
+  EXPECT_EQ(HandleOf(r), 40);
+  // Past the end, then back.
+  SETINDEXPOINTERBEFORE(set, r.data(), 0);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(READINDEXFWDUNLOCKED(set, r.data()), kOk);
+  EXPECT_EQ(READINDEXFWDUNLOCKED(set, r.data()), kEndOfIndex);
+  ASSERT_EQ(READINDEXBCKUNLOCKED(set, r.data()), kOk);
+  EXPECT_EQ(HandleOf(r), 40) << "the record before the last one read";
+  // The date walk with equal dates keeps every record once.
+  Add(60, 3);
+  Add(70, 3);
+  EXPECT_EQ(WalkFwd(date), (std::vector<long>{10, 20, 30, 60, 70, 40, 50}));
+  // Nothing set since opening: a forward read starts at the first entry.
+  CLOSEINDEXFILE(set);
+  set = OPENINDEXFILE("12", "", 213, 0, 11, &info);
+  ASSERT_EQ(READINDEXFWDUNLOCKED(set, r.data()), kOk);
+  EXPECT_EQ(HandleOf(r), 10);
+}
+
+TEST_F(SetFixture, EqualWalkStopsAtTheNextKey) {
+  Add(10, 1, 5);
+  Add(20, 2, 7);
+  Add(30, 3, 5);
+  Add(40, 4, 9);
+  std::string probe = MakeTx(Tx{.code = 5});
+  std::string r = probe;
+  SETINDEXPOINTERBEFORE(code, r.data(), 11);
+  std::vector<long> got;
+  std::int16_t rc;
+  while ((rc = READINDEXFWDEQUALUNLOCKED(code, r.data(), 11)) == kOk) {
+    got.push_back(HandleOf(r));
+    r = probe;
+  }
+  EXPECT_EQ(got, (std::vector<long>{10, 30}));
+  EXPECT_EQ(rc, kOtherKey);
+  r = MakeTx(Tx{.code = 9});
+  SETINDEXPOINTERBEFORE(code, r.data(), 11);
+  ASSERT_EQ(READINDEXFWDEQUALUNLOCKED(code, r.data(), 11), kOk);
+  EXPECT_EQ(READINDEXFWDEQUALUNLOCKED(code, r.data(), 11), kEndOfIndex);
+  r = MakeTx(Tx{.code = 7});
+  SETINDEXPOINTERAFTER(code, r.data(), 11);
+  ASSERT_EQ(READINDEXBCKEQUALUNLOCKED(code, r.data(), 11), kOk);
+  EXPECT_EQ(HandleOf(r), 20);
+  EXPECT_EQ(READINDEXBCKEQUALUNLOCKED(code, r.data(), 11), kOtherKey);
+}
+
+TEST_F(SetFixture, RecordLocksOfReaders) {
+  Add(10, 1);
+  Add(20, 2);
+  std::string r = MakeTx(Tx{.handle = 10});
+  ASSERT_EQ(GETINDEXRECORD(set, r.data(), 11), kOk);
+  // Another program tries the record: locked; the next record is free.
+  {
+    ChildProcess child(testing_support::TestProgram("isam_locker"), {"data", "12.DTA", "213", "1", "release"});
+    EXPECT_EQ(child.readLine(), "lock-failed -32");
+  }
+  ASSERT_EQ(READINDEXFWDUNLOCKED(set, r.data()), kOk) << "an unlocked read releases the lock";
+  {
+    ChildProcess child(testing_support::TestProgram("isam_locker"), {"data", "12.DTA", "213", "1", "release"});
+    EXPECT_EQ(child.readLine(), "released 0");
+  }
+  EXPECT_EQ(UPDATECURRENTINDEXRECORD(set, r.data()), kNotAllowed) << "after an unlocked read";
+  EXPECT_EQ(DELETECURRENTINDEXRECORD(set), kNotAllowed);
+  // A record held by another program: the locking read fails at once, the unlocked one reads.
+  ChildProcess holder(testing_support::TestProgram("isam_locker"), {"data", "12.DTA", "213", "2"});
+  ASSERT_EQ(holder.readLine(), "ready");
+  r = MakeTx(Tx{.handle = 20});
+  EXPECT_EQ(GETINDEXRECORD(set, r.data(), 11), kLockedElsewhere);
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(set, r.data(), 11), kOk);
+  EXPECT_EQ(DELETEINDEXRECORD(set, r.data(), 11), kLockedElsewhere);
+  holder.closeStdin();
+  holder.wait();
+  // No-lock mode: the record is read and nothing stays locked.
+  ASSERT_EQ(SSETMOD(set, 1, 0), kOk);
+  ASSERT_EQ(GETINDEXRECORD(set, r.data(), 11), kOk);
+  EXPECT_EQ(DELETECURRENTINDEXRECORD(set), kNotAllowed);
+  EXPECT_EQ(WRITEINDEXRECORD(set, r.data()), kNotAllowed);
+  EXPECT_EQ(UPDATEINDEXRECORD(set, r.data(), 11), kNotAllowed);
+  ASSERT_EQ(SSETMOD(set, 0, 0), kOk);
+}
+
+TEST_F(SetFixture, HeaderLockHeldByAnotherProgram) {
+  Add(10, 1);
+  ChildProcess holder(testing_support::TestProgram("isam_locker"), {"index", "12.IDX", "11", "0"});
+  ASSERT_EQ(holder.readLine(), "ready");
+  auto before = SetBytes();
+  std::string r = MakeTx(Tx{.handle = 20});
+  EXPECT_EQ(WRITEINDEXRECORD(set, r.data()), kNotAdded);
+  EXPECT_EQ(SetBytes(), before);
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(set, r.data(), 0), kLockedElsewhere);
+  holder.closeStdin();
+  holder.wait();
+  EXPECT_EQ(WRITEINDEXRECORD(set, r.data()), kOk);
+}
+
+TEST_F(SetFixture, DuplicatePrimaryKeyLeavesTheFilesUnchanged) {
+  Add(10, 1);
+  Add(20, 2);
+  auto before = SetBytes();
+  std::string r = MakeTx(Tx{.handle = 20, .day = 9, .code = 4});
+  EXPECT_EQ(WRITEINDEXRECORD(set, r.data()), kNotAdded);
+  auto after = SetBytes();
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << "file " << i;
+}
+
+TEST(ReadWrite, UniqueAlternateRefusesBeforeASlotIsTaken) {
+  TempHome home;
+  AInfo info{};
+  info.sKeys = 2;
+  info.key[0] = {0, 1, 0, {{11, 33}}};                          // code, unique
+  info.key[1] = {0, 1, kDuplicatesFlag, {{11, 119}}};           // category, duplicates
+  std::int16_t set = OPENINDEXFILE("U", "", 213, 0, 11, &info);
+  ASSERT_EQ(set, 1);
+  std::string a = MakeTx(Tx{.handle = 1, .code = 5, .category = 8});
+  std::string b = MakeTx(Tx{.handle = 2, .code = 6, .category = 8});
+  std::string c = MakeTx(Tx{.handle = 3, .code = 5, .category = 9});
+  EXPECT_EQ(WRITEINDEXRECORD(set, a.data()), kOk);
+  EXPECT_EQ(WRITEINDEXRECORD(set, b.data()), kOk) << "equal keys in an index with duplicates";
+  std::int32_t highest = SGETDFS(set);
+  EXPECT_EQ(WRITEINDEXRECORD(set, c.data()), kNotAdded);
+  EXPECT_EQ(SGETDFS(set), highest) << "no slot taken";
+  CLOSEINDEXFILE(set);
+}
+
+TEST_F(SetFixture, RewriteTouchesOnlyChangedKeys) {
+  Add(10, 1, 5);
+  Add(20, 2, 6);
+  auto before = SetBytes();
+  std::string r = MakeTx(Tx{.handle = 10});
+  ASSERT_EQ(GETINDEXRECORD(set, r.data(), 11), kOk);
+  std::string changed = MakeTx(Tx{.handle = 10, .day = 1, .cheque = 10, .code = 7, .payee = "Other"});
+  EXPECT_EQ(UPDATECURRENTINDEXRECORD(set, changed.data()), kOk);
+  auto after = SetBytes();
+  EXPECT_NE(after[0], before[0]) << "data";
+  EXPECT_EQ(after[1], before[1]) << "primary untouched";
+  EXPECT_EQ(after[2], before[2]) << "date untouched";
+  EXPECT_NE(after[4], before[4]) << "code index changed";
+  EXPECT_EQ(after[5], before[5]);
+  r = MakeTx(Tx{.code = 7});
+  ASSERT_EQ(GETINDEXRECORDUNLOCKED(code, r.data(), 11), kOk);
+  EXPECT_EQ(HandleOf(r), 10);
+  r = MakeTx(Tx{.code = 5});
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(code, r.data(), 11), kNoSuchKey);
+  // By key, as the record store does it.
+  changed = MakeTx(Tx{.handle = 20, .day = 3, .cheque = 20, .code = 6});
+  EXPECT_EQ(UPDATEINDEXRECORD(set, changed.data(), 11), kOk);
+  EXPECT_EQ(WalkFwd(date), (std::vector<long>{10, 20}));
+  r = MakeTx(Tx{.handle = 99});
+  EXPECT_EQ(UPDATEINDEXRECORD(set, r.data(), 11), kNoSuchKey);
+}
+
+TEST_F(SetFixture, RewriteToAnExistingPrimaryIsRefusedWhole) {
+  Add(10, 1, 5);
+  Add(20, 2, 6);
+  auto before = SetBytes();
+  std::string r = MakeTx(Tx{.handle = 10});
+  ASSERT_EQ(GETINDEXRECORD(set, r.data(), 11), kOk);
+  // New date and code change first; then the primary collides.
+  std::string changed = MakeTx(Tx{.handle = 20, .day = 8, .code = 9});
+  EXPECT_EQ(UPDATECURRENTINDEXRECORD(set, changed.data()), kUpdateRefused);
+  EXPECT_EQ(SetBytes(), before) << "nothing changed";
+  EXPECT_EQ(UPDATECURRENTINDEXRECORD(set, changed.data()), kNotAllowed) << "the lock was released";
+  {
+    ChildProcess child(testing_support::TestProgram("isam_locker"), {"data", "12.DTA", "213", "1", "release"});
+    EXPECT_EQ(child.readLine(), "released 0");
+  }
+}
+
+TEST(ReadWrite, RewriteFailingOnALaterAlternatePutsTheEarlierEntriesBack) {
+  TempHome home;
+  AInfo info{};
+  info.sKeys = 2;
+  info.key[0] = {0, 1, kDuplicatesFlag, {{11, 119}}};  // category, duplicates
+  info.key[1] = {0, 1, 0, {{11, 33}}};                 // code, unique
+  std::int16_t set = OPENINDEXFILE("P", "", 213, 0, 11, &info);
+  std::string a = MakeTx(Tx{.handle = 1, .code = 5, .category = 8});
+  std::string b = MakeTx(Tx{.handle = 2, .code = 6, .category = 8});
+  ASSERT_EQ(WRITEINDEXRECORD(set, a.data()), kOk);
+  ASSERT_EQ(WRITEINDEXRECORD(set, b.data()), kOk);
+  std::vector<std::string> before;
+  for (const char* n : {"P.DTA", "P.IDX", "P.AI1", "P.AI2"}) before.push_back(ReadFileBytes(home.file(n)));
+  std::string r = a;
+  ASSERT_EQ(GETINDEXRECORD(set, r.data(), 11), kOk);
+  std::string changed = MakeTx(Tx{.handle = 1, .code = 6, .category = 9});
+  EXPECT_EQ(UPDATECURRENTINDEXRECORD(set, changed.data()), kUpdateRefused);
+  std::int16_t category = info.key[0].sFile;
+  r = MakeTx(Tx{.category = 8});
+  SETINDEXPOINTERBEFORE(category, r.data(), 11);
+  int found = 0;
+  while (READINDEXFWDEQUALUNLOCKED(category, r.data(), 11) == kOk) {
+    ++found;
+    r = MakeTx(Tx{.category = 8});
+  }
+  EXPECT_EQ(found, 2) << "the category entry of record 1 is back";
+  r = MakeTx(Tx{.category = 9});
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(category, r.data(), 11), kNoSuchKey);
+  CLOSEINDEXFILE(set);
+}
+
+TEST_F(SetFixture, Deleting) {
+  Add(10, 1);
+  Add(20, 2);
+  Add(30, 3);
+  std::string r = MakeTx(Tx{.handle = 15});
+  EXPECT_EQ(DELETEINDEXRECORD(set, r.data(), 11), kNoSuchKey);
+  r = MakeTx(Tx{.handle = 20});
+  ASSERT_EQ(DELETEINDEXRECORD(set, r.data(), 11), kOk);
+  EXPECT_EQ(HandleOf(r), 20) << "the buffer receives the removed record";
+  EXPECT_EQ(DELETECURRENTINDEXRECORD(set), kNotAllowed) << "a second delete";
+  ASSERT_EQ(READINDEXFWDUNLOCKED(set, r.data()), kOk);
+  EXPECT_EQ(HandleOf(r), 30) << "the walk continues after the removed record";
+  EXPECT_EQ(WalkFwd(set), (std::vector<long>{10, 30}));
+  EXPECT_EQ(WalkFwd(date), (std::vector<long>{10, 30}));
+  EXPECT_EQ(SGETDFU(set), 2);
+  // Through an alternate's number.
+  r = MakeTx(Tx{.handle = 0, .day = 3});
+  ASSERT_EQ(GETINDEXRECORD(date, r.data(), 11), kOk);
+  EXPECT_EQ(DELETECURRENTINDEXRECORD(date), kOk);
+  EXPECT_EQ(WalkFwd(set), (std::vector<long>{10}));
+}
+
+namespace {
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    struct rlimit rl = old_;
+    rl.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &rl);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+ private:
+  struct rlimit old_ {};
+};
+}  // namespace
+
+TEST_F(SetFixture, FailedDataWritesAreReportedAndLeaveNoEntries) {
+  Add(10, 1);
+  Add(20, 2);
+  auto before = SetBytes();
+  {
+    // The new record's slot (3) lies beyond what may be written.
+    FileSizeLimit limit(3 * 213 + 100);
+    std::string r = MakeTx(Tx{.handle = 30, .day = 3});
+    EXPECT_EQ(WRITEINDEXRECORD(set, r.data()), kNotAdded) << "the record was cut short";
+  }
+  EXPECT_EQ(WalkFwd(set), (std::vector<long>{10, 20})) << "no entry points at the failed slot";
+  EXPECT_EQ(WalkFwd(date), (std::vector<long>{10, 20}));
+  // (The slot itself stays taken: a disk that cannot take the record cannot take its free
+  // mark either.)
+  {
+    // A rewrite whose data write fails puts the index entries back.
+    std::string r = MakeTx(Tx{.handle = 20});
+    ASSERT_EQ(GETINDEXRECORD(set, r.data(), 11), kOk);
+    FileSizeLimit limit(2 * 213 + 10);
+    std::string changed = MakeTx(Tx{.handle = 20, .day = 9, .code = 3});
+    EXPECT_EQ(UPDATECURRENTINDEXRECORD(set, changed.data()), kNotAdded) << "the record was cut short";
+  }
+  std::string r = MakeTx(Tx{.code = 3});
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(code, r.data(), 11), kNoSuchKey);
+  r = MakeTx(Tx{.code = 0});
+  SETINDEXPOINTERBEFORE(code, r.data(), 11);
+  int found = 0;
+  while (READINDEXFWDEQUALUNLOCKED(code, r.data(), 11) == kOk) ++found, r = MakeTx(Tx{.code = 0});
+  EXPECT_EQ(found, 2);
+  EXPECT_EQ(WalkFwd(date), (std::vector<long>{10, 20}));
+}
+
+TEST_F(SetFixture, ModelRunAgainstAMap) {
+  std::mt19937 rng(99);
+  std::map<long, int> model;  // handle -> day
+  for (int step = 0; step < 1500; ++step) {
+    long h = static_cast<long>(1 + rng() % 400);
+    if (rng() % 3 != 0) {
+      int day = static_cast<int>(1 + rng() % 28);
+      std::string r = MakeTx(Tx{.handle = h, .day = day, .cheque = h});
+      std::int16_t rc = WRITEINDEXRECORD(set, r.data());
+      ASSERT_EQ(rc, model.count(h) ? kNotAdded : kOk) << step;
+      model.emplace(h, day);
+    } else {
+      std::string r = MakeTx(Tx{.handle = h});
+      std::int16_t rc = DELETEINDEXRECORD(set, r.data(), 11);
+      ASSERT_EQ(rc, model.count(h) ? kOk : kNoSuchKey) << step;
+      model.erase(h);
+    }
+  }
+  std::vector<long> handles;
+  for (auto& [h, d] : model) handles.push_back(h);
+  EXPECT_EQ(WalkFwd(set), handles);
+  std::vector<std::pair<int, long>> byDate;
+  for (auto& [h, d] : model) byDate.push_back({d, h});
+  std::sort(byDate.begin(), byDate.end());
+  std::vector<long> dated;
+  for (auto& [d, h] : byDate) dated.push_back(h);
+  EXPECT_EQ(WalkFwd(date), dated);
+}
+
+TEST_F(SetFixture, TwoNumbersOfOneSetHoldingOneRecord) {
+  // The set's numbers share one open of the data file: a record locked through both stays
+  // locked until both have let it go.
+  Add(10, 1);
+  Add(20, 2);
+  std::string r = MakeTx(Tx{.handle = 10});
+  ASSERT_EQ(GETINDEXRECORD(set, r.data(), 11), kOk);
+  r = MakeTx(Tx{.day = 1});
+  ASSERT_EQ(GETINDEXRECORD(date, r.data(), 9), kOk);
+  ASSERT_EQ(HandleOf(r), 10);
+  ASSERT_EQ(READINDEXFWD(set, r.data()), kOk);  // the primary moves on to record 2
+  auto tryLock = [](const char* slot) {
+    ChildProcess child(testing_support::TestProgram("isam_locker"), {"data", "12.DTA", "213", slot, "release"});
+    return child.readLine();
+  };
+  EXPECT_EQ(tryLock("1"), "lock-failed -32") << "still held through the date number";
+  EXPECT_EQ(UNLOCKCURRENTINDEXRECORD(date), kOk);
+  EXPECT_EQ(tryLock("1"), "released 0");
+  EXPECT_EQ(tryLock("2"), "lock-failed -32");
+  // The date number rewrites the record it holds.
+  r = MakeTx(Tx{.day = 2});
+  ASSERT_EQ(GETINDEXRECORD(date, r.data(), 9), kOk);
+  std::string changed = MakeTx(Tx{.handle = 20, .day = 5, .cheque = 20});
+  EXPECT_EQ(UPDATECURRENTINDEXRECORD(date, changed.data()), kOk) << "this number holds it";
+  EXPECT_EQ(tryLock("2"), "lock-failed -32") << "the primary's number still holds it";
+  EXPECT_EQ(UNLOCKCURRENTINDEXRECORD(set), kOk);
+  EXPECT_EQ(tryLock("2"), "released 0");
+}
+
+TEST(ReadWrite, OpenFileLimitIsRaised) {
+  struct rlimit rl {};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &rl), 0);
+  EXPECT_GE(rl.rlim_cur, 127u);
+}
+
+TEST(ReadWrite, UnlockedReaderNeverMeetsAMissingOrFreeSlot) {
+  TempHome home;
+  AInfo info = TransactionKeys();
+  std::int16_t set = OPENINDEXFILE("12", "", 213, 0, 11, &info);
+  ASSERT_EQ(set, 1);
+  ASSERT_EQ(SSETMOD(set, 0, 1), kOk);
+  std::int16_t date = info.key[0].sFile;
+  // Free slots first, so that the other program's adds reuse slots that carry free marks.
+  for (long h = 3000; h < 3300; ++h) {
+    std::string r = MakeTx(Tx{.handle = h});
+    ASSERT_EQ(WRITEINDEXRECORD(set, r.data()), kOk);
+  }
+  for (long h = 3000; h < 3300; ++h) {
+    std::string r = MakeTx(Tx{.handle = h});
+    ASSERT_EQ(DELETEINDEXRECORD(set, r.data(), 11), kOk);
+  }
+  ChildProcess writer(testing_support::TestProgram("isam_writer"), {"1000", "1500"});
+  ASSERT_EQ(writer.readLine(), "ready");
+  int walks = 0, reads = 0;
+  std::atomic<bool> done{false};
+  std::string last;
+  std::thread watcher([&] {
+    last = writer.readLine();  // "done" or a failure
+    done = true;
+  });
+  std::string problem;
+  while (!done && problem.empty()) {
+    std::string r(213, ' ');
+    SETINDEXPOINTERBEFORE(date, r.data(), 0);
+    std::int16_t rc;
+    while ((rc = READINDEXFWDUNLOCKED(date, r.data())) == kOk) {
+      ++reads;
+      // Every entry's slot holds a live record: never a free mark, never a missing slot.
+      long handle = std::atol(r.substr(0, 11).c_str());
+      if (static_cast<unsigned char>(r[0]) == 0xFF || handle < 1000 || handle >= 2500) {
+        problem = "a free or foreign slot behind an index entry";
+        break;
+      }
+    }
+    if (problem.empty() && rc != kEndOfIndex && rc != kLockedElsewhere && rc != kLockTimeout)
+      problem = "walk ended with " + std::to_string(rc);
+    ++walks;
+  }
+  EXPECT_EQ(problem, "");
+  writer.closeStdin();
+  watcher.join();
+  EXPECT_EQ(last, "done");
+  EXPECT_EQ(writer.wait(), 0);
+  EXPECT_GT(walks, 1);
+  EXPECT_GT(reads, 0);
+  CLOSEINDEXFILE(set);
+}
+
+TEST_F(SetFixture, AddAndDeleteStoppedByAnAlternateAreWithdrawnWhole) {
+  Add(10, 1, 5);
+  Add(20, 2, 6);
+  // Another program is in the middle of a step on the code index (the third alternate).
+  ChildProcess holder(testing_support::TestProgram("isam_locker"), {"index", "12.AI3", "11", "0"});
+  ASSERT_EQ(holder.readLine(), "ready");
+  std::string r = MakeTx(Tx{.handle = 30, .day = 3, .code = 7});
+  EXPECT_EQ(WRITEINDEXRECORD(set, r.data()), kLockedElsewhere);
+  EXPECT_EQ(WalkFwd(set), (std::vector<long>{10, 20})) << "the primary entry was withdrawn";
+  EXPECT_EQ(WalkFwd(date), (std::vector<long>{10, 20})) << "the date entry was withdrawn";
+  EXPECT_EQ(SGETDFU(set), 2) << "the slot went back";
+  r = MakeTx(Tx{.handle = 20});
+  EXPECT_EQ(DELETEINDEXRECORD(set, r.data(), 11), kLockedElsewhere);
+  EXPECT_EQ(WalkFwd(set), (std::vector<long>{10, 20})) << "the primary entry was put back";
+  EXPECT_EQ(WalkFwd(date), (std::vector<long>{10, 20})) << "the date entry was put back";
+  holder.closeStdin();
+  holder.wait();
+  // The record stayed current and locked: the delete can be finished.
+  r = MakeTx(Tx{.handle = 20});
+  ASSERT_EQ(GETINDEXRECORD(set, r.data(), 11), kOk);
+  EXPECT_EQ(DELETECURRENTINDEXRECORD(set), kOk);
+  EXPECT_EQ(WalkFwd(set), (std::vector<long>{10}));
+  r = MakeTx(Tx{.code = 6});
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(code, r.data(), 11), kNoSuchKey);
+}

@@ -1,0 +1,186 @@
+// Adding keys: descend to a leaf, insert, split full nodes on the way back up.
+#include <cstring>
+#include <vector>
+
+#include "isam/low/Internal.h"
+
+using namespace isamlow;
+using namespace isamlow::detail;
+
+namespace {
+
+struct Insert {
+  IndexHandle* h;
+  const std::byte* key;  // search key: k bytes, + 4 record bytes with duplicates
+  std::int32_t record;
+  std::vector<std::byte> pending;  // entry layout: key | record | child
+  std::int16_t error = kOk;        // a failed node read, write or allocation
+  int k() const { return h->keyLength(); }
+};
+
+int NodeInsertEntry(Insert& in, NodeBuffer& buf, std::uint16_t nodeNo, int p) {
+  IndexHandle* h = in.h;
+  const int H = h->sHalf, C = h->sCapacity;
+  Node node(buf, in.k());
+  int count = node.count();
+  if (count < C) {
+    node.moveEntries(p + 1, p + 2, count - (p + 1));
+    node.copyEntryFrom(p + 1, in.pending.data());
+    node.setCount(count + 1);
+    if (std::int16_t rc = WriteNode(h, nodeNo, buf)) in.error = rc;
+    return 0;
+  }
+  NodeBuffer split;
+  std::int16_t code = kOk;
+  std::uint16_t splitNo = NodeAllocate(h, split, &code);
+  if (!splitNo) {
+    in.error = code;
+    return 0;
+  }
+  Node right(split, in.k());
+  std::vector<std::byte> up(static_cast<std::size_t>(node.entrySize()));
+  if (p < H - 1) {
+    std::memcpy(up.data(), node.entry(H - 1), up.size());
+    node.moveEntries(p + 1, p + 2, (H - 2) - (p + 1) + 1);
+    node.copyEntryFrom(p + 1, in.pending.data());
+    std::memcpy(right.entry(0), node.entry(H), static_cast<std::size_t>(H) * node.entrySize());
+  } else if (p == H - 1) {
+    std::memcpy(up.data(), in.pending.data(), up.size());
+    std::memcpy(right.entry(0), node.entry(H), static_cast<std::size_t>(H) * node.entrySize());
+  } else {
+    std::memcpy(up.data(), node.entry(H), up.size());
+    int before = p - H;  // entries H + 1 .. p
+    std::memcpy(right.entry(0), node.entry(H + 1), static_cast<std::size_t>(before) * node.entrySize());
+    right.copyEntryFrom(before, in.pending.data());
+    std::memcpy(right.entry(before + 1), node.entry(p + 1),
+                static_cast<std::size_t>(2 * H - 1 - p) * node.entrySize());
+  }
+  node.setCount(H);
+  if (std::int16_t rc = WriteNode(h, nodeNo, buf)) {
+    in.error = rc;
+    return 0;
+  }
+  right.setCount(H);
+  right.setLeft(GetU16(up.data() + in.k() + 4));
+  if (std::int16_t rc = WriteNode(h, splitNo, split)) {
+    in.error = rc;
+    return 0;
+  }
+  PutI16(up.data() + in.k() + 4, splitNo);
+  in.pending = up;
+  h->sStatus |= kAddedWithSplit;
+  return 1;
+}
+
+int KeyInsert(Insert& in, std::uint16_t nodeNo, int depth) {
+  IndexHandle* h = in.h;
+  if (nodeNo == 0) {
+    MakeEntry(in.pending.data(), in.key, in.k(), in.record, 0);
+    return 1;
+  }
+  NodeBuffer buf;
+  if (depth > kMaxNodes || ReadNode(h, nodeNo, buf)) {
+    in.error = kBadSlot;
+    return 0;
+  }
+  Node node(buf, in.k());
+  if (node.count() < 1 || node.count() > h->sCapacity) {
+    in.error = kBadSlot;  // not a live node of this index
+    return 0;
+  }
+  int lo = 0, hi = node.count() - 1;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    int c = CompareKey(h, in.key, node.entry(mid));
+    if (c <= 0) hi = mid - 1;
+    if (c >= 0) lo = mid + 1;
+  }
+  if (lo - hi == 2) {
+    h->sStatus = kKeyPresent;
+    return 0;
+  }
+  std::uint16_t child = hi < 0 ? node.left() : node.child(hi);
+  if (KeyInsert(in, child, depth + 1) == 1 && !in.error) return NodeInsertEntry(in, buf, nodeNo, hi);
+  return 0;
+}
+
+// Nodes this add will take: one for each full node on its path counted up from the leaf,
+// and a new root when the whole path is full. Near the node limit this is counted before
+// anything is written, so an add that cannot be completed is refused whole.
+std::int16_t CheckRoom(IndexHandle* h, const std::byte* key) {
+  std::int32_t spare = kMaxNodes - h->header.highest;
+  if (spare > 64) return kOk;  // no tree of this file can be 64 levels deep
+  std::vector<bool> full;
+  NodeBuffer buf;
+  std::uint32_t n = static_cast<std::uint32_t>(h->header.root);
+  while (n != 0 && full.size() <= static_cast<std::size_t>(kMaxNodes)) {
+    if (ReadNode(h, n, buf)) return kBadSlot;
+    Node node(buf, h->keyLength());
+    int lo = 0, hi = node.count();
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (CompareKey(h, key, node.entry(mid)) > 0) lo = mid + 1; else hi = mid;
+    }
+    if (lo < node.count() && CompareKey(h, key, node.entry(lo)) == 0) return kOk;  // present
+    full.push_back(node.count() >= h->sCapacity);
+    n = node.childAt(lo);
+  }
+  std::int32_t needed = 0;
+  while (needed < static_cast<std::int32_t>(full.size()) && full[full.size() - 1 - needed]) ++needed;
+  if (needed == static_cast<std::int32_t>(full.size())) ++needed;  // a new root
+  std::int32_t free = h->header.freeHead;
+  while (spare < needed && free != 0) {
+    std::array<std::byte, FreeSlot::kSize> raw{};
+    if (ReadAt(h, static_cast<std::uint64_t>(free) * kNodeSize, raw) || !FreeSlot::isFree(raw))
+      return kBadSlot;
+    ++spare;
+    free = FreeSlot::nextOf(raw) & 0xFFFF;
+  }
+  return spare < needed ? kIndexFull : kOk;
+}
+
+}  // namespace
+
+std::int16_t ADDKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, const void* key,
+                    std::int32_t record) {
+  SetLast(kOk);
+  if (!ih || !key) {
+    SetLast(kInvalidArgument);
+    return kInvalidArgument;
+  }
+  if (std::int16_t rc = LockSlot(ih, 0)) {
+    SetLast(rc);
+    return rc;
+  }
+  auto finish = [&](std::int16_t result) {
+    UnlockSlot(ih, 0);
+    if (lockFlag == kLockRecord && dh) UnlockSlot(dh, static_cast<std::uint32_t>(record));
+    SetLast(result < 0 ? result : std::int16_t{kOk});
+    return result;
+  };
+  ih->sStatus = 0;
+  if (ReadIndexHeader(ih)) return finish(kNoMemory);
+  int k = ih->keyLength();
+  std::vector<std::byte> search(static_cast<std::size_t>(ih->compareLength()));
+  std::memcpy(search.data(), key, k);
+  if (ih->duplicates()) PutI32(search.data() + k, record);
+  if (std::int16_t rc = CheckRoom(ih, search.data())) return finish(rc);
+  Insert in{ih, search.data(), record, std::vector<std::byte>(static_cast<std::size_t>(k + 6))};
+  std::int32_t oldRoot = ih->header.root;
+  int r = KeyInsert(in, static_cast<std::uint16_t>(oldRoot), 0);
+  if (in.error) return finish(in.error);
+  if (r == 1) {
+    NodeBuffer root;
+    std::int16_t code = kOk;
+    std::uint16_t n = NodeAllocate(ih, root, &code);
+    if (!n) return finish(code);
+    Node node(root, k);
+    node.setCount(1);
+    node.setLeft(static_cast<std::uint16_t>(oldRoot));
+    node.copyEntryFrom(0, in.pending.data());
+    if (std::int16_t rc = WriteNode(ih, n, root)) return finish(rc);
+    ih->header.root = n;
+    if (std::int16_t rc = WriteIndexHeader(ih)) return finish(rc);
+  }
+  return finish(ih->sStatus);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Helpers shared by the files of the low layer; not for callers.
+#include <cstdint>
+#include <span>
+
+#include "isam/low/isamlow.h"
+
+namespace isamlow::detail {
+
+// The process's last result (ERRCOD).
+void SetLast(std::int16_t code);
+std::int16_t Last();
+
+// SETLOK / FRELOK without touching the last result.
+std::int16_t LockSlot(LowFile* h, std::uint32_t slot);
+std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot);
+
+// Failures of opening or creating a file.
+std::int16_t OpenFailure(int err);
+
+// Whole transfers at an offset. Reads: kBadSlot when short, kSystemRefused on a system error.
+// Writes: kNoSpace when short, kBadSlot for a bad handle, kSystemRefused otherwise.
+std::int16_t ReadAt(LowFile* h, std::uint64_t offset, std::span<std::byte> out);
+std::int16_t WriteAt(LowFile* h, std::uint64_t offset, std::span<const std::byte> in);
+
+// The index header image to and from the file.
+std::int16_t ReadIndexHeader(IndexHandle* h);
+std::int16_t WriteIndexHeader(IndexHandle* h);
+std::int16_t ReadNode(IndexHandle* h, std::uint32_t node, NodeBuffer& buf);
+std::int16_t WriteNode(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf);
+// Takes a node (free chain first) into `buf` cleared; 0 with `*code` set on failure.
+std::uint16_t NodeAllocate(IndexHandle* h, NodeBuffer& buf, std::int16_t* code);
+// Turns `buf` into a free node at the head of the chain and writes the header.
+std::int16_t NodeRelease(IndexHandle* h, std::uint16_t node, NodeBuffer& buf);
+
+// Compares a search key with an entry over the index's compare length.
+int CompareKey(const IndexHandle* h, const std::byte* searchKey, const std::byte* entry);
+
+}  // namespace isamlow::detail

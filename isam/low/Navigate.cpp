@@ -1,0 +1,199 @@
+// Key navigation: exact, nearest and first / last entries of an index.
+#include <cstring>
+#include <vector>
+
+#include "isam/low/Internal.h"
+
+using namespace isamlow;
+using namespace isamlow::detail;
+
+namespace {
+
+enum class Search { kLookup, kAtOrAfter, kAfter, kBefore, kAtOrBefore };
+
+// Entries of `node` below the search key; *exact tells whether entry b equals it.
+int EntriesBelow(const IndexHandle* h, const Node& node, const std::byte* key, bool* exact) {
+  int lo = 0, hi = node.count();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (CompareKey(h, key, node.entry(mid)) > 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  *exact = lo < node.count() && CompareKey(h, key, node.entry(lo)) == 0;
+  return lo;
+}
+
+// One descent from the root; each level may improve the best entry so far. Returns the
+// record number found, 0 with *code set when none or on failure.
+std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte* keyFound,
+                     std::int16_t* code) {
+  int k = h->keyLength();
+  std::int32_t best = 0;
+  std::uint32_t n = static_cast<std::uint32_t>(h->header.root);
+  NodeBuffer buf;
+  int depth = 0;
+  while (n != 0) {
+    // A tree deeper than the node count allows is a loop in a damaged file.
+    if (++depth > kMaxNodes || ReadNode(h, n, buf)) {
+      *code = kBadSlot;
+      return 0;
+    }
+    Node node(buf, k);
+    if (node.count() < 0 || node.count() > node.maxEntries()) {
+      *code = kBadSlot;
+      return 0;
+    }
+    bool exact = false;
+    int b = EntriesBelow(h, node, key, &exact);
+    if (exact) {
+      switch (how) {
+        case Search::kLookup:
+          return node.record(b);
+        case Search::kAtOrAfter:
+        case Search::kAtOrBefore:
+          std::memcpy(keyFound, node.key(b), k);
+          return node.record(b);
+        case Search::kAfter:
+          b += 1;  // the match counts as below
+          break;
+        case Search::kBefore:
+          break;
+      }
+    }
+    if (how == Search::kAtOrAfter || how == Search::kAfter) {
+      if (b < node.count()) {
+        std::memcpy(keyFound, node.key(b), k);
+        best = node.record(b);
+      }
+    } else if (how == Search::kBefore || how == Search::kAtOrBefore) {
+      if (b > 0) {
+        std::memcpy(keyFound, node.key(b - 1), k);
+        best = node.record(b - 1);
+      }
+    }
+    n = node.childAt(b);
+  }
+  return best;
+}
+
+std::int32_t Finish(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, std::int32_t found,
+                    std::int16_t code) {
+  if (std::int16_t rc = UnlockSlot(ih, 0); !code) code = rc;
+  if (code) {
+    SetLast(code);
+    return 0;
+  }
+  if (found != 0 && lockFlag == kLockRecord) {
+    if (std::int16_t rc = LockSlot(dh, static_cast<std::uint32_t>(found))) {
+      SetLast(rc);
+      return 0;
+    }
+  }
+  return found;
+}
+
+std::int32_t Navigate(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, const void* key,
+                      void* keyFound, Search how) {
+  SetLast(kOk);
+  if (!ih || !key || (how != Search::kLookup && !keyFound)) {
+    SetLast(kInvalidArgument);
+    return 0;
+  }
+  if (std::int16_t rc = LockSlot(ih, 0)) {
+    SetLast(rc);
+    return 0;
+  }
+  if (ReadIndexHeader(ih)) {
+    UnlockSlot(ih, 0);
+    SetLast(kWrongFile);
+    return 0;
+  }
+  // The caller's key is copied: it may be the very buffer that receives the key found.
+  std::vector<std::byte> search(static_cast<const std::byte*>(key),
+                                static_cast<const std::byte*>(key) + ih->compareLength());
+  std::vector<std::byte> scratch(static_cast<std::size_t>(ih->keyLength()));
+  std::byte* out = keyFound ? static_cast<std::byte*>(keyFound) : scratch.data();
+  std::int16_t code = kOk;
+  std::int32_t found = Descend(ih, how, search.data(), out, &code);
+  return Finish(ih, dh, lockFlag, found, code);
+}
+
+std::int32_t Edge(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, void* keyFound,
+                  bool first) {
+  SetLast(kOk);
+  if (!ih || !keyFound) {
+    SetLast(kInvalidArgument);
+    return 0;
+  }
+  if (std::int16_t rc = LockSlot(ih, 0)) {
+    SetLast(rc);
+    return 0;
+  }
+  if (ReadIndexHeader(ih)) {
+    UnlockSlot(ih, 0);
+    SetLast(kNoMemory);
+    return 0;
+  }
+  int k = ih->keyLength();
+  auto* out = static_cast<std::byte*>(keyFound);
+  if (ih->header.root == 0) {
+    std::memset(out, ' ', k);
+    UnlockSlot(ih, 0);
+    SetLast(kIndexEmpty);
+    return 0;
+  }
+  NodeBuffer buf;
+  std::uint32_t n = static_cast<std::uint32_t>(ih->header.root);
+  std::int16_t code = kOk;
+  std::int32_t found = 0;
+  for (int depth = 0;; ++depth) {
+    if (depth > kMaxNodes || ReadNode(ih, n, buf)) {
+      code = kBadSlot;
+      break;
+    }
+    Node node(buf, k);
+    if (node.count() < 1 || node.count() > node.maxEntries()) {
+      code = kBadSlot;
+      break;
+    }
+    std::uint16_t next = first ? node.left() : node.child(node.count() - 1);
+    if (next == 0) {
+      int i = first ? 0 : node.count() - 1;
+      std::memcpy(out, node.key(i), k);
+      found = node.record(i);
+      break;
+    }
+    n = next;
+  }
+  return Finish(ih, dh, lockFlag, found, code);
+}
+
+}  // namespace
+
+std::int32_t GETKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, const void* key) {
+  return Navigate(ih, dh, lockFlag, key, nullptr, Search::kLookup);
+}
+std::int32_t SERKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, const void* key,
+                    void* keyFound) {
+  return Navigate(ih, dh, lockFlag, key, keyFound, Search::kAtOrAfter);
+}
+std::int32_t AFTKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, const void* key,
+                    void* keyFound) {
+  return Navigate(ih, dh, lockFlag, key, keyFound, Search::kAfter);
+}
+std::int32_t PRVKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, const void* key,
+                    void* keyFound) {
+  return Navigate(ih, dh, lockFlag, key, keyFound, Search::kBefore);
+}
+std::int32_t PERKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, const void* key,
+                    void* keyFound) {
+  return Navigate(ih, dh, lockFlag, key, keyFound, Search::kAtOrBefore);
+}
+std::int32_t FRSKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, void* keyFound) {
+  return Edge(ih, dh, lockFlag, keyFound, true);
+}
+std::int32_t LASKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, void* keyFound) {
+  return Edge(ih, dh, lockFlag, keyFound, false);
+}

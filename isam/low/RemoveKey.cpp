@@ -1,0 +1,221 @@
+// Removing keys: take the entry out of a leaf or replace it by its predecessor, then repair
+// underflowing nodes by borrowing from or merging with a sibling.
+#include <cstring>
+#include <vector>
+
+#include "isam/low/Internal.h"
+
+using namespace isamlow;
+using namespace isamlow::detail;
+
+namespace {
+
+struct Remove {
+  IndexHandle* h;
+  const std::byte* key;
+  std::int16_t error = kOk;
+  int k() const { return h->keyLength(); }
+  int H() const { return h->sHalf; }
+};
+
+bool Read(Remove& rm, std::uint16_t n, NodeBuffer& buf) {
+  if (n == 0 || ReadNode(rm.h, n, buf)) {
+    rm.error = kBadSlot;
+    return false;
+  }
+  int count = Node(buf, rm.k()).count();
+  if (count < 0 || count > rm.h->sCapacity) {
+    rm.error = kBadSlot;
+    return false;
+  }
+  return true;
+}
+
+bool Write(Remove& rm, std::uint16_t n, const NodeBuffer& buf) {
+  if (std::int16_t rc = WriteNode(rm.h, n, buf)) {
+    rm.error = rc;
+    return false;
+  }
+  return true;
+}
+
+// Child s of the parent holds H - 1 entries.
+int NodeRebalance(Remove& rm, NodeBuffer& parentBuf, std::uint16_t parentNo, std::uint16_t childNo,
+                  int s) {
+  const int H = rm.H();
+  Node parent(parentBuf, rm.k());
+  NodeBuffer nBuf, sibBuf;
+  if (!Read(rm, childNo, nBuf)) return 0;
+  Node N(nBuf, rm.k());
+  int n = parent.count();
+  std::uint16_t sibNo;
+  int underflow = 0;
+  if (s < n) {
+    sibNo = parent.child(s);
+    if (!Read(rm, sibNo, sibBuf)) return 0;
+    Node R(sibBuf, rm.k());
+    int r = R.count();
+    int m = (r - H + 1) / 2;
+    // The separator comes down to the end of N, over R's left child.
+    N.copyEntryFrom(H - 1, parent.entry(s));
+    N.setChild(H - 1, R.left());
+    if (m > 0) {
+      std::memcpy(N.entry(H), R.entry(0), static_cast<std::size_t>(m - 1) * N.entrySize());
+      parent.copyEntryFrom(s, R.entry(m - 1));
+      std::uint16_t oldChild = R.child(m - 1);
+      parent.setChild(s, sibNo);
+      R.setLeft(oldChild);
+      R.moveEntries(m, 0, r - m);
+      R.setCount(r - m);
+      N.setCount(H + m - 1);
+    } else {
+      std::memcpy(N.entry(H), R.entry(0), static_cast<std::size_t>(H) * N.entrySize());
+      N.setCount(2 * H);
+      parent.moveEntries(s + 1, s, n - s - 1);
+      parent.setCount(n - 1);
+      if (std::int16_t rc = NodeRelease(rm.h, sibNo, sibBuf)) {
+        rm.error = rc;
+        return 0;
+      }
+      underflow = parent.count() < H;
+    }
+  } else {
+    sibNo = parent.childAt(s - 1);
+    if (!Read(rm, sibNo, sibBuf)) return 0;
+    Node L(sibBuf, rm.k());
+    int l = L.count();
+    int m = (l + 1 - H) / 2;
+    if (m > 0) {
+      N.moveEntries(0, m, H - 1);
+      N.copyEntryFrom(m - 1, parent.entry(s - 1));
+      N.setChild(m - 1, N.left());
+      std::memcpy(N.entry(0), L.entry(l - m + 1), static_cast<std::size_t>(m - 1) * N.entrySize());
+      N.setLeft(L.child(l - m));
+      parent.copyEntryFrom(s - 1, L.entry(l - m));
+      parent.setChild(s - 1, childNo);
+      L.setCount(l - m);
+      N.setCount(H + m - 1);
+    } else {
+      L.copyEntryFrom(H, parent.entry(s - 1));
+      L.setChild(H, N.left());
+      std::memcpy(L.entry(H + 1), N.entry(0), static_cast<std::size_t>(H - 1) * N.entrySize());
+      L.setCount(2 * H);
+      parent.setCount(n - 1);
+      if (std::int16_t rc = NodeRelease(rm.h, childNo, nBuf)) {
+        rm.error = rc;
+        return 0;
+      }
+      underflow = parent.count() < H;
+    }
+  }
+  if (!Write(rm, sibNo, sibBuf) || !Write(rm, parentNo, parentBuf) || !Write(rm, childNo, nBuf))
+    return 0;
+  rm.h->sStatus = kKeyRemoved;
+  return underflow;
+}
+
+// Replaces entry j - 1 of T by the greatest entry of the subtree P.
+int NodeTakePredecessor(Remove& rm, std::uint16_t P, std::uint16_t T, NodeBuffer& tBuf, int j,
+                        int depth) {
+  NodeBuffer pBuf;
+  if (depth > kMaxNodes || !Read(rm, P, pBuf)) return 0;
+  Node p(pBuf, rm.k());
+  if (p.count() < 1) {
+    rm.error = kBadSlot;
+    return 0;
+  }
+  std::uint16_t last = p.child(p.count() - 1);
+  if (last != 0) {
+    int r = NodeTakePredecessor(rm, last, T, tBuf, j, depth + 1);
+    if (r == 1 && !rm.error) r = NodeRebalance(rm, pBuf, P, last, p.count());
+    return rm.error ? 0 : r;
+  }
+  Node t(tBuf, rm.k());
+  p.setChild(p.count() - 1, t.child(j - 1));
+  t.copyEntryFrom(j - 1, p.entry(p.count() - 1));
+  p.setCount(p.count() - 1);
+  if (!Write(rm, P, pBuf) || !Write(rm, T, tBuf)) return 0;
+  if (p.count() < rm.H()) return 1;
+  rm.h->sStatus = kKeyRemoved;
+  return 0;
+}
+
+int KeyRemove(Remove& rm, std::uint16_t nodeNo, int depth) {
+  if (nodeNo == 0) {
+    rm.h->sStatus = kKeyMissing;
+    return 0;
+  }
+  NodeBuffer buf;
+  if (depth > kMaxNodes || !Read(rm, nodeNo, buf)) return 0;
+  Node node(buf, rm.k());
+  int lo = 1, hi = node.count();
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    int c = CompareKey(rm.h, rm.key, node.entry(mid - 1));
+    if (c <= 0) hi = mid - 1;
+    if (c >= 0) lo = mid + 1;
+  }
+  bool equal = lo - hi == 2;
+  std::uint16_t child = node.childAt(hi);
+  int r;
+  if (equal && child == 0) {
+    node.moveEntries(hi + 1, hi, node.count() - hi - 1);
+    node.setCount(node.count() - 1);
+    if (!Write(rm, nodeNo, buf)) return 0;
+    rm.h->sStatus = kKeyRemoved;
+    return node.count() < rm.H() ? 1 : 0;
+  }
+  if (equal)
+    r = NodeTakePredecessor(rm, child, nodeNo, buf, hi + 1, depth + 1);
+  else
+    r = KeyRemove(rm, child, depth + 1);
+  if (rm.error) return 0;
+  if (r == 1) r = NodeRebalance(rm, buf, nodeNo, child, hi);
+  return rm.error ? 0 : r;
+}
+
+}  // namespace
+
+std::int16_t DELKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, const void* key,
+                    std::int32_t record) {
+  SetLast(kOk);
+  if (!ih || !key) {
+    SetLast(kInvalidArgument);
+    return kInvalidArgument;
+  }
+  ih->sStatus = 0;
+  if (std::int16_t rc = LockSlot(ih, 0)) {
+    SetLast(rc);
+    return rc;
+  }
+  if (ReadIndexHeader(ih)) {
+    UnlockSlot(ih, 0);
+    SetLast(kNoMemory);
+    return kNoMemory;  // the record's lock stays with the caller
+  }
+  int k = ih->keyLength();
+  std::vector<std::byte> search(static_cast<std::size_t>(ih->compareLength()));
+  std::memcpy(search.data(), key, k);
+  if (ih->duplicates()) PutI32(search.data() + k, record);
+  Remove rm{ih, search.data()};
+  std::int16_t result;
+  int r = KeyRemove(rm, static_cast<std::uint16_t>(ih->header.root), 0);
+  if (!rm.error && r == 1) {
+    NodeBuffer root;
+    auto rootNo = static_cast<std::uint16_t>(ih->header.root);
+    if (ReadNode(ih, rootNo, root)) {
+      rm.error = kBadSlot;
+    } else if (Node(root, k).count() == 0) {
+      ih->header.root = Node(root, k).left();
+      if (std::int16_t rc = NodeRelease(ih, rootNo, root))
+        rm.error = rc;
+      else if (std::int16_t rc2 = WriteNode(ih, rootNo, root))
+        rm.error = rc2;
+    }
+  }
+  result = rm.error ? rm.error : ih->sStatus;
+  UnlockSlot(ih, 0);
+  if (lockFlag == kLockRecord && dh) UnlockSlot(dh, static_cast<std::uint32_t>(record));
+  SetLast(result < 0 ? result : std::int16_t{kOk});
+  return result;
+}

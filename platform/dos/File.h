@@ -1,0 +1,86 @@
+#pragma once
+// Raw files of the control program: read-write binary opens with share modes, positioned
+// transfers, length and truncation, and exclusive byte-range locks that belong to one open.
+//
+// Every call returns 0 or an errno value (ENOENT, EACCES, EMFILE, EAGAIN ...); the callers map
+// them to their own codes.
+//
+// Share modes and locks are open-file-description locks (F_OFD_SETLK): they belong to one open,
+// so two opens of one file in one process conflict just as two processes do, and closing one
+// descriptor never drops the locks of another open. A share mode is a lock on one sentinel byte
+// far beyond any record (kShareSentinel): shared opens hold it for reading, an exclusive open
+// for writing, so an exclusive open refuses and is refused by every other open of this layer.
+// The same byte tells whether a file is open elsewhere (unlinking an open file succeeds on
+// Linux, so deleting must ask first).
+//
+// Paths may be written with "\" as the separator; they are turned into "/".
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+
+namespace dos {
+
+enum class Share { kShared, kExclusive };
+
+// Beyond 2^31: record and node locks stay below 2^31 bytes.
+inline constexpr std::uint64_t kShareSentinel = 0x100000000ull;
+
+class File {
+ public:
+  // Opens an existing file for reading and writing. ENOENT when it is missing, EACCES when its
+  // share mode refuses this open.
+  static int Open(const std::string& path, Share share, std::unique_ptr<File>* out);
+  // Creates a missing file holding exactly `initial`, which appears under its name in one step
+  // (made under a scratch name and linked into place), so no other open ever sees it empty or
+  // half written. EEXIST when the name exists already.
+  static int Create(const std::string& path, Share share, std::span<const std::byte> initial,
+                    std::unique_ptr<File>* out);
+
+  ~File();  // closes; the locks of this open go with it
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Transfers of `data.size()` bytes at `offset`; `*done` receives the bytes moved, which is
+  // less than asked at the end of the file (read) or when the disk is full (write).
+  int read(std::uint64_t offset, std::span<std::byte> data, std::size_t* done);
+  int write(std::uint64_t offset, std::span<const std::byte> data, std::size_t* done);
+  int length(std::uint64_t* out) const;
+  int truncate(std::uint64_t length);
+
+  // Exclusive, non-blocking lock of [offset, offset + length): EAGAIN when another open holds
+  // any part of it. Locking a range this open already holds succeeds and counts; the range is
+  // released when it has been unlocked as many times as it was locked.
+  int lock(std::uint64_t offset, std::uint64_t length);
+  // ENOLCK when this open does not hold exactly that range (the system never fails an unlock).
+  int unlock(std::uint64_t offset, std::uint64_t length);
+  int heldCount(std::uint64_t offset, std::uint64_t length) const;  // 0 when not held
+
+  // 1 when another open (of this or another process) has the file open, 0 when not, or a
+  // negative errno.
+  int openElsewhere() const;
+
+  int descriptor() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  int fd_;
+  std::string path_;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, int> held_;  // (offset, length) -> count
+};
+
+// The native form of a path: "\" becomes "/".
+std::string NativePath(const std::string& path);
+
+// Whether any open of this layer has the file open: 1 yes, 0 no (also when it is missing),
+// or a negative errno when it cannot be asked.
+int FileOpenElsewhere(const std::string& path);
+
+// Raises the limit of open files to at least `atLeast`; never lowers it.
+int RaiseOpenFileLimit(unsigned atLeast);
+
+}  // namespace dos

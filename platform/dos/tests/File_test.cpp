@@ -1,0 +1,302 @@
+// Raw files: share modes, positioned transfers, truncation, and locks that belong to one open.
+#include "platform/dos/File.h"
+
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <sys/resource.h>
+
+#include "platform/testing/TempHome.h"
+
+#include <csignal>
+#include <cstdio>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+class ChildProcess {
+ public:
+  // extraEnv: "NAME=value" entries added to this process's environment.
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::vector<std::string>& extraEnv = {}) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, in[1]);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::vector<std::string> argStore{program};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(in[0]);
+    close(out[1]);
+    stdin_ = in[1];
+    stdout_ = fdopen(out[0], "r");
+  }
+  ~ChildProcess() {
+    closeStdin();
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      wait();
+    }
+    if (stdout_) fclose(stdout_);
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // One line of the program's output without its line end; empty at the end.
+  std::string readLine() {
+    std::string line;
+    if (!stdout_) return line;
+    int c;
+    while ((c = fgetc(stdout_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    return line;
+  }
+  void closeStdin() {
+    if (stdin_ >= 0) close(stdin_);
+    stdin_ = -1;
+  }
+  // Exit status, or -1.
+  int wait() {
+    if (pid_ <= 0) return status_;
+    int st = 0;
+    while (waitpid(pid_, &st, 0) < 0) {
+    }
+    pid_ = -1;
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int stdin_ = -1;
+  FILE* stdout_ = nullptr;
+  int status_ = -1;
+};
+
+}  // namespace
+
+using dos::File;
+using dos::Share;
+using testing_support::TempHome;
+
+namespace {
+
+std::vector<std::byte> Bytes(const std::string& s) {
+  std::vector<std::byte> out(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<std::byte>(s[i]);
+  return out;
+}
+
+std::unique_ptr<File> MakeFile(const std::string& path, const std::string& contents) {
+  std::unique_ptr<File> f;
+  auto b = Bytes(contents);
+  EXPECT_EQ(File::Create(path, Share::kShared, b, &f), 0);
+  return f;
+}
+
+}  // namespace
+
+TEST(File, CreateAppearsWholeAndRefusesAnExistingName) {
+  TempHome home;
+  auto f = MakeFile("A.DTA", "HEADER");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(testing_support::ReadFileBytes(home.file("A.DTA")), "HEADER");
+  std::unique_ptr<File> again;
+  EXPECT_EQ(File::Create("A.DTA", Share::kShared, Bytes("X"), &again), EEXIST);
+  EXPECT_EQ(testing_support::ReadFileBytes(home.file("A.DTA")), "HEADER");
+  // No scratch file is left beside it.
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(home.install())) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(File, OpenMapsMissingFilesAndBackslashes) {
+  TempHome home;
+  std::unique_ptr<File> f;
+  EXPECT_EQ(File::Open("missing.DTA", Share::kShared, &f), ENOENT);
+  EXPECT_EQ(File::Create("nodir\\x.DTA", Share::kShared, Bytes("x"), &f), ENOENT);
+  std::filesystem::create_directory(home.file("folio.2"));
+  ASSERT_EQ(File::Create("folio.2\\12.DTA", Share::kShared, Bytes("abc"), &f), 0);
+  EXPECT_TRUE(std::filesystem::exists(home.file("folio.2/12.DTA")));
+  std::unique_ptr<File> g;
+  EXPECT_EQ(File::Open("folio.2\\12.DTA", Share::kShared, &g), 0);
+}
+
+TEST(File, ShareModes) {
+  TempHome home;
+  auto first = MakeFile("S.DTA", "s");
+  struct Case {
+    const char* name;
+    Share held, asked;
+    int expected;
+  } cases[] = {
+      {"shared then shared", Share::kShared, Share::kShared, 0},
+      {"shared then exclusive", Share::kShared, Share::kExclusive, EACCES},
+      {"exclusive then shared", Share::kExclusive, Share::kShared, EACCES},
+      {"exclusive then exclusive", Share::kExclusive, Share::kExclusive, EACCES},
+  };
+  first.reset();
+  for (const auto& c : cases) {
+    std::unique_ptr<File> a, b;
+    ASSERT_EQ(File::Open("S.DTA", c.held, &a), 0) << c.name;
+    EXPECT_EQ(File::Open("S.DTA", c.asked, &b), c.expected) << c.name;
+  }
+  // After the exclusive open is closed, the file opens again.
+  std::unique_ptr<File> a, b;
+  ASSERT_EQ(File::Open("S.DTA", Share::kExclusive, &a), 0);
+  a.reset();
+  EXPECT_EQ(File::Open("S.DTA", Share::kShared, &b), 0);
+}
+
+TEST(File, ExclusiveOpenInAnotherProcessRefusesOurs) {
+  TempHome home;
+  MakeFile("X.DTA", "x");
+  ChildProcess child(testing_support::TestProgram("lock_holder"),
+                     {home.file("X.DTA").string(), "0", "0", "exclusive"});
+  ASSERT_EQ(child.readLine(), "ready");
+  std::unique_ptr<File> f;
+  EXPECT_EQ(File::Open("X.DTA", Share::kShared, &f), EACCES);
+  EXPECT_EQ(dos::FileOpenElsewhere("X.DTA"), 1);
+  child.closeStdin();
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_EQ(File::Open("X.DTA", Share::kShared, &f), 0);
+}
+
+TEST(File, OpenElsewhere) {
+  TempHome home;
+  auto f = MakeFile("O.DTA", "o");
+  EXPECT_EQ(f->openElsewhere(), 0) << "our own open does not count";
+  EXPECT_EQ(dos::FileOpenElsewhere("O.DTA"), 1);
+  std::unique_ptr<File> g;
+  ASSERT_EQ(File::Open("O.DTA", Share::kShared, &g), 0);
+  EXPECT_EQ(f->openElsewhere(), 1) << "a second open in this process counts";
+  g.reset();
+  f.reset();
+  EXPECT_EQ(dos::FileOpenElsewhere("O.DTA"), 0);
+  EXPECT_EQ(dos::FileOpenElsewhere("none.DTA"), 0);
+}
+
+TEST(File, TransfersReportShortReads) {
+  TempHome home;
+  auto f = MakeFile("T.DTA", "0123456789");
+  std::vector<std::byte> buf(4);
+  std::size_t done = 0;
+  EXPECT_EQ(f->read(2, buf, &done), 0);
+  EXPECT_EQ(done, 4u);
+  EXPECT_EQ(static_cast<char>(buf[0]), '2');
+  EXPECT_EQ(f->read(8, buf, &done), 0);
+  EXPECT_EQ(done, 2u) << "a read past the end is short";
+  EXPECT_EQ(f->read(20, buf, &done), 0);
+  EXPECT_EQ(done, 0u);
+  auto w = Bytes("ab");
+  EXPECT_EQ(f->write(12, w, &done), 0);
+  EXPECT_EQ(done, 2u);
+  std::uint64_t len = 0;
+  EXPECT_EQ(f->length(&len), 0);
+  EXPECT_EQ(len, 14u);
+  EXPECT_EQ(f->truncate(5), 0);
+  EXPECT_EQ(f->length(&len), 0);
+  EXPECT_EQ(len, 5u);
+  EXPECT_EQ(testing_support::ReadFileBytes(home.file("T.DTA")), "01234");
+}
+
+TEST(File, TwoOpensInOneProcessConflict) {
+  TempHome home;
+  auto a = MakeFile("L.DTA", std::string(2048, '\0'));
+  std::unique_ptr<File> b;
+  ASSERT_EQ(File::Open("L.DTA", Share::kShared, &b), 0);
+  ASSERT_EQ(a->lock(512, 512), 0);
+  EXPECT_EQ(b->lock(512, 512), EAGAIN) << "same range through the other open";
+  EXPECT_EQ(b->lock(700, 10), EAGAIN) << "an overlapping range";
+  EXPECT_EQ(b->lock(1024, 512), 0) << "the next slot is free";
+  // Closing the other open keeps our lock: the lock belongs to the open, not the process.
+  b.reset();
+  std::unique_ptr<File> c;
+  ASSERT_EQ(File::Open("L.DTA", Share::kShared, &c), 0);
+  EXPECT_EQ(c->lock(512, 512), EAGAIN);
+  EXPECT_EQ(a->unlock(512, 512), 0);
+  EXPECT_EQ(c->lock(512, 512), 0);
+}
+
+TEST(File, UnlockOfARangeNotHeldIsReported) {
+  TempHome home;
+  auto a = MakeFile("U.DTA", "u");
+  EXPECT_EQ(a->unlock(0, 213), ENOLCK);
+  ASSERT_EQ(a->lock(0, 213), 0);
+  EXPECT_EQ(a->unlock(0, 100), ENOLCK) << "only the range as locked";
+  EXPECT_EQ(a->unlock(0, 213), 0);
+  EXPECT_EQ(a->unlock(0, 213), ENOLCK);
+}
+
+TEST(File, RelockingThroughOneOpenCounts) {
+  TempHome home;
+  auto a = MakeFile("R.DTA", "r");
+  std::unique_ptr<File> b;
+  ASSERT_EQ(File::Open("R.DTA", Share::kShared, &b), 0);
+  ASSERT_EQ(a->lock(213, 213), 0);
+  ASSERT_EQ(a->lock(213, 213), 0);
+  EXPECT_EQ(a->heldCount(213, 213), 2);
+  EXPECT_EQ(a->unlock(213, 213), 0);
+  EXPECT_EQ(b->lock(213, 213), EAGAIN) << "still held once";
+  EXPECT_EQ(a->unlock(213, 213), 0);
+  EXPECT_EQ(b->lock(213, 213), 0);
+}
+
+TEST(File, LockHeldByAnotherProcess) {
+  TempHome home;
+  auto a = MakeFile("P.DTA", std::string(1000, '\0'));
+  ChildProcess child(testing_support::TestProgram("lock_holder"),
+                     {home.file("P.DTA").string(), "213", "213"});
+  ASSERT_EQ(child.readLine(), "ready");
+  EXPECT_EQ(a->lock(213, 213), EAGAIN);
+  EXPECT_EQ(a->lock(0, 213), 0);
+  child.closeStdin();
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_EQ(a->lock(213, 213), 0) << "the lock went with the other program";
+}
+
+TEST(File, InvalidRanges) {
+  TempHome home;
+  auto a = MakeFile("I.DTA", "i");
+  EXPECT_EQ(a->lock(0, 0), EINVAL);
+  EXPECT_EQ(a->lock(dos::kShareSentinel, 1), EINVAL) << "the share byte is not a record";
+}
+
+TEST(File, RaiseOpenFileLimitNeverLowers) {
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_EQ(dos::RaiseOpenFileLimit(127), 0);
+  struct rlimit after {};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &after), 0);
+  EXPECT_GE(after.rlim_cur, 127u);
+  EXPECT_GE(after.rlim_cur, before.rlim_cur);
+  EXPECT_EQ(dos::RaiseOpenFileLimit(16), 0);
+  struct rlimit again {};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &again), 0);
+  EXPECT_EQ(again.rlim_cur, after.rlim_cur);
+}
+
+// The tests of this folder share one executable; another file of it may bring its own main.
+__attribute__((weak)) int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

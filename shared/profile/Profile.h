@@ -1,0 +1,56 @@
+#pragma once
+// Profile access: the one way the suite's programs and libraries read and write profile
+// values. Every stored format of the suite rests on three rules kept here:
+//   - a structure or array is read only when its stored size is exactly what the caller
+//     expects, so a record of another layout (older, damaged) reads as absent;
+//   - a list of texts is stored as the texts one after another, each ended by a zero byte
+//     (an empty text cannot be stored inside a list: reading stops at it);
+//   - the names of keys or applications are handed out as one text joined by TABs, in the
+//     profile's stable order.
+// The module keeps no state; handles belong to the callers. Results are 0 for success and -1
+// for failure unless stated otherwise; nothing is logged here (callers log behind their name).
+#include <cstdint>
+#include <memory>
+
+#include "platform/gui/core/String.h"
+#include "platform/prf/Prf.h"
+
+// Opens the profile file, creating it when missing; 0 on failure.
+HINI PrfOpen(const String& fileName);
+// Closes the profile; the platform's success flag (no caller looks at it).
+BOOL PrfClose(HINI hIni);
+
+// Reads size x count bytes into buffer when exactly that many are stored; otherwise -1 and
+// the buffer keeps its contents.
+short PrfGetStruct(HINI hIni, const String& app, const String& key, void* buffer,
+                   std::int16_t size, std::int16_t count);
+// Stores size x count bytes from data as the value.
+short PrfPutStruct(HINI hIni, const String& app, const String& key, const void* data,
+                   std::int16_t size, std::int16_t count);
+
+// Reads a text list into the first entries of list; entries past the last text read keep
+// their values. A count of 1 reads a single text.
+short PrfGetString(HINI hIni, const String& app, const String& key, String* list,
+                   std::int16_t count);
+// Stores the first count entries of list as a text list (a null entry counts as empty).
+short PrfPutString(HINI hIni, const String& app, const String& key, const String* list,
+                   std::int16_t count);
+
+short PrfDeleteKey(HINI hIni, const String& app, const String& key);
+short PrfDeleteApp(HINI hIni, const String& app);
+
+// The application's key names joined by TABs; a null app gives the application names.
+// The null String when there are none or the application does not exist.
+String PrfGetKeys(HINI hIni, const String& app);
+String PrfGetApps(HINI hIni);
+
+// Stored size of a value, 0 when absent.
+ULONG PrfGetSize(HINI hIni, const String& app, const String& key);
+
+// The packed form of the first count texts: each with its zero byte, plus one final zero
+// byte that *length does not count. nullptr when memory is short.
+std::unique_ptr<char[]> PrfPackStrings(const String* list, std::int16_t count, ULONG* length);
+// Fills list from packed texts ended by an empty text (two zero bytes in a row).
+void PrfUnpackStrings(const char* packed, String* list, std::int16_t count);
+// Turns a platform name list ("a\0b\0\0") into the TAB-joined form ("a\tb\0") in place.
+void PrfJoinWithTabs(char* names);

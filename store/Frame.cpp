@@ -1,0 +1,100 @@
+#include "store/Frame.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/gui/core/Date.h"
+#include "platform/gui/core/Scaled.h"
+#include "store/LanguageText.h"
+
+#ifdef QD_HAVE_BUS
+#include "platform/pm/bus/Bus.h"
+#endif
+
+namespace {
+
+StoreModuleData g_module;
+std::once_flag g_nationalRead;
+std::atomic<bool> g_started{false};
+
+}  // namespace
+
+StoreModuleData& StoreModule() {
+  // A program whose start-up has not run our start step still gets the national settings
+  // before the first amount is converted.
+  if (!g_started) std::call_once(g_nationalRead, NationalFormatRead);
+  return g_module;
+}
+
+void StoreStart() {
+  g_started = true;
+  g_module = StoreModuleData{};
+  NationalFormatRead();
+}
+
+void StoreEnd() { LanguageModuleFree(); }
+
+void NationalFormatRead() {
+  String separator[1] = {g_module.decimalSeparator};
+  if (PrfGetString(HINI_USERPROFILE, "PM_National", "sDecimal", separator, 1) == 0)
+    g_module.decimalSeparator = separator[0];
+  String digits[1];
+  PrfGetString(HINI_USERPROFILE, "PM_National", "iDigits", digits, 1);
+  g_module.decimalDigits = GuiVal(digits[0]).ToShort();  // absent: null text, 0
+}
+
+HWND GetHWND(const String& text) {
+#ifdef QD_HAVE_BUS
+  const std::string& prefix = text.str();
+  for (const pmbus::SwitchEntry& entry : pmbus::QuerySwitchList()) {
+    if (entry.title.compare(0, prefix.size(), prefix) == 0 && entry.title.size() >= prefix.size())
+      return entry.hwnd;
+  }
+#endif
+  return 0;
+}
+
+short GetMaxDay(short year, short month) {
+  switch (month) {
+    case 4: case 6: case 9: case 11:
+      return 30;
+    case 2:
+      // Leap years as the date module counts them: 31 December is day 366.
+      return GuiDayOfYear(GuiDateTime(year, 12, 31, 1, 1, 1, 1)) == 366 ? 29 : 28;
+    default:
+      return 31;
+  }
+}
+
+String FolderDirectory(short hFolder) { return String("folio.") + GuiStr(hFolder); }
+
+String CardProfileName(short hFolder) { return FolderDirectory(hFolder) + String("\\accts.dat"); }
+
+String AccountApplication(short hFolder, short hAccount, const char* suffix) {
+  return GuiStr(hFolder) + String(".") + GuiStr(hAccount) + String(suffix);
+}
+
+short ProfileCacheOpen(ProfileCache* phIni, const String& fileName) {
+  if (phIni == nullptr) return kStoreRefused;
+  if (*phIni == 0) *phIni = static_cast<ProfileCache>(PrfOpen(fileName));
+  return *phIni == 0 ? kStoreRefused : kStoreOk;
+}
+
+short CardProfileOpen(ProfileCache* phIni, short hFolder) {
+  if (hFolder < 1) return kStoreRefused;
+  return ProfileCacheOpen(phIni, CardProfileName(hFolder));
+}
+
+void ProfileDeleteAppsByPrefix(HINI hIni, const String& prefix) {
+  const String apps = PrfGetApps(hIni);
+  const std::string& all = apps.str();
+  std::size_t at = 0;
+  while (at < all.size()) {
+    std::size_t tab = all.find('\t', at);
+    if (tab == std::string::npos) tab = all.size();
+    const std::string_view name(all.data() + at, tab - at);
+    if (name.substr(0, prefix.str().size()) == prefix.view() && name.size() >= prefix.str().size())
+      PrfDeleteApp(hIni, String(name));
+    at = tab + 1;
+  }
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The record store's frame: what every export of qdstore shares.
+//
+// Conventions every file of store/ follows:
+//   - Master-data functions take first the profile handle cache (ProfileCache*: 0 asks the
+//     callee to open the profile and store the handle there; the caller closes it with
+//     PrfClose), then the card number. Transaction functions take the record set's file number
+//     and AInfo* from RecordOpenFile, then the card profile's handle by value where they touch
+//     it, then the card number and the _REC*.
+//   - Results are shorts: kStoreOk (0) for success; kStoreRefused (1) for an argument refused
+//     or a profile that cannot be opened; kStoreProfileFailed (-1) for a failed profile read or
+//     write; other fixed codes named where they are declared; the indexed files' negative
+//     codes pass through unchanged. List functions return 0 with a record and 1 at the end.
+//   - A failing function writes one errorlog line: its name, " : ", the failed call or field,
+//     " == " (or " = ") and the value.
+//   - Every name is relative to the current directory (the installation directory); card and
+//     account numbers go into names as decimal text without leading zeros. Paths are written
+//     with "\" as the stored formats know them; the file and profile layers turn them.
+#include <cstdint>
+
+#include "platform/gui/core/String.h"
+#include "platform/pm/pmtypes.h"
+#include "shared/profile/Profile.h"
+
+// A profile handle as the record store's callers keep it (the specified 32-bit long).
+using ProfileCache = std::int32_t;
+
+enum StoreResult : short {
+  kStoreOk = 0,
+  kStoreRefused = 1,          // argument refused, profile not opened, number range used up
+  kStoreProfileFailed = -1,   // a profile read or write failed
+  kStoreEndOfList = 1,        // list functions: no further record
+  kStoreMismatch = 2,         // a password or access code that does not match
+  kStoreFilesInUse = 3,       // an account's file is still open in another program
+};
+
+// Window messages the record store sends (sent with the window system's synchronous send).
+constexpr ULONG UM_ACCOUNTS_REFRESH = 0x1019;
+constexpr ULONG UM_RECORD_MOVED = 0x101C;
+
+// Highest card or account number; record handles above kMaxRecordHandle stand for transfer
+// accounts used as categories (kMaxRecordHandle + account number).
+constexpr short kMaxFolderNumber = 999;
+constexpr std::int32_t kMaxRecordHandle = 1300000000;
+
+// Per-process module data: nothing of it is shared between processes.
+struct StoreModuleData {
+  String decimalSeparator = ".";
+  short decimalDigits = 0;
+  short importing = 0;      // AccountSetImporting
+  short listDirection = 0;  // date walks
+};
+StoreModuleData& StoreModule();
+
+// The start step: resets the module data and reads the national settings. Run by the
+// program's library start-up; until then the module data holds the start values and the
+// first reader of the national settings runs it.
+void StoreStart();
+// The end step: frees the language module.
+void StoreEnd();
+
+// Reads "PM_National" "sDecimal" and "iDigits" of the user profile into the module data.
+void NationalFormatRead();
+
+// Window of the first task-list entry whose title begins with text (byte-wise); 0 if none.
+HWND GetHWND(const String& text);
+
+// Days of a month; 31 for month numbers outside 1 to 12.
+short GetMaxDay(short year, short month);
+
+// ---- Names under the installation directory ----
+String FolderDirectory(short hFolder);                        // "folio.3"
+String CardProfileName(short hFolder);                        // "folio.3\accts.dat"
+inline constexpr const char* kFolderListProfile = "folio.0\\folios.dat";
+inline constexpr const char* kSettingsProfile = "qdhub.ini";
+// Application of a card's account: "3.12" + suffix (suffix with its dot: ".records").
+String AccountApplication(short hFolder, short hAccount, const char* suffix);
+
+// ---- Helpers of the master-data families ----
+// Opens fileName into the cache when it holds 0; kStoreOk, or kStoreRefused when it cannot be
+// opened (the cache then stays 0).
+short ProfileCacheOpen(ProfileCache* phIni, const String& fileName);
+// The same for the card profile; kStoreRefused for a card number below 1.
+short CardProfileOpen(ProfileCache* phIni, short hFolder);
+// Deletes every application whose name begins with prefix (compared over its length).
+void ProfileDeleteAppsByPrefix(HINI hIni, const String& prefix);

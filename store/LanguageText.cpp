@@ -1,0 +1,80 @@
+#include "store/LanguageText.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "platform/dos/Module.h"
+#include "platform/gui/core/Files.h"
+
+#ifdef QD_HAVE_PM
+#include "platform/pm/pmwin.h"
+#endif
+
+namespace {
+
+std::mutex g_lock;      // the first thread to find the module not loaded loads it
+HMODULE g_module = 0;   // none until a load succeeds
+StoreMessageBoxFn g_messageBox;
+
+constexpr std::int32_t kTextBuffer = 500;
+
+}  // namespace
+
+void StoreSetMessageBoxHook(StoreMessageBoxFn hook) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_messageBox = std::move(hook);
+}
+
+void StoreMessageBox(const String& text, const String& title, unsigned long style) {
+  StoreMessageBoxFn hook;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    hook = g_messageBox;
+  }
+  if (hook) {
+    hook(text, title, style);
+    return;
+  }
+#ifdef QD_HAVE_PM
+  // On the desktop, owned by the window that has the focus.
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(),
+                title.IsNull() ? nullptr : title.c_str(), 0, static_cast<ULONG>(style));
+#else
+  // Without the window system the text goes to the diagnostic stream, never lost silently.
+  std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.IsEmpty() ? "" : ": ", text.c_str());
+#endif
+}
+
+String StrFromTable(std::int32_t n) {
+  HMODULE module = 0;
+  bool failed = false;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_module == 0) {
+      // A missing module is no error: the next call looks again.
+      if (!FileExists(kLanguageModuleName)) return String("");
+      char failName[100] = {};
+      // Loaded from the installation directory only (the module layer refuses any other
+      // place), so no file on a search path can stand in for it.
+      if (DosLoadModule(failName, sizeof failName, kLanguageModuleName, &g_module) != 0)
+        g_module = 0, failed = true;
+    }
+    module = g_module;
+  }
+  if (failed) {
+    StoreMessageBox(kModuleLoadErrorText, String(), kModuleLoadErrorStyle);
+    return String("");
+  }
+  char buffer[kTextBuffer + 1];
+  std::memset(buffer, ' ', kTextBuffer);
+  buffer[kTextBuffer] = '\0';
+  WinLoadString(module, static_cast<std::uint32_t>(n), kTextBuffer + 1, buffer);
+  return GuiStrTrim(String(buffer, std::strlen(buffer)));
+}
+
+void LanguageModuleFree() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_module != 0) DosFreeModule(g_module);
+  g_module = 0;
+}

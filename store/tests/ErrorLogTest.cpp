@@ -1,0 +1,130 @@
+#include "store/ErrorLog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/gui/core/Date.h"
+#include "platform/testing/TempHome.h"
+#include "shared/profile/Profile.h"
+
+namespace {
+
+using testing_support::ReadFileBytes;
+using testing_support::TempHome;
+using testing_support::WriteFileBytes;
+
+void SetDebug(short value) {
+  HINI h = PrfOpen("qdhub.ini");
+  ASSERT_NE(h, 0u);
+  ASSERT_EQ(PrfPutStruct(h, "Debug", "Debug", &value, 2, 1), 0);
+  PrfClose(h);
+}
+
+class ErrorLogOn : public ::testing::Test {
+ protected:
+  TempHome home;
+  void SetUp() override {
+    SetDebug(1);
+    const double at = GuiDateTime(2001, 3, 7, 9, 5, 3);
+    GuiSetClock([at] { return at; });
+  }
+  void TearDown() override { GuiResetClock(); }
+};
+
+TEST_F(ErrorLogOn, LineFormWithCrLf) {
+  errorlog("X");
+  errorlog("RecordDelete : DeleteIndexRecord == -26");
+  EXPECT_EQ(ReadFileBytes(home.file("qderror.log")),
+            "07/03/01 09:05:03: X\r\n07/03/01 09:05:03: RecordDelete : DeleteIndexRecord == -26\r\n");
+}
+
+TEST_F(ErrorLogOn, RotatesAtExactlyTheLimit) {
+  const std::string atLimit(static_cast<std::size_t>(kErrorLogLimit), 'a');
+  WriteFileBytes(home.file("qderror.log"), atLimit);
+  WriteFileBytes(home.file("qderror.old"), "older");
+  errorlog("new");
+  EXPECT_EQ(ReadFileBytes(home.file("qderror.log")), "07/03/01 09:05:03: new\r\n");
+  EXPECT_EQ(ReadFileBytes(home.file("qderror.old")), atLimit);
+}
+
+TEST_F(ErrorLogOn, AppendsBelowTheLimit) {
+  const std::string below(static_cast<std::size_t>(kErrorLogLimit - 1), 'b');
+  WriteFileBytes(home.file("qderror.log"), below);
+  errorlog("more");
+  EXPECT_EQ(ReadFileBytes(home.file("qderror.log")), below + "07/03/01 09:05:03: more\r\n");
+  EXPECT_FALSE(std::filesystem::exists(home.file("qderror.old")));
+}
+
+TEST_F(ErrorLogOn, SwitchIsReadOncePerProcess) {
+  errorlog("one");
+  SetDebug(0);
+  errorlog("two");
+  EXPECT_EQ(ReadFileBytes(home.file("qderror.log")),
+            "07/03/01 09:05:03: one\r\n07/03/01 09:05:03: two\r\n");
+}
+
+TEST(ErrorLogOff, NothingWrittenWhileDebugIsZero) {
+  TempHome home;
+  SetDebug(0);
+  errorlog("hidden");
+  EXPECT_FALSE(std::filesystem::exists(home.file("qderror.log")));
+  SetDebug(1);
+  errorlog("still hidden: the switch was read once");
+  EXPECT_FALSE(std::filesystem::exists(home.file("qderror.log")));
+}
+
+TEST(ErrorLogOff, NothingWrittenWithoutATwoByteSwitch) {
+  TempHome home;
+  HINI h = PrfOpen("qdhub.ini");
+  ASSERT_NE(h, 0u);
+  std::int32_t four = 1;
+  ASSERT_EQ(PrfPutStruct(h, "Debug", "Debug", &four, 4, 1), 0);
+  PrfClose(h);
+  errorlog("hidden");
+  EXPECT_FALSE(std::filesystem::exists(home.file("qderror.log")));
+}
+
+TEST(ErrorLogOff, NothingWrittenWithoutSettings) {
+  TempHome home;
+  errorlog("hidden");
+  EXPECT_FALSE(std::filesystem::exists(home.file("qderror.log")));
+}
+
+}  // namespace
+
+#ifdef QD_HAVE_WPS_TESTS
+#include "platform/wps/Wps.h"
+
+namespace {
+
+TEST_F(ErrorLogOn, NoLogObjectWithoutTheSuiteFolder) {
+  errorlog("x");
+  EXPECT_EQ(WinQueryObject(kLogObjectId), 0u);
+}
+
+TEST_F(ErrorLogOn, LogObjectMadeInTheSuiteFolderOnce) {
+  ASSERT_NE(WinCreateObject("WPFolder", "Quondar", "OBJECTID=<QDFOLDER322>;", "<WP_DESKTOP>",
+                            CO_FAILIFEXISTS),
+            0u);
+  errorlog("x");
+  const HOBJECT object = WinQueryObject(kLogObjectId);
+  ASSERT_NE(object, 0u);
+  auto info = wps::QueryObjectInfo(object);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->title, "Error Log");
+  EXPECT_EQ(info->location, "<QDFOLDER322>");
+  EXPECT_EQ(wps::SetupValue(info->setup, "EXENAME").value_or(""), "e.exe");
+  EXPECT_EQ(wps::SetupValue(info->setup, "PARAMETERS").value_or(""),
+            std::filesystem::absolute(home.file("qderror.log")).lexically_normal().string());
+  // An object that is there already stays as it is.
+  ASSERT_TRUE(WinSetObjectData(object, "PARAMETERS=kept"));
+  errorlog("y");
+  info = wps::QueryObjectInfo(WinQueryObject(kLogObjectId));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(wps::SetupValue(info->setup, "PARAMETERS").value_or(""), "kept");
+}
+
+}  // namespace
+#endif

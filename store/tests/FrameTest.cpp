@@ -1,0 +1,102 @@
+#include "store/Frame.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/TempHome.h"
+#include "store/Handles.h"
+#include "store/ErrorLog.h"
+
+namespace {
+
+using testing_support::TempHome;
+
+TEST(Frame, DaysOfAMonth) {
+  struct Case {
+    short year, month, days;
+  } cases[] = {
+      {2000, 2, 29}, {2024, 2, 29}, {2023, 2, 28}, {1900, 2, 28}, {2024, 4, 30}, {2024, 6, 30},
+      {2024, 9, 30}, {2024, 11, 30}, {2024, 1, 31}, {2024, 12, 31}, {2024, 0, 31}, {2024, 13, 31},
+      {2024, -1, 31},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GetMaxDay(c.year, c.month), c.days) << c.year << "-" << c.month;
+}
+
+TEST(Frame, NamesUnderTheInstallationDirectory) {
+  EXPECT_EQ(FolderDirectory(3), String("folio.3"));
+  EXPECT_EQ(CardProfileName(12), String("folio.12\\accts.dat"));
+  EXPECT_EQ(AccountApplication(3, 12, ".records"), String("3.12.records"));
+}
+
+TEST(Frame, NationalSettingsFromTheUserProfile) {
+  TempHome home;
+  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "PM_National", "sDecimal", ","));
+  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "PM_National", "iDigits", "3"));
+  StoreStart();
+  EXPECT_EQ(StoreModule().decimalSeparator, String(","));
+  EXPECT_EQ(StoreModule().decimalDigits, 3);
+
+  PrfWriteProfileData(HINI_USERPROFILE, "PM_National", "sDecimal", nullptr, 0);
+  PrfWriteProfileData(HINI_USERPROFILE, "PM_National", "iDigits", nullptr, 0);
+  StoreStart();
+  EXPECT_EQ(StoreModule().decimalSeparator, String(".")) << "absent sDecimal keeps the point";
+  EXPECT_EQ(StoreModule().decimalDigits, 0) << "absent iDigits gives 0";
+}
+
+TEST(Frame, NoWindowMatchesAnUnknownTitle) {
+  TempHome home;
+  EXPECT_EQ(GetHWND("QD [no such program"), 0u);
+}
+
+TEST(Frame, ProfileCacheOpensOnceAndRefusesBadCards) {
+  TempHome home;
+  ProfileCache cache = 0;
+  EXPECT_EQ(CardProfileOpen(&cache, 0), kStoreRefused);
+  EXPECT_EQ(cache, 0);
+  // The card directory does not exist: the profile cannot be made in it.
+  EXPECT_EQ(CardProfileOpen(&cache, 5), kStoreRefused);
+  EXPECT_EQ(cache, 0);
+  ASSERT_EQ(ProfileCacheOpen(&cache, "qdhub.ini"), kStoreOk);
+  const ProfileCache first = cache;
+  ASSERT_EQ(ProfileCacheOpen(&cache, "qdhub.ini"), kStoreOk);
+  EXPECT_EQ(cache, first) << "an open handle stays in the cache";
+  PrfClose(static_cast<HINI>(cache));
+}
+
+TEST(Frame, DeletingApplicationsByPrefix) {
+  TempHome home;
+  HINI h = PrfOpen("qdhub.ini");
+  ASSERT_NE(h, 0u);
+  char v[2] = {};
+  for (const char* app : {"1.2.updates", "1.settings", "12.3.updates", "1", "x1.2", "1.2-3"})
+    ASSERT_EQ(PrfPutStruct(h, app, "k", v, 2, 1), 0);
+  ProfileDeleteAppsByPrefix(h, "1.");
+  EXPECT_EQ(PrfGetApps(h), String("12.3.updates\t1\tx1.2"));
+  PrfClose(h);
+}
+
+}  // namespace
+
+#ifdef QD_HAVE_BUS_TESTS
+#include "platform/pm/bus/Bus.h"
+
+namespace {
+
+TEST(Frame, WindowsFoundByTheBeginningOfTheirTitle) {
+  testing_support::TempHome home;
+  ASSERT_TRUE(pmbus::Start("qdstore_tests"));
+  const HWND desk = pmbus::AllocateHandle();
+  const HWND book = pmbus::AllocateHandle();
+  ASSERT_NE(pmbus::AddSwitchEntry("QD [Service Desk]", desk), 0u);
+  ASSERT_NE(pmbus::AddSwitchEntry("QD [Home] [Cheque]", book), 0u);
+  EXPECT_EQ(GetHWND(""), desk) << "the empty text matches the first entry";
+  EXPECT_EQ(GetHWND("QD [Service Desk]"), desk);
+  EXPECT_EQ(GetHWND("QD [Home] ["), book);
+  EXPECT_EQ(GetHWND("Service Desk"), 0u) << "a title that only contains the text does not match";
+  EXPECT_EQ(GetHWND("QD [Service Desk] and more"), 0u);
+  EXPECT_EQ(GetHWND("qd [service"), 0u) << "case counts";
+  pmbus::Stop();
+}
+
+}  // namespace
+#endif
