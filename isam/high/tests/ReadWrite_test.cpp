@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "isam/high/isamhigh.h"
-#include "isam/testing/ChildProcess.h"
+#include "platform/testing/ChildProcess.h"
 #include "isam/testing/TransactionSet.h"
 #include "platform/testing/TempHome.h"
 
 using namespace isamhigh;
-using isam_testing::ChildProcess;
+using testing_support::ChildProcess;
 using isam_testing::HandleOf;
 using isam_testing::MakeTx;
 using isam_testing::TransactionKeys;

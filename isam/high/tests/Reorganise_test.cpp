@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "isam/high/isamhigh.h"
-#include "isam/testing/ChildProcess.h"
+#include "platform/testing/ChildProcess.h"
 #include "isam/testing/TransactionSet.h"
 #include "isam/testing/TreeCheck.h"
 #include "platform/testing/TempHome.h"
@@ -194,7 +194,7 @@ TEST(Reorganise, RebuildStopsBeforeEmptyingWhenAnIndexIsBusy) {
   for (const char* n : names) before.push_back(testing_support::ReadFileBytes(home.file(n)));
   {
     // Another program is in the middle of a step on the fifth alternate.
-    isam_testing::ChildProcess holder(testing_support::TestProgram("isam_locker"), {"index", "9.AI5", "11", "0"});
+    testing_support::ChildProcess holder(testing_support::TestProgram("isam_locker"), {"index", "9.AI5", "11", "0"});
     ASSERT_EQ(holder.readLine(), "ready");
     EXPECT_EQ(REBUILDINDEX(set), kLockedElsewhere);
     for (std::size_t i = 0; i < before.size(); ++i)

@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "isam/low/isamlow.h"
-#include "isam/testing/ChildProcess.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/dos/File.h"
 #include "platform/testing/TempHome.h"
 
 using namespace isamlow;
-using isam_testing::ChildProcess;
+using testing_support::ChildProcess;
 using testing_support::TempHome;
 using testing_support::TestProgram;
 

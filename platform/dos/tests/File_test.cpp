@@ -5,95 +5,13 @@
 #include <cerrno>
 #include <sys/resource.h>
 
-#include "platform/testing/TempHome.h"
-
-#include <csignal>
-#include <cstdio>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/TempHome.h"
 
-namespace {
-
-class ChildProcess {
- public:
-  // extraEnv: "NAME=value" entries added to this process's environment.
-  ChildProcess(const std::string& program, const std::vector<std::string>& args,
-               const std::vector<std::string>& extraEnv = {}) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, in[1]);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<std::string> argStore{program};
-    argStore.insert(argStore.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    stdin_ = in[1];
-    stdout_ = fdopen(out[0], "r");
-  }
-  ~ChildProcess() {
-    closeStdin();
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      wait();
-    }
-    if (stdout_) fclose(stdout_);
-  }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  // One line of the program's output without its line end; empty at the end.
-  std::string readLine() {
-    std::string line;
-    if (!stdout_) return line;
-    int c;
-    while ((c = fgetc(stdout_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-    return line;
-  }
-  void closeStdin() {
-    if (stdin_ >= 0) close(stdin_);
-    stdin_ = -1;
-  }
-  // Exit status, or -1.
-  int wait() {
-    if (pid_ <= 0) return status_;
-    int st = 0;
-    while (waitpid(pid_, &st, 0) < 0) {
-    }
-    pid_ = -1;
-    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return status_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int stdin_ = -1;
-  FILE* stdout_ = nullptr;
-  int status_ = -1;
-};
-
-}  // namespace
-
+using testing_support::ChildProcess;
 using dos::File;
 using dos::Share;
 using testing_support::TempHome;
@@ -293,10 +211,4 @@ TEST(File, RaiseOpenFileLimitNeverLowers) {
   struct rlimit again {};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &again), 0);
   EXPECT_EQ(again.rlim_cur, after.rlim_cur);
-}
-
-// The tests of this folder share one executable; another file of it may bring its own main.
-__attribute__((weak)) int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A second program started by a test, with its stdin and stdout on pipes: the test reads the
-// program's "ready" line, acts while the program holds its locks, then closes its stdin.
+// program's "ready" line, acts while the program holds what it holds (locks, windows), then
+// closes its stdin to let it end.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <spawn.h>
@@ -11,7 +13,7 @@
 
 extern char** environ;
 
-namespace isam_testing {
+namespace testing_support {
 
 class ChildProcess {
  public:
@@ -73,6 +75,10 @@ class ChildProcess {
     if (pid_ <= 0) return status_;
     int st = 0;
     while (waitpid(pid_, &st, 0) < 0) {
+      if (errno != EINTR) {  // not our child any more: nothing to wait for
+        pid_ = -1;
+        return status_;
+      }
     }
     pid_ = -1;
     status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -86,4 +92,4 @@ class ChildProcess {
   int status_ = -1;
 };
 
-}  // namespace isam_testing
+}  // namespace testing_support
