@@ -83,12 +83,14 @@ short ItemDelete(const ItemFamily& f, ProfileCache* phIni, short hFolder, std::i
     String name;
     short mark = 0;
     if (ItemRead(f, phIni, hFolder, lHandle, &name, &mark) != kStoreOk) return kStoreRefused;
-    if (PrfDeleteKey(hIni, f.app, HandleKey(lHandle)) == 0) {
-      // Only this item's entry: another item may own the name by now.
-      std::int32_t indexed = 0;
-      if (NameIndexGetLong(hIni, f.indexApp, name, &indexed) && indexed == lHandle)
-        PrfDeleteKey(hIni, f.indexApp, GuiStrTrim(name));
-    }
+    // A refused delete is reported: the caller would otherwise drop an item that is still
+    // stored and listed.
+    if (PrfDeleteKey(hIni, f.app, HandleKey(lHandle)) != 0) return kStoreProfileFailed;
+    // Only this item's entry: another item may own the name by now.
+    std::int32_t indexed = 0;
+    if (NameIndexGetLong(hIni, f.indexApp, name, &indexed) && indexed == lHandle &&
+        PrfDeleteKey(hIni, f.indexApp, GuiStrTrim(name)) != 0)
+      return kStoreProfileFailed;
     return kStoreOk;
   }
   char raw[ItemRecord::kSize];

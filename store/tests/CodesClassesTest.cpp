@@ -8,6 +8,7 @@
 
 #include "platform/testing/TempHome.h"
 #include "store/ProfileRecords.h"
+#include "store/tests/ProfileTrap.h"
 
 namespace {
 
@@ -138,6 +139,17 @@ TEST_F(CodesTest, DeleteMarksOrRemoves) {
   ASSERT_EQ(CodeDelete(&ini, kCard, a, 1), 0);
   EXPECT_EQ(CodeRead(&ini, kCard, a, &name, &mark), -1);
   EXPECT_EQ(CodeGetFromName(&ini, kCard, &found, "Gift", &mark), 1);
+}
+
+TEST_F(CodesTest, RefusedRemovalIsReported) {
+  const std::int32_t a = Write("Rent");
+  store_test::RefuseChanges(home.file("folio.2/accts.dat"), "codes", store_test::Refuse::kDeletes);
+  EXPECT_EQ(CodeDelete(&ini, kCard, a, 1), -1) << "a removal the profile refused is no success";
+  String name;
+  short mark = 0;
+  EXPECT_EQ(CodeRead(&ini, kCard, a, &name, &mark), 0) << "the code is still there";
+  std::int32_t found = 0;
+  EXPECT_EQ(CodeGetFromName(&ini, kCard, &found, "Rent", &mark), 0) << "and still found by name";
 }
 
 TEST_F(CodesTest, IndexEntryWithoutRecordIsFoundButNotListed) {
