@@ -1,0 +1,357 @@
+// An account of 100,000 records over ten years (2015 to 2024), a split line now and then,
+// some voided, deleted or postdated records, 150 categories:
+//   - AccountSum from the first date (every record rewritten and journaled),
+//   - AccountSum from the last month,
+//   - a date walk of one year (RecordsListFwd),
+//   - a walk by category (RecordsListCategory),
+// each beside the same work on an SQLite table with the same indexes (the running balances
+// rewritten and a journal table filled in one transaction). The last lines print the time of
+// the record store over the time of SQLite for each phase.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "isam/high/isamhigh.h"
+#include "platform/testing/TempHome.h"
+#include "store/Accounts.h"
+#include "store/Balances.h"
+#include "store/Folders.h"
+#include "store/RecordFile.h"
+#include "store/RecordLists.h"
+#include "store/TransactionRecord.h"
+
+namespace {
+
+constexpr int kRecords = 100000;
+constexpr short kFirstYear = 2015, kLastYear = 2024, kWalkYear = 2020;
+constexpr std::int32_t kWalkCategory = 42;
+
+struct Row {
+  _REC rec;
+  std::string image;  // the stored 213 bytes
+};
+
+std::vector<Row> MakeRows() {
+  std::mt19937 rng(2026);
+  std::vector<_REC> recs;
+  recs.reserve(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    _REC r;
+    r.lhRec = 100000 + i;
+    r.sYear = static_cast<short>(kFirstYear + i * (kLastYear - kFirstYear + 1) / kRecords);
+    r.sMonth = static_cast<short>(1 + rng() % 12);
+    r.sDay = static_cast<short>(1 + rng() % 28);
+    r.lCheq = rng() % 5 == 0 ? 1000 + i : 0;
+    r.hCat = 1 + static_cast<std::int32_t>(rng() % 150);
+    r.hCode = static_cast<std::int32_t>(rng() % 12);
+    RecSetText(r.szPayee, String("Payee ") + GuiStr(static_cast<int>(rng() % 500)));
+    RecSetText(r.szAmount, GuiStr(static_cast<long long>(rng() % 200000) - 100000));
+    RecSetText(r.szBalance, "0");
+    r.bCleared = rng() % 3 != 0;
+    r.bVoid = rng() % 50 == 0;
+    r.bDeleted = rng() % 60 == 0;
+    r.hPost = rng() % 40 == 0 ? 7 : 0;
+    if (i % 25 == 24) {
+      // A split line of the record before, on its date.
+      const _REC& parent = recs.back();
+      r.lhParent = parent.lhRec;
+      r.sYear = parent.sYear;
+      r.sMonth = parent.sMonth;
+      r.sDay = parent.sDay;
+    }
+    recs.push_back(r);
+  }
+  std::vector<Row> rows;
+  rows.reserve(recs.size());
+  for (const _REC& r : recs) {
+    Row row{r, std::string(TransRecord::kSize, ' ')};
+    TransRecord::encode(r, kAccountBank, std::span<char, TransRecord::kSize>(row.image.data(), TransRecord::kSize));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> rows = MakeRows();
+  return rows;
+}
+
+std::map<std::string, double>& Seconds() {
+  static std::map<std::string, double> s;
+  return s;
+}
+
+double Since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void Report(benchmark::State& state, const std::string& name, double seconds, int records) {
+  Seconds()[name] = seconds;
+  state.SetIterationTime(seconds);
+  state.counters["records"] = records;
+}
+
+// ---- The record store ----
+struct Store {
+  short account = 0;
+  short file = 0;
+  AInfo info{};
+  ProfileCache card = 0;
+  bool ok = false;
+};
+
+Store& TheStore() {
+  static Store s = [] {
+    Store st;
+    std::filesystem::create_directory("folio.0");
+    std::filesystem::create_directory("folio.1");
+    ProfileCache folders = 0;
+    _FOLDER folder;
+    folder.szFolder = "Bench";
+    if (FolderWrite(&folders, &folder) != 0) return st;
+    PrfClose(static_cast<HINI>(folders));
+    _ACCOUNT a;
+    a.szAccount = "Bank";
+    if (AccountWrite(&st.card, 1, &a) != 0) return st;
+    st.account = a.hAccount;
+    if (RecordOpenFile(&st.file, &st.info, &st.card, 1, st.account) != 0) return st;
+    for (const Row& row : Rows())
+      if (WRITEINDEXRECORD(st.file, row.image.data()) != 0) return st;
+    st.ok = true;
+    return st;
+  }();
+  return s;
+}
+
+void ClearJournal() {
+  const HINI h = PrfOpen(kSettingsProfile);
+  PrfDeleteApp(h, AccountApplication(1, TheStore().account, kUpdatesSuffix));
+  PrfClose(h);
+}
+
+int JournalKeys() {
+  const HINI h = PrfOpen(kSettingsProfile);
+  const String keys = PrfGetKeys(h, AccountApplication(1, TheStore().account, kUpdatesSuffix));
+  PrfClose(h);
+  if (keys.IsEmpty()) return 0;
+  int n = 1;
+  for (char c : keys.str()) n += c == '\t';
+  return n;
+}
+
+void StoreSumFrom(benchmark::State& state, const char* name, short y, short m, int expectAtLeast) {
+  Store& s = TheStore();
+  if (!s.ok) {
+    state.SkipWithError("account not built");
+    return;
+  }
+  for (auto _ : state) {
+    ClearJournal();
+    _REC from;
+    from.hAccount = s.account;
+    from.sYear = y;
+    from.sMonth = m;
+    from.sDay = 1;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (AccountSum(s.file, &s.info, s.card, 1, &from) != 0) state.SkipWithError("AccountSum failed");
+    const int journaled = JournalKeys();
+    Report(state, name, Since(t0), journaled);
+    if (journaled < expectAtLeast) state.SkipWithError("journal incomplete");
+  }
+}
+
+void StoreSumAll(benchmark::State& state) { StoreSumFrom(state, "store sum from the first date", 0, 0, kRecords); }
+void StoreSumLastMonth(benchmark::State& state) { StoreSumFrom(state, "store sum from the last month", kLastYear, 12, 1); }
+
+void StoreYearWalk(benchmark::State& state) {
+  Store& s = TheStore();
+  for (auto _ : state) {
+    _REC rec;
+    rec.sYear = kWalkYear;
+    short started = 0;
+    int n = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    while (RecordsListFwd(s.file, &s.info, 1, &rec, &started) == 0 && rec.sYear == kWalkYear) ++n;
+    Report(state, "store date walk of a year", Since(t0), n);
+  }
+}
+
+void StoreCategoryWalk(benchmark::State& state) {
+  Store& s = TheStore();
+  for (auto _ : state) {
+    _REC rec;
+    rec.hCat = kWalkCategory;
+    short started = 0;
+    int n = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    while (RecordsListCategory(s.file, &s.info, 1, &rec, &started) == 0) {
+      ++n;
+      rec.hCat = kWalkCategory;
+    }
+    Report(state, "store walk by category", Since(t0), n);
+  }
+}
+
+// ---- SQLite, the same work ----
+sqlite3* Db() {
+  static sqlite3* db = [] {
+    sqlite3* d = nullptr;
+    sqlite3_open("bench.sqlite", &d);
+    sqlite3_exec(d,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE tx(handle TEXT PRIMARY KEY, date TEXT, parent TEXT, code TEXT,"
+                 " category TEXT, class TEXT, post TEXT, counts INTEGER, amount INTEGER,"
+                 " balance INTEGER, record BLOB);"
+                 "CREATE INDEX tx_date ON tx(date); CREATE INDEX tx_parent ON tx(parent);"
+                 "CREATE INDEX tx_code ON tx(code); CREATE INDEX tx_category ON tx(category);"
+                 "CREATE INDEX tx_class ON tx(class); CREATE INDEX tx_post ON tx(post);"
+                 "CREATE TABLE journal(handle TEXT PRIMARY KEY, kind INTEGER, year INTEGER, previous INTEGER);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(d, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(d, "INSERT INTO tx VALUES(?,?,?,?,?,?,?,?,?,0,?)", -1, &st, nullptr);
+    for (const Row& row : Rows()) {
+      const std::string& r = row.image;
+      const std::string fields[] = {r.substr(0, 11), r.substr(11, 22), r.substr(202, 11),
+                                    r.substr(33, 11), r.substr(119, 11), r.substr(130, 11),
+                                    r.substr(187, 11)};
+      for (int i = 0; i < 7; ++i)
+        sqlite3_bind_text(st, i + 1, fields[i].data(), static_cast<int>(fields[i].size()), SQLITE_TRANSIENT);
+      const _REC& x = row.rec;
+      sqlite3_bind_int(st, 8, x.lhParent == 0 && x.hPost == 0 && !x.bDeleted && !x.bVoid);
+      sqlite3_bind_int64(st, 9, GuiVal(RecText(x.szAmount)).ToInt64());
+      sqlite3_bind_blob(st, 10, r.data(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(d, "COMMIT", nullptr, nullptr, nullptr);
+    return d;
+  }();
+  return db;
+}
+
+std::string DateKey(short y, short m) {
+  char key[32];
+  std::snprintf(key, sizeof key, "%-5d%02d ", y, m);
+  return key;
+}
+
+void SqlSumFrom(benchmark::State& state, const char* name, short y, short m) {
+  sqlite3* db = Db();
+  for (auto _ : state) {
+    sqlite3_exec(db, "DELETE FROM journal", nullptr, nullptr, nullptr);
+    const std::string from = y > 0 ? DateKey(y, m) : std::string();
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *open = nullptr, *walk = nullptr, *update = nullptr, *journal = nullptr;
+    sqlite3_prepare_v2(db, "SELECT balance FROM tx WHERE date < ? AND counts = 1 ORDER BY date DESC, rowid DESC LIMIT 1", -1, &open, nullptr);
+    sqlite3_prepare_v2(db, "SELECT rowid, handle, amount, counts, date FROM tx WHERE date >= ? ORDER BY date, rowid", -1, &walk, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE tx SET balance = ? WHERE rowid = ?", -1, &update, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO journal VALUES(?, 1, ?, ?)", -1, &journal, nullptr);
+    sqlite3_bind_text(open, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+    long long total = sqlite3_step(open) == SQLITE_ROW ? sqlite3_column_int64(open, 0) : 0;
+    sqlite3_bind_text(walk, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+    int n = 0;
+    while (sqlite3_step(walk) == SQLITE_ROW) {
+      if (sqlite3_column_int(walk, 3)) total += sqlite3_column_int64(walk, 2);
+      sqlite3_bind_int64(update, 1, total);
+      sqlite3_bind_int64(update, 2, sqlite3_column_int64(walk, 0));
+      sqlite3_step(update);
+      sqlite3_reset(update);
+      const int year = std::atoi(reinterpret_cast<const char*>(sqlite3_column_text(walk, 4)));
+      sqlite3_bind_text(journal, 1, reinterpret_cast<const char*>(sqlite3_column_text(walk, 1)), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(journal, 2, year);
+      sqlite3_bind_int(journal, 3, year);
+      sqlite3_step(journal);
+      sqlite3_reset(journal);
+      ++n;
+    }
+    for (sqlite3_stmt* st : {open, walk, update, journal}) sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    Report(state, name, Since(t0), n);
+  }
+}
+
+void SqlSumAll(benchmark::State& state) { SqlSumFrom(state, "sqlite sum from the first date", 0, 0); }
+void SqlSumLastMonth(benchmark::State& state) { SqlSumFrom(state, "sqlite sum from the last month", kLastYear, 12); }
+
+void SqlYearWalk(benchmark::State& state) {
+  sqlite3* db = Db();
+  for (auto _ : state) {
+    const std::string from = DateKey(kWalkYear, 1), to = DateKey(kWalkYear + 1, 1);
+    sqlite3_stmt* st = nullptr;
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3_prepare_v2(db, "SELECT record FROM tx WHERE date >= ? AND date < ? ORDER BY date, rowid", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+    int n = 0;
+    _REC rec;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      TransRecord::decode(std::span<const char, TransRecord::kSize>(
+                              static_cast<const char*>(sqlite3_column_blob(st, 0)), TransRecord::kSize),
+                          rec);
+      ++n;
+    }
+    sqlite3_finalize(st);
+    Report(state, "sqlite date walk of a year", Since(t0), n);
+  }
+}
+
+void SqlCategoryWalk(benchmark::State& state) {
+  sqlite3* db = Db();
+  for (auto _ : state) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%-11d", kWalkCategory);
+    sqlite3_stmt* st = nullptr;
+    const auto t0 = std::chrono::steady_clock::now();
+    sqlite3_prepare_v2(db, "SELECT record FROM tx WHERE category = ? ORDER BY rowid", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, key, 11, SQLITE_TRANSIENT);
+    int n = 0;
+    _REC rec;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      TransRecord::decode(std::span<const char, TransRecord::kSize>(
+                              static_cast<const char*>(sqlite3_column_blob(st, 0)), TransRecord::kSize),
+                          rec);
+      ++n;
+    }
+    sqlite3_finalize(st);
+    Report(state, "sqlite walk by category", Since(t0), n);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(StoreSumAll)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlSumAll)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreSumLastMonth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlSumLastMonth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreYearWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlYearWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreCategoryWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlCategoryWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  testing_support::TempHome home;  // scratch installation directory, removed at the end
+  StoreModule().decimalDigits = 2;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  auto& s = Seconds();
+  for (const char* phase : {"sum from the first date", "sum from the last month", "date walk of a year",
+                            "walk by category"}) {
+    auto a = s.find(std::string("store ") + phase), b = s.find(std::string("sqlite ") + phase);
+    if (a != s.end() && b != s.end() && b->second > 0)
+      std::printf("%-24s record store %.3f s, SQLite %.3f s, ratio %.2f\n", phase, a->second, b->second,
+                  a->second / b->second);
+  }
+  return 0;
+}

@@ -1,0 +1,198 @@
+#include "store/Balances.h"
+
+#include <map>
+#include <vector>
+
+#include "store/Accounts.h"
+#include "store/ErrorLog.h"
+#include "store/ProfileRecords.h"
+#include "store/RecordIo.h"
+#include "store/RecordSupport.h"
+
+namespace {
+
+// The stored fields a balance pass needs, read straight from the image: the pass visits
+// every record of an account and needs none of the texts.
+struct Stored {
+  explicit Stored(const recio::Buffer& b) : b_(b) {}
+  long long Number(TransRecord::Field f) const {
+    // Blanks read as 0; reading stops at the first character that is no part of a number.
+    long long v = 0;
+    int i = f.offset;
+    const int end = f.offset + f.width;
+    while (i < end && b_[i] == ' ') ++i;
+    bool negative = false;
+    if (i < end && (b_[i] == '-' || b_[i] == '+')) negative = b_[i++] == '-';
+    while (i < end && b_[i] >= '0' && b_[i] <= '9') v = v * 10 + (b_[i++] - '0');
+    return negative ? -v : v;
+  }
+  bool Counts() const {
+    return Number(TransRecord::kDeletedVoid) == 0 && Number(TransRecord::kPost) == 0 &&
+           Number(TransRecord::kParent) == 0;
+  }
+  bool Top() const { return Number(TransRecord::kParent) == 0; }
+  bool Cleared() const {
+    const char d = b_[TransRecord::kClearedTax.offset];
+    return d == '1' || d == '3';
+  }
+  Scaled Amount() const {
+    return GuiVal(String(b_.data() + TransRecord::kAmount.offset, TransRecord::kAmount.width));
+  }
+  Scaled Balance() const {
+    return GuiVal(String(b_.data() + TransRecord::kBalance.offset, TransRecord::kBalance.width));
+  }
+  short Year() const { return static_cast<short>(Number(TransRecord::kYear)); }
+  std::int32_t Handle() const { return static_cast<std::int32_t>(Number(TransRecord::kHandle)); }
+
+ private:
+  const recio::Buffer& b_;
+};
+
+void PutBalance(recio::Buffer& b, const Scaled& total) {
+  GuiStrFill(b.data() + TransRecord::kBalance.offset, TransRecord::kBalance.width, total.Text());
+}
+
+// The card profile for one call: the caller's handle, or one opened here and closed at the end.
+class CardHandle {
+ public:
+  CardHandle(ProfileCache given, short hFolder) : cache_(given), opened_(given == 0) {
+    if (opened_) CardProfileOpen(&cache_, hFolder);
+  }
+  ~CardHandle() {
+    if (opened_ && cache_ != 0) PrfClose(static_cast<HINI>(cache_));
+  }
+  ProfileCache* cache() { return &cache_; }
+  HINI hini() const { return static_cast<HINI>(cache_); }
+
+ private:
+  ProfileCache cache_;
+  bool opened_;
+};
+
+}  // namespace
+
+short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec) {
+  if (pRec == nullptr || hFolder < 1 || pRec->hAccount < 1) return kStoreRefused;
+  const short hAccount = pRec->hAccount;
+  const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  recio::Buffer b = recio::Blank();
+  recio::PutDate(b, pRec->sYear, pRec->sMonth, pRec->sDay, false);
+
+  short r = recio::Before(dateFile, b, 11);
+  if (r != 0) {
+    errorlog(String("AccountSum : SetIndexPointerBefore == ") + GuiStr(r));
+    return r;
+  }
+  // Opening balance: the running balance of the last counted record before the date.
+  Scaled total;
+  for (;;) {
+    r = recio::Bck(dateFile, b);
+    if (r == isamhigh::kEndOfIndex) break;
+    if (r != 0) {
+      errorlog(String("AccountSum : ReadIndexBckUnlocked == ") + GuiStr(r));
+      return r;
+    }
+    const Stored s(b);
+    if (s.Counts()) {
+      total = s.Balance();
+      break;
+    }
+  }
+
+  std::vector<JournalEntry> journal;
+  short failure = 0;
+  for (;;) {
+    r = recio::Fwd(dateFile, b);
+    if (r == isamhigh::kEndOfIndex) break;
+    if (r != 0) {
+      errorlog(String("AccountSum : ReadIndexFwdUnlocked == ") + GuiStr(r));
+      failure = r;
+      break;
+    }
+    const Stored s(b);
+    if (s.Counts()) total += s.Amount();
+    PutBalance(b, total);
+    r = recio::Update(sFile, b, kTransKeyLength);
+    if (r != 0) {
+      if (r != isamhigh::kEndOfIndex) errorlog(String("AccountSum : UpdateIndexRecord == ") + GuiStr(r));
+      failure = r;
+      break;
+    }
+    journal.push_back({s.Handle(), kJournalWritten, s.Year(), s.Year()});
+  }
+  // The records rewritten so far are journaled either way, so an open book rereads them.
+  JournalWrite(0, hFolder, hAccount, journal);
+  if (failure != 0) return failure;
+
+  CardHandle card(hIni, hFolder);
+  AccountChange(card.cache(), hFolder, hAccount, [&](_ACCOUNT& a) {
+    a.iEnd = total;
+    return true;
+  });
+  StoreSendMessage(DeskWindow(), UM_ACCOUNTS_REFRESH, MAKELONG(hFolder, hAccount), 0);
+  return kStoreOk;
+}
+
+short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder,
+                          short hAccount) {
+  CardHandle card(hIni, hFolder);
+  const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  recio::Buffer b = recio::Blank();
+  short r = recio::Before(dateFile, b, 0);
+  if (r != 0) {
+    errorlog(String("RecordUpdateBalance : SetIndexPointerBefore == ") + GuiStr(r));
+    return r;
+  }
+  Scaled total, cleared;
+  std::map<short, std::int32_t> counts;
+  std::vector<std::int32_t> uncleared;
+  for (;;) {
+    r = recio::Fwd(dateFile, b);
+    if (r == isamhigh::kEndOfIndex) break;
+    if (r != 0) {
+      errorlog(String("RecordUpdateBalance : ReadIndexFwdUnlocked == ") + GuiStr(r));
+      return r;
+    }
+    const Stored s(b);
+    if (s.Top() && s.Year() > 0) ++counts[s.Year()];
+    if (s.Counts()) {
+      const Scaled amount = s.Amount();
+      total += amount;
+      if (s.Cleared()) cleared += amount;
+      else uncleared.push_back(s.Handle());
+    }
+    PutBalance(b, total);
+    r = recio::Update(sFile, b, kTransKeyLength);
+    if (r != 0) {
+      errorlog(String("RecordUpdateBalance : UpdateIndexRecord == ") + GuiStr(r));
+      return r;
+    }
+  }
+
+  // Counters, uncleared list and balances change together in one update of the card
+  // profile: no reader sees the applications half rebuilt.
+  const HINI h = card.hini();
+  if (h == 0) return kStoreOk;
+  const bool inUpdate = PrfBeginUpdate(h);
+  const String recordsApp = AccountApplication(hFolder, hAccount, kRecordsSuffix);
+  const String unclearedApp = AccountApplication(hFolder, hAccount, kUnclearedSuffix);
+  PrfDeleteApp(h, recordsApp);
+  PrfDeleteApp(h, unclearedApp);
+  for (const auto& [year, count] : counts) {
+    char value[4];
+    PutLong(value, count);
+    PrfPutStruct(h, recordsApp, GuiStr(year), value, 4, 1);
+  }
+  for (std::int32_t handle : uncleared) UnclearedSet(h, hFolder, hAccount, handle, true);
+  _ACCOUNT account;
+  account.hAccount = hAccount;
+  if (AccountRead(card.cache(), hFolder, &account) == kStoreOk) {
+    account.iFor = cleared;
+    account.iEnd = total;
+    AccountWrite(card.cache(), hFolder, &account);
+  } else {
+    errorlog("RecordUpdateBalance : AccountRead != 0 : forward/ending balance not updated");
+  }
+  if (inUpdate) PrfEndUpdate(h, true);
+  return kStoreOk;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Running balances and the account's ending and forward balances, derived from the records
+// in date order. AccountSum follows every change that moves amounts (from the earliest date
+// the change touched); RecordUpdateBalance recalculates a whole account.
+#include "isam/high/isamhigh.h"
+#include "store/Frame.h"
+#include "store/TransactionRecord.h"
+
+// Recomputes the running balance of every record from pRec's date (sYear, sMonth, sDay) to
+// the end of account pRec->hAccount, journals each record rewritten (1, year, year), writes
+// the account's ending balance and sends UM_ACCOUNTS_REFRESH to the desk.
+// 0; 1 for a card or account below 1; the index layer's code when a read or rewrite fails
+// part-way: the records rewritten so far are journaled, but the ending balance of the
+// partial pass is not written and the desk is not told.
+// hIni: the card profile (0: opened for this call and closed again).
+short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec);
+
+// Recalculates account hAccount from its first record: running balances, ending and forward
+// balances, the year counters and the uncleared list. No journal, no message.
+// 0; the index layer's code when positioning, a read or a rewrite fails (logged): the
+// counters, the uncleared list and the account are then left as they were.
+short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder,
+                          short hAccount);

@@ -1,0 +1,105 @@
+#include "store/Exchange.h"
+
+#include <string>
+
+#include "store/Accounts.h"
+#include "store/ErrorLog.h"
+
+namespace {
+
+// Rounds to `digits` decimals. The whole remainder decides: above half a unit of the last
+// kept decimal moves away from zero, an exact half or less is dropped (0.1259 gives 0.13,
+// 0.125 gives 0.12, 0.005 gives 0).
+Scaled RoundHalfTowardZero(const Scaled& value, int digits) {
+  Scaled kept = value.Truncate(digits);
+  const Scaled remainder = (value - kept).Abs();
+  const Scaled half(mpz_class(5), digits + 1);
+  if (remainder > half) {
+    const Scaled unit(mpz_class(1), digits);
+    kept = value.Sign() < 0 ? kept - unit : kept + unit;
+  }
+  return kept.Truncate(digits);
+}
+
+String ReadRate(HINI hIni, short currency) {
+  String rate[1] = {String(kDefaultRate)};
+  if (hIni != 0) PrfGetString(hIni, kCurrencyRatesApp, GuiStr(currency), rate, 1);
+  return rate[0];
+}
+
+void ConvertRecordAmount(_REC* pRec, const String& rate, short bMultiply) {
+  Scaled amount = GuiVal(RecText(pRec->szAmount));
+  ExchangeForeign(&amount, rate, bMultiply);
+  RecSetText(pRec->szAmount, amount.Text());
+}
+
+}  // namespace
+
+void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply) {
+  if (piAmount == nullptr || piAmount->IsZero()) return;
+  const StoreModuleData& module = StoreModule();
+  const int digits = module.decimalDigits > 0 ? module.decimalDigits : 0;
+
+  // The stored whole number as its decimal value: 1234 with two decimals is 12.34.
+  const Scaled whole = piAmount->Whole();
+  const Scaled value(whole.Mantissa(), digits);
+
+  // Rates typed under the national settings may use the national separator.
+  const std::string& separator = module.decimalSeparator.str();
+  std::string text;
+  if (separator.empty() || separator == ".") {
+    text = szRate.str();
+  } else {
+    const std::string_view rateText = szRate.view();
+    for (std::size_t at = 0; at < rateText.size();) {
+      if (rateText.substr(at, separator.size()) == separator) {
+        text += '.';
+        at += separator.size();
+      } else {
+        text += rateText[at++];
+      }
+    }
+  }
+  const Scaled rate = GuiVal(String(text));
+  if (rate.IsZero()) return;
+
+  const Scaled converted = bMultiply != 0 ? value * rate : value / rate;
+  const Scaled rounded = RoundHalfTowardZero(converted, digits);
+  *piAmount = Scaled(rounded.Mantissa(), 0);
+}
+
+short ExchangeOnDragged(ProfileCache* phIni, short hFolder, short hAccountFrom, short hAccountTo,
+                        _REC* pRec) {
+  if (phIni == nullptr || pRec == nullptr) return kStoreRefused;
+  if (*phIni == 0) CardProfileOpen(phIni, hFolder);
+  if (*phIni == 0) return kStoreRefused;
+
+  // The target account is read first: its failure is the one reported.
+  _ACCOUNT to;
+  to.hAccount = hAccountTo;
+  if (AccountRead(phIni, hFolder, &to) != kStoreOk) {
+    errorlog(String("ExchangeOnDragged : AccountRead (") + GuiStr(hAccountTo) + String(") != 0"));
+    return kStoreRefused;
+  }
+  _ACCOUNT from;
+  from.hAccount = hAccountFrom;
+  if (AccountRead(phIni, hFolder, &from) != kStoreOk) {
+    errorlog(String("ExchangeOnDragged : AccountRead (") + GuiStr(hAccountFrom) + String(") != 0"));
+    return kStoreRefused;
+  }
+  if (from.sCurrency == to.sCurrency) return kStoreOk;
+
+  const HINI settings = PrfOpen(kSettingsProfile);
+  const short f = from.sCurrency, t = to.sCurrency;
+  if (f > 0 && t == 0) {
+    ConvertRecordAmount(pRec, ReadRate(settings, f), 1);
+  } else if (f == 0 && t > 0) {
+    ConvertRecordAmount(pRec, ReadRate(settings, t), 0);
+  } else {
+    // Two foreign currencies meet in the base currency, rounded there.
+    ConvertRecordAmount(pRec, ReadRate(settings, f), 1);
+    ConvertRecordAmount(pRec, ReadRate(settings, t), 0);
+  }
+  if (settings != 0) PrfClose(settings);
+  return kStoreOk;
+}

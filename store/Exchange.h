@@ -1,0 +1,25 @@
+#pragma once
+// Currency conversion. Amounts are whole numbers of the currency's smallest unit (with two
+// national decimals 12.34 is 1234). The rate of a foreign currency (qdhub.ini,
+// "CurrencyRates", key the currency number) is the value of one of its units in the base
+// currency, as text; a missing rate counts as "1.00".
+#include <cstdint>
+
+#include "platform/gui/core/Scaled.h"
+#include "platform/gui/core/String.h"
+#include "store/Frame.h"
+#include "store/TransactionRecord.h"
+
+inline constexpr const char* kCurrencyRatesApp = "CurrencyRates";
+inline constexpr const char* kDefaultRate = "1.00";
+
+// Converts *piAmount in place: multiplied by the rate (foreign to base) when bMultiply is
+// non-zero, else divided by it; rounded to the national decimals, an exact half toward zero.
+// A zero amount, or a rate that reads as 0, leaves the amount as it is.
+void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply);
+
+// Converts pRec->szAmount from the currency of hAccountFrom into that of hAccountTo (through
+// the base currency when both are foreign). 0 when converted or the currencies are the same;
+// 1 when the card profile cannot be opened or an account cannot be read (amount unchanged).
+short ExchangeOnDragged(ProfileCache* phIni, short hFolder, short hAccountFrom, short hAccountTo,
+                        _REC* pRec);

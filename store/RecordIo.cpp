@@ -1,0 +1,131 @@
+#include "store/RecordIo.h"
+
+#include <cstring>
+
+#include "platform/gui/core/Scaled.h"
+#include "store/RecordFile.h"
+
+// Until the index layer's library is part of the build every call reports a file number
+// that is not open, so the record functions fail cleanly instead of failing to link.
+#ifdef QD_HAVE_ISAM
+#define QD_ISAM(call) (call)
+#else
+#define QD_ISAM(call) static_cast<short>(isamhigh::kNotOpen)
+#endif
+
+
+namespace recio {
+
+namespace {
+
+short Guard(short file) {
+#ifdef QD_HAVE_ISAM
+  return CHECKINDEXBUFFER(file, TransRecord::kSize);
+#else
+  (void)file;
+  return isamhigh::kNotOpen;
+#endif
+}
+
+}  // namespace
+
+Buffer Blank() {
+  Buffer b;
+  b.fill(' ');
+  return b;
+}
+
+Buffer WithHandle(std::int32_t handle) {
+  Buffer b = Blank();
+  const std::array<char, 11> key = TransKeyOfHandle(handle);
+  std::memcpy(b.data() + TransRecord::kHandle.offset, key.data(), key.size());
+  return b;
+}
+
+std::int32_t HandleOf(const Buffer& b) {
+  return GuiVal(String(b.data() + TransRecord::kHandle.offset,
+                       static_cast<std::size_t>(TransRecord::kHandle.width)))
+      .ToLong();
+}
+
+short PutDate(Buffer& b, short year, short month, short day, bool prefixOnly) {
+  const auto two = [](short v) { return v >= 0 && v < 10 ? String("0") + GuiStr(v) : GuiStr(v); };
+  if (prefixOnly && year < 1) return 0;
+  GuiStrFill(b.data() + TransRecord::kYear.offset, TransRecord::kYear.width, GuiStr(year));
+  if (prefixOnly && month < 1) return 5;
+  GuiStrFill(b.data() + TransRecord::kMonth.offset, TransRecord::kMonth.width, two(month));
+  if (prefixOnly && day < 1) return 8;
+  GuiStrFill(b.data() + TransRecord::kDay.offset, TransRecord::kDay.width, two(day));
+  return 11;
+}
+
+void Decode(const Buffer& b, _REC& rec) {
+  TransRecord::decode(std::span<const char, TransRecord::kSize>(b), rec);
+}
+
+short AlternateFile(const AInfo* info, int alt) {
+  if (info == nullptr || alt < 0 || alt >= isamhigh::kMaxAlternates) return -1;
+  return info->key[alt].sFile;
+}
+
+short Get(short file, Buffer& b, short n) {
+  if (short g = Guard(file)) return g;
+  return QD_ISAM(GETINDEXRECORDUNLOCKED(file, b.data(), n));
+}
+
+short Fwd(short file, Buffer& b) {
+  if (short g = Guard(file)) return g;
+  return QD_ISAM(READINDEXFWDUNLOCKED(file, b.data()));
+}
+
+short Bck(short file, Buffer& b) {
+  if (short g = Guard(file)) return g;
+  return QD_ISAM(READINDEXBCKUNLOCKED(file, b.data()));
+}
+
+short FwdEqual(short file, Buffer& b, short n) {
+  if (short g = Guard(file)) return g;
+  return QD_ISAM(READINDEXFWDEQUALUNLOCKED(file, b.data(), n));
+}
+
+short Before(short file, const Buffer& b, short n) {
+  if (short g = Guard(file)) return g;
+  return QD_ISAM(SETINDEXPOINTERBEFORE(file, b.data(), n));
+}
+
+short After(short file, const Buffer& b, short n) {
+  if (short g = Guard(file)) return g;
+  return QD_ISAM(SETINDEXPOINTERAFTER(file, b.data(), n));
+}
+
+short Write(short file, const Buffer& b) {
+  if (short g = Guard(file)) return g;
+  return QD_ISAM(WRITEINDEXRECORD(file, b.data()));
+}
+
+short Update(short file, const Buffer& b, short n) {
+  if (short g = Guard(file)) return g;
+  return QD_ISAM(UPDATEINDEXRECORD(file, b.data(), n));
+}
+
+short Delete(short file, Buffer& b, short n) {
+  if (short g = Guard(file)) return g;
+  return QD_ISAM(DELETEINDEXRECORD(file, b.data(), n));
+}
+
+OtherSet::~OtherSet() {
+#ifdef QD_HAVE_ISAM
+  if (file_ > 0) CLOSEINDEXFILE(file_);
+#endif
+}
+
+short OtherSet::Open(ProfileCache* phIni, short hFolder, short hAccount) {
+#ifdef QD_HAVE_ISAM
+  return RecordOpenFile(&file_, &info_, phIni, hFolder, hAccount);
+#else
+  (void)phIni; (void)hFolder; (void)hAccount;
+  return isamhigh::kNotOpen;
+#endif
+}
+
+}  // namespace recio

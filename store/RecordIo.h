@@ -1,0 +1,62 @@
+#pragma once
+// The calls of the transaction functions into the indexed record files. Every call goes
+// through the buffer guard first: the set's record length is checked against our 213-byte
+// buffer (CHECKINDEXBUFFER) and a non-zero result of that check stands for the call, which
+// is then not made. Result codes are the index layer's (isamhigh::Result) and pass through.
+#include <array>
+#include <cstdint>
+
+#include "isam/high/isamhigh.h"
+#include "store/Frame.h"
+#include "store/TransactionRecord.h"
+
+namespace recio {
+
+using Buffer = std::array<char, TransRecord::kSize>;
+
+// A record image of blanks.
+Buffer Blank();
+// A blank image with the handle in its key field.
+Buffer WithHandle(std::int32_t handle);
+// The handle in an image's key field.
+std::int32_t HandleOf(const Buffer& b);
+// Puts a date into the image's date-key fields as the record stores it: the year, then month
+// and day as two digits ("2024 ", "09 ", "05 "). Parts below 1 are left blank when
+// prefixOnly is set, and the length of the prefix written is returned: 0, 5 (year), 8 (and
+// month) or 11 (full date); a month counts only with a year, a day only with a month.
+short PutDate(Buffer& b, short year, short month, short day, bool prefixOnly);
+// The stored record decoded (every stored field; lhPrev and hAccount untouched).
+void Decode(const Buffer& b, _REC& rec);
+
+// The file number of alternate index alt (TransAlternate) as the set's open wrote it.
+short AlternateFile(const AInfo* info, int alt);
+
+short Get(short file, Buffer& b, short n);          // GETINDEXRECORDUNLOCKED
+short Fwd(short file, Buffer& b);                   // READINDEXFWDUNLOCKED
+short Bck(short file, Buffer& b);                   // READINDEXBCKUNLOCKED
+short FwdEqual(short file, Buffer& b, short n);     // READINDEXFWDEQUALUNLOCKED
+short Before(short file, const Buffer& b, short n); // SETINDEXPOINTERBEFORE
+short After(short file, const Buffer& b, short n);  // SETINDEXPOINTERAFTER
+short Write(short file, const Buffer& b);           // WRITEINDEXRECORD
+short Update(short file, const Buffer& b, short n); // UPDATEINDEXRECORD
+short Delete(short file, Buffer& b, short n);       // DELETEINDEXRECORD
+
+// Another account's record set, opened with RecordOpenFile for one operation and closed
+// when this goes out of scope.
+class OtherSet {
+ public:
+  OtherSet() = default;
+  ~OtherSet();
+  OtherSet(const OtherSet&) = delete;
+  OtherSet& operator=(const OtherSet&) = delete;
+  // RecordOpenFile's result; the set is open when it is 0.
+  short Open(ProfileCache* phIni, short hFolder, short hAccount);
+  short file() const { return file_; }
+  AInfo* info() { return &info_; }
+
+ private:
+  short file_ = 0;
+  AInfo info_{};
+};
+
+}  // namespace recio

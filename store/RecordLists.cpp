@@ -1,0 +1,159 @@
+#include "store/RecordLists.h"
+
+#include <cstring>
+
+#include "store/ErrorLog.h"
+#include "store/Frame.h"
+#include "store/RecordIo.h"
+#include "store/RecordRead.h"
+
+namespace {
+
+// The record as the walks hand it out: stored fields, flag pairs decoded, lhPrev and
+// hAccount kept as the caller had them.
+void Hand(const recio::Buffer& b, _REC& out) {
+  const std::int32_t prev = out.lhPrev;
+  const short account = out.hAccount;
+  recio::Decode(b, out);
+  out.lhPrev = prev;
+  out.hAccount = account;
+}
+
+struct DateWalk {
+  short direction;
+  const char* positionLog;
+  const char* readLog;
+};
+
+short ListByDate(const DateWalk& walk, AInfo* pAInfo, short hFolder, _REC* pRec,
+                 short* psStarted) {
+  StoreModuleData& module = StoreModule();
+  module.listDirection = walk.direction;
+  const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  recio::Buffer b = recio::Blank();
+  const auto stop = [&](short code) {
+    module.listDirection = 0;
+    *psStarted = 0;
+    return code;
+  };
+  if (*psStarted == 0) {
+    const short length = recio::PutDate(b, pRec->sYear, pRec->sMonth, pRec->sDay, true);
+    *psStarted = 1;
+    const short r = walk.direction > 0 ? recio::Before(dateFile, b, length)
+                                       : recio::After(dateFile, b, length);
+    if (r != 0) {
+      errorlog(String(walk.positionLog) + GuiStr(r));
+      return stop(r);
+    }
+  }
+  const short r = walk.direction > 0 ? recio::Fwd(dateFile, b) : recio::Bck(dateFile, b);
+  if (r != 0) {
+    if (r != isamhigh::kEndOfIndex) errorlog(String(walk.readLog) + GuiStr(r));
+    return stop(r);
+  }
+  Hand(b, *pRec);
+  RecordTransferCorrections(hFolder, *pRec);
+  return 0;
+}
+
+struct KeyWalk {
+  int alternate;
+  TransRecord::Field field;
+  std::int32_t _REC::*value;
+  const char* log;
+};
+
+short ListByKey(const KeyWalk& walk, AInfo* pAInfo, _REC* pRec, short* psStarted) {
+  recio::Buffer b = recio::Blank();
+  const std::int32_t value = pRec->*walk.value;
+  if (value < 1) return kStoreRefused;
+  GuiStrFill(b.data() + walk.field.offset, walk.field.width, GuiStr(value));
+  const short keyFile = recio::AlternateFile(pAInfo, walk.alternate);
+  // A failed positioning shows in the read that follows.
+  if (*psStarted == 0) recio::Before(keyFile, b, 11);
+  *psStarted = 1;
+  const short r = recio::FwdEqual(keyFile, b, 11);
+  if (r != 0) {
+    if (r != isamhigh::kOtherKey && r != isamhigh::kNoSuchKey && r != isamhigh::kEndOfIndex)
+      errorlog(String(walk.log) + GuiStr(r));
+    *psStarted = 0;
+    return r;
+  }
+  Hand(b, *pRec);
+  return 0;
+}
+
+}  // namespace
+
+short RecordsListFwd(short, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted) {
+  static constexpr DateWalk kWalk{1, "RecordsListFwd : SetIndexPointerBefore == ",
+                                  "RecordsListFwd : ReadIndexFwd[Equal]Unlocked == "};
+  return ListByDate(kWalk, pAInfo, hFolder, pRec, psStarted);
+}
+
+short RecordsListBck(short, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted) {
+  static constexpr DateWalk kWalk{-1, "RecordsListBck : SetIndexPointerAfter == ",
+                                  "RecordsListBck : ReadIndexBck[Equal]Unlocked == "};
+  return ListByDate(kWalk, pAInfo, hFolder, pRec, psStarted);
+}
+
+short RecordListSplits(short sRecFile, AInfo* pAInfo, short hFolder, std::int32_t lhParent,
+                       _REC* pRec, short* psStarted) {
+  if (lhParent < 1) return kStoreRefused;
+  recio::Buffer b = recio::Blank();
+  GuiStrFill(b.data() + TransRecord::kParent.offset, TransRecord::kParent.width, GuiStr(lhParent));
+  const short splitFile = recio::AlternateFile(pAInfo, kAltParent);
+  if (*psStarted == 0) recio::Before(splitFile, b, 11);
+  *psStarted = 1;
+  const short r = recio::FwdEqual(splitFile, b, 11);
+  if (r == 0) {
+    Hand(b, *pRec);
+    // A split line keeps its transfer category without checking the other account's file.
+    if (pRec->hLinkAcct > 0) pRec->hCat = kMaxRecordHandle + pRec->hLinkAcct;
+    return 0;
+  }
+
+  // Lines exhausted (or a failure): put the date walk back on the parent, so that a caller
+  // between two date steps continues after it in the direction it was going.
+  _REC parent;
+  parent.lhRec = lhParent;
+  parent.hAccount = pRec->hAccount;
+  if (RecordRead(sRecFile, pAInfo, hFolder, &parent) == 0) {
+    const bool forward = StoreModule().listDirection == 1;
+    short started = 0;
+    _REC step = parent;
+    for (;;) {
+      const short w = forward ? RecordsListFwd(sRecFile, pAInfo, hFolder, &step, &started)
+                              : RecordsListBck(sRecFile, pAInfo, hFolder, &step, &started);
+      if (w != 0 || step.lhRec == lhParent) break;
+    }
+  }
+  if (r != isamhigh::kEndOfIndex && r != isamhigh::kOtherKey && r != isamhigh::kNoSuchKey)
+    errorlog(String("RecordListSplits : GetIndexRecordUnlocked == ") + GuiStr(r));
+  *psStarted = 0;
+  return r;
+}
+
+short RecordsListCode(short, AInfo* pAInfo, short, _REC* pRec, short* psStarted) {
+  static const KeyWalk kWalk{kAltCode, TransRecord::kCode, &_REC::hCode,
+                             "RecordsListCode : ReadIndexFwdEqualUnlocked == "};
+  return ListByKey(kWalk, pAInfo, pRec, psStarted);
+}
+
+short RecordsListCategory(short, AInfo* pAInfo, short, _REC* pRec, short* psStarted) {
+  static const KeyWalk kWalk{kAltCategory, TransRecord::kCategory, &_REC::hCat,
+                             "RecordsListCategory : ReadIndexFwdEqualUnlocked == "};
+  return ListByKey(kWalk, pAInfo, pRec, psStarted);
+}
+
+short RecordsListClass(short, AInfo* pAInfo, short, _REC* pRec, short* psStarted) {
+  static const KeyWalk kWalk{kAltClass, TransRecord::kClass, &_REC::hClass,
+                             "RecordsListClass : ReadIndexFwdEqualUnlocked == "};
+  return ListByKey(kWalk, pAInfo, pRec, psStarted);
+}
+
+short RecordsListPost(short, AInfo* pAInfo, short, _REC* pRec, short* psStarted) {
+  static const KeyWalk kWalk{kAltPost, TransRecord::kPost, &_REC::hPost,
+                             "RecordsListPost : ReadIndexFwdEqualUnlocked == "};
+  return ListByKey(kWalk, pAInfo, pRec, psStarted);
+}

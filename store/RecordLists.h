@@ -1,0 +1,33 @@
+#pragma once
+// Walks over an account's transactions, one record per call, through the indexes of the
+// record set: by date (forward or backward from a start date), the split lines of one
+// record, and the records that carry one code, category, class or postdated item.
+//
+// Each walk keeps its position in the set's index; the caller keeps a started flag (0 asks
+// for a new walk). A call returns 0 with a record in pRec and ends the walk with the code of
+// the index call that stopped it: -26 at the end of the index, -28 when the next entry
+// carries another key value; other codes are failures and are logged. Every non-zero result
+// resets the started flag; pRec is then unchanged. lhPrev and hAccount are never written.
+#include "isam/high/isamhigh.h"
+#include "store/TransactionRecord.h"
+
+// By date. The first call starts at pRec's date: year, year and month, or the full date
+// (a month counts only with a year, a day only with a month); year 0 starts at the first
+// (backward: the last) record. Every record is visited: split lines, deleted and void ones.
+short RecordsListFwd(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted);
+short RecordsListBck(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted);
+
+// The split lines of lhParent (1 for a handle below 1, flag untouched). When the lines are
+// exhausted the date walk of the set is put back on the parent, in the direction of the last
+// date walk of the process, so a caller between two date steps goes on after the parent.
+short RecordListSplits(short sRecFile, AInfo* pAInfo, short hFolder, std::int32_t lhParent,
+                       _REC* pRec, short* psStarted);
+
+// The records carrying pRec's hCode / hCat / hClass / hPost (read afresh at every call; 1 at
+// once when it is below 1, flag untouched), in the index's order of duplicates; fields come
+// back as stored (no transfer corrections).
+short RecordsListCode(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted);
+short RecordsListCategory(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec,
+                          short* psStarted);
+short RecordsListClass(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted);
+short RecordsListPost(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted);

@@ -1,0 +1,109 @@
+#include "store/RecordSupport.h"
+
+#include <cstring>
+#include <string>
+
+#include "store/Accounts.h"
+#include "store/LanguageText.h"
+#include "store/ProfileRecords.h"
+
+#if defined(QD_HAVE_PM)
+#include "platform/pm/pmwin.h"
+#elif defined(QD_HAVE_BUS)
+#include "platform/pm/bus/Bus.h"
+#endif
+
+Scaled RecAmount(const _REC& r) { return GuiVal(RecText(r.szAmount)); }
+
+void RecSetAmount(char (&field)[21], const Scaled& value) { RecSetText(field, value.Text()); }
+
+String RecordDateText(const _REC& r) {
+  return GuiStr(r.sYear) + String("/") + GuiStr(r.sMonth) + String("/") + GuiStr(r.sDay);
+}
+
+bool DateImpossible(short year, short month, short day) {
+  return month > 12 || (month >= 1 && day > GetMaxDay(year, month));
+}
+
+void JournalWrite(HINI settings, short hFolder, short hAccount,
+                  const std::vector<JournalEntry>& entries) {
+  if (entries.empty()) return;
+  const HINI h = settings != 0 ? settings : PrfOpen(kSettingsProfile);
+  if (h == 0) return;
+  const String app = AccountApplication(hFolder, hAccount, kUpdatesSuffix);
+  // One transaction for the whole batch: a pass over a large account journals every record,
+  // and one commit per key would take minutes.
+  const bool batch = entries.size() > 1 && PrfBeginUpdate(h);
+  for (const JournalEntry& e : entries) {
+    char value[6];
+    PutShort(value, e.kind);
+    PutShort(value + 2, e.year);
+    PutShort(value + 4, e.previousYear);
+    PrfPutStruct(h, app, HandleKey(e.handle), value, 2, 3);
+  }
+  if (batch) PrfEndUpdate(h, true);
+  if (settings == 0) PrfClose(h);
+}
+
+void JournalWrite(HINI settings, short hFolder, short hAccount, const JournalEntry& entry) {
+  JournalWrite(settings, hFolder, hAccount, std::vector<JournalEntry>{entry});
+}
+
+void YearCounterAdd(HINI card, short hFolder, short hAccount, short year, std::int32_t delta) {
+  if (card == 0) return;
+  const String app = AccountApplication(hFolder, hAccount, kRecordsSuffix);
+  const String key = GuiStr(year);
+  PrfUpdateProfileData(card, app.c_str(), key.c_str(), [delta](std::string& value, bool present) {
+    std::int32_t count = 0;
+    if (present && value.size() == 4) count = GetLong(value.data());
+    char out[4];
+    PutLong(out, count + delta);
+    value.assign(out, 4);
+    return true;
+  });
+}
+
+void UnclearedSet(HINI card, short hFolder, short hAccount, std::int32_t handle, bool enter) {
+  if (card == 0) return;
+  const String app = AccountApplication(hFolder, hAccount, kUnclearedSuffix);
+  if (enter) {
+    char value[4];
+    PutLong(value, handle);
+    PrfPutStruct(card, app, HandleKey(handle), value, 4, 1);
+  } else {
+    PrfDeleteKey(card, app, HandleKey(handle));
+  }
+}
+
+short AccountChangeImpl(ProfileCache* phIni, short hFolder, short hAccount,
+                        bool (*change)(_ACCOUNT&, void*), void* context) {
+  if (CardProfileOpen(phIni, hFolder) != kStoreOk) return kStoreRefused;
+  const HINI h = static_cast<HINI>(*phIni);
+  const bool inUpdate = PrfBeginUpdate(h);
+  _ACCOUNT account;
+  account.hAccount = hAccount;
+  short r = AccountRead(phIni, hFolder, &account);
+  if (r == kStoreOk && change(account, context)) r = AccountWrite(phIni, hFolder, &account);
+  if (inUpdate) PrfEndUpdate(h, r == kStoreOk);
+  return r;
+}
+
+MRESULT StoreSendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (hwnd == 0) return 0;
+#if defined(QD_HAVE_PM)
+  return WinSendMsg(hwnd, msg, mp1, mp2);
+#elif defined(QD_HAVE_BUS)
+  // The window system is not part of this build: straight through the message bus.
+  return pmbus::Send(hwnd, msg, mp1, mp2);
+#else
+  (void)msg; (void)mp1; (void)mp2;
+  return 0;
+#endif
+}
+
+HWND DeskWindow() { return GetHWND(String("QD [") + StrFromTable(kDeskTitleText) + String("]")); }
+
+HWND BookWindow(const String& cardName, const String& accountName) {
+  return GetHWND(String("QD [") + GuiStrTrim(cardName) + String("] [") + GuiStrTrim(accountName) +
+                 String("]"));
+}

@@ -1,0 +1,81 @@
+#pragma once
+// What the transaction functions share beside the record set: which records count toward
+// the balances, the per-account applications (change journal, year counters, uncleared
+// list), account balance changes, and the window messages to the desk and the books.
+#include <cstdint>
+#include <vector>
+
+#include "platform/gui/core/Scaled.h"
+#include "platform/gui/core/String.h"
+#include "store/Frame.h"
+#include "store/TransactionRecord.h"
+
+struct _ACCOUNT;
+
+// Top record: no split parent.
+inline bool IsTopRecord(const _REC& r) { return r.lhParent == 0; }
+// Counts toward the ending balance and the running balances: a top record that is neither
+// deleted nor voided and no longer refers to a postdated item.
+inline bool CountsTotal(const _REC& r) {
+  return r.lhParent == 0 && r.hPost == 0 && r.bDeleted == 0 && r.bVoid == 0;
+}
+// Counts toward the forward balance: counted and cleared.
+inline bool CountsForward(const _REC& r) { return CountsTotal(r) && r.bCleared != 0; }
+
+// The amount text as a number (whole smallest units).
+Scaled RecAmount(const _REC& r);
+// A record's amount field from a value, blank-padded.
+void RecSetAmount(char (&field)[21], const Scaled& value);
+
+// A month above 12, or a day that the month lacks: a date no record may carry, new or not
+// (the date index would file it where no walk by date expects it). Parts below 1 are the
+// writers' own rule.
+bool DateImpossible(short year, short month, short day);
+// Result of the writers for a date they refuse.
+inline constexpr short kRecordDateRefused = -1;
+// "year/month/day" of a record, for the writers' log lines.
+String RecordDateText(const _REC& r);
+
+// ---- Change journal in "qdhub.ini" ----
+enum JournalKind : short { kJournalWritten = 1, kJournalRemoved = -1 };
+struct JournalEntry {
+  std::int32_t handle;
+  short kind, year, previousYear;
+};
+// Writes entries in one profile transaction of the settings profile (open settings, or opens
+// it for the call when 0). Failures are not reported: the book rereads the whole page later.
+void JournalWrite(HINI settings, short hFolder, short hAccount,
+                  const std::vector<JournalEntry>& entries);
+void JournalWrite(HINI settings, short hFolder, short hAccount, const JournalEntry& entry);
+
+// ---- Card profile applications ----
+// Adds delta to a year's count of top records in one read-modify-write of the profile, so
+// that two programs counting at once lose no increment. A missing count is 0.
+void YearCounterAdd(HINI card, short hFolder, short hAccount, short year, std::int32_t delta);
+// Enters a handle in the account's uncleared list, or takes it out (a missing key is fine).
+void UnclearedSet(HINI card, short hFolder, short hAccount, std::int32_t handle, bool enter);
+
+// Changes an account's balances in one read-modify-write of the card profile: reads the
+// account, lets change edit it, and writes it back, so that the account's other fields (the
+// next cheque number) as another program just wrote them are kept. change may return false
+// to leave the account unwritten. Returns AccountRead's failure, or AccountWrite's result.
+template <typename Change>
+short AccountChange(ProfileCache* phIni, short hFolder, short hAccount, Change change);
+short AccountChangeImpl(ProfileCache* phIni, short hFolder, short hAccount,
+                        bool (*change)(_ACCOUNT&, void*), void* context);
+
+// ---- Window messages ----
+// Sends synchronously to a window of this or another program; 0 when there is none.
+MRESULT StoreSendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The desk: "QD [" + text 19 + "]".
+HWND DeskWindow();
+// An account's book: "QD [" + card name + "] [" + account name + "]" (names trimmed).
+HWND BookWindow(const String& cardName, const String& accountName);
+
+// ---- template definitions ----
+template <typename Change>
+short AccountChange(ProfileCache* phIni, short hFolder, short hAccount, Change change) {
+  return AccountChangeImpl(
+      phIni, hFolder, hAccount,
+      [](_ACCOUNT& a, void* c) -> bool { return (*static_cast<Change*>(c))(a); }, &change);
+}

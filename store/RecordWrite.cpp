@@ -1,0 +1,208 @@
+#include "store/RecordWrite.h"
+
+#include <cstring>
+
+#include "store/Accounts.h"
+#include "store/Balances.h"
+#include "store/ErrorLog.h"
+#include "store/Exchange.h"
+#include "store/Folders.h"
+#include "store/Handles.h"
+#include "store/RecordIo.h"
+#include "store/RecordSupport.h"
+#include "store/Transfers.h"
+
+namespace {
+
+// The mirror as the other account gets it: everything of the record but its own flags,
+// split state and balance; the amount still in this account's currency.
+_REC MirrorOf(const _REC& rec) {
+  _REC m;
+  m.lhRec = rec.lhLink;
+  m.hAccount = rec.hLinkAcct;
+  m.sYear = rec.sYear;
+  m.sMonth = rec.sMonth;
+  m.sDay = rec.sDay;
+  m.lCheq = rec.lCheq;
+  m.hCode = rec.hCode;
+  std::memcpy(m.szPayee, rec.szPayee, sizeof m.szPayee);
+  std::memcpy(m.szAmount, rec.szAmount, sizeof m.szAmount);
+  RecSetText(m.szBalance, "0");
+  m.hCat = rec.hCat;
+  m.hClass = rec.hClass;
+  std::memcpy(m.szMemo, rec.szMemo, sizeof m.szMemo);
+  m.bDeleted = rec.bDeleted;
+  m.bVoid = rec.bVoid;
+  m.hPost = rec.hPost;
+  m.sFlag = rec.sFlag;
+  m.hLinkAcct = rec.hAccount;
+  m.lhLink = rec.lhRec;
+  return m;
+}
+
+// Takes back a mirror that this call created when the record it mirrors could not be
+// written: no mirror may point at a record that does not exist.
+void RemoveNewMirror(recio::OtherSet& set, ProfileCache cache, short hFolder, const _REC& mirror) {
+  recio::Buffer b = recio::WithHandle(mirror.lhRec);
+  const short r = recio::Delete(set.file(), b, kTransKeyLength);
+  if (r != 0) {
+    errorlog(String("RecordWrite : DeleteIndexRecord (link) == ") + GuiStr(r));
+    return;
+  }
+  const HINI card = static_cast<HINI>(cache);
+  UnclearedSet(card, hFolder, mirror.hAccount, mirror.lhRec, false);
+  if (IsTopRecord(mirror)) {
+    YearCounterAdd(card, hFolder, mirror.hAccount, mirror.sYear, -1);
+    JournalWrite(0, hFolder, mirror.hAccount,
+                 JournalEntry{mirror.lhRec, kJournalRemoved, mirror.sYear, mirror.sYear});
+    _REC from = mirror;
+    AccountSum(set.file(), set.info(), cache, hFolder, &from);
+  }
+}
+
+}  // namespace
+
+short AccountSetImporting(short bImporting) {
+  StoreModule().importing = bImporting;
+  return bImporting;
+}
+
+short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* pRec, short bLink) {
+  if (pRec == nullptr || hFolder < 1) return kStoreRefused;
+  const bool importing = StoreModule().importing != 0;
+  const bool isNew = pRec->lhRec < 1;
+
+  // Date. A part below 1 is accepted on a rewrite outside importing (stored as it is); a
+  // month or day that cannot exist never is.
+  const bool partMissing = pRec->sYear < 1 || pRec->sMonth < 1 || pRec->sDay < 1;
+  if ((partMissing && (isNew || importing)) || DateImpossible(pRec->sYear, pRec->sMonth, pRec->sDay)) {
+    errorlog(String("RecordWrite : pRec->sYear/pRec->sMonth/pRec->sDay == ") + RecordDateText(*pRec));
+    return kRecordDateRefused;
+  }
+
+  ProfileCache cache = hIni;
+  struct CloseOwn {
+    ProfileCache& cache;
+    bool own;
+    ~CloseOwn() {
+      if (own && cache != 0) PrfClose(static_cast<HINI>(cache));
+    }
+  } closeOwn{cache, hIni == 0};
+
+  _ACCOUNT account;
+  account.hAccount = pRec->hAccount;
+  if (AccountRead(&cache, hFolder, &account) != kStoreOk) return kStoreRefused;
+
+  _REC stored;
+  if (!isNew) {
+    recio::Buffer b = recio::WithHandle(pRec->lhRec);
+    const short r = recio::Get(sFile, b, kTransKeyLength);
+    if (r != 0) {
+      errorlog(String("RecordWrite : GetIndexRecordUnlocked (orig) == ") + GuiStr(r));
+      return r;
+    }
+    recio::Decode(b, stored);
+    // A rewrite keeps the running balance of the file; AccountSum owns it.
+    std::memcpy(pRec->szBalance, stored.szBalance, sizeof pRec->szBalance);
+  } else {
+    std::memcpy(pRec->szBalance, pRec->szAmount, sizeof pRec->szBalance);
+  }
+
+  if (pRec->hLinkAcct >= 1) {
+    _ACCOUNT link;
+    link.hAccount = pRec->hLinkAcct;
+    if (AccountRead(&cache, hFolder, &link) != kStoreOk) {
+      errorlog("RecordWrite : AccountRead (for link) != 0");
+      pRec->hLinkAcct = 0;
+      pRec->lhLink = 0;
+    }
+  }
+
+  if (isNew) {
+    pRec->lhRec = 0;
+    short sequence = 0;
+    for (;;) {
+      if (HandleGenerateLong(&pRec->lhRec, &sequence) != kHandleOk) {
+        errorlog("RecordWrite : unable to generate unique handle for transaction.");
+        return kStoreRefused;
+      }
+      recio::Buffer probe = recio::WithHandle(pRec->lhRec);
+      if (recio::Get(sFile, probe, kTransKeyLength) != 0) break;
+    }
+  }
+
+  // The mirror goes first, so that the record is written with the mirror's handle.
+  recio::OtherSet other;
+  _REC mirror;
+  bool mirrorCreated = false;
+  if (pRec->hLinkAcct >= 1 && bLink != 0) {
+    mirror = MirrorOf(*pRec);
+    ExchangeOnDragged(&cache, hFolder, pRec->hAccount, pRec->hLinkAcct, &mirror);
+    if (other.Open(&cache, hFolder, pRec->hLinkAcct) == 0) {
+      const bool mirrorWasNew = mirror.lhRec < 1;
+      if (RecordWriteLink(other.file(), other.info(), cache, hFolder, &mirror) != 0) {
+        errorlog("RecordWrite : RecordWriteLink != 0");
+        pRec->hLinkAcct = 0;
+        pRec->lhLink = 0;
+      } else {
+        pRec->lhLink = mirror.lhRec;
+        mirrorCreated = mirrorWasNew;
+      }
+    }
+  }
+
+  recio::Buffer out;
+  TransRecord::encode(*pRec, account.sType, std::span<char, TransRecord::kSize>(out));
+  const short w = isNew ? recio::Write(sFile, out) : recio::Update(sFile, out, kTransKeyLength);
+  if (w != 0) {
+    errorlog(String(isNew ? "RecordWrite : WriteIndexRecord == " : "RecordWrite : UpdateIndexRecord == ") +
+             GuiStr(w));
+    if (mirrorCreated) RemoveNewMirror(other, cache, hFolder, mirror);
+    if (isNew) pRec->lhRec = 0;
+    return w;
+  }
+
+  // Forward balance, and the account's last-write date, in one update with a fresh read so
+  // that what another program wrote into the account meanwhile stays.
+  AccountChange(&cache, hFolder, pRec->hAccount, [&](_ACCOUNT& a) {
+    if (!isNew && CountsForward(stored)) a.iFor -= RecAmount(stored);
+    if (CountsForward(*pRec)) a.iFor += RecAmount(*pRec);
+    return true;
+  });
+
+  const bool balanceChange =
+      isNew ? IsTopRecord(*pRec)
+            : RecText(stored.szAmount) != RecText(pRec->szAmount) ||
+                  stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
+                  (stored.hPost == 0) != (pRec->hPost == 0) ||
+                  (stored.lhParent == 0) != (pRec->lhParent == 0);
+
+  if (!balanceChange && !importing && IsTopRecord(*pRec)) {
+    const HINI settings = PrfOpen(kSettingsProfile);
+    if (settings != 0) {
+      const short newYear = pRec->sYear;
+      const short previousYear = stored.sYear != 0 ? stored.sYear : newYear;
+      if (newYear != previousYear) {
+        // The book moves the line off its old year's page before it reads the journal.
+        ProfileCache folders = 0;
+        _FOLDER folder;
+        folder.hFolder = hFolder;
+        const bool haveFolder = FolderRead(&folders, &folder) == kStoreOk;
+        if (folders != 0) PrfClose(static_cast<HINI>(folders));
+        if (haveFolder) {
+          StoreSendMessage(BookWindow(folder.szFolder, account.szAccount), UM_RECORD_MOVED,
+                           MAKELONG(static_cast<USHORT>(pRec->hAccount), static_cast<USHORT>(previousYear)),
+                           static_cast<MPARAM>(static_cast<ULONG>(pRec->lhRec)));
+        }
+      }
+      JournalWrite(settings, hFolder, pRec->hAccount,
+                   JournalEntry{pRec->lhRec, kJournalWritten, newYear, previousYear});
+      PrfClose(settings);
+    }
+  }
+
+  const HINI card = static_cast<HINI>(cache);
+  UnclearedSet(card, hFolder, pRec->hAccount, pRec->lhRec, IsTopRecord(*pRec) && pRec->bCleared == 0);
+  if (isNew && IsTopRecord(*pRec)) YearCounterAdd(card, hFolder, pRec->hAccount, pRec->sYear, 1);
+  return kStoreOk;
+}

@@ -1,0 +1,122 @@
+#include "store/Transfers.h"
+
+#include <cstring>
+
+#include "store/Accounts.h"
+#include "store/Balances.h"
+#include "store/ErrorLog.h"
+#include "store/Handles.h"
+#include "store/RecordIo.h"
+#include "store/RecordSupport.h"
+
+namespace {
+
+enum Kind { kAssetKind, kLiabilityKind, kNeitherKind };
+
+Kind KindOf(short type) {
+  switch (type) {
+    case kAccountBank: case kAccountCash: case kAccountAsset: return kAssetKind;
+    case kAccountCreditCard: case kAccountLiability: return kLiabilityKind;
+    default: return kNeitherKind;
+  }
+}
+
+}  // namespace
+
+short AmountsReverseOnLink(short sType, short sTypeLink) {
+  const Kind a = KindOf(sType), b = KindOf(sTypeLink);
+  return a != kNeitherKind && a == b ? 1 : 0;
+}
+
+short RecordWriteLink(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec) {
+  if (pRec == nullptr || hFolder < 1) return kStoreRefused;
+  const bool isNew = pRec->lhRec < 1;
+  const bool datePartMissing = pRec->sYear < 1 || pRec->sMonth < 1 || pRec->sDay < 1;
+  if ((datePartMissing && (isNew || StoreModule().importing != 0)) ||
+      DateImpossible(pRec->sYear, pRec->sMonth, pRec->sDay)) {
+    errorlog(String("RecordWriteLink : pRec->sYear/pRec->sMonth/pRec->sDay == ") + RecordDateText(*pRec));
+    return kRecordDateRefused;
+  }
+
+  ProfileCache cache = hIni;
+  _ACCOUNT mine;
+  mine.hAccount = pRec->hAccount;
+  if (AccountRead(&cache, hFolder, &mine) != kStoreOk) {
+    errorlog("RecordWriteLink : AccountRead != 0");
+    return kStoreRefused;
+  }
+  _ACCOUNT other;
+  other.hAccount = pRec->hLinkAcct;
+  if (AccountRead(&cache, hFolder, &other) != kStoreOk) {
+    errorlog("RecordWriteLink : AccountRead (link) != 0");
+    return kStoreRefused;
+  }
+  if (AmountsReverseOnLink(mine.sType, other.sType) == 1) RecSetAmount(pRec->szAmount, -RecAmount(*pRec));
+
+  _REC stored;
+  if (!isNew) {
+    recio::Buffer b = recio::WithHandle(pRec->lhRec);
+    const short r = recio::Get(sFile, b, kTransKeyLength);
+    if (r != 0) {
+      errorlog(String("RecordWriteLink : GetIndexRecordUnlocked == ") + GuiStr(r));
+      return r;
+    }
+    recio::Decode(b, stored);
+    // The mirror keeps what was done to it in its own account.
+    pRec->bCleared = stored.bCleared;
+    pRec->bTax = stored.bTax;
+    pRec->lhParent = stored.lhParent;
+    pRec->bSplit = stored.bSplit;
+    std::memcpy(pRec->szBalance, stored.szBalance, sizeof pRec->szBalance);
+  } else {
+    std::memcpy(pRec->szBalance, pRec->szAmount, sizeof pRec->szBalance);
+    pRec->lhRec = 0;
+    short sequence = 0;
+    for (;;) {
+      if (HandleGenerateLong(&pRec->lhRec, &sequence) != kHandleOk) {
+        errorlog("RecordWriteLink : unable to generate unique handle for transaction.");
+        return kStoreRefused;
+      }
+      recio::Buffer probe = recio::WithHandle(pRec->lhRec);
+      if (recio::Get(sFile, probe, kTransKeyLength) != 0) break;
+    }
+  }
+
+  recio::Buffer out;
+  TransRecord::encode(*pRec, mine.sType, std::span<char, TransRecord::kSize>(out));
+  const short w = isNew ? recio::Write(sFile, out) : recio::Update(sFile, out, kTransKeyLength);
+  if (w != 0) {
+    errorlog(String(isNew ? "RecordWriteLink : WriteIndexRecord == " : "RecordWriteLink : UpdateIndexRecord == ") +
+             GuiStr(w));
+    return w;
+  }
+
+  const bool balanceChange =
+      isNew ? IsTopRecord(*pRec)
+            : RecText(stored.szAmount) != RecText(pRec->szAmount) ||
+                  stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
+                  (stored.hPost == 0) != (pRec->hPost == 0) ||
+                  (stored.lhParent == 0) != (pRec->lhParent == 0);
+
+  // Forward balance and the account's write date, in one update with a fresh read.
+  AccountChange(&cache, hFolder, pRec->hAccount, [&](_ACCOUNT& a) {
+    if (!isNew && CountsForward(stored)) a.iFor -= RecAmount(stored);
+    if (CountsForward(*pRec)) a.iFor += RecAmount(*pRec);
+    return true;
+  });
+
+  const HINI card = static_cast<HINI>(cache);
+  if (IsTopRecord(*pRec)) {
+    if (balanceChange) {
+      AccountSum(sFile, pAInfo, cache, hFolder, pRec);
+    } else {
+      const short previous = isNew || stored.sYear == 0 ? pRec->sYear : stored.sYear;
+      JournalWrite(0, hFolder, pRec->hAccount,
+                   JournalEntry{pRec->lhRec, kJournalWritten, pRec->sYear, previous});
+    }
+  }
+  UnclearedSet(card, hFolder, pRec->hAccount, pRec->lhRec, pRec->bCleared == 0 && IsTopRecord(*pRec));
+  if (isNew && IsTopRecord(*pRec)) YearCounterAdd(card, hFolder, pRec->hAccount, pRec->sYear, 1);
+  if (hIni == 0 && cache != 0) PrfClose(card);
+  return kStoreOk;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Transfers between two accounts of one card: a transaction naming another account in
+// hLinkAcct has a mirror record there, and the two point to each other through hLinkAcct
+// and lhLink. The mirror follows its originating record in everything but its own cleared
+// and tax flags, split flag, split parent and running balance; its amount is in the other
+// account's currency and carries the sign that account needs.
+#include "isam/high/isamhigh.h"
+#include "store/Frame.h"
+#include "store/TransactionRecord.h"
+
+// 1 when the two account types are of the same kind (both asset kind: bank, cash, asset; or
+// both liability kind: credit card, liability): the mirror then carries the opposite sign.
+// 0 otherwise (the same sign); an investment account belongs to neither kind.
+short AmountsReverseOnLink(short sType, short sTypeLink);
+
+// Writes the mirror pRec (its hAccount the mirror's account, hLinkAcct and lhLink the
+// originating record) into the mirror account's set sFile: settles the sign, writes a new
+// mirror (fresh handle in pRec->lhRec) or rewrites the stored one, and keeps the mirror
+// account's forward balance, running balances, counters, uncleared list and journal.
+// 0; 1 for a card below 1, an unreadable account or no free handle; -1 for an invalid date
+// on a new mirror or in importing mode, and for a date that cannot exist; the index layer's
+// code when the stored mirror cannot be read or the write fails.
+short RecordWriteLink(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec);

@@ -1,0 +1,194 @@
+#include "store/Balances.h"
+
+#include <string>
+
+#include "store/RecordSupport.h"
+#include "store/tests/TransactionFixture.h"
+
+namespace {
+
+using txn_testing::TransactionFixture;
+
+class AccountSumTest : public TransactionFixture {
+ protected:
+  void SetUp() override {
+    TransactionFixture::SetUp();
+    bank_ = MakeAccount("Bank", kAccountBank);
+  }
+  template <typename Edit = void (*)(_REC&)>
+  void Add(std::int32_t h, short y, short m, short d, const char* amount, Edit edit = [](_REC&) {}) {
+    _REC r = Rec(bank_, y, m, d, amount);
+    r.lhRec = h;
+    RecSetText(r.szBalance, "999999");  // whatever was there before
+    edit(r);
+    Put(r);
+  }
+  short Sum(short y, short m, short d) {
+    _REC from = Rec(bank_, y, m, d, "0");
+    return AccountSum(File(bank_), Info(bank_), cache_, kCard, &from);
+  }
+  short bank_ = 0;
+};
+
+TEST_F(AccountSumTest, RunningBalancesCountOnlyLiveTopRecords) {
+  Add(1, 2024, 1, 1, "100", [](_REC& r) { r.bCleared = 1; });
+  Add(2, 2024, 1, 2, "-30");
+  Add(3, 2024, 1, 3, "500", [](_REC& r) { r.bDeleted = 1; });
+  Add(4, 2024, 1, 4, "700", [](_REC& r) { r.bVoid = 1; });
+  Add(5, 2024, 1, 5, "900", [](_REC& r) { r.hPost = 8; });
+  Add(6, 2024, 1, 6, "11", [](_REC& r) { r.lhParent = 2; });
+  Add(7, 2024, 2, 1, "5", [](_REC& r) { r.bTax = 1; });
+  ASSERT_EQ(Sum(0, 0, 0), 0);
+  struct Case {
+    std::int32_t handle;
+    const char* balance;
+  } cases[] = {{1, "100"}, {2, "70"}, {3, "70"}, {4, "70"}, {5, "70"}, {6, "70"}, {7, "75"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(StoredBalance(bank_, c.handle), c.balance) << "record " << c.handle;
+    EXPECT_EQ(Journal(bank_, c.handle), (std::vector<short>{1, 2024, 2024})) << "record " << c.handle;
+  }
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(75));
+}
+
+TEST_F(AccountSumTest, StartsFromTheLastCountedRecordBeforeTheDate) {
+  Add(1, 2023, 12, 30, "100");
+  Add(2, 2023, 12, 31, "40", [](_REC& r) { r.bDeleted = 1; });
+  Add(3, 2024, 1, 5, "10");
+  Add(4, 2024, 2, 1, "1");
+  // Record 1 carries a stale balance on purpose: the opening balance is what it stores.
+  ASSERT_EQ(Sum(2024, 1, 1), 0);
+  EXPECT_EQ(StoredBalance(bank_, 1), "999999") << "before the date: not rewritten";
+  // The pass goes on after the opening record: the deleted record between it and the date
+  // is rewritten with the opening balance.
+  EXPECT_EQ(StoredBalance(bank_, 2), "999999");
+  EXPECT_EQ(Journal(bank_, 2), (std::vector<short>{1, 2023, 2023}));
+  EXPECT_EQ(StoredBalance(bank_, 3), "1000009");
+  EXPECT_EQ(StoredBalance(bank_, 4), "1000010");
+  EXPECT_TRUE(Journal(bank_, 1).empty());
+  EXPECT_EQ(JournalCount(bank_), 3);
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(1000010));
+}
+
+TEST_F(AccountSumTest, DateAfterTheLastRecordTakesItsBalance) {
+  Add(1, 2024, 1, 1, "100");
+  Add(2, 2024, 1, 2, "7", [](_REC& r) { r.bVoid = 1; });
+  ASSERT_EQ(Sum(0, 0, 0), 0);
+  ASSERT_EQ(Sum(2030, 1, 1), 0);
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(100));
+}
+
+TEST_F(AccountSumTest, EmptyAccountEndsAtZero) {
+  SetAccountBalances(bank_, 5, 5);
+  ASSERT_EQ(Sum(2024, 1, 1), 0);
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(0));
+  EXPECT_EQ(JournalCount(bank_), 0);
+}
+
+TEST_F(AccountSumTest, RefusesBadNumbers) {
+  _REC from = Rec(0, 2024, 1, 1, "0");
+  EXPECT_EQ(AccountSum(File(bank_), Info(bank_), cache_, kCard, &from), kStoreRefused);
+  from.hAccount = bank_;
+  EXPECT_EQ(AccountSum(File(bank_), Info(bank_), cache_, 0, &from), kStoreRefused);
+}
+
+TEST_F(AccountSumTest, AFailedPassWritesNoEndingBalance) {
+  Add(1, 2024, 1, 1, "100");
+  SetAccountBalances(bank_, 0, 42);
+  // The set's primary is closed under the pass: every rewrite fails.
+  AInfo info = *Info(bank_);
+  _REC from = Rec(bank_, 0, 0, 0, "0");
+  EXPECT_EQ(AccountSum(120, &info, cache_, kCard, &from), isamhigh::kNotOpen);
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(42)) << "the partial pass is not written";
+  EXPECT_EQ(StoredBalance(bank_, 1), "999999");
+  // A date index that cannot be read fails the same way.
+  info.key[0].sFile = 121;
+  EXPECT_EQ(AccountSum(File(bank_), &info, cache_, kCard, &from), isamhigh::kNotOpen);
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(42));
+}
+
+TEST_F(AccountSumTest, AFailedRewriteMidwayKeepsTheJournalOfWhatWasRewritten) {
+  Add(1, 2024, 1, 1, "100");
+  Add(2, 2024, 1, 2, "50");
+  SetAccountBalances(bank_, 0, 42);
+  // Another open of the set holds record 2 locked.
+  short other = 0;
+  AInfo otherInfo{};
+  ProfileCache otherCache = 0;
+  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
+  recio::Buffer b = recio::WithHandle(2);
+  ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+  const short r = Sum(0, 0, 0);
+  EXPECT_EQ(r, isamhigh::kLockedElsewhere);
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(42)) << "no ending balance of a partial pass";
+  EXPECT_EQ(StoredBalance(bank_, 1), "100");
+  EXPECT_EQ(Journal(bank_, 1), (std::vector<short>{1, 2024, 2024})) << "rewritten: journaled";
+  EXPECT_TRUE(Journal(bank_, 2).empty());
+  CLOSEINDEXFILE(other);
+  PrfClose(static_cast<HINI>(otherCache));
+}
+
+TEST_F(AccountSumTest, RecalculationRebuildsCountersUnclearedAndBalances) {
+  Add(1, 2023, 5, 1, "100", [](_REC& r) { r.bCleared = 1; });
+  Add(2, 2023, 6, 1, "-30");                                   // uncleared
+  Add(3, 2024, 1, 1, "20", [](_REC& r) { r.bTax = 1; });       // tax only: uncleared
+  Add(4, 2024, 1, 2, "40", [](_REC& r) { r.bDeleted = 1; });   // counted in the year only
+  Add(5, 2024, 1, 3, "8", [](_REC& r) { r.lhParent = 3; });    // split line: no count
+  Add(6, 2024, 1, 4, "3", [](_REC& r) { r.bCleared = 1; r.bTax = 1; });
+  // Stale state that the recalculation replaces.
+  UnclearedSet(Card(), kCard, bank_, 4444, true);
+  YearCounterAdd(Card(), kCard, bank_, 2019, 7);
+  ASSERT_EQ(RecordUpdateBalance(File(bank_), Info(bank_), cache_, kCard, bank_), 0);
+  EXPECT_EQ(Counter(bank_, 2023), 2);
+  EXPECT_EQ(Counter(bank_, 2024), 3);
+  EXPECT_EQ(Counter(bank_, 2019), -1);
+  EXPECT_FALSE(Uncleared(bank_, 4444));
+  EXPECT_FALSE(Uncleared(bank_, 1));
+  EXPECT_TRUE(Uncleared(bank_, 2));
+  EXPECT_TRUE(Uncleared(bank_, 3));
+  EXPECT_FALSE(Uncleared(bank_, 4));
+  EXPECT_FALSE(Uncleared(bank_, 5));
+  EXPECT_FALSE(Uncleared(bank_, 6));
+  EXPECT_EQ(StoredBalance(bank_, 6), "93");
+  EXPECT_EQ(StoredBalance(bank_, 5), "90");
+  const _ACCOUNT a = Account(bank_);
+  EXPECT_EQ(a.iEnd, Scaled(93));
+  EXPECT_EQ(a.iFor, Scaled(103));
+  EXPECT_EQ(JournalCount(bank_), 0) << "no journal";
+}
+
+TEST_F(AccountSumTest, RecalculationOfAnEmptyAccount) {
+  SetAccountBalances(bank_, 5, 6);
+  ASSERT_EQ(RecordUpdateBalance(File(bank_), Info(bank_), cache_, kCard, bank_), 0);
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(0));
+  EXPECT_EQ(Account(bank_).iFor, Scaled(0));
+  EXPECT_TRUE(PrfGetKeys(Card(), AccountApplication(kCard, bank_, kRecordsSuffix)).IsEmpty());
+}
+
+TEST_F(AccountSumTest, FailedRecalculationLeavesCountersAsTheyWere) {
+  Add(1, 2024, 1, 1, "100");
+  YearCounterAdd(Card(), kCard, bank_, 2024, 1);
+  UnclearedSet(Card(), kCard, bank_, 1, true);
+  short other = 0;
+  AInfo otherInfo{};
+  ProfileCache otherCache = 0;
+  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
+  recio::Buffer b = recio::WithHandle(1);
+  ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+  EXPECT_EQ(RecordUpdateBalance(File(bank_), Info(bank_), cache_, kCard, bank_),
+            isamhigh::kLockedElsewhere);
+  EXPECT_EQ(Counter(bank_, 2024), 1);
+  EXPECT_TRUE(Uncleared(bank_, 1));
+  CLOSEINDEXFILE(other);
+  PrfClose(static_cast<HINI>(otherCache));
+}
+
+TEST_F(AccountSumTest, ProfileHandleZeroOpensTheCardProfileForTheCall) {
+  Add(1, 2024, 1, 1, "100");
+  _REC from = Rec(bank_, 0, 0, 0, "0");
+  ASSERT_EQ(AccountSum(File(bank_), Info(bank_), 0, kCard, &from), 0);
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(100));
+  ASSERT_EQ(RecordUpdateBalance(File(bank_), Info(bank_), 0, kCard, bank_), 0);
+  EXPECT_EQ(Counter(bank_, 2024), 1);
+}
+
+}  // namespace

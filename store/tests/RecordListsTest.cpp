@@ -1,0 +1,286 @@
+#include "store/RecordLists.h"
+
+#include <vector>
+
+#include "store/RecordRead.h"
+#include "store/tests/TransactionFixture.h"
+
+namespace {
+
+using txn_testing::TransactionFixture;
+
+// Walks until a non-zero result; the handles seen and the result that ended the walk.
+struct Walk {
+  std::vector<std::int32_t> handles;
+  short end = 0;
+};
+
+template <typename Fn>
+Walk WalkAll(Fn step, _REC& rec, short& started) {
+  Walk w;
+  for (int guard = 0; guard < 1000; ++guard) {
+    const short r = step(&rec, &started);
+    if (r != 0) {
+      w.end = r;
+      return w;
+    }
+    w.handles.push_back(rec.lhRec);
+  }
+  return w;
+}
+
+class RecordListsTest : public TransactionFixture {
+ protected:
+  void SetUp() override {
+    TransactionFixture::SetUp();
+    bank_ = MakeAccount("Bank", kAccountBank);
+    // Date order: 1 (1996-12-31), 2 (1997-01-05), 3 (1997-09-05), 4 (1997-10-01, cheque 9),
+    // 5 (1997-10-01, deposit), 6 (1998-02-02, deleted), with split lines 7 and 8 of
+    // record 3 dated like it.
+    Add(1, 1996, 12, 31, "10");
+    Add(2, 1997, 1, 5, "20");
+    Add(3, 1997, 9, 5, "30", [](_REC& r) { r.bSplit = 1; r.hCode = 5; });
+    Add(4, 1997, 10, 1, "-40", [](_REC& r) { r.lCheq = 9; r.hCode = 5; r.hClass = 2; });
+    Add(5, 1997, 10, 1, "50", [](_REC& r) { r.hCat = 8; });
+    Add(6, 1998, 2, 2, "60", [](_REC& r) { r.bDeleted = 1; r.hPost = 3; });
+    Add(7, 1997, 9, 5, "12", [](_REC& r) { r.lhParent = 3; r.lCheq = 1; r.hCode = 5; });
+    Add(8, 1997, 9, 5, "18", [](_REC& r) { r.lhParent = 3; r.lCheq = 2; r.hCat = 8; });
+  }
+  template <typename Edit = void (*)(_REC&)>
+  void Add(std::int32_t h, short y, short m, short d, const char* amount,
+           Edit edit = [](_REC&) {}) {
+    _REC r = Rec(bank_, y, m, d, amount);
+    r.lhRec = h;
+    edit(r);
+    Put(r);
+  }
+  Walk Fwd(short y, short m, short d) {
+    _REC rec = Rec(bank_, y, m, d, "0");
+    short started = 0;
+    return WalkAll([&](_REC* p, short* s) { return RecordsListFwd(File(bank_), Info(bank_), kCard, p, s); },
+                   rec, started);
+  }
+  Walk Bck(short y, short m, short d) {
+    _REC rec = Rec(bank_, y, m, d, "0");
+    short started = 0;
+    return WalkAll([&](_REC* p, short* s) { return RecordsListBck(File(bank_), Info(bank_), kCard, p, s); },
+                   rec, started);
+  }
+  short bank_ = 0;
+};
+
+using H = std::vector<std::int32_t>;
+
+TEST_F(RecordListsTest, DateWalksStartAtTheirPrefixAndEndWithEndOfIndex) {
+  struct Case {
+    short y, m, d;
+    H forward, backward;
+    const char* why;
+  } cases[] = {
+      {0, 0, 0, {1, 2, 7, 8, 3, 4, 5, 6}, {6, 5, 4, 3, 8, 7, 2, 1}, "no year: the whole set"},
+      {1997, 0, 0, {2, 7, 8, 3, 4, 5, 6}, {5, 4, 3, 8, 7, 2, 1}, "year alone"},
+      {1997, 9, 0, {7, 8, 3, 4, 5, 6}, {3, 8, 7, 2, 1}, "year and month"},
+      {1997, 9, 5, {7, 8, 3, 4, 5, 6}, {3, 8, 7, 2, 1}, "full date"},
+      {1997, 0, 5, {2, 7, 8, 3, 4, 5, 6}, {5, 4, 3, 8, 7, 2, 1}, "a day without month is ignored"},
+      {1997, 9, 6, {4, 5, 6}, {3, 8, 7, 2, 1}, "a date no record carries"},
+      {1999, 1, 1, {}, {6, 5, 4, 3, 8, 7, 2, 1}, "after every record"},
+      {1990, 1, 1, {1, 2, 7, 8, 3, 4, 5, 6}, {}, "before every record"},
+  };
+  for (const Case& c : cases) {
+    const Walk f = Fwd(c.y, c.m, c.d);
+    EXPECT_EQ(f.handles, c.forward) << "forward, " << c.why;
+    EXPECT_EQ(f.end, isamhigh::kEndOfIndex) << "forward, " << c.why;
+    EXPECT_EQ(StoreModule().listDirection, 0) << c.why;
+    const Walk b = Bck(c.y, c.m, c.d);
+    EXPECT_EQ(b.handles, c.backward) << "backward, " << c.why;
+    EXPECT_EQ(b.end, isamhigh::kEndOfIndex) << "backward, " << c.why;
+  }
+}
+
+TEST_F(RecordListsTest, DateWalkKeepsCallerFieldsAndResetsItsFlag) {
+  _REC rec = Rec(bank_, 1998, 2, 2, "0");
+  rec.lhPrev = 777;
+  rec.hAccount = 99;
+  short started = 0;
+  ASSERT_EQ(RecordsListFwd(File(bank_), Info(bank_), kCard, &rec, &started), 0);
+  EXPECT_EQ(rec.lhRec, 6);
+  EXPECT_EQ(rec.bDeleted, 1) << "deleted records are walked";
+  EXPECT_EQ(rec.lhPrev, 777);
+  EXPECT_EQ(rec.hAccount, 99);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(StoreModule().listDirection, 1);
+  EXPECT_EQ(RecordsListFwd(File(bank_), Info(bank_), kCard, &rec, &started), isamhigh::kEndOfIndex);
+  EXPECT_EQ(rec.lhRec, 6) << "unchanged by the end";
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(StoreModule().listDirection, 0);
+}
+
+TEST_F(RecordListsTest, DateWalkReportsAClosedSet) {
+  _REC rec = Rec(bank_, 0, 0, 0, "0");
+  short started = 0;
+  AInfo none{};
+  none.key[0].sFile = 120;  // not open
+  EXPECT_EQ(RecordsListFwd(0, &none, kCard, &rec, &started), isamhigh::kNotOpen);
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(RecordsListBck(0, &none, kCard, &rec, &started), isamhigh::kNotOpen);
+}
+
+TEST_F(RecordListsTest, SplitLinesEndWithOtherKeyAndPutTheDateWalkBackOnTheParent) {
+  struct Case {
+    bool forward;
+    std::int32_t next;
+    const char* why;
+  } cases[] = {{true, 4, "forward walk goes on after the parent"},
+               {false, 8, "backward walk goes on before the parent"}};
+  // A line of a later parent, so that the lines of 3 end on another key.
+  Add(10, 1999, 1, 1, "1", [](_REC& r) { r.lhParent = 5; });
+  for (const Case& c : cases) {
+    // Walk by date up to record 3, list its lines, then take one more date step.
+    _REC rec = Rec(bank_, 1997, 9, 5, "0");
+    short started = 0;
+    auto step = [&] {
+      return c.forward ? RecordsListFwd(File(bank_), Info(bank_), kCard, &rec, &started)
+                       : RecordsListBck(File(bank_), Info(bank_), kCard, &rec, &started);
+    };
+    do {
+      ASSERT_EQ(step(), 0) << c.why;
+    } while (rec.lhRec != 3);
+    _REC line;
+    line.hAccount = bank_;
+    short splitStarted = 0;
+    H lines;
+    short r;
+    while ((r = RecordListSplits(File(bank_), Info(bank_), kCard, 3, &line, &splitStarted)) == 0)
+      lines.push_back(line.lhRec);
+    EXPECT_EQ(lines, (H{7, 8})) << c.why;
+    EXPECT_EQ(r, isamhigh::kOtherKey) << c.why;
+    EXPECT_EQ(splitStarted, 0) << c.why;
+    EXPECT_EQ(line.lhRec, 8) << "keeps the last line";
+    ASSERT_EQ(step(), 0) << c.why;
+    EXPECT_EQ(rec.lhRec, c.next) << c.why;
+  }
+}
+
+TEST_F(RecordListsTest, AfterAnEndedForwardWalkTheSplitWalkRepositionsBackward) {
+  EXPECT_EQ(Fwd(0, 0, 0).end, isamhigh::kEndOfIndex);
+  ASSERT_EQ(StoreModule().listDirection, 0);
+  _REC line;
+  line.hAccount = bank_;
+  short started = 0;
+  while (RecordListSplits(File(bank_), Info(bank_), kCard, 3, &line, &started) == 0) {
+  }
+  EXPECT_EQ(StoreModule().listDirection, -1) << "put back with the backward walk";
+  // The date index stands on the parent: a backward step goes on before it.
+  _REC rec;
+  short dateStarted = 1;
+  ASSERT_EQ(RecordsListBck(File(bank_), Info(bank_), kCard, &rec, &dateStarted), 0);
+  EXPECT_EQ(rec.lhRec, 8);
+}
+
+TEST_F(RecordListsTest, SplitWalkOfARecordWithoutLinesAndOfABadHandle) {
+  _REC line;
+  line.hAccount = bank_;
+  short started = 5;
+  EXPECT_EQ(RecordListSplits(File(bank_), Info(bank_), kCard, 0, &line, &started), kStoreRefused);
+  EXPECT_EQ(started, 5) << "flag untouched";
+  started = 0;
+  const short r = RecordListSplits(File(bank_), Info(bank_), kCard, 5, &line, &started);
+  EXPECT_TRUE(r == isamhigh::kOtherKey || r == isamhigh::kEndOfIndex) << r;
+  // The last parent in the split index: its walk runs off the end of the index.
+  started = 0;
+  EXPECT_EQ(RecordListSplits(File(bank_), Info(bank_), kCard, 9999, &line, &started),
+            isamhigh::kEndOfIndex);
+}
+
+TEST_F(RecordListsTest, SplitLineTransferKeepsItsCategoryWithoutAFile) {
+  _REC r = Rec(bank_, 1997, 9, 5, "5");
+  r.lhRec = 9;
+  r.lhParent = 3;
+  r.hLinkAcct = 4;  // no data file for account 4
+  Put(r);
+  _REC line;
+  line.hAccount = bank_;
+  short started = 0;
+  H seen;
+  while (RecordListSplits(File(bank_), Info(bank_), kCard, 3, &line, &started) == 0) {
+    seen.push_back(line.lhRec);
+    if (line.lhRec == 9) {
+      EXPECT_EQ(line.hLinkAcct, 4);
+      EXPECT_EQ(line.hCat, kMaxRecordHandle + 4);
+    }
+  }
+  EXPECT_EQ(seen, (H{7, 8, 9}));
+}
+
+TEST_F(RecordListsTest, KeyWalksFindEveryCarrierAndEndWithTheIndexCode) {
+  using Fn = short (*)(short, AInfo*, short, _REC*, short*);
+  struct Case {
+    Fn fn;
+    std::int32_t _REC::*field;
+    std::int32_t value;
+    H expected;
+    const char* why;
+  } cases[] = {
+      {RecordsListCode, &_REC::hCode, 5, {3, 4, 7}, "code on top records and a split line"},
+      {RecordsListCategory, &_REC::hCat, 8, {5, 8}, "category"},
+      {RecordsListClass, &_REC::hClass, 2, {4}, "class"},
+      {RecordsListPost, &_REC::hPost, 3, {6}, "postdated item"},
+      {RecordsListCode, &_REC::hCode, 6, {}, "a code no record carries"},
+  };
+  for (const Case& c : cases) {
+    _REC rec;
+    rec.*c.field = c.value;
+    short started = 0;
+    H seen;
+    short r;
+    while ((r = c.fn(File(bank_), Info(bank_), kCard, &rec, &started)) == 0) {
+      seen.push_back(rec.lhRec);
+      EXPECT_EQ(rec.*c.field, c.value) << c.why;
+    }
+    EXPECT_EQ(seen, c.expected) << c.why;
+    EXPECT_TRUE(r == isamhigh::kOtherKey || r == isamhigh::kEndOfIndex) << c.why << ": " << r;
+    EXPECT_EQ(started, 0) << c.why;
+  }
+  // Value below 1: refused at once, flag untouched.
+  _REC rec;
+  short started = 3;
+  EXPECT_EQ(RecordsListCode(File(bank_), Info(bank_), kCard, &rec, &started), kStoreRefused);
+  EXPECT_EQ(started, 3);
+}
+
+TEST_F(RecordListsTest, KeyWalkReturnsATransferCategoryAsStored) {
+  _REC r = Rec(bank_, 1999, 1, 1, "5");
+  r.lhRec = 20;
+  r.hCat = kMaxRecordHandle + 5;
+  Put(r);
+  _REC rec;
+  rec.hCat = kMaxRecordHandle + 5;
+  short started = 0;
+  ASSERT_EQ(RecordsListCategory(File(bank_), Info(bank_), kCard, &rec, &started), 0);
+  EXPECT_EQ(rec.lhRec, 20);
+  EXPECT_EQ(rec.hCat, kMaxRecordHandle + 5);
+  // A changed key value in pRec is what the next read must match: the next entry (category
+  // 8, which sorts after "1300000005" as text) carries another value.
+  rec.hCat = 9;
+  EXPECT_EQ(RecordsListCategory(File(bank_), Info(bank_), kCard, &rec, &started), isamhigh::kOtherKey);
+  EXPECT_EQ(rec.lhRec, 20) << "unchanged";
+}
+
+TEST_F(RecordListsTest, WalksInterleaveWithoutDisturbingEachOther) {
+  _REC byDate = Rec(bank_, 0, 0, 0, "0");
+  short dateStarted = 0;
+  _REC byCode;
+  byCode.hCode = 5;
+  short codeStarted = 0;
+  H dates, codes;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(RecordsListFwd(File(bank_), Info(bank_), kCard, &byDate, &dateStarted), 0);
+    dates.push_back(byDate.lhRec);
+    ASSERT_EQ(RecordsListCode(File(bank_), Info(bank_), kCard, &byCode, &codeStarted), 0);
+    codes.push_back(byCode.lhRec);
+  }
+  EXPECT_EQ(dates, (H{1, 2, 7}));
+  EXPECT_EQ(codes, (H{3, 4, 7}));
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "store/Transfers.h"
+
+#include "store/Balances.h"
+#include "store/Exchange.h"
+#include "store/RecordRead.h"
+#include "store/RecordSupport.h"
+#include "store/RecordWrite.h"
+#include "store/tests/TransactionFixture.h"
+
+namespace {
+
+using txn_testing::Text;
+using txn_testing::TransactionFixture;
+
+TEST(AmountsReverseOnLink, SameKindFlipsTheSign) {
+  // Rows and columns: bank, credit card, cash, asset, liability, investment.
+  const short table[6][6] = {
+      {1, 0, 1, 1, 0, 0}, {0, 1, 0, 0, 1, 0}, {1, 0, 1, 1, 0, 0},
+      {1, 0, 1, 1, 0, 0}, {0, 1, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0},
+  };
+  for (short a = 0; a < 6; ++a)
+    for (short b = 0; b < 6; ++b)
+      EXPECT_EQ(AmountsReverseOnLink(a, b), table[a][b]) << "types " << a << " and " << b;
+  EXPECT_EQ(AmountsReverseOnLink(9, 9), 0) << "unknown types belong to no kind";
+}
+
+class TransfersTest : public TransactionFixture {
+ protected:
+  short Write(_REC& r) { return RecordWrite(File(r.hAccount), Info(r.hAccount), cache_, kCard, &r, 1); }
+  _REC ReadBack(short account, std::int32_t handle) {
+    _REC r;
+    r.lhRec = handle;
+    r.hAccount = account;
+    EXPECT_EQ(RecordRead(File(account), Info(account), kCard, &r), 0);
+    return r;
+  }
+};
+
+TEST_F(TransfersTest, MirrorSignFollowsTheKindsOfTheTwoAccounts) {
+  const short bank = MakeAccount("Bank", kAccountBank);
+  const short bank2 = MakeAccount("Savings", kAccountBank);
+  const short cash = MakeAccount("Cash", kAccountCash);
+  const short card = MakeAccount("Visa", kAccountCreditCard);
+  const short card2 = MakeAccount("Amex", kAccountCreditCard);
+  const short invest = MakeAccount("Shares", kAccountInvestment);
+  struct Case {
+    short from, to;
+    const char* amount;
+    const char* mirror;
+    const char* why;
+  } cases[] = {
+      {bank, bank2, "-10000", "10000", "bank to bank: opposite sign"},
+      {bank, cash, "-500", "500", "bank to cash: opposite sign"},
+      {bank, card, "-10000", "-10000", "bank to credit card keeps the sign"},
+      {card, card2, "2500", "-2500", "credit card to credit card flips"},
+      {bank, invest, "-700", "-700", "investment keeps the sign"},
+  };
+  for (const Case& c : cases) {
+    _REC r = Rec(c.from, 2024, 6, 1, c.amount);
+    r.hLinkAcct = c.to;
+    RecSetText(r.szPayee, "Transfer");
+    ASSERT_EQ(Write(r), 0) << c.why;
+    ASSERT_GT(r.lhLink, 0) << c.why;
+    EXPECT_EQ(r.hLinkAcct, c.to) << c.why;
+    const _REC m = ReadBack(c.to, r.lhLink);
+    EXPECT_EQ(Text(m.szAmount), c.mirror) << c.why;
+    EXPECT_EQ(m.hLinkAcct, c.from) << c.why << ": mirror points back to the account";
+    EXPECT_EQ(m.lhLink, r.lhRec) << c.why << ": mirror points back to the record";
+    EXPECT_EQ(m.hCat, kMaxRecordHandle + c.from) << c.why;
+    EXPECT_EQ(Text(m.szPayee), "Transfer") << c.why;
+    const _REC back = ReadBack(c.from, r.lhRec);
+    EXPECT_EQ(back.lhLink, m.lhRec) << c.why;
+    EXPECT_EQ(back.hCat, kMaxRecordHandle + c.to) << c.why;
+  }
+}
+
+TEST_F(TransfersTest, NewMirrorIsCountedUnclearedAndBalanced) {
+  const short bank = MakeAccount("Bank", kAccountBank);
+  const short savings = MakeAccount("Savings", kAccountBank);
+  _REC earlier = Rec(savings, 2024, 1, 1, "1000");
+  ASSERT_EQ(RecordWrite(File(savings), Info(savings), cache_, kCard, &earlier, 0), 0);
+  _REC r = Rec(bank, 2024, 6, 1, "-100");
+  r.bCleared = 1;  // cleared here; the mirror starts uncleared
+  r.hLinkAcct = savings;
+  ASSERT_EQ(Write(r), 0);
+  const std::int32_t mirror = r.lhLink;
+  EXPECT_EQ(Counter(savings, 2024), 2);
+  EXPECT_TRUE(Uncleared(savings, mirror));
+  EXPECT_EQ(StoredBalance(savings, mirror), "1100") << "AccountSum ran from its date";
+  EXPECT_EQ(Account(savings).iEnd, Scaled(1100));
+  EXPECT_EQ(Journal(savings, mirror), (std::vector<short>{1, 2024, 2024}));
+}
+
+TEST_F(TransfersTest, StoredMirrorKeepsItsOwnFlagsAndFollowsEdits) {
+  const short bank = MakeAccount("Bank", kAccountBank);
+  const short savings = MakeAccount("Savings", kAccountBank);
+  _REC r = Rec(bank, 2024, 6, 1, "-100");
+  r.hLinkAcct = savings;
+  ASSERT_EQ(Write(r), 0);
+  // The user clears the mirror in its own account.
+  _REC m = ReadBack(savings, r.lhLink);
+  m.bCleared = 1;
+  ASSERT_EQ(RecordWrite(File(savings), Info(savings), cache_, kCard, &m, 0), 0);
+  EXPECT_EQ(Account(savings).iFor, Scaled(100));
+  ClearJournal(savings);
+
+  // A memo edit of the originating record: rewritten and journaled, still cleared, no sum.
+  RecSetText(r.szMemo, "rent");
+  r.sYear = 2025;
+  ASSERT_EQ(Write(r), 0);
+  m = ReadBack(savings, r.lhLink);
+  EXPECT_EQ(m.bCleared, 1);
+  EXPECT_EQ(Text(m.szMemo), "rent");
+  EXPECT_EQ(Journal(savings, m.lhRec), (std::vector<short>{1, 2025, 2024}));
+  EXPECT_EQ(JournalCount(savings), 1) << "no AccountSum pass";
+  EXPECT_EQ(Account(savings).iFor, Scaled(100));
+
+  // An amount change: the mirror's amount leaves and re-enters the forward balance.
+  RecSetText(r.szAmount, "-250");
+  ASSERT_EQ(Write(r), 0);
+  EXPECT_EQ(Account(savings).iFor, Scaled(250));
+  EXPECT_EQ(Account(savings).iEnd, Scaled(250));
+
+  // Voiding the originating record voids the mirror and rebalances its account.
+  r.bVoid = 1;
+  ASSERT_EQ(Write(r), 0);
+  m = ReadBack(savings, r.lhLink);
+  EXPECT_EQ(m.bVoid, 1);
+  EXPECT_EQ(Account(savings).iFor, Scaled(0));
+  EXPECT_EQ(Account(savings).iEnd, Scaled(0));
+  r.bVoid = 0;
+  ASSERT_EQ(Write(r), 0);
+  EXPECT_EQ(Account(savings).iFor, Scaled(250)) << "un-voided: added once";
+}
+
+TEST_F(TransfersTest, MirrorInAnotherCurrencyIsConverted) {
+  const short bank = MakeAccount("Bank", kAccountBank);
+  const short euro = MakeAccount("Euro", kAccountBank, 2);
+  HINI h = PrfOpen(kSettingsProfile);
+  String rate[1] = {"2.00"};
+  PrfPutString(h, kCurrencyRatesApp, "2", rate, 1);
+  PrfClose(h);
+  _REC r = Rec(bank, 2024, 6, 1, "-1001");
+  r.hLinkAcct = euro;
+  ASSERT_EQ(Write(r), 0);
+  EXPECT_EQ(Text(ReadBack(euro, r.lhLink).szAmount), "500") << "-10.01 / 2 = -5.005: toward zero, sign flipped";
+  EXPECT_EQ(Text(r.szAmount), "-1001") << "the originating record keeps its amount";
+}
+
+TEST_F(TransfersTest, ALinkToAnAccountThatIsGoneIsDropped) {
+  const short bank = MakeAccount("Bank", kAccountBank);
+  _REC r = Rec(bank, 2024, 6, 1, "-100");
+  r.hLinkAcct = 55;
+  ASSERT_EQ(Write(r), 0);
+  EXPECT_EQ(r.hLinkAcct, 0);
+  EXPECT_EQ(r.lhLink, 0);
+  EXPECT_EQ(Field(Stored(bank, r.lhRec), TransRecord::kLinkAccount), "0");
+}
+
+TEST_F(TransfersTest, MirrorIsRemovedWhenTheRecordCannotBeWritten) {
+  const short bank = MakeAccount("Bank", kAccountBank);
+  const short savings = MakeAccount("Savings", kAccountBank);
+  // A record that exists already and cannot be rewritten: another open holds it locked.
+  _REC r = Rec(bank, 2024, 6, 1, "-100");
+  ASSERT_EQ(RecordWrite(File(bank), Info(bank), cache_, kCard, &r, 0), 0);
+  short other = 0;
+  AInfo otherInfo{};
+  ProfileCache otherCache = 0;
+  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank), 0);
+  recio::Buffer b = recio::WithHandle(r.lhRec);
+  ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+
+  r.hLinkAcct = savings;  // becomes a transfer: a new mirror is made first
+  EXPECT_EQ(Write(r), isamhigh::kLockedElsewhere);
+  CLOSEINDEXFILE(other);
+  PrfClose(static_cast<HINI>(otherCache));
+
+  int mirrors = 0;
+  recio::Buffer any = recio::Blank();
+  while (recio::Fwd(recio::AlternateFile(Info(savings), kAltDate), any) == 0) ++mirrors;
+  EXPECT_EQ(mirrors, 0) << "no mirror is left pointing at a record that was not written";
+  EXPECT_EQ(Counter(savings, 2024), 0);
+  EXPECT_TRUE(PrfGetKeys(Card(), AccountApplication(kCard, savings, kUnclearedSuffix)).IsEmpty());
+  EXPECT_EQ(Account(savings).iEnd, Scaled(0));
+}
+
+TEST_F(TransfersTest, RecordWriteLinkRefusals) {
+  const short bank = MakeAccount("Bank", kAccountBank);
+  const short savings = MakeAccount("Savings", kAccountBank);
+  _REC m = Rec(savings, 2024, 2, 30, "5");
+  m.hLinkAcct = bank;
+  EXPECT_EQ(RecordWriteLink(File(savings), Info(savings), cache_, kCard, &m), -1) << "30 February";
+  m = Rec(savings, 0, 1, 1, "5");
+  m.hLinkAcct = bank;
+  EXPECT_EQ(RecordWriteLink(File(savings), Info(savings), cache_, kCard, &m), -1) << "new, year 0";
+  m = Rec(savings, 2024, 1, 1, "5");
+  m.hLinkAcct = 77;
+  EXPECT_EQ(RecordWriteLink(File(savings), Info(savings), cache_, kCard, &m), kStoreRefused);
+  m.hLinkAcct = bank;
+  EXPECT_EQ(RecordWriteLink(File(savings), Info(savings), cache_, 0, &m), kStoreRefused);
+  m.lhRec = 999;
+  EXPECT_EQ(RecordWriteLink(File(savings), Info(savings), cache_, kCard, &m), isamhigh::kNoSuchKey);
+
+  // A stored mirror with year 0: written outside importing mode, refused inside it.
+  _REC r = Rec(bank, 2024, 3, 1, "-10");
+  r.hLinkAcct = savings;
+  ASSERT_EQ(RecordWrite(File(bank), Info(bank), cache_, kCard, &r, 1), 0);
+  _REC stored = Rec(savings, 0, 3, 1, "10");
+  stored.lhRec = r.lhLink;
+  stored.hLinkAcct = bank;
+  stored.lhLink = r.lhRec;
+  EXPECT_EQ(RecordWriteLink(File(savings), Info(savings), cache_, kCard, &stored), 0);
+  AccountSetImporting(1);
+  stored.lhRec = r.lhLink;
+  EXPECT_EQ(RecordWriteLink(File(savings), Info(savings), cache_, kCard, &stored), -1);
+  AccountSetImporting(0);
+}
+
+}  // namespace

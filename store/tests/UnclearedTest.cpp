@@ -1,0 +1,83 @@
+#include "store/Uncleared.h"
+
+#include <vector>
+
+#include "store/RecordDelete.h"
+#include "store/RecordSupport.h"
+#include "store/RecordWrite.h"
+#include "store/tests/TransactionFixture.h"
+
+namespace {
+
+using txn_testing::TransactionFixture;
+
+class UnclearedTest : public TransactionFixture {
+ protected:
+  void SetUp() override {
+    TransactionFixture::SetUp();
+    bank_ = MakeAccount("Bank", kAccountBank);
+  }
+  std::int32_t Write(const char* amount, bool cleared = false) {
+    _REC r = Rec(bank_, 2024, 2, 1, amount);
+    r.bCleared = cleared ? 1 : 0;
+    EXPECT_EQ(RecordWrite(File(bank_), Info(bank_), cache_, kCard, &r, 0), 0);
+    return r.lhRec;
+  }
+  short Next(_REC& rec, short& started, String& remaining, ProfileCache hIni) {
+    rec.hAccount = bank_;
+    return RecordsListUncleared(File(bank_), Info(bank_), hIni, kCard, &rec, &started, &remaining);
+  }
+  short bank_ = 0;
+};
+
+TEST_F(UnclearedTest, ListsTheUnclearedRecordsAndPrunesRemovedOnes) {
+  const std::int32_t a = Write("10");
+  Write("20", true);
+  const std::int32_t b = Write("30");
+  const std::int32_t c = Write("40");
+  _REC gone;
+  gone.lhRec = b;
+  gone.hAccount = bank_;
+  ASSERT_EQ(RecordDelete(File(bank_), Info(bank_), cache_, kCard, &gone, -1), 0);
+  ASSERT_TRUE(Uncleared(bank_, b)) << "removing leaves the key behind";
+
+  _REC rec;
+  short started = 0;
+  String remaining;
+  std::vector<std::int32_t> seen;
+  while (Next(rec, started, remaining, cache_) == 0) seen.push_back(rec.lhRec);
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{a, c}));
+  EXPECT_FALSE(Uncleared(bank_, b)) << "pruned";
+  EXPECT_TRUE(Uncleared(bank_, a));
+  EXPECT_EQ(started, 0);
+}
+
+TEST_F(UnclearedTest, EmptyListAndRefusals) {
+  _REC rec;
+  short started = 0;
+  String remaining;
+  EXPECT_EQ(Next(rec, started, remaining, cache_), kStoreEndOfList);
+  EXPECT_EQ(started, 0);
+  EXPECT_TRUE(remaining.IsEmpty());
+  rec.hAccount = 0;
+  EXPECT_EQ(RecordsListUncleared(File(bank_), Info(bank_), cache_, kCard, &rec, &started, &remaining),
+            kStoreEndOfList);
+  rec.hAccount = bank_;
+  EXPECT_EQ(RecordsListUncleared(File(bank_), Info(bank_), cache_, 0, &rec, &started, &remaining),
+            kStoreEndOfList);
+}
+
+TEST_F(UnclearedTest, KeysThatAreNoHandleAreKeptAndTheProfileCanBeOpenedPerCall) {
+  const std::int32_t a = Write("10");
+  PrfPutStruct(Card(), AccountApplication(kCard, bank_, kUnclearedSuffix), "junk", "abcd", 4, 1);
+  _REC rec;
+  short started = 0;
+  String remaining;
+  std::vector<std::int32_t> seen;
+  while (Next(rec, started, remaining, 0) == 0) seen.push_back(rec.lhRec);
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{a}));
+  EXPECT_TRUE(ProfileValuePresent(Card(), AccountApplication(kCard, bank_, kUnclearedSuffix), "junk", 4))
+      << "refused (not missing): kept";
+}
+
+}  // namespace

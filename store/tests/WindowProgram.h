@@ -1,0 +1,76 @@
+#pragma once
+// A second program that shows a window under a title (the desk's, or an account book's) and
+// records what it receives: the far end of the record store's window messages.
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dos/Process.h"
+#include "platform/testing/TempHome.h"
+#include "store/tests/programs/BusAccess.h"
+
+namespace store_testing {
+
+struct Received {
+  unsigned long msg, mp1, mp2;
+  int journaled;  // the journal held the record's key when the message arrived
+};
+
+// This test process on the bus, as a program joins it through its window system, so that
+// its title look-ups and sends reach the other program's window.
+inline bool JoinBus() {
+  static const bool joined = [] {
+    if (void* pm = dlopen("libplatform_pm.so", RTLD_NOW | RTLD_GLOBAL)) {
+      using StartBusFn = BOOL (*)(const char*);
+      if (auto start = reinterpret_cast<StartBusFn>(dlsym(pm, "_Z11WinStartBusPKc")))
+        return start("qdstore_tests") != 0;
+    }
+    BusAccess b;  // a build without the window system sends through the bus directly
+    return b.ok() && b.Start("qdstore_tests");
+  }();
+  return joined;
+}
+
+class WindowProgram {
+ public:
+  WindowProgram(const std::string& title, const std::filesystem::path& record,
+                const std::string& journalApp = "")
+      : record_(record) {
+    JoinBus();
+    std::vector<std::string> args{title, record.string()};
+    if (!journalApp.empty()) args.push_back(journalApp);
+    pid_ = dos::StartProgram(testing_support::TestProgram("store_window"), args);
+    const auto ready = std::filesystem::path(record.string() + ".ready");
+    for (int i = 0; i < 500 && pid_ > 0 && !std::filesystem::exists(ready); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ready_ = JoinBus() && std::filesystem::exists(ready);
+  }
+  ~WindowProgram() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      dos::WaitProgram(pid_, 5000);
+    }
+  }
+  bool ready() const { return ready_; }
+  std::vector<Received> received() const {
+    std::vector<Received> out;
+    std::ifstream in(record_);
+    for (Received r; in >> r.msg >> r.mp1 >> r.mp2 >> r.journaled;) out.push_back(r);
+    return out;
+  }
+
+ private:
+  std::filesystem::path record_;
+  int pid_ = -1;
+  bool ready_ = false;
+};
+
+}  // namespace store_testing
