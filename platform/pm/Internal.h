@@ -1,0 +1,191 @@
+#pragma once
+// What the window layer's files share: the table of windows, the GUI-thread executor and
+// the routing of Qt events into window messages. Not for the suite's code.
+#include <QEvent>
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/pm/pmwin.h"
+
+class QEventLoop;
+class QMenuBar;
+
+namespace pm::detail {
+
+// ---- GUI thread ------------------------------------------------------------------------
+bool OnGuiThread();
+void EnsureApplication();
+// Runs fn on the GUI thread and waits for it (directly when called on the GUI thread).
+void RunOnGui(const std::function<void()>& fn);
+template <class F>
+auto OnGui(F&& f) -> decltype(f()) {
+  if (OnGuiThread()) return f();
+  using R = decltype(f());
+  if constexpr (std::is_void_v<R>) {
+    RunOnGui([&] { f(); });
+  } else {
+    R r{};
+    RunOnGui([&] { r = f(); });
+    return r;
+  }
+}
+// The body of a public call: carried to the GUI thread when made elsewhere.
+#define PM_GUI(...) return ::pm::detail::OnGui([&]() __VA_ARGS__)
+
+// ---- Windows ---------------------------------------------------------------------------
+enum class Kind { Plain, Frame, Control, Menu, HelpInstance };
+
+struct Made;
+struct Wnd;
+struct ClassInfo {
+  std::string name;
+  PFNWP proc = nullptr;
+  ULONG style = 0;
+  ULONG cbWindowData = 0;
+  Made (*make)(Wnd&, QWidget*) = nullptr;  // the system's controls
+};
+
+struct Control;  // behaviour of a standard control (Controls.h)
+
+struct Wnd {
+  HWND hwnd = 0;
+  Kind kind = Kind::Plain;
+  std::string cls;
+  PFNWP proc = nullptr;       // current (possibly subclassed) procedure
+  HWND parent = HWND_DESKTOP;
+  HWND owner = 0;
+  USHORT id = 0;
+  ULONG style = 0;
+  std::string text;
+  std::vector<std::uintptr_t> words;  // QWL_USER at [0], the class words after it
+  QPointer<QWidget> widget;  // the window on screen
+  QPointer<QWidget> inner;   // where its children live (the client area of a frame)
+  std::unique_ptr<Control> control;
+  std::map<ULONG, ULONG> colours;  // PP_ colours
+  std::string font;                // "size.face" set on this window, or empty
+  bool destroying = false;
+  bool fromBus = false;            // the handle came from the message bus
+  // Frames and dialogs
+  bool dialog = false;      // dialog keys (Esc, Enter) and dismiss on OK/Cancel by default
+  bool dismissed = false;
+  ULONG result = 0;
+  int loops = 0;            // modal loops running for this window
+  std::vector<QEventLoop*> loopStack;
+  HWND menu = 0;            // FID_MENU
+  HACCEL accel = 0;
+  HWND helpInstance = 0;
+  bool updatesEnabled = true;
+};
+
+Wnd* Find(HWND hwnd);                  // GUI thread only
+HWND HandleOf(const QWidget* w);       // the window a widget stands for (walks up), 0 none
+HWND NewHandle(bool* fromBus);         // bus handle when the bus runs, else a local one
+void ReleaseHandle(Wnd& w);
+Wnd& AddWindow(std::unique_ptr<Wnd> w);
+void RemoveWindow(HWND hwnd);
+std::vector<HWND> ChildrenOf(HWND parent);  // in creation order
+const ClassInfo* FindClass(const std::string& name);
+MRESULT Dispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // GUI thread, local window
+QWidget* ParentWidget(HWND parent);    // the inner widget of parent, nullptr for the desktop
+int ParentHeight(HWND parent);         // height of the parent's inner area (screen height for the desktop)
+// Converts a rectangle with the origin at the bottom left of the parent to Qt geometry.
+QRect ToQt(HWND parent, LONG x, LONG y, LONG cx, LONG cy);
+
+// ---- Fonts and colours -----------------------------------------------------------------
+QFont FontFromName(const std::string& sizeDotFace);
+std::string InheritedFont(HWND hwnd);  // this window's font or the nearest parent's
+QColor ColourFromRgb(ULONG rgb);
+void ApplyPresentation(Wnd& w);        // font and colours onto the widget
+
+// ---- Event routing ---------------------------------------------------------------------
+// Turns a Qt event of a window's widget into its message. The message goes through the
+// window's procedure; when it reaches the default procedure, the widget's own (Qt)
+// handling runs. Returns the result for QWidget::event.
+// roles: kRouteInput (keys, mouse, paint, focus) and kRouteFrame (close, geometry, activation).
+constexpr int kRouteInput = 1, kRouteFrame = 2, kRouteAll = 3;
+bool Route(HWND hwnd, QWidget* self, QEvent* e, const std::function<bool(QEvent*)>& base,
+           int roles = kRouteAll);
+// Inside the default procedure: runs the widget's own handling of the message in flight
+// for hwnd (when msg is that message); false when there is none.
+bool RunDefaultOfPending(HWND hwnd, ULONG msg, bool* handled);
+// Key translation used by routing and by tests (synthetic keys).
+void KeyToMessage(const QKeyEvent* k, MPARAM* mp1, MPARAM* mp2);
+QKeyEvent* MessageToKey(MPARAM mp1, MPARAM mp2);  // new event, caller owns
+
+template <class Base>
+class Routed : public Base {
+ public:
+  using Base::Base;
+  HWND hwnd = 0;
+  int roles = kRouteAll;
+ protected:
+  bool event(QEvent* e) override {
+    return Route(hwnd, this, e, [this](QEvent* ev) { return Base::event(ev); }, roles);
+  }
+};
+
+// ---- Dialog machinery used by the runtime too ------------------------------------------
+struct DlgTemplateData;  // Templates.cpp
+HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULONG id,
+                        void* createParams, bool sendInitDlg);
+bool TemplateExists(HMODULE module, ULONG id);
+void ShowTopLevel(Wnd& w);
+void ActivateWidget(QWidget* top);  // raise and activate (at once on the headless platform)
+void ClickDefaultButton(HWND dlg);
+
+// ---- Menus, accelerators, help, test hooks ---------------------------------------------
+HWND CreateMenuBar(HWND frame, HMODULE module, ULONG id);
+bool TranslateAccel(HWND frame, const QKeyEvent* k);  // posts the command when a key matches
+void HelpRequest(HWND active, USHORT focusId);        // F1 / WM_HELP reaching a top level
+bool CallHelpHooks(SHORT mode, SHORT topic, SHORT subtopic);
+void NotifyModalLoopStarted(HWND dlg);                 // test answers
+bool TakeMessageBoxAnswer(ULONG* answer);              // test answers
+bool TestMode();
+
+// ---- Shared between the files of the layer ---------------------------------------------
+struct QMSG {
+  HWND hwnd = 0;
+  ULONG msg = 0;
+  MPARAM mp1 = 0, mp2 = 0;
+};
+HWND CreateWindowOf(HWND parent, const std::string& cls, const std::string& text, ULONG style,
+                    LONG x, LONG y, LONG cx, LONG cy, HWND owner, ULONG id, void* ctlData,
+                    const char* font);
+void RegisterControlClasses();
+void RegisterClassInfo(const ClassInfo& ci);
+std::vector<HWND> AllWindows();
+void PostToGui(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void WakeForBus();
+bool QuitRequested();
+void ClearQuit();
+void QuitAll();
+inline std::vector<QEventLoop*> g_mainLoops;
+void WinStopAllTimers(HWND hwnd);
+void DeferDelete(std::unique_ptr<Control> c, QWidget* widget);  // freed with the widget
+bool DeliverSyntheticKey(Wnd& w, MPARAM mp1, MPARAM mp2);
+bool TranslateAccelMsg(HWND frame, QMSG* qmsg);
+HWND TopLevel(HWND hwnd);
+std::string QtText(const std::string& tildeText);
+const MENUTEMPLATE* FindMenuTemplate(HMODULE module, ULONG id);
+const ACCELTEMPLATE* FindAccelTemplate(HMODULE module, ULONG id);
+const std::string* FindIconBytes(HMODULE module, ULONG id);
+bool IsLibraryModule(HMODULE module);  // a handle of WinModuleHandle, not of DosLoadModule
+void SetAccelFor(HWND frame, HACCEL accel);
+// Drawing (pmgpi.h) onto a painter that Qt hands us (a paint event, an item delegate):
+// coordinates with the origin at the bottom left of an area of the given height.
+HPS MakePainterPS(class QPainter* painter, int height, const QFont& font, bool owned);
+void FreePainterPS(HPS hps);
+// The paint event in flight for hwnd, if any: WinBeginPaint draws there.
+QWidget* PaintTarget(HWND hwnd);
+// Byte offsets of UTF-8 text and character positions of its QString.
+int ByteToChar(const QString& s, int byteOffset);
+int CharToByte(const QString& s, int charIndex);  // "~" mnemonic to Qt's "&"
+
+}  // namespace pm::detail

@@ -1,0 +1,545 @@
+// List boxes and combo boxes: items with a text and a handle each, sorted inserts, single,
+// multiple and extended selection, search, top index, and owner drawing through the
+// owner's WM_MEASUREITEM and WM_DRAWITEM.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <cstring>
+
+#include "platform/pm/Controls.h"
+
+namespace pm::detail {
+namespace {
+
+constexpr int kBytesRole = Qt::UserRole + 1;   // the item's text as the caller's bytes
+constexpr int kHandleRole = Qt::UserRole + 2;  // the item's handle
+
+// Sorting folds ASCII case only, so the order never depends on the locale.
+int FoldCompare(const std::string& a, const std::string& b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool Matches(const std::string& item, const std::string& what, USHORT flags) {
+  auto fold = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+  };
+  std::string a = (flags & LSS_CASESENSITIVE) ? item : fold(item);
+  std::string b = (flags & LSS_CASESENSITIVE) ? what : fold(what);
+  if (flags & LSS_SUBSTRING) return a.find(b) != std::string::npos;
+  if (flags & LSS_PREFIX) return a.compare(0, b.size(), b) == 0;
+  return a == b;
+}
+
+LONG CopyOut(const std::string& t, MPARAM size, MPARAM buf) {
+  char* out = reinterpret_cast<char*>(buf);
+  int n = static_cast<SHORT>(size);
+  if (!out || n <= 0) return static_cast<LONG>(t.size());
+  std::size_t k = std::min<std::size_t>(t.size(), static_cast<std::size_t>(n - 1));
+  while (k > 0 && k < t.size() && (static_cast<unsigned char>(t[k]) & 0xC0) == 0x80) --k;
+  std::memcpy(out, t.data(), k);
+  out[k] = '\0';
+  return static_cast<LONG>(k);
+}
+
+// The item operations shared by both families, over a model of texts and handles.
+struct Items {
+  virtual ~Items() = default;
+  virtual int Count() const = 0;
+  virtual std::string TextAt(int i) const = 0;
+  virtual ULONG HandleAt(int i) const = 0;
+  virtual void Insert(int i, const std::string& t) = 0;
+  virtual void SetTextAt(int i, const std::string& t) = 0;
+  virtual void SetHandleAt(int i, ULONG h) = 0;
+  virtual void Remove(int i) = 0;
+  virtual void Clear() = 0;
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> v;
+    for (int i = 0; i < Count(); ++i) v.push_back(TextAt(i));
+    return v;
+  }
+  // The item messages both take; *handled false for the others.
+  MRESULT ItemProc(ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) {
+    *handled = true;
+    int i = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    switch (msg) {
+      case LM_QUERYITEMCOUNT: return static_cast<MRESULT>(Count());
+      case LM_INSERTITEM: {
+        std::string t = mp2 ? reinterpret_cast<const char*>(mp2) : "";
+        int at;
+        if (i == LIT_SORTASCENDING || i == LIT_SORTDESCENDING) at = SortedPosition(Texts(), t, i == LIT_SORTDESCENDING);
+        else if (i == LIT_END || i < 0 || i > Count()) at = Count();
+        else at = i;
+        Insert(at, t);
+        return static_cast<MRESULT>(at);
+      }
+      case LM_DELETEITEM:
+        if (i < 0 || i >= Count()) return static_cast<MRESULT>(Count());
+        Remove(i);
+        return static_cast<MRESULT>(Count());
+      case LM_DELETEALL: Clear(); return TRUE;
+      case LM_SETITEMTEXT:
+        if (i < 0 || i >= Count()) return FALSE;
+        SetTextAt(i, mp2 ? reinterpret_cast<const char*>(mp2) : "");
+        return TRUE;
+      case LM_QUERYITEMTEXTLENGTH:
+        if (i < 0 || i >= Count()) return static_cast<MRESULT>(static_cast<LONG>(LIT_ERROR));
+        return static_cast<MRESULT>(TextAt(i).size());
+      case LM_QUERYITEMTEXT:
+        if (i < 0 || i >= Count()) {
+          if (mp2 && SHORT2FROMMP(mp1) > 0) *reinterpret_cast<char*>(mp2) = '\0';
+          return 0;
+        }
+        return static_cast<MRESULT>(CopyOut(TextAt(i), SHORT2FROMMP(mp1), mp2));
+      case LM_SETITEMHANDLE:
+        if (i < 0 || i >= Count()) return FALSE;
+        SetHandleAt(i, static_cast<ULONG>(mp2));
+        return TRUE;
+      case LM_QUERYITEMHANDLE:
+        if (i < 0 || i >= Count()) return 0;
+        return HandleAt(i);
+      case LM_SEARCHSTRING: {
+        USHORT flags = SHORT1FROMMP(mp1);
+        LONG start = static_cast<SHORT>(SHORT2FROMMP(mp1));
+        std::string what = mp2 ? reinterpret_cast<const char*>(mp2) : "";
+        return static_cast<MRESULT>(static_cast<ULONG>(SearchItems(Texts(), flags, start, what)));
+      }
+      default:
+        *handled = false;
+        return 0;
+    }
+  }
+};
+
+// ---- List box --------------------------------------------------------------------------
+
+class ListWidget : public Routed<QListWidget> {
+ public:
+  using Routed<QListWidget>::Routed;
+ protected:
+  bool viewportEvent(QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::ContextMenu:
+        return Route(hwnd, viewport(), e, [this](QEvent* ev) { return QListWidget::viewportEvent(ev); }, kRouteInput);
+      default:
+        return QListWidget::viewportEvent(e);
+    }
+  }
+};
+
+struct ListCtl;
+
+class OwnerDraw : public QStyledItemDelegate {
+ public:
+  explicit OwnerDraw(ListCtl* c) : ctl(c) {}
+  ListCtl* ctl;
+  QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override;
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
+};
+
+struct ListCtl : Control, Items {
+  QListWidget* list = nullptr;
+  HWND hwnd = 0;
+  bool ownerDraw = false;
+  int itemHeight = 0;  // 0: not measured yet
+  int itemWidth = 0;
+  int quiet = 0;
+
+  int Count() const override { return list->count(); }
+  std::string TextAt(int i) const override { return list->item(i)->data(kBytesRole).toByteArray().toStdString(); }
+  ULONG HandleAt(int i) const override { return list->item(i)->data(kHandleRole).toUInt(); }
+  void Insert(int i, const std::string& t) override {
+    auto* it = new QListWidgetItem(QString::fromUtf8(t.c_str(), static_cast<int>(t.size())));
+    it->setData(kBytesRole, QByteArray(t.data(), static_cast<int>(t.size())));
+    it->setData(kHandleRole, 0u);
+    ++quiet;
+    list->insertItem(i, it);
+    --quiet;
+  }
+  void SetTextAt(int i, const std::string& t) override {
+    auto* it = list->item(i);
+    it->setData(kBytesRole, QByteArray(t.data(), static_cast<int>(t.size())));
+    it->setText(QString::fromUtf8(t.c_str(), static_cast<int>(t.size())));
+    list->viewport()->update(list->visualItemRect(it));  // the same text redraws too
+  }
+  void SetHandleAt(int i, ULONG h) override { list->item(i)->setData(kHandleRole, h); }
+  void Remove(int i) override {
+    ++quiet;
+    delete list->takeItem(i);
+    --quiet;
+  }
+  void Clear() override {
+    ++quiet;
+    list->clear();
+    --quiet;
+  }
+
+  int ItemHeight() {
+    if (itemHeight > 0) return itemHeight;
+    int h = 0;
+    if (ownerDraw) {
+      if (Wnd* w = Find(hwnd)) {
+        HWND to = w->owner ? w->owner : w->parent;
+        h = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(to, WM_MEASUREITEM, w->id, 0)));
+      }
+    }
+    if (h <= 0) h = QFontMetrics(list->font()).height() + 2;
+    itemHeight = h;
+    return h;
+  }
+
+  MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
+    MRESULT r = ItemProc(msg, mp1, mp2, handled);
+    if (*handled) return r;
+    *handled = true;
+    int i = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    switch (msg) {
+      case LM_SELECTITEM: {
+        bool on = mp2 != 0;
+        if (i == LIT_NONE) {
+          if (!on) list->clearSelection();
+          return TRUE;
+        }
+        if (i < 0 || i >= Count()) return FALSE;
+        if (list->selectionMode() == QAbstractItemView::SingleSelection) {
+          if (on) list->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+          else list->item(i)->setSelected(false);
+        } else {
+          list->item(i)->setSelected(on);
+          if (on) list->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+        }
+        return TRUE;
+      }
+      case LM_QUERYSELECTION: {
+        if (i == LIT_CURSOR) return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(list->currentRow() < 0 ? LIT_NONE : list->currentRow())));
+        int from = i < 0 ? 0 : i + 1;
+        for (int k = from; k < Count(); ++k)
+          if (list->item(k)->isSelected()) return static_cast<MRESULT>(k);
+        return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(LIT_NONE)));
+      }
+      case LM_SETTOPINDEX:
+        if (i >= 0 && i < Count()) list->scrollToItem(list->item(i), QAbstractItemView::PositionAtTop);
+        return TRUE;
+      case LM_QUERYTOPINDEX: {
+        if (Count() == 0) return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(LIT_NONE)));
+        QListWidgetItem* it = list->itemAt(2, 1);
+        return static_cast<MRESULT>(it ? list->row(it) : 0);
+      }
+      case LM_SETITEMHEIGHT:
+        itemHeight = std::max(1, static_cast<int>(static_cast<LONG>(mp1)));
+        list->doItemsLayout();
+        return TRUE;
+      case LM_SETITEMWIDTH:
+        itemWidth = static_cast<int>(static_cast<LONG>(mp1));
+        list->doItemsLayout();
+        return TRUE;
+      case WM_SETFOCUS: {
+        MRESULT rr = WinDefWindowProc(w.hwnd, msg, mp1, mp2);
+        if (Find(w.hwnd)) Notify(w, mp2 ? LN_SETFOCUS : LN_KILLFOCUS);
+        return rr;
+      }
+      default:
+        *handled = false;
+        return 0;
+    }
+  }
+  void Invalidate(Wnd&) override { list->viewport()->update(); }
+};
+
+QSize OwnerDraw::sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const {
+  QSize s = ctl->ownerDraw ? QSize(o.rect.width(), ctl->ItemHeight()) : QStyledItemDelegate::sizeHint(o, i);
+  if (ctl->itemWidth > 0) s.setWidth(ctl->itemWidth);
+  else if (ctl->ownerDraw) s.setWidth(ctl->list->viewport()->width());
+  return s;
+}
+
+void OwnerDraw::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
+  if (!ctl->ownerDraw) {
+    QStyledItemDelegate::paint(p, o, i);
+    return;
+  }
+  Wnd* w = Find(ctl->hwnd);
+  int vh = ctl->list->viewport()->height();
+  OWNERITEM oi;
+  oi.hwnd = ctl->hwnd;
+  bool selected = (o.state & QStyle::State_Selected) != 0;
+  oi.fsState = selected ? TRUE : FALSE;
+  oi.fsStateOld = oi.fsState;
+  oi.rclItem = RECTL{o.rect.left(), vh - o.rect.bottom() - 1, o.rect.right() + 1, vh - o.rect.top()};
+  oi.idItem = i.row();
+  oi.hItem = i.data(kHandleRole).toUInt();
+  p->save();
+  oi.hps = MakePainterPS(p, vh, ctl->list->font(), false);
+  MRESULT drawn = 0;
+  if (w) {
+    HWND to = w->owner ? w->owner : w->parent;
+    drawn = WinSendMsg(to, WM_DRAWITEM, w->id, reinterpret_cast<MPARAM>(&oi));
+  }
+  FreePainterPS(oi.hps);
+  p->restore();
+  if (!drawn) {
+    // The list draws the item itself; a state the owner cleared draws no highlight.
+    QStyleOptionViewItem opt(o);
+    if (!oi.fsState) opt.state &= ~QStyle::State_Selected;
+    QStyledItemDelegate::paint(p, opt, i);
+  } else if (oi.fsState && oi.fsState != oi.fsStateOld) {
+    p->fillRect(o.rect, QColor(0, 0, 0, 60));
+  }
+}
+
+// ---- Combo box -------------------------------------------------------------------------
+
+class ComboWidget : public Routed<QComboBox> {
+ public:
+  using Routed<QComboBox>::Routed;
+  std::function<void()> beforeShow;
+  void showPopup() override {
+    if (beforeShow) beforeShow();
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    showing = false;
+  }
+  bool showing = false;
+};
+
+struct ComboCtl : Control, Items {
+  ComboWidget* box = nullptr;
+  int limit = 32;
+  int quiet = 0;
+
+  int Count() const override { return box->count(); }
+  std::string TextAt(int i) const override { return box->itemData(i, kBytesRole).toByteArray().toStdString(); }
+  ULONG HandleAt(int i) const override { return box->itemData(i, kHandleRole).toUInt(); }
+  void Insert(int i, const std::string& t) override {
+    ++quiet;
+    QString keep = box->isEditable() ? box->currentText() : QString();
+    box->insertItem(i, QString::fromUtf8(t.c_str(), static_cast<int>(t.size())));
+    box->setItemData(i, QByteArray(t.data(), static_cast<int>(t.size())), kBytesRole);
+    box->setItemData(i, 0u, kHandleRole);
+    // Filling the list leaves the entry as it was, and selects nothing by itself.
+    if (box->count() == 1) box->setCurrentIndex(-1);
+    if (box->isEditable()) box->setEditText(keep);
+    --quiet;
+  }
+  void SetTextAt(int i, const std::string& t) override {
+    box->setItemText(i, QString::fromUtf8(t.c_str(), static_cast<int>(t.size())));
+    box->setItemData(i, QByteArray(t.data(), static_cast<int>(t.size())), kBytesRole);
+  }
+  void SetHandleAt(int i, ULONG h) override { box->setItemData(i, h, kHandleRole); }
+  void Remove(int i) override {
+    ++quiet;
+    box->removeItem(i);
+    --quiet;
+  }
+  void Clear() override {
+    ++quiet;
+    QString keep = box->isEditable() ? box->currentText() : QString();
+    box->clear();
+    if (box->isEditable()) box->setEditText(keep);
+    --quiet;
+  }
+
+  MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
+    MRESULT r = ItemProc(msg, mp1, mp2, handled);
+    if (*handled) return r;
+    *handled = true;
+    int i = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    QLineEdit* e = box->lineEdit();
+    switch (msg) {
+      case LM_SELECTITEM:
+        if (mp2 && i >= 0 && i < Count()) box->setCurrentIndex(i);
+        else if (!mp2 && (i == LIT_NONE || i == box->currentIndex())) box->setCurrentIndex(-1);
+        return TRUE;
+      case LM_QUERYSELECTION: {
+        int cur = box->currentIndex();
+        if (i == LIT_CURSOR || i < 0) return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(cur < 0 ? LIT_NONE : cur)));
+        return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(cur > i ? cur : LIT_NONE)));
+      }
+      case LM_SETTOPINDEX:
+      case LM_SETITEMHEIGHT:
+      case LM_SETITEMWIDTH:
+        return TRUE;
+      case LM_QUERYTOPINDEX:
+        return 0;
+      case CBM_SHOWLIST:
+        if (mp1) box->showPopup();
+        else box->hidePopup();
+        return TRUE;
+      case CBM_ISLISTSHOWING:
+        return box->showing ? TRUE : FALSE;
+      case EM_SETTEXTLIMIT:
+        limit = static_cast<SHORT>(SHORT1FROMMP(mp1));
+        if (e) e->setMaxLength(limit > 0 ? limit : 32767);
+        return TRUE;
+      case EM_QUERYTEXTLIMIT:
+        return static_cast<MRESULT>(limit);
+      case EM_SETSEL:
+        if (e) {
+          QString t = e->text();
+          int a = ByteToChar(t, SHORT1FROMMP(mp1)), b = ByteToChar(t, SHORT2FROMMP(mp1));
+          if (a > b) std::swap(a, b);
+          e->setSelection(a, b - a);
+        }
+        return TRUE;
+      case EM_QUERYSEL:
+        if (e) {
+          QString t = e->text();
+          int s = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+          int len = e->hasSelectedText() ? e->selectedText().size() : 0;
+          return MAKELONG(static_cast<USHORT>(CharToByte(t, s)), static_cast<USHORT>(CharToByte(t, s + len)));
+        }
+        return 0;
+      case EM_SETREADONLY:
+        if (e) e->setReadOnly(mp1 != 0);
+        return TRUE;
+      case WM_SETFOCUS:
+        return WinDefWindowProc(w.hwnd, msg, mp1, mp2);
+      default:
+        *handled = false;
+        return 0;
+    }
+  }
+  void SetText(Wnd& w, const std::string& t) override {
+    w.text = t;
+    QString q = QString::fromUtf8(t.c_str(), static_cast<int>(t.size()));
+    if (box->isEditable()) {
+      box->setEditText(q);
+    } else {
+      int k = box->findText(q);
+      box->setCurrentIndex(k);
+    }
+  }
+  std::string Text(Wnd&) override {
+    if (box->isEditable()) return box->currentText().toStdString();
+    int k = box->currentIndex();
+    return k < 0 ? std::string() : TextAt(k);
+  }
+};
+
+}  // namespace
+
+int SortedPosition(const std::vector<std::string>& texts, const std::string& t, bool descending) {
+  // After every equal item, so equal texts keep the order they came in.
+  int i = 0;
+  for (; i < static_cast<int>(texts.size()); ++i) {
+    int c = FoldCompare(t, texts[static_cast<std::size_t>(i)]);
+    if (descending ? c > 0 : c < 0) break;
+  }
+  return i;
+}
+
+LONG SearchItems(const std::vector<std::string>& texts, USHORT flags, LONG start, const std::string& what) {
+  LONG n = static_cast<LONG>(texts.size());
+  if (n == 0) return LIT_NONE;
+  // The search begins after the start item (at the first item for LIT_FIRST) and wraps.
+  LONG first = (start < 0 || start >= n) ? 0 : (start + 1) % n;
+  for (LONG k = 0; k < n; ++k) {
+    LONG i = (first + k) % n;
+    if (Matches(texts[static_cast<std::size_t>(i)], what, flags)) return i;
+  }
+  return LIT_NONE;
+}
+
+Made MakeListBox(Wnd& w, QWidget* pw) {
+  auto ctl = std::make_unique<ListCtl>();
+  auto* l = new ListWidget(pw);
+  l->hwnd = w.hwnd;
+  ctl->list = l;
+  ctl->hwnd = w.hwnd;
+  ctl->ownerDraw = (w.style & LS_OWNERDRAW) != 0;
+  auto* delegate = new OwnerDraw(ctl.get());
+  delegate->setParent(l);
+  l->setItemDelegate(delegate);
+  l->setUniformItemSizes(ctl->ownerDraw);
+  l->setSelectionMode((w.style & LS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection
+                      : (w.style & LS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
+                                                   : QAbstractItemView::SingleSelection);
+  l->setHorizontalScrollBarPolicy((w.style & LS_HORZSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  ListCtl* c = ctl.get();
+  HWND hwnd = w.hwnd;
+  QObject::connect(l, &QListWidget::itemSelectionChanged, l, [c, hwnd] {
+    if (c->quiet) return;
+    if (Wnd* w = Find(hwnd)) Notify(*w, LN_SELECT);
+  });
+  QObject::connect(l, &QListWidget::itemActivated, l, [hwnd](QListWidgetItem*) {
+    if (Wnd* w = Find(hwnd)) Notify(*w, LN_ENTER);
+  });
+  return {l, std::move(ctl)};
+}
+
+Made MakeComboBox(Wnd& w, QWidget* pw) {
+  auto ctl = std::make_unique<ComboCtl>();
+  auto* b = new ComboWidget(pw);
+  b->hwnd = w.hwnd;
+  ctl->box = b;
+  b->setEditable(!(w.style & CBS_DROPDOWNLIST));
+  b->setInsertPolicy(QComboBox::NoInsert);
+  if (b->lineEdit()) b->lineEdit()->setMaxLength(ctl->limit);
+  ComboCtl* c = ctl.get();
+  HWND hwnd = w.hwnd;
+  b->beforeShow = [b, hwnd] {
+    b->showing = true;
+    if (Wnd* w = Find(hwnd)) Notify(*w, CBN_SHOWLIST);
+  };
+  QObject::connect(b, &QComboBox::currentIndexChanged, b, [c, hwnd](int) {
+    if (c->quiet) return;
+    if (Wnd* w = Find(hwnd)) Notify(*w, CBN_LBSELECT);
+  });
+  if (b->lineEdit()) {
+    QObject::connect(b->lineEdit(), &QLineEdit::textEdited, b, [hwnd](const QString&) {
+      if (Wnd* w = Find(hwnd)) Notify(*w, CBN_EFCHANGE);
+    });
+    QObject::connect(b->lineEdit(), &QLineEdit::returnPressed, b, [hwnd] {
+      if (Wnd* w = Find(hwnd)) Notify(*w, CBN_ENTER);
+    });
+  }
+  QObject::connect(b, &QComboBox::activated, b, [hwnd](int) {
+    if (Wnd* w = Find(hwnd); w && (w->style & CBS_SIMPLE)) Notify(*w, CBN_ENTER);
+  });
+  return {b, std::move(ctl)};
+}
+
+}  // namespace pm::detail
+
+using namespace pm::detail;
+
+LONG WinQueryLboxCount(HWND hwnd) { return static_cast<LONG>(WinSendMsg(hwnd, LM_QUERYITEMCOUNT, 0, 0)); }
+
+LONG WinInsertLboxItem(HWND hwnd, LONG index, PCSZ text) {
+  return static_cast<LONG>(static_cast<SHORT>(WinSendMsg(hwnd, LM_INSERTITEM, static_cast<MPARAM>(static_cast<USHORT>(index)), reinterpret_cast<MPARAM>(text))));
+}
+
+LONG WinQueryLboxSelectedItem(HWND hwnd) {
+  return static_cast<LONG>(static_cast<SHORT>(WinSendMsg(hwnd, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0)));
+}
+
+LONG WinQueryLboxItemText(HWND hwnd, LONG index, char* buffer, LONG bufferLength) {
+  return static_cast<LONG>(WinSendMsg(hwnd, LM_QUERYITEMTEXT, MPFROM2SHORT(static_cast<USHORT>(index), static_cast<USHORT>(bufferLength)), reinterpret_cast<MPARAM>(buffer)));
+}
+
+std::string WinQueryLboxItemString(HWND hwnd, LONG index) {
+  LONG n = static_cast<LONG>(WinSendMsg(hwnd, LM_QUERYITEMTEXTLENGTH, static_cast<USHORT>(index), 0));
+  if (n < 0 || n > 65000) return std::string();
+  std::string buf(static_cast<std::size_t>(n) + 1, '\0');
+  LONG got = WinQueryLboxItemText(hwnd, index, buf.data(), n + 1);
+  buf.resize(static_cast<std::size_t>(std::max<LONG>(0, got)));
+  return buf;
+}

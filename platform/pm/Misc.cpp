@@ -1,0 +1,235 @@
+// Timers, the pointer (position, wait pointer, icons), screen and system values, key
+// states, the alarm and clipboard text.
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <map>
+
+#include "platform/dos/Module.h"
+#include "platform/pm/Internal.h"
+
+namespace pm::detail {
+namespace {
+
+std::map<std::pair<HWND, ULONG>, QTimer*>& Timers() {
+  static auto* t = new std::map<std::pair<HWND, ULONG>, QTimer*>;
+  return *t;
+}
+
+struct Pointers {
+  std::map<HPOINTER, QPixmap> images;
+  std::map<HPOINTER, LONG> system;  // system pointers by SPTR_ number
+  HPOINTER next = 0x100;
+  HPOINTER current = 0;
+  bool waitShown = false;
+};
+Pointers& Ptr() {
+  static auto* p = new Pointers;
+  return *p;
+}
+
+QRect Screen() {
+  if (auto* s = QGuiApplication::primaryScreen()) return s->geometry();
+  return QRect(0, 0, 1024, 768);
+}
+
+HPOINTER AddImage(const QPixmap& pm) {
+  if (pm.isNull()) return 0;
+  HPOINTER h = Ptr().next++;
+  Ptr().images[h] = pm;
+  return h;
+}
+
+}  // namespace
+
+void WinStopAllTimers(HWND hwnd) {
+  auto& t = Timers();
+  for (auto it = t.begin(); it != t.end();) {
+    if (it->first.first == hwnd) {
+      it->second->stop();
+      it->second->deleteLater();
+      it = t.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+QPixmap PointerPixmap(HPOINTER p, int size) {
+  auto& ptr = Ptr();
+  if (auto it = ptr.images.find(p); it != ptr.images.end())
+    return it->second.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  if (auto it = ptr.system.find(p); it != ptr.system.end()) {
+    QStyle::StandardPixmap sp = QStyle::SP_FileIcon;
+    switch (it->second) {
+      case SPTR_ICONINFORMATION: sp = QStyle::SP_MessageBoxInformation; break;
+      case SPTR_ICONQUESTION: sp = QStyle::SP_MessageBoxQuestion; break;
+      case SPTR_ICONERROR: sp = QStyle::SP_MessageBoxCritical; break;
+      case SPTR_ICONWARNING: sp = QStyle::SP_MessageBoxWarning; break;
+      case SPTR_MULTFILE: sp = QStyle::SP_DirIcon; break;
+      default: break;
+    }
+    return QApplication::style()->standardIcon(sp).pixmap(size, size);
+  }
+  return QPixmap();
+}
+
+}  // namespace pm::detail
+
+using namespace pm::detail;
+
+ULONG WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG ms) {
+  PM_GUI({
+    if (!Find(hwnd)) return ULONG(0);
+    auto& t = Timers();
+    QTimer*& slot = t[{hwnd, id}];
+    if (!slot) {
+      slot = new QTimer;
+      QObject::connect(slot, &QTimer::timeout, slot, [hwnd, id] {
+        if (Find(hwnd)) Dispatch(hwnd, WM_TIMER, id, 0);
+      });
+    }
+    slot->start(static_cast<int>(std::max<ULONG>(1, ms)));
+    return id ? id : ULONG(1);
+  });
+}
+
+BOOL WinStopTimer(HAB, HWND hwnd, ULONG id) {
+  PM_GUI({
+    auto& t = Timers();
+    auto it = t.find({hwnd, id});
+    if (it == t.end()) return FALSE;
+    it->second->stop();
+    it->second->deleteLater();
+    t.erase(it);
+    return TRUE;
+  });
+}
+
+BOOL WinQueryPointerPos(HWND, POINTL* pt) {
+  if (!pt) return FALSE;
+  PM_GUI({
+    QPoint p = QCursor::pos();
+    pt->x = p.x();
+    pt->y = Screen().height() - 1 - p.y();
+    return TRUE;
+  });
+}
+
+HPOINTER WinQuerySysPointer(HWND, LONG id, BOOL) {
+  PM_GUI({
+    auto& p = Ptr();
+    for (auto& [h, s] : p.system)
+      if (s == id) return h;
+    HPOINTER h = p.next++;
+    p.system[h] = id;
+    return h;
+  });
+}
+
+BOOL WinSetPointer(HWND, HPOINTER pointer) {
+  PM_GUI({
+    auto& p = Ptr();
+    p.current = pointer;
+    auto it = p.system.find(pointer);
+    bool wait = it != p.system.end() && it->second == SPTR_WAIT;
+    if (wait && !p.waitShown) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      p.waitShown = true;
+    } else if (!wait && p.waitShown) {
+      QApplication::restoreOverrideCursor();
+      p.waitShown = false;
+    }
+    return TRUE;
+  });
+}
+
+HPOINTER WinQueryPointer(HWND) {
+  PM_GUI({ return Ptr().current; });
+}
+
+LONG WinQuerySysValue(HWND, LONG index) {
+  PM_GUI({
+    QStyle* st = QApplication::style();
+    switch (index) {
+      case SV_CXSCREEN: return static_cast<LONG>(Screen().width());
+      case SV_CYSCREEN: return static_cast<LONG>(Screen().height());
+      case SV_CXICON:
+      case SV_CYICON: return static_cast<LONG>(st->pixelMetric(QStyle::PM_LargeIconSize));
+      case SV_CXPOINTER:
+      case SV_CYPOINTER: return LONG(32);
+      case SV_CYTITLEBAR: return static_cast<LONG>(st->pixelMetric(QStyle::PM_TitleBarHeight));
+      case SV_CYMENU: return static_cast<LONG>(QFontMetrics(QApplication::font()).height() + 8);
+      case SV_CXVSCROLL:
+      case SV_CYHSCROLL: return static_cast<LONG>(st->pixelMetric(QStyle::PM_ScrollBarExtent));
+      default: return LONG(0);
+    }
+  });
+}
+
+LONG WinGetKeyState(HWND, LONG vk) {
+  PM_GUI({
+    Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    bool down = (vk == VK_CTRL && (m & Qt::ControlModifier)) || (vk == VK_SHIFT && (m & Qt::ShiftModifier)) ||
+                (vk == VK_ALT && (m & Qt::AltModifier)) ||
+                (vk == VK_BUTTON1 && (QGuiApplication::mouseButtons() & Qt::LeftButton)) ||
+                (vk == VK_BUTTON2 && (QGuiApplication::mouseButtons() & Qt::RightButton));
+    return down ? LONG(0x8000) : LONG(0);
+  });
+}
+
+BOOL WinAlarm(HWND, ULONG) {
+  PM_GUI({
+    QApplication::beep();
+    return TRUE;
+  });
+}
+
+BOOL WinSetClipboardText(const std::string& text) {
+  PM_GUI({
+    QApplication::clipboard()->setText(QString::fromUtf8(text.c_str(), static_cast<int>(text.size())));
+    return TRUE;
+  });
+}
+
+std::string WinQueryClipboardText() {
+  PM_GUI({ return QApplication::clipboard()->text().toStdString(); });
+}
+
+HPOINTER WinLoadPointer(HWND, HMODULE module, ULONG id) {
+  PM_GUI({
+    QPixmap pm;
+    if (const std::string* b = FindIconBytes(module, id)) {
+      pm.loadFromData(reinterpret_cast<const uchar*>(b->data()), static_cast<uint>(b->size()));
+    } else if (module && !IsLibraryModule(module)) {
+      auto bytes = dos::QueryPointer(module, id);
+      if (!bytes) bytes = dos::QueryBitmap(module, id);
+      if (bytes) pm.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()));
+    }
+    return AddImage(pm);
+  });
+}
+
+HPOINTER WinLoadFileIcon(PCSZ fileName, BOOL) {
+  std::string name = fileName ? fileName : "";
+  // Paths of the stored data use "\"; the file system here uses "/".
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  PM_GUI({
+    QPixmap pm(QString::fromUtf8(name.c_str()));
+    return AddImage(pm);
+  });
+}
+
+BOOL WinFreeFileIcon(HPOINTER ptr) { return WinDestroyPointer(ptr); }
+
+BOOL WinDestroyPointer(HPOINTER ptr) {
+  PM_GUI({ return Ptr().images.erase(ptr) ? TRUE : FALSE; });
+}

@@ -1,0 +1,204 @@
+// Static controls (text with the system's alignment flags, group boxes, icons, rectangles
+// and frames) and scroll bars (line, page and slider notifications to the owner).
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "platform/pm/Controls.h"
+
+namespace pm::detail {
+
+QPixmap PointerPixmap(HPOINTER p, int size);  // Misc.cpp
+
+namespace {
+
+ULONG StaticKind(const Wnd& w) { return w.style & 0x1F; }
+
+Qt::Alignment AlignmentOf(ULONG style) {
+  Qt::Alignment a;
+  if (style & DT_CENTER) a |= Qt::AlignHCenter;
+  else if (style & DT_RIGHT) a |= Qt::AlignRight;
+  else a |= Qt::AlignLeft;
+  if (style & DT_VCENTER) a |= Qt::AlignVCenter;
+  else if (style & DT_BOTTOM) a |= Qt::AlignBottom;
+  else a |= Qt::AlignTop;
+  return a;
+}
+
+struct StaticCtl : Control {
+  QLabel* label = nullptr;
+  QGroupBox* group = nullptr;
+  HPOINTER icon = 0;
+
+  void ShowIcon() {
+    if (!label) return;
+    int side = std::min(label->width(), label->height());
+    label->setPixmap(PointerPixmap(icon, side > 0 ? side : 32));
+  }
+  MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM, bool* handled) override {
+    switch (msg) {
+      case SM_SETHANDLE:
+        *handled = true;
+        icon = static_cast<HPOINTER>(mp1);
+        ShowIcon();
+        return TRUE;
+      case SM_QUERYHANDLE:
+        *handled = true;
+        return icon;
+      default:
+        (void)w;
+        return 0;
+    }
+  }
+  void SetText(Wnd& w, const std::string& t) override {
+    w.text = t;
+    if (group) group->setTitle(QString::fromUtf8(QtText(t).c_str()));
+    else if (label && (StaticKind(w) == SS_TEXT)) {
+      // Without DT_MNEMONIC a "~" is an ordinary character.
+      std::string shown = (w.style & DT_MNEMONIC) ? QtText(t) : t;
+      if (!(w.style & DT_MNEMONIC)) {
+        std::string esc;
+        for (char c : shown) esc += (c == '&') ? std::string("&&") : std::string(1, c);
+        shown = esc;
+      }
+      label->setText(QString::fromUtf8(shown.c_str()));
+    } else if (label && (StaticKind(w) == SS_ICON || StaticKind(w) == SS_SYSICON) && !t.empty()) {
+      // "#1000" or "1000": an icon id; a system icon names its SPTR_ number.
+      std::string n = t[0] == '#' ? t.substr(1) : t;
+      char* end = nullptr;
+      long id = std::strtol(n.c_str(), &end, 10);
+      if (end != n.c_str() && id > 0) {
+        icon = StaticKind(w) == SS_SYSICON ? WinQuerySysPointer(HWND_DESKTOP, id, FALSE) : WinLoadPointer(HWND_DESKTOP, 0, static_cast<ULONG>(id));
+        ShowIcon();
+      }
+    }
+  }
+};
+
+struct ScrollCtl : Control {
+  QScrollBar* bar = nullptr;
+  bool quiet = false;
+  MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
+    switch (msg) {
+      case SBM_SETSCROLLBAR: {
+        *handled = true;
+        quiet = true;
+        bar->setRange(static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
+        bar->setValue(static_cast<SHORT>(SHORT1FROMMP(mp1)));
+        quiet = false;
+        return TRUE;
+      }
+      case SBM_SETPOS:
+        *handled = true;
+        quiet = true;
+        bar->setValue(static_cast<SHORT>(SHORT1FROMMP(mp1)));
+        quiet = false;
+        return TRUE;
+      case SBM_QUERYPOS:
+        *handled = true;
+        return static_cast<USHORT>(bar->value());
+      case SBM_QUERYRANGE:
+        *handled = true;
+        return MAKELONG(static_cast<USHORT>(bar->minimum()), static_cast<USHORT>(bar->maximum()));
+      case SBM_SETTHUMBSIZE:
+        *handled = true;
+        bar->setPageStep(std::max(1, static_cast<int>(SHORT1FROMMP(mp1))));
+        return TRUE;
+      default:
+        (void)w;
+        return 0;
+    }
+  }
+};
+
+}  // namespace
+
+Made MakeStatic(Wnd& w, QWidget* pw) {
+  auto ctl = std::make_unique<StaticCtl>();
+  QWidget* made = nullptr;
+  switch (StaticKind(w)) {
+    case SS_GROUPBOX: {
+      auto* g = new Routed<QGroupBox>(pw);
+      g->hwnd = w.hwnd;
+      g->setAttribute(Qt::WA_TransparentForMouseEvents);
+      ctl->group = g;
+      made = g;
+      break;
+    }
+    case SS_FGNDRECT:
+    case SS_HALFTONERECT:
+    case SS_BKGNDRECT:
+    case SS_FGNDFRAME:
+    case SS_HALFTONEFRAME:
+    case SS_BKGNDFRAME: {
+      auto* f = new Routed<QFrame>(pw);
+      f->hwnd = w.hwnd;
+      bool frame = StaticKind(w) >= SS_FGNDFRAME;
+      f->setFrameShape(frame ? QFrame::Box : QFrame::NoFrame);
+      if (!frame) {
+        f->setAutoFillBackground(true);
+        QPalette pal = f->palette();
+        pal.setColor(QPalette::Window, StaticKind(w) == SS_FGNDRECT ? pal.color(QPalette::WindowText)
+                                       : StaticKind(w) == SS_HALFTONERECT ? pal.color(QPalette::Mid)
+                                                                    : pal.color(QPalette::Window));
+        f->setPalette(pal);
+      }
+      made = f;
+      break;
+    }
+    default: {
+      auto* l = new Routed<QLabel>(pw);
+      l->hwnd = w.hwnd;
+      l->setAlignment(AlignmentOf(w.style));
+      l->setWordWrap((w.style & DT_WORDBREAK) != 0);
+      l->setTextFormat(Qt::PlainText);
+      if (StaticKind(w) == SS_ICON || StaticKind(w) == SS_SYSICON || StaticKind(w) == SS_BITMAP) l->setAlignment(Qt::AlignCenter);
+      ctl->label = l;
+      made = l;
+      break;
+    }
+  }
+  made->setFocusPolicy(Qt::NoFocus);
+  return {made, std::move(ctl)};
+}
+
+Made MakeScrollBar(Wnd& w, QWidget* pw) {
+  auto ctl = std::make_unique<ScrollCtl>();
+  auto* sb = new Routed<QScrollBar>((w.style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, pw);
+  sb->hwnd = w.hwnd;
+  ctl->bar = sb;
+  ScrollCtl* c = ctl.get();
+  HWND hwnd = w.hwnd;
+  bool vert = (w.style & SBS_VERT) != 0;
+  QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [c, hwnd, vert, sb](int action) {
+    Wnd* w = Find(hwnd);
+    if (!w || c->quiet) return;
+    USHORT code = 0;
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+      case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+      case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+      case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+      case QAbstractSlider::SliderMove: code = SB_SLIDERTRACK; break;
+      default: return;
+    }
+    // The owner moves the slider itself, as the system leaves it to the owner.
+    int pos = sb->sliderPosition();
+    HWND to = w->owner ? w->owner : w->parent;
+    WinSendMsg(to, vert ? WM_VSCROLL : WM_HSCROLL, w->id, MPFROM2SHORT(static_cast<USHORT>(pos), code));
+  });
+  QObject::connect(sb, &QAbstractSlider::sliderReleased, sb, [hwnd, vert, sb] {
+    Wnd* w = Find(hwnd);
+    if (!w) return;
+    HWND to = w->owner ? w->owner : w->parent;
+    WinSendMsg(to, vert ? WM_VSCROLL : WM_HSCROLL, w->id, MPFROM2SHORT(static_cast<USHORT>(sb->sliderPosition()), SB_SLIDERPOSITION));
+    WinSendMsg(to, vert ? WM_VSCROLL : WM_HSCROLL, w->id, MPFROM2SHORT(0, SB_ENDSCROLL));
+  });
+  return {sb, std::move(ctl)};
+}
+
+}  // namespace pm::detail

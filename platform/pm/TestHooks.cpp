@@ -1,0 +1,214 @@
+// Driving windows from tests as a user would: queued answers for modal loops, clicks and
+// keys delivered through Qt's own event handling, menu choices, pictures of windows.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTimer>
+#include <deque>
+#include <mutex>
+
+#include "platform/pm/Controls.h"
+#include "platform/pm/Internal.h"
+#include "platform/pm/pmtest.h"
+
+namespace pm::detail {
+namespace {
+std::mutex g_mutex;
+std::deque<std::function<void(HWND)>> g_actions;
+
+QWidget* ControlWidget(HWND dialog, USHORT id) {
+  HWND c = id ? WinWindowFromID(dialog, id) : dialog;
+  Wnd* w = Find(c);
+  if (!w || !w->widget) return nullptr;
+  if (w->control) return w->control->FocusWidget(*w);
+  return w->inner ? w->inner.data() : w->widget.data();
+}
+
+void SendMouse(QWidget* target, QPoint local, QEvent::Type type) {
+  QPointF g = target->mapToGlobal(QPointF(local));
+  QMouseEvent e(type, QPointF(local), g, Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &e);
+}
+
+void SendKeyEvents(QWidget* target, MPARAM mp1, MPARAM mp2) {
+  std::unique_ptr<QKeyEvent> down(MessageToKey(mp1, mp2));
+  QCoreApplication::sendEvent(target, down.get());
+  std::unique_ptr<QKeyEvent> up(MessageToKey(MAKELONG(SHORT1FROMMP(mp1) | KC_KEYUP, SHORT2FROMMP(mp1)), mp2));
+  QCoreApplication::sendEvent(target, up.get());
+}
+
+QAction* FindAction(QWidget* host, USHORT cmd, QMenu** owner) {
+  for (QAction* a : host->actions()) {
+    if (a->menu()) {
+      if (QAction* f = FindAction(a->menu(), cmd, owner)) {
+        if (!*owner) *owner = a->menu();
+        return f;
+      }
+    } else if (!a->isSeparator() && a->property("pm_id").toUInt() == cmd) {
+      if (auto* m = qobject_cast<QMenu*>(host)) *owner = m;
+      return a;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+void NotifyModalLoopStarted(HWND dlg) {
+  std::function<void(HWND)> action;
+  {
+    std::lock_guard lock(g_mutex);
+    if (g_actions.empty()) return;
+    action = std::move(g_actions.front());
+    g_actions.pop_front();
+  }
+  QTimer::singleShot(0, [dlg, action] {
+    if (Find(dlg)) action(dlg);
+  });
+}
+
+}  // namespace pm::detail
+
+using namespace pm::detail;
+
+namespace pmtest {
+
+void QueueDialogAction(std::function<void(HWND)> action) {
+  std::lock_guard lock(g_mutex);
+  g_actions.push_back(std::move(action));
+}
+
+bool Click(HWND dialog, USHORT id) {
+  return OnGui([&] {
+    QWidget* w = ControlWidget(dialog, id);
+    if (!w || !w->isVisible()) return false;
+    QPoint c = w->rect().center();
+    SendMouse(w, c, QEvent::MouseButtonPress);
+    if (Find(WinWindowFromID(dialog, id))) SendMouse(w, c, QEvent::MouseButtonRelease);
+    return true;
+  });
+}
+
+bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
+  return OnGui([&] {
+    QWidget* w = ControlWidget(dialog, id);
+    if (!w) return false;
+    ActivateWidget(w->window());
+    w->setFocus(Qt::OtherFocusReason);
+    SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_VIRTUALKEY | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(0, vk));
+    return true;
+  });
+}
+
+bool SendChar(HWND dialog, USHORT id, char ch, USHORT mods) {
+  return OnGui([&] {
+    QWidget* w = ControlWidget(dialog, id);
+    if (!w) return false;
+    ActivateWidget(w->window());
+    w->setFocus(Qt::OtherFocusReason);
+    SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_CHAR | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(static_cast<unsigned char>(ch), 0));
+    return true;
+  });
+}
+
+bool TypeText(HWND dialog, USHORT id, const std::string& text) {
+  return OnGui([&] {
+    QWidget* w = ControlWidget(dialog, id);
+    if (!w) return false;
+    ActivateWidget(w->window());
+    w->setFocus(Qt::OtherFocusReason);
+    for (QChar c : QString::fromUtf8(text.c_str())) {
+      QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(w, &down);
+      QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(w, &up);
+    }
+    return true;
+  });
+}
+
+bool ClickItem(HWND dialog, USHORT id, int index, bool doubleClick) {
+  return OnGui([&] {
+    HWND c = WinWindowFromID(dialog, id);
+    Wnd* w = Find(c);
+    auto* list = w ? qobject_cast<QListWidget*>(w->widget.data()) : nullptr;
+    if (!list || index < 0 || index >= list->count()) return false;
+    list->scrollToItem(list->item(index));
+    QPoint p = list->visualItemRect(list->item(index)).center();
+    QWidget* vp = list->viewport();
+    SendMouse(vp, p, QEvent::MouseButtonPress);
+    SendMouse(vp, p, QEvent::MouseButtonRelease);
+    if (doubleClick) {
+      SendMouse(vp, p, QEvent::MouseButtonDblClick);
+      SendMouse(vp, p, QEvent::MouseButtonRelease);
+    }
+    return true;
+  });
+}
+
+bool ChooseMenuItem(HWND frameOrMenu, USHORT cmd) {
+  return OnGui([&] {
+    Wnd* w = Find(frameOrMenu);
+    if (!w) return false;
+    Wnd* m = w->kind == Kind::Menu ? w : Find(w->menu);
+    if (!m || !m->widget) return false;
+    QMenu* owner = nullptr;
+    QAction* a = FindAction(m->widget, cmd, &owner);
+    if (!a) return false;
+    // As a user does: the submenu opens (and hears of it) before the item is chosen.
+    if (owner) emit owner->aboutToShow();
+    if (!a->isEnabled()) return false;
+    a->trigger();
+    return true;
+  });
+}
+
+void ProcessEvents(int ms) {
+  if (!OnGuiThread()) return;
+  QElapsedTimer t;
+  t.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents();
+  } while (t.elapsed() < ms);
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > timeoutMs) return false;
+    if (OnGuiThread()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+QWidget* WidgetOf(HWND hwnd) {
+  return OnGui([&]() -> QWidget* {
+    Wnd* w = Find(hwnd);
+    return w ? w->widget.data() : nullptr;
+  });
+}
+
+QImage Grab(HWND hwnd) {
+  return OnGui([&] {
+    Wnd* w = Find(hwnd);
+    if (!w || !w->widget) return QImage();
+    return w->widget->grab().toImage();
+  });
+}
+
+bool SaveGrab(HWND hwnd, const std::string& path) {
+  QImage img = Grab(hwnd);
+  return !img.isNull() && img.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace pmtest

@@ -1,0 +1,60 @@
+#pragma once
+// What tests use to drive windows as a user would, headless: answers for message boxes and
+// modal dialogs queued in advance, keys and clicks sent to a control by id, menu choices,
+// pictures of windows, and what the help window and message boxes showed.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/pm/pmwin.h"
+
+class QImage;
+class QWidget;
+
+namespace pmtest {
+
+// In test mode a message box with no queued answer returns its default button at once
+// (and is recorded), so that no test hangs on a box nobody answers.
+void EnableTestMode(bool on = true);
+
+// The next message box returns this answer (MBID_YES, MBID_NO, ...). MBID_HELP presses
+// Help first (the box's panel is shown) and takes the next answer after it.
+void QueueMessageBoxAnswer(USHORT mbid);
+struct MessageBoxRecord {
+  std::string text, title;
+  ULONG id = 0, style = 0;
+  HWND owner = 0;
+  USHORT answer = 0;
+};
+std::vector<MessageBoxRecord> MessageBoxes();  // every box shown, oldest first
+void ClearMessageBoxes();
+
+// The next modal loop that starts (WinProcessDlg, _WINDOW::Process) runs action inside it,
+// with the dialog's handle, once it is running: click its buttons, type into it, ...
+void QueueDialogAction(std::function<void(HWND dialog)> action);
+
+// Input by control id, through Qt's own event handling (so procedures see it as typed).
+bool Click(HWND dialog, USHORT id);                        // a button, as a mouse click
+bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT modifiers = 0);  // KC_SHIFT/CTRL/ALT
+bool SendChar(HWND dialog, USHORT id, char ch, USHORT modifiers = 0);
+bool TypeText(HWND dialog, USHORT id, const std::string& text);
+bool ClickItem(HWND dialog, USHORT id, int index, bool doubleClick = false);  // a list item
+bool ChooseMenuItem(HWND frameOrMenu, USHORT command);     // a menu bar or popup item
+
+// Lets queued work run (posted messages, timers) for at least ms milliseconds, or until
+// done() says so (then returns true).
+void ProcessEvents(int ms = 0);
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// A picture of the window as it is drawn now; SaveGrab writes it as a PNG.
+QImage Grab(HWND hwnd);
+bool SaveGrab(HWND hwnd, const std::string& path);
+
+// The Qt widget that stands for a window (for a look at what Qt shows).
+QWidget* WidgetOf(HWND hwnd);
+
+// The help window: the last panel asked for, and its text as shown (0 / "" when none).
+ULONG LastHelpPanel();
+std::string HelpText();
+
+}  // namespace pmtest

@@ -1,0 +1,268 @@
+// The window system underneath the runtime: classes and procedures, sends and posts from
+// any thread, subclassing, window words, texts, presentation parameters, drawing with the
+// origin at the bottom left, popup menus, the task list, the clipboard and the pointer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontInfo>
+#include <QImage>
+#include <QWidget>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "platform/pm/pmgpi.h"
+#include "platform/pm/pmtest.h"
+#include "platform/pm/pmwin.h"
+#include "platform/testing/TempHome.h"
+
+namespace {
+
+struct Seen {
+  std::vector<ULONG> msgs;
+  std::vector<MPARAM> params;
+  std::thread::id thread;
+  int paints = 0;
+};
+Seen s;
+
+MRESULT Recorder(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_USER + 1:
+      s.msgs.push_back(msg);
+      s.params.push_back(mp1);
+      s.thread = std::this_thread::get_id();
+      return mp1 * 2;
+    case WM_COMMAND:
+    case WM_INITMENU:
+      s.msgs.push_back(msg);
+      s.params.push_back(SHORT1FROMMP(mp1));
+      return 0;
+    case WM_PAINT: {
+      ++s.paints;
+      RECTL r;
+      HPS ps = WinBeginPaint(h, 0, &r);
+      GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr);
+      WinFillRect(ps, &r, 0x0000FF);
+      // A thick red line along the bottom row, a green box in the top right corner.
+      GpiSetColor(ps, 0xFF0000);
+      GpiSetLineWidthGeom(ps, 1);
+      POINTL a{0, 0}, b{r.xRight - 1, 0};
+      GpiMove(ps, &a);
+      GpiLine(ps, &b);
+      GpiSetColor(ps, 0x00FF00);
+      POINTL c{r.xRight - 10, r.yTop - 10}, d{r.xRight - 1, r.yTop - 1};
+      GpiMove(ps, &c);
+      GpiBox(ps, DRO_FILL, &d, 0, 0);
+      RECTL tr{0, 0, r.xRight, r.yTop};
+      WinDrawText(ps, -1, "Text", &tr, 0xFFFFFF, 0, DT_CENTER | DT_VCENTER);
+      WinEndPaint(ps);
+      return 0;
+    }
+    default:
+      return WinDefWindowProc(h, msg, mp1, mp2);
+  }
+}
+
+MRESULT Subclass(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2);
+PFNWP g_old = nullptr;
+MRESULT Subclass(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_USER + 1) return g_old(h, msg, mp1 + 1, mp2);  // changes the message, then passes it on
+  return g_old(h, msg, mp1, mp2);
+}
+
+class WindowSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s = Seen{};
+    hab = WinInitialize(0);
+    pmtest::EnableTestMode();
+    ASSERT_TRUE(WinRegisterClass(hab, "Recorder", Recorder, CS_SIZEREDRAW, 8));
+    hwnd = WinCreateWindow(HWND_DESKTOP, "Recorder", "Recorder window", WS_VISIBLE, 100, 100, 200, 120, 0, HWND_TOP, 77, nullptr, nullptr);
+    ASSERT_NE(hwnd, 0u);
+  }
+  void TearDown() override { WinDestroyWindow(hwnd); }
+  testing_support::TempHome home;
+  HAB hab = 0;
+  HWND hwnd = 0;
+};
+
+TEST_F(WindowSystemTest, SendsAnswerAndPostsKeepTheirOrder) {
+  EXPECT_EQ(WinSendMsg(hwnd, WM_USER + 1, 21, 0), 42u);
+  s.msgs.clear();
+  s.params.clear();
+  for (MPARAM i = 1; i <= 3; ++i) EXPECT_TRUE(WinPostMsg(hwnd, WM_USER + 1, i, 0));
+  EXPECT_TRUE(s.params.empty()) << "posts wait for the queue";
+  pmtest::ProcessEvents(10);
+  EXPECT_EQ(s.params, (std::vector<MPARAM>{1, 2, 3}));
+  // Nothing reaches a window that is gone, and a handle of no window is refused.
+  HWND gone = WinCreateWindow(HWND_DESKTOP, "Recorder", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr);
+  WinPostMsg(gone, WM_USER + 1, 9, 0);
+  WinDestroyWindow(gone);
+  pmtest::ProcessEvents(10);
+  EXPECT_EQ(s.params.size(), 3u);
+  EXPECT_FALSE(WinIsWindow(hab, gone));
+  EXPECT_EQ(WinSendMsg(gone, WM_USER + 1, 1, 0), 0u);
+  EXPECT_FALSE(WinPostMsg(gone, WM_USER + 1, 1, 0));
+}
+
+TEST_F(WindowSystemTest, ASendFromAWorkerRunsOnTheWindowsThreadAndWaits) {
+  std::atomic<MRESULT> answer{0};
+  std::thread worker([&] { answer = WinSendMsg(hwnd, WM_USER + 1, 5, 0); });
+  ASSERT_TRUE(pmtest::WaitFor([&] { return answer.load() != 0; }));
+  worker.join();
+  EXPECT_EQ(answer.load(), 10u);
+  EXPECT_EQ(s.thread, std::this_thread::get_id()) << "the procedure ran on the GUI thread";
+}
+
+TEST_F(WindowSystemTest, SubclassingWordsAndTexts) {
+  g_old = WinSubclassWindow(hwnd, Subclass);
+  EXPECT_EQ(g_old, &Recorder);
+  EXPECT_EQ(WinSendMsg(hwnd, WM_USER + 1, 4, 0), 10u);
+  EXPECT_EQ(WinQueryWindowProc(hwnd), &Subclass);
+  // The class's 8 bytes of words and the user word.
+  EXPECT_TRUE(WinSetWindowULong(hwnd, 0, 0xAABBCCDD));
+  EXPECT_TRUE(WinSetWindowULong(hwnd, 4, 7));
+  int x = 0;
+  EXPECT_TRUE(WinSetWindowPtr(hwnd, QWL_USER, &x));
+  EXPECT_EQ(WinQueryWindowULong(hwnd, 0), 0xAABBCCDDu);
+  EXPECT_EQ(WinQueryWindowULong(hwnd, 4), 7u);
+  EXPECT_EQ(WinQueryWindowPtr(hwnd, QWL_USER), &x);
+  EXPECT_EQ(WinQueryWindowUShort(hwnd, QWS_ID), 77);
+  // Texts are bytes; a short buffer never cuts a character in two.
+  WinSetWindowText(hwnd, "Caf\xC3\xA9");
+  char buf[5];
+  EXPECT_EQ(WinQueryWindowText(hwnd, sizeof buf, buf), 3);
+  EXPECT_STREQ(buf, "Caf");
+  EXPECT_EQ(WinQueryWindowString(hwnd), "Caf\xC3\xA9");
+}
+
+TEST_F(WindowSystemTest, FontsByNameAndColoursAreInherited) {
+  HWND child = WinCreateWindow(hwnd, WC_ENTRYFIELD, "x", WS_VISIBLE, 5, 5, 80, 20, hwnd, HWND_TOP, 3, nullptr, nullptr);
+  ASSERT_NE(child, 0u);
+  const char* mono = "10.Courier";
+  ASSERT_TRUE(WinSetPresParam(hwnd, PP_FONTNAMESIZE, 11, mono));
+  char font[64] = {};
+  ULONG found = 0;
+  EXPECT_GT(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &found, sizeof font, font, 0), 0u);
+  EXPECT_STREQ(font, "10.Courier") << "the text form is kept as stored";
+  EXPECT_EQ(found, PP_FONTNAMESIZE);
+  EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &found, sizeof font, font, QPF_NOINHERIT), 0u);
+  struct Case {
+    const char* name;
+    bool fixed;
+  } cases[] = {{"10.Courier", true}, {"8.Helv", false}, {"10.System VIO", true}, {"9.WarpSans", false}};
+  for (const Case& c : cases) {
+    WinSetPresParam(hwnd, PP_FONTNAMESIZE, static_cast<ULONG>(strlen(c.name) + 1), c.name);
+    QWidget* w = pmtest::WidgetOf(child);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(QFontInfo(w->font()).fixedPitch(), c.fixed) << c.name;
+    EXPECT_EQ(w->font().pointSize(), std::atoi(c.name)) << c.name;
+    SIZEL du = WinDialogUnitsToPixels(c.name, 4, 8);
+    EXPECT_GT(du.cx, 0) << c.name;
+    EXPECT_GT(du.cy, 0) << c.name;
+  }
+  ULONG grey = 0xCCCCCC, got = 0;
+  WinSetPresParam(child, PP_BACKGROUNDCOLOR, 4, &grey);
+  EXPECT_EQ(WinQueryPresParam(child, PP_BACKGROUNDCOLOR, 0, nullptr, 4, &got, 0), 4u);
+  EXPECT_EQ(got, 0xCCCCCCu);
+}
+
+TEST_F(WindowSystemTest, DrawingHasItsOriginAtTheBottomLeft) {
+  QImage img = pmtest::Grab(hwnd);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_GE(s.paints, 1);
+  EXPECT_EQ(img.pixelColor(5, img.height() - 1), QColor(255, 0, 0)) << "y 0 is the bottom row";
+  EXPECT_EQ(img.pixelColor(5, 5), QColor(0, 0, 255));
+  EXPECT_EQ(img.pixelColor(img.width() - 3, 2), QColor(0, 255, 0)) << "the box is at the top right";
+  SWP swp;
+  ASSERT_TRUE(WinQueryWindowPos(hwnd, &swp));
+  EXPECT_EQ(swp.x, 100);
+  EXPECT_EQ(swp.y, 100);
+  EXPECT_EQ(swp.cx, 200);
+  EXPECT_EQ(swp.cy, 120);
+}
+
+TEST_F(WindowSystemTest, FontMetricsOfAPresentationSpace) {
+  HPS ps = WinGetPS(hwnd);
+  ASSERT_NE(ps, 0u);
+  FONTMETRICS fm;
+  ASSERT_TRUE(GpiQueryFontMetrics(ps, sizeof fm, &fm));
+  EXPECT_GT(fm.lAveCharWidth, 0);
+  EXPECT_GT(fm.lMaxBaselineExt, fm.lAveCharWidth);
+  WinReleasePS(ps);
+}
+
+TEST_F(WindowSystemTest, PopupMenusFromATemplateSendTheirCommandToTheOwner) {
+  HMODULE mod = WinModuleHandle("pmtest");
+  WinRegisterMenuTemplate(mod, MENUTEMPLATE{3300, {
+      {3301, "~Open", MIS_TEXT, 0, {}},
+      {3302, "~Delete", MIS_TEXT, 0, {}},
+      {3310, "~More", MIS_SUBMENU, 0, {{3311, "~Flag", MIS_TEXT, 0, {}}}}}});
+  HWND menu = WinLoadMenu(hwnd, mod, 3300);
+  ASSERT_NE(menu, 0u);
+  WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(3302, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+  WinSendMsg(menu, MM_SETDEFAULTITEMID, 3301, 0);
+  EXPECT_EQ(WinSendMsg(menu, MM_QUERYDEFAULTITEMID, 0, 0), 3301u);
+  EXPECT_TRUE(WinPopupMenu(hwnd, hwnd, menu, 10, 10, 3301, PU_POSITIONONITEM | PU_HCONSTRAIN | PU_VCONSTRAIN | PU_KEYBOARD | PU_MOUSEBUTTON1));
+  EXPECT_FALSE(pmtest::ChooseMenuItem(menu, 3302)) << "disabled";
+  EXPECT_TRUE(pmtest::ChooseMenuItem(menu, 3311));
+  pmtest::ProcessEvents(10);
+  std::vector<MPARAM> commands;
+  for (std::size_t i = 0; i < s.msgs.size(); ++i)
+    if (s.msgs[i] == WM_COMMAND) commands.push_back(s.params[i]);
+  EXPECT_EQ(commands, (std::vector<MPARAM>{3311}));
+  EXPECT_EQ(WinLoadMenu(hwnd, mod, 9999), 0u) << "no such menu";
+  WinDestroyWindow(menu);
+}
+
+TEST_F(WindowSystemTest, PopupMenuOfTheResourceModule) {
+  testing_support::TempHome withModules(true);
+  if (!std::filesystem::exists(withModules.file("du_vodu.dll"))) GTEST_SKIP() << "resource module not built";
+  HMODULE mod = 0;
+  ASSERT_EQ(DosLoadModule("du_vodu.dll", &mod), 0u);
+  HWND menu = WinLoadMenu(hwnd, mod, 3500);
+  DosFreeModule(mod);
+  ASSERT_NE(menu, 0u);
+  char text[64] = {};
+  WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(3516, sizeof text), reinterpret_cast<MPARAM>(text));
+  EXPECT_STREQ(text, "~Help");
+  EXPECT_TRUE(pmtest::ChooseMenuItem(menu, 3501));
+  pmtest::ProcessEvents(10);
+  EXPECT_NE(std::find(s.params.begin(), s.params.end(), 3501u), s.params.end());
+  WinDestroyWindow(menu);
+}
+
+TEST_F(WindowSystemTest, TaskListClipboardPointerAndScreen) {
+  ULONG e = WinAddSwitchEntry(hwnd, "QD [Service Desk]");
+  ASSERT_NE(e, 0u);
+  std::string longTitle(80, 'x');
+  ULONG e2 = WinAddSwitchEntry(hwnd, longTitle.c_str());
+  auto list = WinQuerySwitchList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].title, "QD [Service Desk]");
+  EXPECT_EQ(list[1].title.size(), 63u);
+  EXPECT_TRUE(WinRemoveSwitchEntry(e2));
+  EXPECT_EQ(WinQuerySwitchList().size(), 1u);
+
+  ASSERT_TRUE(WinSetClipboardText("12.34"));
+  EXPECT_EQ(WinQueryClipboardText(), "12.34");
+
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  EXPECT_GT(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 0);
+  SWP desk;
+  ASSERT_TRUE(WinQueryWindowPos(HWND_DESKTOP, &desk));
+  EXPECT_EQ(desk.cx, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
+  EXPECT_EQ(desk.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+  EXPECT_GT(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 0);
+  POINTL p;
+  EXPECT_TRUE(WinQueryPointerPos(HWND_DESKTOP, &p));
+}
+
+}  // namespace
