@@ -45,6 +45,9 @@ void GuiSaveCmdLine(int argc, char** argv) {
   App().argsSaved = true;
 }
 
+// The kit's controls are registered when their file is part of the library.
+BOOL GuiRegisterKitClasses(HAB) __attribute__((weak));
+
 HAB GuiInitWindows(HAB) {
   HAB hab = WinInitialize(0);
   std::string name;
@@ -57,7 +60,7 @@ HAB GuiInitWindows(HAB) {
   if (!name.empty()) WinStartBus(name.c_str());
   WinRegisterClass(hab, "GUITIMER", GuiTimerProc, CS_SYNCPAINT | CS_SIZEREDRAW, 24);
   // The kit's other controls (guikit.h, Kit.cpp): picture button, status bar, container, ...
-  BOOL GuiRegisterKitClasses(HAB); GuiRegisterKitClasses(hab);
+  if (GuiRegisterKitClasses) GuiRegisterKitClasses(hab);
   return hab;
 }
 
