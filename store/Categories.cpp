@@ -14,9 +14,7 @@
 #include "store/LanguageText.h"
 #include "store/ProfileRecords.h"
 
-#ifdef QD_HAVE_PM
 #include "platform/pm/pmwin.h"
-#endif
 
 void CategoryRecord::encode(char (&out)[kSize]) const {
   std::memset(out, 0, kSize);
@@ -53,16 +51,9 @@ bool AskIncome(const String& text, const String& title) {
     hook = g_question;
   }
   if (hook) return hook(text, title);
-#ifdef QD_HAVE_PM
   // On the desktop, owned by the window that has the focus; any answer but Yes is expense.
   return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), title.c_str(), 0,
                        MB_YESNO | MB_ICONQUESTION) == MBID_YES;
-#else
-  // No window system to ask through: the question is not lost silently, and the answer is
-  // the one a user gives by closing the box (No: expense).
-  std::fprintf(stderr, "%s: %s [No]\n", title.c_str(), text.c_str());
-  return false;
-#endif
 }
 
 bool ReadLevel(HINI hIni, std::int32_t handle, CategoryRecord* out) {

@@ -9,9 +9,7 @@
 #include "store/Frame.h"
 #include "store/ProfileRecords.h"
 
-#ifdef QD_HAVE_WPS
 #include "platform/wps/Wps.h"
-#endif
 
 namespace {
 
@@ -34,14 +32,12 @@ void ReadDebugSwitch() {
 // The desktop object that opens the log in the editor, made inside the suite's folder once
 // that folder exists; an object already there is left as it is.
 void MakeLogObject() {
-#ifdef QD_HAVE_WPS
   if (WinQueryObject(kSuiteFolderId) == 0) return;
   if (WinQueryObject(kLogObjectId) != 0) return;
   const String setup = String("OBJECTID=") + String(kLogObjectId) +
                        String(";EXENAME=e.exe;PARAMETERS=") +
                        String(std::filesystem::absolute(FileSystemPath(kErrorLogName)).lexically_normal().string());
   WinCreateObject("wpProgram", "Error Log", setup, kSuiteFolderId, CO_REPLACEIFEXISTS);
-#endif
 }
 
 }  // namespace

@@ -7,15 +7,18 @@
 #include "platform/gui/core/Scaled.h"
 #include "store/LanguageText.h"
 
-#ifdef QD_HAVE_BUS
+#include "platform/gui/window/Window.h"
 #include "platform/pm/bus/Bus.h"
-#endif
 
 namespace {
 
 StoreModuleData g_module;
 std::once_flag g_nationalRead;
 std::atomic<bool> g_started{false};
+
+// Loading the library does nothing but record its start and end steps, which the program
+// runs in GuiInitDLLs before its main window exists and in GuiExitDLLs at its end.
+const bool g_recorded = GuiRecordDLL(StoreStart, StoreEnd);
 
 }  // namespace
 
@@ -44,13 +47,11 @@ void NationalFormatRead() {
 }
 
 HWND GetHWND(const String& text) {
-#ifdef QD_HAVE_BUS
   const std::string& prefix = text.str();
   for (const pmbus::SwitchEntry& entry : pmbus::QuerySwitchList()) {
     if (entry.title.compare(0, prefix.size(), prefix) == 0 && entry.title.size() >= prefix.size())
       return entry.hwnd;
   }
-#endif
   return 0;
 }
 

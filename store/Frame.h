@@ -52,9 +52,9 @@ struct StoreModuleData {
 };
 StoreModuleData& StoreModule();
 
-// The start step: resets the module data and reads the national settings. Run by the
-// program's library start-up; until then the module data holds the start values and the
-// first reader of the national settings runs it.
+// The start step: resets the module data and reads the national settings. Recorded with
+// the runtime when the library loads and run in the program's GuiInitDLLs; a process that
+// never runs it (a test, a helper) gets the national settings at their first use.
 void StoreStart();
 // The end step: frees the language module.
 void StoreEnd();

@@ -7,9 +7,7 @@
 #include "platform/dos/Module.h"
 #include "platform/gui/core/Files.h"
 
-#ifdef QD_HAVE_PM
 #include "platform/pm/pmwin.h"
-#endif
 
 namespace {
 
@@ -36,14 +34,9 @@ void StoreMessageBox(const String& text, const String& title, unsigned long styl
     hook(text, title, style);
     return;
   }
-#ifdef QD_HAVE_PM
   // On the desktop, owned by the window that has the focus.
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(),
                 title.IsNull() ? nullptr : title.c_str(), 0, static_cast<ULONG>(style));
-#else
-  // Without the window system the text goes to the diagnostic stream, never lost silently.
-  std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.IsEmpty() ? "" : ": ", text.c_str());
-#endif
 }
 
 String StrFromTable(std::int32_t n) {

@@ -43,7 +43,6 @@ short RecordVersionWrite(HINI hIni, short hFolder, short hAccount, double versio
                       bytes, 8, 1);
 }
 
-#ifdef QD_HAVE_ISAM
 
 short RecordOpenFile(short* psFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder,
                      short hAccount) {
@@ -86,4 +85,3 @@ short RecordOpenFile(short* psFile, AInfo* pAInfo, ProfileCache* phIni, short hF
   return file;
 }
 
-#endif

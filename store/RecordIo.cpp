@@ -5,26 +5,13 @@
 #include "platform/gui/core/Scaled.h"
 #include "store/RecordFile.h"
 
-// Until the index layer's library is part of the build every call reports a file number
-// that is not open, so the record functions fail cleanly instead of failing to link.
-#ifdef QD_HAVE_ISAM
-#define QD_ISAM(call) (call)
-#else
-#define QD_ISAM(call) static_cast<short>(isamhigh::kNotOpen)
-#endif
-
 
 namespace recio {
 
 namespace {
 
 short Guard(short file) {
-#ifdef QD_HAVE_ISAM
   return CHECKINDEXBUFFER(file, TransRecord::kSize);
-#else
-  (void)file;
-  return isamhigh::kNotOpen;
-#endif
 }
 
 }  // namespace
@@ -70,62 +57,55 @@ short AlternateFile(const AInfo* info, int alt) {
 
 short Get(short file, Buffer& b, short n) {
   if (short g = Guard(file)) return g;
-  return QD_ISAM(GETINDEXRECORDUNLOCKED(file, b.data(), n));
+  return GETINDEXRECORDUNLOCKED(file, b.data(), n);
 }
 
 short Fwd(short file, Buffer& b) {
   if (short g = Guard(file)) return g;
-  return QD_ISAM(READINDEXFWDUNLOCKED(file, b.data()));
+  return READINDEXFWDUNLOCKED(file, b.data());
 }
 
 short Bck(short file, Buffer& b) {
   if (short g = Guard(file)) return g;
-  return QD_ISAM(READINDEXBCKUNLOCKED(file, b.data()));
+  return READINDEXBCKUNLOCKED(file, b.data());
 }
 
 short FwdEqual(short file, Buffer& b, short n) {
   if (short g = Guard(file)) return g;
-  return QD_ISAM(READINDEXFWDEQUALUNLOCKED(file, b.data(), n));
+  return READINDEXFWDEQUALUNLOCKED(file, b.data(), n);
 }
 
 short Before(short file, const Buffer& b, short n) {
   if (short g = Guard(file)) return g;
-  return QD_ISAM(SETINDEXPOINTERBEFORE(file, b.data(), n));
+  return SETINDEXPOINTERBEFORE(file, b.data(), n);
 }
 
 short After(short file, const Buffer& b, short n) {
   if (short g = Guard(file)) return g;
-  return QD_ISAM(SETINDEXPOINTERAFTER(file, b.data(), n));
+  return SETINDEXPOINTERAFTER(file, b.data(), n);
 }
 
 short Write(short file, const Buffer& b) {
   if (short g = Guard(file)) return g;
-  return QD_ISAM(WRITEINDEXRECORD(file, b.data()));
+  return WRITEINDEXRECORD(file, b.data());
 }
 
 short Update(short file, const Buffer& b, short n) {
   if (short g = Guard(file)) return g;
-  return QD_ISAM(UPDATEINDEXRECORD(file, b.data(), n));
+  return UPDATEINDEXRECORD(file, b.data(), n);
 }
 
 short Delete(short file, Buffer& b, short n) {
   if (short g = Guard(file)) return g;
-  return QD_ISAM(DELETEINDEXRECORD(file, b.data(), n));
+  return DELETEINDEXRECORD(file, b.data(), n);
 }
 
 OtherSet::~OtherSet() {
-#ifdef QD_HAVE_ISAM
   if (file_ > 0) CLOSEINDEXFILE(file_);
-#endif
 }
 
 short OtherSet::Open(ProfileCache* phIni, short hFolder, short hAccount) {
-#ifdef QD_HAVE_ISAM
   return RecordOpenFile(&file_, &info_, phIni, hFolder, hAccount);
-#else
-  (void)phIni; (void)hFolder; (void)hAccount;
-  return isamhigh::kNotOpen;
-#endif
 }
 
 }  // namespace recio

@@ -7,11 +7,7 @@
 #include "store/LanguageText.h"
 #include "store/ProfileRecords.h"
 
-#if defined(QD_HAVE_PM)
 #include "platform/pm/pmwin.h"
-#elif defined(QD_HAVE_BUS)
-#include "platform/pm/bus/Bus.h"
-#endif
 
 Scaled RecAmount(const _REC& r) { return GuiVal(RecText(r.szAmount)); }
 
@@ -90,15 +86,7 @@ short AccountChangeImpl(ProfileCache* phIni, short hFolder, short hAccount,
 
 MRESULT StoreSendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (hwnd == 0) return 0;
-#if defined(QD_HAVE_PM)
   return WinSendMsg(hwnd, msg, mp1, mp2);
-#elif defined(QD_HAVE_BUS)
-  // The window system is not part of this build: straight through the message bus.
-  return pmbus::Send(hwnd, msg, mp1, mp2);
-#else
-  (void)msg; (void)mp1; (void)mp2;
-  return 0;
-#endif
 }
 
 HWND DeskWindow() { return GetHWND(String("QD [") + StrFromTable(kDeskTitleText) + String("]")); }

@@ -94,7 +94,6 @@ TEST(ErrorLogOff, NothingWrittenWithoutSettings) {
 
 }  // namespace
 
-#ifdef QD_HAVE_WPS_TESTS
 #include "platform/wps/Wps.h"
 
 namespace {
@@ -127,4 +126,3 @@ TEST_F(ErrorLogOn, LogObjectMadeInTheSuiteFolderOnce) {
 }
 
 }  // namespace
-#endif

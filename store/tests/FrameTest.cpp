@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/window/Window.h"
+
 #include "platform/testing/TempHome.h"
 #include "store/Handles.h"
 #include "store/ErrorLog.h"
@@ -43,6 +45,15 @@ TEST(Frame, NationalSettingsFromTheUserProfile) {
   EXPECT_EQ(StoreModule().decimalDigits, 0) << "absent iDigits gives 0";
 }
 
+TEST(Frame, StartStepRunsInTheProgramsLibraryStartUp) {
+  TempHome home;
+  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "PM_National", "sDecimal", ","));
+  StoreModule().importing = 1;
+  GuiInitDLLs();  // what every program runs before its main window
+  EXPECT_EQ(StoreModule().importing, 0) << "the start step resets the module data";
+  EXPECT_EQ(StoreModule().decimalSeparator, String(","));
+}
+
 TEST(Frame, NoWindowMatchesAnUnknownTitle) {
   TempHome home;
   EXPECT_EQ(GetHWND("QD [no such program"), 0u);
@@ -77,7 +88,6 @@ TEST(Frame, DeletingApplicationsByPrefix) {
 
 }  // namespace
 
-#ifdef QD_HAVE_BUS_TESTS
 #include "platform/pm/bus/Bus.h"
 
 namespace {
@@ -99,4 +109,3 @@ TEST(Frame, WindowsFoundByTheBeginningOfTheirTitle) {
 }
 
 }  // namespace
-#endif

@@ -47,7 +47,6 @@ TEST(RecordFile, VersionIsAnEightByteDouble) {
   PrfClose(h);
 }
 
-#ifdef QD_HAVE_ISAM
 
 TEST(RecordFile, FirstOpenCreatesTheDirectoryProfileAndEightFiles) {
   TempHome home;
@@ -103,6 +102,5 @@ TEST(RecordFile, BadCardOrAccountOpensNothing) {
   EXPECT_FALSE(fs::exists(home.file("folio.1")));
 }
 
-#endif
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/dos/Process.h"
 #include "platform/testing/TempHome.h"
+#include "platform/pm/pmwin.h"
 #include "store/tests/programs/BusAccess.h"
 
 namespace store_testing {
@@ -27,15 +28,7 @@ struct Received {
 // This test process on the bus, as a program joins it through its window system, so that
 // its title look-ups and sends reach the other program's window.
 inline bool JoinBus() {
-  static const bool joined = [] {
-    if (void* pm = dlopen("libplatform_pm.so", RTLD_NOW | RTLD_GLOBAL)) {
-      using StartBusFn = BOOL (*)(const char*);
-      if (auto start = reinterpret_cast<StartBusFn>(dlsym(pm, "_Z11WinStartBusPKc")))
-        return start("qdstore_tests") != 0;
-    }
-    BusAccess b;  // a build without the window system sends through the bus directly
-    return b.ok() && b.Start("qdstore_tests");
-  }();
+  static const bool joined = WinStartBus("qdstore_tests") != 0;
   return joined;
 }
 

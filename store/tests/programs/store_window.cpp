@@ -11,6 +11,7 @@
 
 #include "store/Frame.h"
 #include "store/ProfileRecords.h"
+#include "platform/pm/bus/Bus.h"
 #include "store/tests/programs/BusAccess.h"
 
 int main(int argc, char** argv) {
@@ -18,14 +19,11 @@ int main(int argc, char** argv) {
   const std::string title = argv[1];
   const std::string record = argv[2];
   const std::string journalApp = argc > 3 ? argv[3] : "";
-  // Keeps the record store (and with it the bus library) among this program's libraries.
-  (void)GetMaxDay(2024, 2);
-  const store_testing::BusAccess bus;
-  if (!bus.ok() || !bus.Start("store_window")) return 3;
-  bus.SetWindowThread();
-  const HWND window = bus.AllocateHandle();
+  if (!pmbus::Start("store_window")) return 3;
+  pmbus::SetWindowThread();
+  const HWND window = pmbus::AllocateHandle();
   bool quit = false;
-  bus.SetLocalDelivery(
+  pmbus::SetLocalDelivery(
       [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
         if (hwnd != window) return 0;
         if (msg == store_testing::kQuitMessage) {
@@ -47,11 +45,11 @@ int main(int argc, char** argv) {
         return 1;
       },
       [] {});
-  if (!bus.AddSwitchEntry(title, window)) return 4;
+  if (!pmbus::AddSwitchEntry(title, window)) return 4;
   if (FILE* f = std::fopen((record + ".ready").c_str(), "w")) std::fclose(f);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (!quit && std::chrono::steady_clock::now() < deadline)
-    if (bus.WaitIncoming(200)) bus.DrainIncoming();
-  bus.Stop();
+    if (pmbus::WaitIncoming(200)) pmbus::DrainIncoming();
+  pmbus::Stop();
   return 0;
 }
