@@ -10,6 +10,7 @@
 
 #include "platform/pm/Controls.h"
 #include "platform/pm/Internal.h"
+#include "platform/pm/RichInternal.h"
 
 namespace pm::detail {
 
@@ -405,9 +406,6 @@ MRESULT ControlClassProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 }  // namespace
 
-// The rich controls (container, notebook, spin button, ...) live in their own files of this
-// library; they join when they are built in.
-void RegisterRichClasses() __attribute__((weak));
 
 void RegisterControlClasses() {
   RegisterClassInfo({WC_BUTTON, ControlClassProc, 0, 0, MakeButton});
@@ -417,7 +415,7 @@ void RegisterControlClasses() {
   RegisterClassInfo({WC_LISTBOX, ControlClassProc, 0, 0, MakeListBox});
   RegisterClassInfo({WC_COMBOBOX, ControlClassProc, 0, 0, MakeComboBox});
   RegisterClassInfo({WC_SCROLLBAR, ControlClassProc, 0, 0, MakeScrollBar});
-  if (RegisterRichClasses) RegisterRichClasses();
+  RegisterRichClasses();  // container, notebook, spin button, slider, value set
 }
 
 HWND CreateWindowOf(HWND parent, const std::string& cls, const std::string& text, ULONG style,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gui/window/Window.h"
+#include "platform/gui/window/guikit.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ void GuiSaveCmdLine(int argc, char** argv) {
   App().argsSaved = true;
 }
 
-// The kit's controls are registered when their file is part of the library.
-BOOL GuiRegisterKitClasses(HAB) __attribute__((weak));
 
 HAB GuiInitWindows(HAB) {
   HAB hab = WinInitialize(0);
@@ -60,7 +59,7 @@ HAB GuiInitWindows(HAB) {
   if (!name.empty()) WinStartBus(name.c_str());
   WinRegisterClass(hab, "GUITIMER", GuiTimerProc, CS_SYNCPAINT | CS_SIZEREDRAW, 24);
   // The kit's other controls (guikit.h, Kit.cpp): picture button, status bar, container, ...
-  if (GuiRegisterKitClasses) GuiRegisterKitClasses(hab);
+  GuiRegisterKitClasses(hab);
   return hab;
 }
 

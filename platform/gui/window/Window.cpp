@@ -163,9 +163,19 @@ void ApplyProperty(bool set, int prop, GuiPropertyRequest& r) {
       }
       return;
     }
-    default:
+    default: {
+      // Properties of the runtime's kit controls (colour wheel, gauge, container, ...) are
+      // known to the control alone. The guard stops a window whose default procedure comes
+      // back here from asking itself again.
+      static thread_local bool forwarding = false;
       r.handled = false;
+      if (forwarding || h == HWND_DESKTOP) return;
+      forwarding = true;
+      WinSendMsg(h, set ? GUI_PROPERTY_SET : GUI_PROPERTY_GET, static_cast<MPARAM>(prop),
+                 reinterpret_cast<MPARAM>(&r));
+      forwarding = false;
       return;
+    }
   }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// Amounts as text. An amount is a Scaled holding a whole number of the smallest currency
+// unit (hundredths with two national decimals: 12.34 is 1234); the national number of
+// decimals says only how many of its right-hand digits are shown after the separator.
+// All four functions only read the national settings and are safe on any thread.
+#include <cstdint>
+
+#include "platform/gui/core/Scaled.h"
+#include "platform/gui/core/String.h"
+
+// Sign modes of ScaledToDollar.
+inline constexpr std::int16_t kAmountMagnitude = 0;  // the column or caller shows the sign
+inline constexpr std::int16_t kAmountSigned = 1;     // a leading "-" for a negative amount
+
+// What the user typed, with the national decimal separator, as smallest units. Every
+// character but the digits, "-" and the separator is dropped; decimals beyond the national
+// number are cut, never rounded; text without digits gives 0.
+Scaled DollarToScaled(const String& text);
+
+// The amount as shown: optional "-" (sign mode 1 only), the integer digits grouped in threes
+// by the thousands separator, and the decimal separator with exactly the national number of
+// decimals. A fraction of a smallest unit is not shown.
+String ScaledToDollar(const Scaled& amount, std::int16_t signMode);
+
+// A decimal text with "." as its point (the text form of a computed Scaled) as smallest
+// units of two decimals (useNational 0) or of the national number (non-zero): truncated
+// (rounding 0) or rounded by the whole remainder, an exact half toward zero.
+Scaled DecimalPointToScaled(const String& text, std::int16_t rounding, std::int16_t useNational);
+
+// The amount rounded to whole main units (a multiple of 10^decimals), still in smallest
+// units; more than half a unit rounds away from zero, an exact half toward it.
+Scaled DecimalPointToWhole(const Scaled& amount);

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/Amounts.h"
+#include "common/tests/NationalFixture.h"
+#include "platform/testing/TempHome.h"
+
+using common_test::SetAmounts;
+
+namespace {
+
+Scaled Units(long long v) { return Scaled(v); }
+
+std::string Label(const char* thousands, const char* decimal, int digits, const char* text) {
+  return std::string("thousands \"") + thousands + "\" decimal \"" + decimal + "\" digits " +
+         std::to_string(digits) + " text \"" + text + "\"";
+}
+
+}  // namespace
+
+// Typed amounts under both separator conventions and 0, 2 and 3 decimals; the same texts go
+// through DecimalPointToScaled, whose point is "." whatever the national separator.
+TEST(Amounts, TypedTextUnderEachNationalSetting) {
+  testing_support::TempHome home;
+  struct Case {
+    const char* thousands;
+    const char* decimal;
+    int digits;
+    const char* text;
+    long long dollar;     // DollarToScaled
+    long long rounded;    // DecimalPointToScaled(text, 1, 1)
+    long long truncated;  // DecimalPointToScaled(text, 0, 1)
+  };
+  const Case cases[] = {
+      {",", ".", 0, "$ 1,234.567", 1234, 0, 0},
+      {",", ".", 0, "(12.00)", 12, 0, 0},
+      {",", ".", 0, "12-", 12, 12, 12},
+      {",", ".", 0, "12.345", 12, 12, 12},
+      {",", ".", 0, "12.996", 12, 13, 12},
+      {",", ".", 2, "$ 1,234.567", 123456, 0, 0},
+      {",", ".", 2, "(12.00)", 1200, 0, 0},
+      {",", ".", 2, "12-", 12, 1200, 1200},
+      {",", ".", 2, "12.345", 1234, 1234, 1234},
+      {",", ".", 2, "12.996", 1299, 1300, 1299},
+      {",", ".", 3, "$ 1,234.567", 1234567, 0, 0},
+      {",", ".", 3, "(12.00)", 12000, 0, 0},
+      {",", ".", 3, "12-", 12, 12000, 12000},
+      {",", ".", 3, "12.345", 12345, 12345, 12345},
+      {",", ".", 3, "12.996", 12996, 12996, 12996},
+      // The same texts where "," is the decimal separator: the "." is dropped like any
+      // grouping character.
+      {".", ",", 0, "$ 1,234.567", 1, 0, 0},
+      {".", ",", 0, "(12.00)", 1200, 0, 0},
+      {".", ",", 0, "12-", 12, 12, 12},
+      {".", ",", 0, "12.345", 12345, 12, 12},
+      {".", ",", 0, "12.996", 12996, 13, 12},
+      {".", ",", 2, "$ 1,234.567", 123, 0, 0},
+      {".", ",", 2, "(12.00)", 120000, 0, 0},
+      {".", ",", 2, "12-", 12, 1200, 1200},
+      {".", ",", 2, "12.345", 1234500, 1234, 1234},
+      {".", ",", 2, "12.996", 1299600, 1300, 1299},
+      {".", ",", 3, "$ 1,234.567", 1234, 0, 0},
+      {".", ",", 3, "(12.00)", 1200000, 0, 0},
+      {".", ",", 3, "12-", 12, 12000, 12000},
+      {".", ",", 3, "12.345", 12345000, 12345, 12345},
+      {".", ",", 3, "12.996", 12996000, 12996, 12996},
+      // ... and written as such a user types them.
+      {".", ",", 0, "$ 1.234,567", 1234, 0, 0},
+      {".", ",", 2, "$ 1.234,567", 123456, 0, 0},
+      {".", ",", 3, "$ 1.234,567", 1234567, 0, 0},
+      {".", ",", 2, "(12,00)", 1200, 0, 0},
+      {".", ",", 2, "12,345", 1234, 1200, 1200},
+      {".", ",", 2, "12,996", 1299, 1200, 1200},
+  };
+  for (const Case& c : cases) {
+    SetAmounts(c.thousands, c.decimal, c.digits);
+    const std::string label = Label(c.thousands, c.decimal, c.digits, c.text);
+    const Scaled dollar = DollarToScaled(c.text);
+    EXPECT_EQ(dollar, Units(c.dollar)) << label;
+    EXPECT_EQ(dollar.Scale(), 0) << label << ": a whole number of smallest units";
+    EXPECT_EQ(DecimalPointToScaled(c.text, 1, 1), Units(c.rounded)) << label << " rounded";
+    EXPECT_EQ(DecimalPointToScaled(c.text, 0, 1), Units(c.truncated)) << label << " truncated";
+  }
+}
+
+TEST(Amounts, DollarToScaledFiltersAndCutsDecimals) {
+  testing_support::TempHome home;
+  SetAmounts(",", ".", 2);
+  const std::pair<const char*, long long> cases[] = {
+      {"1,234.5", 123450}, {"$ 1,234.567", 123456}, {"12", 1200}, {".5", 50},
+      {"-0.05", -5},       {"(12.00)", 1200},       {"12-", 12},  {"abc", 0},
+      {"", 0},             {"+7", 700},             {"1.2.3", 12},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(DollarToScaled(text), Units(expected)) << text;
+  EXPECT_EQ(DollarToScaled(String()), Units(0)) << "null text";
+
+  SetAmounts(".", ",", 2);
+  EXPECT_EQ(DollarToScaled("1.234,5"), Units(123450));
+  EXPECT_EQ(DollarToScaled("12.50"), Units(125000));
+
+  // A separator of more than one byte never matches: every separator is dropped.
+  SetAmounts(",", "::", 2);
+  EXPECT_EQ(DollarToScaled("12::5"), Units(12500));
+}
+
+TEST(Amounts, ScaledToDollarGroupsAndPads) {
+  testing_support::TempHome home;
+  SetAmounts(",", ".", 2);
+  struct Case {
+    long long amount;
+    short mode;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {123450, 1, "1,234.50"}, {100000, 1, "1,000.00"}, {0, 1, "0.00"},
+      {5, 1, "0.05"},          {-5, 1, "-0.05"},        {-5, 0, "0.05"},
+      {-5, 7, "0.05"},         {123456789012LL, 1, "1,234,567,890.12"},
+      {99999, 1, "999.99"},    {-123450, 0, "1,234.50"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ScaledToDollar(Units(c.amount), c.mode), String(c.shown)) << c.amount << " mode " << c.mode;
+
+  SetAmounts(",", ".", 0);
+  EXPECT_EQ(ScaledToDollar(Units(1234), 1), String("1,234"));
+  EXPECT_EQ(ScaledToDollar(Units(0), 1), String("0"));
+  EXPECT_EQ(DollarToScaled("1,234"), Units(1234));
+  SetAmounts(",", ".", 3);
+  EXPECT_EQ(ScaledToDollar(Units(1234567), 1), String("1,234.567"));
+  EXPECT_EQ(ScaledToDollar(Units(7), 1), String("0.007"));
+  SetAmounts(".", ",", 2);
+  EXPECT_EQ(ScaledToDollar(Units(123450), 1), String("1.234,50"));
+  SetAmounts("", ".", 2);
+  EXPECT_EQ(ScaledToDollar(Units(123456789), 1), String("1234567.89"));
+  // A fraction of a smallest unit is not shown (callers pass whole units).
+  SetAmounts(",", ".", 2);
+  EXPECT_EQ(ScaledToDollar(Scaled(mpz_class(123459), 1), 1), String("123.45"));
+}
+
+TEST(Amounts, ShownAmountsReadBack) {
+  testing_support::TempHome home;
+  const char* separators[][2] = {{",", "."}, {".", ","}, {" ", ","}, {"'", "."}};
+  for (const auto& sep : separators) {
+    for (int digits : {0, 2, 3}) {
+      SetAmounts(sep[0], sep[1], digits);
+      for (long long v : {0LL, 1LL, -1LL, 999LL, 1000LL, -1234567LL, 123456789012345LL}) {
+        const String shown = ScaledToDollar(Units(v), kAmountSigned);
+        EXPECT_EQ(DollarToScaled(shown), Units(v)) << shown.str() << " digits " << digits;
+      }
+    }
+  }
+}
+
+// Rounding decides by the whole remainder; an exact half goes toward zero.
+TEST(Amounts, DecimalPointToScaledRoundsByTheWholeRemainder) {
+  testing_support::TempHome home;
+  SetAmounts(",", ".", 3);  // use national decimals 0 ignores these three
+  struct Case {
+    const char* text;
+    short rounding;
+    long long expected;
+  };
+  const Case cases[] = {
+      {"12.346", 1, 1235},  {"12.346", 0, 1234},   {"12.345", 1, 1234},
+      {"12.3451", 1, 1235}, {"12.34500001", 1, 1235}, {"12.3450000", 1, 1234},
+      {"12", 0, 1200},      {"12.3", 0, 1230},     {"12.996", 1, 1300},
+      {"-12.996", 1, -1300}, {"-12.346", 1, -1235}, {"-12.345", 1, -1234},
+      {"0.004", 1, 0},      {"0.006", 1, 1},       {"-0.006", 1, -1},
+      {"abc", 1, 0},        {"99.995", 1, 9999},   {"99.9951", 1, 10000},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DecimalPointToScaled(c.text, c.rounding, 0), Units(c.expected))
+        << c.text << " rounding " << c.rounding;
+
+  // Any number of decimals, taken from the national settings when asked.
+  SetAmounts(",", ".", 5);
+  EXPECT_EQ(DecimalPointToScaled("1.234565", 1, 1), Units(123456));
+  EXPECT_EQ(DecimalPointToScaled("1.2345651", 1, 1), Units(123457));
+  EXPECT_EQ(DecimalPointToScaled("1.234565", 1, 0), Units(123));
+  EXPECT_EQ(DecimalPointToScaled("1.2345650", 0, 1), Units(123456));
+  SetAmounts(",", ".", 0);
+  EXPECT_EQ(DecimalPointToScaled("2.5", 1, 1), Units(2));
+  EXPECT_EQ(DecimalPointToScaled("2.51", 1, 1), Units(3));
+}
+
+TEST(Amounts, DecimalPointToWholeRoundsToMainUnits) {
+  testing_support::TempHome home;
+  struct Case {
+    int digits;
+    long long amount;
+    long long expected;
+  };
+  const Case cases[] = {
+      {2, 123456, 123500}, {2, 123450, 123400}, {2, 123451, 123500}, {2, 56, 100},
+      {2, 50, 0},          {2, -123456, -123500}, {2, -56, -100},    {2, -50, 0},
+      {2, 0, 0},           {0, 1234, 1234},     {1, 15, 10},         {1, 16, 20},
+      {3, 1500, 1000},     {3, 1501, 2000},     {4, 12345678, 12350000}, {4, 12345000, 12340000},
+      {6, 2500001, 3000000}, {6, -2500001, -3000000}, {6, 2500000, 2000000},
+  };
+  for (const Case& c : cases) {
+    SetAmounts(",", ".", c.digits);
+    EXPECT_EQ(DecimalPointToWhole(Units(c.amount)), Units(c.expected))
+        << c.amount << " with " << c.digits << " decimals";
+  }
+  SetAmounts(",", ".", 2);
+  EXPECT_EQ(DecimalPointToWhole(Scaled(mpz_class(123456789), 3)), Units(123500))
+      << "a fraction of a unit is dropped first";
+}

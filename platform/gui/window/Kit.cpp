@@ -1,0 +1,492 @@
+// The kit's controls: picture button, tool bar, status bar and fields, gauge, colour wheel,
+// and the kit's names for the window system's spin button, value set and container, which
+// answer the kit's numbered properties.
+#include <QConicalGradient>
+#include <QEnterEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QRadialGradient>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QtMath>
+#include <cstring>
+
+#include "platform/gui/window/guikit.h"
+#include "platform/pm/RichInternal.h"
+
+namespace {
+using namespace pm::detail;
+
+struct KitCtl : Control {
+  // The kit's numbered properties; false: not one of this control's.
+  virtual bool Property(Wnd&, bool set, int prop, GuiPropertyRequest& r) { return false; }
+};
+
+// The class procedure of the kit's own controls: properties, then the control's messages.
+MRESULT KitProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Wnd* w = Find(h);
+  if (!w || !w->control) return WinDefWindowProc(h, msg, mp1, mp2);
+  if (msg == GUI_PROPERTY_GET || msg == GUI_PROPERTY_SET) {
+    auto* r = reinterpret_cast<GuiPropertyRequest*>(mp2);
+    auto* k = dynamic_cast<KitCtl*>(w->control.get());
+    if (r && k && k->Property(*w, msg == GUI_PROPERTY_SET, static_cast<int>(mp1), *r)) {
+      r->handled = true;
+      return TRUE;
+    }
+    return FALSE;
+  }
+  bool handled = false;
+  MRESULT res = w->control->Proc(*w, msg, mp1, mp2, &handled);
+  return handled ? res : WinDefWindowProc(h, msg, mp1, mp2);
+}
+
+HWND OwnerOf(const Wnd& w) { return w.owner ? w.owner : w.parent; }
+
+// ---- Picture button ------------------------------------------------------------------------
+struct PicCtl;
+class PicWidget : public Routed<QWidget> {
+ public:
+  using Routed<QWidget>::Routed;
+  PicCtl* ctl = nullptr;
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void enterEvent(QEnterEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
+struct PicCtl : KitCtl {
+  HWND hwnd = 0;
+  PicWidget* widget = nullptr;
+  bool twoState = false, pressed = false, down = false;
+  HPOINTER image = 0;
+
+  void Click() {
+    if (twoState) pressed = !pressed;
+    widget->update();
+    // The click is told as the kit's notification only (no WM_COMMAND, which a dialog's
+    // default processing would take as OK or Cancel for ids 1 and 2).
+    if (Wnd* w = Find(hwnd)) Notify(*w, PBN_CLICKED, w->hwnd);
+  }
+  MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
+    *handled = true;
+    switch (msg) {
+      case WM_CREATE:
+        // A template's control data names an icon of the program's module.
+        if (auto* id = reinterpret_cast<const ULONG*>(mp1); id && *id) image = WinLoadPointer(HWND_DESKTOP, 0, *id);
+        *handled = false;
+        return 0;
+      case BM_SETCHECK: {
+        bool old = pressed;
+        pressed = SHORT1FROMMP(mp1) != 0;
+        widget->update();
+        return old ? 1 : 0;
+      }
+      case BM_QUERYCHECK: return pressed ? 1 : 0;
+      case BM_CLICK: Click(); return TRUE;
+      case PBM_SETIMAGE:
+        image = static_cast<HPOINTER>(mp1);
+        widget->update();
+        return TRUE;
+      default:
+        *handled = false;
+        return 0;
+    }
+  }
+  void SetText(Wnd& w, const std::string& t) override {
+    w.text = t;
+    widget->update();
+  }
+  // Asks the owner to draw one phase; TRUE: it did.
+  bool OwnerDraws(QPainter& p, LONG phase) {
+    Wnd* w = Find(hwnd);
+    if (!w) return false;
+    OWNERITEM oi;
+    oi.hwnd = hwnd;
+    oi.fsState = (pressed || down) ? TRUE : FALSE;
+    oi.fsStateOld = oi.fsState;
+    oi.rclItem = RECTL{0, 0, widget->width(), widget->height()};
+    oi.idItem = phase;
+    p.save();
+    oi.hps = MakePainterPS(&p, widget->height(), widget->font(), false);
+    MRESULT r = WinSendMsg(OwnerOf(*w), WM_DRAWITEM, w->id, reinterpret_cast<MPARAM>(&oi));
+    FreePainterPS(oi.hps);
+    p.restore();
+    return r != 0;
+  }
+};
+
+void PicWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  Wnd* w = Find(hwnd);
+  bool sunken = ctl->pressed || ctl->down;
+  if (!ctl->OwnerDraws(p, PBD_BACKGROUND)) {
+    QStyleOptionButton o;
+    o.initFrom(this);
+    o.state |= sunken ? QStyle::State_Sunken : QStyle::State_Raised;
+    style()->drawControl(QStyle::CE_PushButtonBevel, &o, &p, this);
+  }
+  QRect area = rect().adjusted(3, 3, -3, -3);
+  if (sunken) area.translate(1, 1);
+  QString caption = w ? QString::fromUtf8(QtText(w->text).c_str()).remove('&') : QString();
+  QPixmap pm = ctl->image ? PointerPixmap(ctl->image, std::min(32, std::max(8, area.height() - (caption.isEmpty() ? 0 : fontMetrics().height())))) : QPixmap();
+  if (!pm.isNull() && !ctl->OwnerDraws(p, PBD_IMAGE)) {
+    int y = caption.isEmpty() ? area.center().y() - pm.height() / 2 : area.top();
+    p.drawPixmap(area.center().x() - pm.width() / 2, y, pm);
+  }
+  if (!caption.isEmpty() && !ctl->OwnerDraws(p, PBD_TEXT)) {
+    p.setPen(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText));
+    p.drawText(area, (pm.isNull() ? Qt::AlignVCenter : Qt::AlignBottom) | Qt::AlignHCenter, caption);
+  }
+  if (hasFocus() && !ctl->OwnerDraws(p, PBD_FOCUSFRAME)) {
+    QPen pen(palette().color(QPalette::ButtonText));
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(rect().adjusted(2, 2, -3, -3));
+  }
+}
+
+void PicWidget::enterEvent(QEnterEvent* e) {
+  Routed<QWidget>::enterEvent(e);
+  if (Wnd* w = Find(hwnd)) Notify(*w, PBN_POINTEROVER, w->hwnd);
+}
+void PicWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) {
+    ctl->down = true;
+    update();
+  }
+}
+void PicWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !ctl->down) return;
+  ctl->down = false;
+  if (rect().contains(e->position().toPoint())) ctl->Click();
+  else update();
+}
+void PicWidget::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ctl->Click();
+  else QWidget::keyPressEvent(e);
+}
+
+Made MakePic(Wnd& w, QWidget* pw) {
+  auto ctl = std::make_unique<PicCtl>();
+  auto* b = new PicWidget(pw);
+  b->hwnd = w.hwnd;
+  b->roles = kRouteFrame;
+  b->ctl = ctl.get();
+  b->setFocusPolicy((w.style & PBS_NOPOINTERFOCUS) ? Qt::TabFocus : Qt::StrongFocus);
+  b->setAttribute(Qt::WA_Hover);
+  ctl->hwnd = w.hwnd;
+  ctl->widget = b;
+  ctl->twoState = (w.style & PBS_TWOSTATE) != 0;
+  return {b, std::move(ctl)};
+}
+
+// ---- Tool bar, status bar and fields: panels whose children tell the owner -----------------
+struct PanelCtl : KitCtl {
+  MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
+    // The buttons and fields inside tell the panel's owner, as if they were its own.
+    if (msg == WM_CONTROL || msg == WM_COMMAND || msg == WM_DRAWITEM || msg == WM_HELP) {
+      *handled = true;
+      HWND to = OwnerOf(w);
+      return to && to != HWND_DESKTOP ? WinSendMsg(to, msg, mp1, mp2) : 0;
+    }
+    *handled = false;
+    return 0;
+  }
+};
+
+Made MakePanel(Wnd& w, QWidget* pw, QFrame::Shape shape, QFrame::Shadow shadow) {
+  auto* f = new Routed<QFrame>(pw);
+  f->hwnd = w.hwnd;
+  f->roles = kRouteFrame;
+  f->setFrameShape(shape);
+  f->setFrameShadow(shadow);
+  f->setAutoFillBackground(true);
+  return {f, std::make_unique<PanelCtl>()};
+}
+Made MakeToolBar(Wnd& w, QWidget* pw) { return MakePanel(w, pw, QFrame::Panel, QFrame::Raised); }
+Made MakeStatusBar(Wnd& w, QWidget* pw) { return MakePanel(w, pw, QFrame::Panel, QFrame::Raised); }
+
+struct FieldCtl : KitCtl {
+  QLabel* label = nullptr;
+  MRESULT Proc(Wnd&, ULONG, MPARAM, MPARAM, bool* handled) override {
+    *handled = false;
+    return 0;
+  }
+  void SetText(Wnd& w, const std::string& t) override {
+    w.text = t;
+    label->setText(QString::fromUtf8(t.c_str()));
+  }
+};
+Made MakeStatusField(Wnd& w, QWidget* pw) {
+  auto ctl = std::make_unique<FieldCtl>();
+  auto* l = new Routed<QLabel>(pw);
+  l->hwnd = w.hwnd;
+  l->roles = kRouteFrame;
+  l->setFrameShape(QFrame::Panel);
+  l->setFrameShadow(QFrame::Sunken);
+  l->setIndent(3);
+  ULONG a = w.style & (DT_CENTER | DT_RIGHT);
+  l->setAlignment((a & DT_CENTER ? Qt::AlignHCenter : a & DT_RIGHT ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  ctl->label = l;
+  return {l, std::move(ctl)};
+}
+
+// ---- Gauge ---------------------------------------------------------------------------------
+struct GaugeCtl : KitCtl {
+  QProgressBar* bar = nullptr;
+  void Set(LONG v) { bar->setValue(std::clamp<LONG>(v, 0, 100)); }
+  MRESULT Proc(Wnd&, ULONG msg, MPARAM mp1, MPARAM, bool* handled) override {
+    *handled = true;
+    switch (msg) {
+      case GAM_SETPOS: Set(static_cast<LONG>(mp1)); return TRUE;
+      case GAM_QUERYPOS: return static_cast<MRESULT>(bar->value());
+      default: *handled = false; return 0;
+    }
+  }
+  bool Property(Wnd&, bool set, int prop, GuiPropertyRequest& r) override {
+    if (prop != kPropGaugePos && prop != kPropValue) return false;
+    if (set) Set(r.value);
+    else r.value = bar->value();
+    return true;
+  }
+};
+Made MakeGauge(Wnd& w, QWidget* pw) {
+  auto ctl = std::make_unique<GaugeCtl>();
+  auto* b = new Routed<QProgressBar>(pw);
+  b->hwnd = w.hwnd;
+  b->roles = kRouteFrame;
+  b->setRange(0, 100);
+  b->setValue(0);
+  b->setTextVisible(true);
+  ctl->bar = b;
+  return {b, std::move(ctl)};
+}
+
+// ---- Colour wheel --------------------------------------------------------------------------
+struct WheelCtl;
+class WheelWidget : public Routed<QWidget> {
+ public:
+  using Routed<QWidget>::Routed;
+  WheelCtl* ctl = nullptr;
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+struct WheelCtl : KitCtl {
+  HWND hwnd = 0;
+  WheelWidget* widget = nullptr;
+  ULONG rgb = 0xFFFFFF;
+  bool tracking = false;
+
+  // The colour at a point of the wheel: hue by the angle, saturation by the distance from
+  // the centre (white in the middle), full value.
+  bool ColourAt(QPoint p, ULONG* out) const {
+    QPointF c = QRectF(widget->rect()).center();
+    double radius = std::min(widget->width(), widget->height()) / 2.0 - 2;
+    if (radius <= 0) return false;
+    double dx = p.x() - c.x(), dy = c.y() - p.y();
+    double d = std::sqrt(dx * dx + dy * dy);
+    double hue = std::atan2(dy, dx) * 180.0 / M_PI;
+    if (hue < 0) hue += 360;
+    QColor q = QColor::fromHsvF(hue / 360.0, std::min(1.0, d / radius), 1.0);
+    *out = (static_cast<ULONG>(q.red()) << 16) | (static_cast<ULONG>(q.green()) << 8) | static_cast<ULONG>(q.blue());
+    return true;
+  }
+  void Track(QPoint p, USHORT code) {
+    ULONG c;
+    if (!ColourAt(p, &c)) return;
+    rgb = c;
+    widget->update();
+    if (Wnd* w = Find(hwnd)) Notify(*w, code, static_cast<MPARAM>(rgb));
+  }
+  MRESULT Proc(Wnd&, ULONG msg, MPARAM mp1, MPARAM, bool* handled) override {
+    *handled = true;
+    switch (msg) {
+      case CWM_SETRGB:
+        rgb = static_cast<ULONG>(mp1) & 0xFFFFFF;
+        widget->update();
+        return TRUE;
+      case CWM_QUERYRGB: return rgb;
+      default: *handled = false; return 0;
+    }
+  }
+  bool Property(Wnd&, bool set, int prop, GuiPropertyRequest& r) override {
+    int shift;
+    switch (prop) {
+      case kPropColour:
+        if (set) rgb = static_cast<ULONG>(r.value) & 0xFFFFFF;
+        else r.value = static_cast<LONG>(rgb);
+        widget->update();
+        return true;
+      case kPropRed: shift = 16; break;
+      case kPropGreen: shift = 8; break;
+      case kPropBlue: shift = 0; break;
+      default: return false;
+    }
+    // Setting a component is silent, as setting the colour is.
+    if (set) rgb = (rgb & ~(0xFFu << shift)) | ((static_cast<ULONG>(std::clamp<LONG>(r.value, 0, 255))) << shift);
+    else r.value = static_cast<LONG>((rgb >> shift) & 0xFF);
+    widget->update();
+    return true;
+  }
+};
+
+void WheelWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+  double side = std::min(r.width(), r.height());
+  QRectF circle(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+  QConicalGradient hue(circle.center(), 0);
+  for (int i = 0; i <= 6; ++i) hue.setColorAt(i / 6.0, QColor::fromHsvF(std::fmod(i / 6.0, 1.0), 1.0, 1.0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(hue);
+  p.drawEllipse(circle);
+  QRadialGradient white(circle.center(), side / 2);
+  white.setColorAt(0, Qt::white);
+  white.setColorAt(1, QColor(255, 255, 255, 0));
+  p.setBrush(white);
+  p.drawEllipse(circle);
+  // The current colour's place on the wheel.
+  QColor c((ctl->rgb >> 16) & 0xFF, (ctl->rgb >> 8) & 0xFF, ctl->rgb & 0xFF);
+  double h = c.hsvHueF() < 0 ? 0 : c.hsvHueF(), s = c.hsvSaturationF();
+  QPointF at(circle.center().x() + std::cos(h * 2 * M_PI) * s * side / 2, circle.center().y() - std::sin(h * 2 * M_PI) * s * side / 2);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::black, 1));
+  p.drawEllipse(at, 4, 4);
+}
+void WheelWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  ctl->tracking = true;
+  ctl->Track(e->position().toPoint(), CWN_TRACKING);
+}
+void WheelWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (ctl->tracking) ctl->Track(e->position().toPoint(), CWN_TRACKING);
+}
+void WheelWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (!ctl->tracking || e->button() != Qt::LeftButton) return;
+  ctl->tracking = false;
+  if (Wnd* w = Find(ctl->hwnd)) Notify(*w, CWN_RELEASED, static_cast<MPARAM>(ctl->rgb));
+}
+
+Made MakeWheel(Wnd& w, QWidget* pw) {
+  auto ctl = std::make_unique<WheelCtl>();
+  auto* wg = new WheelWidget(pw);
+  wg->hwnd = w.hwnd;
+  wg->roles = kRouteFrame;
+  wg->ctl = ctl.get();
+  ctl->hwnd = w.hwnd;
+  ctl->widget = wg;
+  return {wg, std::move(ctl)};
+}
+
+// ---- The rich controls under the kit's names -----------------------------------------------
+// The window system's control does the work; the kit adds its numbered properties.
+struct KitWrap : KitCtl {
+  std::unique_ptr<Control> inner;
+  enum Kind { Spin, Vset, Cnr } kind;
+  KitWrap(std::unique_ptr<Control> c, Kind k) : inner(std::move(c)), kind(k) {}
+  MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
+    if (kind == Spin) {
+      // The scroll-bar form of the value and the limits, which the runtime's value property uses.
+      switch (msg) {
+        case SBM_SETPOS: return inner->Proc(w, SPBM_SETCURRENTVALUE, static_cast<MPARAM>(static_cast<SHORT>(SHORT1FROMMP(mp1))), 0, handled);
+        case SBM_QUERYPOS: {
+          LONG v = 0;
+          inner->Proc(w, SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&v), MPFROM2SHORT(0, SPBQ_DONOTUPDATE), handled);
+          return static_cast<MRESULT>(static_cast<ULONG>(v));
+        }
+        default: break;
+      }
+    }
+    return inner->Proc(w, msg, mp1, mp2, handled);
+  }
+  bool Property(Wnd& w, bool set, int prop, GuiPropertyRequest& r) override {
+    bool handled = false;
+    if (kind == Cnr && prop == kPropRecordCount && !set) {
+      CNRINFO ci;
+      inner->Proc(w, CM_QUERYCNRINFO, reinterpret_cast<MPARAM>(&ci), sizeof ci, &handled);
+      r.value = static_cast<LONG>(ci.cRecords);
+      return true;
+    }
+    if (kind == Spin && prop == kPropValue) {
+      if (set) {
+        inner->Proc(w, SPBM_SETCURRENTVALUE, static_cast<MPARAM>(r.value), 0, &handled);
+      } else {
+        LONG v = 0;
+        inner->Proc(w, SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&v), MPFROM2SHORT(0, SPBQ_DONOTUPDATE), &handled);
+        r.value = v;
+      }
+      return true;
+    }
+    return false;
+  }
+  void SetText(Wnd& w, const std::string& t) override { inner->SetText(w, t); }
+  std::string Text(Wnd& w) override { return inner->Text(w); }
+  QWidget* FocusWidget(Wnd& w) override { return inner->FocusWidget(w); }
+  void Invalidate(Wnd& w) override { inner->Invalidate(w); }
+};
+
+template <Made (*Make)(Wnd&, QWidget*), KitWrap::Kind K>
+Made MakeWrapped(Wnd& w, QWidget* pw) {
+  Made m = Make(w, pw);
+  m.control = std::make_unique<KitWrap>(std::move(m.control), K);
+  return m;
+}
+
+BOOL Register(const char* name, Made (*make)(Wnd&, QWidget*)) {
+  WinInitialize(0);
+  return OnGui([&]() -> BOOL {
+    RegisterClassInfo({name, KitProc, 0, 0, make});
+    return TRUE;
+  });
+}
+
+}  // namespace
+
+BOOL GuiRegisterSpinButton(HAB) { return Register(GUI_SPINBUTTON, MakeWrapped<MakeSpinButton, KitWrap::Spin>); }
+BOOL GuiRegisterValueSet(HAB) { return Register(GUI_VALUESET, MakeWrapped<MakeValueSet, KitWrap::Vset>); }
+BOOL GuiRegisterContainer(HAB) { return Register(GUI_CONTAINER, MakeWrapped<MakeContainer, KitWrap::Cnr>); }
+BOOL GuiRegisterPicButton(HAB) { return Register(GUI_PICBUTTON, MakePic); }
+BOOL GuiRegisterColorWheel(HAB) { return Register(GUI_COLORWHEEL, MakeWheel); }
+BOOL GuiRegisterToolBar(HAB) { return Register(GUI_TOOLBAR, MakeToolBar); }
+BOOL GuiRegisterGauge(HAB) { return Register(GUI_GAUGE, MakeGauge); }
+BOOL GuiRegisterStatusBar(HAB) {
+  return Register(GUI_STATUSBAR, MakeStatusBar) && Register(GUI_STATUSFIELD, MakeStatusField) ? TRUE : FALSE;
+}
+
+BOOL GuiRegisterKitClasses(HAB hab) {
+  BOOL ok = TRUE;
+  for (BOOL (*f)(HAB) : {GuiRegisterSpinButton, GuiRegisterValueSet, GuiRegisterContainer, GuiRegisterPicButton,
+                         GuiRegisterColorWheel, GuiRegisterToolBar, GuiRegisterGauge, GuiRegisterStatusBar})
+    ok = f(hab) && ok;
+  return ok;
+}
+
+// ---- Spin buttons through their binding -----------------------------------------------------
+
+void GuiSpinSetLimits(_WINDOW* spin, LONG lower, LONG upper) {
+  if (spin) spin->Send(SPBM_SETLIMITS, static_cast<MPARAM>(static_cast<ULONG>(upper)), static_cast<MPARAM>(static_cast<ULONG>(lower)));
+}
+void GuiSpinSetValue(_WINDOW* spin, LONG value) {
+  if (spin) spin->Send(SPBM_SETCURRENTVALUE, static_cast<MPARAM>(static_cast<ULONG>(value)), 0);
+}
+LONG GuiSpinValue(_WINDOW* spin) {
+  LONG v = 0;
+  if (spin) spin->Send(SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&v), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+  return v;
+}
+void GuiSpinSetItems(_WINDOW* spin, const std::vector<String>& texts) {
+  if (!spin) return;
+  std::vector<const char*> p;
+  for (const String& t : texts) p.push_back(t.c_str());
+  spin->Send(SPBM_SETARRAY, reinterpret_cast<MPARAM>(p.data()), static_cast<MPARAM>(p.size()));
+}

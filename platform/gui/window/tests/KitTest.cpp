@@ -1,0 +1,224 @@
+// The kit's controls: the colour wheel's properties and notifications, the picture button's
+// toggle, notifications and owner-drawn phases, status fields and the gauge, the kit's spin
+// button and container properties, the file dialog's answers, the font enumeration.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/gui/window/Window.h"
+#include "platform/gui/window/guikit.h"
+#include "platform/pm/pmtest.h"
+#include "platform/testing/TempHome.h"
+
+namespace {
+
+struct Notice {
+  USHORT id, code;
+  MPARAM mp2;
+};
+std::vector<Notice> g_notices;
+std::vector<LONG> g_phases;   // owner-draw phases the picture button asked for
+LONG g_claim = 0;             // the phase the owner says it drew
+
+MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CONTROL) {
+    g_notices.push_back({SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2});
+    return 0;
+  }
+  if (msg == WM_DRAWITEM) {
+    auto* oi = reinterpret_cast<OWNERITEM*>(mp2);
+    g_phases.push_back(oi->idItem);
+    return oi->idItem == g_claim ? TRUE : FALSE;
+  }
+  return WinDefWindowProc(h, msg, mp1, mp2);
+}
+
+class KitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_notices.clear();
+    g_phases.clear();
+    g_claim = 0;
+    hab = GuiInitWindows();
+    pmtest::EnableTestMode();
+    ASSERT_TRUE(WinRegisterClass(hab, "KitOwner", OwnerProc, 0, 0));
+    owner = WinCreateWindow(HWND_DESKTOP, "KitOwner", "Owner", WS_VISIBLE, 40, 40, 400, 300, 0, HWND_TOP, 1, nullptr, nullptr);
+    ASSERT_NE(owner, 0u);
+  }
+  void TearDown() override { WinDestroyWindow(owner); }
+  HWND Make(const char* cls, USHORT id, ULONG style = 0, LONG x = 10, LONG y = 10, LONG cx = 120, LONG cy = 120, void* data = nullptr) {
+    return WinCreateWindow(owner, cls, "", WS_VISIBLE | style, x, y, cx, cy, owner, HWND_TOP, id, data, nullptr);
+  }
+  static LONG Get(HWND h, int prop) {
+    GuiPropertyRequest r;
+    r.target = h;
+    EXPECT_TRUE(WinSendMsg(h, GUI_PROPERTY_GET, static_cast<MPARAM>(prop), reinterpret_cast<MPARAM>(&r))) << prop;
+    return r.value;
+  }
+  static void Set(HWND h, int prop, LONG v) {
+    GuiPropertyRequest r;
+    r.target = h;
+    r.value = v;
+    EXPECT_TRUE(WinSendMsg(h, GUI_PROPERTY_SET, static_cast<MPARAM>(prop), reinterpret_cast<MPARAM>(&r))) << prop;
+  }
+  static QWidget* WidgetOf(HWND h) {
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->property("pm_hwnd").toUInt() == h) return w;
+    return nullptr;
+  }
+  testing_support::TempHome home;
+  HAB hab = 0;
+  HWND owner = 0;
+};
+
+TEST_F(KitTest, ColourWheelPropertiesAreSilentAndThePointerTellsTheColour) {
+  HWND wheel = Make(GUI_COLORWHEEL, 3055);
+  ASSERT_NE(wheel, 0u);
+  Set(wheel, kPropColour, 0x102030);
+  EXPECT_EQ(Get(wheel, kPropColour), 0x102030);
+  struct Case { int prop; LONG value; LONG rgb; } cases[] = {
+      {kPropRed, 0xAA, 0xAA2030}, {kPropGreen, 0xBB, 0xAABB30}, {kPropBlue, 0xCC, 0xAABBCC}, {kPropRed, 300, 0xFFBBCC}};
+  for (const Case& c : cases) {
+    Set(wheel, c.prop, c.value);
+    EXPECT_EQ(Get(wheel, kPropColour), c.rgb) << c.prop << "=" << c.value;
+  }
+  EXPECT_EQ(Get(wheel, kPropGreen), 0xBB);
+  EXPECT_TRUE(g_notices.empty());  // setting a property tells nothing
+
+  // A click in the middle: white while pressed (2), then the release (1), each with the colour.
+  ASSERT_TRUE(pmtest::Click(owner, 3055));
+  ASSERT_GE(g_notices.size(), 2u);
+  EXPECT_EQ(g_notices.front().code, CWN_TRACKING);
+  EXPECT_EQ(g_notices.back().code, CWN_RELEASED);
+  EXPECT_EQ(g_notices.back().mp2 & 0xFFFFFF, static_cast<MPARAM>(Get(wheel, kPropColour)));
+  EXPECT_GT((g_notices.back().mp2 >> 16) & 0xFF, 0xF0u);  // near white at the centre
+}
+
+TEST_F(KitTest, KitPropertiesAreReachedThroughTheWindowBinding) {
+  // A window file reads the wheel as Dlg[3055].GetProperty(17): the binding asks the dialog,
+  // whose default procedure hands what it does not know to the control itself.
+  const HMODULE mod = WinModuleHandle("kittest");
+  WinRegisterDlgTemplate(mod, DLGTEMPLATE{700, nullptr, "Colours", 10, 10, 160, 120, 0,
+      FCF_TITLEBAR, "8.Helv", {{GUI_COLORWHEEL, 3055, "", 10, 10, 100, 100, 0}}});
+  _WINDOW dlg;
+  dlg.Set(nullptr, 700, "Dialog", GuiDefFrameProc, mod);
+  ASSERT_TRUE(dlg.Load());
+  dlg[3055].SetProperty(kPropColour, 0x405060);
+  EXPECT_EQ(dlg[3055].GetProperty(kPropColour), 0x405060);
+  EXPECT_EQ(dlg[3055].GetProperty(kPropGreen), 0x50);
+  EXPECT_EQ(dlg.GetProperty(kPropColour), 0) << "a frame without the property answers nothing";
+  dlg.Unload();
+}
+
+TEST_F(KitTest, PictureButtonTogglesTellsClicksAndPointerAndLetsTheOwnerDrawPhases) {
+  HWND pb = Make(GUI_PICBUTTON, 3021, PBS_TWOSTATE, 10, 10, 60, 40);
+  ASSERT_NE(pb, 0u);
+  WinSetWindowText(pb, "~Find");
+  EXPECT_EQ(WinSendMsg(pb, BM_QUERYCHECK, 0, 0), 0u);
+  ASSERT_TRUE(pmtest::Click(owner, 3021));
+  EXPECT_EQ(WinSendMsg(pb, BM_QUERYCHECK, 0, 0), 1u);  // two-state: stays pressed
+  ASSERT_EQ(g_notices.size(), 1u);
+  EXPECT_EQ(g_notices[0].code, PBN_CLICKED);
+  EXPECT_EQ(g_notices[0].id, 3021);
+  ASSERT_TRUE(pmtest::Click(owner, 3021));
+  EXPECT_EQ(WinSendMsg(pb, BM_QUERYCHECK, 0, 0), 0u);
+  WinSendMsg(pb, BM_SETCHECK, 1, 0);
+  EXPECT_EQ(WinSendMsg(pb, BM_QUERYCHECK, 0, 0), 1u);
+
+  g_notices.clear();
+  QWidget* w = WidgetOf(pb);
+  ASSERT_NE(w, nullptr);
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(w, &enter);
+  ASSERT_EQ(g_notices.size(), 1u);
+  EXPECT_EQ(g_notices[0].code, PBN_POINTEROVER);
+
+  // Painting asks the owner phase by phase; the focus frame is asked for while focused.
+  g_claim = PBD_FOCUSFRAME;
+  w->setFocus();
+  g_phases.clear();
+  (void)w->grab();
+  EXPECT_NE(std::find(g_phases.begin(), g_phases.end(), PBD_BACKGROUND), g_phases.end());
+  EXPECT_NE(std::find(g_phases.begin(), g_phases.end(), PBD_TEXT), g_phases.end());
+}
+
+TEST_F(KitTest, ToolBarButtonsTellTheToolBarsOwner) {
+  HWND bar = Make(GUI_TOOLBAR, 3012, 0, 0, 250, 380, 40);
+  ASSERT_NE(bar, 0u);
+  HWND b1 = WinCreateWindow(bar, GUI_PICBUTTON, "Open", WS_VISIBLE, 2, 2, 36, 36, bar, HWND_TOP, 3013, nullptr, nullptr);
+  ASSERT_NE(b1, 0u);
+  ASSERT_TRUE(pmtest::Click(bar, 3013));
+  ASSERT_EQ(g_notices.size(), 1u);
+  EXPECT_EQ(g_notices[0].id, 3013);
+  EXPECT_EQ(g_notices[0].code, PBN_CLICKED);
+  EXPECT_EQ(WinSendMsg(b1, BM_QUERYCHECK, 0, 0), 0u);  // a plain button springs back
+}
+
+TEST_F(KitTest, StatusFieldsGaugeSpinAndContainerProperties) {
+  HWND bar = Make(GUI_STATUSBAR, 3048, 0, 0, 0, 380, 24);
+  ASSERT_NE(bar, 0u);
+  HWND field = WinCreateWindow(bar, GUI_STATUSFIELD, "", WS_VISIBLE, 2, 2, 120, 20, bar, HWND_TOP, 3049, nullptr, nullptr);
+  ASSERT_NE(field, 0u);
+  ASSERT_TRUE(WinSetWindowText(field, "Reading records"));
+  EXPECT_EQ(WinQueryWindowString(field), "Reading records");
+
+  HWND gauge = WinCreateWindow(bar, GUI_GAUGE, "", WS_VISIBLE, 130, 2, 120, 20, bar, HWND_TOP, 3052, nullptr, nullptr);
+  ASSERT_NE(gauge, 0u);
+  struct Case { LONG set, got; } cases[] = {{0, 0}, {45, 45}, {100, 100}, {130, 100}, {-5, 0}};
+  for (const Case& c : cases) {
+    Set(gauge, kPropGaugePos, c.set);
+    EXPECT_EQ(Get(gauge, kPropGaugePos), c.got) << c.set;
+  }
+
+  HWND spin = Make(GUI_SPINBUTTON, 3046, SPBS_NUMERICONLY);
+  ASSERT_NE(spin, 0u);
+  WinSendMsg(spin, SPBM_SETLIMITS, 9999, 1);
+  Set(spin, kPropValue, 2026);
+  EXPECT_EQ(Get(spin, kPropValue), 2026);
+
+  HWND cnr = Make(GUI_CONTAINER, 3034);
+  ASSERT_NE(cnr, 0u);
+  EXPECT_EQ(Get(cnr, kPropRecordCount), 0);
+  auto* r = reinterpret_cast<RECORDCORE*>(WinSendMsg(cnr, CM_ALLOCRECORD, 0, 2));
+  ASSERT_NE(r, nullptr);
+  RECORDINSERT ri;
+  ri.cRecordsInsert = 2;
+  ri.pRecordOrder = reinterpret_cast<RECORDCORE*>(static_cast<std::uintptr_t>(CMA_END));
+  WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&ri));
+  EXPECT_EQ(Get(cnr, kPropRecordCount), 2);
+}
+
+TEST_F(KitTest, FileDialogGivesTheFullPathOrNullOnCancel) {
+  GuiTestQueueFileDialog("export.csv");
+  String path = GuiFileDialog(nullptr, "Export...", "*.CSV", GuiFileMode::SaveAs);
+  ASSERT_FALSE(path.IsNull());
+  EXPECT_EQ(std::string(path.c_str()), home.file("export.csv").string());  // relative to the installation directory
+  GuiTestQueueFileDialog(String());
+  EXPECT_TRUE(GuiFileDialog(nullptr, "Import", "", GuiFileMode::Open).IsNull());
+  EXPECT_TRUE(GuiFileDialog(nullptr, "Import", "", GuiFileMode::Open).IsNull());  // headless, unanswered: cancel
+}
+
+TEST_F(KitTest, FontsAreEnumeratedAsFontTexts) {
+  int n = GuiFontCount();
+  ASSERT_GT(n, 0);
+  std::string lastFace;
+  for (int i = 0; i < n; ++i) {
+    std::string f = GuiEnumFonts(i).c_str();
+    auto dot = f.find('.');
+    ASSERT_NE(dot, std::string::npos) << f;
+    EXPECT_GT(std::atoi(f.substr(0, dot).c_str()), 0) << f;
+    std::string face = f.substr(dot + 1);
+    EXPECT_FALSE(face.empty()) << f;
+    EXPECT_LE(lastFace, face) << "faces ascend";
+    lastFace = face;
+  }
+  EXPECT_TRUE(GuiEnumFonts(n).IsNull());
+  EXPECT_TRUE(GuiEnumFonts(-1).IsNull());
+}
+
+}  // namespace

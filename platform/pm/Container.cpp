@@ -1,0 +1,1123 @@
+// The container: records the caller lays out (a RECORDCORE followed by its own fields),
+// shown in the details view (typed columns, titles, split bar), the tree view, or the icon,
+// name and text views; emphasis, item-order walks, sorting and filtering by callbacks,
+// owner drawing, in-place editing, and the drag-over, drop and drag-start notifications.
+//
+// The container keeps the records' order itself (top records and each record's children);
+// the Qt tree mirrors it item for item, so an index in one is the index in the other.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QDate>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/pm/RichInternal.h"
+#include "platform/pm/pmgpi.h"
+
+namespace pm::detail {
+namespace {
+
+constexpr int kRecordRole = Qt::UserRole + 11;
+
+RECORDCORE* Special(ULONG v) { return reinterpret_cast<RECORDCORE*>(static_cast<std::uintptr_t>(v)); }
+FIELDINFO* SpecialField(ULONG v) { return reinterpret_cast<FIELDINFO*>(static_cast<std::uintptr_t>(v)); }
+
+struct Node {
+  RECORDCORE* rec = nullptr;
+  Node* parent = nullptr;
+  std::vector<Node*> kids;
+  QTreeWidgetItem* item = nullptr;
+};
+
+struct CnrCtl;
+
+class CnrTree : public Routed<QTreeWidget> {
+ public:
+  using Routed<QTreeWidget>::Routed;
+  CnrCtl* ctl = nullptr;
+ protected:
+  bool viewportEvent(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
+class CnrDelegate : public QStyledItemDelegate {
+ public:
+  explicit CnrDelegate(CnrCtl* c) : ctl(c) {}
+  CnrCtl* ctl;
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
+};
+
+struct CnrCtl : Control {
+  HWND hwnd = 0;
+  CnrTree* tree = nullptr;
+  CNRINFO info;
+  std::vector<FIELDINFO*> fields;                       // inserted columns, in order
+  std::unordered_map<FIELDINFO*, bool> fieldBlocks;     // allocated columns (true: inserted)
+  std::unordered_map<RECORDCORE*, std::unique_ptr<Node>> nodes;  // inserted records
+  std::unordered_map<RECORDCORE*, std::size_t> blocks;  // allocated records and their size
+  std::vector<Node*> top;
+  int quiet = 0;
+  // In-place editing
+  QLineEdit* editor = nullptr;
+  CNREDITDATA edit;
+  // Drag start
+  QPoint pressAt;
+  bool pressed = false, dragStarted = false;
+  RECORDCORE* targetEmph = nullptr;
+  bool fitPending = false;
+
+  // Columns without a width of their own follow their widest value; fitted once after a
+  // run of inserts rather than for each.
+  void FitColumnsSoon() {
+    if (fitPending || !Details()) return;
+    fitPending = true;
+    QMetaObject::invokeMethod(tree, [this] {
+      fitPending = false;
+      FitColumns();
+    }, Qt::QueuedConnection);
+  }
+  void FitColumns() {
+    if (!Details()) return;
+    auto vis = Visible();
+    ++quiet;
+    for (int c = 0; c < static_cast<int>(vis.size()); ++c)
+      if (vis[static_cast<std::size_t>(c)]->cxWidth == 0) tree->resizeColumnToContents(c);
+    --quiet;
+    ApplySplitBar();
+  }
+
+  ~CnrCtl() override {
+    for (auto& [r, n] : blocks) {
+      r->~RECORDCORE();
+      std::free(r);
+    }
+    for (auto& [f, ins] : fieldBlocks) delete f;
+  }
+
+  bool Details() const { return (info.flWindowAttr & CV_DETAIL) != 0; }
+  bool TreeView() const { return (info.flWindowAttr & CV_TREE) != 0 && !Details(); }
+  bool Mini() const { return (info.flWindowAttr & CV_MINI) || (Find(hwnd) && (Find(hwnd)->style & CCS_MINIICONS)); }
+
+  std::vector<FIELDINFO*> Visible() const {
+    std::vector<FIELDINFO*> v;
+    for (FIELDINFO* f : fields)
+      if (!(f->flData & CFA_INVISIBLE)) v.push_back(f);
+    return v;
+  }
+
+  static const std::byte* Bytes(const RECORDCORE* r) { return reinterpret_cast<const std::byte*>(r); }
+  template <class T>
+  T FieldValue(const RECORDCORE* r, const FIELDINFO* f) const {
+    T v{};
+    std::memcpy(&v, Bytes(r) + f->offStruct, sizeof v);
+    return v;
+  }
+  bool FieldFits(const RECORDCORE* r, const FIELDINFO* f, std::size_t n) const {
+    auto it = blocks.find(const_cast<RECORDCORE*>(r));
+    return it != blocks.end() && f->offStruct + n <= it->second;
+  }
+
+  QString RecordText(const RECORDCORE* r) const {
+    const char* t = nullptr;
+    ULONG v = info.flWindowAttr;
+    if (v & CV_TREE) t = r->pszTree ? r->pszTree : r->pszIcon;
+    else if (v & CV_NAME) t = r->pszName ? r->pszName : r->pszIcon;
+    else if (v & CV_TEXT) t = r->pszText ? r->pszText : r->pszIcon;
+    else t = r->pszIcon;
+    return t ? QString::fromUtf8(t) : QString();
+  }
+  QIcon RecordIcon(const RECORDCORE* r) const {
+    HPOINTER h = Mini() && r->hptrMiniIcon ? r->hptrMiniIcon : r->hptrIcon;
+    if (!h) return QIcon();
+    int size = Mini() ? 16 : 32;
+    if (info.slBitmapOrIcon.cx > 0) size = info.slBitmapOrIcon.cx;
+    return QIcon(PointerPixmap(h, size));
+  }
+  static QString DateText(const CDATE& d) {
+    QDate q(d.year, d.month, d.day);
+    if (!q.isValid()) return QString();
+    return QLocale::system().toString(q, QLocale::ShortFormat);
+  }
+
+  // The text (and icon) of one column of a record.
+  QString FieldText(const RECORDCORE* r, const FIELDINFO* f, QIcon* icon) const {
+    ULONG t = f->flData & CFA_TYPEMASK;
+    if (t == CFA_STRING) {
+      if (!FieldFits(r, f, sizeof(char*))) return QString();
+      const char* s = FieldValue<const char*>(r, f);
+      return s ? QString::fromUtf8(s) : QString();
+    }
+    if (t == CFA_ULONG) {
+      if (!FieldFits(r, f, 4)) return QString();
+      return QString::number(FieldValue<LONG>(r, f));
+    }
+    if (t == CFA_DATE) {
+      if (!FieldFits(r, f, sizeof(CDATE))) return QString();
+      return DateText(FieldValue<CDATE>(r, f));
+    }
+    if (t == CFA_TIME) {
+      if (!FieldFits(r, f, sizeof(CTIME))) return QString();
+      CTIME c = FieldValue<CTIME>(r, f);
+      return QString::asprintf("%02d:%02d:%02d", c.hours, c.minutes, c.seconds);
+    }
+    if (t == CFA_BITMAPORICON) {
+      if (!FieldFits(r, f, sizeof(HPOINTER))) return QString();
+      HPOINTER h = FieldValue<HPOINTER>(r, f);
+      if (h && icon) *icon = QIcon(PointerPixmap(h, Mini() ? 16 : 32));
+    }
+    return QString();
+  }
+
+  static Qt::Alignment AlignOf(ULONG fl) {
+    Qt::Alignment a = (fl & CFA_RIGHT) ? Qt::AlignRight : (fl & CFA_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    return a | Qt::AlignVCenter;
+  }
+
+  void Fill(Node* n) {
+    QTreeWidgetItem* it = n->item;
+    ++quiet;
+    if (Details()) {
+      auto vis = Visible();
+      for (int c = 0; c < static_cast<int>(vis.size()); ++c) {
+        QIcon ic;
+        it->setText(c, FieldText(n->rec, vis[static_cast<std::size_t>(c)], &ic));
+        it->setIcon(c, ic);
+        it->setTextAlignment(c, AlignOf(vis[static_cast<std::size_t>(c)]->flData));
+      }
+    } else {
+      it->setText(0, RecordText(n->rec));
+      it->setIcon(0, RecordIcon(n->rec));
+    }
+    ULONG a = n->rec->flRecordAttr;
+    QFont f = tree->font();
+    f.setItalic((a & CRA_INUSE) != 0);
+    for (int c = 0; c < std::max(1, tree->columnCount()); ++c) it->setFont(c, f);
+    --quiet;
+  }
+
+  QTreeWidgetItem* MakeItem(Node* n) {
+    auto* it = new QTreeWidgetItem;
+    it->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(n->rec)));
+    it->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    n->item = it;
+    return it;
+  }
+
+  Node* NodeOf(const QTreeWidgetItem* it) const {
+    if (!it) return nullptr;
+    auto* r = reinterpret_cast<RECORDCORE*>(it->data(0, kRecordRole).value<quintptr>());
+    auto f = nodes.find(r);
+    return f == nodes.end() ? nullptr : f->second.get();
+  }
+  Node* NodeOf(MPARAM mp) const {
+    auto f = nodes.find(reinterpret_cast<RECORDCORE*>(mp));
+    return f == nodes.end() ? nullptr : f->second.get();
+  }
+
+  std::vector<Node*>& Siblings(Node* parent) { return parent ? parent->kids : top; }
+
+  // Columns and header as the view and the fields say.
+  void Layout() {
+    ++quiet;
+    if (Details()) {
+      auto vis = Visible();
+      tree->setColumnCount(std::max<int>(1, static_cast<int>(vis.size())));
+      QStringList titles;
+      for (FIELDINFO* f : vis) titles << QString::fromUtf8(f->pTitleData ? f->pTitleData : "");
+      tree->setHeaderLabels(titles);
+      tree->setHeaderHidden(!(info.flWindowAttr & CA_DETAILSVIEWTITLES));
+      for (int c = 0; c < static_cast<int>(vis.size()); ++c) {
+        FIELDINFO* f = vis[static_cast<std::size_t>(c)];
+        tree->headerItem()->setTextAlignment(c, AlignOf(f->flTitle));
+        if (f->cxWidth > 0) tree->setColumnWidth(c, static_cast<int>(f->cxWidth));
+        else tree->resizeColumnToContents(c);
+      }
+      ApplySplitBar();
+      tree->setRootIsDecorated(false);
+      tree->setItemsExpandable(false);
+    } else {
+      tree->setColumnCount(1);
+      tree->setHeaderHidden(true);
+      tree->setRootIsDecorated(TreeView());
+      tree->setItemsExpandable(TreeView());
+    }
+    int icon = Mini() ? 16 : 32;
+    if (info.slBitmapOrIcon.cx > 0) icon = info.slBitmapOrIcon.cx;
+    tree->setIconSize(QSize(icon, icon));
+    --quiet;
+  }
+
+  // The split bar: the left pane (the columns up to pFieldInfoLast) spans xVertSplitbar.
+  void ApplySplitBar() {
+    if (!Details() || !info.pFieldInfoLast || info.xVertSplitbar < 0) return;
+    auto vis = Visible();
+    int widthLeft = 0, last = -1;
+    for (int c = 0; c < static_cast<int>(vis.size()); ++c) {
+      if (vis[static_cast<std::size_t>(c)] == info.pFieldInfoLast) {
+        last = c;
+        break;
+      }
+      widthLeft += tree->columnWidth(c);
+    }
+    if (last < 0) return;
+    ++quiet;
+    tree->setColumnWidth(last, std::max(8, static_cast<int>(info.xVertSplitbar) - widthLeft));
+    --quiet;
+  }
+
+  void AddItems(Node* n, QTreeWidgetItem* parentItem, int index) {
+    QTreeWidgetItem* it = MakeItem(n);
+    if (parentItem) parentItem->insertChild(index, it);
+    else tree->insertTopLevelItem(index, it);
+    Fill(n);
+    for (std::size_t k = 0; k < n->kids.size(); ++k) AddItems(n->kids[k], it, static_cast<int>(k));
+  }
+
+  // Makes the Qt tree again from the records (after a sort or a change of view), keeping
+  // each record's emphasis, expansion and filtering.
+  void Rebuild() {
+    ++quiet;
+    tree->clear();
+    for (auto& [r, n] : nodes) n->item = nullptr;
+    Layout();
+    for (std::size_t k = 0; k < top.size(); ++k) AddItems(top[k], nullptr, static_cast<int>(k));
+    for (auto& [r, n] : nodes) ApplyState(n.get());
+    --quiet;
+  }
+
+  void ApplyState(Node* n) {
+    ++quiet;
+    ULONG a = n->rec->flRecordAttr;
+    n->item->setHidden((a & CRA_FILTERED) != 0);
+    n->item->setSelected((a & CRA_SELECTED) != 0);
+    if (a & CRA_CURSORED) tree->setCurrentItem(n->item, 0, QItemSelectionModel::NoUpdate);
+    if (TreeView()) n->item->setExpanded((a & CRA_EXPANDED) != 0);
+    --quiet;
+  }
+
+  // Depth-first order over every level: the order the user sees the records in.
+  void Walk(const std::vector<Node*>& v, std::vector<Node*>& out) const {
+    for (Node* n : v) {
+      out.push_back(n);
+      Walk(n->kids, out);
+    }
+  }
+  std::vector<Node*> ItemOrder() const {
+    std::vector<Node*> out;
+    Walk(top, out);
+    return out;
+  }
+
+  ULONG CountAll() const { return static_cast<ULONG>(nodes.size()); }
+
+  // ---- Records -----------------------------------------------------------------------
+  MRESULT AllocRecords(ULONG extra, ULONG count) {
+    if (count == 0) return 0;
+    RECORDCORE* first = nullptr;
+    RECORDCORE* prev = nullptr;
+    std::size_t size = sizeof(RECORDCORE) + extra;
+    for (ULONG i = 0; i < count; ++i) {
+      void* mem = std::calloc(1, size);
+      if (!mem) break;
+      auto* r = new (mem) RECORDCORE;
+      r->cb = sizeof(RECORDCORE);
+      blocks[r] = size;
+      if (prev) prev->preccNextRecord = r;
+      else first = r;
+      prev = r;
+    }
+    return reinterpret_cast<MRESULT>(first);
+  }
+
+  MRESULT Insert(RECORDCORE* first, const RECORDINSERT* ri) {
+    if (!first || !ri) return 0;
+    Node* parent = nullptr;
+    if (ri->pRecordParent) {
+      parent = NodeOf(reinterpret_cast<MPARAM>(ri->pRecordParent));
+      if (!parent) return 0;
+    }
+    auto& sib = Siblings(parent);
+    std::size_t at;
+    if (ri->pRecordOrder == Special(CMA_FIRST)) at = 0;
+    else if (ri->pRecordOrder == Special(CMA_END) || !ri->pRecordOrder) at = sib.size();
+    else {
+      auto it = std::find_if(sib.begin(), sib.end(), [&](Node* n) { return n->rec == ri->pRecordOrder; });
+      if (it == sib.end()) return 0;
+      at = static_cast<std::size_t>(it - sib.begin()) + 1;
+    }
+    ULONG want = ri->cRecordsInsert ? ri->cRecordsInsert : 1;
+    ULONG done = 0;
+    ++quiet;
+    for (RECORDCORE* r = first; r && done < want; r = r->preccNextRecord, ++done) {
+      if (!blocks.count(r) || nodes.count(r)) break;  // not ours, or already in
+      auto n = std::make_unique<Node>();
+      n->rec = r;
+      n->parent = parent;
+      Node* np = n.get();
+      nodes[r] = std::move(n);
+      std::size_t pos = at;
+      if (info.pSortRecord) {
+        // After every equal record, so equal records keep the order they came in.
+        pos = 0;
+        while (pos < sib.size() && info.pSortRecord(sib[pos]->rec, r, nullptr) <= 0) ++pos;
+      } else {
+        ++at;
+      }
+      sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(pos), np);
+      r->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_FILTERED);
+      QTreeWidgetItem* it = MakeItem(np);
+      if (parent) parent->item->insertChild(static_cast<int>(pos), it);
+      else tree->insertTopLevelItem(static_cast<int>(pos), it);
+      Fill(np);
+      if (TreeView() && parent && (parent->rec->flRecordAttr & CRA_EXPANDED)) parent->item->setExpanded(true);
+    }
+    --quiet;
+    FitColumnsSoon();
+    return static_cast<MRESULT>(CountAll());
+  }
+
+  void Forget(Node* n, bool free) {
+    for (Node* k : n->kids) Forget(k, free);
+    RECORDCORE* r = n->rec;
+    if (edit.pRecord == r) CancelEdit();
+    if (targetEmph == r) targetEmph = nullptr;
+    r->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED);
+    nodes.erase(r);
+    if (free) {
+      auto b = blocks.find(r);
+      if (b != blocks.end()) {
+        blocks.erase(b);
+        r->~RECORDCORE();
+        std::free(r);
+      }
+    }
+  }
+
+  MRESULT Remove(RECORDCORE** arr, USHORT count, USHORT flags) {
+    ++quiet;
+    std::vector<Node*> which;
+    if (!arr) which = top;
+    else
+      for (USHORT i = 0; i < count; ++i)
+        if (Node* n = NodeOf(reinterpret_cast<MPARAM>(arr[i]))) which.push_back(n);
+    for (Node* n : which) {
+      if (!nodes.count(n->rec)) continue;  // went with a parent removed before it
+      auto& sib = Siblings(n->parent);
+      std::erase(sib, n);
+      delete n->item;  // its children's items go with it
+      std::vector<Node*> sub;
+      Walk(n->kids, sub);
+      for (Node* s : sub) s->item = nullptr;
+      Forget(n, (flags & CMA_FREE) != 0);
+    }
+    --quiet;
+    return static_cast<MRESULT>(CountAll());
+  }
+
+  MRESULT QueryRecord(MPARAM base, USHORT cmd, USHORT order) {
+    Node* b = NodeOf(base);
+    auto r = [](Node* n) { return reinterpret_cast<MRESULT>(n ? n->rec : nullptr); };
+    switch (cmd) {
+      case CMA_FIRST: return r(top.empty() ? nullptr : top.front());
+      case CMA_LAST: {
+        if (top.empty()) return 0;
+        if (order & CMA_ITEMORDER) return r(ItemOrder().back());
+        return r(top.back());
+      }
+      case CMA_FIRSTCHILD: return b && !b->kids.empty() ? r(b->kids.front()) : 0;
+      case CMA_LASTCHILD: return b && !b->kids.empty() ? r(b->kids.back()) : 0;
+      case CMA_PARENT: return b ? r(b->parent) : 0;
+      case CMA_NEXT:
+      case CMA_PREV: {
+        if (!b) return 0;
+        if (order & CMA_ITEMORDER) {
+          auto all = ItemOrder();
+          auto it = std::find(all.begin(), all.end(), b);
+          if (cmd == CMA_NEXT) return it + 1 < all.end() ? r(*(it + 1)) : 0;
+          return it > all.begin() ? r(*(it - 1)) : 0;
+        }
+        auto& sib = Siblings(b->parent);
+        auto it = std::find(sib.begin(), sib.end(), b);
+        if (cmd == CMA_NEXT) return it + 1 < sib.end() ? r(*(it + 1)) : 0;
+        return it > sib.begin() ? r(*(it - 1)) : 0;
+      }
+      default: return 0;
+    }
+  }
+
+  MRESULT QueryEmphasis(MPARAM base, ULONG flags) {
+    auto all = ItemOrder();
+    std::size_t from = 0;
+    if (base != CMA_FIRST) {
+      Node* b = NodeOf(base);
+      if (!b) return 0;
+      from = static_cast<std::size_t>(std::find(all.begin(), all.end(), b) - all.begin()) + 1;
+    }
+    for (std::size_t i = from; i < all.size(); ++i) {
+      ULONG a = all[i]->rec->flRecordAttr;
+      if ((a & flags) == flags && !(a & CRA_FILTERED)) return reinterpret_cast<MRESULT>(all[i]->rec);
+    }
+    return 0;
+  }
+
+  void NotifyEmphasis(RECORDCORE* r, ULONG mask) {
+    Wnd* w = Find(hwnd);
+    if (!w) return;
+    NOTIFYRECORDEMPHASIS ne{hwnd, r, mask};
+    Notify(*w, CN_EMPHASIS, reinterpret_cast<MPARAM>(&ne));
+  }
+
+  MRESULT SetEmphasis(MPARAM rec, bool on, ULONG flags) {
+    Node* n = NodeOf(rec);
+    if (!n) return FALSE;
+    ULONG before = n->rec->flRecordAttr;
+    ULONG qtOwned = CRA_SELECTED | CRA_CURSORED;
+    if (flags & CRA_SELECTED) {
+      ++quiet;
+      if (on && tree->selectionMode() == QAbstractItemView::SingleSelection) tree->clearSelection();
+      n->item->setSelected(on);
+      --quiet;
+      SyncSelection();
+    }
+    if ((flags & CRA_CURSORED) && on) {
+      tree->setCurrentItem(n->item, 0, QItemSelectionModel::NoUpdate);
+    }
+    ULONG other = flags & ~qtOwned;
+    if (other) {
+      if (on) n->rec->flRecordAttr |= other;
+      else n->rec->flRecordAttr &= ~other;
+      if (other & CRA_EXPANDED) n->item->setExpanded(on);
+      if (other & CRA_FILTERED) n->item->setHidden(on);
+      Fill(n);
+      tree->viewport()->update();
+      ULONG changed = (before ^ n->rec->flRecordAttr) & other;
+      if (changed) NotifyEmphasis(n->rec, changed);
+    }
+    return TRUE;
+  }
+
+  // Keeps CRA_SELECTED as Qt's selection says, and tells the owner of every change.
+  void SyncSelection() {
+    std::vector<RECORDCORE*> changed;
+    for (auto& [r, n] : nodes) {
+      if (!n->item) continue;
+      bool sel = n->item->isSelected();
+      bool had = (r->flRecordAttr & CRA_SELECTED) != 0;
+      if (sel != had) {
+        if (sel) r->flRecordAttr |= CRA_SELECTED;
+        else r->flRecordAttr &= ~CRA_SELECTED;
+        changed.push_back(r);
+      }
+    }
+    // In item order, so the owner hears of them as it sees them.
+    for (Node* n : ItemOrder())
+      if (std::find(changed.begin(), changed.end(), n->rec) != changed.end()) NotifyEmphasis(n->rec, CRA_SELECTED);
+  }
+
+  void CursorChanged(QTreeWidgetItem* cur, QTreeWidgetItem* prev) {
+    Node* p = NodeOf(prev);
+    Node* c = NodeOf(cur);
+    if (p && (p->rec->flRecordAttr & CRA_CURSORED)) {
+      p->rec->flRecordAttr &= ~CRA_CURSORED;
+      if (!quiet) NotifyEmphasis(p->rec, CRA_CURSORED);
+    }
+    if (c && !(c->rec->flRecordAttr & CRA_CURSORED)) {
+      for (auto& [r, n] : nodes) r->flRecordAttr &= ~CRA_CURSORED;
+      c->rec->flRecordAttr |= CRA_CURSORED;
+      if (!quiet) NotifyEmphasis(c->rec, CRA_CURSORED);
+    }
+  }
+
+  // ---- Sorting and filtering ------------------------------------------------------------
+  void SortLevel(std::vector<Node*>& v, PFNCNRSORT fn, void* storage) {
+    std::stable_sort(v.begin(), v.end(), [&](Node* a, Node* b) { return fn(a->rec, b->rec, storage) < 0; });
+    for (Node* n : v) SortLevel(n->kids, fn, storage);
+  }
+  MRESULT Sort(PFNCNRSORT fn, void* storage) {
+    if (!fn) return FALSE;
+    SortLevel(top, fn, storage);
+    Rebuild();
+    return TRUE;
+  }
+  MRESULT Filter(PFNCNRFILTER fn, void* storage) {
+    ++quiet;
+    for (Node* n : ItemOrder()) {
+      bool show = !fn || fn(n->rec, storage);
+      if (show) n->rec->flRecordAttr &= ~CRA_FILTERED;
+      else n->rec->flRecordAttr |= CRA_FILTERED;
+      n->item->setHidden(!show);
+      if (!show) n->item->setSelected(false);
+    }
+    --quiet;
+    SyncSelection();
+    return TRUE;
+  }
+
+  // ---- Columns --------------------------------------------------------------------------
+  MRESULT AllocFields(ULONG count) {
+    FIELDINFO* first = nullptr;
+    FIELDINFO* prev = nullptr;
+    for (ULONG i = 0; i < count; ++i) {
+      auto* f = new FIELDINFO;
+      f->cb = sizeof(FIELDINFO);
+      fieldBlocks[f] = false;
+      if (prev) prev->pNextFieldInfo = f;
+      else first = f;
+      prev = f;
+    }
+    return reinterpret_cast<MRESULT>(first);
+  }
+  MRESULT InsertFields(FIELDINFO* first, const FIELDINFOINSERT* fi) {
+    if (!first || !fi) return 0;
+    std::size_t at;
+    if (fi->pFieldInfoOrder == SpecialField(CMA_FIRST)) at = 0;
+    else if (fi->pFieldInfoOrder == SpecialField(CMA_END) || !fi->pFieldInfoOrder) at = fields.size();
+    else {
+      auto it = std::find(fields.begin(), fields.end(), fi->pFieldInfoOrder);
+      if (it == fields.end()) return 0;
+      at = static_cast<std::size_t>(it - fields.begin()) + 1;
+    }
+    ULONG n = fi->cFieldInfoInsert ? fi->cFieldInfoInsert : 1;
+    ULONG done = 0;
+    for (FIELDINFO* f = first; f && done < n; f = f->pNextFieldInfo, ++done) {
+      auto b = fieldBlocks.find(f);
+      if (b == fieldBlocks.end() || b->second) break;
+      b->second = true;
+      fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(at++), f);
+    }
+    Rebuild();
+    return static_cast<MRESULT>(fields.size());
+  }
+  MRESULT RemoveFields(FIELDINFO** arr, USHORT count, USHORT flags) {
+    std::vector<FIELDINFO*> which = arr ? std::vector<FIELDINFO*>(arr, arr + count) : fields;
+    for (FIELDINFO* f : which) {
+      auto it = std::find(fields.begin(), fields.end(), f);
+      if (it == fields.end()) continue;
+      fields.erase(it);
+      if (info.pFieldInfoLast == f) info.pFieldInfoLast = nullptr;
+      if (flags & CMA_FREE) {
+        fieldBlocks.erase(f);
+        delete f;
+      } else {
+        fieldBlocks[f] = false;
+      }
+    }
+    Rebuild();
+    return static_cast<MRESULT>(fields.size());
+  }
+
+  // ---- In-place editing -----------------------------------------------------------------
+  char** EditTarget(RECORDCORE* r, FIELDINFO* f) {
+    if (f) {
+      if ((f->flData & CFA_TYPEMASK) != CFA_STRING || !FieldFits(r, f, sizeof(char*))) return nullptr;
+      return reinterpret_cast<char**>(reinterpret_cast<std::byte*>(r) + f->offStruct);
+    }
+    ULONG v = info.flWindowAttr;
+    if ((v & CV_TREE) && r->pszTree) return &r->pszTree;
+    if (v & CV_NAME) return &r->pszName;
+    if (v & CV_TEXT) return &r->pszText;
+    return &r->pszIcon;
+  }
+
+  MRESULT OpenEdit(const CNREDITDATA* ed) {
+    if (!ed) return FALSE;
+    Wnd* w = Find(hwnd);
+    if (!w || (w->style & CCS_READONLY)) return FALSE;
+    Node* n = NodeOf(reinterpret_cast<MPARAM>(ed->pRecord));
+    if (!n || (n->rec->flRecordAttr & CRA_RECORDREADONLY)) return FALSE;
+    if (ed->pFieldInfo && (ed->pFieldInfo->flData & CFA_FIREADONLY)) return FALSE;
+    char** target = EditTarget(n->rec, ed->pFieldInfo);
+    if (!target) return FALSE;
+    CancelEdit();
+    edit = CNREDITDATA{};
+    edit.hwndCnr = hwnd;
+    edit.pRecord = n->rec;
+    edit.pFieldInfo = ed->pFieldInfo;
+    edit.ppszText = target;
+    edit.id = ed->id;
+    int col = 0;
+    if (ed->pFieldInfo) {
+      auto vis = Visible();
+      col = static_cast<int>(std::find(vis.begin(), vis.end(), ed->pFieldInfo) - vis.begin());
+      if (col >= static_cast<int>(vis.size())) col = 0;
+    }
+    QRect r = tree->visualItemRect(n->item);
+    if (Details()) r = QRect(tree->header()->sectionViewportPosition(col), r.top(), tree->columnWidth(col), r.height());
+    editor = new QLineEdit(tree->viewport());
+    editor->setText(*target ? QString::fromUtf8(*target) : QString());
+    editor->setGeometry(r);
+    editor->show();
+    editor->setFocus();
+    QObject::connect(editor, &QLineEdit::returnPressed, editor, [this] { CloseEdit(true); });
+    Notify(*w, CN_BEGINEDIT, reinterpret_cast<MPARAM>(&edit));
+    return TRUE;
+  }
+
+  void CloseEdit(bool commit) {
+    if (!editor) return;
+    QLineEdit* e = editor;
+    editor = nullptr;
+    std::string text = e->text().toStdString();
+    e->hide();
+    e->deleteLater();
+    Wnd* w = Find(hwnd);
+    if (!w) return;
+    CNREDITDATA ed = edit;
+    Node* n = NodeOf(reinterpret_cast<MPARAM>(ed.pRecord));
+    std::string old = (n && *ed.ppszText) ? std::string(*ed.ppszText) : std::string();
+    if (commit && n && text != old) {
+      ed.cbText = static_cast<ULONG>(text.size() + 1);
+      // The owner makes room for the new text (or refuses it); only then is it copied in.
+      if (Notify(*w, CN_REALLOCPSZ, reinterpret_cast<MPARAM>(&ed)) && (n = NodeOf(reinterpret_cast<MPARAM>(ed.pRecord))) &&
+          *ed.ppszText) {
+        std::memcpy(*ed.ppszText, text.c_str(), text.size() + 1);
+        Fill(n);
+      }
+    }
+    if (Find(hwnd)) Notify(*w, CN_ENDEDIT, reinterpret_cast<MPARAM>(&ed));
+    edit = CNREDITDATA{};
+  }
+  void CancelEdit() { CloseEdit(false); }
+
+  // ---- Drag and drop onto the container --------------------------------------------------
+  Node* NodeAtDesktop(MPARAM mp2, bool* upperHalf) {
+    QPoint q = DesktopToQt(hwnd, tree->viewport(), static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
+    QTreeWidgetItem* it = tree->itemAt(q);
+    if (upperHalf && it) {
+      QRect r = tree->visualItemRect(it);
+      *upperHalf = q.y() < r.center().y();
+    }
+    return NodeOf(it);
+  }
+  void SetTargetEmphasis(RECORDCORE* r) {
+    if (targetEmph == r) return;
+    if (targetEmph && nodes.count(targetEmph)) targetEmph->flRecordAttr &= ~CRA_TARGET;
+    targetEmph = r;
+    if (r) r->flRecordAttr |= CRA_TARGET;
+    tree->viewport()->update();
+  }
+  MRESULT Drag(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    CNRDRAGINFO di;
+    di.pDragInfo = static_cast<HDRAGINFO>(mp1);
+    bool upper = false;
+    Node* n = msg == DM_DRAGOVER || msg == DM_DROP || msg == DM_DROPHELP ? NodeAtDesktop(mp2, &upper) : nullptr;
+    if (msg == DM_DROP || msg == DM_DROPHELP) {
+      if (PDRAGINFO p = DrgAccessDraginfo(mp1)) n = NodeAtDesktop(MPFROM2SHORT(static_cast<USHORT>(p->xDrop), static_cast<USHORT>(p->yDrop)), &upper);
+    }
+    di.pRecord = n ? n->rec : nullptr;
+    switch (msg) {
+      case DM_DRAGOVER: {
+        SetTargetEmphasis(di.pRecord);
+        if (info.flWindowAttr & CA_ORDEREDTARGETEMPH) {
+          // The record after which a drop would go: above the upper half of a record, the one before it.
+          if (n && upper) {
+            MRESULT prev = QueryRecord(reinterpret_cast<MPARAM>(n->rec), CMA_PREV, CMA_ITEMORDER);
+            di.pRecord = prev ? reinterpret_cast<RECORDCORE*>(prev) : Special(CMA_FIRST);
+          } else if (!n) {
+            di.pRecord = top.empty() ? Special(CMA_FIRST) : reinterpret_cast<RECORDCORE*>(QueryRecord(0, CMA_LAST, CMA_ITEMORDER));
+          }
+          return Notify(w, CN_DRAGAFTER, reinterpret_cast<MPARAM>(&di));
+        }
+        return Notify(w, CN_DRAGOVER, reinterpret_cast<MPARAM>(&di));
+      }
+      case DM_DRAGLEAVE:
+        SetTargetEmphasis(nullptr);
+        return Notify(w, CN_DRAGLEAVE, reinterpret_cast<MPARAM>(&di));
+      case DM_DROP:
+        SetTargetEmphasis(nullptr);
+        return Notify(w, CN_DROP, reinterpret_cast<MPARAM>(&di));
+      case DM_DROPHELP:
+        SetTargetEmphasis(nullptr);
+        return Notify(w, CN_DROPHELP, reinterpret_cast<MPARAM>(&di));
+      default: return 0;
+    }
+  }
+
+  // ---- Messages -------------------------------------------------------------------------
+  MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
+    *handled = true;
+    switch (msg) {
+      case CM_ALLOCRECORD: return AllocRecords(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2));
+      case CM_FREERECORD: {
+        auto** arr = reinterpret_cast<RECORDCORE**>(mp1);
+        if (!arr) return FALSE;
+        for (ULONG i = 0; i < static_cast<ULONG>(mp2); ++i) {
+          RECORDCORE* r = arr[i];
+          auto b = blocks.find(r);
+          if (b == blocks.end() || nodes.count(r)) return FALSE;  // inserted records are removed first
+          blocks.erase(b);
+          r->~RECORDCORE();
+          std::free(r);
+        }
+        return TRUE;
+      }
+      case CM_INSERTRECORD: return Insert(reinterpret_cast<RECORDCORE*>(mp1), reinterpret_cast<const RECORDINSERT*>(mp2));
+      case CM_REMOVERECORD: return Remove(reinterpret_cast<RECORDCORE**>(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+      case CM_INVALIDATERECORD:
+      case CM_QUERYRECORDINFO: {
+        auto** arr = reinterpret_cast<RECORDCORE**>(mp1);
+        USHORT count = msg == CM_QUERYRECORDINFO ? static_cast<USHORT>(mp2) : SHORT1FROMMP(mp2);
+        if (!arr || count == 0) {
+          for (auto& [r, n] : nodes)
+            if (n->item) Fill(n.get());
+        } else {
+          for (USHORT i = 0; i < count; ++i)
+            if (Node* n = NodeOf(reinterpret_cast<MPARAM>(arr[i]))) Fill(n);
+        }
+        FitColumns();
+        tree->viewport()->update();
+        return TRUE;
+      }
+      case CM_ERASERECORD: tree->viewport()->update(); return TRUE;
+      case CM_QUERYRECORD: return QueryRecord(mp1, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+      case CM_QUERYRECORDEMPHASIS: return QueryEmphasis(mp1, static_cast<ULONG>(mp2));
+      case CM_SETRECORDEMPHASIS: return SetEmphasis(mp1, SHORT1FROMMP(mp2) != 0, SHORT2FROMMP(mp2));
+      case CM_SORTRECORD: return Sort(reinterpret_cast<PFNCNRSORT>(mp1), reinterpret_cast<void*>(mp2));
+      case CM_FILTER: return Filter(reinterpret_cast<PFNCNRFILTER>(mp1), reinterpret_cast<void*>(mp2));
+      case CM_EXPANDTREE:
+      case CM_COLLAPSETREE: {
+        Node* n = NodeOf(mp1);
+        if (!n) return FALSE;
+        n->item->setExpanded(msg == CM_EXPANDTREE);
+        // The item's own signal tells the owner; a record without children changes state too.
+        SetExpanded(n, msg == CM_EXPANDTREE);
+        return TRUE;
+      }
+      case CM_QUERYCNRINFO: {
+        auto* out = reinterpret_cast<CNRINFO*>(mp1);
+        if (!out) return 0;
+        CNRINFO c = info;
+        c.cRecords = CountAll();
+        c.cFields = static_cast<ULONG>(fields.size());
+        std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(SHORT1FROMMP(mp2)), sizeof(CNRINFO));
+        std::memcpy(static_cast<void*>(out), &c, n);
+        return static_cast<MRESULT>(n);
+      }
+      case CM_SETCNRINFO: {
+        auto* in = reinterpret_cast<const CNRINFO*>(mp1);
+        if (!in) return FALSE;
+        ULONG f = static_cast<ULONG>(mp2);
+        bool rebuild = false;
+        if (f & CMA_FLWINDOWATTR) {
+          rebuild = info.flWindowAttr != in->flWindowAttr;
+          info.flWindowAttr = in->flWindowAttr;
+        }
+        if (f & CMA_PFIELDINFOLAST) info.pFieldInfoLast = in->pFieldInfoLast;
+        if (f & CMA_XVERTSPLITBAR) info.xVertSplitbar = in->xVertSplitbar;
+        if (f & CMA_CNRTITLE) info.pszCnrTitle = in->pszCnrTitle;
+        if (f & CMA_LINESPACING) info.cyLineSpacing = in->cyLineSpacing;
+        if (f & CMA_SLBITMAPORICON) {
+          info.slBitmapOrIcon = in->slBitmapOrIcon;
+          rebuild = true;
+        }
+        if (f & CMA_PSORTRECORD) {
+          info.pSortRecord = in->pSortRecord;
+          if (info.pSortRecord) {
+            SortLevel(top, info.pSortRecord, nullptr);
+            rebuild = true;
+          }
+        }
+        if (rebuild) Rebuild();
+        else ApplySplitBar();
+        return TRUE;
+      }
+      case CM_ALLOCDETAILFIELDINFO: return AllocFields(static_cast<ULONG>(mp1));
+      case CM_INSERTDETAILFIELDINFO: return InsertFields(reinterpret_cast<FIELDINFO*>(mp1), reinterpret_cast<const FIELDINFOINSERT*>(mp2));
+      case CM_REMOVEDETAILFIELDINFO: return RemoveFields(reinterpret_cast<FIELDINFO**>(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+      case CM_FREEDETAILFIELDINFO: {
+        auto** arr = reinterpret_cast<FIELDINFO**>(mp1);
+        if (!arr) return FALSE;
+        for (ULONG i = 0; i < static_cast<ULONG>(mp2); ++i) {
+          auto b = fieldBlocks.find(arr[i]);
+          if (b == fieldBlocks.end() || b->second) return FALSE;
+          fieldBlocks.erase(b);
+          delete arr[i];
+        }
+        return TRUE;
+      }
+      case CM_INVALIDATEDETAILFIELDINFO: Rebuild(); return TRUE;
+      case CM_QUERYDETAILFIELDINFO: {
+        auto* base = reinterpret_cast<FIELDINFO*>(mp1);
+        USHORT cmd = SHORT1FROMMP(mp2);
+        if (fields.empty()) return 0;
+        if (cmd == CMA_FIRST) return reinterpret_cast<MRESULT>(fields.front());
+        if (cmd == CMA_LAST) return reinterpret_cast<MRESULT>(fields.back());
+        auto it = std::find(fields.begin(), fields.end(), base);
+        if (it == fields.end()) return 0;
+        if (cmd == CMA_NEXT) return it + 1 < fields.end() ? reinterpret_cast<MRESULT>(*(it + 1)) : 0;
+        if (cmd == CMA_PREV) return it > fields.begin() ? reinterpret_cast<MRESULT>(*(it - 1)) : 0;
+        return 0;
+      }
+      case CM_QUERYRECORDRECT: {
+        auto* out = reinterpret_cast<RECTL*>(mp1);
+        auto* q = reinterpret_cast<const QUERYRECORDRECT*>(mp2);
+        Node* n = q ? NodeOf(reinterpret_cast<MPARAM>(q->pRecord)) : nullptr;
+        if (!out || !n || n->item->isHidden()) return FALSE;
+        QRect r = tree->visualItemRect(n->item).translated(tree->viewport()->mapTo(tree, QPoint(0, 0)));
+        int h = tree->height();
+        *out = RECTL{r.left(), h - r.bottom() - 1, r.right() + 1, h - r.top()};
+        return TRUE;
+      }
+      case CM_QUERYRECORDFROMRECT: {
+        auto* q = reinterpret_cast<const QUERYRECFROMRECT*>(mp2);
+        if (!q) return 0;
+        int h = tree->height();
+        QPoint off = tree->viewport()->mapTo(tree, QPoint(0, 0));
+        QRect want(q->rect.xLeft, h - q->rect.yTop, q->rect.xRight - q->rect.xLeft, q->rect.yTop - q->rect.yBottom);
+        auto all = ItemOrder();
+        std::size_t from = 0;
+        if (mp1 != CMA_FIRST) {
+          Node* b = NodeOf(mp1);
+          if (!b) return 0;
+          from = static_cast<std::size_t>(std::find(all.begin(), all.end(), b) - all.begin()) + 1;
+        }
+        for (std::size_t i = from; i < all.size(); ++i) {
+          QTreeWidgetItem* it = all[i]->item;
+          if (!it || it->isHidden()) continue;
+          QRect r = tree->visualItemRect(it).translated(off);
+          if (r.isEmpty()) continue;
+          bool hit = (q->fsSearch & CMA_COMPLETE) ? want.contains(r) : want.intersects(r);
+          if (hit) return reinterpret_cast<MRESULT>(all[i]->rec);
+        }
+        return 0;
+      }
+      case CM_QUERYVIEWPORTRECT: {
+        auto* out = reinterpret_cast<RECTL*>(mp1);
+        if (!out) return FALSE;
+        QWidget* v = tree->viewport();
+        *out = RECTL{0, 0, v->width(), v->height()};
+        return TRUE;
+      }
+      case CM_SCROLLWINDOW:
+        if (static_cast<ULONG>(mp1) == CMA_VERTICAL) tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->value() + static_cast<int>(static_cast<LONG>(mp2)));
+        else tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->value() + static_cast<int>(static_cast<LONG>(mp2)));
+        return TRUE;
+      case CM_ARRANGE:
+      case CM_PAINTBACKGROUND:
+      case CM_HORZSCROLLSPLITWINDOW:
+        return TRUE;
+      case CM_QUERYDRAGIMAGE: {
+        Node* n = NodeOf(mp1);
+        return n ? static_cast<MRESULT>(n->rec->hptrIcon) : 0;
+      }
+      case CM_OPENEDIT: return OpenEdit(reinterpret_cast<const CNREDITDATA*>(mp1));
+      case CM_CLOSEEDIT: CloseEdit(true); return TRUE;
+      case CM_SETEDITTEXT:
+        if (!editor) return FALSE;
+        editor->setText(QString::fromUtf8(mp1 ? reinterpret_cast<const char*>(mp1) : ""));
+        return TRUE;
+      case DM_DRAGOVER:
+      case DM_DRAGLEAVE:
+      case DM_DROP:
+      case DM_DROPHELP:
+        return Drag(w, msg, mp1, mp2);
+      case WM_SETFOCUS: {
+        MRESULT rr = WinDefWindowProc(w.hwnd, msg, mp1, mp2);
+        if (Find(w.hwnd)) Notify(w, mp2 ? CN_SETFOCUS : CN_KILLFOCUS);
+        return rr;
+      }
+      default:
+        *handled = false;
+        return 0;
+    }
+  }
+
+  void SetExpanded(Node* n, bool on) {
+    ULONG before = n->rec->flRecordAttr;
+    if (on) n->rec->flRecordAttr = (before | CRA_EXPANDED) & ~CRA_COLLAPSED;
+    else n->rec->flRecordAttr = (before & ~CRA_EXPANDED) | CRA_COLLAPSED;
+    if (before == n->rec->flRecordAttr || quiet) return;
+    if (Wnd* w = Find(hwnd)) Notify(*w, on ? CN_EXPANDTREE : CN_COLLAPSETREE, reinterpret_cast<MPARAM>(n->rec));
+  }
+
+  void Invalidate(Wnd&) override { tree->viewport()->update(); }
+};
+
+bool CnrTree::viewportEvent(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() == Qt::LeftButton || m->button() == Qt::RightButton) {
+        ctl->pressed = true;
+        ctl->dragStarted = false;
+        ctl->pressAt = m->position().toPoint();
+      }
+      return Route(hwnd, viewport(), e, [this](QEvent* ev) { return QTreeWidget::viewportEvent(ev); }, kRouteInput);
+    }
+    case QEvent::MouseMove: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (ctl->pressed && !ctl->dragStarted && (m->buttons() & (Qt::LeftButton | Qt::RightButton)) &&
+          (m->position().toPoint() - ctl->pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        ctl->dragStarted = true;
+        QTreeWidgetItem* it = itemAt(ctl->pressAt);
+        CNRDRAGINIT di;
+        di.hwndCnr = hwnd;
+        di.pRecord = ctl->NodeOf(it) ? ctl->NodeOf(it)->rec : nullptr;
+        int h = viewport()->height();
+        di.x = ctl->pressAt.x();
+        di.y = h - 1 - ctl->pressAt.y();
+        if (it) {
+          QRect r = visualItemRect(it);
+          di.cx = ctl->pressAt.x() - r.left();
+          di.cy = r.bottom() - ctl->pressAt.y();
+        }
+        if (Wnd* w = Find(hwnd)) Notify(*w, CN_INITDRAG, reinterpret_cast<MPARAM>(&di));
+        return true;
+      }
+      if (ctl->dragStarted) return true;
+      return Route(hwnd, viewport(), e, [this](QEvent* ev) { return QTreeWidget::viewportEvent(ev); }, kRouteInput);
+    }
+    case QEvent::MouseButtonRelease:
+      ctl->pressed = false;
+      [[fallthrough]];
+    case QEvent::MouseButtonDblClick:
+      return Route(hwnd, viewport(), e, [this](QEvent* ev) { return QTreeWidget::viewportEvent(ev); }, kRouteInput);
+    case QEvent::ContextMenu: {
+      auto* c = static_cast<QContextMenuEvent*>(e);
+      Node* n = ctl->NodeOf(itemAt(c->pos()));
+      if (Wnd* w = Find(hwnd)) Notify(*w, CN_CONTEXTMENU, reinterpret_cast<MPARAM>(n ? n->rec : nullptr));
+      return true;
+    }
+    default:
+      return QTreeWidget::viewportEvent(e);
+  }
+}
+
+void CnrTree::keyPressEvent(QKeyEvent* e) {
+  if (ctl->editor && e->key() == Qt::Key_Escape) {
+    ctl->CancelEdit();
+    return;
+  }
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    Node* n = ctl->NodeOf(currentItem());
+    NOTIFYRECORDENTER ne{hwnd, TRUE, n ? n->rec : nullptr};
+    if (Wnd* w = Find(hwnd)) Notify(*w, CN_ENTER, reinterpret_cast<MPARAM>(&ne));
+    return;
+  }
+  if (e->key() == Qt::Key_F1) {
+    Node* n = ctl->NodeOf(currentItem());
+    if (Wnd* w = Find(hwnd)) Notify(*w, CN_HELP, reinterpret_cast<MPARAM>(n ? n->rec : nullptr));
+    return;
+  }
+  QTreeWidget::keyPressEvent(e);
+}
+
+void CnrDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
+  QStyleOptionViewItem opt(o);
+  Node* n = nullptr;
+  if (QTreeWidgetItem* it = ctl->tree->itemFromIndex(i.siblingAtColumn(0))) n = ctl->NodeOf(it);
+  // The whole container (CA_OWNERDRAW) or one column of the details view (CFA_OWNER).
+  FIELDINFO* column = nullptr;
+  if (ctl->Details()) {
+    auto vis = ctl->Visible();
+    if (i.column() < static_cast<int>(vis.size())) column = vis[static_cast<std::size_t>(i.column())];
+  }
+  if (n && ((ctl->info.flWindowAttr & CA_OWNERDRAW) || (column && (column->flData & CFA_OWNER)))) {
+    Wnd* w = Find(ctl->hwnd);
+    int vh = ctl->tree->viewport()->height();
+    CNROWNERITEM oi;
+    oi.hwnd = ctl->hwnd;
+    oi.fsState = (o.state & QStyle::State_Selected) ? TRUE : FALSE;
+    oi.fsStateOld = oi.fsState;
+    oi.fsAttribute = n->rec->flRecordAttr;
+    oi.fsAttributeOld = oi.fsAttribute;
+    oi.rclItem = RECTL{o.rect.left(), vh - o.rect.bottom() - 1, o.rect.right() + 1, vh - o.rect.top()};
+    oi.idItem = static_cast<LONG>(CMA_TEXT);
+    oi.hItem = n->rec->hRecord;
+    oi.cnr.pRecord = n->rec;
+    oi.cnr.pFieldInfo = column;
+    p->save();
+    oi.hps = MakePainterPS(p, vh, ctl->tree->font(), false);
+    MRESULT drawn = 0;
+    if (w) drawn = WinSendMsg(w->owner ? w->owner : w->parent, WM_DRAWITEM, w->id, reinterpret_cast<MPARAM>(static_cast<OWNERITEM*>(&oi)));
+    FreePainterPS(oi.hps);
+    p->restore();
+    if (drawn) return;
+    if (!oi.fsState) opt.state &= ~QStyle::State_Selected;
+  }
+  QStyledItemDelegate::paint(p, opt, i);
+  if (ctl->Details() && ctl->info.pFieldInfoLast && ctl->info.xVertSplitbar >= 0) {
+    // The split bar: a double rule after the left pane's last column.
+    auto vis = ctl->Visible();
+    if (i.column() < static_cast<int>(vis.size()) && vis[static_cast<std::size_t>(i.column())] == ctl->info.pFieldInfoLast) {
+      p->save();
+      p->setPen(o.palette.color(QPalette::Dark));
+      p->drawLine(o.rect.topRight(), o.rect.bottomRight());
+      p->drawLine(o.rect.topRight() - QPoint(2, 0), o.rect.bottomRight() - QPoint(2, 0));
+      p->restore();
+    }
+  }
+  if (n && (n->rec->flRecordAttr & (CRA_SOURCE | CRA_TARGET))) {
+    // Source and target emphasis: a dotted frame round the record.
+    p->save();
+    QPen pen(o.palette.color(QPalette::Text));
+    pen.setStyle(Qt::DotLine);
+    p->setPen(pen);
+    p->drawRect(o.rect.adjusted(0, 0, -1, -1));
+    p->restore();
+  }
+}
+
+}  // namespace
+
+Made MakeContainer(Wnd& w, QWidget* pw) {
+  auto ctl = std::make_unique<CnrCtl>();
+  auto* t = new CnrTree(pw);
+  t->hwnd = w.hwnd;
+  t->ctl = ctl.get();
+  ctl->hwnd = w.hwnd;
+  ctl->tree = t;
+  t->setItemDelegate(new CnrDelegate(ctl.get()));
+  t->setUniformRowHeights(false);
+  t->setSelectionMode((w.style & CCS_EXTENDSEL) ? QAbstractItemView::ExtendedSelection
+                      : (w.style & CCS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
+                                                    : QAbstractItemView::SingleSelection);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->setExpandsOnDoubleClick(true);
+  t->header()->setStretchLastSection(true);
+  ctl->Layout();
+  CnrCtl* c = ctl.get();
+  QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [c] {
+    if (!c->quiet) c->SyncSelection();
+  });
+  QObject::connect(t, &QTreeWidget::currentItemChanged, t, [c](QTreeWidgetItem* cur, QTreeWidgetItem* prev) { c->CursorChanged(cur, prev); });
+  QObject::connect(t, &QTreeWidget::itemExpanded, t, [c](QTreeWidgetItem* it) {
+    if (Node* n = c->NodeOf(it)) c->SetExpanded(n, true);
+  });
+  QObject::connect(t, &QTreeWidget::itemCollapsed, t, [c](QTreeWidgetItem* it) {
+    if (Node* n = c->NodeOf(it)) c->SetExpanded(n, false);
+  });
+  // The user moving the split bar (the left pane's last column edge) moves its position.
+  QObject::connect(t->header(), &QHeaderView::sectionResized, t, [c](int, int, int) {
+    // Only the user's own dragging counts; the header also resizes sections by itself.
+    if (c->quiet || QApplication::mouseButtons() == Qt::NoButton) return;
+    if (!c->Details() || !c->info.pFieldInfoLast || c->info.xVertSplitbar < 0) return;
+    auto vis = c->Visible();
+    int x = 0;
+    for (int k = 0; k < static_cast<int>(vis.size()); ++k) {
+      x += c->tree->columnWidth(k);
+      if (vis[static_cast<std::size_t>(k)] == c->info.pFieldInfoLast) {
+        c->info.xVertSplitbar = x;
+        return;
+      }
+    }
+  });
+  QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [c](QTreeWidgetItem* it, int) {
+    Node* n = c->NodeOf(it);
+    NOTIFYRECORDENTER ne{c->hwnd, FALSE, n ? n->rec : nullptr};
+    if (Wnd* w = Find(c->hwnd)) Notify(*w, CN_ENTER, reinterpret_cast<MPARAM>(&ne));
+  });
+  return {t, std::move(ctl)};
+}
+
+}  // namespace pm::detail

@@ -1,0 +1,220 @@
+// The notebook (pages, ids, tabs, status line, page windows, turns that the owner may
+// refuse), the spin button (limits, text arrays, read-only, the end of a spin), the slider
+// and the value set.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabBar>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/pm/pmrich.h"
+#include "platform/pm/pmtest.h"
+#include "platform/pm/pmwin.h"
+#include "platform/testing/TempHome.h"
+
+namespace {
+
+struct Notice {
+  USHORT id, code;
+  MPARAM mp2;
+  ULONG cur = 0, next = 0;
+};
+std::vector<Notice> g_notices;
+ULONG g_refuse = 0;  // the page the pending handler refuses (0: none)
+
+MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_CONTROL) return WinDefWindowProc(h, msg, mp1, mp2);
+  Notice n{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2};
+  if (n.code == BKN_PAGESELECTEDPENDING || n.code == BKN_PAGESELECTED) {
+    auto* p = reinterpret_cast<PAGESELECTNOTIFY*>(mp2);
+    n.cur = p->ulPageIdCur;
+    n.next = p->ulPageIdNew;
+    if (n.code == BKN_PAGESELECTEDPENDING && p->ulPageIdNew == g_refuse) p->ulPageIdNew = 0;
+  }
+  g_notices.push_back(n);
+  return 0;
+}
+
+int Count(USHORT code) {
+  int k = 0;
+  for (const Notice& n : g_notices) k += n.code == code;
+  return k;
+}
+
+class RichControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_notices.clear();
+    g_refuse = 0;
+    hab = WinInitialize(0);
+    pmtest::EnableTestMode();
+    ASSERT_TRUE(WinRegisterClass(hab, "RichOwner", OwnerProc, 0, 0));
+    owner = WinCreateWindow(HWND_DESKTOP, "RichOwner", "Owner", WS_VISIBLE, 50, 50, 500, 400, 0, HWND_TOP, 1, nullptr, nullptr);
+    ASSERT_NE(owner, 0u);
+  }
+  void TearDown() override { WinDestroyWindow(owner); }
+  HAB hab = 0;
+  HWND owner = 0;
+  testing_support::TempHome home;
+};
+
+TEST_F(RichControlsTest, NotebookRefusesAPageChangeWhenThePendingHandlerSaysSo) {
+  HWND book = WinCreateWindow(owner, WC_NOTEBOOK, "", WS_VISIBLE | 0x8881, 0, 0, 480, 380, owner, HWND_TOP, 100, nullptr, nullptr);
+  ASSERT_NE(book, 0u);
+  ULONG ids[3];
+  const char* years[] = {"2024", "2025", "2026"};
+  for (int i = 0; i < 3; ++i) {
+    ids[i] = static_cast<ULONG>(WinSendMsg(book, BKM_INSERTPAGE, i ? ids[i - 1] : 0,
+                                           MPFROM2SHORT(BKA_MAJOR | BKA_STATUSTEXTON | BKA_AUTOPAGESIZE, i ? BKA_NEXT : BKA_FIRST)));
+    ASSERT_NE(ids[i], 0u);
+    ASSERT_TRUE(WinSendMsg(book, BKM_SETTABTEXT, ids[i], reinterpret_cast<MPARAM>(years[i])));
+    HWND page = WinCreateWindow(book, "RichOwner", "", WS_VISIBLE, 0, 0, 10, 10, book, HWND_TOP, 2024 + i, nullptr, nullptr);
+    ASSERT_TRUE(WinSendMsg(book, BKM_SETPAGEWINDOWHWND, ids[i], page));
+    EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, ids[i], 0), page);
+  }
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGECOUNT, 0, BKA_END), 3u);
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_FIRST, 0)), ids[0]);
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_LAST, 0)), ids[2]);
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, ids[0], MPFROM2SHORT(BKA_NEXT, 0)), ids[1]);
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, ids[2], MPFROM2SHORT(BKA_PREV, 0)), ids[1]);
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, ids[2], MPFROM2SHORT(BKA_NEXT, 0)), 0u);
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0)), ids[0]);
+  char buf[16];
+  BOOKTEXT bt{buf, sizeof buf};
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYTABTEXT, ids[1], reinterpret_cast<MPARAM>(&bt)), 4u);
+  EXPECT_STREQ(buf, "2025");
+  ASSERT_TRUE(WinSendMsg(book, BKM_SETDIMENSIONS, MPFROM2SHORT(65, 25), BKA_MAJORTAB));
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYDIMENSIONS, BKA_MAJORTAB, 0), MAKELONG(65, 25));
+  ASSERT_TRUE(WinSendMsg(book, BKM_SETSTATUSLINETEXT, ids[0], reinterpret_cast<MPARAM>("Page 1 of 3")));
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYSTATUSLINETEXT, ids[0], reinterpret_cast<MPARAM>(&bt)), 11u);
+  EXPECT_STREQ(buf, "Page 1 of 3");
+
+  if (const char* shot = std::getenv("QD_SHOT")) {
+    pmtest::ProcessEvents(10);
+    pmtest::SaveGrab(book, shot);
+  }
+  // A turn the owner allows: pending, then selected, with the two page ids.
+  g_notices.clear();
+  EXPECT_TRUE(WinSendMsg(book, BKM_TURNTOPAGE, ids[1], 0));
+  ASSERT_EQ(g_notices.size(), 2u);
+  EXPECT_EQ(g_notices[0].code, BKN_PAGESELECTEDPENDING);
+  EXPECT_EQ(g_notices[0].cur, ids[0]);
+  EXPECT_EQ(g_notices[0].next, ids[1]);
+  EXPECT_EQ(g_notices[1].code, BKN_PAGESELECTED);
+  EXPECT_EQ(g_notices[1].next, ids[1]);
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0)), ids[1]);
+
+  // A turn it refuses: the top page stays and no selection is told.
+  g_refuse = ids[2];
+  g_notices.clear();
+  EXPECT_FALSE(WinSendMsg(book, BKM_TURNTOPAGE, ids[2], 0));
+  EXPECT_EQ(Count(BKN_PAGESELECTEDPENDING), 1);
+  EXPECT_EQ(Count(BKN_PAGESELECTED), 0);
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0)), ids[1]);
+
+  // The user pressing the refused tab gets the same answer, and the tab goes back.
+  QWidget* w = QWidget::find(0);
+  (void)w;
+  QTabBar* bar = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (QTabBar* t : top->findChildren<QTabBar*>()) bar = t;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->shape(), QTabBar::RoundedSouth);  // tabs at the bottom, as the style says
+  g_notices.clear();
+  bar->setCurrentIndex(2);
+  EXPECT_EQ(Count(BKN_PAGESELECTEDPENDING), 1);
+  EXPECT_EQ(Count(BKN_PAGESELECTED), 0);
+  EXPECT_EQ(bar->currentIndex(), 1);
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0)), ids[1]);
+  g_refuse = 0;
+  bar->setCurrentIndex(0);
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0)), ids[0]);
+
+  // Deleting the top page puts the first page left on top.
+  ASSERT_TRUE(WinSendMsg(book, BKM_DELETEPAGE, ids[0], BKA_SINGLE));
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGECOUNT, 0, BKA_END), 2u);
+  EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0)), ids[1]);
+}
+
+TEST_F(RichControlsTest, SpinButtonLimitsTextArraysAndTheEndOfASpin) {
+  HWND spin = WinCreateWindow(owner, WC_SPINBUTTON, "", WS_VISIBLE | SPBS_NUMERICONLY | SPBS_MASTER, 10, 10, 80, 24, owner, HWND_TOP, 3163, nullptr, nullptr);
+  ASSERT_NE(spin, 0u);
+  ASSERT_TRUE(WinSendMsg(spin, SPBM_SETLIMITS, 9, 0));
+  LONG up = 0, lo = -1;
+  WinSendMsg(spin, SPBM_QUERYLIMITS, reinterpret_cast<MPARAM>(&up), reinterpret_cast<MPARAM>(&lo));
+  EXPECT_EQ(up, 9);
+  EXPECT_EQ(lo, 0);
+  struct Case { LONG set; BOOL ok; LONG value; } cases[] = {{5, TRUE, 5}, {9, TRUE, 9}, {12, FALSE, 9}, {0, TRUE, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(WinSendMsg(spin, SPBM_SETCURRENTVALUE, static_cast<MPARAM>(c.set), 0), c.ok) << c.set;
+    LONG v = -1;
+    WinSendMsg(spin, SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&v), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+    EXPECT_EQ(v, c.value) << c.set;
+  }
+  // Setting by program tells nothing; the user's arrow tells each step and the end of the spin.
+  g_notices.clear();
+  ASSERT_TRUE(pmtest::SendKey(owner, 3163, VK_UP));
+  EXPECT_EQ(Count(SPBN_UPARROW), 1);
+  EXPECT_EQ(Count(SPBN_CHANGE), 1);
+  EXPECT_EQ(Count(SPBN_ENDSPIN), 1);
+  LONG v = -1;
+  WinSendMsg(spin, SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&v), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+  EXPECT_EQ(v, 1);
+
+  // A text array: the value is an index, the text its item.
+  HWND months = WinCreateWindow(owner, WC_SPINBUTTON, "", WS_VISIBLE | SPBS_READONLY, 10, 40, 80, 24, owner, HWND_TOP, 3062, nullptr, nullptr);
+  const char* names[] = {"January", "February", "March"};
+  ASSERT_TRUE(WinSendMsg(months, SPBM_SETARRAY, reinterpret_cast<MPARAM>(names), 3));
+  ASSERT_TRUE(WinSendMsg(months, SPBM_SETCURRENTVALUE, 2, 0));
+  char text[16] = {};
+  WinSendMsg(months, SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(text), MPFROM2SHORT(sizeof text, SPBQ_DONOTUPDATE));
+  EXPECT_STREQ(text, "March");
+  WinSendMsg(months, SPBM_SPINUP, 1, 0);  // past the end: round to the first
+  v = -1;
+  WinSendMsg(months, SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&v), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+  EXPECT_EQ(v, 0);
+  EXPECT_EQ(WinQueryWindowString(months), "January");
+
+  // Read-only refuses typing but still spins with the arrows.
+  ASSERT_TRUE(pmtest::TypeText(owner, 3062, "Ma"));
+  EXPECT_EQ(WinQueryWindowString(months), "January");
+  ASSERT_TRUE(pmtest::SendKey(owner, 3062, VK_UP));
+  EXPECT_EQ(WinQueryWindowString(months), "February");
+}
+
+TEST_F(RichControlsTest, SliderAndValueSet) {
+  SLDCDATA sd;
+  sd.usScale1Increments = 6;
+  HWND slider = WinCreateWindow(owner, WC_SLIDER, "", WS_VISIBLE, 10, 10, 200, 30, owner, HWND_TOP, 3100, &sd, nullptr);
+  ASSERT_NE(slider, 0u);
+  ASSERT_TRUE(WinSendMsg(slider, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), 5));
+  EXPECT_EQ(WinSendMsg(slider, SLM_QUERYSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), 0), 5u);
+  WinSendMsg(slider, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), 9);  // past the last increment
+  EXPECT_EQ(WinSendMsg(slider, SLM_QUERYSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), 0), 5u);
+
+  VSCDATA vd;
+  vd.usRowCount = 6;
+  vd.usColumnCount = 7;
+  HWND vs = WinCreateWindow(owner, WC_VALUESET, "", WS_VISIBLE | VS_TEXT | VS_ITEMBORDER, 10, 50, 280, 180, owner, HWND_TOP, 3200, &vd, nullptr);
+  ASSERT_NE(vs, 0u);
+  ASSERT_TRUE(WinSendMsg(vs, VM_SETITEM, MPFROM2SHORT(1, 1), reinterpret_cast<MPARAM>("1")));
+  ASSERT_TRUE(WinSendMsg(vs, VM_SETITEM, MPFROM2SHORT(6, 7), reinterpret_cast<MPARAM>("31")));
+  EXPECT_FALSE(WinSendMsg(vs, VM_SETITEM, MPFROM2SHORT(7, 1), reinterpret_cast<MPARAM>("x")));  // no row 7
+  ASSERT_TRUE(WinSendMsg(vs, VM_SETITEMATTR, MPFROM2SHORT(1, 2), MPFROM2SHORT(VIA_DISABLED, TRUE)));
+  EXPECT_TRUE(WinSendMsg(vs, VM_QUERYITEMATTR, MPFROM2SHORT(1, 2), 0) & VIA_DISABLED);
+  EXPECT_FALSE(WinSendMsg(vs, VM_SELECTITEM, MPFROM2SHORT(1, 2), 0));  // a disabled cell cannot be chosen
+  g_notices.clear();
+  ASSERT_TRUE(WinSendMsg(vs, VM_SELECTITEM, MPFROM2SHORT(6, 7), 0));
+  EXPECT_EQ(WinSendMsg(vs, VM_QUERYSELECTEDITEM, 0, 0), MPFROM2SHORT(6, 7));
+  ASSERT_EQ(Count(VN_SELECT), 1);
+  EXPECT_EQ(g_notices.back().mp2, MPFROM2SHORT(6, 7));
+  char buf[8];
+  BOOKTEXT bt{buf, sizeof buf};
+  EXPECT_EQ(WinSendMsg(vs, VM_QUERYITEM, MPFROM2SHORT(6, 7), reinterpret_cast<MPARAM>(&bt)), 2u);
+  EXPECT_STREQ(buf, "31");
+}
+
+}  // namespace

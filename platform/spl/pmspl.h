@@ -1,0 +1,151 @@
+#pragma once
+// Print queues and device contexts on Qt PrintSupport: the list of queues with their
+// descriptions and driver data, the default queue in the user profile ("PM_SPOOLER",
+// "QUEUE"), information and queued device contexts, the printer's forms with their
+// printable size, the job-properties dialog, and the document escapes. A presentation space
+// made on a device context draws with the window system's Gpi calls (pmgpi.h), with the
+// origin at the bottom left of the printable area.
+//
+// A queue named "PDF" always exists: it writes the job to a PDF file, the one named in its
+// driver data (SplSetOutputFile) or "print.pdf" in the current (installation) directory.
+//
+// Device pels: a job in pels (PU_PELS) has the screen's logical resolution, so that font
+// metrics measured for the page and the text drawn on it agree; a job in tenths of a
+// millimetre (PU_LOMETRIC) has 254 pels to the inch, one pel to the unit.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/pm/pmgpi.h"
+#include "platform/pm/pmwin.h"
+
+using HDC = ULONG;
+using SPLERR = ULONG;
+
+constexpr SPLERR NO_ERROR = 0;
+constexpr SPLERR ERROR_MORE_DATA = 234;
+constexpr SPLERR ERROR_INVALID_LEVEL = 124;
+constexpr SPLERR NERR_BufTooSmall = 2123;
+
+// Driver data: the job properties of a queue, a byte record kept by the caller (stored in
+// its profile and handed back to DevOpenDC). Little-endian, no padding:
+// cb (4) | lVersion (4) | szDeviceName (32) | form name (32) | orientation (4: 0 portrait,
+// 1 landscape) | copies (4) | output file (260, zero-ended; PDF queue only)
+struct DRIVDATA {
+  LONG cb;
+  LONG lVersion;
+  char szDeviceName[32];
+  char abGeneralData[300];
+};
+constexpr LONG kDrivDataSize = 340;
+constexpr LONG kDrivDataVersion = 1;
+
+// Job properties as the platform reads them from driver data (and writes them back).
+struct SPLJOBPROPS {
+  std::string device;
+  std::string form = "A4";
+  bool landscape = false;
+  LONG copies = 1;
+  std::string outputFile;  // PDF queue: "" for the default file
+  // Reads a driver data record; false when it is too short or of another version.
+  static bool decode(const DRIVDATA* d, SPLJOBPROPS* out);
+  void encode(DRIVDATA* d) const;  // a whole kDrivDataSize record
+};
+
+// Spooler level-3 queue information. The strings and the driver data live in the caller's
+// buffer after the array.
+struct PRQINFO3 {
+  char* pszName;
+  USHORT uPriority;
+  USHORT uStartTime;
+  USHORT uUntilTime;
+  USHORT fsType;
+  char* pszSepFile;
+  char* pszPrProc;
+  char* pszParms;
+  char* pszComment;     // the queue's description
+  USHORT fsStatus;
+  USHORT cJobs;
+  char* pszPrinters;    // printers serving the queue, separated by ","
+  char* pszDriverName;  // "module.device"
+  DRIVDATA* pDriverData;
+};
+// Fills buf with one PRQINFO3 per queue of this machine (computer nullptr), level 3 only.
+// A buffer too small (or none) gives ERROR_MORE_DATA with the size needed in *needed.
+SPLERR SplEnumQueue(const char* computer, ULONG level, void* buf, ULONG cbBuf, ULONG* returned,
+                    ULONG* total, ULONG* needed, void* reserved);
+// Writes "<default queue>;" under "PM_SPOOLER", "QUEUE" of the user profile when it has no
+// entry: the system's default printer, else "PDF". TRUE when an entry is there afterwards.
+BOOL SplEnsureDefaultQueue();
+// Names the file the PDF queue writes (driver data of that queue).
+BOOL SplSetOutputFile(DRIVDATA* d, const char* path);
+
+// Device contexts
+constexpr LONG OD_QUEUED = 2;
+constexpr LONG OD_DIRECT = 5;
+constexpr LONG OD_INFO = 6;
+constexpr LONG OD_METAFILE = 7;
+constexpr LONG OD_MEMORY = 8;
+struct DEVOPENSTRUC {
+  const char* pszLogAddress = nullptr;      // the queue's name
+  const char* pszDriverName = nullptr;      // the driver module ("QPDF")
+  const DRIVDATA* pdriv = nullptr;          // job properties (nullptr: the queue's own)
+  const char* pszDataType = nullptr;        // "PM_Q_STD" or "PM_Q_RAW"
+  const char* pszComment = nullptr;
+  const char* pszQueueProcName = nullptr;
+  const char* pszQueueProcParams = nullptr; // "COP=n": n copies
+  const char* pszSpoolerParams = nullptr;
+  const char* pszNetworkParams = nullptr;
+};
+// lCount: how many of DEVOPENSTRUC's fields are given, in order. 0 on failure.
+HDC DevOpenDC(HAB hab, LONG type, const char* token, LONG count, const DEVOPENSTRUC* data, HDC compatible);
+ULONG DevCloseDC(HDC hdc);  // a job still running is aborted
+
+// Forms of the printer (hard-copy capabilities)
+constexpr LONG HCAPS_CURRENT = 0x0001;
+constexpr LONG HCAPS_SELECTABLE = 0x0002;
+struct HCINFO {
+  char szFormname[32];
+  LONG cx, cy;                                    // millimetres
+  LONG xLeftClip, yBottomClip, xRightClip, yTopClip;  // millimetres
+  LONG xPels, yPels;                              // printable size in device pels
+  LONG flAttributes;                              // HCAPS_
+};
+constexpr LONG DQHC_ERROR = -1;
+// forms 0: the number of forms; else fills up to forms entries from start and returns how many.
+LONG DevQueryHardcopyCaps(HDC hdc, LONG start, LONG forms, HCINFO* info);
+
+// The driver's job-properties dialog on a queue's driver data, which it edits in place.
+// data nullptr: the size of the driver data. Otherwise DEV_OK after OK, DPDM_NONE after
+// Cancel (the data unchanged), DPDM_ERROR on error.
+constexpr LONG DEV_OK = 1;
+constexpr LONG DPDM_NONE = 0;
+constexpr LONG DPDM_ERROR = -1;
+constexpr ULONG DPDM_POSTJOBPROP = 0;
+constexpr ULONG DPDM_CHANGEPROP = 1;
+constexpr ULONG DPDM_QUERYJOBPROP = 2;
+LONG DevPostDeviceModes(HAB hab, DRIVDATA* data, const char* driverName, const char* deviceName,
+                        const char* printerName, ULONG options);
+// Headless answers for the dialog (tests): the next dialog calls answer with the properties
+// shown; it edits them and returns true for OK, false for Cancel. Without a queued answer, a
+// headless dialog is cancelled at once.
+void DevTestQueueJobProperties(std::function<bool(SPLJOBPROPS&)> answer);
+
+// Document escapes
+constexpr LONG DEVESC_STARTDOC = 8150;   // in: the document name
+constexpr LONG DEVESC_ENDDOC = 8151;     // out: the job id (2 bytes)
+constexpr LONG DEVESC_ABORTDOC = 8153;
+constexpr LONG DEVESC_NEWFRAME = 16300;
+constexpr LONG DEVESC_ERROR = -1;
+constexpr LONG DEVESC_NOTIMPLEMENTED = 0;
+LONG DevEscape(HDC hdc, LONG code, LONG inCount, const void* inData, LONG* outCount, void* outData);
+
+// Presentation spaces on a device context: page size 0 x 0 (the device's own), units
+// PU_PELS or PU_LOMETRIC, associated with the context (GPIA_ASSOC). The origin is the bottom
+// left of the printable area.
+constexpr ULONG PU_LOMETRIC = 0x000C;
+constexpr ULONG GPIT_NORMAL = 0x0000;
+constexpr ULONG GPIT_MICRO = 0x1000;
+HPS GpiCreatePS(HAB hab, HDC hdc, SIZEL* page, ULONG options);
+BOOL GpiDestroyPS(HPS hps);
+BOOL GpiAssociate(HPS hps, HDC hdc);  // hdc 0: detaches (the job itself goes on)
