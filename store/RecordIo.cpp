@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "platform/gui/core/Scaled.h"
+#include "store/ErrorLog.h"
+#include "store/Handles.h"
 #include "store/RecordFile.h"
 
 
@@ -106,6 +108,19 @@ OtherSet::~OtherSet() {
 
 short OtherSet::Open(ProfileCache* phIni, short hFolder, short hAccount) {
   return RecordOpenFile(&file_, &info_, phIni, hFolder, hAccount);
+}
+
+short NewHandle(short file, std::int32_t* handle, const char* caller) {
+  *handle = 0;
+  short sequence = 0;
+  for (;;) {
+    if (HandleGenerateLong(handle, &sequence) != kHandleOk) {
+      errorlog(String(caller) + String(" : unable to generate unique handle for transaction."));
+      return kStoreRefused;
+    }
+    Buffer probe = WithHandle(*handle);
+    if (Get(file, probe, kTransKeyLength) != 0) return kStoreOk;
+  }
 }
 
 }  // namespace recio

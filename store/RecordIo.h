@@ -59,4 +59,8 @@ class OtherSet {
   AInfo info_{};
 };
 
+// A new record handle that no record of the set carries yet, into *handle; caller names the
+// function for the log line. kStoreRefused when the handles of today are used up.
+short NewHandle(short file, std::int32_t* handle, const char* caller);
+
 }  // namespace recio

@@ -119,16 +119,7 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
   }
 
   if (isNew) {
-    pRec->lhRec = 0;
-    short sequence = 0;
-    for (;;) {
-      if (HandleGenerateLong(&pRec->lhRec, &sequence) != kHandleOk) {
-        errorlog("RecordWrite : unable to generate unique handle for transaction.");
-        return kStoreRefused;
-      }
-      recio::Buffer probe = recio::WithHandle(pRec->lhRec);
-      if (recio::Get(sFile, probe, kTransKeyLength) != 0) break;
-    }
+    if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWrite") != kStoreOk) return kStoreRefused;
   }
 
   // The mirror goes first, so that the record is written with the mirror's handle.

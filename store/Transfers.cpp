@@ -70,16 +70,7 @@ short RecordWriteLink(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFold
     std::memcpy(pRec->szBalance, stored.szBalance, sizeof pRec->szBalance);
   } else {
     std::memcpy(pRec->szBalance, pRec->szAmount, sizeof pRec->szBalance);
-    pRec->lhRec = 0;
-    short sequence = 0;
-    for (;;) {
-      if (HandleGenerateLong(&pRec->lhRec, &sequence) != kHandleOk) {
-        errorlog("RecordWriteLink : unable to generate unique handle for transaction.");
-        return kStoreRefused;
-      }
-      recio::Buffer probe = recio::WithHandle(pRec->lhRec);
-      if (recio::Get(sFile, probe, kTransKeyLength) != 0) break;
-    }
+    if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWriteLink") != kStoreOk) return kStoreRefused;
   }
 
   recio::Buffer out;

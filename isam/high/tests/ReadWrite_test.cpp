@@ -16,7 +16,10 @@
 #include "isam/high/isamhigh.h"
 #include "platform/testing/ChildProcess.h"
 #include "isam/testing/TransactionSet.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempHome.h"
+
+using testing_support::FileSizeLimit;
 
 using namespace isamhigh;
 using testing_support::ChildProcess;
@@ -319,22 +322,6 @@ TEST_F(SetFixture, Deleting) {
   EXPECT_EQ(DELETECURRENTINDEXRECORD(date), kOk);
   EXPECT_EQ(WalkFwd(set), (std::vector<long>{10}));
 }
-
-namespace {
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    struct rlimit rl = old_;
-    rl.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &rl);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
- private:
-  struct rlimit old_ {};
-};
-}  // namespace
 
 TEST_F(SetFixture, FailedDataWritesAreReportedAndLeaveNoEntries) {
   Add(10, 1);

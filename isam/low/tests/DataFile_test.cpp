@@ -7,7 +7,10 @@
 #include <sys/resource.h>
 
 #include "isam/low/isamlow.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempHome.h"
+
+using testing_support::FileSizeLimit;
 
 using namespace isamlow;
 using testing_support::ReadFileBytes;
@@ -23,21 +26,6 @@ std::string Le32(std::int32_t v) {
 
 std::string Record(char fill, int length = 213) { return std::string(length, fill); }
 
-// Holds a lower limit on file size for one test: writes beyond it fail as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    struct rlimit rl = old_;
-    rl.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &rl);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
-
- private:
-  struct rlimit old_ {};
-};
 
 }  // namespace
 

@@ -9,7 +9,10 @@
 
 #include "isam/low/isamlow.h"
 #include "isam/testing/TreeCheck.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempHome.h"
+
+using testing_support::FileSizeLimit;
 
 using namespace isamlow;
 using isam_testing::CheckTree;
@@ -262,22 +265,6 @@ TEST(AddKey, NodeLimitRefusesTheAddWhole) {
   EXPECT_EQ(ADDKEY(h, nullptr, 0, Key11(30).data(), 30), kOk) << "no split needed";
   CLSIDX(h);
 }
-
-namespace {
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    struct rlimit rl = old_;
-    rl.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &rl);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
- private:
-  struct rlimit old_ {};
-};
-}  // namespace
 
 TEST(AddKey, FailedNodeWriteIsReported) {
   TempHome home;
