@@ -89,11 +89,6 @@ void ClearAccount(_ACCOUNT& a) {
   a.iFor = a.iEnd = a.iCreditLimit = a.iMinBalance = Scaled(0);
 }
 
-short Finish(HINI hIni, short result) {
-  if (!PrfEndUpdate(hIni, result == kStoreOk) && result == kStoreOk) return kStoreProfileFailed;
-  return result;
-}
-
 }  // namespace
 
 short AccountRead(ProfileCache* phIni, short hFolder, _ACCOUNT* pAcct) {
@@ -136,7 +131,7 @@ short AccountWrite(ProfileCache* phIni, short hFolder, _ACCOUNT* pAcct) {
     const short n = LowestFreeNumber(hIni, kAccountApp, AccountRecord::kSize, kMaxFolderNumber);
     if (n == 0) {
       errorlog("AccountWrite : maximum number of handles (999) exceeded.");
-      return Finish(hIni, kStoreRefused);
+      return EndUpdate(hIni, kStoreRefused);
     }
     pAcct->hAccount = n;
     pAcct->lNextCheque = 0;
@@ -158,7 +153,7 @@ short AccountWrite(ProfileCache* phIni, short hFolder, _ACCOUNT* pAcct) {
                                AccountRecord::kSize, 1);
   if (r != 0) {
     if (isNew) pAcct->hAccount = 0;
-    return Finish(hIni, r);
+    return EndUpdate(hIni, r);
   }
   if (hadRecord) {
     _ACCOUNT previous;
@@ -169,7 +164,7 @@ short AccountWrite(ProfileCache* phIni, short hFolder, _ACCOUNT* pAcct) {
   char closed[2];
   PutShort(closed, pAcct->bClosed);
   PrfPutStruct(hIni, kAccountClosedApp, HandleKey(pAcct->hAccount), closed, 2, 1);
-  const short done = Finish(hIni, kStoreOk);
+  const short done = EndUpdate(hIni, kStoreOk);
   if (done != kStoreOk && isNew) pAcct->hAccount = 0;
   return done;
 }

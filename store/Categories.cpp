@@ -72,11 +72,6 @@ short WriteLevel(HINI hIni, std::int32_t handle, const CategoryRecord& level) {
 
 // Ends an update begun by a write or delete: commits on success, else rolls everything of it
 // back. A commit that fails turns success into -1.
-short Finish(HINI hIni, short result) {
-  if (!PrfEndUpdate(hIni, result == kStoreOk) && result == kStoreOk) return kStoreProfileFailed;
-  return result;
-}
-
 // Every stored level, by handle.
 std::map<std::int32_t, CategoryRecord> AllLevels(HINI hIni) {
   std::map<std::int32_t, CategoryRecord> levels;
@@ -407,7 +402,7 @@ short CategoryWrite(ProfileCache* phIni, short hFolder, _CATEGORY* pCat) {
       flags = found.bTax ? CategoryRecord::kTaxBit : 0;
     } else {
       if (NewLongHandle(hIni, kCategoryApp, CategoryRecord::kSize, &handle) != 0)
-        return Finish(hIni, kStoreRefused);
+        return EndUpdate(hIni, kStoreRefused);
       created = true;
     }
     if (last || created) flags = pCat->bTax ? CategoryRecord::kTaxBit : 0;
@@ -417,7 +412,7 @@ short CategoryWrite(ProfileCache* phIni, short hFolder, _CATEGORY* pCat) {
     level.flags = flags;
     level.parent = parentHandle;
     level.parentName = parentName;
-    if (WriteLevel(hIni, handle, level) != 0) return Finish(hIni, kStoreRefused);
+    if (WriteLevel(hIni, handle, level) != 0) return EndUpdate(hIni, kStoreRefused);
     NameIndexPutLong(hIni, indexApp, built, handle);
     pCat->hParent = parentHandle;
     parentName = segment;
@@ -426,7 +421,7 @@ short CategoryWrite(ProfileCache* phIni, short hFolder, _CATEGORY* pCat) {
   }
   pCat->hCat = parentHandle;
   if (moved) ReindexSubtrees(hIni, {pCat->hCat}, false);
-  return Finish(hIni, kStoreOk);
+  return EndUpdate(hIni, kStoreOk);
 }
 
 short CategoryDelete(ProfileCache* phIni, short hFolder, std::int32_t hCat, short bRemove) {
@@ -453,20 +448,20 @@ short CategoryDelete(ProfileCache* phIni, short hFolder, std::int32_t hCat, shor
   // a refused step leaves the category whole rather than half removed.
   if (!PrfBeginUpdate(hIni)) return kStoreProfileFailed;
   std::vector<std::int32_t> children;
-  if (!ReparentChildren(hIni, hCat, &children)) return Finish(hIni, kStoreProfileFailed);
+  if (!ReparentChildren(hIni, hCat, &children)) return EndUpdate(hIni, kStoreProfileFailed);
   const short r = PrfDeleteKey(hIni, kCategoryApp, HandleKey(hCat));
   if (r != 0) {
     errorlog(String("CategoryDelete (") + self.szCat + String(") : PrfDeleteKey == ") + GuiStr(r));
-    return Finish(hIni, r);
+    return EndUpdate(hIni, r);
   }
   // Every path that still names the level goes, the present one and any left by moves.
   if (!DropIndexEntries(hIni, kCategoryIncomeIndex, {hCat}) ||
       !DropIndexEntries(hIni, kCategoryExpenseIndex, {hCat}))
-    return Finish(hIni, kStoreProfileFailed);
+    return EndUpdate(hIni, kStoreProfileFailed);
   if (!children.empty() && !ReindexSubtrees(hIni, children, true))
-    return Finish(hIni, kStoreProfileFailed);
-  if (PrfDeleteApp(hIni, BudgetApplication(hCat)) != 0) return Finish(hIni, kStoreProfileFailed);
-  return Finish(hIni, kStoreOk);
+    return EndUpdate(hIni, kStoreProfileFailed);
+  if (PrfDeleteApp(hIni, BudgetApplication(hCat)) != 0) return EndUpdate(hIni, kStoreProfileFailed);
+  return EndUpdate(hIni, kStoreOk);
 }
 
 short CategoriesList(ProfileCache* phIni, short hFolder, _CATEGORY* pCat, short bTree,

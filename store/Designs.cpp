@@ -46,11 +46,6 @@ bool ReadRaw(HINI hIni, std::int32_t handle, char (&raw)[DesignRecord::kSize]) {
   return PrfGetStruct(hIni, kDesignApp, HandleKey(handle), raw, DesignRecord::kSize, 1) == 0;
 }
 
-short Finish(HINI hIni, short result) {
-  if (!PrfEndUpdate(hIni, result == kStoreOk) && result == kStoreOk) return kStoreProfileFailed;
-  return result;
-}
-
 }  // namespace
 
 short DesignRead(ProfileCache* phIni, short hFolder, _DESIGN* pDesign, short* pbDeleted) {
@@ -82,7 +77,7 @@ short DesignWrite(ProfileCache* phIni, short hFolder, _DESIGN* pDesign) {
             : 0;
     if (pDesign->hDesign < 1 &&
         NewLongHandle(hIni, kDesignApp, DesignRecord::kSize, &pDesign->hDesign) != 0)
-      return Finish(hIni, kStoreRefused);
+      return EndUpdate(hIni, kStoreRefused);
   } else {
     char old[DesignRecord::kSize];
     if (ReadRaw(hIni, pDesign->hDesign, old))
@@ -92,10 +87,10 @@ short DesignWrite(ProfileCache* phIni, short hFolder, _DESIGN* pDesign) {
   const short r = PrfPutStruct(hIni, kDesignApp, HandleKey(pDesign->hDesign), raw, DesignRecord::kSize, 1);
   if (r != 0) {
     errorlog(String("DesignWrite : PrfPutStruct == ") + GuiStr(r));
-    return Finish(hIni, r);
+    return EndUpdate(hIni, r);
   }
   NameIndexPutLong(hIni, kDesignIndexApp, pDesign->szDesign, pDesign->hDesign);
-  return Finish(hIni, kStoreOk);
+  return EndUpdate(hIni, kStoreOk);
 }
 
 short DesignsList(ProfileCache* phIni, short hFolder, _DESIGN* pDesign, short* pbDeleted,
@@ -133,10 +128,10 @@ short DesignDelete(ProfileCache* phIni, short hFolder, std::int32_t hDesign, sho
   // Record and name entry go together: a refused delete leaves the design whole.
   if (!PrfBeginUpdate(hIni)) return kStoreProfileFailed;
   const short r = PrfDeleteKey(hIni, kDesignApp, HandleKey(hDesign));
-  if (r != 0) return Finish(hIni, r);
+  if (r != 0) return EndUpdate(hIni, r);
   std::int32_t indexed = 0;
   if (known && NameIndexGetLong(hIni, kDesignIndexApp, design.szDesign, &indexed) &&
       indexed == hDesign && PrfDeleteKey(hIni, kDesignIndexApp, GuiStrTrim(design.szDesign)) != 0)
-    return Finish(hIni, kStoreProfileFailed);
-  return Finish(hIni, kStoreOk);
+    return EndUpdate(hIni, kStoreProfileFailed);
+  return EndUpdate(hIni, kStoreOk);
 }

@@ -108,11 +108,6 @@ short CheckSecret(ProfileCache* phIni, short hFolder, const String& typed, const
 }
 
 // Ends an update begun on the folder list: committed only for a call that succeeded.
-short Finish(HINI hIni, short result) {
-  if (!PrfEndUpdate(hIni, result == kStoreOk) && result == kStoreOk) return kStoreProfileFailed;
-  return result;
-}
-
 }  // namespace
 
 short FolderRead(ProfileCache* phIni, _FOLDER* pFolder) {
@@ -170,7 +165,7 @@ short FolderWrite(ProfileCache* phIni, _FOLDER* pFolder) {
     const short n = LowestFreeNumber(hIni, kFolderApp, FolderRecord::kSize, kMaxFolderNumber);
     if (n == 0) {
       errorlog("FolderWrite : maximum number of handles (999) reached.");
-      return Finish(hIni, kStoreRefused);
+      return EndUpdate(hIni, kStoreRefused);
     }
     pFolder->hFolder = n;
     pFolder->lNextCheque = 0;
@@ -181,7 +176,7 @@ short FolderWrite(ProfileCache* phIni, _FOLDER* pFolder) {
     if (r != 0) {
       errorlog(String("FolderWrite : FileCreateDir (") + directory + String(") = ") + GuiStr(r));
       if (isNew) pFolder->hFolder = 0;
-      return Finish(hIni, static_cast<short>(r));
+      return EndUpdate(hIni, static_cast<short>(r));
     }
   }
 
@@ -201,7 +196,7 @@ short FolderWrite(ProfileCache* phIni, _FOLDER* pFolder) {
   short r = PrfPutStruct(hIni, kFolderApp, HandleKey(pFolder->hFolder), raw, FolderRecord::kSize, 1);
   if (r != 0) {
     if (isNew) pFolder->hFolder = 0;
-    return Finish(hIni, r);
+    return EndUpdate(hIni, r);
   }
   if (hadRecord)
     NameIndexRename(hIni, kFolderIndexApp, FolderRecord::decode(old).name, pFolder->szFolder,
@@ -211,9 +206,9 @@ short FolderWrite(ProfileCache* phIni, _FOLDER* pFolder) {
       PutSecret(hIni, kFolderAccessCodeApp, pFolder->hFolder, codeHash) != 0) {
     // A card must never lose its password while its record is written without it.
     if (isNew) pFolder->hFolder = 0;
-    return Finish(hIni, kStoreProfileFailed);
+    return EndUpdate(hIni, kStoreProfileFailed);
   }
-  r = Finish(hIni, kStoreOk);
+  r = EndUpdate(hIni, kStoreOk);
   if (r != kStoreOk) {
     if (isNew) pFolder->hFolder = 0;
     return r;

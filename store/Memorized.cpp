@@ -116,11 +116,6 @@ bool RemoveSplits(HINI hIni, std::int32_t parent) {
   return PrfDeleteApp(hIni, app) == 0;
 }
 
-short Finish(HINI hIni, short result, short failed) {
-  if (!PrfEndUpdate(hIni, result == kStoreOk) && result == kStoreOk) return failed;
-  return result;
-}
-
 }  // namespace
 
 short MemWrite(ProfileCache* phIni, short hFolder, _MEMORIZED* pMem) {
@@ -158,19 +153,19 @@ short MemWrite(ProfileCache* phIni, short hFolder, _MEMORIZED* pMem) {
     if (pMem->handle < 1) {
       pMem->handle = 0;
       if (NewLongHandle(hIni, kMemApp, MemRecord::kSize, &pMem->handle) != 0)
-        return Finish(hIni, kStoreRefused, kStoreRefused);
+        return EndUpdate(hIni, kStoreRefused, kStoreRefused);
     }
   }
 
   _MEMORIZED previous;
   const bool hadRecord = ReadMem(hIni, pMem->handle, &previous);
-  if (replacing && !RemoveSplits(hIni, pMem->handle)) return Finish(hIni, kStoreRefused, kStoreRefused);
+  if (replacing && !RemoveSplits(hIni, pMem->handle)) return EndUpdate(hIni, kStoreRefused, kStoreRefused);
 
   pMem->bDeleted = 0;
   char raw[MemRecord::kSize];
   MemRecord::encode(*pMem, raw);
   if (PrfPutStruct(hIni, kMemApp, HandleKey(pMem->handle), raw, MemRecord::kSize, 1) != 0)
-    return Finish(hIni, kStoreRefused, kStoreRefused);
+    return EndUpdate(hIni, kStoreRefused, kStoreRefused);
 
   if (hadRecord) {
     // A renamed transaction leaves its former name free; a line that changed parent leaves
@@ -191,7 +186,7 @@ short MemWrite(ProfileCache* phIni, short hFolder, _MEMORIZED* pMem) {
   } else {
     NameIndexPutLong(hIni, kMemIndexApp, pMem->szMem, pMem->handle);
   }
-  return Finish(hIni, kStoreOk, kStoreRefused);
+  return EndUpdate(hIni, kStoreOk, kStoreRefused);
 }
 
 short MemRead(ProfileCache* phIni, short hFolder, _MEMORIZED* pMem) {
@@ -217,13 +212,13 @@ short MemDelete(ProfileCache* phIni, short hFolder, std::int32_t lHandle, short 
   if (!ReadMem(hIni, lHandle, &mem)) return kStoreRefused;
   // The record, its split lines and every entry go together, or nothing goes.
   if (!PrfBeginUpdate(hIni)) return kStoreRefused;
-  if (PrfDeleteKey(hIni, kMemApp, HandleKey(lHandle)) != 0) return Finish(hIni, kStoreRefused, kStoreRefused);
-  if (!DropIndexEntry(hIni, mem.szMem, lHandle)) return Finish(hIni, kStoreRefused, kStoreRefused);
-  if (!RemoveSplits(hIni, lHandle)) return Finish(hIni, kStoreRefused, kStoreRefused);
+  if (PrfDeleteKey(hIni, kMemApp, HandleKey(lHandle)) != 0) return EndUpdate(hIni, kStoreRefused, kStoreRefused);
+  if (!DropIndexEntry(hIni, mem.szMem, lHandle)) return EndUpdate(hIni, kStoreRefused, kStoreRefused);
+  if (!RemoveSplits(hIni, lHandle)) return EndUpdate(hIni, kStoreRefused, kStoreRefused);
   if (mem.hParent > 0 &&
       PrfDeleteKey(hIni, MemSplitApplication(mem.hParent), HandleKey(lHandle)) != 0)
-    return Finish(hIni, kStoreRefused, kStoreRefused);
-  return Finish(hIni, kStoreOk, kStoreRefused);
+    return EndUpdate(hIni, kStoreRefused, kStoreRefused);
+  return EndUpdate(hIni, kStoreOk, kStoreRefused);
 }
 
 short MemGetFromName(ProfileCache* phIni, short hFolder, _MEMORIZED* pMem) {

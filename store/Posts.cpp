@@ -54,11 +54,6 @@ bool ReadRaw(HINI hIni, std::int32_t handle, char (&raw)[PostRecord::kSize]) {
   return PrfGetStruct(hIni, kPostApp, HandleKey(handle), raw, PostRecord::kSize, 1) == 0;
 }
 
-short Finish(HINI hIni, short result) {
-  if (!PrfEndUpdate(hIni, result == kStoreOk) && result == kStoreOk) return kStoreRefused;
-  return result;
-}
-
 // ---- Date arithmetic of the repetitions ----
 
 struct Ymd {
@@ -198,7 +193,7 @@ short PostWrite(ProfileCache* phIni, short hFolder, _POST* pPost) {
                        ? indexed
                        : 0;
     if (pPost->hPost < 1 && NewLongHandle(hIni, kPostApp, PostRecord::kSize, &pPost->hPost) != 0)
-      return Finish(hIni, kStoreRefused);
+      return EndUpdate(hIni, kStoreRefused, kStoreRefused);
   } else {
     char old[PostRecord::kSize];
     if (ReadRaw(hIni, pPost->hPost, old))
@@ -208,9 +203,9 @@ short PostWrite(ProfileCache* phIni, short hFolder, _POST* pPost) {
   char raw[PostRecord::kSize];
   PostRecord::encode(*pPost, 0, raw);
   if (PrfPutStruct(hIni, kPostApp, HandleKey(pPost->hPost), raw, PostRecord::kSize, 1) != 0)
-    return Finish(hIni, kStoreRefused);
+    return EndUpdate(hIni, kStoreRefused, kStoreRefused);
   NameIndexPutLong(hIni, kPostIndexApp, pPost->szPost, pPost->hPost);
-  return Finish(hIni, kStoreOk);
+  return EndUpdate(hIni, kStoreOk, kStoreRefused);
 }
 
 short PostsList(ProfileCache* phIni, short hFolder, _POST* pPost, short* pbDeleted,
@@ -249,12 +244,12 @@ short PostDelete(ProfileCache* phIni, short hFolder, std::int32_t hPost, short b
   if (PostRead(phIni, hFolder, &post, &mark) != kStoreOk) return kStoreRefused;
   // Record and name entry go together: a refused delete leaves the item whole.
   if (!PrfBeginUpdate(hIni)) return kStoreRefused;
-  if (PrfDeleteKey(hIni, kPostApp, HandleKey(hPost)) != 0) return Finish(hIni, kStoreRefused);
+  if (PrfDeleteKey(hIni, kPostApp, HandleKey(hPost)) != 0) return EndUpdate(hIni, kStoreRefused, kStoreRefused);
   std::int32_t indexed = 0;
   if (NameIndexGetLong(hIni, kPostIndexApp, post.szPost, &indexed) && indexed == hPost &&
       PrfDeleteKey(hIni, kPostIndexApp, GuiStrTrim(post.szPost)) != 0)
-    return Finish(hIni, kStoreRefused);
-  return Finish(hIni, kStoreOk);
+    return EndUpdate(hIni, kStoreRefused, kStoreRefused);
+  return EndUpdate(hIni, kStoreOk, kStoreRefused);
 }
 
 short PostIncDate(ProfileCache* phIni, short hFolder, _REC* pRec) {

@@ -221,3 +221,8 @@ std::int32_t GetLong(const char* at) {
 String GetField(const char* at, int width) {
   return GuiStrTrim(String(at, static_cast<std::size_t>(width)));
 }
+
+short EndUpdate(HINI hIni, short result, short failed) {
+  if (!PrfEndUpdate(hIni, result == kStoreOk) && result == kStoreOk) return failed;
+  return result;
+}

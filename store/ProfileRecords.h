@@ -17,6 +17,7 @@
 
 #include "platform/gui/core/String.h"
 #include "shared/profile/Profile.h"
+#include "store/Frame.h"
 
 // A handle's profile key: decimal, no leading zeros, "-" for negatives.
 String HandleKey(std::int32_t handle);
@@ -63,6 +64,11 @@ short LowestFreeNumber(HINI hIni, const String& app, std::int16_t recordSize, sh
 // candidates from HandleGenerateLong until one is free. The generator's non-zero result when
 // no handle can be made.
 short NewLongHandle(HINI hIni, const String& app, std::int16_t recordSize, std::int32_t* handle);
+
+// Ends a profile update begun with PrfBeginUpdate: commits when result is kStoreOk and rolls
+// back otherwise. A commit that fails turns the success into `failed`, so a caller never
+// reports a change the profile did not keep.
+short EndUpdate(HINI hIni, short result, short failed = kStoreProfileFailed);
 
 // ---- Stored fields (little-endian, blank-padded texts) ----
 void PutShort(char* at, std::int16_t v);
