@@ -1,0 +1,69 @@
+#include "balances/Splits.h"
+
+#include "balances/ListLines.h"
+#include "platform/gui/core/Scaled.h"
+#include "store/ErrorLog.h"
+#include "store/RecordFile.h"
+#include "store/RecordLists.h"
+#include "store/RecordRead.h"
+
+String SelectionApplication(short account) { return String("Selection.") + GuiStr(account); }
+
+bool SplitLinesLoad(short* file, AInfo* info, ProfileCache* profile, std::vector<SplitListLine>* lines,
+                    DetailWidths* widths) {
+  const BalancesModuleData& m = BalancesModule();
+  const short card = m.card, account = m.account;
+  lines->clear();
+  HINI settings = PrfOpen(kSettingsProfile);
+  const String keys = settings ? PrfGetKeys(settings, SelectionApplication(account)) : String();
+  auto closeProfile = [&] {
+    if (*profile != 0) PrfClose(static_cast<HINI>(*profile));
+    *profile = 0;
+  };
+  if (keys.IsEmpty()) {
+    if (settings) PrfClose(settings);
+    return false;
+  }
+  *file = 0;
+  if (RecordOpenFile(file, info, profile, card, account) != 0) {
+    closeProfile();
+    if (settings) PrfClose(settings);
+    return false;
+  }
+  _LBBOOKITEMS item;
+  const std::string& all = keys.str();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t tab = all.find('\t', start);
+    const String name(all.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    _REC rec;
+    rec.hAccount = account;
+    rec.lhRec = GuiVal(name).ToLong();
+    const short r = RecordRead(*file, info, card, &rec);
+    if (r != 0) {
+      errorlog(String("RecordsLoadSplits : RecordRead = ") + GuiStr(r));
+    } else {
+      RecordFormatReconcileStr(card, &rec, &item, 0, 0, 0, 0, *profile);
+      const short mark = rec.bSplit == 1 ? kMarkWithSplits : rec.lhParent > 0 ? kMarkSplit : kMarkRecord;
+      DetailWidthsRaise(widths, item);
+      lines->push_back({DetailLineText(item, mark), rec.lhRec});
+      if (rec.bSplit == 1) {
+        _REC split;
+        split.hAccount = account;
+        split.lhParent = rec.lhRec;
+        short started = 0;
+        while (RecordListSplits(*file, info, card, rec.lhRec, &split, &started) == 0) {
+          RecordFormatReconcileStr(card, &split, &item, 0, 0, 0, 0, *profile);
+          DetailWidthsRaise(widths, item);
+          lines->push_back({DetailLineText(item, kMarkSplit), split.lhRec});
+        }
+      }
+    }
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  closeProfile();
+  if (*file > 0) CLOSEINDEXFILE(*file);
+  if (settings) PrfClose(settings);
+  return true;
+}

@@ -1,0 +1,70 @@
+// The library's start: its window classes, its templates and its module data.
+#include <mutex>
+
+#include "balances/Windows.h"
+#include "platform/gui/window/Window.h"
+#include "store/LanguageText.h"
+#include "shared/help/HelpHook.h"
+
+namespace {
+
+std::once_flag g_registered;
+
+void Register() {
+  const HMODULE module = BalancesModuleHandle();
+  GuiRegisterButton();
+  GuiRegisterEntry();
+  GuiRegisterListbox();
+  GuiRegisterStatic();
+  // The spin button, container, colour wheel and picture button classes belong to the
+  // runtime's kit; the two client classes are ours.
+  WinRegisterClass(GuiAppInfo(), kPasswordClass, PasswordClientProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
+  WinRegisterClass(GuiAppInfo(), kZoomClass, DZoomProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
+  PasswordRegister(module);
+  ZoomRegister(module);
+  ForecastRegister(module);
+  RangeRegister(module);
+  AdjustRegister(module);
+  ColoursRegister(module);
+}
+
+// Loading the library only records its start step; the program runs it in GuiInitDLLs.
+const bool g_recorded = GuiRecordDLL(BalancesStart);
+
+}  // namespace
+
+BalancesWindows& BalancesWin() {
+  static BalancesWindows w;
+  return w;
+}
+
+HMODULE BalancesModuleHandle() { return WinModuleHandle(kBalancesLibraryName); }
+
+void BalancesEnsureStarted() { std::call_once(g_registered, Register); }
+
+void BalancesStart() {
+  BalancesEnsureStarted();
+  BalancesModuleReset();
+  BalancesModule().colours = {};
+  BalancesWin().fontWindow = GuiDesktopWindow();
+}
+
+String Text(std::int32_t n) { return StrFromTable(n); }
+
+void SetItemText(HWND dlg, USHORT id, const String& text) { WinSetDlgItemText(dlg, id, text.c_str()); }
+
+String ItemText(HWND dlg, USHORT id) { return String(WinQueryWindowString(WinWindowFromID(dlg, id))); }
+
+void BalancesShowHelp(ULONG panel) {
+  const HWND help = static_cast<HWND>(BalancesModule().help);
+  if (help != 0) WinSendMsg(help, HM_DISPLAY_HELP, panel, HM_RESOURCEID);
+}
+
+void BalancesHookHelp() {
+  hwndHelpInstance = static_cast<HWND>(BalancesModule().help);
+  WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+}
+
+void BalancesReleaseHelp() {
+  WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+}

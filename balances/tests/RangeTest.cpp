@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "balances/Range.h"
+#include "balances/tests/Fixture.h"
+
+using balances_test::CardFixture;
+using balances_test::Fields;
+
+namespace {
+
+class Range : public CardFixture {
+ protected:
+  void SetUp() override {
+    CardFixture::SetUp();
+    MakeAccount("Cheque", kAccountBank, "01");
+    UseAccount();
+    monthly_ = MonthlyPost("Rent");
+    Write(2026, 2, 1, "100000", "Opening");
+    _REC rent = Rec(2026, 2, 10, "-20000", "Rent");
+    rent.hPost = monthly_;
+    Write(rent);
+    _REC voided = Rec(2026, 2, 11, "-100", "Voided");
+    voided.bVoid = 1;
+    Write(voided);
+    _REC parent = Rec(2026, 2, 12, "-500", "Parent");
+    parent.bSplit = 1;
+    const std::int32_t p = Write(parent);
+    _REC split = Rec(2026, 2, 12, "-500", "SplitLine");
+    split.lhParent = p;
+    Write(split);
+    Write(2026, 3, 5, "1000", "March");
+    Sum();
+  }
+  RangeInputs Period(short sy, short sm, short sd, short ey, short em, short ed) {
+    RangeInputs in;
+    in.startYear = sy;
+    in.startMonth = sm;
+    in.startDay = sd;
+    in.endYear = ey;
+    in.endMonth = em;
+    in.endDay = ed;
+    return in;
+  }
+  std::vector<std::string> Payees(const RangeInputs& in, short expected = kRangeDone) {
+    std::vector<DetailLine> lines;
+    DetailWidths w;
+    EXPECT_EQ(RangeCompute(kCard, account_, in, &lines, &w), expected);
+    std::vector<std::string> out;
+    for (const DetailLine& l : lines) out.push_back(Fields(l.text)[3] + "@" + Fields(l.text)[1] + "=" + Fields(l.text)[5]);
+    return out;
+  }
+  std::int32_t monthly_ = 0;
+};
+
+}  // namespace
+
+TEST_F(Range, PostdatedOptionsAndSkippedLines) {
+  RangeInputs in = Period(2026, 2, 1, 2026, 4, 30);
+  EXPECT_EQ(Payees(in), (std::vector<std::string>{"Opening@02/01/2026=1,000.00", "Parent@02/12/2026=995.00",
+                                                   "March@03/05/2026=1,005.00"}))
+      << "without postdated records: voided and split lines never listed, a split record once";
+  in.includePostdated = true;
+  EXPECT_EQ(Payees(in).size(), 4u);
+  in.expandPostdated = true;
+  EXPECT_EQ(Payees(in), (std::vector<std::string>{"Opening@02/01/2026=1,000.00", "Rent@02/10/2026=800.00",
+                                                   "Parent@02/12/2026=795.00", "March@03/05/2026=805.00",
+                                                   "Rent@03/10/2026=605.00", "Rent@04/10/2026=405.00"}));
+}
+
+TEST_F(Range, EndDateAndInclusiveSwitch) {
+  RangeInputs in = Period(2026, 2, 1, 2026, 2, 1);
+  EXPECT_EQ(Payees(in), (std::vector<std::string>{"Opening@02/01/2026=1,000.00"}));
+  in.inclusive = false;
+  EXPECT_TRUE(Payees(in, kRangeEndBeforeStart).empty()) << "the end moves one day back, before the start";
+  in = Period(2026, 5, 1, 2026, 5, 31);
+  EXPECT_TRUE(Payees(in).empty()) << "a range with no records";
+}
+
+TEST_F(Range, StopShowsNothing) {
+  BalancesModule().stop = 1;
+  EXPECT_TRUE(Payees(Period(2026, 1, 1, 2026, 12, 31), kRangeStopped).empty());
+  BalancesModule().stop = 0;
+}
+
+TEST_F(Range, InterestItemUsesTheRunningBalance) {
+  const std::int32_t interest = MonthlyPost("Interest", 1);
+  _REC pay = Rec(2026, 3, 20, "0", "Interest");
+  pay.hPost = interest;
+  Write(pay);
+  RangeInputs in = Period(2026, 3, 1, 2026, 3, 31);
+  in.includePostdated = true;
+  // The first line keeps its stored balance (the record store leaves postdated records out
+  // of it: 1,005.00); the payment earns the account's rate "01" on the running balance.
+  EXPECT_EQ(Payees(in), (std::vector<std::string>{"March@03/05/2026=1,005.00", "Interest@03/20/2026=1,015.05"}));
+}
