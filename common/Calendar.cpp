@@ -5,10 +5,13 @@
 #include <string>
 
 #include "common/Common.h"
+#include "common/CommonWindows.h"
 #include "common/Draw.h"
 #include "platform/dos/Module.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Scaled.h"
+#include "platform/gui/window/Window.h"
+#include "platform/gui/window/guikit.h"
 #include "platform/pm/pmgpi.h"
 #include "platform/pm/pmrich.h"
 #include "platform/pm/pmwin.h"
@@ -29,9 +32,13 @@ constexpr USHORT kCmdHelp = 3516;
 constexpr std::int32_t kClosedBySystemMenu = 0;
 constexpr std::int32_t kClosedByCalendar = -1;
 
+// Holder limits: the year 0 to 9999, the month minus 1, the day minus 1.
+constexpr LONG kYearLimit = 9999, kMonthHolderLimit = 11, kDayHolderLimit = 30;
+
 // Title bar and system menu; the headings stand in one row above the grid, a column each.
-// The year, month and day holders are the calendar's state (CalendarState); the grid is a
-// value set of 6 rows and 7 columns of text items, the day cells drawn by the calendar.
+// The grid is a value set of 6 rows and 7 columns of text items, the day cells drawn by the
+// calendar. The three hidden spin buttons hold the year, month and day: the window's whole
+// state. They come last so that the grid, not a hidden holder, takes the first focus.
 const DLGTEMPLATE kCalendarTemplate = {
     kCalendarId, kCalendarClass, "Calendar", 0, 0, 115, 86, 0, FCF_TITLEBAR | FCF_SYSMENU, nullptr,
     {
@@ -42,9 +49,21 @@ const DLGTEMPLATE kCalendarTemplate = {
         {WC_STATIC, 3023, "Th", 65, 74, 15, 8, SS_TEXT | DT_CENTER},
         {WC_STATIC, 3024, "Fr", 80, 74, 15, 8, SS_TEXT | DT_CENTER},
         {WC_STATIC, 3025, "Sa", 95, 74, 15, 8, SS_TEXT | DT_CENTER},
-        {WC_VALUESET, kGrid, "", 5, 4, 105, 68, VS_TEXT | VS_OWNERDRAW | WS_TABSTOP, nullptr,
+        {GUI_VALUESET, kGrid, "", 5, 4, 105, 68, VS_TEXT | VS_OWNERDRAW | WS_TABSTOP, nullptr,
          MAKELONG(kCalendarRows, kCalendarColumns)},
+        {GUI_SPINBUTTON, kCalendarYearHolder, "", 0, 0, 1, 1, WS_HIDE | SPBS_NUMERICONLY | SPBS_MASTER},
+        {GUI_SPINBUTTON, kCalendarMonthHolder, "", 0, 0, 1, 1, WS_HIDE | SPBS_NUMERICONLY | SPBS_MASTER},
+        {GUI_SPINBUTTON, kCalendarDayHolder, "", 0, 0, 1, 1, WS_HIDE | SPBS_NUMERICONLY | SPBS_MASTER},
     }};
+
+// The holders, through the spin buttons' value property (0 while no calendar is open).
+std::int16_t Holder(USHORT id) {
+  return static_cast<std::int16_t>(Calendar().window[id].GetProperty(kPropValue));
+}
+void SetHolder(USHORT id, LONG value) { Calendar().window[id].SetProperty(kPropValue, value); }
+std::int16_t ShownYear() { return Holder(kCalendarYearHolder); }
+std::int16_t ShownMonth() { return static_cast<std::int16_t>(Holder(kCalendarMonthHolder) + 1); }
+std::int16_t MarkedDay() { return static_cast<std::int16_t>(Holder(kCalendarDayHolder) + 1); }
 
 // The first n characters of a text, never cutting a UTF-8 sequence.
 String FirstCharacters(const String& text, int n) {
@@ -86,12 +105,12 @@ void ShowGrid(const CalendarGrid& g) {
 void CalendarEnd(std::int32_t result) {
   CalendarState& s = Calendar();
   s.result = result;
-  if (s.frame) WinDismissDlg(s.frame, static_cast<ULONG>(result));
+  if (s.frame) s.window.Dismiss(result);
 }
 
 void CalendarPopupMenu() {
   CalendarState& s = Calendar();
-  const USHORT item = static_cast<USHORT>(kCmdFirstMonth + s.monthHolder);
+  const USHORT item = static_cast<USHORT>(kCmdFirstMonth + Holder(kCalendarMonthHolder));
   const std::string path = (std::filesystem::current_path() / "du_vodu.dll").string();
   HMODULE module = 0;
   if (DosLoadModule(path, &module) != 0) {
@@ -135,7 +154,7 @@ MRESULT F_CaldCreate(HWND hwnd) {
 // MPFROM2SHORT(row, column); backgrounds and the other cells it draws itself.
 MRESULT F_CaldDrawItem(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const auto* item = reinterpret_cast<const OWNERITEM*>(mp2);
-  if (SHORT1FROMMP(mp1) != kGrid || !item) return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  if (SHORT1FROMMP(mp1) != kGrid || !item) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
   const int row = SHORT1FROMMP(static_cast<MPARAM>(item->idItem));
   const int column = SHORT2FROMMP(static_cast<MPARAM>(item->idItem));
   const RECTL& r = item->rclItem;
@@ -147,15 +166,13 @@ MRESULT F_CaldDrawItem(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // grid, in the frame's pixels.
 MRESULT F_CaldPaint(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const HWND grid = WinWindowFromID(hwnd, kGrid);
-  if (!grid) return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  if (!grid) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
   SWP v, heading;
   WinQueryWindowPos(grid, &v);
   WinQueryWindowPos(WinWindowFromID(hwnd, kFirstHeading), &heading);
   RECTL update;
   const HPS hps = WinBeginPaint(hwnd, 0, &update);
-  RECTL all;
-  WinQueryWindowRect(hwnd, &all);
-  WinFillRect(hps, &all, CLR_BACKGROUND);
+  GuiFillBackground(hwnd, hps);
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   DrawALine(hps, v.x - 3, heading.y - 1, v.x + v.cx + 2, heading.y - 1, 0, 1);
   DrawAFrame(hps, v.x - 3, v.y - 3, v.x + v.cx + 2, v.y + v.cy + 2, 1);
@@ -163,38 +180,56 @@ MRESULT F_CaldPaint(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return 0;
 }
 
+// Keys first (a release falls through); any other key goes to the runtime's tabbing and
+// then to the default processing.
+MRESULT F_CaldChar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  bool taken = false;
+  CommonGuarded(msg, [&] { taken = CalendarKey(SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)); });
+  if (taken) return 1;
+  if (GuiTabbing(hwnd, msg, mp1, mp2)) return 1;
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT F_CaldControl(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (SHORT1FROMMP(mp1) != kGrid) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+  const int row = SHORT1FROMMP(mp2), column = SHORT2FROMMP(mp2);
+  const USHORT code = SHORT2FROMMP(mp1);
+  if (code != VN_SELECT && code != VN_ENTER && code != VN_HELP) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+  const bool ran = CommonGuarded(msg, [&] {
+    if (code == VN_SELECT) CalendarSelectCell(row, column);
+    else if (code == VN_ENTER) CalendarEnterCell(row, column);
+    else CalendarShowHelp();
+  });
+  return ran ? 0 : GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT F_CaldCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  // Every command is the calendar's: an OK or Cancel command must not end the run with 1
+  // or 2, which the picker would take for a chosen day.
+  const USHORT id = SHORT1FROMMP(mp1);
+  const bool ran = CommonGuarded(msg, [id] {
+    if (id == DID_CANCEL) F_CaldM_Close();
+    else CalendarCommand(id);
+  });
+  return ran ? 0 : GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}
+
 MRESULT F_CaldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
+    case GUI_CREATE: return F_CaldCreate(hwnd);
     case WM_PAINT: return F_CaldPaint(hwnd, msg, mp1, mp2);
     case WM_DRAWITEM: return F_CaldDrawItem(hwnd, msg, mp1, mp2);
-    case WM_INITDLG: return F_CaldCreate(hwnd);
-    case WM_CHAR:
-      if (CalendarKey(SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2))) return 1;
-      break;
-    case WM_COMMAND:
-      // Every command is the calendar's: the dialog's own OK and Cancel must not end the run
-      // with 1 or 2, which the picker would take for a chosen day.
-      if (SHORT1FROMMP(mp1) == DID_CANCEL) F_CaldM_Close();
-      else CalendarCommand(SHORT1FROMMP(mp1));
-      return 0;
-    case WM_CONTROL:
-      if (SHORT1FROMMP(mp1) == kGrid) {
-        const int row = SHORT1FROMMP(mp2), column = SHORT2FROMMP(mp2);
-        switch (SHORT2FROMMP(mp1)) {
-          case VN_SELECT: CalendarSelectCell(row, column); return 0;
-          case VN_ENTER: CalendarEnterCell(row, column); return 0;
-          case VN_HELP: CalendarShowHelp(); return 0;
-          default: break;
-        }
-      }
-      break;
+    case WM_CHAR: return F_CaldChar(hwnd, msg, mp1, mp2);
+    case WM_COMMAND: return F_CaldCommand(hwnd, msg, mp1, mp2);
+    case WM_CONTROL: return F_CaldControl(hwnd, msg, mp1, mp2);
     case WM_HELP: CalendarShowHelp(); return 0;
     case WM_CLOSE: CalendarEnd(kClosedBySystemMenu); return 0;
     case WM_BUTTON2UP: CalendarPopupMenu(); break;
     case WM_PRESPARAMCHANGED: WinInvalidateRect(hwnd, nullptr, TRUE); break;
+    case WM_SIZE: GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2); break;
     default: break;
   }
-  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
@@ -211,20 +246,20 @@ void CalendarRegister(HAB hab) {
 
 void CalendarWrite() {
   CalendarState& s = Calendar();
-  s.grid = CalendarLayout(s.year, static_cast<std::int16_t>(s.monthHolder + 1));
+  s.grid = CalendarLayout(ShownYear(), ShownMonth());
   if (s.frame) WinSetWindowText(s.frame, s.grid.title.c_str());
   ShowGrid(s.grid);
 }
 
 void CalendarNewMonth(std::int16_t month) {
-  Calendar().monthHolder = static_cast<std::int16_t>(month - 1);
+  SetHolder(kCalendarMonthHolder, month - 1);
   CalendarWrite();
 }
 
 void CalendarNewYear(std::int16_t step) {
-  CalendarState& s = Calendar();
-  if (step == -1) s.year = s.year <= 0 ? 9999 : static_cast<std::int16_t>(s.year - 1);
-  else s.year = s.year >= 9999 ? 0 : static_cast<std::int16_t>(s.year + 1);
+  const std::int16_t year = ShownYear();
+  if (step == -1) SetHolder(kCalendarYearHolder, year <= 0 ? kYearLimit : year - 1);
+  else SetHolder(kCalendarYearHolder, year >= kYearLimit ? 0 : year + 1);
   CalendarWrite();
 }
 
@@ -263,14 +298,15 @@ bool CalendarKey(std::uint16_t flags, std::uint16_t character, std::uint16_t vir
 void CalendarSelectCell(int row, int column) {
   if (row != kCalendarNavRow || column < kCalendarNavFirstColumn || column > kCalendarColumns) return;
   CalendarState& s = Calendar();
+  const std::int16_t month = ShownMonth();
   switch (column) {
     case 3: CalendarNewYear(-1); break;
     case 4:
-      if (s.monthHolder + 1 == 1) {
-        s.monthHolder = 11;
+      if (month == 1) {
+        SetHolder(kCalendarMonthHolder, kMonthHolderLimit);
         CalendarNewYear(-1);
       } else {
-        s.monthHolder = static_cast<std::int16_t>(s.monthHolder - 1);
+        SetHolder(kCalendarMonthHolder, month - 2);
         CalendarWrite();
       }
       break;
@@ -280,11 +316,11 @@ void CalendarSelectCell(int row, int column) {
       ShowSelection(s.grid);
       break;
     case 6:
-      if (s.monthHolder + 1 == 12) {
-        s.monthHolder = 0;
+      if (month == 12) {
+        SetHolder(kCalendarMonthHolder, 0);
         CalendarNewYear(1);
       } else {
-        s.monthHolder = static_cast<std::int16_t>(s.monthHolder + 1);
+        SetHolder(kCalendarMonthHolder, month);
         CalendarWrite();
       }
       break;
@@ -303,13 +339,16 @@ void CalendarEnterCell(int row, int column) {
 void CalendarDrawDayCell(std::uintptr_t hps, std::int32_t x, std::int32_t y, std::int32_t w,
                          std::int32_t h, int row, int column) {
   if (row < 1 || row > kCalendarRows || column < 1 || column > kCalendarColumns) return;
-  const CalendarState& s = Calendar();
-  const String& text = s.grid.at(row, column).text;
+  CalendarDrawCell(hps, x, y, w, h, column, Calendar().grid.at(row, column).text, MarkedDay());
+}
+
+void CalendarDrawCell(std::uintptr_t hps, std::int32_t x, std::int32_t y, std::int32_t w,
+                      std::int32_t h, int column, const String& text, std::int16_t markedDay) {
   const RECTL cell{x, y, x + w, y + h};
   // The cell's colours are RGB, whatever mode the presentation space was handed over in.
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   WinFillRect(hps, &cell, kCalendarCellBackground);
-  GpiSetColor(hps, static_cast<LONG>(CalendarDayColour(column, text, static_cast<std::int16_t>(s.dayHolder + 1))));
+  GpiSetColor(hps, static_cast<LONG>(CalendarDayColour(column, text, markedDay)));
   GpiSetBackColor(hps, kCalendarCellBackground);
   const POINTL at{x + 3, y + 3};
   GpiCharStringAt(hps, &at, text.Length(), text.c_str());
@@ -322,38 +361,59 @@ void CalendarDrawDayCell(std::uintptr_t hps, std::int32_t x, std::int32_t y, std
   }
 }
 
-void CalendarPickDate(HWND owner, std::int16_t* year, std::int16_t* month, std::int16_t* day,
-                      std::int32_t help) {
+namespace {
+
+void PickDate(_WINDOW* owner, HWND ownerHandle, std::int16_t* year, std::int16_t* month,
+              std::int16_t* day, std::int32_t help) {
   CalendarState& s = Calendar();
   s.help = help;
   s.result = 0;
   CommonRegisterWindows();
-  s.frame = WinLoadDlg(HWND_DESKTOP, owner ? owner : HWND_DESKTOP, F_CaldProc, CommonModule(),
-                       kCalendarId, nullptr);
+  s.window.Set(nullptr, kCalendarId, "Frame", F_CaldProc, CommonModule());
+  const bool loaded = CommonLoad(s.window, owner, ownerHandle);
+  s.frame = loaded ? s.window.Handle() : 0;
+  if (loaded) {
+    GuiSpinSetLimits(&s.window[kCalendarYearHolder], 0, kYearLimit);
+    GuiSpinSetLimits(&s.window[kCalendarMonthHolder], 0, kMonthHolderLimit);
+    GuiSpinSetLimits(&s.window[kCalendarDayHolder], 0, kDayHolderLimit);
+  }
 
   const double now = GuiNow();
   if (*day == 0) *day = static_cast<std::int16_t>(GuiDay(now));
   if (*month == 0) *month = static_cast<std::int16_t>(GuiMonth(now));
   if (*year == 0) *year = static_cast<std::int16_t>(GuiYear(now));
-  if (!s.frame) return;
+  if (!loaded) return;
 
-  // The holders keep to their limits, as the spin buttons that hold them in the window do:
-  // a starting month of 13 shows December rather than a month without a name.
-  auto clamp = [](int v, int low, int high) { return static_cast<std::int16_t>(v < low ? low : v > high ? high : v); };
-  s.dayHolder = clamp(*day - 1, 0, 30);
-  s.monthHolder = clamp(*month - 1, 0, 11);
-  s.year = clamp(*year, 0, 9999);
+  // A spin button refuses a value outside its limits and keeps the one it had, so a start
+  // outside them is brought inside: a starting month of 13 shows December rather than a
+  // month left over from the holder's start.
+  auto clamp = [](int v, int low, int high) { return v < low ? low : v > high ? high : v; };
+  SetHolder(kCalendarDayHolder, clamp(*day - 1, 0, kDayHolderLimit));
+  SetHolder(kCalendarMonthHolder, clamp(*month - 1, 0, kMonthHolderLimit));
+  SetHolder(kCalendarYearHolder, clamp(*year, 0, kYearLimit));
   CalendarWrite();
   for (int i = 0; i < 7; ++i)
-    WinSetDlgItemText(s.frame, kFirstHeading + static_cast<ULONG>(i), FirstCharacters(StrFromTable(34 + i), 2).c_str());
+    s.window[static_cast<USHORT>(kFirstHeading + i)].SetText(FirstCharacters(StrFromTable(34 + i), 2));
 
-  const auto r = static_cast<std::int32_t>(WinProcessDlg(s.frame));
+  const auto r = static_cast<std::int32_t>(s.window.Process());
   if (r >= 1) {
     *day = static_cast<std::int16_t>(r);
-    *month = static_cast<std::int16_t>(s.monthHolder + 1);
-    *year = s.year;
+    *month = ShownMonth();
+    *year = ShownYear();
   }
-  WinDestroyWindow(s.frame);
+  s.window.Unload();
   s.frame = 0;
   s.popup = 0;
+}
+
+}  // namespace
+
+void CalendarPickDate(HWND owner, std::int16_t* year, std::int16_t* month, std::int16_t* day,
+                      std::int32_t help) {
+  PickDate(nullptr, owner, year, month, day, help);
+}
+
+void CalendarPickDate(_WINDOW* owner, std::int16_t* year, std::int16_t* month, std::int16_t* day,
+                      std::int32_t help) {
+  PickDate(owner, 0, year, month, day, help);
 }

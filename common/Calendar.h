@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/CalendarGrid.h"
+#include "platform/gui/window/Window.h"
 #include "platform/pm/pmtypes.h"
 
 // The date picker: opens the calendar on the date given (0 in a field: today's), runs it
@@ -12,6 +13,14 @@
 // caller's help instance (0: none), used by the calendar's help requests until the next call.
 void CalendarPickDate(HWND owner, std::int16_t* year, std::int16_t* month, std::int16_t* day,
                       std::int32_t help);
+// (common/CommonWindows.h: the same with the owner's window object.)
+
+// The window's state is its three hidden spin buttons: the year shown (0 to 9999), the
+// month shown minus 1 (0 to 11) and the marked day minus 1 (0 to 30). Every operation reads
+// them afresh and writes them through their value property.
+inline constexpr unsigned short kCalendarYearHolder = 3016;
+inline constexpr unsigned short kCalendarMonthHolder = 3017;
+inline constexpr unsigned short kCalendarDayHolder = 3018;
 
 // Lays out the month held by the window's state.
 void CalendarWrite();
@@ -22,12 +31,10 @@ void CalendarNewYear(std::int16_t step);
 // Ends the calendar with -1.
 void F_CaldM_Close();
 
-// The calendar's state: the year shown, the month shown minus 1 and the marked day minus 1
-// (the window's holders), and the grid as last laid out.
+// The calendar's window object and what goes with it: the grid as last laid out into the
+// value set (the holders are the state; the grid follows from them).
 struct CalendarState {
-  std::int16_t year = 0;
-  std::int16_t monthHolder = 0;  // 0 to 11
-  std::int16_t dayHolder = 0;    // 0 to 30
+  _WINDOW window;      // template 3015, bound and loaded by the picker
   CalendarGrid grid;
   HWND frame = 0;      // while the picker runs
   HWND popup = 0;      // the last popup menu shown (it goes with the frame)
@@ -52,3 +59,6 @@ void CalendarCommand(std::uint16_t id);
 // of its weekday (green for the marked day), a grey and a white outline.
 void CalendarDrawDayCell(std::uintptr_t hps, std::int32_t x, std::int32_t y, std::int32_t w,
                          std::int32_t h, int row, int column);
+// The same for a cell of column 1 to 7 with its text and the marked day 1 to 31.
+void CalendarDrawCell(std::uintptr_t hps, std::int32_t x, std::int32_t y, std::int32_t w,
+                      std::int32_t h, int column, const String& text, std::int16_t markedDay);

@@ -14,6 +14,9 @@
 //   common/Draw.h           DrawALine, DrawAFrame
 //   common/Dialogs.h        InfoShowProduct, CategoryNewType, RecordAttribs
 //   common/CommonWindows.h  the same services taking the runtime's _WINDOW objects
+#include <utility>
+
+#include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
 
 inline constexpr const char* kCommonLibraryName = "qdcommon";
@@ -32,6 +35,22 @@ HMODULE CommonModule();
 // windows.
 void CommonStart();
 void CommonRegisterWindows();
+
+// Runs the handler of an event inside the runtime's event-nesting guard, as every handler
+// of the suite runs. False when five handlers are already running: the handler is not run
+// and the caller gives the event the default processing instead, so that a chain of
+// notifications raising notifications ends.
+template <class Handler>
+bool CommonGuarded(ULONG msg, Handler&& handler) {
+  if (!GuiEventLoop(msg)) return false;
+  std::forward<Handler>(handler)();
+  GuiEventLoop(0);
+  return true;
+}
+
+// Loads a bound window of the library with its owner: the owner's window object when the
+// caller has one (the null window or the desktop: none), else the owner's handle (0: none).
+bool CommonLoad(_WINDOW& window, _WINDOW* owner, HWND ownerHandle);
 
 // Paints a window of the library: its background, then a 3-D frame with the corners (l, b)
 // and (w - l, h - b) of its client area (raised unless sunken).

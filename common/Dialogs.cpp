@@ -5,7 +5,9 @@
 #include <string>
 
 #include "common/Common.h"
+#include "common/CommonWindows.h"
 #include "common/WinPos.h"
+#include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
 #include "store/LanguageText.h"
 
@@ -14,18 +16,19 @@ namespace {
 constexpr const char* kVersion = "3.22";
 constexpr std::int32_t kTextOk = 50, kTextHelp = 51, kTextCancel = 52;
 
-HWND g_dialog = 0;
+// One window object per dialog and process; the one running, for the callers' tests.
+_WINDOW g_prodInfo, g_category, g_attribs;
+_WINDOW* g_running = nullptr;
 
 String Text(std::int32_t n) { return StrFromTable(n); }
 
 void SetLabel(HWND dlg, ULONG id, const String& text) { WinSetDlgItemText(dlg, id, text.c_str()); }
 
-// Runs a loaded dialog modally and unloads it.
-ULONG RunAndUnload(HWND dlg) {
-  g_dialog = dlg;
-  const ULONG r = WinProcessDlg(dlg);
-  g_dialog = 0;
-  WinDestroyWindow(dlg);
+// Runs a loaded dialog modally.
+LONG Run(_WINDOW& dlg) {
+  g_running = &dlg;
+  const LONG r = dlg.Process();
+  g_running = nullptr;
   return r;
 }
 
@@ -61,22 +64,28 @@ MRESULT DLG_ProdInfoCreate(HWND hwnd) {
   return 0;
 }
 
+void DLG_ProdInfoOKClick(HWND hwnd) {
+  // Disabled first: a second press before the box is gone must not end it twice.
+  WinEnableControl(hwnd, DID_OK, FALSE);
+  g_prodInfo.Dismiss(1);
+}
+
 MRESULT DLG_ProdInfoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG: return DLG_ProdInfoCreate(hwnd);
+    case GUI_CREATE: return DLG_ProdInfoCreate(hwnd);
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == DID_OK) {
-        // Disabled first: a second press before the box is gone must not end it twice.
-        WinEnableControl(hwnd, DID_OK, FALSE);
-        WinDismissDlg(hwnd, 1);
-      }
+      if (SHORT1FROMMP(mp1) == DID_OK && !CommonGuarded(msg, [hwnd] { DLG_ProdInfoOKClick(hwnd); })) break;
       return 0;
-    case WM_CLOSE: WinDismissDlg(hwnd, 0); return 0;
+    case WM_CLOSE: g_prodInfo.Dismiss(0); return 0;
     case WM_PAINT: return CommonPaintFramed(hwnd, false);
     case WM_PRESPARAMCHANGED: WinInvalidateRect(hwnd, nullptr, TRUE); break;
+    case WM_CHAR:
+      if (GuiTabbing(hwnd, msg, mp1, mp2)) return 1;
+      break;
+    case WM_SIZE: GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2); break;
     default: break;
   }
-  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
 }
 
 // ---- Category type --------------------------------------------------------------------
@@ -110,15 +119,15 @@ MRESULT DLG_CategoryCreate(HWND hwnd) {
 
 MRESULT DLG_CategoryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG: return DLG_CategoryCreate(hwnd);
+    case GUI_CREATE: return DLG_CategoryCreate(hwnd);
     case WM_COMMAND:
       // The caller needs a type: Esc and Close (the cancel command) leave the dialog open.
-      if (SHORT1FROMMP(mp1) == DID_OK) WinDismissDlg(hwnd, 1);
+      if (SHORT1FROMMP(mp1) == DID_OK && !CommonGuarded(msg, [] { g_category.Dismiss(1); })) break;
       return 0;
     case WM_CLOSE: return 0;
     default: break;
   }
-  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
 }
 
 // ---- Record attributes ------------------------------------------------------------------
@@ -127,7 +136,7 @@ constexpr USHORT kAttribsId = 3034;
 constexpr USHORT kAttDeleted = 3037, kAttTax = 3033, kAttVoided = 3038, kAttCleared = 3039,
                  kAttPostdated = 3040, kAttLinked = 3041, kAttCount = 3044, kAttHelp = 3043;
 constexpr ULONG kAttribsHelpPanel = 500;
-constexpr ULONG kAttribsOk = static_cast<ULONG>(-1);  // the run's result for OK
+constexpr LONG kAttribsOk = -1;  // the run's result for OK
 
 std::int32_t g_attribsHelp = 0;
 
@@ -153,21 +162,25 @@ void AttribsShowHelp() {
     WinSendMsg(static_cast<HWND>(g_attribsHelp), HM_DISPLAY_HELP, kAttribsHelpPanel, HM_RESOURCEID);
 }
 
+void DLG_AttribsCommand(USHORT id) {
+  switch (id) {
+    case DID_OK: g_attribs.Dismiss(kAttribsOk); break;
+    case DID_CANCEL: g_attribs.Dismiss(0); break;
+    case kAttHelp: AttribsShowHelp(); break;
+    default: break;
+  }
+}
+
 MRESULT DLG_AttribsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case DID_OK: WinDismissDlg(hwnd, kAttribsOk); break;
-        case DID_CANCEL: WinDismissDlg(hwnd, 0); break;
-        case kAttHelp: AttribsShowHelp(); break;
-        default: break;
-      }
+      if (!CommonGuarded(msg, [mp1] { DLG_AttribsCommand(SHORT1FROMMP(mp1)); })) break;
       return 0;
     case WM_HELP: AttribsShowHelp(); return 0;
-    case WM_CLOSE: WinDismissDlg(hwnd, 0); return 0;
+    case WM_CLOSE: g_attribs.Dismiss(0); return 0;
     default: break;
   }
-  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
@@ -179,45 +192,50 @@ void DialogsRegister(HAB hab) {
   WinRegisterDlgTemplate(CommonModule(), kAttribsTemplate);
 }
 
-HWND CommonDialogWindow() { return g_dialog; }
+HWND CommonDialogWindow() { return g_running ? g_running->Handle() : 0; }
 
-void InfoShowProduct(HWND owner) {
+namespace {
+
+void ShowProduct(_WINDOW* owner, HWND ownerHandle) {
   CommonRegisterWindows();
-  const HWND dlg = WinLoadDlg(HWND_DESKTOP, owner, DLG_ProdInfoProc, CommonModule(), kProdInfoId, nullptr);
-  if (!dlg) return;
+  g_prodInfo.Set(nullptr, kProdInfoId, "Dialog", DLG_ProdInfoProc, CommonModule());
+  if (!CommonLoad(g_prodInfo, owner, ownerHandle)) return;
+  const HWND dlg = g_prodInfo.Handle();
   WinCentreOn(0, dlg);
   SetLabel(dlg, kProdVersion, Text(46) + String(": ") + String(kVersion));
   SetLabel(dlg, kProdLine1, Text(47));
   SetLabel(dlg, kProdLine2, Text(48));
   SetLabel(dlg, DID_OK, Text(kTextOk));
-  RunAndUnload(dlg);
+  Run(g_prodInfo);
+  g_prodInfo.Unload();
 }
 
-std::int16_t CategoryNewType(HWND owner, const String& name, std::int16_t* type, std::int16_t* tax) {
+std::int16_t NewType(_WINDOW* owner, HWND ownerHandle, const String& name, std::int16_t* type,
+                     std::int16_t* tax) {
   const String trimmed = GuiStrTrim(name);
   if (name.IsNull() || trimmed.IsEmpty()) return 1;
   CommonRegisterWindows();
-  const HWND dlg = WinLoadDlg(HWND_DESKTOP, owner, DLG_CategoryProc, CommonModule(), kCategoryId, nullptr);
-  if (!dlg) return 1;
+  g_category.Set(nullptr, kCategoryId, "Dialog", DLG_CategoryProc, CommonModule());
+  if (!CommonLoad(g_category, owner, ownerHandle)) return 1;
+  const HWND dlg = g_category.Handle();
   WinCheckButton(dlg, *type == 1 ? kCatIncome : kCatExpense, 1);
   WinSetDlgItemText(dlg, kCatName, trimmed.c_str());
-  g_dialog = dlg;
-  WinProcessDlg(dlg);
-  g_dialog = 0;
+  Run(g_category);
   *type = WinQueryButtonCheckstate(dlg, kCatIncome) ? 1 : 2;
   *tax = WinQueryButtonCheckstate(dlg, kCatTax) ? 1 : 0;
-  WinDestroyWindow(dlg);
+  g_category.Unload();
   return 0;
 }
 
-std::int16_t RecordAttribs(HWND owner, std::int32_t help, std::int16_t count, std::int16_t* tax,
-                           std::int16_t* deleted, std::int16_t* cleared, std::int16_t* voided,
-                           std::int16_t* postdated, std::int16_t* linked) {
+std::int16_t Attribs(_WINDOW* owner, HWND ownerHandle, std::int32_t help, std::int16_t count,
+                     std::int16_t* tax, std::int16_t* deleted, std::int16_t* cleared,
+                     std::int16_t* voided, std::int16_t* postdated, std::int16_t* linked) {
   g_attribsHelp = help;
   CommonRegisterWindows();
-  const HWND dlg = WinLoadDlg(HWND_DESKTOP, owner, DLG_AttribsProc, CommonModule(), kAttribsId, nullptr);
-  if (!dlg) return 1;
-  WinCentreOn(owner, dlg);
+  g_attribs.Set(nullptr, kAttribsId, "Dialog", DLG_AttribsProc, CommonModule());
+  if (!CommonLoad(g_attribs, owner, ownerHandle)) return 1;
+  const HWND dlg = g_attribs.Handle();
+  WinCentreOn(owner ? owner->Handle() : ownerHandle, dlg);
 
   WinSetWindowText(dlg, Text(928).c_str());
   SetLabel(dlg, kAttCount, Text(441) + String(": ") + GuiStr(count));
@@ -241,14 +259,34 @@ std::int16_t RecordAttribs(HWND owner, std::int32_t help, std::int16_t count, st
   if (*postdated == kAttribMixed) WinEnableControl(dlg, kAttPostdated, FALSE);
   if (*linked == kAttribMixed) WinEnableControl(dlg, kAttLinked, FALSE);
 
-  g_dialog = dlg;
-  const ULONG r = WinProcessDlg(dlg);
-  g_dialog = 0;
   std::int16_t result = 1;
-  if (r == kAttribsOk) {
+  if (Run(g_attribs) == kAttribsOk) {
     for (const Box& b : boxes) *b.state = static_cast<std::int16_t>(WinQueryButtonCheckstate(dlg, b.id));
     result = 0;
   }
-  WinDestroyWindow(dlg);
+  g_attribs.Unload();
   return result;
+}
+
+}  // namespace
+
+void InfoShowProduct(HWND owner) { ShowProduct(nullptr, owner); }
+void InfoShowProduct(_WINDOW* owner) { ShowProduct(owner, 0); }
+
+std::int16_t CategoryNewType(HWND owner, const String& name, std::int16_t* type, std::int16_t* tax) {
+  return NewType(nullptr, owner, name, type, tax);
+}
+std::int16_t CategoryNewType(_WINDOW* owner, const String& name, std::int16_t* type, std::int16_t* tax) {
+  return NewType(owner, 0, name, type, tax);
+}
+
+std::int16_t RecordAttribs(HWND owner, std::int32_t help, std::int16_t count, std::int16_t* tax,
+                           std::int16_t* deleted, std::int16_t* cleared, std::int16_t* voided,
+                           std::int16_t* postdated, std::int16_t* linked) {
+  return Attribs(nullptr, owner, help, count, tax, deleted, cleared, voided, postdated, linked);
+}
+std::int16_t RecordAttribs(_WINDOW* owner, std::int32_t help, std::int16_t count, std::int16_t* tax,
+                           std::int16_t* deleted, std::int16_t* cleared, std::int16_t* voided,
+                           std::int16_t* postdated, std::int16_t* linked) {
+  return Attribs(owner, 0, help, count, tax, deleted, cleared, voided, postdated, linked);
 }

@@ -6,6 +6,7 @@
 #include "common/Common.h"
 #include "common/Draw.h"
 #include "common/WinPos.h"
+#include "platform/gui/window/Window.h"
 
 namespace {
 
@@ -22,15 +23,15 @@ const DLGTEMPLATE kPickListTemplate = {
         {WC_BUTTON, DID_CANCEL, "", 0, 0, 1, 1, BS_PUSHBUTTON | WS_HIDE},
     }};
 
-HWND g_list = 0;  // one pick list per process
+_WINDOW g_list;  // one pick list per process
 bool g_ended = false;
 
 // Ends the run once: hiding the list at its end deactivates it, and that must not turn a
 // choice into a dismissal.
-void PickListEnd(HWND hwnd, ULONG result) {
+void PickListEnd(LONG result) {
   if (g_ended) return;
   g_ended = true;
-  WinDismissDlg(hwnd, result);
+  g_list.Dismiss(result);
 }
 
 // The list box fills the client area but for 4 pixels at the left and bottom and 12 at the
@@ -52,37 +53,42 @@ MRESULT PickListCreate(HWND hwnd) {
 }
 
 MRESULT DLG_IndexProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  // Until the window object holds the frame (while the template loads), the runtime's
+  // default processing answers everything.
+  if (g_list.Handle() != hwnd) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
   switch (msg) {
-    case WM_INITDLG: return PickListCreate(hwnd);
+    case GUI_QUERY_WINDOW:
+    case GUI_QUERY_PARENT: return reinterpret_cast<MRESULT>(&g_list);
+    case GUI_CREATE: return PickListCreate(hwnd);
     case WM_WINDOWPOSCHANGED:
       // The new position's flags say whether the size changed.
       if (const auto* swp = reinterpret_cast<const SWP*>(mp1); swp && (swp->fl & SWP_SIZE)) {
+        GuiBroadcastMsg(hwnd, GUI_SIZE, 0, MPFROM2SHORT(swp->cx, swp->cy));
         PickListLayout(hwnd);
         WinSavePos(kPickListPosName, hwnd);
       }
       break;
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == DID_CANCEL) {
-        PickListEnd(hwnd, 0);
-        return 0;
-      }
+      if (SHORT1FROMMP(mp1) == DID_CANCEL && CommonGuarded(msg, [] { PickListEnd(0); })) return 0;
       break;
     case WM_CONTROL:
-      if (SHORT1FROMMP(mp1) == kPickListBox && SHORT2FROMMP(mp1) == LN_ENTER) {
-        PickListEnd(hwnd, 1);
+      if (SHORT1FROMMP(mp1) == kPickListBox && SHORT2FROMMP(mp1) == LN_ENTER &&
+          CommonGuarded(msg, [] { PickListEnd(1); }))
         return 0;
-      }
       break;
     case WM_ACTIVATE:
       // A click outside the list closes it, as a popup menu closes.
-      if (!SHORT1FROMMP(mp1)) PickListEnd(hwnd, 0);
+      if (!SHORT1FROMMP(mp1)) PickListEnd(0);
       break;
-    case WM_CLOSE: PickListEnd(hwnd, 0); return 0;
+    case WM_CLOSE: PickListEnd(0); return 0;
     case WM_PAINT: return CommonPaintFramed(hwnd, false);
     case WM_PRESPARAMCHANGED: WinInvalidateRect(hwnd, nullptr, TRUE); break;
+    case WM_CHAR:
+      if (GuiTabbing(hwnd, msg, mp1, mp2)) return 1;
+      break;
     default: break;
   }
-  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
@@ -92,18 +98,19 @@ void PickListRegister(HAB hab) {
   WinRegisterDlgTemplate(CommonModule(), kPickListTemplate);
 }
 
-unsigned int PickListWindow() { return g_list; }
+unsigned int PickListWindow() { return g_list.Handle(); }
 
 std::int16_t ListList(std::int16_t card, std::int16_t kind, std::int32_t* handle, String* name,
                       const String& font) {
   if (kind < 0 || kind >= kPickKinds) return kPickBadKind;
   CommonRegisterWindows();
-  const HWND hwnd = WinLoadDlg(HWND_DESKTOP, 0, DLG_IndexProc, CommonModule(), kPickListId, nullptr);
-  if (hwnd == 0) return kPickDismissed;
-  g_list = hwnd;
+  // Bound as a dialog: the system's dialog keys give Esc its cancel command (the hidden
+  // button 2), which ends the run.
+  g_list.Set(nullptr, kPickListId, "Dialog", DLG_IndexProc, CommonModule());
   g_ended = false;
-  if (!font.IsEmpty())
-    WinSetPresParam(hwnd, PP_FONTNAMESIZE, static_cast<ULONG>(font.Length() + 1), font.c_str());
+  if (!g_list.Load(GuiDesktopWindow())) return kPickDismissed;
+  const HWND hwnd = g_list.Handle();
+  if (!font.IsEmpty()) GuiSetFont(&g_list, font);
 
   const HWND list = WinWindowFromID(hwnd, kPickListBox);
   for (const PickItem& item : PickListItems(card, kind)) {
@@ -124,14 +131,13 @@ std::int16_t ListList(std::int16_t card, std::int16_t kind, std::int32_t* handle
   *handle = 0;
   WinSetFocus(HWND_DESKTOP, list);
   std::int16_t result = kPickDismissed;
-  if (WinProcessDlg(hwnd) == 1) {
+  if (g_list.Process() == 1) {
     const LONG selected = static_cast<SHORT>(WinSendMsg(list, LM_QUERYSELECTION,
                                                         static_cast<MPARAM>(static_cast<USHORT>(LIT_FIRST)), 0));
     *name = PickChosenName(kind, String(WinQueryLboxItemString(list, selected)));
     *handle = static_cast<std::int32_t>(WinSendMsg(list, LM_QUERYITEMHANDLE, static_cast<MPARAM>(selected), 0));
     result = kPickChosen;
   }
-  g_list = 0;
-  WinDestroyWindow(hwnd);
+  g_list.Unload();
   return result;
 }

@@ -6,6 +6,7 @@
 #include "common/tests/LanguageFixture.h"
 #include "common/tests/WindowDriver.h"
 #include "platform/gui/core/Date.h"
+#include "platform/gui/window/Window.h"
 #include "platform/pm/pmrich.h"
 #include "platform/pm/pmtest.h"
 #include "platform/pm/pmwin.h"
@@ -25,6 +26,16 @@ class CalendarWindow : public ::testing::Test {
   }
   void TearDown() override { GuiResetClock(); }
   static bool Up() { return Calendar().frame != 0; }
+  // The holders as the spin buttons keep them (-1: no such spin button).
+  static LONG Holder(USHORT id) {
+    LONG v = -1;
+    WinSendDlgItemMsg(Calendar().frame, id, SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&v),
+                      MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+    return v;
+  }
+  static void SetHolder(USHORT id, LONG value) {
+    WinSendDlgItemMsg(Calendar().frame, id, SPBM_SETCURRENTVALUE, static_cast<MPARAM>(value), 0);
+  }
   static void Key(char c) {
     WinSendMsg(Calendar().frame, WM_CHAR, MAKELONG(KC_CHAR, 1), MAKELONG(static_cast<USHORT>(c), 0));
   }
@@ -54,7 +65,9 @@ struct Date3 {
 TEST_F(CalendarWindow, ShowsTheStartingMonthWithItsTitleAndHeadings) {
   std::string title, sunday, saturday;
   CalendarGrid shown;
+  LONG marked = -1;
   WindowDriver driver(Up, {[&] {
+                             marked = Holder(kCalendarDayHolder);
                              title = WinQueryWindowString(Calendar().frame);
                              sunday = WinQueryWindowString(WinWindowFromID(Calendar().frame, 3019));
                              saturday = WinQueryWindowString(WinWindowFromID(Calendar().frame, 3025));
@@ -69,7 +82,7 @@ TEST_F(CalendarWindow, ShowsTheStartingMonthWithItsTitleAndHeadings) {
   EXPECT_EQ(shown.at(1, 7).text, String("  1"));
   EXPECT_EQ(shown.at(6, 2).text, String("31"));
   EXPECT_EQ(shown.at(6, 3).text, String("<<"));
-  EXPECT_EQ(Calendar().dayHolder, 9) << "the marked day";
+  EXPECT_EQ(marked, 9) << "the marked day";
 }
 
 TEST_F(CalendarWindow, KeyPGoesBackAYearAndADayIsChosen) {
@@ -113,11 +126,11 @@ TEST_F(CalendarWindow, CancelKeepsTheStartingDate) {
 }
 
 TEST_F(CalendarWindow, ZerosStartOnTodayAndComeBackAsToday) {
-  short shownYear = 0, shownMonth = 0, marked = 0;
+  LONG shownYear = 0, shownMonth = 0, marked = 0;
   WindowDriver driver(Up, {[&] {
-                             shownYear = Calendar().year;
-                             shownMonth = Calendar().monthHolder;
-                             marked = Calendar().dayHolder;
+                             shownYear = Holder(kCalendarYearHolder);
+                             shownMonth = Holder(kCalendarMonthHolder);
+                             marked = Holder(kCalendarDayHolder);
                            },
                            Esc});
   short y = 0, m = 0, d = 0;
@@ -131,7 +144,6 @@ TEST_F(CalendarWindow, ZerosStartOnTodayAndComeBackAsToday) {
 }
 
 TEST_F(CalendarWindow, NavigationWrapsMonthsAndYears) {
-  CalendarState& s = Calendar();
   struct Case {
     short year, monthHolder;
     std::function<void()> act;
@@ -157,32 +169,43 @@ TEST_F(CalendarWindow, NavigationWrapsMonthsAndYears) {
        [] { EXPECT_FALSE(CalendarKey(KC_CHAR | KC_KEYUP, '0', 0)); },
        2026, 3, "a key release does nothing"},
   };
-  for (const Case& c : cases) {
-    s.year = c.year;
-    s.monthHolder = c.monthHolder;
-    CalendarWrite();
-    c.act();
-    EXPECT_EQ(s.year, c.year2) << c.what;
-    EXPECT_EQ(s.monthHolder, c.monthHolder2) << c.what;
-  }
+  // Each case starts from the holders it names and reads them back from the spin buttons.
+  WindowDriver driver(Up, {[&] {
+                             for (const Case& c : cases) {
+                               SetHolder(kCalendarYearHolder, c.year);
+                               SetHolder(kCalendarMonthHolder, c.monthHolder);
+                               CalendarWrite();
+                               c.act();
+                               EXPECT_EQ(Holder(kCalendarYearHolder), c.year2) << c.what;
+                               EXPECT_EQ(Holder(kCalendarMonthHolder), c.monthHolder2) << c.what;
+                             }
+                           },
+                           Esc});
+  short y = 1999, m = 5, d = 10;
+  CalendarPickDate(0, &y, &m, &d, 0);
 }
 
 TEST_F(CalendarWindow, HelpCellShowsPanelAndParksTheSelection) {
-  CalendarState& s = Calendar();
-  s.help = 0;  // no help instance: nothing to show, and nothing breaks
-  s.year = 1999;
-  s.monthHolder = 4;
-  CalendarWrite();
-  s.grid.selectedRow = 6;
-  s.grid.selectedColumn = 5;
-  CalendarSelectCell(6, 5);
-  EXPECT_EQ(s.grid.selectedRow, 1);
-  EXPECT_EQ(s.grid.selectedColumn, 1);
-  // Entering a blank or a navigation cell ends nothing.
-  s.result = 77;
-  CalendarEnterCell(1, 1);
-  CalendarEnterCell(6, 4);
-  EXPECT_EQ(s.result, 77);
+  // No help instance: nothing to show, and nothing breaks.
+  WindowDriver driver(Up, {[] {
+                             CalendarState& s = Calendar();
+                             SetHolder(kCalendarYearHolder, 1999);
+                             SetHolder(kCalendarMonthHolder, 4);
+                             CalendarWrite();
+                             s.grid.selectedRow = 6;
+                             s.grid.selectedColumn = 5;
+                             CalendarSelectCell(6, 5);
+                             EXPECT_EQ(s.grid.selectedRow, 1);
+                             EXPECT_EQ(s.grid.selectedColumn, 1);
+                             // Entering a blank or a navigation cell ends nothing.
+                             s.result = 77;
+                             CalendarEnterCell(1, 1);
+                             CalendarEnterCell(6, 4);
+                             EXPECT_EQ(s.result, 77);
+                           },
+                           Esc});
+  short y = 1999, m = 5, d = 10;
+  CalendarPickDate(0, &y, &m, &d, 0);
 }
 
 TEST_F(CalendarWindow, PopupMenuWithoutTheResourceModuleSaysSo) {
@@ -207,7 +230,7 @@ TEST_F(CalendarWindow, PopupMenuChoosesAMonth) {
   WindowDriver driver(Up, {[] { WinSendMsg(Calendar().frame, WM_BUTTON2UP, 0, 0); },
                            [&] { chosen = Calendar().popup && pmtest::ChooseMenuItem(Calendar().popup, 3512); },
                            [&] {
-                             shownMonth = Calendar().monthHolder;
+                             shownMonth = static_cast<short>(Holder(kCalendarMonthHolder));
                              Esc();
                            }});
   short y = 1999, m = 5, d = 10;
@@ -301,4 +324,118 @@ TEST_F(CalendarWindow, DayCellsAreDrawnByTheCalendar) {
     }
   EXPECT_GT(grey, 100) << "the day cells' grey";
   EXPECT_GT(green, 0) << "the marked 10th in green";
+}
+
+// The year, month and day live in the three hidden spin buttons: what the calendar shows and
+// returns is what they hold, and every change is written into them.
+TEST_F(CalendarWindow, TheStateLivesInTheHiddenSpinButtons) {
+  struct Spin {
+    USHORT id;
+    LONG lower, upper;
+    std::string cls;
+    bool visible;
+    LONG low, high;
+  };
+  std::vector<Spin> spins;
+  LONG afterKey = -1, afterNext = -1, yearAfterN = -1;
+  std::string titleFromSpins;
+  WindowDriver driver(Up, {[&] {
+                             for (USHORT id : {kCalendarYearHolder, kCalendarMonthHolder, kCalendarDayHolder}) {
+                               const HWND h = WinWindowFromID(Calendar().frame, id);
+                               Spin s{id, 0, 0, WinQueryClassName(h), WinIsWindowVisible(h) != 0, -1, -1};
+                               WinSendMsg(h, SPBM_QUERYLIMITS, reinterpret_cast<MPARAM>(&s.high),
+                                          reinterpret_cast<MPARAM>(&s.low));
+                               spins.push_back(s);
+                             }
+                             Key('3');
+                             afterKey = Holder(kCalendarMonthHolder);
+                             CalendarSelectCell(6, 6);
+                             afterNext = Holder(kCalendarMonthHolder);
+                             Key('n');
+                             yearAfterN = Holder(kCalendarYearHolder);
+                             // Written straight into the spin buttons, then laid out.
+                             SetHolder(kCalendarMonthHolder, 7);
+                             SetHolder(kCalendarYearHolder, 2001);
+                             CalendarWrite();
+                             titleFromSpins = WinQueryWindowString(Calendar().frame);
+                           },
+                           [] { ChooseDay(4); }});
+  short y = 1999, m = 5, d = 10;
+  CalendarPickDate(0, &y, &m, &d, 0);
+  const Spin expected[] = {{3016, 0, 0, "GUISPINBUTTON", false, 0, 9999},
+                           {3017, 0, 0, "GUISPINBUTTON", false, 0, 11},
+                           {3018, 0, 0, "GUISPINBUTTON", false, 0, 30}};
+  ASSERT_EQ(spins.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(spins[i].cls, expected[i].cls) << "holder " << expected[i].id;
+    EXPECT_FALSE(spins[i].visible) << "holder " << expected[i].id;
+    EXPECT_EQ(spins[i].low, expected[i].low) << "holder " << expected[i].id;
+    EXPECT_EQ(spins[i].high, expected[i].high) << "holder " << expected[i].id;
+  }
+  EXPECT_EQ(afterKey, 2) << "key 3: March";
+  EXPECT_EQ(afterNext, 3) << "> from March: April";
+  EXPECT_EQ(yearAfterN, 2000);
+  EXPECT_EQ(titleFromSpins, "August 2001");
+  EXPECT_EQ(y, 2001) << "the chosen date comes from the spin buttons";
+  EXPECT_EQ(m, 8);
+  EXPECT_EQ(d, 4);
+}
+
+// A start outside the holders' limits is brought inside them rather than refused by the
+// spin button, which would leave the value of an earlier calendar.
+TEST_F(CalendarWindow, AStartOutsideTheLimitsIsClamped) {
+  LONG month = -1, day = -1;
+  std::string title;
+  WindowDriver driver(Up, {[&] {
+                             month = Holder(kCalendarMonthHolder);
+                             day = Holder(kCalendarDayHolder);
+                             title = WinQueryWindowString(Calendar().frame);
+                           },
+                           Esc});
+  short y = 1999, m = 13, d = 40;
+  CalendarPickDate(0, &y, &m, &d, 0);
+  EXPECT_EQ(month, 11);
+  EXPECT_EQ(day, 30);
+  EXPECT_EQ(title, "December 1999");
+  EXPECT_EQ(m, 13) << "cancelled: the shorts keep what the caller gave";
+}
+
+// Five handlers running: a sixth notification of the grid, a command and a key get the
+// default processing only; once a level is left they act again.
+TEST_F(CalendarWindow, TheGuardRefusesASixthNestedNotification) {
+  auto notify = [](USHORT code, int row, int column) {
+    WinSendMsg(Calendar().frame, WM_CONTROL, MPFROM2SHORT(3026, code),
+               MPFROM2SHORT(static_cast<USHORT>(row), static_cast<USHORT>(column)));
+  };
+  LONG refusedSelect = -1, refusedCommand = -1, refusedKey = -1, accepted = -1;
+  bool endedWhileRefused = true;
+  int depthAfter = -1;
+  WindowDriver driver(Up, {[&] {
+                             for (int i = 0; i < 5; ++i) ASSERT_TRUE(GuiEventLoop(WM_CONTROL));
+                             notify(VN_SELECT, 6, 6);
+                             refusedSelect = Holder(kCalendarMonthHolder);
+                             WinSendMsg(Calendar().frame, WM_COMMAND, 3512, 0);
+                             refusedCommand = Holder(kCalendarMonthHolder);
+                             Key('1');
+                             refusedKey = Holder(kCalendarMonthHolder);
+                             notify(VN_ENTER, 2, 3);
+                             Esc();
+                             endedWhileRefused = Calendar().result != 0;
+                             GuiEventLoop(0);
+                             depthAfter = GuiEventDepth();
+                             notify(VN_SELECT, 6, 6);
+                             accepted = Holder(kCalendarMonthHolder);
+                             for (int i = 0; i < 4; ++i) GuiEventLoop(0);
+                           },
+                           Esc});
+  short y = 1999, m = 5, d = 10;
+  CalendarPickDate(0, &y, &m, &d, 0);
+  EXPECT_EQ(refusedSelect, 4) << "> refused: still May";
+  EXPECT_EQ(refusedCommand, 4) << "menu December refused";
+  EXPECT_EQ(refusedKey, 4) << "key 1 refused";
+  EXPECT_FALSE(endedWhileRefused) << "neither a day nor Esc ends the calendar while refused";
+  EXPECT_EQ(depthAfter, 4) << "the refused handlers left the depth as it was";
+  EXPECT_EQ(accepted, 5) << "with a level free, > shows June";
+  EXPECT_EQ(GuiEventDepth(), 0);
+  EXPECT_EQ(m, 5);
 }

@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/tests/LanguageFixture.h"
 #include "common/tests/WindowDriver.h"
+#include "platform/gui/window/Window.h"
 #include "platform/pm/pmtest.h"
 #include "platform/pm/pmwin.h"
 #include "platform/testing/TempHome.h"
@@ -196,4 +197,43 @@ TEST_F(Dialogs, ProductInformationFitsTheScreen) {
                      WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) > 600;
   EXPECT_EQ(box.cy, tmpl.cy - (large ? 30 : 0));
   EXPECT_EQ(version.y, versionAt.cy - (large ? 30 : 0));
+}
+
+// Five handlers running: OK of each dialog gets the default processing only and the dialog
+// stays open; with a level free, OK acts.
+TEST_F(Dialogs, TheGuardRefusesASixthNestedNotification) {
+  bool upAfterRefusedOk = false, okEnabled = false;
+  auto steps = [&](bool checkOkEnabled) {
+    return std::vector<WindowDriver::Step>{[&, checkOkEnabled] {
+                                             for (int i = 0; i < 5; ++i) ASSERT_TRUE(GuiEventLoop(WM_COMMAND));
+                                             Command(DID_OK);
+                                             if (checkOkEnabled) okEnabled = WinIsWindowEnabled(WinWindowFromID(Dlg(), DID_OK));
+                                           },
+                                           [&] {
+                                             upAfterRefusedOk = Up();
+                                             for (int i = 0; i < 5; ++i) GuiEventLoop(0);
+                                             Command(DID_OK);
+                                           }};
+  };
+  {
+    WindowDriver driver(Up, steps(false));
+    short tax = 0, deleted = 0, cleared = 0, voided = 0, postdated = 2, linked = 2;
+    EXPECT_EQ(RecordAttribs(0, 0, 1, &tax, &deleted, &cleared, &voided, &postdated, &linked), 0) << "attributes";
+    EXPECT_TRUE(upAfterRefusedOk) << "attributes";
+  }
+  {
+    upAfterRefusedOk = false;
+    WindowDriver driver(Up, steps(false));
+    short type = 1, tax = 0;
+    EXPECT_EQ(CategoryNewType(0, "Salary", &type, &tax), 0) << "category";
+    EXPECT_TRUE(upAfterRefusedOk) << "category";
+  }
+  {
+    upAfterRefusedOk = false;
+    WindowDriver driver(Up, steps(true));
+    InfoShowProduct(0);
+    EXPECT_TRUE(upAfterRefusedOk) << "product information";
+    EXPECT_TRUE(okEnabled) << "a refused OK leaves the button as it was";
+  }
+  EXPECT_EQ(GuiEventDepth(), 0);
 }

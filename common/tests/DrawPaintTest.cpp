@@ -67,6 +67,10 @@ TEST(DrawPaint, FramesAndLinesOnTheScreen) {
 namespace {
 
 // Draws the calendar's cells (1, 7) and (2, 1) of May 1999, the 1st marked.
+const CalendarGrid& May1999() {
+  static const CalendarGrid grid = CalendarLayout(1999, 5);
+  return grid;
+}
 MRESULT CellsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   RECTL update;
@@ -75,8 +79,8 @@ MRESULT CellsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   RECTL all;
   WinQueryWindowRect(hwnd, &all);
   WinFillRect(hps, &all, 0xFFFFFF);
-  CalendarDrawDayCell(hps, 10, 10, 30, 20, 1, 7);  // day 1, marked
-  CalendarDrawDayCell(hps, 50, 10, 30, 20, 2, 1);  // day 2, a Sunday
+  CalendarDrawCell(hps, 10, 10, 30, 20, 7, May1999().at(1, 7).text, 1);  // day 1, marked
+  CalendarDrawCell(hps, 50, 10, 30, 20, 1, May1999().at(2, 1).text, 1);  // day 2, a Sunday
   WinEndPaint(hps);
   return 0;
 }
@@ -93,11 +97,6 @@ int CountColour(const QImage& image, int x0, int y0, int x1, int y1, QRgb colour
 TEST(DrawPaint, CalendarDayCells) {
   testing_support::TempHome home;
   WinInitialize(0);
-  CalendarState& s = Calendar();
-  s.year = 1999;
-  s.monthHolder = 4;
-  s.dayHolder = 0;
-  CalendarWrite();
   WinRegisterClass(0, "qdcommon_test_Cells", CellsProc, 0, 0);
   const HWND w = WinCreateWindow(HWND_DESKTOP, "qdcommon_test_Cells", "", WS_VISIBLE, 0, 0, 100, 40, 0,
                                  HWND_TOP, 1, nullptr, nullptr);

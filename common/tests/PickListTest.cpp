@@ -5,6 +5,7 @@
 #include "common/PickList.h"
 #include "common/WinPos.h"
 #include "common/tests/WindowDriver.h"
+#include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
 #include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
@@ -147,4 +148,35 @@ TEST_F(PickListWindowTest, ASizeChosenByTheUserIsKept) {
   ListList(kCard, kPickCodes, &handle, &name, String());
   EXPECT_EQ(opened.cx, stored->width);
   EXPECT_EQ(opened.cy, stored->height);
+}
+
+// Five handlers running: the list's enter notification and its cancel command get the
+// default processing only, and the list stays open; with a level free, Enter chooses.
+// The runtime's query for the window object is answered with the list's own.
+TEST_F(PickListWindowTest, TheGuardRefusesASixthNestedNotification) {
+  bool upAfterRefusedEnter = false, upAfterRefusedCancel = false, answersQuery = false;
+  WindowDriver driver(Up, {[&] {
+                             answersQuery = WinSendMsg(PickListWindow(), GUI_QUERY_WINDOW, 0, 0) != 0;
+                             WinSendMsg(List(), LM_SELECTITEM, 0, TRUE);
+                             for (int i = 0; i < 5; ++i) ASSERT_TRUE(GuiEventLoop(WM_CONTROL));
+                             WinSendMsg(PickListWindow(), WM_CONTROL, MPFROM2SHORT(3002, LN_ENTER), List());
+                           },
+                           [&] {
+                             upAfterRefusedEnter = Up();
+                             WinSendMsg(PickListWindow(), WM_COMMAND, DID_CANCEL, 0);
+                           },
+                           [&] {
+                             upAfterRefusedCancel = Up();
+                             for (int i = 0; i < 5; ++i) GuiEventLoop(0);
+                             WinSendMsg(PickListWindow(), WM_CONTROL, MPFROM2SHORT(3002, LN_ENTER), List());
+                           }});
+  std::int32_t handle = -1;
+  String name;
+  EXPECT_EQ(ListList(kCard, kPickCodes, &handle, &name, String()), kPickChosen);
+  EXPECT_TRUE(answersQuery);
+  EXPECT_TRUE(upAfterRefusedEnter);
+  EXPECT_TRUE(upAfterRefusedCancel);
+  EXPECT_EQ(name, String("ATM"));
+  EXPECT_EQ(handle, handles_[1]);
+  EXPECT_EQ(GuiEventDepth(), 0);
 }

@@ -35,3 +35,25 @@ TEST(CommonStart, ServicesByWindowObject) {
   EXPECT_EQ(m, 5);
   EXPECT_EQ(d, 11) << "May 1999: row 3, column 3 is the 11th";
 }
+
+// The picker with a runtime window object as owner: the calendar is owned by it while it runs.
+TEST(CommonStart, CalendarOwnedByTheCallersWindowObject) {
+  testing_support::TempHome home;
+  GuiInitWindows();
+  static const DLGTEMPLATE kOwner = {4990, nullptr, "Owner", 0, 0, 100, 60, 0, FCF_TITLEBAR, nullptr, {}};
+  WinRegisterDlgTemplate(0, kOwner);
+  _WINDOW owner;
+  owner.Set(nullptr, 4990, "Dialog", [](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return GuiDefFrameProc(h, msg, mp1, mp2);
+  });
+  ASSERT_TRUE(owner.Load());
+  HWND ownedBy = 0;
+  common_test::WindowDriver driver([] { return Calendar().frame != 0; },
+                                   {[&] { ownedBy = WinQueryWindow(Calendar().frame, QW_OWNER); },
+                                    [] { CalendarEnterCell(3, 3); }});
+  short y = 1999, m = 5, d = 10;
+  CalendarPickDate(&owner, &y, &m, &d, 0);
+  EXPECT_EQ(ownedBy, owner.Handle());
+  EXPECT_EQ(d, 11);
+  owner.Unload();
+}
