@@ -9,6 +9,7 @@
 #include "platform/dos/File.h"
 #include "platform/gui/core/Date.h"
 #include "platform/testing/TempHome.h"
+#include "store/tests/CardFixture.h"
 #include "store/ProfileRecords.h"
 
 namespace {
@@ -17,21 +18,8 @@ namespace fs = std::filesystem;
 using testing_support::TempHome;
 using testing_support::WriteFileBytes;
 
-class AccountsTest : public ::testing::Test {
+class AccountsTest : public store_test::CardTest<2> {
  protected:
-  TempHome home;
-  ProfileCache ini = 0;
-  static constexpr short kCard = 2;
-  void SetUp() override {
-    fs::create_directory(home.file("folio.2"));
-    const double at = GuiDateTime(2024, 12, 19, 8, 0, 0);
-    GuiSetClock([at] { return at; });
-  }
-  void TearDown() override {
-    GuiResetClock();
-    if (ini) PrfClose(static_cast<HINI>(ini));
-  }
-  HINI h() const { return static_cast<HINI>(ini); }
   short Create(const char* name, short type = kAccountBank, short closed = 0) {
     _ACCOUNT a;
     a.szAccount = name;

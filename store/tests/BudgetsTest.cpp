@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/testing/TempHome.h"
+#include "store/tests/CardFixture.h"
 #include "store/ProfileRecords.h"
 #include "store/tests/ProfileTrap.h"
 
@@ -14,17 +15,9 @@ namespace {
 
 using testing_support::TempHome;
 
-class BudgetsTest : public ::testing::Test {
+class BudgetsTest : public store_test::CardTest<4> {
  protected:
-  TempHome home;
-  ProfileCache ini = 0;
-  static constexpr short kCard = 4;
   static constexpr std::int32_t kCat = 1219240;
-  void SetUp() override { std::filesystem::create_directory(home.file("folio.4")); }
-  void TearDown() override {
-    if (ini) PrfClose(static_cast<HINI>(ini));
-  }
-  HINI h() const { return static_cast<HINI>(ini); }
   void Write(short year, int base, short frequency = 0, short weekday = 0) {
     _BUDGET b;
     b.hCat = kCat;

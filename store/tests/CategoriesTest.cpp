@@ -10,6 +10,7 @@
 
 #include "platform/gui/core/Date.h"
 #include "platform/testing/TempHome.h"
+#include "store/tests/CardFixture.h"
 #include "store/Accounts.h"
 #include "store/Budgets.h"
 #include "store/Handles.h"
@@ -33,18 +34,13 @@ std::vector<std::string> KeysOf(HINI h, const char* app) {
   return keys;
 }
 
-class CategoriesTest : public ::testing::Test {
+class CategoriesTest : public store_test::CardTest<3> {
  protected:
-  TempHome home;
-  ProfileCache ini = 0;
-  static constexpr short kCard = 3;
   std::vector<String> questions;
   bool answerYes = false;
 
   void SetUp() override {
-    std::filesystem::create_directory(home.file("folio.3"));
-    const double at = GuiDateTime(2024, 12, 19, 8, 0, 0);
-    GuiSetClock([at] { return at; });
+    CardTest::SetUp();
     CategorySetQuestionHook([this](const String& text, const String& title) {
       questions.push_back(title + String("|") + text);
       return answerYes;
@@ -52,10 +48,8 @@ class CategoriesTest : public ::testing::Test {
   }
   void TearDown() override {
     CategorySetQuestionHook(nullptr);
-    GuiResetClock();
-    if (ini) PrfClose(static_cast<HINI>(ini));
+    CardTest::TearDown();
   }
-  HINI h() const { return static_cast<HINI>(ini); }
   std::filesystem::path profile() const { return home.file("folio.3/accts.dat"); }
 
   _CATEGORY Write(const char* path, short type, short tax = 0, std::int32_t handle = 0) {

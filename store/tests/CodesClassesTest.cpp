@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/testing/TempHome.h"
+#include "store/tests/CardFixture.h"
 #include "store/ProfileRecords.h"
 #include "store/tests/ProfileTrap.h"
 
@@ -14,16 +15,8 @@ namespace {
 
 using testing_support::TempHome;
 
-class CodesTest : public ::testing::Test {
+class CodesTest : public store_test::CardTest<2> {
  protected:
-  TempHome home;
-  ProfileCache ini = 0;
-  static constexpr short kCard = 2;
-  void SetUp() override { std::filesystem::create_directory(home.file("folio.2")); }
-  void TearDown() override {
-    if (ini) PrfClose(static_cast<HINI>(ini));
-  }
-  HINI h() const { return static_cast<HINI>(ini); }
   std::int32_t Write(const char* name, std::int32_t handle = 0) {
     std::int32_t hd = handle;
     EXPECT_EQ(CodeWrite(&ini, kCard, &hd, name), 0) << name;

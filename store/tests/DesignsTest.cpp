@@ -8,6 +8,7 @@
 
 #include "platform/gui/core/Date.h"
 #include "platform/testing/TempHome.h"
+#include "store/tests/CardFixture.h"
 #include "store/ProfileRecords.h"
 #include "store/tests/ProfileTrap.h"
 
@@ -15,22 +16,7 @@ namespace {
 
 using testing_support::TempHome;
 
-class DesignsTest : public ::testing::Test {
- protected:
-  TempHome home;
-  ProfileCache ini = 0;
-  static constexpr short kCard = 7;
-  void SetUp() override {
-    std::filesystem::create_directory(home.file("folio.7"));
-    const double at = GuiDateTime(2024, 12, 19, 8, 0, 0);
-    GuiSetClock([at] { return at; });
-  }
-  void TearDown() override {
-    GuiResetClock();
-    if (ini) PrfClose(static_cast<HINI>(ini));
-  }
-  HINI h() const { return static_cast<HINI>(ini); }
-};
+class DesignsTest : public store_test::CardTest<7> {};
 
 void SetFont(_DESIGN& d, int i, const std::string& font) {
   std::memset(d.chFonts[i], ' ', kDesignFontWidth);

@@ -10,6 +10,7 @@
 
 #include "platform/gui/core/Date.h"
 #include "platform/testing/TempHome.h"
+#include "store/tests/CardFixture.h"
 #include "store/ProfileRecords.h"
 #include "store/tests/ProfileTrap.h"
 
@@ -17,22 +18,12 @@ namespace {
 
 using testing_support::TempHome;
 
-class FeesEventsTest : public ::testing::Test {
+class FeesEventsTest : public store_test::CardTest<8> {
  protected:
-  TempHome home;
-  ProfileCache ini = 0;
-  static constexpr short kCard = 8;
   void SetUp() override {
+    CardTest::SetUp();
     std::filesystem::create_directory(home.file("folio.0"));
-    std::filesystem::create_directory(home.file("folio.8"));
-    const double at = GuiDateTime(2024, 12, 19, 8, 0, 0);
-    GuiSetClock([at] { return at; });
   }
-  void TearDown() override {
-    GuiResetClock();
-    if (ini) PrfClose(static_cast<HINI>(ini));
-  }
-  HINI h() const { return static_cast<HINI>(ini); }
 };
 
 TEST_F(FeesEventsTest, FeesOf68Bytes) {

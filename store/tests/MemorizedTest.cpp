@@ -9,6 +9,7 @@
 
 #include "platform/gui/core/Date.h"
 #include "platform/testing/TempHome.h"
+#include "store/tests/CardFixture.h"
 #include "store/LanguageText.h"
 #include "store/ProfileRecords.h"
 #include "store/tests/ProfileTrap.h"
@@ -17,21 +18,8 @@ namespace {
 
 using testing_support::TempHome;
 
-class MemorizedTest : public ::testing::Test {
+class MemorizedTest : public store_test::CardTest<6, true> {
  protected:
-  TempHome home{true};
-  ProfileCache ini = 0;
-  static constexpr short kCard = 6;
-  void SetUp() override {
-    std::filesystem::create_directory(home.file("folio.6"));
-    const double at = GuiDateTime(2024, 12, 19, 8, 0, 0);
-    GuiSetClock([at] { return at; });
-  }
-  void TearDown() override {
-    GuiResetClock();
-    if (ini) PrfClose(static_cast<HINI>(ini));
-  }
-  HINI h() const { return static_cast<HINI>(ini); }
   std::int32_t Write(const char* name, int amount, std::int32_t parent = 0, short tax = 0) {
     _MEMORIZED m;
     m.szMem = name;

@@ -7,6 +7,7 @@
 
 #include "platform/gui/core/Date.h"
 #include "platform/testing/TempHome.h"
+#include "store/tests/CardFixture.h"
 #include "store/ProfileRecords.h"
 #include "store/tests/ProfileTrap.h"
 
@@ -14,22 +15,13 @@ namespace {
 
 using testing_support::TempHome;
 
-class PostsTest : public ::testing::Test {
+class PostsTest : public store_test::CardTest<5> {
  protected:
-  TempHome home;
-  ProfileCache ini = 0;
-  static constexpr short kCard = 5;
   void SetUp() override {
-    for (const char* dir : {"folio.0", "folio.5", "folio.999"})
-      std::filesystem::create_directory(home.file(dir));
-    const double at = GuiDateTime(2024, 12, 19, 8, 0, 0);
-    GuiSetClock([at] { return at; });
+    CardTest::SetUp();
+    std::filesystem::create_directory(home.file("folio.0"));
+    std::filesystem::create_directory(home.file("folio.999"));
   }
-  void TearDown() override {
-    GuiResetClock();
-    if (ini) PrfClose(static_cast<HINI>(ini));
-  }
-  HINI h() const { return static_cast<HINI>(ini); }
   std::int32_t Write(_POST p, short card = kCard) {
     EXPECT_EQ(PostWrite(&ini, card, &p), 0) << p.szPost.str();
     return p.hPost;
