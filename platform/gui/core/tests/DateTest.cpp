@@ -46,7 +46,9 @@ TEST(DateModule, RoundTripsAcrossTheYears) {
                  std::to_string(c.hour) + ":" + std::to_string(c.minute) + ":" + std::to_string(c.second) + "." +
                  std::to_string(c.ms));
     const double v = GuiDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second, c.ms);
-    if (!std::isnan(c.value)) EXPECT_DOUBLE_EQ(v, c.value);
+    if (!std::isnan(c.value)) {
+      EXPECT_DOUBLE_EQ(v, c.value);
+    }
     EXPECT_EQ(GuiYear(v), c.year);
     EXPECT_EQ(GuiMonth(v), c.month);
     EXPECT_EQ(GuiDay(v), c.day);
