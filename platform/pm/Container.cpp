@@ -1,19 +1,25 @@
 // The container: records the caller lays out (a RECORDCORE followed by its own fields),
-// shown in the details view (typed columns, titles, split bar), the tree view, or the icon,
-// name and text views; emphasis, item-order walks, sorting and filtering by callbacks,
-// owner drawing, in-place editing, and the drag-over, drop and drag-start notifications.
+// shown in the details view (typed columns, titles, a split bar between two panes that
+// scroll sideways apart), the tree view, the icon view (records at free places, arranged
+// into rows on request or by themselves), or the name and text views; emphasis, item-order
+// walks, sorting and filtering by callbacks, owner drawing, in-place editing, and the
+// drag-over, drop and drag-start notifications.
 //
 // The container keeps the records' order itself (top records and each record's children);
-// the Qt tree mirrors it item for item, so an index in one is the index in the other.
+// the Qt tree mirrors it item for item, so an index in one is the index in the other. The
+// details view's left pane and the icon view are further views of that tree's model and
+// share its selection, so every view shows the same records with the same emphasis.
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QDate>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
@@ -41,13 +47,38 @@ struct Node {
 
 struct CnrCtl;
 
-class CnrTree : public Routed<QTreeWidget> {
+// Every view of the records (the tree, the details view's left pane, the icon view) hands
+// the pointer and the keys to the container, which tells the owner.
+template <class Base>
+class CnrView : public Routed<Base> {
  public:
-  using Routed<QTreeWidget>::Routed;
+  using Routed<Base>::Routed;
   CnrCtl* ctl = nullptr;
  protected:
   bool viewportEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+};
+
+class CnrTree : public CnrView<QTreeWidget> {
+ public:
+  using CnrView<QTreeWidget>::CnrView;
+  QTreeWidgetItem* ItemOf(const QModelIndex& i) const { return itemFromIndex(i); }
+  QModelIndex IndexOf(const QTreeWidgetItem* it, int column = 0) const { return indexFromItem(it, column); }
+};
+using CnrPane = CnrView<QTreeView>;
+class CnrIcons : public CnrView<QListView> {
+ public:
+  using CnrView<QListView>::CnrView;
+  void Place(QPoint at, const QModelIndex& i) { setPositionForIndex(at, i); }
+};
+
+// The container's window: the split panes, or the icon view, fill it.
+class CnrBox : public Routed<QWidget> {
+ public:
+  using Routed<QWidget>::Routed;
+  CnrCtl* ctl = nullptr;
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
 };
 
 class CnrDelegate : public QStyledItemDelegate {
@@ -55,11 +86,16 @@ class CnrDelegate : public QStyledItemDelegate {
   explicit CnrDelegate(CnrCtl* c) : ctl(c) {}
   CnrCtl* ctl;
   void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
+  QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override;
 };
 
 struct CnrCtl : Control {
   HWND hwnd = 0;
+  CnrBox* box = nullptr;
+  QSplitter* split = nullptr;   // the left pane, the split bar and the tree (the right pane)
+  CnrPane* left = nullptr;      // the details view's columns up to pFieldInfoLast
   CnrTree* tree = nullptr;
+  CnrIcons* icons = nullptr;    // the icon view
   CNRINFO info;
   std::vector<FIELDINFO*> fields;                       // inserted columns, in order
   std::unordered_map<FIELDINFO*, bool> fieldBlocks;     // allocated columns (true: inserted)
@@ -75,6 +111,7 @@ struct CnrCtl : Control {
   bool pressed = false, dragStarted = false;
   RECORDCORE* targetEmph = nullptr;
   bool fitPending = false;
+  bool iconsPending = false;
 
   // Columns without a width of their own follow their widest value; fitted once after a
   // run of inserts rather than for each.
@@ -91,7 +128,7 @@ struct CnrCtl : Control {
     auto vis = Visible();
     ++quiet;
     for (int c = 0; c < static_cast<int>(vis.size()); ++c)
-      if (vis[static_cast<std::size_t>(c)]->cxWidth == 0) tree->resizeColumnToContents(c);
+      if (vis[static_cast<std::size_t>(c)]->cxWidth == 0) PaneOf(c)->resizeColumnToContents(c);
     --quiet;
     ApplySplitBar();
   }
@@ -106,6 +143,48 @@ struct CnrCtl : Control {
 
   bool Details() const { return (info.flWindowAttr & CV_DETAIL) != 0; }
   bool TreeView() const { return (info.flWindowAttr & CV_TREE) != 0 && !Details(); }
+  bool IconView() const {
+    ULONG v = info.flWindowAttr;
+    return (v & CV_ICON) && !(v & (CV_DETAIL | CV_TREE | CV_NAME | CV_TEXT));
+  }
+  bool AutoPosition() const { return Find(hwnd) && (Find(hwnd)->style & CCS_AUTOPOSITION); }
+  // The visible column that ends the left pane, -1 when the details view is not split.
+  int SplitColumn() const {
+    if (!Details() || !info.pFieldInfoLast || info.xVertSplitbar < 0) return -1;
+    auto vis = Visible();
+    auto it = std::find(vis.begin(), vis.end(), info.pFieldInfoLast);
+    return it == vis.end() ? -1 : static_cast<int>(it - vis.begin());
+  }
+  // The view that shows a column of the details view.
+  QTreeView* PaneOf(int column) const {
+    int last = SplitColumn();
+    return last >= 0 && column <= last ? static_cast<QTreeView*>(left) : tree;
+  }
+  // The views that show the records now.
+  std::vector<QAbstractItemView*> Views() const {
+    if (IconView()) return {icons};
+    if (SplitColumn() >= 0) return {left, tree};
+    return {tree};
+  }
+  Node* NodeOfIndex(const QModelIndex& i) const { return i.isValid() ? NodeOf(tree->ItemOf(i.siblingAtColumn(0))) : nullptr; }
+  Node* NodeAt(QAbstractItemView* v, QPoint p) const { return NodeOfIndex(v->indexAt(p)); }
+  // A record's rectangle in one view (its viewport's coordinates): the row of the pane, or
+  // the icon with its text.
+  QRect RowRect(QAbstractItemView* v, Node* n) const {
+    if (!n || !n->item || n->item->isHidden()) return QRect();
+    if (v == tree) return tree->visualItemRect(n->item);
+    QModelIndex i = tree->IndexOf(n->item);
+    if (v == icons) return icons->isRowHidden(i.row()) ? QRect() : icons->visualRect(i);
+    QRect r;
+    for (int c = 0; c <= SplitColumn(); ++c) r |= left->visualRect(i.siblingAtColumn(c));
+    return r;
+  }
+  // A rectangle of a view's viewport in the container's window (origin bottom left).
+  RECTL ToWindow(QAbstractItemView* v, QRect r) const {
+    r.translate(v->viewport()->mapTo(box, QPoint(0, 0)));
+    int h = box->height();
+    return RECTL{r.left(), h - r.bottom() - 1, r.right() + 1, h - r.top()};
+  }
   bool Mini() const { return (info.flWindowAttr & CV_MINI) || (Find(hwnd) && (Find(hwnd)->style & CCS_MINIICONS)); }
 
   std::vector<FIELDINFO*> Visible() const {
@@ -229,6 +308,7 @@ struct CnrCtl : Control {
   // Columns and header as the view and the fields say.
   void Layout() {
     ++quiet;
+    int last = SplitColumn();
     if (Details()) {
       auto vis = Visible();
       tree->setColumnCount(std::max<int>(1, static_cast<int>(vis.size())));
@@ -236,43 +316,100 @@ struct CnrCtl : Control {
       for (FIELDINFO* f : vis) titles << QString::fromUtf8(f->pTitleData ? f->pTitleData : "");
       tree->setHeaderLabels(titles);
       tree->setHeaderHidden(!(info.flWindowAttr & CA_DETAILSVIEWTITLES));
+      left->setHeaderHidden(tree->isHeaderHidden());
+      // Each pane shows its own columns; the other pane's are hidden in it.
+      for (int c = 0; c < tree->columnCount(); ++c) {
+        tree->setColumnHidden(c, last >= 0 && c <= last);
+        left->setColumnHidden(c, last < 0 || c > last);
+      }
       for (int c = 0; c < static_cast<int>(vis.size()); ++c) {
         FIELDINFO* f = vis[static_cast<std::size_t>(c)];
         tree->headerItem()->setTextAlignment(c, AlignOf(f->flTitle));
-        if (f->cxWidth > 0) tree->setColumnWidth(c, static_cast<int>(f->cxWidth));
-        else tree->resizeColumnToContents(c);
+        if (f->cxWidth > 0) PaneOf(c)->setColumnWidth(c, static_cast<int>(f->cxWidth));
+        else PaneOf(c)->resizeColumnToContents(c);
       }
-      ApplySplitBar();
       tree->setRootIsDecorated(false);
       tree->setItemsExpandable(false);
     } else {
       tree->setColumnCount(1);
+      tree->setColumnHidden(0, false);
       tree->setHeaderHidden(true);
       tree->setRootIsDecorated(TreeView());
       tree->setItemsExpandable(TreeView());
     }
+    // Both panes keep a sideways scroll bar, so that their rows stay level with each other.
+    Qt::ScrollBarPolicy sideways = last >= 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+    tree->setHorizontalScrollBarPolicy(sideways);
+    left->setHorizontalScrollBarPolicy(sideways);
+    left->setVisible(last >= 0);
+    split->setVisible(!IconView());
+    icons->setVisible(IconView());
     int icon = Mini() ? 16 : 32;
     if (info.slBitmapOrIcon.cx > 0) icon = info.slBitmapOrIcon.cx;
     tree->setIconSize(QSize(icon, icon));
+    left->setIconSize(QSize(icon, icon));
+    icons->setIconSize(QSize(icon, icon));
+    ApplySplitBar();
     --quiet;
   }
 
-  // The split bar: the left pane (the columns up to pFieldInfoLast) spans xVertSplitbar.
+  // The split bar: the left pane (the columns up to pFieldInfoLast) is xVertSplitbar wide.
   void ApplySplitBar() {
-    if (!Details() || !info.pFieldInfoLast || info.xVertSplitbar < 0) return;
-    auto vis = Visible();
-    int widthLeft = 0, last = -1;
-    for (int c = 0; c < static_cast<int>(vis.size()); ++c) {
-      if (vis[static_cast<std::size_t>(c)] == info.pFieldInfoLast) {
-        last = c;
-        break;
-      }
-      widthLeft += tree->columnWidth(c);
-    }
-    if (last < 0) return;
+    if (SplitColumn() < 0 || split->width() <= 0) return;
     ++quiet;
-    tree->setColumnWidth(last, std::max(8, static_cast<int>(info.xVertSplitbar) - widthLeft));
+    int x = std::clamp(static_cast<int>(info.xVertSplitbar), 0, split->width());
+    split->setSizes({x, std::max(0, split->width() - x - split->handleWidth())});
     --quiet;
+  }
+
+  // ---- Icon view --------------------------------------------------------------------------
+  // The places of the records are theirs (ptlIcon: pixels from the top left of the view's
+  // workspace); the view is laid out again from them whenever its rows change.
+  void PlaceIconsSoon() {
+    if (iconsPending || !IconView()) return;
+    iconsPending = true;
+    QMetaObject::invokeMethod(icons, [this] { PlaceIcons(); }, Qt::QueuedConnection);
+  }
+  void PlaceIcons() {
+    iconsPending = false;
+    if (!IconView()) return;
+    icons->doItemsLayout();
+    for (std::size_t k = 0; k < top.size(); ++k) icons->setRowHidden(static_cast<int>(k), top[k]->item->isHidden());
+    if (AutoPosition()) {
+      Arrange();
+      return;
+    }
+    for (Node* n : top)
+      icons->Place(QPoint(n->rec->ptlIcon.x, n->rec->ptlIcon.y), tree->IndexOf(n->item));
+  }
+  // Rows of equal cells across the view, in item order; hidden records take no cell.
+  void Arrange() {
+    icons->doItemsLayout();
+    int gap = icons->spacing();
+    QSize cell(1, 1);
+    for (Node* n : top)
+      if (!n->item->isHidden()) cell = cell.expandedTo(icons->visualRect(tree->IndexOf(n->item)).size());
+    int perRow = std::max(1, (icons->viewport()->width() - gap) / (cell.width() + gap));
+    int k = 0;
+    for (Node* n : top) {
+      if (n->item->isHidden()) continue;
+      QPoint at(gap + (k % perRow) * (cell.width() + gap), gap + (k / perRow) * (cell.height() + gap));
+      n->rec->ptlIcon = POINTL{at.x(), at.y()};
+      icons->Place(at, tree->IndexOf(n->item));
+      ++k;
+    }
+    icons->viewport()->update();
+  }
+
+  // Hidden (filtered) records are hidden in every view.
+  void SyncHidden() {
+    std::vector<Node*> all = ItemOrder();
+    for (Node* n : all) {
+      if (!n->item) continue;
+      QModelIndex i = tree->IndexOf(n->item);
+      left->setRowHidden(i.row(), i.parent(), n->item->isHidden());
+    }
+    PlaceIconsSoon();
   }
 
   void AddItems(Node* n, QTreeWidgetItem* parentItem, int index) {
@@ -292,6 +429,7 @@ struct CnrCtl : Control {
     Layout();
     for (std::size_t k = 0; k < top.size(); ++k) AddItems(top[k], nullptr, static_cast<int>(k));
     for (auto& [r, n] : nodes) ApplyState(n.get());
+    SyncHidden();
     --quiet;
   }
 
@@ -383,6 +521,7 @@ struct CnrCtl : Control {
     }
     --quiet;
     FitColumnsSoon();
+    PlaceIconsSoon();
     return static_cast<MRESULT>(CountAll());
   }
 
@@ -421,6 +560,7 @@ struct CnrCtl : Control {
       Forget(n, (flags & CMA_FREE) != 0);
     }
     --quiet;
+    PlaceIconsSoon();
     return static_cast<MRESULT>(CountAll());
   }
 
@@ -497,7 +637,10 @@ struct CnrCtl : Control {
       if (on) n->rec->flRecordAttr |= other;
       else n->rec->flRecordAttr &= ~other;
       if (other & CRA_EXPANDED) n->item->setExpanded(on);
-      if (other & CRA_FILTERED) n->item->setHidden(on);
+      if (other & CRA_FILTERED) {
+        n->item->setHidden(on);
+        SyncHidden();
+      }
       Fill(n);
       tree->viewport()->update();
       ULONG changed = (before ^ n->rec->flRecordAttr) & other;
@@ -558,6 +701,7 @@ struct CnrCtl : Control {
       n->item->setHidden(!show);
       if (!show) n->item->setSelected(false);
     }
+    SyncHidden();
     --quiet;
     SyncSelection();
     return TRUE;
@@ -651,9 +795,13 @@ struct CnrCtl : Control {
       col = static_cast<int>(std::find(vis.begin(), vis.end(), ed->pFieldInfo) - vis.begin());
       if (col >= static_cast<int>(vis.size())) col = 0;
     }
-    QRect r = tree->visualItemRect(n->item);
-    if (Details()) r = QRect(tree->header()->sectionViewportPosition(col), r.top(), tree->columnWidth(col), r.height());
-    editor = new QLineEdit(tree->viewport());
+    QAbstractItemView* view = IconView() ? static_cast<QAbstractItemView*>(icons) : Details() ? PaneOf(col) : tree;
+    QRect r = RowRect(view, n);
+    if (Details()) {
+      auto* pane = static_cast<QTreeView*>(view);
+      r = QRect(pane->header()->sectionViewportPosition(col), r.top(), pane->columnWidth(col), r.height());
+    }
+    editor = new QLineEdit(view->viewport());
     editor->setText(*target ? QString::fromUtf8(*target) : QString());
     editor->setGeometry(r);
     editor->show();
@@ -691,20 +839,25 @@ struct CnrCtl : Control {
 
   // ---- Drag and drop onto the container --------------------------------------------------
   Node* NodeAtDesktop(MPARAM mp2, bool* upperHalf) {
-    QPoint q = DesktopToQt(hwnd, tree->viewport(), static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
-    QTreeWidgetItem* it = tree->itemAt(q);
-    if (upperHalf && it) {
-      QRect r = tree->visualItemRect(it);
-      *upperHalf = q.y() < r.center().y();
+    for (QAbstractItemView* v : Views()) {
+      QPoint q = DesktopToQt(hwnd, v->viewport(), static_cast<SHORT>(SHORT1FROMMP(mp2)), static_cast<SHORT>(SHORT2FROMMP(mp2)));
+      if (!v->viewport()->rect().contains(q)) continue;
+      Node* n = NodeAt(v, q);
+      if (upperHalf && n) *upperHalf = q.y() < RowRect(v, n).center().y();
+      return n;
     }
-    return NodeOf(it);
+    return nullptr;
   }
   void SetTargetEmphasis(RECORDCORE* r) {
     if (targetEmph == r) return;
     if (targetEmph && nodes.count(targetEmph)) targetEmph->flRecordAttr &= ~CRA_TARGET;
     targetEmph = r;
     if (r) r->flRecordAttr |= CRA_TARGET;
-    tree->viewport()->update();
+    Repaint();
+  }
+  void Repaint() {
+    for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(left), static_cast<QAbstractItemView*>(tree), static_cast<QAbstractItemView*>(icons)})
+      v->viewport()->update();
   }
   MRESULT Drag(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2) {
     CNRDRAGINFO di;
@@ -812,8 +965,10 @@ struct CnrCtl : Control {
           rebuild = info.flWindowAttr != in->flWindowAttr;
           info.flWindowAttr = in->flWindowAttr;
         }
+        int splitBefore = SplitColumn();
         if (f & CMA_PFIELDINFOLAST) info.pFieldInfoLast = in->pFieldInfoLast;
         if (f & CMA_XVERTSPLITBAR) info.xVertSplitbar = in->xVertSplitbar;
+        bool relayout = SplitColumn() != splitBefore;  // the panes' columns change
         if (f & CMA_CNRTITLE) info.pszCnrTitle = in->pszCnrTitle;
         if (f & CMA_LINESPACING) info.cyLineSpacing = in->cyLineSpacing;
         if (f & CMA_SLBITMAPORICON) {
@@ -828,6 +983,7 @@ struct CnrCtl : Control {
           }
         }
         if (rebuild) Rebuild();
+        else if (relayout) Layout();
         else ApplySplitBar();
         return TRUE;
       }
@@ -863,16 +1019,20 @@ struct CnrCtl : Control {
         auto* q = reinterpret_cast<const QUERYRECORDRECT*>(mp2);
         Node* n = q ? NodeOf(reinterpret_cast<MPARAM>(q->pRecord)) : nullptr;
         if (!out || !n || n->item->isHidden()) return FALSE;
-        QRect r = tree->visualItemRect(n->item).translated(tree->viewport()->mapTo(tree, QPoint(0, 0)));
-        int h = tree->height();
-        *out = RECTL{r.left(), h - r.bottom() - 1, r.right() + 1, h - r.top()};
+        if (iconsPending) PlaceIcons();
+        // In a split details view, the pane the caller names.
+        auto views = Views();
+        QAbstractItemView* v = views.size() > 1 && !q->fRightSplitWindow ? views.front() : views.back();
+        QRect r = RowRect(v, n);
+        if (r.isEmpty()) return FALSE;
+        *out = ToWindow(v, r);
         return TRUE;
       }
       case CM_QUERYRECORDFROMRECT: {
         auto* q = reinterpret_cast<const QUERYRECFROMRECT*>(mp2);
         if (!q) return 0;
-        int h = tree->height();
-        QPoint off = tree->viewport()->mapTo(tree, QPoint(0, 0));
+        if (iconsPending) PlaceIcons();
+        int h = box->height();
         QRect want(q->rect.xLeft, h - q->rect.yTop, q->rect.xRight - q->rect.xLeft, q->rect.yTop - q->rect.yBottom);
         auto all = ItemOrder();
         std::size_t from = 0;
@@ -884,27 +1044,45 @@ struct CnrCtl : Control {
         for (std::size_t i = from; i < all.size(); ++i) {
           QTreeWidgetItem* it = all[i]->item;
           if (!it || it->isHidden()) continue;
-          QRect r = tree->visualItemRect(it).translated(off);
-          if (r.isEmpty()) continue;
-          bool hit = (q->fsSearch & CMA_COMPLETE) ? want.contains(r) : want.intersects(r);
-          if (hit) return reinterpret_cast<MRESULT>(all[i]->rec);
+          for (QAbstractItemView* v : Views()) {
+            QRect r = RowRect(v, all[i]);
+            if (r.isEmpty()) continue;
+            RECTL w = ToWindow(v, r);
+            QRect rq(w.xLeft, h - w.yTop, w.xRight - w.xLeft, w.yTop - w.yBottom);
+            bool hit = (q->fsSearch & CMA_COMPLETE) ? want.contains(rq) : want.intersects(rq);
+            if (hit) return reinterpret_cast<MRESULT>(all[i]->rec);
+          }
         }
         return 0;
       }
       case CM_QUERYVIEWPORTRECT: {
         auto* out = reinterpret_cast<RECTL*>(mp1);
         if (!out) return FALSE;
-        QWidget* v = tree->viewport();
+        auto views = Views();
+        QWidget* v = (views.size() > 1 && !mp2 ? views.front() : views.back())->viewport();
         *out = RECTL{0, 0, v->width(), v->height()};
         return TRUE;
       }
-      case CM_SCROLLWINDOW:
-        if (static_cast<ULONG>(mp1) == CMA_VERTICAL) tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->value() + static_cast<int>(static_cast<LONG>(mp2)));
-        else tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->value() + static_cast<int>(static_cast<LONG>(mp2)));
+      case CM_SCROLLWINDOW: {
+        QAbstractItemView* v = Views().back();
+        QScrollBar* bar = static_cast<ULONG>(mp1) == CMA_VERTICAL ? v->verticalScrollBar() : v->horizontalScrollBar();
+        bar->setValue(bar->value() + static_cast<int>(static_cast<LONG>(mp2)));
         return TRUE;
+      }
+      case CM_HORZSCROLLSPLITWINDOW: {
+        // Each pane scrolls sideways alone.
+        auto views = Views();
+        QAbstractItemView* v = views.size() > 1 && static_cast<ULONG>(mp1) != CMA_RIGHT ? views.front() : views.back();
+        v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->value() + static_cast<int>(static_cast<LONG>(mp2)));
+        return TRUE;
+      }
       case CM_ARRANGE:
+        if (IconView()) {
+          iconsPending = false;
+          Arrange();
+        }
+        return TRUE;
       case CM_PAINTBACKGROUND:
-      case CM_HORZSCROLLSPLITWINDOW:
         return TRUE;
       case CM_QUERYDRAGIMAGE: {
         Node* n = NodeOf(mp1);
@@ -940,76 +1118,112 @@ struct CnrCtl : Control {
     if (Wnd* w = Find(hwnd)) Notify(*w, on ? CN_EXPANDTREE : CN_COLLAPSETREE, reinterpret_cast<MPARAM>(n->rec));
   }
 
-  void Invalidate(Wnd&) override { tree->viewport()->update(); }
-};
+  void Invalidate(Wnd&) override { Repaint(); }
+  QWidget* FocusWidget(Wnd&) override { return IconView() ? static_cast<QWidget*>(icons) : tree; }
 
-bool CnrTree::viewportEvent(QEvent* e) {
-  switch (e->type()) {
-    case QEvent::MouseButtonPress: {
-      auto* m = static_cast<QMouseEvent*>(e);
-      if (m->button() == Qt::LeftButton || m->button() == Qt::RightButton) {
-        ctl->pressed = true;
-        ctl->dragStarted = false;
-        ctl->pressAt = m->position().toPoint();
-      }
-      return Route(hwnd, viewport(), e, [this](QEvent* ev) { return QTreeWidget::viewportEvent(ev); }, kRouteInput);
-    }
-    case QEvent::MouseMove: {
-      auto* m = static_cast<QMouseEvent*>(e);
-      if (ctl->pressed && !ctl->dragStarted && (m->buttons() & (Qt::LeftButton | Qt::RightButton)) &&
-          (m->position().toPoint() - ctl->pressAt).manhattanLength() >= QApplication::startDragDistance()) {
-        ctl->dragStarted = true;
-        QTreeWidgetItem* it = itemAt(ctl->pressAt);
-        CNRDRAGINIT di;
-        di.hwndCnr = hwnd;
-        di.pRecord = ctl->NodeOf(it) ? ctl->NodeOf(it)->rec : nullptr;
-        int h = viewport()->height();
-        di.x = ctl->pressAt.x();
-        di.y = h - 1 - ctl->pressAt.y();
-        if (it) {
-          QRect r = visualItemRect(it);
-          di.cx = ctl->pressAt.x() - r.left();
-          di.cy = r.bottom() - ctl->pressAt.y();
+  // ---- Pointer and keys in any view --------------------------------------------------------
+  bool ViewportEvent(QAbstractItemView* v, QEvent* e, const std::function<bool(QEvent*)>& base) {
+    QWidget* vp = v->viewport();
+    switch (e->type()) {
+      case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton || m->button() == Qt::RightButton) {
+          pressed = true;
+          dragStarted = false;
+          pressAt = m->position().toPoint();
         }
-        if (Wnd* w = Find(hwnd)) Notify(*w, CN_INITDRAG, reinterpret_cast<MPARAM>(&di));
+        return Route(hwnd, vp, e, base, kRouteInput);
+      }
+      case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (pressed && !dragStarted && (m->buttons() & (Qt::LeftButton | Qt::RightButton)) &&
+            (m->position().toPoint() - pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+          dragStarted = true;
+          Node* n = NodeAt(v, pressAt);
+          CNRDRAGINIT di;
+          di.hwndCnr = hwnd;
+          di.pRecord = n ? n->rec : nullptr;
+          int h = vp->height();
+          di.x = pressAt.x();
+          di.y = h - 1 - pressAt.y();
+          if (n) {
+            QRect r = RowRect(v, n);
+            di.cx = pressAt.x() - r.left();
+            di.cy = r.bottom() - pressAt.y();
+          }
+          if (Wnd* w = Find(hwnd)) Notify(*w, CN_INITDRAG, reinterpret_cast<MPARAM>(&di));
+          return true;
+        }
+        if (dragStarted) return true;
+        return Route(hwnd, vp, e, base, kRouteInput);
+      }
+      case QEvent::MouseButtonRelease:
+        pressed = false;
+        [[fallthrough]];
+      case QEvent::MouseButtonDblClick:
+        return Route(hwnd, vp, e, base, kRouteInput);
+      case QEvent::ContextMenu: {
+        auto* c = static_cast<QContextMenuEvent*>(e);
+        Node* n = NodeAt(v, c->pos());
+        if (Wnd* w = Find(hwnd)) Notify(*w, CN_CONTEXTMENU, reinterpret_cast<MPARAM>(n ? n->rec : nullptr));
         return true;
       }
-      if (ctl->dragStarted) return true;
-      return Route(hwnd, viewport(), e, [this](QEvent* ev) { return QTreeWidget::viewportEvent(ev); }, kRouteInput);
+      default:
+        return base(e);
     }
-    case QEvent::MouseButtonRelease:
-      ctl->pressed = false;
-      [[fallthrough]];
-    case QEvent::MouseButtonDblClick:
-      return Route(hwnd, viewport(), e, [this](QEvent* ev) { return QTreeWidget::viewportEvent(ev); }, kRouteInput);
-    case QEvent::ContextMenu: {
-      auto* c = static_cast<QContextMenuEvent*>(e);
-      Node* n = ctl->NodeOf(itemAt(c->pos()));
-      if (Wnd* w = Find(hwnd)) Notify(*w, CN_CONTEXTMENU, reinterpret_cast<MPARAM>(n ? n->rec : nullptr));
+  }
+
+  // true: the key was the container's.
+  bool Key(QKeyEvent* e) {
+    if (editor && e->key() == Qt::Key_Escape) {
+      CancelEdit();
       return true;
     }
-    default:
-      return QTreeWidget::viewportEvent(e);
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      Node* n = NodeOf(tree->currentItem());
+      NOTIFYRECORDENTER ne{hwnd, TRUE, n ? n->rec : nullptr};
+      if (Wnd* w = Find(hwnd)) Notify(*w, CN_ENTER, reinterpret_cast<MPARAM>(&ne));
+      return true;
+    }
+    if (e->key() == Qt::Key_F1) {
+      Node* n = NodeOf(tree->currentItem());
+      if (Wnd* w = Find(hwnd)) Notify(*w, CN_HELP, reinterpret_cast<MPARAM>(n ? n->rec : nullptr));
+      return true;
+    }
+    return false;
   }
+
+  void BoxResized() {
+    split->setGeometry(box->rect());
+    icons->setGeometry(box->rect());
+    ApplySplitBar();
+    if (IconView() && AutoPosition()) PlaceIconsSoon();
+  }
+};
+
+template <class Base>
+bool CnrView<Base>::viewportEvent(QEvent* e) {
+  return ctl->ViewportEvent(this, e, [this](QEvent* ev) { return Base::viewportEvent(ev); });
 }
 
-void CnrTree::keyPressEvent(QKeyEvent* e) {
-  if (ctl->editor && e->key() == Qt::Key_Escape) {
-    ctl->CancelEdit();
-    return;
-  }
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    Node* n = ctl->NodeOf(currentItem());
-    NOTIFYRECORDENTER ne{hwnd, TRUE, n ? n->rec : nullptr};
-    if (Wnd* w = Find(hwnd)) Notify(*w, CN_ENTER, reinterpret_cast<MPARAM>(&ne));
-    return;
-  }
-  if (e->key() == Qt::Key_F1) {
-    Node* n = ctl->NodeOf(currentItem());
-    if (Wnd* w = Find(hwnd)) Notify(*w, CN_HELP, reinterpret_cast<MPARAM>(n ? n->rec : nullptr));
-    return;
-  }
-  QTreeWidget::keyPressEvent(e);
+template <class Base>
+void CnrView<Base>::keyPressEvent(QKeyEvent* e) {
+  if (!ctl->Key(e)) Base::keyPressEvent(e);
+}
+
+void CnrBox::resizeEvent(QResizeEvent* e) {
+  Routed<QWidget>::resizeEvent(e);
+  if (ctl) ctl->BoxResized();
+}
+
+// In the details view every row is as tall as its tallest column, in both panes, so that
+// the panes' rows stay level with each other.
+QSize CnrDelegate::sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const {
+  QSize s = QStyledItemDelegate::sizeHint(o, i);
+  if (!ctl->Details()) return s;
+  for (int c = 0; c < i.model()->columnCount(i.parent()); ++c)
+    if (c != i.column()) s.setHeight(std::max(s.height(), QStyledItemDelegate::sizeHint(o, i.siblingAtColumn(c)).height()));
+  return s;
 }
 
 void CnrDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
@@ -1024,7 +1238,8 @@ void CnrDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModel
   }
   if (n && ((ctl->info.flWindowAttr & CA_OWNERDRAW) || (column && (column->flData & CFA_OWNER)))) {
     Wnd* w = Find(ctl->hwnd);
-    int vh = ctl->tree->viewport()->height();
+    auto* view = qobject_cast<const QAbstractItemView*>(o.widget);
+    int vh = (view ? view->viewport() : ctl->tree->viewport())->height();
     CNROWNERITEM oi;
     oi.hwnd = ctl->hwnd;
     oi.fsState = (o.state & QStyle::State_Selected) ? TRUE : FALSE;
@@ -1046,17 +1261,6 @@ void CnrDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModel
     if (!oi.fsState) opt.state &= ~QStyle::State_Selected;
   }
   QStyledItemDelegate::paint(p, opt, i);
-  if (ctl->Details() && ctl->info.pFieldInfoLast && ctl->info.xVertSplitbar >= 0) {
-    // The split bar: a double rule after the left pane's last column.
-    auto vis = ctl->Visible();
-    if (i.column() < static_cast<int>(vis.size()) && vis[static_cast<std::size_t>(i.column())] == ctl->info.pFieldInfoLast) {
-      p->save();
-      p->setPen(o.palette.color(QPalette::Dark));
-      p->drawLine(o.rect.topRight(), o.rect.bottomRight());
-      p->drawLine(o.rect.topRight() - QPoint(2, 0), o.rect.bottomRight() - QPoint(2, 0));
-      p->restore();
-    }
-  }
   if (n && (n->rec->flRecordAttr & (CRA_SOURCE | CRA_TARGET))) {
     // Source and target emphasis: a dotted frame round the record.
     p->save();
@@ -1072,21 +1276,68 @@ void CnrDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModel
 
 Made MakeContainer(Wnd& w, QWidget* pw) {
   auto ctl = std::make_unique<CnrCtl>();
-  auto* t = new CnrTree(pw);
-  t->hwnd = w.hwnd;
-  t->ctl = ctl.get();
+  CnrCtl* c = ctl.get();
+  auto* box = new CnrBox(pw);
+  box->hwnd = w.hwnd;
+  box->roles = kRouteFrame;
+  auto* split = new QSplitter(Qt::Horizontal, box);
+  split->setChildrenCollapsible(false);
+  auto* left = new CnrPane(split);
+  auto* t = new CnrTree(split);
+  split->addWidget(left);
+  split->addWidget(t);
+  split->setStretchFactor(0, 0);  // the left pane keeps its width as the container grows
+  split->setStretchFactor(1, 1);
+  auto* icons = new CnrIcons(box);
+  // The views take the pointer and keys; the box the container's own geometry.
+  left->hwnd = t->hwnd = icons->hwnd = w.hwnd;
+  left->roles = t->roles = icons->roles = kRouteInput;
+  left->ctl = t->ctl = icons->ctl = c;
+  // Tests and tools find the container's scroll area by its handle.
+  t->setProperty("pm_hwnd", static_cast<uint>(w.hwnd));
   ctl->hwnd = w.hwnd;
+  ctl->box = box;
+  ctl->split = split;
+  ctl->left = left;
   ctl->tree = t;
-  t->setItemDelegate(new CnrDelegate(ctl.get()));
+  ctl->icons = icons;
+  box->ctl = c;
+  auto* delegate = new CnrDelegate(c);
+  t->setItemDelegate(delegate);
   t->setUniformRowHeights(false);
-  t->setSelectionMode((w.style & CCS_EXTENDSEL) ? QAbstractItemView::ExtendedSelection
-                      : (w.style & CCS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
-                                                    : QAbstractItemView::SingleSelection);
+  QAbstractItemView::SelectionMode mode = (w.style & CCS_EXTENDSEL) ? QAbstractItemView::ExtendedSelection
+                                          : (w.style & CCS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
+                                                                        : QAbstractItemView::SingleSelection;
+  t->setSelectionMode(mode);
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->setExpandsOnDoubleClick(true);
   t->header()->setStretchLastSection(true);
+  // The left pane and the icon view show the tree's records with its selection.
+  for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(left), static_cast<QAbstractItemView*>(icons)}) {
+    v->setModel(t->model());
+    v->setSelectionModel(t->selectionModel());
+    v->setItemDelegate(delegate);
+    v->setSelectionMode(mode);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  }
+  left->setRootIsDecorated(false);
+  left->setItemsExpandable(false);
+  left->setUniformRowHeights(false);
+  left->header()->setStretchLastSection(true);
+  left->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  left->hide();
+  // The panes scroll up and down together, sideways each alone.
+  QObject::connect(t->verticalScrollBar(), &QScrollBar::valueChanged, left->verticalScrollBar(), &QScrollBar::setValue);
+  QObject::connect(left->verticalScrollBar(), &QScrollBar::valueChanged, t->verticalScrollBar(), &QScrollBar::setValue);
+  icons->setViewMode(QListView::IconMode);
+  icons->setMovement(QListView::Free);  // places of their own, kept in the records
+  icons->setDragEnabled(false);         // a drag is the owner's (CN_INITDRAG), not a move
+  icons->setResizeMode(QListView::Fixed);
+  icons->setLayoutMode(QListView::SinglePass);
+  icons->setWrapping(true);
+  icons->setWordWrap(true);
+  icons->setSpacing(6);
   ctl->Layout();
-  CnrCtl* c = ctl.get();
   QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [c] {
     if (!c->quiet) c->SyncSelection();
   });
@@ -1097,27 +1348,18 @@ Made MakeContainer(Wnd& w, QWidget* pw) {
   QObject::connect(t, &QTreeWidget::itemCollapsed, t, [c](QTreeWidgetItem* it) {
     if (Node* n = c->NodeOf(it)) c->SetExpanded(n, false);
   });
-  // The user moving the split bar (the left pane's last column edge) moves its position.
-  QObject::connect(t->header(), &QHeaderView::sectionResized, t, [c](int, int, int) {
-    // Only the user's own dragging counts; the header also resizes sections by itself.
-    if (c->quiet || QApplication::mouseButtons() == Qt::NoButton) return;
-    if (!c->Details() || !c->info.pFieldInfoLast || c->info.xVertSplitbar < 0) return;
-    auto vis = c->Visible();
-    int x = 0;
-    for (int k = 0; k < static_cast<int>(vis.size()); ++k) {
-      x += c->tree->columnWidth(k);
-      if (vis[static_cast<std::size_t>(k)] == c->info.pFieldInfoLast) {
-        c->info.xVertSplitbar = x;
-        return;
-      }
-    }
+  // The user moving the split bar moves its position.
+  QObject::connect(split, &QSplitter::splitterMoved, split, [c](int pos, int) {
+    if (!c->quiet && c->SplitColumn() >= 0) c->info.xVertSplitbar = pos;
   });
-  QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [c](QTreeWidgetItem* it, int) {
-    Node* n = c->NodeOf(it);
+  auto enter = [c](Node* n) {
     NOTIFYRECORDENTER ne{c->hwnd, FALSE, n ? n->rec : nullptr};
     if (Wnd* w = Find(c->hwnd)) Notify(*w, CN_ENTER, reinterpret_cast<MPARAM>(&ne));
-  });
-  return {t, std::move(ctl)};
+  };
+  QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [c, enter](QTreeWidgetItem* it, int) { enter(c->NodeOf(it)); });
+  for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(left), static_cast<QAbstractItemView*>(icons)})
+    QObject::connect(v, &QAbstractItemView::doubleClicked, v, [c, enter](const QModelIndex& i) { enter(c->NodeOfIndex(i)); });
+  return {box, std::move(ctl)};
 }
 
 }  // namespace pm::detail

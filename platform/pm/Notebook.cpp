@@ -1,10 +1,14 @@
 // The notebook: pages in order, major tabs for the pages that have them (on the side the
-// style names; the suite's books keep them at the bottom), a status line per page, a window
-// shown on each page, and the page-turn notifications: the pending one lets the owner
-// refuse the turn, the selected one tells it the turn happened.
+// style names; the suite's books keep them at the bottom), minor tabs for the pages of the
+// section on top, a status line per page, the page-turn buttons of the classic style, a
+// window shown on each page, and the notifications: the pending turn lets the owner refuse
+// it, the selected one tells it the turn happened, and help asked for inside a page (F1)
+// reaches the owner as BKN_HELP with the page on top.
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -19,6 +23,7 @@ struct Page {
   USHORT attr = 0;
   std::string tab, status;
   HWND window = 0;
+  HWND windowParent = 0;      // the window's parent before it came onto the page
   ULONG data = 0;
   QWidget* holder = nullptr;  // the page's area in the stack
 };
@@ -27,6 +32,9 @@ struct BookCtl : Control {
   HWND hwnd = 0;
   QWidget* box = nullptr;
   QTabBar* tabs = nullptr;
+  QTabBar* minorTabs = nullptr;
+  QToolButton* prevButton = nullptr;  // page-turn buttons; nullptr in the tabbed-dialog style
+  QToolButton* nextButton = nullptr;
   QStackedWidget* stack = nullptr;
   QLabel* status = nullptr;
   std::vector<Page> pages;
@@ -58,18 +66,45 @@ struct BookCtl : Control {
     SyncTab();
     --quiet;
   }
+  // The first page of the section a page belongs to: the nearest major page at or before it
+  // (0: before any major page).
+  ULONG SectionOf(ULONG id) const {
+    for (int i = IndexOf(id); i >= 0; --i)
+      if (pages[static_cast<std::size_t>(i)].attr & BKA_MAJOR) return pages[static_cast<std::size_t>(i)].id;
+    return 0;
+  }
+  // Minor tabs stand for the minor pages of the section on top.
+  void RebuildMinorTabs() {
+    ++quiet;
+    while (minorTabs->count()) minorTabs->removeTab(0);
+    ULONG section = SectionOf(topId);
+    for (const Page& p : pages)
+      if ((p.attr & BKA_MINOR) && SectionOf(p.id) == section) {
+        int t = minorTabs->addTab(QString::fromUtf8(p.tab.c_str()));
+        minorTabs->setTabData(t, static_cast<uint>(p.id));
+        if (p.id == topId) minorTabs->setCurrentIndex(t);
+      }
+    bool onMinor = false;
+    for (int t = 0; t < minorTabs->count(); ++t) onMinor = onMinor || minorTabs->tabData(t).toUInt() == topId;
+    // No minor tab is current while the section's own page is on top.
+    if (!onMinor && minorTabs->count()) minorTabs->setCurrentIndex(-1);
+    minorTabs->setVisible(minorTabs->count() > 0);
+    --quiet;
+  }
+  void SyncPageButtons() {
+    if (!prevButton) return;
+    int at = IndexOf(topId);
+    prevButton->setEnabled(at > 0);
+    nextButton->setEnabled(at >= 0 && at + 1 < static_cast<int>(pages.size()));
+  }
   void SyncTab() {
     ++quiet;
-    int at = IndexOf(topId);
-    ULONG section = 0;
-    for (int i = at; i >= 0; --i)
-      if (pages[static_cast<std::size_t>(i)].attr & BKA_MAJOR) {
-        section = pages[static_cast<std::size_t>(i)].id;
-        break;
-      }
+    ULONG section = SectionOf(topId);
     for (int t = 0; t < tabs->count(); ++t)
       if (tabs->tabData(t).toUInt() == section) tabs->setCurrentIndex(t);
     --quiet;
+    RebuildMinorTabs();
+    SyncPageButtons();
   }
   void ShowTop() {
     Page* p = PageOf(topId);
@@ -152,10 +187,7 @@ struct BookCtl : Control {
       pages.erase(pages.begin() + i);
       stack->removeWidget(p.holder);
       // The page's window stays the caller's: it is taken off the page, not destroyed.
-      if (Wnd* pw = p.window ? Find(p.window) : nullptr; pw && pw->widget) {
-        pw->widget->hide();
-        pw->widget->setParent(ParentWidget(pw->parent));
-      }
+      TakeOff(p);
       p.holder->deleteLater();
       if (topId == g) topId = 0;
     }
@@ -166,6 +198,34 @@ struct BookCtl : Control {
     RebuildTabs();
     if (Wnd* w = Find(hwnd)) Notify(*w, BKN_PAGEDELETED, 0);
     return TRUE;
+  }
+
+  // A window on a page is the notebook's child while it is there, as the system makes it, so
+  // that what the page does not take itself (help, keys) comes to the notebook.
+  void PutOn(Page& p, HWND window) {
+    if (p.window == window) return;
+    TakeOff(p);
+    p.window = window;
+    Wnd* pw = Find(window);
+    if (!pw) return;
+    p.windowParent = pw->parent;
+    pw->parent = hwnd;
+    if (pw->widget) {
+      pw->widget->setParent(p.holder);
+      pw->widget->setGeometry(p.holder->rect());
+      pw->widget->show();
+    }
+  }
+  void TakeOff(Page& p) {
+    Wnd* pw = p.window ? Find(p.window) : nullptr;
+    if (pw && pw->parent == hwnd) {
+      pw->parent = p.windowParent;
+      if (pw->widget) {
+        pw->widget->hide();
+        pw->widget->setParent(ParentWidget(pw->parent));
+      }
+    }
+    p.window = 0;
   }
 
   static MRESULT CopyText(const std::string& t, MPARAM mp2) {
@@ -180,10 +240,16 @@ struct BookCtl : Control {
   }
 
   void ApplyDimensions() {
-    QString css;
-    if (majorTab.cx > 0) css += QString("min-width: %1px; ").arg(majorTab.cx);
-    if (majorTab.cy > 0) css += QString("min-height: %1px; ").arg(majorTab.cy);
-    tabs->setStyleSheet(css.isEmpty() ? QString() : QString("QTabBar::tab { %1}").arg(css));
+    auto css = [](SIZEL s) {
+      QString c;
+      if (s.cx > 0) c += QString("min-width: %1px; ").arg(s.cx);
+      if (s.cy > 0) c += QString("min-height: %1px; ").arg(s.cy);
+      return c.isEmpty() ? QString() : QString("QTabBar::tab { %1}").arg(c);
+    };
+    tabs->setStyleSheet(css(majorTab));
+    minorTabs->setStyleSheet(css(minorTab));
+    for (QToolButton* b : {prevButton, nextButton})
+      if (b && pageButton.cx > 0 && pageButton.cy > 0) b->setFixedSize(pageButton.cx, pageButton.cy);
   }
 
   MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
@@ -209,12 +275,7 @@ struct BookCtl : Control {
       case BKM_SETPAGEWINDOWHWND: {
         Page* p = PageOf(id);
         if (!p) return FALSE;
-        p->window = static_cast<HWND>(mp2);
-        if (Wnd* pw = Find(p->window); pw && pw->widget) {
-          pw->widget->setParent(p->holder);
-          pw->widget->setGeometry(p->holder->rect());
-          pw->widget->show();
-        }
+        PutOn(*p, static_cast<HWND>(mp2));
         if (id == topId) ShowTop();
         return TRUE;
       }
@@ -238,6 +299,7 @@ struct BookCtl : Control {
         p->tab = mp2 ? reinterpret_cast<const char*>(mp2) : "";
         for (int t = 0; t < tabs->count(); ++t)
           if (tabs->tabData(t).toUInt() == id) tabs->setTabText(t, QString::fromUtf8(p->tab.c_str()));
+        RebuildMinorTabs();
         return TRUE;
       }
       case BKM_QUERYTABTEXT: {
@@ -285,6 +347,10 @@ struct BookCtl : Control {
         ShowTop();
         *handled = false;
         return 0;
+      case WM_HELP:
+        // Help asked for in a page: the owner shows the help of the page on top.
+        Notify(w, BKN_HELP, static_cast<MPARAM>(topId));
+        return 0;
       default:
         *handled = false;
         (void)w;
@@ -315,19 +381,41 @@ Made MakeNotebook(Wnd& w, QWidget* pw) {
   auto* lay = new QVBoxLayout(box);
   lay->setContentsMargins(2, 2, 2, 2);
   lay->setSpacing(0);
+  auto* minorTabs = new QTabBar(box);
+  minorTabs->setObjectName("minorTabs");
   auto* tabs = new QTabBar(box);
+  minorTabs->setExpanding(false);
+  minorTabs->setDrawBase(true);
   auto* stack = new PageStack(box);
   stack->ctl = ctl.get();
   stack->setFrameShape(QFrame::StyledPanel);
   auto* status = new QLabel(box);
   ULONG st = w.style;
+  // The status line, with the page-turn buttons at its end unless the book is a tabbed dialog.
+  auto* statusRow = new QWidget(box);
+  auto* statusLay = new QHBoxLayout(statusRow);
+  statusLay->setContentsMargins(0, 0, 0, 0);
+  statusLay->addWidget(status, 1);
+  if (!(st & BKS_TABBEDDIALOG)) {
+    statusLay->addStretch(0);  // keeps the buttons at the end while the page shows no status
+    for (int k = 0; k < 2; ++k) {
+      auto* b = new QToolButton(statusRow);
+      b->setObjectName(k ? "nextPage" : "prevPage");
+      b->setArrowType(k ? Qt::RightArrow : Qt::LeftArrow);
+      b->setAutoRaise(true);
+      b->setFocusPolicy(Qt::NoFocus);
+      statusLay->addWidget(b);
+      (k ? ctl->nextButton : ctl->prevButton) = b;
+    }
+  }
   status->setAlignment((st & BKS_STATUSTEXTCENTER) ? Qt::AlignHCenter : (st & BKS_STATUSTEXTRIGHT) ? Qt::AlignRight : Qt::AlignLeft);
   tabs->setExpanding(false);
   tabs->setDrawBase(true);
   if (st & BKS_MAJORTABBOTTOM) {
     tabs->setShape(QTabBar::RoundedSouth);
+    lay->addWidget(minorTabs);
     lay->addWidget(stack, 1);
-    lay->addWidget(status);
+    lay->addWidget(statusRow);
     lay->addWidget(tabs);
   } else {
     if (st & BKS_MAJORTABLEFT) tabs->setShape(QTabBar::RoundedWest);
@@ -335,9 +423,12 @@ Made MakeNotebook(Wnd& w, QWidget* pw) {
     else if (st & BKS_MAJORTABRIGHT) tabs->setShape(QTabBar::RoundedEast);
     lay->addWidget(tabs);
     lay->addWidget(stack, 1);
-    lay->addWidget(status);
+    lay->addWidget(statusRow);
+    lay->addWidget(minorTabs);
   }
   tabs->hide();
+  minorTabs->hide();
+  ctl->minorTabs = minorTabs;
   ctl->hwnd = w.hwnd;
   ctl->box = box;
   ctl->tabs = tabs;
@@ -348,6 +439,20 @@ Made MakeNotebook(Wnd& w, QWidget* pw) {
     if (c->quiet || t < 0) return;
     c->Turn(c->tabs->tabData(t).toUInt());
   });
+  // A press on the current minor tab turns too: with the section's own page on top, its
+  // only minor tab may be current already.
+  for (auto signal : {&QTabBar::currentChanged, &QTabBar::tabBarClicked})
+    QObject::connect(minorTabs, signal, minorTabs, [c](int t) {
+      if (c->quiet || t < 0) return;
+      c->Turn(c->minorTabs->tabData(t).toUInt());
+    });
+  // The buttons turn one page back or on, through the same turn the owner may refuse.
+  for (QToolButton* b : {c->prevButton, c->nextButton})
+    if (b)
+      QObject::connect(b, &QToolButton::clicked, b, [c, b] {
+        int at = c->IndexOf(c->topId) + (b == c->nextButton ? 1 : -1);
+        if (at >= 0 && at < static_cast<int>(c->pages.size())) c->Turn(c->pages[static_cast<std::size_t>(at)].id);
+      });
   return {box, std::move(ctl)};
 }
 

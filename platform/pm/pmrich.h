@@ -26,7 +26,7 @@ inline constexpr const char* WC_NOTEBOOK = "#40";
 constexpr ULONG CCS_EXTENDSEL = 0x0001;
 constexpr ULONG CCS_MULTIPLESEL = 0x0002;
 constexpr ULONG CCS_SINGLESEL = 0x0004;
-constexpr ULONG CCS_AUTOPOSITION = 0x0008;
+constexpr ULONG CCS_AUTOPOSITION = 0x0008;  // the icon view arranges itself after every change and resize
 constexpr ULONG CCS_VERIFYPOINTERS = 0x0010;
 constexpr ULONG CCS_READONLY = 0x0020;
 constexpr ULONG CCS_MINIRECORDCORE = 0x0040;
@@ -117,7 +117,7 @@ constexpr ULONG CMA_SLBITMAPORICON = 0x0100;
 struct RECORDCORE {
   ULONG cb = 0;                 // size of this fixed part
   ULONG flRecordAttr = 0;       // CRA_ flags, kept up to date by the container
-  POINTL ptlIcon;
+  POINTL ptlIcon;               // place in the icon view: pixels from the top left of its workspace
   RECORDCORE* preccNextRecord = nullptr;  // the chain CM_ALLOCRECORD returns
   char* pszIcon = nullptr;      // text in the icon view (and the tree view without pszTree)
   HPOINTER hptrIcon = 0;
@@ -172,7 +172,7 @@ struct CNRINFO {
   FIELDINFO* pFieldInfoObject = nullptr;
   const char* pszCnrTitle = nullptr;
   ULONG flWindowAttr = CV_ICON;
-  LONG xVertSplitbar = -1;              // split bar position in pixels (-1: none)
+  LONG xVertSplitbar = -1;              // split bar position in pixels: the left pane's width (-1: none)
   ULONG cFields = 0;
   ULONG cRecords = 0;                   // records in the container, every level
   PFNCNRSORT pSortRecord = nullptr;     // keeps inserts in order when set
@@ -257,12 +257,12 @@ struct CNROWNERITEM : OWNERITEM {
 // Messages
 constexpr ULONG CM_ALLOCDETAILFIELDINFO = 0x0330;  // mp1 count; result the first FIELDINFO* of a chain
 constexpr ULONG CM_ALLOCRECORD = 0x0331;           // mp1 extra bytes, mp2 count; result a RECORDCORE* chain
-constexpr ULONG CM_ARRANGE = 0x0332;
+constexpr ULONG CM_ARRANGE = 0x0332;               // icon view: records into rows in item order (their ptlIcon follows)
 constexpr ULONG CM_ERASERECORD = 0x0333;
 constexpr ULONG CM_FILTER = 0x0334;                // mp1 PFNCNRFILTER (nullptr: show all), mp2 storage
 constexpr ULONG CM_FREEDETAILFIELDINFO = 0x0335;   // mp1 FIELDINFO** array, mp2 count
 constexpr ULONG CM_FREERECORD = 0x0336;            // mp1 RECORDCORE** array, mp2 count (records not inserted)
-constexpr ULONG CM_HORZSCROLLSPLITWINDOW = 0x0337;
+constexpr ULONG CM_HORZSCROLLSPLITWINDOW = 0x0337;  // mp1 CMA_LEFT/CMA_RIGHT (the pane), mp2 pixels
 constexpr ULONG CM_INSERTDETAILFIELDINFO = 0x0338; // mp1 FIELDINFO* chain, mp2 FIELDINFOINSERT*; result columns
 constexpr ULONG CM_INSERTRECORD = 0x0339;          // mp1 RECORDCORE* chain, mp2 RECORDINSERT*; result records
 constexpr ULONG CM_INVALIDATEDETAILFIELDINFO = 0x033A;
@@ -288,6 +288,8 @@ constexpr ULONG CM_COLLAPSETREE = 0x034D;          // mp1 RECORDCORE*
 constexpr ULONG CM_EXPANDTREE = 0x034E;            // mp1 RECORDCORE*
 constexpr ULONG CM_QUERYRECORDINFO = 0x034F;       // mp1 RECORDCORE** array, mp2 count: refresh from the records
 constexpr ULONG CM_SETEDITTEXT = 0x0350;           // ours: mp1 const char*, the open editor's text (as typed)
+constexpr ULONG CMA_LEFT = 0x0001;                 // CM_HORZSCROLLSPLITWINDOW: the split bar's panes
+constexpr ULONG CMA_RIGHT = 0x0002;
 constexpr ULONG CMA_VERTICAL = 0x0400;
 constexpr ULONG CMA_HORIZONTAL = 0x0200;
 
@@ -307,7 +309,7 @@ constexpr ULONG BKS_ROUNDEDTABS = 0x00000100;
 constexpr ULONG BKS_POLYGONTABS = 0x00000200;
 constexpr ULONG BKS_SOLIDBIND = 0x00000000;
 constexpr ULONG BKS_SPIRALBIND = 0x00000400;
-constexpr ULONG BKS_TABBEDDIALOG = 0x00000800;
+constexpr ULONG BKS_TABBEDDIALOG = 0x00000800;  // without it the book has page-turn buttons beside the status line
 constexpr ULONG BKS_STATUSTEXTLEFT = 0x00000000;
 constexpr ULONG BKS_STATUSTEXTRIGHT = 0x00001000;
 constexpr ULONG BKS_STATUSTEXTCENTER = 0x00002000;
@@ -318,7 +320,7 @@ constexpr ULONG BKS_TABTEXTCENTER = 0x00008000;
 // Page attributes and positions (BKA_)
 constexpr USHORT BKA_STATUSTEXTON = 0x0001;
 constexpr USHORT BKA_MAJOR = 0x0040;
-constexpr USHORT BKA_MINOR = 0x0080;
+constexpr USHORT BKA_MINOR = 0x0080;   // a minor tab, shown while its section (the major page before it) is on top
 constexpr USHORT BKA_AUTOPAGESIZE = 0x0100;
 constexpr USHORT BKA_FIRST = 0x0004;
 constexpr USHORT BKA_LAST = 0x0002;
@@ -352,7 +354,7 @@ constexpr ULONG BKM_CALCPAGERECT = 0x0363;        // mp1 RECTL* in/out, mp2 TRUE
 
 constexpr USHORT BKN_PAGESELECTED = 130;          // PAGESELECTNOTIFY*
 constexpr USHORT BKN_NEWPAGESIZE = 131;
-constexpr USHORT BKN_HELP = 132;                  // mp2 the top page id
+constexpr USHORT BKN_HELP = 132;                  // mp2 the top page id: help (F1) asked for in a page
 constexpr USHORT BKN_PAGEDELETED = 133;
 constexpr USHORT BKN_PAGESELECTEDPENDING = 134;   // PAGESELECTNOTIFY*: set ulPageIdNew to 0 to refuse
 
@@ -403,10 +405,18 @@ constexpr USHORT SPBN_KILLFOCUS = 0x020F;
 // ============================================================================================
 // Slider
 // ============================================================================================
+// The shaft runs from the home end (left, or bottom) to the far end; the tick marks and
+// their scale texts lie below a horizontal shaft (right of a vertical one), the detents above
+// it (left of it). With SLS_RIBBONSTRIP the shaft between home and the arm is filled; with
+// SLS_OWNERDRAW as well, the owner is asked to draw that strip first (WM_DRAWITEM, idItem
+// SDA_RIBBONSTRIP, rclItem the strip): an answer of TRUE says it did.
 constexpr ULONG SLS_HORIZONTAL = 0x0000;
 constexpr ULONG SLS_VERTICAL = 0x0001;
+constexpr ULONG SLS_SNAPTOINCREMENT = 0x0008;
+constexpr ULONG SLS_OWNERDRAW = 0x0040;
 constexpr ULONG SLS_READONLY = 0x0080;
 constexpr ULONG SLS_RIBBONSTRIP = 0x0100;
+constexpr LONG SDA_RIBBONSTRIP = 1;  // OWNERITEM::idItem of a slider
 constexpr ULONG SLS_HOMELEFT = 0x0000;
 constexpr ULONG SLS_HOMEBOTTOM = 0x0000;
 
@@ -424,16 +434,17 @@ constexpr USHORT SMA_SLIDERARMPOSITION = 0x0001;
 constexpr USHORT SMA_SHAFTDIMENSIONS = 0x0000;
 constexpr USHORT SMA_INCREMENTVALUE = 0x0001;
 constexpr USHORT SMA_RANGEVALUE = 0x0000;
-constexpr ULONG SLM_ADDDETENT = 0x0369;
-constexpr ULONG SLM_QUERYDETENTPOS = 0x036A;
-constexpr ULONG SLM_QUERYSCALETEXT = 0x036B;
+// Ticks and detents are numbered by increment (0 .. increments - 1).
+constexpr ULONG SLM_ADDDETENT = 0x0369;         // mp1 the increment; result the detent's id (0: none made)
+constexpr ULONG SLM_QUERYDETENTPOS = 0x036A;    // mp1 the detent's id; result MAKELONG(increment, TRUE), 0 when no such detent
+constexpr ULONG SLM_QUERYSCALETEXT = 0x036B;    // mp1 MPFROM2SHORT(tick, buffer size), mp2 char*; result the text's length
 constexpr ULONG SLM_QUERYSLIDERINFO = 0x036C;   // mp1 MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE); result the position
-constexpr ULONG SLM_QUERYTICKPOS = 0x036D;
-constexpr ULONG SLM_QUERYTICKSIZE = 0x036E;
-constexpr ULONG SLM_REMOVEDETENT = 0x036F;
-constexpr ULONG SLM_SETSCALETEXT = 0x0370;      // mp1 tick, mp2 const char*
+constexpr ULONG SLM_QUERYTICKPOS = 0x036D;      // mp1 tick; result MAKELONG(x, y) of the tick in the window (origin bottom left)
+constexpr ULONG SLM_QUERYTICKSIZE = 0x036E;     // mp1 tick; result its length in pixels
+constexpr ULONG SLM_REMOVEDETENT = 0x036F;      // mp1 the detent's id
+constexpr ULONG SLM_SETSCALETEXT = 0x0370;      // mp1 tick, mp2 const char* (shown at the tick)
 constexpr ULONG SLM_SETSLIDERINFO = 0x0371;     // mp1 MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), mp2 position
-constexpr ULONG SLM_SETTICKSIZE = 0x0372;       // mp1 MPFROM2SHORT(tick or SMA_SETALLTICKS, length)
+constexpr ULONG SLM_SETTICKSIZE = 0x0372;       // mp1 MPFROM2SHORT(tick or SMA_SETALLTICKS, length in pixels; 0: no mark)
 constexpr USHORT SMA_SETALLTICKS = 0xFFFF;
 constexpr USHORT SLN_CHANGE = 1;                // mp2 the new position
 constexpr USHORT SLN_SLIDERTRACK = 2;

@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadialGradient>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QtMath>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gui/window/guikit.h"
@@ -208,9 +210,141 @@ Made MakePanel(Wnd& w, QWidget* pw, QFrame::Shape shape, QFrame::Shadow shadow) 
   f->setAutoFillBackground(true);
   return {f, std::make_unique<PanelCtl>()};
 }
-Made MakeToolBar(Wnd& w, QWidget* pw) { return MakePanel(w, pw, QFrame::Panel, QFrame::Raised); }
 Made MakeStatusBar(Wnd& w, QWidget* pw) { return MakePanel(w, pw, QFrame::Panel, QFrame::Raised); }
 
+// ---- Tool bar ------------------------------------------------------------------------------
+// The windows' layouts place everything below the tool bar from its height and never the bar
+// itself, so the bar keeps itself along the top of its parent (the left edge for a column) at
+// the parent's full width, and its buttons in a row in the order they were made.
+struct ToolBarCtl;
+class ToolBarFrame : public Routed<QFrame> {
+ public:
+  using Routed<QFrame>::Routed;
+  ToolBarCtl* ctl = nullptr;
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+};
+
+struct ToolBarCtl : PanelCtl {
+  static constexpr LONG kSeparator = 8;  // the gap a separator leaves
+  HWND hwnd = 0;
+  ToolBarFrame* frame = nullptr;
+  bool vertical = false;
+  std::vector<HWND> separatorsAfter;  // each separator follows this button (0: before the first)
+  LONG margin = -1;                   // from the first button as it was placed, then kept
+  bool pending = false, busy = false;
+  QPointer<QWidget> watched;          // the parent whose size the bar follows
+
+  void LayoutSoon() {
+    if (pending) return;
+    pending = true;
+    QMetaObject::invokeMethod(frame, [this] {
+      pending = false;
+      Dock();
+      Layout();
+    }, Qt::QueuedConnection);
+  }
+
+  // Along the top (or the left edge) of the parent, as long as the parent is wide (or tall).
+  void Dock() {
+    Wnd* w = Find(hwnd);
+    if (!w || w->parent == HWND_DESKTOP || busy) return;
+    QWidget* pw = ParentWidget(w->parent);
+    if (!pw) return;
+    if (watched != pw) {
+      if (watched) watched->removeEventFilter(frame);
+      pw->installEventFilter(frame);
+      watched = pw;
+    }
+    SWP swp;
+    if (!WinQueryWindowPos(hwnd, &swp)) return;
+    busy = true;
+    if (vertical) WinSetWindowPos(hwnd, 0, 0, 0, swp.cx, ParentHeight(w->parent), SWP_MOVE | SWP_SIZE);
+    else WinSetWindowPos(hwnd, 0, 0, ParentHeight(w->parent) - swp.cy, pw->width(), swp.cy, SWP_MOVE | SWP_SIZE);
+    busy = false;
+  }
+
+  // The buttons (and any other child) in the order they were made, each keeping its size,
+  // centred across the bar; hidden ones take no room.
+  void Layout() {
+    if (busy) return;
+    SWP bar;
+    if (!WinQueryWindowPos(hwnd, &bar)) return;
+    busy = true;
+    std::vector<HWND> kids = ChildrenOf(hwnd);
+    std::erase_if(separatorsAfter, [&](HWND h) { return h && std::find(kids.begin(), kids.end(), h) == kids.end(); });
+    auto gaps = [&](HWND after) {
+      return kSeparator * static_cast<LONG>(std::count(separatorsAfter.begin(), separatorsAfter.end(), after));
+    };
+    LONG at = -1;
+    for (HWND k : kids) {
+      Wnd* c = Find(k);
+      if (!c || !c->widget) continue;
+      c->widget->installEventFilter(frame);  // shown or hidden later: laid out again
+      if (c->widget->isHidden()) continue;
+      SWP s;
+      if (!WinQueryWindowPos(k, &s)) continue;
+      if (at < 0) {
+        if (margin < 0) margin = std::clamp<LONG>(vertical ? bar.cy - (s.y + s.cy) : s.x, 0, 32);
+        at = margin + gaps(0);
+      }
+      if (vertical) WinSetWindowPos(k, 0, (bar.cx - s.cx) / 2, bar.cy - at - s.cy, 0, 0, SWP_MOVE);
+      else WinSetWindowPos(k, 0, at, (bar.cy - s.cy) / 2, 0, 0, SWP_MOVE);
+      at += (vertical ? s.cy : s.cx) + gaps(k);
+    }
+    busy = false;
+  }
+
+  MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
+    switch (msg) {
+      case TBM_ADDSEPARATOR: {
+        std::vector<HWND> kids = ChildrenOf(hwnd);
+        separatorsAfter.push_back(kids.empty() ? 0 : kids.back());
+        LayoutSoon();
+        *handled = true;
+        return TRUE;
+      }
+      case TBM_ARRANGE:
+        Dock();
+        Layout();
+        *handled = true;
+        return TRUE;
+      default: return PanelCtl::Proc(w, msg, mp1, mp2, handled);
+    }
+  }
+};
+
+bool ToolBarFrame::event(QEvent* e) {
+  if (ctl && (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved || e->type() == QEvent::Resize))
+    ctl->LayoutSoon();
+  return Routed<QFrame>::event(e);
+}
+bool ToolBarFrame::eventFilter(QObject* o, QEvent* e) {
+  // The parent resized, or a button shown, hidden or resized. The bar follows its parent at
+  // once: the parent's own size handler (a window's layout, which runs after this filter)
+  // places the other children from the bar's place.
+  if (!ctl) return false;
+  if (e->type() == QEvent::Resize && o == ctl->watched) ctl->Dock();
+  if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent || e->type() == QEvent::Resize) ctl->LayoutSoon();
+  return false;
+}
+
+Made MakeToolBar(Wnd& w, QWidget* pw) {
+  auto ctl = std::make_unique<ToolBarCtl>();
+  auto* f = new ToolBarFrame(pw);
+  f->hwnd = w.hwnd;
+  f->roles = kRouteFrame;
+  f->ctl = ctl.get();
+  f->setFrameShape(QFrame::Panel);
+  f->setFrameShadow(QFrame::Raised);
+  f->setAutoFillBackground(true);
+  ctl->hwnd = w.hwnd;
+  ctl->frame = f;
+  ctl->vertical = (w.style & TBS_VERTICAL) != 0;
+  ctl->LayoutSoon();
+  return {f, std::move(ctl)};
+}
 struct FieldCtl : KitCtl {
   QLabel* label = nullptr;
   MRESULT Proc(Wnd&, ULONG, MPARAM, MPARAM, bool* handled) override {

@@ -53,6 +53,13 @@ constexpr LONG PBD_IMAGE = 2;
 constexpr LONG PBD_TEXT = 3;
 constexpr LONG PBD_FOCUSFRAME = 7;
 
+// Tool bar: stays along the top of its parent at the parent's width (a column: down the left
+// edge at its height) and lays its buttons out in the order they were made, each keeping its
+// size, the first as far from the start as it was placed; hidden buttons take no room.
+constexpr ULONG TBS_VERTICAL = 0x0001;      // a column in place of a row
+constexpr ULONG TBM_ADDSEPARATOR = 0x1045;  // a gap after the buttons made so far
+constexpr ULONG TBM_ARRANGE = 0x1046;       // lay out now (the bar also does so by itself, soon after each change)
+
 // Gauge
 constexpr ULONG GAM_SETPOS = 0x1041;    // mp1 0..100
 constexpr ULONG GAM_QUERYPOS = 0x1042;

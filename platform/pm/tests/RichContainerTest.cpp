@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTreeView>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -451,6 +454,171 @@ TEST_F(ContainerTest, OwnerDrawingHandsTheOwnerEachRecordsTextPart) {
   EXPECT_EQ(g_drawn.front().pRecord, &a->core);
   EXPECT_EQ(g_drawn.front().pFieldInfo, nullptr);
   EXPECT_EQ(g_drawnHandle, 1007u);  // the record's handle
+}
+
+// The container's split panes (left first), found by the window that holds them.
+QSplitter* SplitOf(HWND cnr) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* s = qobject_cast<QSplitter*>(w); s && s->parentWidget() && s->parentWidget()->property("pm_hwnd").toUInt() == cnr) return s;
+  return nullptr;
+}
+
+RECTL RecordRect(HWND cnr, RECORDCORE* r, BOOL rightPane = FALSE) {
+  RECTL rc{};
+  QUERYRECORDRECT q;
+  q.pRecord = r;
+  q.fRightSplitWindow = rightPane;
+  EXPECT_TRUE(WinSendMsg(cnr, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&rc), reinterpret_cast<MPARAM>(&q)));
+  return rc;
+}
+
+TEST_F(ContainerTest, IconViewKeepsEachRecordsPlaceAndArrangesThemIntoRowsInItemOrder) {
+  struct Case {
+    const char* name;
+    ULONG style;
+    bool arrange;   // CM_ARRANGE sent (else the container arranges itself)
+    bool filter;    // the odd records filtered out first
+  } cases[] = {
+      {"arranged on request", CCS_EXTENDSEL, true, false},
+      {"arranged by itself", CCS_EXTENDSEL | CCS_AUTOPOSITION, false, false},
+      {"filtered records take no cell", CCS_EXTENDSEL | CCS_AUTOPOSITION, false, true},
+  };
+  for (const Case& c : cases) {
+    HWND cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | c.style, 10, 10, 300, 380, owner, HWND_TOP, 3011, nullptr, nullptr);
+    ASSERT_NE(cnr, 0u) << c.name;
+    CNRINFO ci;
+    WinSendMsg(cnr, CM_QUERYCNRINFO, reinterpret_cast<MPARAM>(&ci), sizeof ci);
+    ASSERT_EQ(ci.flWindowAttr, CV_ICON) << c.name;  // the icon view is the container's first view
+    std::vector<LINE*> recs;
+    for (int k = 0; k < 12; ++k) {
+      auto* r = reinterpret_cast<LINE*>(WinSendMsg(cnr, CM_ALLOCRECORD, sizeof(LINE) - sizeof(RECORDCORE), 1));
+      ASSERT_NE(r, nullptr);
+      r->number = k;
+      r->payee = Keep(("Account " + std::to_string(k)).c_str());
+      r->core.pszIcon = r->payee;
+      r->core.hptrIcon = WinQuerySysPointer(HWND_DESKTOP, SPTR_ICONINFORMATION, FALSE);
+      // Free places, last record first from the top left.
+      r->core.ptlIcon = POINTL{10 + 15 * (11 - k), 5 + 20 * (11 - k)};
+      RECORDINSERT ri;
+      ri.pRecordOrder = reinterpret_cast<RECORDCORE*>(static_cast<std::uintptr_t>(CMA_END));
+      ASSERT_GT(WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&ri)), 0u);
+      recs.push_back(r);
+    }
+    pmtest::ProcessEvents(10);
+    if (!(c.style & CCS_AUTOPOSITION)) {
+      // Each record sits at its own place: the rectangles are as far apart as the places.
+      RECTL r0 = RecordRect(cnr, &recs[0]->core);
+      for (int k = 1; k < 12; ++k) {
+        RECTL rk = RecordRect(cnr, &recs[static_cast<std::size_t>(k)]->core);
+        EXPECT_EQ(rk.xLeft - r0.xLeft, recs[static_cast<std::size_t>(k)]->core.ptlIcon.x - recs[0]->core.ptlIcon.x) << c.name << " record " << k;
+        EXPECT_EQ(r0.yTop - rk.yTop, recs[static_cast<std::size_t>(k)]->core.ptlIcon.y - recs[0]->core.ptlIcon.y) << c.name << " record " << k;
+      }
+    }
+    if (c.filter) {
+      ASSERT_TRUE(WinSendMsg(cnr, CM_FILTER, reinterpret_cast<MPARAM>(&ShowOnlyEven), 0));
+      pmtest::ProcessEvents(10);
+    }
+    if (c.arrange) {
+      ASSERT_TRUE(WinSendMsg(cnr, CM_ARRANGE, 0, 0));
+    }
+    if (const char* shot = std::getenv("QD_SHOT")) pmtest::SaveGrab(cnr, std::string(shot) + "." + std::to_string(&c - cases) + ".png");
+    // Rows in item order: the first of each row at the left, the rows going down.
+    std::vector<LINE*> shown;
+    for (LINE* r : recs)
+      if (!(r->core.flRecordAttr & CRA_FILTERED)) shown.push_back(r);
+    std::size_t perRow = 0;
+    while (perRow < shown.size() && shown[perRow]->core.ptlIcon.y == shown[0]->core.ptlIcon.y) ++perRow;
+    ASSERT_GT(perRow, 1u) << c.name;
+    ASSERT_LT(perRow, shown.size()) << c.name << ": more than one row";
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      const POINTL& p = shown[k]->core.ptlIcon;
+      EXPECT_EQ(p.x, shown[k % perRow]->core.ptlIcon.x) << c.name << " " << shown[k]->payee;
+      EXPECT_EQ(p.y, shown[k / perRow * perRow]->core.ptlIcon.y) << c.name << " " << shown[k]->payee;
+      if (k % perRow) {
+        EXPECT_GT(p.x, shown[k - 1]->core.ptlIcon.x) << c.name << " " << shown[k]->payee;
+      } else if (k) {
+        EXPECT_GT(p.y, shown[k - 1]->core.ptlIcon.y) << c.name << " " << shown[k]->payee;
+      }
+      // The window shows them there: left to right, then down (the origin is at the bottom).
+      if (k) {
+        RECTL a = RecordRect(cnr, &shown[k - 1]->core), b = RecordRect(cnr, &shown[k]->core);
+        if (k % perRow) {
+          EXPECT_GT(b.xLeft, a.xLeft) << c.name << " " << shown[k]->payee;
+        } else {
+          EXPECT_LT(b.yTop, a.yTop) << c.name << " " << shown[k]->payee;
+        }
+      }
+    }
+    WinDestroyWindow(cnr);
+  }
+}
+
+TEST_F(ContainerTest, SplitBarSeparatesTwoPanesThatScrollSidewaysApart) {
+  HWND cnr = MakeContainer(CCS_EXTENDSEL | CCS_READONLY);
+  ASSERT_NE(cnr, 0u);
+  DetailsColumns(cnr);  // the left pane ends with the number column, the bar at 120
+  fields[2]->cxWidth = 700;  // the payee column: wider than the right pane
+  WinSendMsg(cnr, CM_INVALIDATEDETAILFIELDINFO, 0, 0);
+  LINE* a = Add(cnr, 1, "First", CDATE{1, 2, 2024});
+  Add(cnr, 2, "Second", CDATE{2, 2, 2024});
+  pmtest::ProcessEvents(10);
+  QSplitter* split = SplitOf(cnr);
+  ASSERT_NE(split, nullptr);
+  auto* leftPane = qobject_cast<QTreeView*>(split->widget(0));
+  auto* rightPane = qobject_cast<QTreeView*>(split->widget(1));
+  ASSERT_NE(leftPane, nullptr);
+  ASSERT_NE(rightPane, nullptr);
+  ASSERT_TRUE(leftPane->isVisible());
+  // Each pane shows its own columns: icon and number left, payee and date right.
+  for (int col = 0; col < 4; ++col) {
+    EXPECT_EQ(leftPane->isColumnHidden(col), col > 1) << "column " << col;
+    EXPECT_EQ(rightPane->isColumnHidden(col), col <= 1) << "column " << col;
+  }
+
+  // The bar's position set by the program and by the user, and read back.
+  struct Case { const char* how; int to; } cases[] = {{"program", 120}, {"program", 200}, {"user", 160}, {"program", 90}};
+  for (const Case& c : cases) {
+    if (std::string(c.how) == "user") {
+      QWidget* handle = split->handle(1);
+      QPoint at(handle->width() / 2, handle->height() / 2);
+      QPoint to = at + QPoint(c.to - split->sizes()[0], 0);
+      QMouseEvent press(QEvent::MouseButtonPress, at, handle->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(handle, &press);
+      QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(handle, &move);
+      QMouseEvent release(QEvent::MouseButtonRelease, to, handle->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(handle, &release);
+    } else {
+      CNRINFO set;
+      set.xVertSplitbar = c.to;
+      ASSERT_TRUE(WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&set), CMA_XVERTSPLITBAR));
+    }
+    CNRINFO ci;
+    WinSendMsg(cnr, CM_QUERYCNRINFO, reinterpret_cast<MPARAM>(&ci), sizeof ci);
+    EXPECT_EQ(ci.xVertSplitbar, c.to) << c.how << " " << c.to;
+    EXPECT_EQ(split->sizes()[0], c.to) << c.how << " " << c.to;
+    // The record shows in both panes, level with itself, on either side of the bar.
+    RECTL l = RecordRect(cnr, &a->core, FALSE), r = RecordRect(cnr, &a->core, TRUE);
+    EXPECT_LE(l.xRight, c.to) << c.how << " " << c.to;
+    EXPECT_GE(r.xLeft, c.to) << c.how << " " << c.to;
+    EXPECT_EQ(l.yTop, r.yTop) << c.how << " " << c.to;
+    EXPECT_EQ(l.yBottom, r.yBottom) << c.how << " " << c.to;
+  }
+
+  if (const char* shot = std::getenv("QD_SHOT")) pmtest::SaveGrab(cnr, std::string(shot) + ".split.png");
+  // The right pane scrolls sideways without the left one.
+  ASSERT_GT(rightPane->horizontalScrollBar()->maximum(), 0);
+  ASSERT_TRUE(WinSendMsg(cnr, CM_HORZSCROLLSPLITWINDOW, CMA_RIGHT, 50));
+  EXPECT_EQ(rightPane->horizontalScrollBar()->value(), 50);
+  EXPECT_EQ(leftPane->horizontalScrollBar()->value(), 0);
+
+  // Without a last column of the left pane the view is one pane again.
+  CNRINFO none;
+  none.pFieldInfoLast = nullptr;
+  ASSERT_TRUE(WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&none), CMA_PFIELDINFOLAST));
+  pmtest::ProcessEvents(10);
+  EXPECT_FALSE(leftPane->isVisible());
+  for (int col = 0; col < 4; ++col) EXPECT_FALSE(rightPane->isColumnHidden(col)) << "column " << col;
 }
 
 }  // namespace

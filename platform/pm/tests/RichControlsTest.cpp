@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,7 +28,14 @@ struct Notice {
 std::vector<Notice> g_notices;
 ULONG g_refuse = 0;  // the page the pending handler refuses (0: none)
 
+std::vector<OWNERITEM> g_drawn;  // owner-draw requests (the slider's ribbon strip)
+BOOL g_drawAnswer = FALSE;
+
 MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_DRAWITEM) {
+    g_drawn.push_back(*reinterpret_cast<OWNERITEM*>(mp2));
+    return g_drawAnswer;
+  }
   if (msg != WM_CONTROL) return WinDefWindowProc(h, msg, mp1, mp2);
   Notice n{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2};
   if (n.code == BKN_PAGESELECTEDPENDING || n.code == BKN_PAGESELECTED) {
@@ -139,6 +149,99 @@ TEST_F(RichControlsTest, NotebookRefusesAPageChangeWhenThePendingHandlerSaysSo) 
   EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0)), ids[1]);
 }
 
+QWidget* WidgetOf(HWND h) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->property("pm_hwnd").toUInt() == h) return w;
+  return nullptr;
+}
+
+TEST_F(RichControlsTest, NotebookHelpMinorTabsAndPageButtons) {
+  // Sections 2024 (with minor pages Jan and Feb) and 2025 (with Mar); the classic style
+  // 0x8081 has page-turn buttons, the tabbed dialog 0x8881 none.
+  HWND book = WinCreateWindow(owner, WC_NOTEBOOK, "", WS_VISIBLE | 0x8081, 0, 0, 480, 380, owner, HWND_TOP, 100, nullptr, nullptr);
+  ASSERT_NE(book, 0u);
+  struct Def { const char* tab; USHORT attr; } defs[] = {
+      {"2024", BKA_MAJOR}, {"Jan", BKA_MINOR}, {"Feb", BKA_MINOR}, {"2025", BKA_MAJOR}, {"Mar", BKA_MINOR}};
+  std::vector<ULONG> ids;
+  std::vector<HWND> windows;
+  for (const Def& d : defs) {
+    ids.push_back(static_cast<ULONG>(WinSendMsg(book, BKM_INSERTPAGE, 0, MPFROM2SHORT(d.attr | BKA_AUTOPAGESIZE, BKA_LAST))));
+    ASSERT_NE(ids.back(), 0u) << d.tab;
+    ASSERT_TRUE(WinSendMsg(book, BKM_SETTABTEXT, ids.back(), reinterpret_cast<MPARAM>(d.tab)));
+    // A page window made as the suite makes it: a child of the main window, owned by none.
+    windows.push_back(WinCreateWindow(owner, "RichOwner", "", WS_VISIBLE, 0, 0, 10, 10, 0, HWND_TOP, 500 + static_cast<USHORT>(ids.size()), nullptr, nullptr));
+    ASSERT_TRUE(WinSendMsg(book, BKM_SETPAGEWINDOWHWND, ids.back(), windows.back()));
+  }
+  QWidget* bw = WidgetOf(book);
+  ASSERT_NE(bw, nullptr);
+  auto* minor = bw->findChild<QTabBar*>("minorTabs");
+  ASSERT_NE(minor, nullptr);
+  auto top = [&] { return static_cast<ULONG>(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0))); };
+  auto minorTexts = [&] {
+    std::vector<std::string> t;
+    for (int i = 0; i < minor->count(); ++i) t.push_back(minor->tabText(i).toStdString());
+    return t;
+  };
+
+  // F1 inside a page reaches the owner as BKN_HELP with the page on top, for each page.
+  for (std::size_t i : {std::size_t{0}, std::size_t{2}, std::size_t{4}}) {
+    ASSERT_TRUE(WinSendMsg(book, BKM_TURNTOPAGE, ids[i], 0)) << defs[i].tab;
+    g_notices.clear();
+    ASSERT_TRUE(pmtest::SendKey(windows[i], 0, VK_F1)) << defs[i].tab;
+    ASSERT_EQ(Count(BKN_HELP), 1) << defs[i].tab;
+    for (const Notice& n : g_notices)
+      if (n.code == BKN_HELP) {
+        EXPECT_EQ(n.id, 100) << defs[i].tab;
+        EXPECT_EQ(n.mp2, ids[i]) << defs[i].tab;
+      }
+  }
+
+  // The minor tabs are those of the section on top; pressing one turns to its page.
+  struct MinorCase { std::size_t from; std::vector<std::string> tabs; int press; std::size_t turnsTo; } minorCases[] = {
+      {0, {"Jan", "Feb"}, 1, 2}, {1, {"Jan", "Feb"}, 0, 1}, {3, {"Mar"}, 0, 4}};
+  for (const MinorCase& c : minorCases) {
+    ASSERT_TRUE(WinSendMsg(book, BKM_TURNTOPAGE, ids[c.from], 0));
+    EXPECT_EQ(minorTexts(), c.tabs) << "from " << defs[c.from].tab;
+    g_notices.clear();
+    QPoint at = minor->tabRect(c.press).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, minor->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(minor, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, minor->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(minor, &release);
+    EXPECT_EQ(top(), ids[c.turnsTo]) << "from " << defs[c.from].tab;
+    EXPECT_EQ(Count(BKN_PAGESELECTED), c.from == c.turnsTo ? 0 : 1) << "from " << defs[c.from].tab;
+  }
+  // A refused turn puts the minor tab back.
+  ASSERT_TRUE(WinSendMsg(book, BKM_TURNTOPAGE, ids[1], 0));
+  g_refuse = ids[2];
+  minor->setCurrentIndex(1);
+  EXPECT_EQ(top(), ids[1]);
+  EXPECT_EQ(minor->currentIndex(), 0);
+  g_refuse = 0;
+
+  if (const char* shot = std::getenv("QD_SHOT")) {
+    pmtest::ProcessEvents(10);
+    pmtest::SaveGrab(book, std::string(shot) + ".book.png");
+  }
+  // The page buttons turn one page on or back, and stop at the ends.
+  auto* prev = bw->findChild<QToolButton*>("prevPage");
+  auto* next = bw->findChild<QToolButton*>("nextPage");
+  ASSERT_NE(prev, nullptr);
+  ASSERT_NE(next, nullptr);
+  struct ButtonCase { std::size_t from; QToolButton* press; std::size_t turnsTo; } buttonCases[] = {
+      {0, next, 1}, {2, next, 3}, {3, prev, 2}, {4, next, 4}, {0, prev, 0}};
+  for (const ButtonCase& c : buttonCases) {
+    ASSERT_TRUE(WinSendMsg(book, BKM_TURNTOPAGE, ids[c.from], 0));
+    EXPECT_EQ(c.press->isEnabled(), c.from != c.turnsTo) << defs[c.from].tab << (c.press == next ? " next" : " prev");
+    c.press->click();
+    EXPECT_EQ(top(), ids[c.turnsTo]) << defs[c.from].tab << (c.press == next ? " next" : " prev");
+  }
+
+  HWND dialogBook = WinCreateWindow(owner, WC_NOTEBOOK, "", WS_VISIBLE | 0x8881, 0, 0, 480, 380, owner, HWND_TOP, 101, nullptr, nullptr);
+  ASSERT_NE(dialogBook, 0u);
+  EXPECT_EQ(WidgetOf(dialogBook)->findChild<QToolButton*>("nextPage"), nullptr) << "a tabbed dialog has no page buttons";
+}
+
 TEST_F(RichControlsTest, SpinButtonLimitsTextArraysAndTheEndOfASpin) {
   HWND spin = WinCreateWindow(owner, WC_SPINBUTTON, "", WS_VISIBLE | SPBS_NUMERICONLY | SPBS_MASTER, 10, 10, 80, 24, owner, HWND_TOP, 3163, nullptr, nullptr);
   ASSERT_NE(spin, 0u);
@@ -183,6 +286,85 @@ TEST_F(RichControlsTest, SpinButtonLimitsTextArraysAndTheEndOfASpin) {
   EXPECT_EQ(WinQueryWindowString(months), "January");
   ASSERT_TRUE(pmtest::SendKey(owner, 3062, VK_UP));
   EXPECT_EQ(WinQueryWindowString(months), "February");
+}
+
+TEST_F(RichControlsTest, SliderTicksScaleTextsDetentsAndTheRibbonStrip) {
+  SLDCDATA sd;
+  sd.usScale1Increments = 11;  // 0 .. 10
+  HWND slider = WinCreateWindow(owner, WC_SLIDER, "", WS_VISIBLE | SLS_RIBBONSTRIP | SLS_OWNERDRAW, 10, 10, 300, 60, owner, HWND_TOP, 3049, &sd, nullptr);
+  ASSERT_NE(slider, 0u);
+
+  // Tick lengths: all at once, then one on its own; a tick past the last increment is refused.
+  ASSERT_TRUE(WinSendMsg(slider, SLM_SETTICKSIZE, MPFROM2SHORT(SMA_SETALLTICKS, 4), 0));
+  ASSERT_TRUE(WinSendMsg(slider, SLM_SETTICKSIZE, MPFROM2SHORT(5, 9), 0));
+  EXPECT_FALSE(WinSendMsg(slider, SLM_SETTICKSIZE, MPFROM2SHORT(11, 9), 0));
+  struct TickCase { USHORT tick; MRESULT size; } ticks[] = {{0, 4}, {4, 4}, {5, 9}, {10, 4}, {11, 0}};
+  for (const TickCase& c : ticks) EXPECT_EQ(WinSendMsg(slider, SLM_QUERYTICKSIZE, c.tick, 0), c.size) << "tick " << c.tick;
+  // The ticks lie left to right along the shaft, level with each other.
+  LONG lastX = -1;
+  for (USHORT t = 0; t <= 10; ++t) {
+    MRESULT at = WinSendMsg(slider, SLM_QUERYTICKPOS, t, 0);
+    EXPECT_GT(static_cast<LONG>(SHORT1FROMMP(at)), lastX) << "tick " << t;
+    EXPECT_EQ(SHORT2FROMMP(at), SHORT2FROMMP(WinSendMsg(slider, SLM_QUERYTICKPOS, 0, 0))) << "tick " << t;
+    lastX = SHORT1FROMMP(at);
+  }
+
+  // Scale texts at their ticks, read back whole or cut to the caller's buffer.
+  ASSERT_TRUE(WinSendMsg(slider, SLM_SETSCALETEXT, 0, reinterpret_cast<MPARAM>("0%")));
+  ASSERT_TRUE(WinSendMsg(slider, SLM_SETSCALETEXT, 10, reinterpret_cast<MPARAM>("100%")));
+  EXPECT_FALSE(WinSendMsg(slider, SLM_SETSCALETEXT, 12, reinterpret_cast<MPARAM>("x")));
+  struct TextCase { USHORT tick; USHORT size; const char* text; MRESULT length; } texts[] = {
+      {10, 16, "100%", 4}, {10, 3, "10", 4}, {0, 16, "0%", 2}, {5, 16, "", 0}};
+  for (const TextCase& c : texts) {
+    char buf[16];
+    std::memset(buf, 'x', sizeof buf);
+    EXPECT_EQ(WinSendMsg(slider, SLM_QUERYSCALETEXT, MPFROM2SHORT(c.tick, c.size), reinterpret_cast<MPARAM>(buf)), c.length) << c.tick << "/" << c.size;
+    EXPECT_STREQ(buf, c.text) << c.tick << "/" << c.size;
+    EXPECT_EQ(buf[std::strlen(c.text) + 1], 'x') << c.tick << "/" << c.size << ": nothing written past the text";
+  }
+
+  // Detents: made, read back, removed once.
+  ULONG d1 = static_cast<ULONG>(WinSendMsg(slider, SLM_ADDDETENT, 3, 0));
+  ULONG d2 = static_cast<ULONG>(WinSendMsg(slider, SLM_ADDDETENT, 8, 0));
+  ASSERT_NE(d1, 0u);
+  ASSERT_NE(d2, 0u);
+  EXPECT_NE(d1, d2);
+  EXPECT_EQ(WinSendMsg(slider, SLM_ADDDETENT, 20, 0), 0u) << "past the last increment";
+  EXPECT_EQ(SHORT1FROMMP(WinSendMsg(slider, SLM_QUERYDETENTPOS, d1, 0)), 3);
+  EXPECT_EQ(SHORT1FROMMP(WinSendMsg(slider, SLM_QUERYDETENTPOS, d2, 0)), 8);
+  // A click on a detent, beside the shaft, moves the arm there and tells the owner.
+  QWidget* sw = WidgetOf(slider);
+  ASSERT_NE(sw, nullptr);
+  MRESULT tick8 = WinSendMsg(slider, SLM_QUERYTICKPOS, 8, 0);
+  QPoint onDetent(SHORT1FROMMP(tick8), 1);
+  g_notices.clear();
+  QMouseEvent press(QEvent::MouseButtonPress, onDetent, sw->mapToGlobal(onDetent), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(sw, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, onDetent, sw->mapToGlobal(onDetent), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(sw, &release);
+  EXPECT_EQ(WinSendMsg(slider, SLM_QUERYSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), 0), 8u);
+  ASSERT_GE(Count(SLN_CHANGE), 1);
+  ASSERT_TRUE(WinSendMsg(slider, SLM_REMOVEDETENT, d1, 0));
+  EXPECT_FALSE(WinSendMsg(slider, SLM_REMOVEDETENT, d1, 0));
+  EXPECT_EQ(WinSendMsg(slider, SLM_QUERYDETENTPOS, d1, 0), 0u);
+
+  // The ribbon strip is the owner's to draw, from home to the arm.
+  struct RibbonCase { LONG arm; } arms[] = {{2}, {9}};
+  LONG lastWidth = -1;
+  g_drawAnswer = TRUE;
+  for (const RibbonCase& c : arms) {
+    WinSendMsg(slider, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), c.arm);
+    g_drawn.clear();
+    ASSERT_FALSE(pmtest::Grab(slider).isNull());
+    ASSERT_EQ(g_drawn.size(), 1u) << "arm " << c.arm;
+    EXPECT_EQ(g_drawn[0].idItem, SDA_RIBBONSTRIP);
+    EXPECT_EQ(g_drawn[0].hwnd, slider);
+    LONG width = g_drawn[0].rclItem.xRight - g_drawn[0].rclItem.xLeft;
+    EXPECT_GT(width, lastWidth) << "arm " << c.arm;
+    lastWidth = width;
+  }
+  g_drawAnswer = FALSE;
+  if (const char* shot = std::getenv("QD_SHOT")) pmtest::SaveGrab(slider, std::string(shot) + ".slider.png");
 }
 
 TEST_F(RichControlsTest, SliderAndValueSet) {

@@ -25,7 +25,14 @@ std::vector<Notice> g_notices;
 std::vector<LONG> g_phases;   // owner-draw phases the picture button asked for
 LONG g_claim = 0;             // the phase the owner says it drew
 
+HWND g_sizeBar = 0;           // the tool bar the owner's size handler looks at
+std::vector<SWP> g_barAtSize;  // where it was when the owner heard of its new size
+
 MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SIZE && g_sizeBar) {
+    SWP s;
+    if (WinQueryWindowPos(g_sizeBar, &s)) g_barAtSize.push_back(s);
+  }
   if (msg == WM_CONTROL) {
     g_notices.push_back({SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2});
     return 0;
@@ -157,6 +164,84 @@ TEST_F(KitTest, ToolBarButtonsTellTheToolBarsOwner) {
   EXPECT_EQ(g_notices[0].id, 3013);
   EXPECT_EQ(g_notices[0].code, PBN_CLICKED);
   EXPECT_EQ(WinSendMsg(b1, BM_QUERYCHECK, 0, 0), 0u);  // a plain button springs back
+}
+
+TEST_F(KitTest, ToolBarLaysOutItsButtonsInOrderAndFollowsItsParent) {
+  // Buttons made out of place (and out of order on the screen) are laid out in the order they
+  // were made; a separator after the second leaves a gap; a hidden button takes no room.
+  struct Case {
+    const char* name;
+    ULONG style;
+    SWP made;                        // the bar as made (x, y, cx, cy)
+    std::vector<SIZEL> buttons;      // the fourth is hidden
+    std::vector<POINTL> expected;    // lower-left corners in the bar
+    SWP docked;                      // the bar after it settled in its 400 x 300 parent
+  } cases[] = {
+      {"row", 0, SWP{0, 30, 300, 100, 0}, {{40, 20}, {30, 24}, {50, 20}, {20, 20}},
+       {{5, 5}, {45, 3}, {83, 5}}, SWP{0, 30, 400, 270, 0}},
+      {"column", TBS_VERTICAL, SWP{0, 100, 40, 0, 20}, {{30, 20}, {30, 30}, {20, 25}, {20, 20}},
+       {{5, 276}, {5, 246}, {10, 213}}, SWP{0, 300, 40, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    HWND bar = Make(GUI_TOOLBAR, 3012, c.style, c.made.x, c.made.y, c.made.cx, c.made.cy);
+    ASSERT_NE(bar, 0u) << c.name;
+    std::vector<HWND> b;
+    for (std::size_t i = 0; i < c.buttons.size(); ++i) {
+      // The first 5 pixels from the bar's start (row) or 4 from its top (column); the others anywhere.
+      LONG x = i == 0 ? (c.style & TBS_VERTICAL ? 0 : 5) : 200 - 40 * static_cast<LONG>(i);
+      LONG y = i == 0 && (c.style & TBS_VERTICAL) ? c.made.cy - 4 - c.buttons[i].cy : 0;
+      b.push_back(WinCreateWindow(bar, GUI_PICBUTTON, "", i == 3 ? 0 : WS_VISIBLE, x, y, c.buttons[i].cx, c.buttons[i].cy, bar,
+                                  HWND_TOP, static_cast<USHORT>(3013 + i), nullptr, nullptr));
+      ASSERT_NE(b.back(), 0u) << c.name;
+      if (i == 1) {
+        ASSERT_TRUE(WinSendMsg(bar, TBM_ADDSEPARATOR, 0, 0));
+      }
+    }
+    pmtest::ProcessEvents(10);
+    SWP s;
+    ASSERT_TRUE(WinQueryWindowPos(bar, &s));
+    EXPECT_EQ(s.x, c.docked.x) << c.name;
+    EXPECT_EQ(s.y, c.docked.y) << c.name;
+    EXPECT_EQ(s.cx, c.docked.cx) << c.name;
+    EXPECT_EQ(s.cy, c.docked.cy) << c.name;
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      ASSERT_TRUE(WinQueryWindowPos(b[i], &s));
+      EXPECT_EQ(s.x, c.expected[i].x) << c.name << " button " << i;
+      EXPECT_EQ(s.y, c.expected[i].y) << c.name << " button " << i;
+    }
+    // The parent grows: the bar stays along its edge at its full length, already in place
+    // when the parent's size handler lays out the rest from it.
+    g_sizeBar = bar;
+    g_barAtSize.clear();
+    ASSERT_TRUE(WinSetWindowPos(owner, 0, 0, 0, 500, 350, SWP_SIZE));
+    g_sizeBar = 0;
+    ASSERT_FALSE(g_barAtSize.empty()) << c.name;
+    if (c.style & TBS_VERTICAL) {
+      EXPECT_EQ(g_barAtSize.back().cy, 350) << c.name << " at the size handler";
+    } else {
+      EXPECT_EQ(g_barAtSize.back().y + g_barAtSize.back().cy, 350) << c.name << " at the size handler";
+      EXPECT_EQ(g_barAtSize.back().cx, 500) << c.name << " at the size handler";
+    }
+    pmtest::ProcessEvents(10);
+    ASSERT_TRUE(WinQueryWindowPos(bar, &s));
+    if (c.style & TBS_VERTICAL) {
+      EXPECT_EQ(s.cy, 350) << c.name;
+      EXPECT_EQ(s.y, 0) << c.name;
+    } else {
+      EXPECT_EQ(s.cx, 500) << c.name;
+      EXPECT_EQ(s.y, 350 - s.cy) << c.name;
+    }
+    ASSERT_TRUE(WinQueryWindowPos(b[0], &s));
+    EXPECT_EQ(s.x, c.expected[0].x) << c.name << " after the resize";
+    // Showing the hidden button puts it after the last one.
+    ASSERT_TRUE(WinShowWindow(b[3], TRUE));
+    ASSERT_TRUE(WinSendMsg(bar, TBM_ARRANGE, 0, 0));
+    ASSERT_TRUE(WinQueryWindowPos(b[3], &s));
+    if (c.style & TBS_VERTICAL) EXPECT_EQ(s.y, 350 - 4 - 20 - 30 - 8 - 25 - 20) << c.name;
+    else EXPECT_EQ(s.x, 83 + 50) << c.name;
+    WinDestroyWindow(bar);
+    WinSetWindowPos(owner, 0, 0, 0, 400, 300, SWP_SIZE);
+  }
 }
 
 TEST_F(KitTest, StatusFieldsGaugeSpinAndContainerProperties) {
