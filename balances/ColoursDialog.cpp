@@ -7,6 +7,7 @@
 #include "balances/Windows.h"
 #include "common/CommonWindows.h"
 #include "common/WinPos.h"
+#include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
 #include "store/Accounts.h"
 
@@ -15,10 +16,11 @@ namespace {
 constexpr USHORT kClose = DID_CANCEL, kRefresh = 3053, kDefault = 3054, kChoices = 3052, kTextGroup = 3059,
                  kBalanceGroup = 3064, kBackGroup = 3065, kWheel = 3055, kRed = 3056, kGreen = 3057, kBlue = 3058,
                  kCurrent = 3072;
-constexpr int kWheelColour = 17, kWheelRed = 18, kWheelGreen = 19, kWheelBlue = 20;
-constexpr USHORT kWheelDrag = 2, kWheelRelease = 1;
+// The kit's colour wheel: the colour and its components as properties, notifications 2
+// (pressed or dragged) and 1 (released); setting a property is silent.
+constexpr int kWheelColour = kPropColour, kWheelRed = kPropRed, kWheelGreen = kPropGreen, kWheelBlue = kPropBlue;
+constexpr USHORT kWheelDrag = CWN_TRACKING, kWheelRelease = CWN_RELEASED;
 constexpr ULONG kHelpPanel = 1114;
-inline constexpr const char* kColourWheelClass = "GUICOLORWHEEL";
 
 // Radio buttons and their colour numbers, in the order their mnemonics are placed.
 constexpr std::pair<USHORT, short> kRadios[] = {
@@ -42,10 +44,10 @@ const DLGTEMPLATE kTemplate = {
         {WC_BUTTON, 3066, "", 12, 50, 140, 9, BS_AUTORADIOBUTTON},
         {WC_BUTTON, 3067, "", 12, 41, 140, 9, BS_AUTORADIOBUTTON},
         {WC_BUTTON, 3068, "", 12, 32, 140, 9, BS_AUTORADIOBUTTON},
-        {kColourWheelClass, kWheel, "", 166, 60, 108, 104, WS_TABSTOP},
-        {WC_SPINBUTTON, kRed, "", 166, 44, 36, 12, SPBS_NUMERICONLY | SPBS_MASTER | WS_TABSTOP},
-        {WC_SPINBUTTON, kGreen, "", 204, 44, 36, 12, SPBS_NUMERICONLY | SPBS_MASTER | WS_TABSTOP},
-        {WC_SPINBUTTON, kBlue, "", 242, 44, 36, 12, SPBS_NUMERICONLY | SPBS_MASTER | WS_TABSTOP},
+        {GUI_COLORWHEEL, kWheel, "", 166, 60, 108, 104, WS_TABSTOP},
+        {GUI_SPINBUTTON, kRed, "", 166, 44, 36, 12, SPBS_NUMERICONLY | SPBS_MASTER | WS_TABSTOP},
+        {GUI_SPINBUTTON, kGreen, "", 204, 44, 36, 12, SPBS_NUMERICONLY | SPBS_MASTER | WS_TABSTOP},
+        {GUI_SPINBUTTON, kBlue, "", 242, 44, 36, 12, SPBS_NUMERICONLY | SPBS_MASTER | WS_TABSTOP},
         {WC_ENTRYFIELD, kCurrent, "0", 0, 0, 10, 8, WS_HIDE},
         {WC_BUTTON, kClose, "Close", 6, 4, 50, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {WC_BUTTON, kHelpButton, "Help", 60, 4, 50, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS},
@@ -62,18 +64,17 @@ short CurrentColour() {
   return n >= 0 && n < 10 ? n : 0;
 }
 
-void SetSpins(std::int32_t rgb) {
-  const HWND dlg = Dlg();
-  WinSendDlgItemMsg(dlg, kRed, SPBM_SETCURRENTVALUE, static_cast<MPARAM>((rgb >> 16) & 0xFF), 0);
-  WinSendDlgItemMsg(dlg, kGreen, SPBM_SETCURRENTVALUE, static_cast<MPARAM>((rgb >> 8) & 0xFF), 0);
-  WinSendDlgItemMsg(dlg, kBlue, SPBM_SETCURRENTVALUE, static_cast<MPARAM>(rgb & 0xFF), 0);
+_WINDOW* Wheel() { return g_dialog.Control(kWheel); }
+
+// The spin buttons show the wheel's components as the wheel itself gives them.
+void SpinsFromWheel() {
+  _WINDOW* wheel = Wheel();
+  GuiSpinSetValue(g_dialog.Control(kRed), wheel->GetProperty(kWheelRed));
+  GuiSpinSetValue(g_dialog.Control(kGreen), wheel->GetProperty(kWheelGreen));
+  GuiSpinSetValue(g_dialog.Control(kBlue), wheel->GetProperty(kWheelBlue));
 }
 
-LONG SpinValue(USHORT id) {
-  LONG v = 0;
-  WinSendDlgItemMsg(Dlg(), id, SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&v), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
-  return v;
-}
+LONG SpinValue(USHORT id) { return GuiSpinValue(g_dialog.Control(id)); }
 
 void Save() {
   const BalancesModuleData& m = BalancesModule();
@@ -98,15 +99,18 @@ void DLG_ColoursControl(USHORT id, USHORT code, MPARAM mp2) {
     }
   }
   if (id == kWheel) {
-    const auto rgb = static_cast<std::int32_t>(mp2 & 0xFFFFFF);
-    if (code == kWheelDrag) SetSpins(rgb);
-    else if (code == kWheelRelease) BalancesModule().colours[static_cast<std::size_t>(CurrentColour())] = rgb;
+    if (code == kWheelDrag) {
+      SpinsFromWheel();
+    } else if (code == kWheelRelease) {
+      // The release carries the wheel's colour (its property 17 at that moment).
+      BalancesModule().colours[static_cast<std::size_t>(CurrentColour())] = static_cast<std::int32_t>(mp2 & 0xFFFFFF);
+    }
     return;
   }
   if ((id == kRed || id == kGreen || id == kBlue) && code == SPBN_ENDSPIN) {
     // The colour itself changes only when the wheel reports its release.
     const LONG rgb = (SpinValue(kRed) % 256) * 65536 + (SpinValue(kGreen) % 256) * 256 + SpinValue(kBlue) % 256;
-    g_dialog.Control(kWheel)->SetProperty(kWheelColour, rgb);
+    Wheel()->SetProperty(kWheelColour, rgb);
   }
 }
 
@@ -135,10 +139,8 @@ void ColoursRegister(HMODULE module) { WinRegisterDlgTemplate(module, kTemplate)
 void ColourWheelSet(short colour) {
   if (colour < 0 || colour > 9) return;
   const std::int32_t rgb = BalancesModule().colours[static_cast<std::size_t>(colour)];
-  _WINDOW* wheel = g_dialog.Control(kWheel);
-  wheel->SetProperty(kWheelColour, rgb);
-  // The spin buttons show the wheel's components; they are the colour's own.
-  SetSpins(rgb);
+  Wheel()->SetProperty(kWheelColour, rgb);
+  SpinsFromWheel();
   SetItemText(Dlg(), kCurrent, GuiStr(colour));
 }
 
@@ -183,7 +185,7 @@ void ColoursSetInLedger(short card, short account, _WINDOW* owner, std::int32_t 
   SetItemText(dlg, 3068, TildeIt(924, &used) + String(": ") + Text(629));
   SetItemText(dlg, kCurrent, String("0"));
   WinCentreOn(owner ? owner : GuiDesktopWindow(), &g_dialog);
-  for (USHORT id : {kRed, kGreen, kBlue}) WinSendDlgItemMsg(dlg, id, SPBM_SETLIMITS, 255, 0);
+  for (USHORT id : {kRed, kGreen, kBlue}) GuiSpinSetLimits(g_dialog.Control(id), 0, 255);
   ColourWheelSet(0);
   WinCheckButton(dlg, 3060, 1);
   g_dialog.Process();

@@ -24,26 +24,26 @@ const DLGTEMPLATE kTemplate = {
     nullptr,
     {
         {WC_STATIC, kGroup, "Balance Forecast", 4, 24, 228, 124, SS_GROUPBOX},
-        {WC_STATIC, kFromLabel, "From:", 10, 124, 40, 8, SS_TEXT},
+        {WC_STATIC, kFromLabel, "From:", 10, 124, 40, 8, SS_TEXT | DT_MNEMONIC},
         {WC_ENTRYFIELD, kFrom, "", 54, 124, 56, 8, ES_LEFT | ES_MARGIN | WS_TABSTOP},
-        {WC_BUTTON, kFromCal, "#1000", 114, 122, 14, 12, BS_PUSHBUTTON | BS_NOPOINTERFOCUS},
-        {WC_STATIC, kToLabel, "To:", 10, 108, 40, 8, SS_TEXT},
+        {GUI_PICBUTTON, kFromCal, "", 114, 122, 14, 12, PBS_NOPOINTERFOCUS},
+        {WC_STATIC, kToLabel, "To:", 10, 108, 40, 8, SS_TEXT | DT_MNEMONIC},
         {WC_ENTRYFIELD, kTo, "", 54, 108, 56, 8, ES_LEFT | ES_MARGIN | WS_TABSTOP},
-        {WC_BUTTON, kToCal, "#1000", 114, 106, 14, 12, BS_PUSHBUTTON | BS_NOPOINTERFOCUS},
+        {GUI_PICBUTTON, kToCal, "", 114, 106, 14, 12, PBS_NOPOINTERFOCUS},
         {WC_STATIC, kFrame, "", 8, 62, 220, 40, SS_GROUPBOX},
-        {WC_STATIC, kRate1Label, "Interest rate 1:", 12, 88, 80, 8, SS_TEXT},
+        {WC_STATIC, kRate1Label, "Interest rate 1:", 12, 88, 80, 8, SS_TEXT | DT_MNEMONIC},
         {WC_STATIC, kSep1, "", 94, 88, 6, 8, SS_TEXT},
         {WC_ENTRYFIELD, kRate1, "", 102, 88, 40, 8, ES_LEFT | ES_MARGIN | WS_TABSTOP},
-        {WC_STATIC, kRate2Label, "Interest rate 2:", 12, 76, 80, 8, SS_TEXT},
+        {WC_STATIC, kRate2Label, "Interest rate 2:", 12, 76, 80, 8, SS_TEXT | DT_MNEMONIC},
         {WC_STATIC, kSep2, "", 94, 76, 6, 8, SS_TEXT},
         {WC_ENTRYFIELD, kRate2, "", 102, 76, 40, 8, ES_LEFT | ES_MARGIN | WS_TABSTOP},
-        {WC_STATIC, kMinLabel, "Minimum balance:", 12, 64, 80, 8, SS_TEXT},
+        {WC_STATIC, kMinLabel, "Minimum balance:", 12, 64, 80, 8, SS_TEXT | DT_MNEMONIC},
         {WC_ENTRYFIELD, kMinimum, "", 102, 64, 60, 8, ES_RIGHT | ES_MARGIN | WS_TABSTOP | WS_DISABLED},
         {WC_BUTTON, kMinMonthly, "Minimum monthly balance", 12, 50, 150, 10,
          BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED},
         {WC_STATIC, kCompoundFrame, "", 8, 26, 220, 24, SS_GROUPBOX},
         {WC_BUTTON, kCompound, "Compound interest", 12, 36, 100, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED},
-        {WC_STATIC, kCarriedLabel, "Interest:", 116, 36, 40, 8, SS_TEXT},
+        {WC_STATIC, kCarriedLabel, "Interest:", 116, 36, 40, 8, SS_TEXT | DT_MNEMONIC},
         {WC_ENTRYFIELD, kCarried, "", 160, 36, 60, 8, ES_RIGHT | ES_MARGIN | WS_TABSTOP | WS_DISABLED},
         {WC_BUTTON, DID_OK, "OK", 6, 4, 50, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {WC_BUTTON, DID_CANCEL, "Cancel", 60, 4, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
@@ -68,6 +68,9 @@ void RateRules(HWND hwnd, bool rate2Changed) {
 }
 
 void DLG_ForecastCreate(HWND hwnd) {
+  // The template's icons, shown whether or not the account can be read.
+  CalendarButtonImage(hwnd, kFromCal);
+  CalendarButtonImage(hwnd, kToCal);
   const BalancesModuleData& m = BalancesModule();
   _ACCOUNT acct;
   acct.hAccount = m.account;
@@ -198,6 +201,11 @@ MRESULT DLG_ForecastProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case GUI_CREATE: DLG_ForecastCreate(hwnd); return 0;
     case WM_CONTROL:
+      if ((SHORT1FROMMP(mp1) == kFromCal || SHORT1FROMMP(mp1) == kToCal) && SHORT2FROMMP(mp1) == PBN_CLICKED) {
+        // The calendar runs modally: after the click has ended, as a push button's command.
+        WinPostMsg(hwnd, WM_COMMAND, SHORT1FROMMP(mp1), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        return 0;
+      }
       if (GuiEventLoop(msg)) {
         DLG_ForecastControl(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
         GuiEventLoop(0);

@@ -24,7 +24,11 @@ enum DetailHelpMode : short {
 struct BalancesModuleData {
   short card = 0;                 // the library's current card and account
   short account = 0;
-  short domestic = 0;             // last argument of BalanceForecast / BalanceRange
+  // Last argument of BalanceForecast / BalanceRange, kept for the workers. The forecast and
+  // the range balance list amounts and balances as stored, in the account's own currency:
+  // their starting balance is a stored balance of that currency, and converting the lines
+  // alone would add converted amounts to an unconverted balance.
+  short domestic = 0;
   std::int32_t help = 0;          // help instance of the library's dialogs
   std::int32_t caller = 0;        // the calling book's window handle
   short helpMode = kHelpModeNone;

@@ -6,6 +6,7 @@
 #include "common/Draw.h"
 #include "common/WinPos.h"
 #include "platform/dos/Sleep.h"
+#include "platform/gui/window/guikit.h"
 #include "store/ErrorLog.h"
 #include "store/Folders.h"
 
@@ -19,10 +20,11 @@ constexpr std::uint32_t kWrongPauseMs = 2000;
 const DLGTEMPLATE kTemplate = {
     kPasswordTemplate, kPasswordClass, "Password", 0, 0, 160, 52, 0, FCF_TITLEBAR | FCF_DLGBORDER, nullptr,
     {
-        {WC_STATIC, kLabel, "Password:", 10, 30, 50, 8, SS_TEXT},
+        {WC_STATIC, kLabel, "Password:", 10, 30, 50, 8, SS_TEXT | DT_MNEMONIC},
         {WC_ENTRYFIELD, kEntry, "", 62, 30, 84, 8, ES_LEFT | ES_MARGIN | ES_UNREADABLE | WS_TABSTOP},
-        // The ENTER button (a picture button of the kit; a push button serves until then).
-        {WC_BUTTON, kEnter, "Enter", 56, 8, 48, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
+        // The ENTER button: the kit's picture button, which tells its click as WM_CONTROL
+        // code 0 (never as a command, which the dialog ignores).
+        {GUI_PICBUTTON, kEnter, "Enter", 56, 8, 48, 14, WS_TABSTOP},
     }};
 
 _WINDOW g_dialog;
@@ -87,12 +89,9 @@ MRESULT DLG_PwdPaint(HWND hwnd) {
 MRESULT PasswordClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case GUI_CREATE: DLG_PwdCreate(hwnd); return 0;
-    case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == kEnter) DLG_PwdEnterClick(hwnd);
-      return 0;  // other commands (Esc among them) are ignored
+    case WM_COMMAND: return 0;  // commands (Esc among them) are ignored
     case WM_CONTROL:
-      // The kit's picture button tells a click with notification 0.
-      if (SHORT1FROMMP(mp1) == kEnter && SHORT2FROMMP(mp1) == 0) {
+      if (SHORT1FROMMP(mp1) == kEnter && SHORT2FROMMP(mp1) == PBN_CLICKED) {
         DLG_PwdEnterClick(hwnd);
         return 0;
       }

@@ -19,12 +19,12 @@ const DLGTEMPLATE kTemplate = {
     kRangeTemplate, nullptr, "Range Balance", 0, 0, 200, 110, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr,
     {
         {WC_STATIC, kGroup, "", 4, 24, 192, 82, SS_GROUPBOX},
-        {WC_STATIC, kStartLabel, "From:", 10, 86, 40, 8, SS_TEXT},
+        {WC_STATIC, kStartLabel, "From:", 10, 86, 40, 8, SS_TEXT | DT_MNEMONIC},
         {WC_ENTRYFIELD, kStart, "", 54, 86, 56, 8, ES_LEFT | ES_MARGIN | WS_TABSTOP},
-        {WC_BUTTON, kStartCal, "", 114, 84, 14, 12, BS_PUSHBUTTON | BS_NOPOINTERFOCUS},
-        {WC_STATIC, kEndLabel, "To:", 10, 70, 40, 8, SS_TEXT},
+        {GUI_PICBUTTON, kStartCal, "", 114, 84, 14, 12, PBS_NOPOINTERFOCUS},
+        {WC_STATIC, kEndLabel, "To:", 10, 70, 40, 8, SS_TEXT | DT_MNEMONIC},
         {WC_ENTRYFIELD, kEnd, "", 54, 70, 56, 8, ES_LEFT | ES_MARGIN | WS_TABSTOP},
-        {WC_BUTTON, kEndCal, "", 114, 68, 14, 12, BS_PUSHBUTTON | BS_NOPOINTERFOCUS},
+        {GUI_PICBUTTON, kEndCal, "", 114, 68, 14, 12, PBS_NOPOINTERFOCUS},
         {WC_BUTTON, kInclusive, "Include end date", 10, 54, 180, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
         {WC_BUTTON, kIncludePosted, "Include postdated", 10, 42, 180, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
         {WC_BUTTON, kExpand, "Expand postdated", 20, 30, 170, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED},
@@ -50,6 +50,8 @@ void DLG_RangeCreate(HWND hwnd) {
   SetItemText(hwnd, kStart, DateFormat(y, mo, 1));
   SetItemText(hwnd, kEnd, DateFormat(y, mo, GetMaxDay(y, mo)));
   WinCheckButton(hwnd, kInclusive, 1);
+  CalendarButtonImage(hwnd, kStartCal);
+  CalendarButtonImage(hwnd, kEndCal);
   WinSetWindowText(hwnd, Text(kTextTitle).c_str());
   String used("");
   SetItemText(hwnd, kStartLabel, TildeIt(kTextFrom, &used) + String(":"));
@@ -97,6 +99,11 @@ MRESULT DLG_RangeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case GUI_CREATE: DLG_RangeCreate(hwnd); return 0;
     case WM_CONTROL:
+      if ((SHORT1FROMMP(mp1) == kStartCal || SHORT1FROMMP(mp1) == kEndCal) && SHORT2FROMMP(mp1) == PBN_CLICKED) {
+        // The calendar runs modally: after the click has ended, as a push button's command.
+        WinPostMsg(hwnd, WM_COMMAND, SHORT1FROMMP(mp1), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        return 0;
+      }
       if (SHORT1FROMMP(mp1) == kIncludePosted && (SHORT2FROMMP(mp1) == BN_CLICKED || SHORT2FROMMP(mp1) == BN_DBLCLICKED)) {
         const bool on = WinQueryButtonCheckstate(hwnd, kIncludePosted) == 1;
         if (!on) WinCheckButton(hwnd, kExpand, 0);

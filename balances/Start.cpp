@@ -3,6 +3,7 @@
 
 #include "balances/Windows.h"
 #include "platform/gui/window/Window.h"
+#include "platform/gui/window/guikit.h"
 #include "store/LanguageText.h"
 #include "shared/help/HelpHook.h"
 
@@ -16,10 +17,14 @@ void Register() {
   GuiRegisterEntry();
   GuiRegisterListbox();
   GuiRegisterStatic();
-  // The spin button, container, colour wheel and picture button classes belong to the
-  // runtime's kit; the two client classes are ours.
+  // The kit's controls that the library's templates name; the two client classes are ours.
+  GuiRegisterSpinButton();
+  GuiRegisterContainer();
+  GuiRegisterColorWheel();
+  GuiRegisterPicButton();
   WinRegisterClass(GuiAppInfo(), kPasswordClass, PasswordClientProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
   WinRegisterClass(GuiAppInfo(), kZoomClass, DZoomProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
+  IconsRegister(module);
   PasswordRegister(module);
   ZoomRegister(module);
   ForecastRegister(module);

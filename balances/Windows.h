@@ -7,6 +7,7 @@
 #include "balances/Balances.h"
 #include "balances/Forecast.h"
 #include "platform/gui/window/Window.h"
+#include "platform/gui/window/guikit.h"
 
 // Template ids of the library.
 inline constexpr USHORT kPasswordTemplate = 3000, kForecastTemplate = 3006, kZoomTemplate = 3035,
@@ -64,5 +65,11 @@ void ForecastRegister(HMODULE module);
 void RangeRegister(HMODULE module);
 void AdjustRegister(HMODULE module);
 void ColoursRegister(HMODULE module);
+void IconsRegister(HMODULE module);
+
+// Icon 1000 of the library: the calendar on the date buttons of the forecast and range
+// dialogs, which are the kit's picture buttons showing it.
+inline constexpr ULONG kCalendarIcon = 1000;
+void CalendarButtonImage(HWND dlg, USHORT id);
 MRESULT PasswordClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT DZoomProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -116,20 +116,17 @@ MRESULT DZoomDrawItem(OWNERITEM* oi) {
       DrawTextIn(oi->hps, item.szAmount, amtRight - (w.amount + 1) * W, amtRight, B, T, DT_RIGHT, fore, back);
     }
     HBITMAP bitmap = 0;
-    bool system = false;
     if (item.sMark == kMarkPostdated || item.sMark == kMarkWithSplits) {
       if (g_resources != 0) bitmap = GpiLoadBitmap(oi->hps, g_resources, kBitmapPostdated, 8, 8);
-      if (!bitmap) {
-        bitmap = WinGetSysBitmap(HWND_DESKTOP, SBMP_CHECKBOXES);
-        system = true;
-      }
+      if (!bitmap) bitmap = WinGetSysBitmap(HWND_DESKTOP, SBMP_CHECKBOXES);
     } else if (item.sMark == kMarkSplit && g_resources != 0) {
       bitmap = GpiLoadBitmap(oi->hps, g_resources, kBitmapSplit, 8, 8);
     }
     if (bitmap) {
       RECTL margin{L, B, M, T};
       DrawBitmapCentred(oi->hps, bitmap, &margin);
-      if (!system) GpiDeleteBitmap(bitmap);
+      // The system's bitmap is a fresh copy too: every drawn line would otherwise keep one.
+      GpiDeleteBitmap(bitmap);
     }
   }
   oi->fsState = 0;
@@ -154,7 +151,9 @@ void DZoomAppend(const std::vector<ZoomItem>* items) {
   for (const ZoomItem& it : *items) {
     const auto index = static_cast<LONG>(WinSendMsg(list, LM_INSERTITEM, static_cast<MPARAM>(LIT_END),
                                                     reinterpret_cast<MPARAM>(it.text.c_str())));
-    if (index >= 0) WinSendMsg(list, LM_SETITEMHANDLE, static_cast<MPARAM>(index), static_cast<MPARAM>(it.handle));
+    // A list holds at most 65,532 lines (its indexes are 16-bit): the rest cannot be shown.
+    if (index < 0) break;
+    WinSendMsg(list, LM_SETITEMHANDLE, static_cast<MPARAM>(index), static_cast<MPARAM>(it.handle));
   }
 }
 
@@ -214,11 +213,15 @@ void DZoomMove(HWND frame) {
 }
 
 BOOL DrawBitmapCentred(HPS hps, HBITMAP bitmap, const RECTL* rect) {
-  // The library loads its margin bitmaps at 8 x 8 pixels.
-  constexpr LONG kSize = 8;
-  auto half = [](LONG v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };  // rounded down
-  POINTL at{rect->xLeft + half(rect->xRight - rect->xLeft - kSize), rect->yBottom + half(rect->yTop - rect->yBottom - kSize)};
-  return WinDrawBitmap(hps, bitmap, nullptr, &at, 0, 0, DBM_NORMAL);
+  BITMAPINFOHEADER2 info;
+  info.cbFix = sizeof info;
+  if (!rect || !GpiQueryBitmapInfoHeader(bitmap, &info)) return FALSE;
+  const auto width = static_cast<LONG>(info.cx), height = static_cast<LONG>(info.cy);
+  // Halves rounded down, also when the bitmap is larger than the rectangle: it then stands
+  // out evenly on both sides (the lower or left side by one pixel more when odd).
+  auto half = [](LONG v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
+  POINTL at{rect->xLeft + half(rect->xRight - rect->xLeft - width), rect->yBottom + half(rect->yTop - rect->yBottom - height)};
+  return WinDrawBitmap(hps, bitmap, nullptr, &at, 0, 0, DBM_IMAGEATTRS);
 }
 
 bool ZoomLoadFor(_WINDOW* dialog) {

@@ -93,3 +93,74 @@ TEST_F(ColoursDialog, SpinningAloneLeavesTheColourAndASecondCallDoesNothing) {
   ASSERT_EQ(g_notices.size(), 1u);
   EXPECT_EQ(g_notices[0].colours, kDefaultLedgerColours) << "the colour changes only on the wheel's release";
 }
+
+namespace {
+
+LONG WheelGet(HWND dlg, int prop) {
+  const HWND wheel = WinWindowFromID(dlg, 3055);
+  GuiPropertyRequest r;
+  r.target = wheel;
+  EXPECT_TRUE(WinSendMsg(wheel, GUI_PROPERTY_GET, static_cast<MPARAM>(prop), reinterpret_cast<MPARAM>(&r))) << prop;
+  return r.value;
+}
+void WheelSet(HWND dlg, int prop, LONG value) {
+  const HWND wheel = WinWindowFromID(dlg, 3055);
+  GuiPropertyRequest r;
+  r.target = wheel;
+  r.value = value;
+  EXPECT_TRUE(WinSendMsg(wheel, GUI_PROPERTY_SET, static_cast<MPARAM>(prop), reinterpret_cast<MPARAM>(&r))) << prop;
+}
+LONG Spin(HWND dlg, USHORT id) {
+  LONG v = -1;
+  WinSendDlgItemMsg(dlg, id, SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&v), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+  return v;
+}
+
+}  // namespace
+
+TEST_F(ColoursDialog, TheKitWheelShowsTheRoleAndAClickOnItStoresThePickedColour) {
+  struct Seen {
+    LONG rgb, red, green, blue, spinRed, spinGreen, spinBlue;
+  };
+  std::vector<Seen> seen;
+  LONG picked = -1, afterSpin = -1;
+  Run([&](HWND dlg) {
+    auto look = [&] {
+      seen.push_back({WheelGet(dlg, 17), WheelGet(dlg, 18), WheelGet(dlg, 19), WheelGet(dlg, 20), Spin(dlg, 3056),
+                      Spin(dlg, 3057), Spin(dlg, 3058)});
+    };
+    look();  // colour 0 at the start
+    // Balance in deficit (colour 7, dark red).
+    WinSendMsg(dlg, WM_CONTROL, MPFROM2SHORT(3069, BN_CLICKED), 0);
+    look();
+    // The spin buttons set the wheel at the end of a spin; the wheel's own properties agree.
+    WinSendDlgItemMsg(dlg, 3057, SPBM_SETCURRENTVALUE, 0x40, 0);
+    WinSendMsg(dlg, WM_CONTROL, MPFROM2SHORT(3057, SPBN_ENDSPIN), 0);
+    afterSpin = WheelGet(dlg, 17);
+    // Setting the wheel's property is silent: nothing is stored by it.
+    WheelSet(dlg, 17, 0x123456);
+    // A click on the wheel: the colour under the pointer is tracked, then stored on release.
+    ASSERT_TRUE(pmtest::Click(dlg, 3055));
+    picked = WheelGet(dlg, 17);
+    look();
+    Command(dlg, DID_CANCEL);
+  });
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].rgb, 0x000000);
+  EXPECT_EQ(seen[1].rgb, 0x800000) << "the wheel shows the chosen role's colour";
+  EXPECT_EQ(seen[1].red, 0x80);
+  EXPECT_EQ(seen[1].green, 0);
+  EXPECT_EQ(seen[1].spinRed, 0x80) << "the spin buttons show the wheel's components";
+  EXPECT_EQ(seen[1].spinGreen, 0);
+  EXPECT_EQ(seen[1].spinBlue, 0);
+  EXPECT_EQ(afterSpin, 0x804000);
+  ASSERT_GE(picked, 0);
+  EXPECT_NE(picked, 0x123456) << "the click picked a colour of its own";
+  EXPECT_EQ(seen[2].spinRed, (picked >> 16) & 0xFF) << "dragging set the spin buttons to the wheel";
+  EXPECT_EQ(seen[2].spinGreen, (picked >> 8) & 0xFF);
+  EXPECT_EQ(seen[2].spinBlue, picked & 0xFF);
+  ASSERT_EQ(g_notices.size(), 1u);
+  LedgerColours expected = kDefaultLedgerColours;
+  expected[kColourDeficit] = static_cast<std::int32_t>(picked);
+  EXPECT_EQ(g_notices[0].colours, expected) << "the release stored the picked colour for the chosen role only";
+}

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "balances/Balances.h"
 #include "balances/tests/Fixture.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/window/Window.h"
+#include "platform/gui/window/guikit.h"
 #include "platform/pm/pmtest.h"
 
 using balances_test::CardFixture;
@@ -124,4 +127,33 @@ TEST_F(ForecastDialog, HelpPanelFollowsTheFocus) {
       static_cast<std::int32_t>(help));
   EXPECT_EQ(panels, (std::vector<ULONG>{1341, 1175, 1176, 1340}));
   WinDestroyHelpInstance(help);
+}
+
+TEST_F(ForecastDialog, TheDateButtonsShowTheCalendarIconAndOpenTheCalendar) {
+  MakeAccount("Cheque");
+  HWND calendar = 0;
+  bool iconShown = false;
+  std::string fromAfter;
+  Run([&](HWND dlg) {
+    // The kit's picture button with the library's icon 1000 (drawn: not the bare button).
+    const HWND button = WinWindowFromID(dlg, 3010);
+    ASSERT_NE(button, 0u);
+    const QImage withIcon = pmtest::Grab(button);
+    WinSendMsg(button, PBM_SETIMAGE, 0, 0);
+    iconShown = !withIcon.isNull() && withIcon != pmtest::Grab(button);
+    WinSendMsg(button, PBM_SETIMAGE, static_cast<MPARAM>(WinLoadPointer(HWND_DESKTOP, BalancesModuleHandle(), 1000)), 0);
+
+    WinSetDlgItemText(dlg, kFrom, "03/15/2028");
+    pmtest::QueueDialogAction([&](HWND cal) {
+      calendar = cal;
+      WinSendMsg(cal, WM_CLOSE, 0, 0);
+    });
+    ASSERT_TRUE(pmtest::Click(dlg, 3010));
+    pmtest::WaitFor([&] { return calendar != 0; }, 3000);
+    pmtest::ProcessEvents(50);
+    fromAfter = T(dlg, kFrom);
+  });
+  EXPECT_TRUE(iconShown);
+  EXPECT_NE(calendar, 0u) << "a click on the date button opens the calendar";
+  EXPECT_EQ(fromAfter, "03/15/2028") << "no day chosen: the field is written back as it was";
 }

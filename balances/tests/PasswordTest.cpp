@@ -45,9 +45,9 @@ class Password : public CardFixture {
           return;
         }
         WinSetDlgItemText(dlg, kEntry, e);
-        // As the button's press reaches the dialog (synchronously, so each entry is checked
+        // A click on the ENTER picture button (synchronous, so each entry is checked
         // before the next is typed).
-        WinSendMsg(dlg, WM_COMMAND, kEnter, MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+        WinSendMsg(WinWindowFromID(dlg, kEnter), BM_CLICK, 0, 0);
         if (!WinIsWindowVisible(dlg)) return;
         afterWrong_.push_back(WinQueryWindowString(WinWindowFromID(dlg, kEntry)));
         captions_.push_back(WinQueryWindowString(WinWindowFromID(dlg, kEnter)));
@@ -112,4 +112,19 @@ TEST_F(Password, UnreadableCardIsLoggedAndShown) {
   EXPECT_EQ(boxes[0].title, "Quondar");
   EXPECT_EQ(boxes[0].id, 5009u);
   EXPECT_EQ(boxes[0].style, MB_OK | MB_HELP | MB_ERROR | MB_MOVEABLE);
+}
+
+TEST_F(Password, TheEnterButtonIsThePictureButtonAndCommandsAreIgnored) {
+  SetPassword("Secret");
+  bool stillOpen = false;
+  pmtest::QueueDialogAction([&](HWND dlg) {
+    WinSetDlgItemText(dlg, kEntry, "Secret");
+    // A command with the button's id is not its click.
+    WinSendMsg(dlg, WM_COMMAND, kEnter, MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+    stillOpen = WinIsWindowVisible(dlg) != FALSE;
+    // A mouse click on the picture button is.
+    ASSERT_TRUE(pmtest::Click(dlg, kEnter));
+  });
+  EXPECT_EQ(FolderAllowAccess(kCard, nullptr), 0);
+  EXPECT_TRUE(stillOpen);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "balances/Balances.h"
 #include "balances/Splits.h"
 #include "balances/tests/Fixture.h"
@@ -185,8 +187,38 @@ TEST_F(Windows, LinesFromAWorkerArriveInOneBatch) {
   worker.join();
   const HWND list = WinWindowFromID(BalancesZoomWindow(), 3036);
   EXPECT_EQ(WinQueryLboxCount(list), 50001);
-  // Item texts are fetched by a 16-bit index (the list messages' form), so look inside it.
   EXPECT_EQ(WinQueryLboxItemString(list, 30001), lines[30000].text.str());
+  // The list messages carry 16-bit indexes, read as unsigned: the lines above 32,767 are
+  // there to the last.
+  EXPECT_EQ(WinQueryLboxItemString(list, 50000), lines[49999].text.str());
+}
+
+TEST_F(Windows, TheLastOfFiftyThousandLinesKeepsItsHandleAndIsShown) {
+  RecordSetFlag(static_cast<std::int32_t>(ledger_), 0);
+  const HWND zoom = BalancesZoomWindow();
+  ASSERT_NE(zoom, 0u);
+  const HWND list = WinWindowFromID(zoom, 3036);
+  WinSendMsg(list, LM_DELETEALL, 0, 0);
+  std::vector<ZoomItem> items(50000);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i].text = String("20260101\t01/01/2026\t" + std::to_string(i) + "\tPayee\t1.00\t2.00\t0\t1\t0");
+    items[i].handle = static_cast<std::int32_t>(i) + 100;
+  }
+  ZoomAppend(items);
+  ASSERT_EQ(WinQueryLboxCount(list), 50000);
+  const USHORT last = 49999;
+  EXPECT_EQ(WinQueryLboxItemString(list, last), items[last].text.str());
+  EXPECT_EQ(WinSendMsg(list, LM_QUERYITEMHANDLE, last, 0), static_cast<MRESULT>(items[last].handle));
+  WinSendMsg(list, LM_SETTOPINDEX, last, 0);
+  WinSendMsg(list, LM_SELECTITEM, last, TRUE);
+  WinShowWindow(zoom, TRUE);
+  EXPECT_FALSE(pmtest::Grab(zoom).isNull());
+  EXPECT_GT(static_cast<LONG>(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)), 32767) << "scrolled to the end";
+  EXPECT_EQ(WinQueryLboxSelectedItem(list), last);
+  // The chooser's OK sends the selected line's handle (as its 16-bit flag number).
+  WinSendMsg(zoom, WM_COMMAND, DID_OK, MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
+  ASSERT_EQ(g_received.size(), 1u);
+  EXPECT_EQ(g_received[0].second, static_cast<MPARAM>(static_cast<USHORT>(items[last].handle)));
 }
 
 TEST_F(Windows, AdjustmentShowsTheBalanceWithoutTheSelectedCheques) {

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -411,6 +412,43 @@ HBITMAP GpiLoadBitmap(HPS, HMODULE module, ULONG id, LONG cx, LONG cy) {
 
 BOOL GpiDeleteBitmap(HBITMAP bitmap) {
   return OnGui([&]() -> BOOL { return Bitmaps().erase(bitmap) ? TRUE : FALSE; });
+}
+
+namespace {
+// Size and depth of a loaded bitmap, on the GUI thread; false when the handle is unknown.
+bool BitmapSize(HBITMAP bitmap, ULONG* cx, ULONG* cy, USHORT* bits) {
+  return OnGui([&]() -> bool {
+    auto it = Bitmaps().find(bitmap);
+    if (it == Bitmaps().end()) return false;
+    *cx = static_cast<ULONG>(it->second.width());
+    *cy = static_cast<ULONG>(it->second.height());
+    *bits = static_cast<USHORT>(it->second.depth());
+    return true;
+  });
+}
+}  // namespace
+
+BOOL GpiQueryBitmapInfoHeader(HBITMAP bitmap, BITMAPINFOHEADER2* info) {
+  ULONG cx = 0, cy = 0;
+  USHORT bits = 0;
+  if (!info || !BitmapSize(bitmap, &cx, &cy, &bits)) return FALSE;
+  info->cx = cx;
+  info->cy = cy;
+  info->cPlanes = 1;
+  info->cBitCount = bits;
+  return TRUE;
+}
+
+BOOL GpiQueryBitmapParameters(HBITMAP bitmap, BITMAPINFOHEADER* info) {
+  ULONG cx = 0, cy = 0;
+  USHORT bits = 0;
+  if (!info || !BitmapSize(bitmap, &cx, &cy, &bits)) return FALSE;
+  // The short record counts in 16 bits; a larger bitmap reads as its largest size.
+  info->cx = static_cast<USHORT>(std::min<ULONG>(cx, 0xFFFF));
+  info->cy = static_cast<USHORT>(std::min<ULONG>(cy, 0xFFFF));
+  info->cPlanes = 1;
+  info->cBitCount = bits;
+  return TRUE;
 }
 
 HBITMAP WinGetSysBitmap(HWND, LONG id) {

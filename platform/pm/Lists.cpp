@@ -1,6 +1,13 @@
 // List boxes and combo boxes: items with a text and a handle each, sorted inserts, single,
 // multiple and extended selection, search, top index, and owner drawing through the
 // owner's WM_MEASUREITEM and WM_DRAWITEM.
+//
+// Item indexes travel in 16 bits. They are read as unsigned, so a list holds more than
+// 32,767 items (a detail list of a long forecast does); only the four values at the top,
+// which the messages give their special meanings (LIT_END, LIT_NONE and LIT_FIRST 0xFFFF,
+// LIT_SORTASCENDING 0xFFFE, LIT_SORTDESCENDING 0xFFFD, LIT_CURSOR 0xFFFC), can never be an
+// index. A list therefore takes at most kMaxItems (65,532) items; an insert beyond that is
+// refused with LIT_MEMERROR.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +23,17 @@ namespace {
 
 constexpr int kBytesRole = Qt::UserRole + 1;   // the item's text as the caller's bytes
 constexpr int kHandleRole = Qt::UserRole + 2;  // the item's handle
+
+// The highest index that is not one of the special values, plus one.
+constexpr int kMaxItems = 0xFFFC;
+constexpr USHORT kAll = 0xFFFF;       // LIT_END, LIT_NONE, LIT_FIRST
+constexpr USHORT kSortUp = 0xFFFE;    // LIT_SORTASCENDING
+constexpr USHORT kSortDown = 0xFFFD;  // LIT_SORTDESCENDING
+constexpr USHORT kCursor = 0xFFFC;    // LIT_CURSOR
+
+// An index as the messages carry it: unsigned 16 bits.
+int IndexOf(MPARAM mp) { return static_cast<int>(SHORT1FROMMP(mp)); }
+MRESULT Special(SHORT value) { return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(value))); }
 
 // Sorting folds ASCII case only, so the order never depends on the locale.
 int FoldCompare(const std::string& a, const std::string& b) {
@@ -44,7 +62,7 @@ bool Matches(const std::string& item, const std::string& what, USHORT flags) {
 
 LONG CopyOut(const std::string& t, MPARAM size, MPARAM buf) {
   char* out = reinterpret_cast<char*>(buf);
-  int n = static_cast<SHORT>(size);
+  int n = static_cast<int>(static_cast<USHORT>(size));
   if (!out || n <= 0) return static_cast<LONG>(t.size());
   std::size_t k = std::min<std::size_t>(t.size(), static_cast<std::size_t>(n - 1));
   while (k > 0 && k < t.size() && (static_cast<unsigned char>(t[k]) & 0xC0) == 0x80) --k;
@@ -70,17 +88,28 @@ struct Items {
     for (int i = 0; i < Count(); ++i) v.push_back(TextAt(i));
     return v;
   }
+  // Where a sorted insert goes: after every equal item, as SortedPosition says, without
+  // copying the texts of a long list for each insert.
+  int SortedAt(const std::string& t, bool descending) const {
+    int i = 0;
+    for (const int n = Count(); i < n; ++i) {
+      int c = FoldCompare(t, TextAt(i));
+      if (descending ? c > 0 : c < 0) break;
+    }
+    return i;
+  }
   // The item messages both take; *handled false for the others.
   MRESULT ItemProc(ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) {
     *handled = true;
-    int i = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    const int i = IndexOf(mp1);
     switch (msg) {
       case LM_QUERYITEMCOUNT: return static_cast<MRESULT>(Count());
       case LM_INSERTITEM: {
+        if (Count() >= kMaxItems) return Special(LIT_MEMERROR);
         std::string t = mp2 ? reinterpret_cast<const char*>(mp2) : "";
         int at;
-        if (i == LIT_SORTASCENDING || i == LIT_SORTDESCENDING) at = SortedPosition(Texts(), t, i == LIT_SORTDESCENDING);
-        else if (i == LIT_END || i < 0 || i > Count()) at = Count();
+        if (i == kSortUp || i == kSortDown) at = SortedAt(t, i == kSortDown);
+        else if (i == kAll || i > Count()) at = Count();
         else at = i;
         Insert(at, t);
         return static_cast<MRESULT>(at);
@@ -95,7 +124,7 @@ struct Items {
         SetTextAt(i, mp2 ? reinterpret_cast<const char*>(mp2) : "");
         return TRUE;
       case LM_QUERYITEMTEXTLENGTH:
-        if (i < 0 || i >= Count()) return static_cast<MRESULT>(static_cast<LONG>(LIT_ERROR));
+        if (i < 0 || i >= Count()) return Special(LIT_ERROR);
         return static_cast<MRESULT>(TextAt(i).size());
       case LM_QUERYITEMTEXT:
         if (i < 0 || i >= Count()) {
@@ -112,7 +141,8 @@ struct Items {
         return HandleAt(i);
       case LM_SEARCHSTRING: {
         USHORT flags = SHORT1FROMMP(mp1);
-        LONG start = static_cast<SHORT>(SHORT2FROMMP(mp1));
+        const USHORT from = SHORT2FROMMP(mp1);
+        LONG start = from == kAll ? LONG{LIT_FIRST} : static_cast<LONG>(from);
         std::string what = mp2 ? reinterpret_cast<const char*>(mp2) : "";
         return static_cast<MRESULT>(static_cast<ULONG>(SearchItems(Texts(), flags, start, what)));
       }
@@ -208,11 +238,11 @@ struct ListCtl : Control, Items {
     MRESULT r = ItemProc(msg, mp1, mp2, handled);
     if (*handled) return r;
     *handled = true;
-    int i = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    const int i = IndexOf(mp1);
     switch (msg) {
       case LM_SELECTITEM: {
         bool on = mp2 != 0;
-        if (i == LIT_NONE) {
+        if (i == kAll) {
           if (!on) list->clearSelection();
           return TRUE;
         }
@@ -227,17 +257,23 @@ struct ListCtl : Control, Items {
         return TRUE;
       }
       case LM_QUERYSELECTION: {
-        if (i == LIT_CURSOR) return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(list->currentRow() < 0 ? LIT_NONE : list->currentRow())));
-        int from = i < 0 ? 0 : i + 1;
+        if (i == kCursor) return list->currentRow() < 0 ? Special(LIT_NONE) : static_cast<MRESULT>(list->currentRow());
+        int from = i == kAll ? 0 : i + 1;
+        if (list->selectionMode() == QAbstractItemView::SingleSelection) {
+          // One selected item at most: ask the selection, not every item of a long list.
+          const QList<QListWidgetItem*> sel = list->selectedItems();
+          const int row = sel.isEmpty() ? -1 : list->row(sel.front());
+          return row >= from ? static_cast<MRESULT>(row) : Special(LIT_NONE);
+        }
         for (int k = from; k < Count(); ++k)
           if (list->item(k)->isSelected()) return static_cast<MRESULT>(k);
-        return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(LIT_NONE)));
+        return Special(LIT_NONE);
       }
       case LM_SETTOPINDEX:
         if (i >= 0 && i < Count()) list->scrollToItem(list->item(i), QAbstractItemView::PositionAtTop);
         return TRUE;
       case LM_QUERYTOPINDEX: {
-        if (Count() == 0) return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(LIT_NONE)));
+        if (Count() == 0) return Special(LIT_NONE);
         QListWidgetItem* it = list->itemAt(2, 1);
         return static_cast<MRESULT>(it ? list->row(it) : 0);
       }
@@ -361,17 +397,17 @@ struct ComboCtl : Control, Items {
     MRESULT r = ItemProc(msg, mp1, mp2, handled);
     if (*handled) return r;
     *handled = true;
-    int i = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    const int i = IndexOf(mp1);
     QLineEdit* e = box->lineEdit();
     switch (msg) {
       case LM_SELECTITEM:
-        if (mp2 && i >= 0 && i < Count()) box->setCurrentIndex(i);
-        else if (!mp2 && (i == LIT_NONE || i == box->currentIndex())) box->setCurrentIndex(-1);
+        if (mp2 && i != kAll && i < Count()) box->setCurrentIndex(i);
+        else if (!mp2 && (i == kAll || i == box->currentIndex())) box->setCurrentIndex(-1);
         return TRUE;
       case LM_QUERYSELECTION: {
         int cur = box->currentIndex();
-        if (i == LIT_CURSOR || i < 0) return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(cur < 0 ? LIT_NONE : cur)));
-        return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(cur > i ? cur : LIT_NONE)));
+        if (i == kCursor || i == kAll) return cur < 0 ? Special(LIT_NONE) : static_cast<MRESULT>(cur);
+        return cur > i ? static_cast<MRESULT>(cur) : Special(LIT_NONE);
       }
       case LM_SETTOPINDEX:
       case LM_SETITEMHEIGHT:
@@ -523,12 +559,14 @@ using namespace pm::detail;
 
 LONG WinQueryLboxCount(HWND hwnd) { return static_cast<LONG>(WinSendMsg(hwnd, LM_QUERYITEMCOUNT, 0, 0)); }
 
+// The index results come back whole (an index above 32,767 stays positive); the special
+// results are negative LONGs.
 LONG WinInsertLboxItem(HWND hwnd, LONG index, PCSZ text) {
-  return static_cast<LONG>(static_cast<SHORT>(WinSendMsg(hwnd, LM_INSERTITEM, static_cast<MPARAM>(static_cast<USHORT>(index)), reinterpret_cast<MPARAM>(text))));
+  return static_cast<LONG>(static_cast<ULONG>(WinSendMsg(hwnd, LM_INSERTITEM, static_cast<MPARAM>(static_cast<USHORT>(index)), reinterpret_cast<MPARAM>(text))));
 }
 
 LONG WinQueryLboxSelectedItem(HWND hwnd) {
-  return static_cast<LONG>(static_cast<SHORT>(WinSendMsg(hwnd, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0)));
+  return static_cast<LONG>(static_cast<ULONG>(WinSendMsg(hwnd, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0)));
 }
 
 LONG WinQueryLboxItemText(HWND hwnd, LONG index, char* buffer, LONG bufferLength) {

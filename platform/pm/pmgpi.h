@@ -49,6 +49,7 @@ constexpr ULONG DP_MINI = 0x0004;
 
 constexpr ULONG DBM_NORMAL = 0x0000;
 constexpr ULONG DBM_STRETCH = 0x0004;
+constexpr ULONG DBM_IMAGEATTRS = 0x0008;  // the presentation space's image colours (a colour bitmap keeps its own)
 
 constexpr LONG SBMP_SYSMENU = 1;
 constexpr LONG SBMP_CHECKBOXES = 48;
@@ -99,9 +100,25 @@ LONG GpiCharStringAt(HPS hps, const POINTL* pt, LONG count, const char* text);
 BOOL GpiQueryFontMetrics(HPS hps, LONG size, FONTMETRICS* metrics);
 LONG GpiQueryTextWidth(HPS hps, LONG count, const char* text);  // ours: pixels
 
+// A bitmap's size and format, as the queries below fill them (cbFix, the record's size, is
+// the caller's and left as it is).
+struct BITMAPINFOHEADER {
+  ULONG cbFix = 0;
+  USHORT cx = 0, cy = 0;  // pixels
+  USHORT cPlanes = 0, cBitCount = 0;
+};
+struct BITMAPINFOHEADER2 {
+  ULONG cbFix = 0;
+  ULONG cx = 0, cy = 0;  // pixels
+  USHORT cPlanes = 0, cBitCount = 0;
+};
+
 // Bitmaps and icons
 HBITMAP GpiLoadBitmap(HPS hps, HMODULE module, ULONG id, LONG cx, LONG cy);
 BOOL GpiDeleteBitmap(HBITMAP bitmap);
+// The bitmap's width, height, planes (1) and bits per pixel; FALSE for an unknown handle.
+BOOL GpiQueryBitmapInfoHeader(HBITMAP bitmap, BITMAPINFOHEADER2* info);
+BOOL GpiQueryBitmapParameters(HBITMAP bitmap, BITMAPINFOHEADER* info);
 HBITMAP WinGetSysBitmap(HWND desktop, LONG id);
 // Draws bitmap part src (nullptr: all) at dst: a POINTL*, or a RECTL* with DBM_STRETCH.
 BOOL WinDrawBitmap(HPS hps, HBITMAP bitmap, const RECTL* src, const void* dst, LONG fore, LONG back, ULONG flags);

@@ -1,0 +1,188 @@
+// Bitmap sizes as the drawing queries them, and list boxes longer than 32,767 items: the
+// item messages take their indexes as unsigned 16-bit values apart from the special ones.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStyle>
+#include <string>
+#include <vector>
+
+#include "platform/pm/pmgpi.h"
+#include "platform/pm/pmtest.h"
+#include "platform/pm/pmwin.h"
+#include "platform/testing/TempHome.h"
+
+namespace {
+
+constexpr USHORT kList = 10;
+constexpr int kLong = 50000;
+
+struct Drawn {
+  LONG index;
+  ULONG handle;
+  std::string text;
+};
+std::vector<Drawn> g_drawn;
+
+MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_MEASUREITEM: return 14;
+    case WM_DRAWITEM: {
+      auto* oi = reinterpret_cast<OWNERITEM*>(mp2);
+      g_drawn.push_back({oi->idItem, oi->hItem, WinQueryLboxItemString(oi->hwnd, oi->idItem)});
+      WinFillRect(oi->hps, &oi->rclItem, CLR_WHITE);
+      return TRUE;
+    }
+    default: return WinDefWindowProc(h, msg, mp1, mp2);
+  }
+}
+
+class GpiLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_drawn.clear();
+    WinInitialize(0);
+    pmtest::EnableTestMode();
+    ASSERT_TRUE(WinRegisterClass(0, "GpiListsOwner", OwnerProc, 0, 0));
+    owner_ = WinCreateWindow(HWND_DESKTOP, "GpiListsOwner", "Owner", WS_VISIBLE, 20, 20, 320, 240, 0, HWND_TOP, 1,
+                             nullptr, nullptr);
+    ASSERT_NE(owner_, 0u);
+    list_ = WinCreateWindow(owner_, WC_LISTBOX, "", WS_VISIBLE | LS_OWNERDRAW | LS_NOADJUSTPOS, 0, 0, 320, 240,
+                            owner_, HWND_TOP, kList, nullptr, nullptr);
+    ASSERT_NE(list_, 0u);
+  }
+  void TearDown() override { WinDestroyWindow(owner_); }
+
+  static std::string ItemText(int i) { return "line " + std::to_string(i); }
+  // The items in one batch, redrawing off, each with a handle of its own (index + 7).
+  void Fill(int count) {
+    WinEnableWindowUpdate(list_, FALSE);
+    for (int i = 0; i < count; ++i) {
+      const std::string t = ItemText(i);
+      const auto at = static_cast<LONG>(WinSendMsg(list_, LM_INSERTITEM, static_cast<MPARAM>(static_cast<USHORT>(LIT_END)),
+                                                   reinterpret_cast<MPARAM>(t.c_str())));
+      ASSERT_EQ(at, i);
+      WinSendMsg(list_, LM_SETITEMHANDLE, static_cast<MPARAM>(at), static_cast<MPARAM>(i + 7));
+    }
+    WinEnableWindowUpdate(list_, TRUE);
+  }
+  MRESULT Send(ULONG msg, MPARAM mp1, MPARAM mp2 = 0) { return WinSendMsg(list_, msg, mp1, mp2); }
+
+  testing_support::TempHome home_;
+  HWND owner_ = 0, list_ = 0;
+};
+
+}  // namespace
+
+TEST_F(GpiLists, BitmapSizesAreTheBitmapsOwn) {
+  const int box = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
+  const HBITMAP checks = WinGetSysBitmap(HWND_DESKTOP, SBMP_CHECKBOXES);
+  ASSERT_NE(checks, 0u);
+  struct Case {
+    const char* what;
+    HBITMAP bitmap;
+    BOOL ok;
+    ULONG cx, cy;
+  } cases[] = {
+      {"the check boxes side by side", checks, TRUE, static_cast<ULONG>(3 * box), static_cast<ULONG>(box)},
+      {"no such bitmap", 0, FALSE, 0, 0},
+      {"an unknown handle", checks + 1000, FALSE, 0, 0},
+  };
+  for (const Case& c : cases) {
+    BITMAPINFOHEADER2 info;
+    info.cbFix = sizeof info;
+    EXPECT_EQ(GpiQueryBitmapInfoHeader(c.bitmap, &info), c.ok) << c.what;
+    BITMAPINFOHEADER small;
+    small.cbFix = sizeof small;
+    EXPECT_EQ(GpiQueryBitmapParameters(c.bitmap, &small), c.ok) << c.what;
+    if (!c.ok) continue;
+    EXPECT_EQ(info.cx, c.cx) << c.what;
+    EXPECT_EQ(info.cy, c.cy) << c.what;
+    EXPECT_EQ(info.cPlanes, 1) << c.what;
+    EXPECT_GE(info.cBitCount, 1) << c.what;
+    EXPECT_EQ(info.cbFix, sizeof info) << c.what;
+    EXPECT_EQ(small.cx, c.cx) << c.what;
+    EXPECT_EQ(small.cy, c.cy) << c.what;
+  }
+  EXPECT_EQ(GpiQueryBitmapInfoHeader(checks, nullptr), FALSE);
+  ASSERT_TRUE(GpiDeleteBitmap(checks));
+  BITMAPINFOHEADER2 gone;
+  EXPECT_EQ(GpiQueryBitmapInfoHeader(checks, &gone), FALSE) << "a deleted bitmap has no size";
+}
+
+TEST_F(GpiLists, FiftyThousandItemsAreReadSelectedAndDrawnToTheLast) {
+  Fill(kLong);
+  ASSERT_EQ(WinQueryLboxCount(list_), kLong);
+  const LONG last = kLong - 1;
+  const auto lastIndex = static_cast<MPARAM>(static_cast<USHORT>(last));
+  EXPECT_EQ(WinQueryLboxItemString(list_, last), ItemText(last));
+  EXPECT_EQ(static_cast<LONG>(Send(LM_QUERYITEMTEXTLENGTH, lastIndex)), static_cast<LONG>(ItemText(last).size()));
+  char buf[32] = {};
+  EXPECT_EQ(WinQueryLboxItemText(list_, last, buf, sizeof buf), static_cast<LONG>(ItemText(last).size()));
+  EXPECT_EQ(std::string(buf), ItemText(last));
+  EXPECT_EQ(Send(LM_QUERYITEMHANDLE, lastIndex), static_cast<MRESULT>(last + 7));
+  // Past the end: nothing, as for any index out of range.
+  EXPECT_EQ(static_cast<SHORT>(Send(LM_QUERYITEMTEXTLENGTH, static_cast<MPARAM>(static_cast<USHORT>(kLong)))), LIT_ERROR);
+
+  // A text set on an item above 32,767 lands there, not on a negative index.
+  const std::string changed = "changed 40000";
+  EXPECT_TRUE(Send(LM_SETITEMTEXT, 40000, reinterpret_cast<MPARAM>(changed.c_str())));
+  EXPECT_EQ(WinQueryLboxItemString(list_, 40000), changed);
+
+  // Selection and search beyond 32,767.
+  EXPECT_TRUE(Send(LM_SELECTITEM, lastIndex, TRUE));
+  EXPECT_EQ(WinQueryLboxSelectedItem(list_), last);
+  EXPECT_EQ(static_cast<LONG>(Send(LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST))), last);
+  EXPECT_EQ(static_cast<LONG>(Send(LM_SEARCHSTRING, MPFROM2SHORT(LSS_CASESENSITIVE, 40001),
+                                   reinterpret_cast<MPARAM>(ItemText(45000).c_str()))),
+            45000);
+  EXPECT_TRUE(Send(LM_SELECTITEM, static_cast<USHORT>(LIT_NONE), FALSE));
+  EXPECT_EQ(WinQueryLboxSelectedItem(list_), LIT_NONE);
+
+  // Scrolled to the last item, the list draws it with its own number, text and handle.
+  EXPECT_TRUE(Send(LM_SETTOPINDEX, lastIndex));
+  ASSERT_FALSE(pmtest::Grab(owner_).isNull());
+  bool lastDrawn = false;
+  for (const Drawn& d : g_drawn) {
+    EXPECT_GE(d.index, 0);
+    EXPECT_EQ(d.text, ItemText(d.index)) << d.index;
+    EXPECT_EQ(d.handle, static_cast<ULONG>(d.index + 7)) << d.index;
+    if (d.index == last) lastDrawn = true;
+  }
+  EXPECT_TRUE(lastDrawn);
+
+  // Deleting an item above 32,767 removes that one.
+  EXPECT_EQ(static_cast<LONG>(Send(LM_DELETEITEM, 33000)), kLong - 1);
+  EXPECT_EQ(WinQueryLboxItemString(list_, 33000), ItemText(33001));
+}
+
+TEST_F(GpiLists, TheSpecialIndexesKeepTheirMeaning) {
+  Fill(3);
+  struct Case {
+    const char* what;
+    SHORT index;
+    const char* text;
+    LONG at;
+  } cases[] = {
+      {"LIT_END appends", LIT_END, "zz", 3},
+      {"LIT_SORTASCENDING sorts in", LIT_SORTASCENDING, "line 1a", 2},
+      {"an index inserts there", 1, "first", 1},
+  };
+  for (const Case& c : cases) {
+    const auto at = static_cast<LONG>(Send(LM_INSERTITEM, static_cast<MPARAM>(static_cast<USHORT>(c.index)),
+                                           reinterpret_cast<MPARAM>(c.text)));
+    EXPECT_EQ(at, c.at) << c.what;
+    EXPECT_EQ(WinQueryLboxItemString(list_, at), c.text) << c.what;
+  }
+  EXPECT_EQ(WinInsertLboxItem(list_, LIT_SORTDESCENDING, "zzz"), 0) << "descending: before every smaller item";
+}
+
+TEST_F(GpiLists, AListStopsBelowTheSpecialIndexes) {
+  // 65,532 items take the indexes 0 to 65,531; the next would be LIT_CURSOR's value.
+  constexpr int kMost = 65532;
+  Fill(kMost);
+  ASSERT_EQ(WinQueryLboxCount(list_), kMost);
+  EXPECT_EQ(WinInsertLboxItem(list_, LIT_END, "one more"), LIT_MEMERROR);
+  EXPECT_EQ(WinQueryLboxCount(list_), kMost) << "the refused item is not added";
+  EXPECT_EQ(WinQueryLboxItemString(list_, kMost - 1), ItemText(kMost - 1));
+}
