@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTimer>
+#include <QPointer>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStyle>
@@ -27,6 +29,36 @@ Qt::Alignment AlignmentOf(ULONG style) {
   else if (style & DT_BOTTOM) a |= Qt::AlignBottom;
   else a |= Qt::AlignTop;
   return a;
+}
+
+// Gives a mnemonic text its buddy: the next control after it among its parent's children
+// that can take the focus. Without one the mnemonic marks are dropped from what is shown.
+void BindMnemonic(QLabel* label, HWND self) {
+  if (!label) return;
+  Wnd* w = Find(self);
+  if (!w) return;
+  const std::vector<HWND> siblings = ChildrenOf(w->parent);
+  bool after = false;
+  for (HWND h : siblings) {
+    if (h == self) {
+      after = true;
+      continue;
+    }
+    if (!after) continue;
+    Wnd* next = Find(h);
+    QWidget* target = next && next->control ? next->control->FocusWidget(*next) : nullptr;
+    if (target && target->focusPolicy() != Qt::NoFocus) {
+      label->setBuddy(target);
+      return;
+    }
+  }
+  QString plain;
+  const QString shown = label->text();
+  for (int i = 0; i < shown.size(); ++i) {
+    if (shown[i] == u'&' && i + 1 < shown.size()) ++i;  // "&x" shows x, "&&" shows "&"
+    plain += shown[i];
+  }
+  label->setText(plain);
 }
 
 struct StaticCtl : Control {
@@ -66,6 +98,14 @@ struct StaticCtl : Control {
         shown = esc;
       }
       label->setText(QString::fromUtf8(shown.c_str()));
+      // A mnemonic moves the focus to the control after the text, as the window system's
+      // do; Qt shows the "&" unless the label has that buddy, which exists only once the
+      // rest of the dialog is made: bind it when the loop next runs.
+      if (w.style & DT_MNEMONIC) {
+        QPointer<QLabel> l = label;
+        const HWND self = w.hwnd;
+        QTimer::singleShot(0, label, [l, self] { BindMnemonic(l, self); });
+      }
     } else if (label && (StaticKind(w) == SS_ICON || StaticKind(w) == SS_SYSICON) && !t.empty()) {
       // "#1000" or "1000": an icon id; a system icon names its SPTR_ number.
       std::string n = t[0] == '#' ? t.substr(1) : t;

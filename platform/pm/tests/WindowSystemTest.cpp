@@ -3,6 +3,8 @@
 // origin at the bottom left, popup menus, the task list, the clipboard and the pointer.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QApplication>
 #include <QCursor>
 #include <QFontInfo>
@@ -136,6 +138,27 @@ TEST_F(WindowSystemTest, SubclassingWordsAndTexts) {
   EXPECT_EQ(WinQueryWindowText(hwnd, sizeof buf, buf), 3);
   EXPECT_STREQ(buf, "Caf");
   EXPECT_EQ(WinQueryWindowString(hwnd), "Caf\xC3\xA9");
+}
+
+TEST_F(WindowSystemTest, AMnemonicTextLeadsToTheNextControl) {
+  HWND label = WinCreateWindow(hwnd, WC_STATIC, "~Password:", WS_VISIBLE | SS_TEXT | DT_MNEMONIC,
+                               5, 60, 80, 12, hwnd, HWND_TOP, 10, nullptr, nullptr);
+  HWND entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, "", WS_VISIBLE, 90, 60, 80, 12, hwnd,
+                               HWND_TOP, 11, nullptr, nullptr);
+  HWND lone = WinCreateWindow(hwnd, WC_STATIC, "~Total", WS_VISIBLE | SS_TEXT | DT_MNEMONIC,
+                              5, 40, 80, 12, hwnd, HWND_TOP, 12, nullptr, nullptr);
+  ASSERT_TRUE(label && entry && lone);
+  auto* l = qobject_cast<QLabel*>(pmtest::WidgetOf(label));
+  auto* last = qobject_cast<QLabel*>(pmtest::WidgetOf(lone));
+  ASSERT_TRUE(l && last);
+  ASSERT_TRUE(pmtest::WaitFor([&] { return l->buddy() != nullptr; }));
+  EXPECT_EQ(l->buddy(), pmtest::WidgetOf(entry));
+  EXPECT_EQ(l->text(), QString("&Password:")) << "Qt underlines the mnemonic of a label with a buddy";
+  ASSERT_TRUE(pmtest::WaitFor([&] { return last->text() == QString("Total"); }))
+      << "with no control after it the mark is not shown: " << last->text().toStdString();
+  char text[32] = {};
+  WinQueryWindowText(label, sizeof text, text);
+  EXPECT_STREQ(text, "~Password:") << "the window keeps its own text";
 }
 
 TEST_F(WindowSystemTest, FontsByNameAndColoursAreInherited) {
