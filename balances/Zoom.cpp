@@ -13,6 +13,8 @@ namespace {
 constexpr USHORT kOk = DID_OK, kCancel = DID_CANCEL;
 constexpr const char* kZoomPosName = "Zoom";
 constexpr std::int32_t kTextClose = 70, kTextOk = 50, kTextCancel = 52, kTextFlag = 885, kTextNoFlag = 343;
+// Our own text: a detail list longer than a list box can hold.
+constexpr std::int32_t kTextListFull = 9001;
 constexpr ULONG kBitmapPostdated = 1006, kBitmapSplit = 1007;
 constexpr LONG kListBottom = 50;
 
@@ -148,11 +150,17 @@ void DZoomChoose() {
 
 void DZoomAppend(const std::vector<ZoomItem>* items) {
   const HWND list = List();
-  for (const ZoomItem& it : *items) {
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    const ZoomItem& it = (*items)[i];
     const auto index = static_cast<LONG>(WinSendMsg(list, LM_INSERTITEM, static_cast<MPARAM>(LIT_END),
                                                     reinterpret_cast<MPARAM>(it.text.c_str())));
-    // A list holds at most 65,532 lines (its indexes are 16-bit): the rest cannot be shown.
-    if (index < 0) break;
+    if (index < 0) {
+      // A list holds at most 65,532 lines (its indexes are 16-bit). The user is told how many
+      // were left out rather than shown a list that silently ends early.
+      const String text = Text(kTextListFull) + String(" ") + GuiStr(items->size() - i);
+      WinMessageBox(HWND_DESKTOP, Zoom(), text.c_str(), "Quondar", 0, MB_OK | MB_WARNING | MB_MOVEABLE);
+      break;
+    }
     WinSendMsg(list, LM_SETITEMHANDLE, static_cast<MPARAM>(index), static_cast<MPARAM>(it.handle));
   }
 }

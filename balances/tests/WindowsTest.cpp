@@ -221,6 +221,21 @@ TEST_F(Windows, TheLastOfFiftyThousandLinesKeepsItsHandleAndIsShown) {
   EXPECT_EQ(g_received[0].second, static_cast<MPARAM>(static_cast<USHORT>(items[last].handle)));
 }
 
+TEST_F(Windows, ALongerListThanTheListBoxHoldsSaysHowManyLinesWereLeftOut) {
+  RecordSetFlag(static_cast<std::int32_t>(ledger_), 0);
+  const HWND list = WinWindowFromID(BalancesZoomWindow(), 3036);
+  WinSendMsg(list, LM_DELETEALL, 0, 0);
+  pmtest::ClearMessageBoxes();
+  std::vector<ZoomItem> items(65532 + 10);
+  for (std::size_t i = 0; i < items.size(); ++i) items[i].text = String("line " + std::to_string(i));
+  ZoomAppend(items);
+  EXPECT_EQ(WinQueryLboxCount(list), 65532);
+  const auto boxes = pmtest::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.substr(boxes[0].text.size() - 3), " 10") << "the lines left out: " << boxes[0].text;
+  EXPECT_TRUE(boxes[0].style & MB_WARNING);
+}
+
 TEST_F(Windows, AdjustmentShowsTheBalanceWithoutTheSelectedCheques) {
   Write(2026, 1, 3, "-10000", "Landlord", 101);
   Write(2026, 1, 6, "-2550", "Grocer", 104);
