@@ -238,24 +238,8 @@ void ForecastRegister(HMODULE module) { WinRegisterDlgTemplate(module, kTemplate
 
 void BalanceForecast(short card, short account, _WINDOW* owner, std::int32_t callerWindow, std::int32_t help,
                      short domestic) {
-  BalancesEnsureStarted();
-  if (BalancesZoomWindow() != 0) return;
-  BalancesModuleData& m = BalancesModule();
-  m.card = card;
-  m.account = account;
-  m.domestic = domestic;
-  m.help = help;
-  m.caller = callerWindow;
-  BalancesWin().fontWindow = owner ? owner : GuiDesktopWindow();
-  Dialog().Set(nullptr, kForecastTemplate, "Dialog", DLG_ForecastProc, BalancesModuleHandle());
-  if (!Dialog().Load(owner)) return;
-  SetItemText(Dlg(), kFieldCard, GuiStr(card));
-  SetItemText(Dlg(), kFieldAccount, GuiStr(account));
-  SetItemText(Dlg(), kFieldCaller, GuiStr(static_cast<std::uint32_t>(callerWindow)));
-  Dialog().Process();
-  // The detail list window belongs to the dialog and goes with it.
-  BalancesWin().zoom.Unload();
-  Dialog().Unload();
+  BalancesRunDialog(Dialog(), kForecastTemplate, DLG_ForecastProc, card, account, owner, callerWindow, help,
+                    domestic);
 }
 
 void tForecast() {

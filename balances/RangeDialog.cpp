@@ -146,23 +146,8 @@ void RangeRegister(HMODULE module) { WinRegisterDlgTemplate(module, kTemplate); 
 
 void BalanceRange(short card, short account, _WINDOW* owner, std::int32_t hwndLedger, std::int32_t hwndHelp,
                   short domestic) {
-  BalancesEnsureStarted();
-  if (BalancesZoomWindow() != 0) return;
-  BalancesModuleData& m = BalancesModule();
-  m.card = card;
-  m.account = account;
-  m.domestic = domestic;
-  m.help = hwndHelp;
-  m.caller = hwndLedger;
-  BalancesWin().fontWindow = owner ? owner : GuiDesktopWindow();
-  Dialog().Set(nullptr, kRangeTemplate, "Dialog", DLG_RangeProc, BalancesModuleHandle());
-  if (!Dialog().Load(owner)) return;
-  SetItemText(Dlg(), kFieldCard, GuiStr(card));
-  SetItemText(Dlg(), kFieldAccount, GuiStr(account));
-  SetItemText(Dlg(), kFieldCaller, GuiStr(static_cast<std::uint32_t>(hwndLedger)));
-  Dialog().Process();
-  BalancesWin().zoom.Unload();
-  Dialog().Unload();
+  BalancesRunDialog(Dialog(), kRangeTemplate, DLG_RangeProc, card, account, owner, hwndLedger, hwndHelp,
+                    domestic);
 }
 
 void tRangeBalance() {

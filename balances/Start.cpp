@@ -73,3 +73,26 @@ void BalancesHookHelp() {
 void BalancesReleaseHelp() {
   WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
 }
+
+void BalancesRunDialog(_WINDOW& dialog, ULONG templateId, PFNWP proc, short card, short account,
+                       _WINDOW* owner, std::int32_t caller, std::int32_t help, short domestic) {
+  BalancesEnsureStarted();
+  if (BalancesZoomWindow() != 0) return;
+  BalancesModuleData& m = BalancesModule();
+  m.card = card;
+  m.account = account;
+  m.domestic = domestic;
+  m.help = help;
+  m.caller = caller;
+  BalancesWin().fontWindow = owner ? owner : GuiDesktopWindow();
+  dialog.Set(nullptr, templateId, "Dialog", proc, BalancesModuleHandle());
+  if (!dialog.Load(owner)) return;
+  const HWND dlg = dialog.Handle();
+  SetItemText(dlg, kFieldCard, GuiStr(card));
+  SetItemText(dlg, kFieldAccount, GuiStr(account));
+  SetItemText(dlg, kFieldCaller, GuiStr(static_cast<std::uint32_t>(caller)));
+  dialog.Process();
+  // The detail list window belongs to the dialog and goes with it.
+  BalancesWin().zoom.Unload();
+  dialog.Unload();
+}

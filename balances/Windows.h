@@ -32,6 +32,13 @@ BalancesWindows& BalancesWin();
 // Registers classes and templates once.
 void BalancesEnsureStarted();
 
+// Runs the forecast or range dialog (template id, procedure) for a card's account as both
+// do: the module data takes the call's card, account, caller and help; the dialog's hidden
+// fields carry them to its worker; the detail list window goes with the dialog. Nothing
+// opens while a detail list window exists.
+void BalancesRunDialog(_WINDOW& dialog, ULONG templateId, PFNWP proc, short card, short account,
+                       _WINDOW* owner, std::int32_t caller, std::int32_t help, short domestic);
+
 // Texts.
 String Text(std::int32_t n);
 void SetItemText(HWND dlg, USHORT id, const String& text);
