@@ -183,22 +183,14 @@ ULONG HelpPanelFor(USHORT id) {
   }
 }
 
-USHORT FocusId() { return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID); }
-
 }  // namespace
 
 MRESULT DLG_ForecastProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_HELP: BalancesShowHelp(HelpPanelFor(SHORT1FROMMP(mp1) ? SHORT1FROMMP(mp1) : FocusId())); return 0;
-    case WM_CHAR: {
-      const USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-      const USHORT focus = FocusId();
-      if ((focus == kFrom || focus == kTo) && (flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && !(flags & KC_ALT)) {
-        if (vk == VK_UP) { DateScrollUp(); return 1; }
-        if (vk == VK_DOWN) { DateScrollDown(); return 1; }
-      }
+    case WM_CHAR:
+      if (DateFieldKey(kFrom, kTo, mp1, mp2)) return 1;
       break;
-    }
     case GUI_CREATE: DLG_ForecastCreate(hwnd); return 0;
     case WM_CONTROL:
       if ((SHORT1FROMMP(mp1) == kFromCal || SHORT1FROMMP(mp1) == kToCal) && SHORT2FROMMP(mp1) == PBN_CLICKED) {

@@ -71,8 +71,6 @@ void DLG_RangeCalendar(HWND hwnd, USHORT field) {
   SetItemText(hwnd, field, DateFormat(y, mo, d));
 }
 
-USHORT FocusId() { return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID); }
-
 ULONG HelpPanelFor(USHORT id) {
   switch (id) {
     case kStart: case kEnd: return 1222;
@@ -88,15 +86,9 @@ ULONG HelpPanelFor(USHORT id) {
 MRESULT DLG_RangeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_HELP: BalancesShowHelp(HelpPanelFor(SHORT1FROMMP(mp1) ? SHORT1FROMMP(mp1) : FocusId())); return 0;
-    case WM_CHAR: {
-      const USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-      const USHORT focus = FocusId();
-      if ((focus == kStart || focus == kEnd) && (flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && !(flags & KC_ALT)) {
-        if (vk == VK_UP) { DateScrollUp(); return 1; }
-        if (vk == VK_DOWN) { DateScrollDown(); return 1; }
-      }
+    case WM_CHAR:
+      if (DateFieldKey(kStart, kEnd, mp1, mp2)) return 1;
       break;
-    }
     case GUI_CREATE: DLG_RangeCreate(hwnd); return 0;
     case WM_CONTROL:
       if ((SHORT1FROMMP(mp1) == kStartCal || SHORT1FROMMP(mp1) == kEndCal) && SHORT2FROMMP(mp1) == PBN_CLICKED) {

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "balances/Windows.h"
+#include "common/Dates.h"
 #include "platform/gui/window/Window.h"
 #include "platform/gui/window/guikit.h"
 #include "store/LanguageText.h"
@@ -95,4 +96,17 @@ void BalancesRunDialog(_WINDOW& dialog, ULONG templateId, PFNWP proc, short card
   // The detail list window belongs to the dialog and goes with it.
   BalancesWin().zoom.Unload();
   dialog.Unload();
+}
+
+USHORT FocusId() { return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID); }
+
+bool DateFieldKey(USHORT first, USHORT second, MPARAM mp1, MPARAM mp2) {
+  const USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+  const USHORT focus = FocusId();
+  if ((focus != first && focus != second) || !(flags & KC_VIRTUALKEY) || (flags & KC_KEYUP) || (flags & KC_ALT))
+    return false;
+  if (vk == VK_UP) DateScrollUp();
+  else if (vk == VK_DOWN) DateScrollDown();
+  else return false;
+  return true;
 }

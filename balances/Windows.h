@@ -39,6 +39,12 @@ void BalancesEnsureStarted();
 void BalancesRunDialog(_WINDOW& dialog, ULONG templateId, PFNWP proc, short card, short account,
                        _WINDOW* owner, std::int32_t caller, std::int32_t help, short domestic);
 
+// The id of the control that has the focus.
+USHORT FocusId();
+// The forecast and range dialogs' date fields: Up and Down scroll the date in the field that
+// has the focus when it is one of the two given. True when the key was taken.
+bool DateFieldKey(USHORT first, USHORT second, MPARAM mp1, MPARAM mp2);
+
 // Texts.
 String Text(std::int32_t n);
 void SetItemText(HWND dlg, USHORT id, const String& text);

@@ -50,6 +50,25 @@ class Windows : public CardFixture {
     if (HWND z = BalancesZoomWindow()) WinSendMsg(z, WM_CLOSE, 0, 0);
     CardFixture::TearDown();
   }
+  // A plain record and a split parent with one line, both selected in the account's list of
+  // selected records (the split listing's input), then the detail list opened. The parent.
+  std::int32_t SelectPlainAndSplit(const char* plainPayee) {
+    UseAccount();
+    const std::int32_t a = Write(2026, 1, 2, "1000", plainPayee);
+    _REC parent = Rec(2026, 1, 3, "-200", "Parent");
+    parent.bSplit = 1;
+    const std::int32_t p = Write(parent);
+    _REC s = Rec(2026, 1, 3, "-200", "Part");
+    s.lhParent = p;
+    Write(s);
+    HINI h = PrfOpen(kSettingsProfile);
+    String one = "1";
+    PrfPutString(h, SelectionApplication(account_), GuiStr(a), &one, 1);
+    PrfPutString(h, SelectionApplication(account_), GuiStr(p), &one, 1);
+    PrfClose(h);
+    RecordSetFlag(static_cast<std::int32_t>(ledger_), 0);
+    return p;
+  }
   HWND ledger_ = 0;
 };
 
@@ -142,20 +161,7 @@ TEST_F(Windows, FlagChooserListsNumberedIconsAndSendsTheChoice) {
 }
 
 TEST_F(Windows, SplitLoadingFillsTheOpenList) {
-  UseAccount();
-  const std::int32_t a = Write(2026, 1, 2, "1000", "Plain");
-  _REC parent = Rec(2026, 1, 3, "-200", "Parent");
-  parent.bSplit = 1;
-  const std::int32_t p = Write(parent);
-  _REC s = Rec(2026, 1, 3, "-200", "Part");
-  s.lhParent = p;
-  Write(s);
-  HINI h = PrfOpen(kSettingsProfile);
-  String one = "1";
-  PrfPutString(h, SelectionApplication(account_), GuiStr(a), &one, 1);
-  PrfPutString(h, SelectionApplication(account_), GuiStr(p), &one, 1);
-  PrfClose(h);
-  RecordSetFlag(static_cast<std::int32_t>(ledger_), 0);
+  const std::int32_t p = SelectPlainAndSplit("Plain");
   ASSERT_NE(BalancesZoomWindow(), 0u);
   AInfo info{};
   RecordsLoadSplits(0, &info, 0);
@@ -308,20 +314,7 @@ TEST_F(Windows, RangeEndBeforeStartIsReported) {
 #include <QImage>
 
 TEST_F(Windows, DetailLinesAreDrawn) {
-  UseAccount();
-  const std::int32_t a = Write(2026, 1, 2, "1000", "A payee long enough to run under the amount column");
-  _REC parent = Rec(2026, 1, 3, "-200", "Parent");
-  parent.bSplit = 1;
-  const std::int32_t p = Write(parent);
-  _REC s = Rec(2026, 1, 3, "-200", "Part");
-  s.lhParent = p;
-  Write(s);
-  HINI h = PrfOpen(kSettingsProfile);
-  String one = "1";
-  PrfPutString(h, SelectionApplication(account_), GuiStr(a), &one, 1);
-  PrfPutString(h, SelectionApplication(account_), GuiStr(p), &one, 1);
-  PrfClose(h);
-  RecordSetFlag(static_cast<std::int32_t>(ledger_), 0);
+  SelectPlainAndSplit("A payee long enough to run under the amount column");
   AInfo info{};
   RecordsLoadSplits(0, &info, 0);
   const HWND list = WinWindowFromID(BalancesZoomWindow(), 3036);
