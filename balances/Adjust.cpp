@@ -1,5 +1,6 @@
 #include "balances/Adjust.h"
 
+#include "balances/OpenedSet.h"
 #include "common/Amounts.h"
 #include "isam/high/isamhigh.h"
 #include "store/Accounts.h"
@@ -16,6 +17,7 @@ AdjustList AdjustListLoad(short card, short account) {
   out.endingText = ScaledToDollar(acct.iEnd, kAmountSigned);
   short file = 0;
   AInfo info{};
+  const OpenedSet opened(&cache, &file);
   if (RecordOpenFile(&file, &info, &cache, card, account) == 0) {
     _REC rec;
     rec.hAccount = account;
@@ -40,8 +42,6 @@ AdjustList AdjustListLoad(short card, short account) {
       out.lines.push_back(std::move(line));
     }
   }
-  if (file > 0) CLOSEINDEXFILE(file);
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
   return out;
 }
 

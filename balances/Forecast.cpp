@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "balances/OpenedSet.h"
 #include "common/Amounts.h"
 #include "common/National.h"
 #include "isam/high/isamhigh.h"
@@ -100,12 +101,7 @@ short ForecastCompute(short card, short account, const ForecastInputs& in,
     if (cache != 0) PrfClose(static_cast<HINI>(cache));
     return kForecastNoFile;
   }
-  auto closeAll = [&] {
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-    cache = 0;
-    if (file > 0) CLOSEINDEXFILE(file);
-    file = 0;
-  };
+  const OpenedSet opened(&cache, &file);
 
   const double to = GuiDateTime(in.toYear, in.toMonth, in.toDay);
   const bool anyRate = !in.rate1.IsZero() || !in.rate2.IsZero();
@@ -175,7 +171,6 @@ short ForecastCompute(short card, short account, const ForecastInputs& in,
   // carries a "1" so that it follows that day's transactions.
   std::stable_sort(lines->begin(), lines->end(), LineLess);
   if (stopped || lines->size() < 2) {
-    closeAll();
     return stopped ? kForecastStopped : kForecastDone;
   }
 
@@ -233,6 +228,5 @@ short ForecastCompute(short card, short account, const ForecastInputs& in,
     DetailWidthsRaise(widths, item, false);
     line.text = DetailLineText(item, item.sMark);
   }
-  closeAll();
   return stopped ? kForecastStopped : kForecastDone;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "balances/OpenedSet.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "isam/high/isamhigh.h"
@@ -42,12 +43,7 @@ short RangeCompute(short card, short account, const RangeInputs& in, std::vector
     if (cache != 0) PrfClose(static_cast<HINI>(cache));
     return kRangeNoFile;
   }
-  auto closeAll = [&] {
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-    cache = 0;
-    if (file > 0) CLOSEINDEXFILE(file);
-    file = 0;
-  };
+  const OpenedSet opened(&cache, &file);
 
   _LBBOOKITEMS item;
   _REC rec;
@@ -85,7 +81,6 @@ short RangeCompute(short card, short account, const RangeInputs& in, std::vector
   }
   if (stopped) {
     // A stopped range shows nothing: the caller leaves its window hidden.
-    closeAll();
     return kRangeStopped;
   }
   std::stable_sort(lines->begin(), lines->end(), LineLess);
@@ -128,6 +123,5 @@ short RangeCompute(short card, short account, const RangeInputs& in, std::vector
       line.text = DetailLineText(item, item.sMark);
     }
   }
-  closeAll();
   return kRangeDone;
 }
