@@ -203,10 +203,12 @@ TEST(Amounts, DecimalPointToWholeRoundsToMainUnits) {
       {4, 12345678, 12340000}, {4, 12349999, 12340000}, {4, -12345678, -12340000},
       {6, 2500001, 2000000}, {6, -2900001, -2000000}, {6, 2500000, 2000000},
   };
-  for (const Case& c : cases) {
-    SetAmounts(",", ".", c.digits);
-    EXPECT_EQ(DecimalPointToWhole(Units(c.amount)), Units(c.expected))
-        << c.amount << " with " << c.digits << " decimals";
+  for (const char* decimal : {".", ","}) {
+    for (const Case& c : cases) {
+      SetAmounts(decimal[0] == '.' ? "," : ".", decimal, c.digits);
+      EXPECT_EQ(DecimalPointToWhole(Units(c.amount)), Units(c.expected))
+          << c.amount << " with " << c.digits << " decimals, \"" << decimal << "\"";
+    }
   }
   SetAmounts(",", ".", 2);
   EXPECT_EQ(DecimalPointToWhole(Scaled(mpz_class(123456789), 3)), Units(123500))
