@@ -165,8 +165,8 @@ TEST_F(ColoursDialog, TheKitWheelShowsTheRoleAndAClickOnItStoresThePickedColour)
   EXPECT_EQ(g_notices[0].colours, expected) << "the release stored the picked colour for the chosen role only";
 }
 
-// The labels take their mnemonics from one set of used letters, from Close down to 3068; in
-// the two postdated labels the mark goes to the part the table names.
+// The labels take their mnemonics from one set of used letters, from Close down to 3068; the
+// postdated surplus is marked in its second text, the postdated deficit in its first.
 TEST_F(ColoursDialog, LabelsShareOneSetOfMnemonics) {
   balances_test::WriteTexts(home_, {{70, "Close"}, {51, "Help"}, {76, "Refresh"}, {746, "Default"},
                                     {319, "Colours"}, {921, "Text"}, {812, "Regular"}, {355, "Cleared"},
