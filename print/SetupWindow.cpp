@@ -41,8 +41,14 @@ void Register() {
 }
 void EnsureRegistered() { std::call_once(g_registered, Register); }
 
-// The runtime registers the library's classes at the program's start.
-const bool g_recorded = GuiRecordDLL(EnsureRegistered);
+// The library's start, run by the runtime when the program starts: its classes, and the
+// default print queue that the system profile names (a new user profile has none yet, and
+// the printer cannot be opened without it).
+void LibraryStart() {
+  EnsureRegistered();
+  SplEnsureDefaultQueue();
+}
+const bool g_recorded = GuiRecordDLL(LibraryStart);
 
 // The chosen queue's job properties under the caller's application and keys: the 4-byte
 // size field first, then, when that was written, the whole driver data.

@@ -21,6 +21,15 @@ TEST_F(JobsTest, WithoutTheDefaultQueueEntryTheOpenFailsEvenWhenStoredProperties
   EXPECT_EQ(Print_BeginJob("Report", "QD Report", "COP=1", 8, 0), 0);
 }
 
+TEST_F(JobsTest, TheProgramsStartNamesADefaultQueueWhenTheProfileHasNone) {
+  PrfWriteProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", nullptr);
+  GuiInitDLLs();
+  char queue[256] = {};
+  PrfQueryProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", nullptr, queue, sizeof queue);
+  EXPECT_NE(std::string(queue).find(';'), std::string::npos) << queue;
+  EXPECT_TRUE(Open());
+}
+
 TEST_F(JobsTest, TheDefaultQueueIsNamedBeforeTheSemicolon) {
   SplTestAddQueue("Draft", "Draft copies", "Draft");
   SplTestAddQueue("Plain", "", "Plain");
