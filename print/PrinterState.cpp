@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/pm/pmgpi.h"
 #include "platform/pm/pmwin.h"
@@ -26,10 +28,13 @@ class StepLock {
  public:
   explicit StepLock(bool take = true) : take_(take) {
     if (!take_) return;
-    std::mutex& mu = Printer().PrinterMutex;
+    std::recursive_mutex& mu = Printer().PrinterMutex;
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
-      while (!mu.try_lock()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+      while (!mu.try_lock()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     } else {
       mu.lock();
     }

@@ -62,7 +62,9 @@ struct PrinterState {
   String AppName, SizeKey, DataKey;
   LONG lRowHeight = 0, lCharWidth = 0;
   SHORT sCols = 0, sRows = 0, sPage = 0, sPrintCol = 0, sPrintRow = 0;
-  std::mutex PrinterMutex;
+  // The thread that holds it may take it again (a step run from the event loop of the
+  // job-properties dialog), as the system's mutex semaphores allow.
+  std::recursive_mutex PrinterMutex;
   bool mutexCreated = false;  // from the open until the queues are released
 };
 PrinterState& Printer();

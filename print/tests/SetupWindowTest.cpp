@@ -186,6 +186,26 @@ TEST_F(SetupWindowTest, WithoutASelectedItemOrDuringAJobJobPropertiesFailAndOkSt
   EXPECT_EQ(Print_EndJob(), 1);
 }
 
+TEST_F(SetupWindowTest, APrinterCallFromInsideTheJobPropertiesDialogDoesNotHangIt) {
+  std::int32_t nested = -1;
+  DevTestQueueJobProperties([&](SPLJOBPROPS& p) {
+    // Runs while the job-properties step holds the printer, on the same thread.
+    nested = Print_EndJob();
+    p.copies = 2;
+    return true;
+  });
+  EXPECT_EQ(Run([&](HWND dlg) {
+              pmtest::Click(dlg, kJobPropertiesId);
+              pmtest::Click(dlg, DID_OK);
+            }),
+            1);
+  EXPECT_EQ(nested, 0) << "while selecting, ending a job changes nothing";
+  const std::vector<unsigned char> stored = Stored("pDriverData");
+  SPLJOBPROPS props;
+  ASSERT_TRUE(SPLJOBPROPS::decode(reinterpret_cast<const DRIVDATA*>(stored.data()), &props));
+  EXPECT_EQ(props.copies, 2);
+}
+
 TEST_F(SetupWindowTest, WithoutTheCallersProfileTheChoiceAppliesAndNothingIsStored) {
   Print_ClosePrinter();
   const std::string bad = (home_.root() / "missing" / "qdhub.ini").string();
