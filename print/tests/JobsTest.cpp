@@ -17,6 +17,10 @@ TEST_F(JobsTest, WithoutTheDefaultQueueEntryTheOpenFailsEvenWhenStoredProperties
   PrfWriteProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", nullptr);
   EXPECT_EQ(Print_OpenPrinter("qdhub.ini", "Reports", "cb", "pDriverData"), 0);
   EXPECT_EQ(Titles(), std::vector<std::string>{"Print: Error initializing printer."});
+  // A modal box of the desktop's, OK with the error icon, movable.
+  const auto box = pmtest::MessageBoxes().front();
+  EXPECT_EQ(box.owner, HWND_DESKTOP);
+  EXPECT_EQ(box.style, MB_OK | MB_ERROR | MB_MOVEABLE);
   EXPECT_EQ(Print_GetHPS(), 0u);
   EXPECT_EQ(Print_BeginJob("Report", "QD Report", "COP=1", 8, 0), 0);
 }
