@@ -2,9 +2,11 @@
 // the OK rule, closing while the tree fills, help, and the program as the user starts it.
 #include <QAbstractButton>
 #include <QImage>
+#include <QTimer>
 
 #include "platform/testing/ChildProcess.h"
 #include "repair/tests/Fixture.h"
+#include "repair/tests/SampleIcons.h"
 #include "store/tests/WindowProgram.h"
 
 using namespace repair_test;
@@ -64,10 +66,14 @@ TEST_F(RepairWindow, LeavesOutTheAccountsWhoseBookIsOpen) {
   ASSERT_TRUE(book.ready());
   store_testing::WindowProgram other("QD [Business] [Office cash]", home.root() / "other.log");
   ASSERT_TRUE(other.ready());
+  WinInitialize(0);
+  MakeSampleIcons(home.install());
   std::vector<Row> rows;
+  std::map<std::string, HPOINTER> icons;
   Run([&](HWND w) {
     ASSERT_TRUE(WaitFilled());
     rows = Rows(w);
+    for (RECORDCORE* r : RowRecords(w)) icons[r->pszTree] = r->hptrIcon;
   });
   EXPECT_EQ(rows, (std::vector<Row>{{"Household", false},
                                     {"(Savings)", true},
@@ -76,6 +82,13 @@ TEST_F(RepairWindow, LeavesOutTheAccountsWhoseBookIsOpen) {
                                     {"Office", true},
                                     {"Empty", false}}))
       << "a book titled with a longer account name does not hide \"Office\"";
+  // Each row shows the icon of its kind: the card's, or the account type's.
+  EXPECT_NE(icons["Household"], 0u);
+  EXPECT_EQ(icons["Household"], icons["Business"]);
+  EXPECT_EQ(icons["(Savings)"], icons["Office"]) << "both bank accounts";
+  EXPECT_NE(icons["Visa"], icons["Office"]);
+  EXPECT_NE(icons["Visa"], 0u);
+  EXPECT_NE(icons["Visa"], icons["Household"]);
 }
 
 TEST_F(RepairWindow, WithNoCardsTheTreeIsEmptyAndOkStaysOff) {
@@ -133,15 +146,24 @@ TEST_F(RepairWindow, OkIsEnabledOnAccountRowsOnly) {
   EXPECT_FALSE(fs::exists(home.file("folio.1/1.DTA"))) << "no file made";
 }
 
-// Closing waits for the fill: Close and the close request do nothing while it runs; once it
-// has ended, Close ends the program with 0.
+// Closing waits for the fill: Close and the close request do nothing while it runs (the
+// window meanwhile serves the user, a repair included); once it has ended, Close ends the
+// program with 0.
 TEST_F(RepairWindow, CloseDuringTheFillDoesNothingAndAfterItEndsTheProgram) {
   Card(1, "Household");
   Card(2, "Business");
   Account(1, 1, "Checking");
   Account(2, 1, "Office");
+  {
+    Set s;
+    Open(s, 1, 1);
+    Put(s, Tx{10, 2026, 5, 1, 2500});
+  }
   FillHold hold;
-  bool upAfterClose = false, upAfterCloseRequest = false, selectableMeanwhile = false, endedByClose = false;
+  dos::ToneRecorder recorder;
+  bool upAfterClose = false, upAfterCloseRequest = false, endedByClose = false;
+  std::vector<dos::Tone> repairedMeanwhile;
+  std::vector<Row> meanwhile;
   const int code = Run([&](HWND w) {
     ASSERT_TRUE(pmtest::WaitFor([&] { return hold.held(); }));
     Press(w, kRepairClose);
@@ -149,7 +171,10 @@ TEST_F(RepairWindow, CloseDuringTheFillDoesNothingAndAfterItEndsTheProgram) {
     WinPostMsg(w, WM_CLOSE, 0, 0);
     pmtest::ProcessEvents(50);
     upAfterCloseRequest = WinIsWindow(0, w) && WinIsWindowVisible(w);
-    selectableMeanwhile = Select(w, "Household") != nullptr;
+    meanwhile = Rows(w);
+    Select(w, "Checking");
+    Press(w, kRepairOk);
+    repairedMeanwhile = recorder.take();
     hold.release();
     ASSERT_TRUE(WaitFilled());
     pmtest::Click(w, kRepairClose);
@@ -157,9 +182,29 @@ TEST_F(RepairWindow, CloseDuringTheFillDoesNothingAndAfterItEndsTheProgram) {
   });
   EXPECT_TRUE(upAfterClose);
   EXPECT_TRUE(upAfterCloseRequest);
-  EXPECT_TRUE(selectableMeanwhile) << "the window serves the user while the tree fills";
+  EXPECT_EQ(meanwhile, (std::vector<Row>{{"Household", false}, {"Checking", true}})) << "the first card only";
+  EXPECT_EQ(repairedMeanwhile, (std::vector<dos::Tone>{{1100, 75}, {1200, 50}})) << "a repair during the fill";
   EXPECT_TRUE(endedByClose);
   EXPECT_EQ(code, 0);
+}
+
+// After the fill the close request (system menu, Alt+F4) ends the program with 0 as well.
+TEST_F(RepairWindow, TheCloseRequestAfterTheFillEndsTheProgram) {
+  Card(1, "Household");
+  bool endedByRequest = true;
+  pmtest::QueueDialogAction([&](HWND w) {
+    ASSERT_TRUE(WaitFilled());
+    WinPostMsg(w, WM_CLOSE, 0, 0);
+    // Should the request not end the window's loop, Close does, and the test fails.
+    QTimer::singleShot(3000, [w, &endedByRequest] {
+      endedByRequest = false;
+      WinSendMsg(w, WM_COMMAND, kRepairClose, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+  });
+  char name[] = "qdrepair";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(RepairProgram(1, argv), 0);
+  EXPECT_TRUE(endedByRequest);
 }
 
 TEST_F(RepairWindow, HelpShowsPanel1273FromTheButtonAndTheTree) {
