@@ -324,6 +324,32 @@ TEST_F(RepairAccount, AFailedReorganisationIsLoggedToldAndLeavesTheBalances) {
   });
 }
 
+// Balances that cannot be recalculated (another program holds a record's lock) are told
+// with their code, in place of the success beep.
+TEST_F(RepairAccount, BalancesThatCannotBeRecalculatedAreTold) {
+  MakeDamaged();
+  dos::ToneRecorder recorder;
+  std::vector<dos::Tone> first, second;
+  Run([&](HWND w) {
+    RepairChecking(w, false);
+    first = recorder.take();
+    Account(kCard, kAccount, "Checking", kAccountBank, false, kWrongForward, kWrongEnding);
+    testing_support::ChildProcess holder(testing_support::TestProgram("isam_locker"),
+                                         {"data", home.file(kDir + "/12.DTA").string(), "213", "3"});
+    ASSERT_EQ(holder.readLine(), "ready");
+    Press(w, kRepairOk);
+    second = recorder.take();
+  });
+  EXPECT_EQ(first, kDoneBeep);
+  EXPECT_TRUE(second.empty()) << "no success beep";
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << MessageTexts();
+  const std::string told = pmtest::MessageBoxes()[0].text;
+  EXPECT_NE(told.find("balances could not be recalculated"), std::string::npos) << told;
+  EXPECT_EQ(told.substr(told.size() - 4), " -32") << told;
+  const _ACCOUNT a = ReadAccount(kCard, kAccount);
+  EXPECT_EQ(a.iEnd, Scaled(kWrongEnding)) << "no balance from a partial pass";
+}
+
 // An account whose data file is missing is refused: opening it would make an empty set and
 // store zero balances over the account's own.
 TEST_F(RepairAccount, AnAccountWithoutItsDataFileIsRefusedAndNothingIsMade) {
