@@ -26,6 +26,8 @@ class CalcWindow : public ::testing::Test {
     CalcEnsureStarted();
     CalcModuleReset();
   }
+
+ public:
   void TearDown() override {
     Close();
     GuiExitWindows();
