@@ -514,6 +514,9 @@ bool Frame1Keys(ULONG msg, MPARAM mp1, MPARAM mp2) {
       case 'o': key = kKeyOff; break;
       default:
         if (ch >= '0' && ch <= '9') key = kDigitKeys[ch - '0'];
+        // The point key is labelled with the national separator, and a keypad gives it too.
+        else if (const String& sep = CalcModule().sDecimalSep; sep.Length() == 1 && ch == static_cast<unsigned char>(sep[0]))
+          key = kKeyPoint;
         break;
     }
   }

@@ -59,6 +59,8 @@ TEST_F(CalcWindow, TheOffKeyClosesWithTheSameResult) {
   EXPECT_EQ(RunWith("7x6=", [] { WinSendMsg(CalcControl(kTape), WM_CHAR, MAKELONG(KC_VIRTUALKEY, 1), MAKELONG(0, VK_F3)); }),
             String("42")) << "F3";
   EXPECT_EQ(RunWith("9", [] { WinSendMsg(CalcControl(kKeyOff), BM_CLICK, 0, 0); }), String("9")) << "the off key";
+  for (char o : {'o', 'O'})
+    EXPECT_EQ(RunWith("8", [o] { pmtest::SendChar(CalcFrame(), kTape, o); }), String("8")) << "the key " << o;
   const HINI ini = PrfOpen("qdhub.ini");
   EXPECT_EQ(PrfGetSize(ini, "Calc.Window", "xPos"), 4u) << "the off key saves the settings too";
   PrfClose(ini);

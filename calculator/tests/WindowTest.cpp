@@ -83,6 +83,18 @@ TEST_F(CalcWindow, TypingGivesTheTapeOfClickingAndControlCClearsIt) {
   EXPECT_EQ(LastValue(), "0.45") << "the character % too";
 }
 
+TEST_F(CalcWindow, TheNationalSeparatorTypesThePointToo) {
+  common_test::SetAmounts(".", ",", 2);
+  Open();
+  for (char c : std::string("1,5.2")) Char(kTape, c);
+  EXPECT_EQ(Lines(), (Texts{"1.52  0"})) << "\",\" and \".\" are both the point; a second one beeps";
+  Close();
+  common_test::SetAmounts(",", ".", 2);
+  Open();
+  for (char c : std::string("1,5")) Char(kTape, c);
+  EXPECT_EQ(Lines(), (Texts{"15  0"})) << "a thousands separator types nothing";
+}
+
 TEST_F(CalcWindow, CopyPutsTheShownValueOnTheClipboardAndControlInsertIsCopy) {
   Open();
   Press("1234.5");
