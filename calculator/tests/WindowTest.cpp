@@ -263,3 +263,35 @@ TEST_F(CalcWindow, APictureOfTheWindowUnderBothNationalSettings) {
     Close();
   }
 }
+
+TEST_F(CalcWindow, HelpShowsTheCalculatorsPanelFromF1AndTheMenu) {
+  Open();
+  Key(kTape, VK_F1);
+  EXPECT_EQ(pmtest::LastHelpPanel(), kCalcHelpPanel);
+  Menu(kMenuHelp);
+  EXPECT_EQ(pmtest::LastHelpPanel(), kCalcHelpPanel);
+}
+
+TEST_F(CalcWindow, AFullTapeAsksToBeCleared) {
+  Open();
+  const HWND tape = CalcControl(kTape);
+  WinEnableWindowUpdate(tape, FALSE);
+  for (int i = 0; i < kTapeLimit - 1; ++i) WinInsertLboxItem(tape, LIT_END, "1 + 0");
+  WinEnableWindowUpdate(tape, TRUE);
+  Press("+5");  // the last line that fits
+  EXPECT_EQ(Lines().size(), static_cast<std::size_t>(kTapeLimit));
+  pmtest::ClearMessageBoxes();
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
+  Press("+");
+  EXPECT_EQ(Lines().size(), static_cast<std::size_t>(kTapeLimit)) << "No leaves the tape and the key without effect";
+  EXPECT_EQ(LastValue(), "5");
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Press("=");
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 2u);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].style, MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].title, "Quondar");
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, "The tape is full. Clear it and go on?");
+  EXPECT_EQ(Lines(), (Texts{"32771 = 0"})) << "Yes cleared the tape; the result went on the new one";
+  Press("4+4=");
+  EXPECT_EQ(LastValue(), "8");
+}
