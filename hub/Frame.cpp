@@ -375,7 +375,10 @@ void FrameCreate() {
   ChildrenCreate();
   AccountsColumnsCreate();
   CNRINFO info;
-  const String cardsTitle = Text(kTextCards), accountsTitle = Text(kTextAccounts);
+  // The containers keep the title's pointer: the texts live as long as the desk.
+  static String cardsTitle, accountsTitle;
+  cardsTitle = Text(kTextCards);
+  accountsTitle = Text(kTextAccounts);
   info.pszCnrTitle = cardsTitle.c_str();
   info.flWindowAttr = CV_NAME | CV_MINI | CA_CONTAINERTITLE | CA_TITLESEPARATOR;
   WinSendMsg(CardsCnr(), CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_CNRTITLE | CMA_FLWINDOWATTR);
@@ -407,6 +410,7 @@ void FrameCreate() {
     CheckMenuItem(kSorts[sort].item, true);
   }
 
+  if (SizeBar().Handle()) SizeBar().Unload();
   SizeBar().Set(nullptr, kSizeBarId, "DSize", nullptr);
   if (SizeBar().Load(GuiNullWindow())) WinSetParent(SizeBar().Handle(), FrameHandle(), FALSE);
 
