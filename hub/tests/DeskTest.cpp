@@ -357,7 +357,7 @@ TEST_F(DeskTest, ATransactionSavedByAnotherProgramRenewsBalanceAndNetWorth) {
   SetEmphasis(AccountsCnr(), &bank->core, CRA_SELECTED, true);
   EXPECT_EQ(FieldText(kFieldNetWorth), String("Net worth: -50.00"));
   testing_support::ChildProcess saver(testing_support::TestProgram("hub_save_record"),
-                                      {"1", "1", "12.50", "2026", "1", "5"});
+                                      {"1", "1", "1250", "2026", "1", "5"});
   ASSERT_TRUE(saver.started());
   ASSERT_TRUE(pmtest::WaitFor([&] { return std::string(bank->balance) == "12.50"; }, 20000)) << bank->balance;
   EXPECT_EQ(saver.readLine(), "0 0");
