@@ -81,15 +81,17 @@ ACCELTEMPLATE Accelerators() {
 
 // The main window. Positions in dialog units; the layout replaces them at run time. The
 // status fields and tool bar buttons are made inside their bars at start-up.
-const DLGTEMPLATE kFrameTemplate{kFrameId, nullptr, "Quondar - Service Desk", 0, 0, 390, 173, WS_VISIBLE,
+// The window opens wide enough for the details view's left pane (up to the balances) at
+// the default font.
+const DLGTEMPLATE kFrameTemplate{kFrameId, nullptr, "Quondar - Service Desk", 0, 0, 640, 220, WS_VISIBLE,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_ICON | FCF_ACCELTABLE, nullptr, {
-    {GUI_CONTAINER, kCardsCnr, "ATM Cards", 3, 14, 56, 133,
+    {GUI_CONTAINER, kCardsCnr, "ATM Cards", 3, 14, 56, 180,
      CCS_SINGLESEL | CCS_MINIICONS | CCS_READONLY | CCS_AUTOPOSITION | WS_TABSTOP},
-    {GUI_CONTAINER, kAccountsCnr, "ATM Card Accounts", 107, 14, 282, 133,
+    {GUI_CONTAINER, kAccountsCnr, "ATM Card Accounts", 107, 14, 530, 180,
      CCS_EXTENDSEL | CCS_MINIICONS | CCS_READONLY | CCS_AUTOPOSITION | WS_TABSTOP},
-    {GUI_TOOLBAR, kToolBar, "Text", 0, 157, 390, 16, 0},
-    {GUI_STATUSBAR, kStatusTop, "Text", 0, 0, 390, 10, 0},
-    {GUI_STATUSBAR, kStatusBottom, "Text", 0, 0, 390, 10, 0},
+    {GUI_TOOLBAR, kToolBar, "Text", 0, 204, 640, 16, 0},
+    {GUI_STATUSBAR, kStatusTop, "Text", 0, 0, 640, 10, 0},
+    {GUI_STATUSBAR, kStatusBottom, "Text", 0, 0, 640, 10, 0},
 }};
 
 // The sizing bar between the containers.
@@ -97,8 +99,9 @@ const DLGTEMPLATE kSizeBarTemplate{kSizeBarId, nullptr, "", 0, 0, 2, 100, 0, 0, 
 
 struct FieldPlace { USHORT bar, id; const char* text; SHORT x, cx; };
 constexpr FieldPlace kFields[] = {
-    {kStatusTop, kFieldProduct, "Quondar", 2, 141}, {kStatusTop, kFieldCount, "0 accounts loaded.", 144, 141},
-    {kStatusTop, kFieldNetWorth, "Net worth:", 287, 102}, {kStatusBottom, kFieldBalance, "Balance:", 2, 128},
+    // The net worth takes more room than the template gave it: a six-figure amount fits.
+    {kStatusTop, kFieldProduct, "Quondar", 2, 120}, {kStatusTop, kFieldCount, "0 accounts loaded.", 123, 130},
+    {kStatusTop, kFieldNetWorth, "Net worth:", 254, 135}, {kStatusBottom, kFieldBalance, "Balance:", 2, 128},
     {kStatusBottom, kFieldAccessed, "Accessed:", 131, 128}, {kStatusBottom, kFieldReconciled, "Reconciled:", 261, 128},
 };
 

@@ -390,12 +390,15 @@ TEST_F(DeskTest, APictureOfTwoCardsAndFiveAccounts) {
       PrfPutStruct(ini, "Desk", "DetailsView", &on, sizeof on, 1);
       PrfDeleteKey(ini, "Desk", "DetailsViewPos");
       if (*font) {
+        // A larger font: the window and the split bar as the person widened them.
+        const std::int32_t wide[4] = {0, 0, 1400, 700}, split = 700;
+        PrfPutStruct(ini, "WinPos", "Desk", wide, sizeof wide[0], 4);
+        PrfPutStruct(ini, "Desk", "DetailsViewPos", &split, sizeof split, 1);
         const String f[1] = {String(font)};
         PrfPutString(ini, "Desk", "szFont", f, 1);
       }
       PrfClose(ini);
       Open();
-      WinSetWindowPos(FrameHandle(), 0, 0, 0, 1000, 600, SWP_SIZE);
       for (_CARDITEM* c : Cards()) {
         Select(c);
         Command(kMenuCardAccess);
