@@ -429,3 +429,19 @@ TEST_F(DeskTest, APictureOfTwoCardsAndFiveAccounts) {
     }
   }
 }
+
+TEST_F(DeskTest, ProgramsNotInstalledAreNotStartedAndBackupGetsItsControlsBack) {
+  Card("Household");
+  Open();
+  pmtest::ClearMessageBoxes();
+  for (USHORT id : {kMenuCalculator, kMenuCalendar, kMenuArchives, kMenuAccountNew}) Command(id);
+  pmtest::ProcessEvents(50);
+  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << "a failed start shows nothing";
+  EXPECT_TRUE(ToolEnabled(kTbBackup)) << "archives.exe cannot be started";
+  EXPECT_TRUE(MenuItemEnabled(kMenuArchives));
+  EXPECT_TRUE(WinIsWindowVisible(FrameHandle()));
+  // A backup program that is up announces itself and gets its controls back.
+  EnableTool(kTbBackup, false);
+  WinSendMsg(FrameHandle(), UM_CHILD_READY, MAKELONG(4, 1), 0);
+  EXPECT_TRUE(ToolEnabled(kTbBackup));
+}
