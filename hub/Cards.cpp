@@ -198,6 +198,12 @@ _CARDITEM* CardInsert(const String& name, short number, ULONG icon) {
 
 void CardsSelect(_CARDITEM* record, bool selected) {
   if (!WinIsWindowVisible(FrameHandle())) return;
+  // The card that lost the selection to another: that one's own notice sets the desk, in
+  // whichever order the two arrive.
+  if (record && !selected) {
+    _CARDITEM* now = SelectedCard();
+    if (now && now != record) return;
+  }
   SetField(kFieldBalance, Text(297) + String(": ---"));
   SetField(kFieldAccessed, Text(610) + String(": ---"));
   SetField(kFieldReconciled, Text(611) + String(": ---"));
