@@ -341,3 +341,27 @@ TEST_F(DeskTest, ProgramsNotInstalledAreNotStartedAndBackupGetsItsControlsBack) 
   WinSendMsg(FrameHandle(), UM_CHILD_READY, MAKELONG(4, 1), 0);
   EXPECT_TRUE(ToolEnabled(kTbBackup));
 }
+
+TEST_F(DeskTest, AnAccountWithADesktopObjectIsOpenedThroughItAndAnnouncedByAccount) {
+  const short card = Card("Household");
+  AddAccount({card, "Cheque account", kAccountBank, 0});
+  Open();
+  // The start made the suite's folder and the card's; opening the card made the account's.
+  EXPECT_NE(WinQueryObject(String("<QDFOLDER322>")), 0u);
+  EXPECT_NE(WinQueryObject(String("<QDFOLI3221>")), 0u);
+  const HOBJECT object = WinQueryObject(String("<QDACC32211>"));
+  ASSERT_NE(object, 0u);
+  const auto info = wps::QueryObjectInfo(object);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->title, "Cheque account");
+  EXPECT_EQ(wps::SetupValue(info->setup, "PARAMETERS").value_or(""), "0 1 1");
+  _ACCOUNTITEM* line = Lines()[0];
+  SetEmphasis(AccountsCnr(), &line->core, CRA_SELECTED, true);
+  Command(kMenuAccountAccess);
+  ASSERT_TRUE(pmtest::WaitFor([] { return Log().find("reply") != std::string::npos; }, 20000)) << Log();
+  EXPECT_EQ(Log().substr(0, 11), "args 0 1 1\n");
+  EXPECT_NE(Log().find("reply 1"), std::string::npos);
+  EXPECT_TRUE(HasEmphasis(&line->core, CRA_INUSE));
+  Command(kMenuAccountClose);
+  ASSERT_TRUE(pmtest::WaitFor([&] { return !HasEmphasis(&line->core, CRA_INUSE); }, 20000));
+}
