@@ -28,15 +28,22 @@ TEST_F(DeskTest, FirstStartOnAnEmptyInstallationShowsTheDeskAndOffersANewCard) {
   EXPECT_FALSE(FileExists(String("folio.1")));
 }
 
-TEST_F(DeskTest, MissingLanguageModuleEndsTheStartWithExitCode1) {
-  std::filesystem::remove(home.file("qd_str.dll"));
-  Frame().Set(nullptr, kFrameId, "Frame", FrameProc);
-  Frame().Load(GuiDesktopWindow());
-  EXPECT_EQ(GuiExitCode(), 1);
-  const auto boxes = pmtest::MessageBoxes();
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes.back().text, "File not found: qd_str.dll\n\nPlease verify installation.\n");
-  EXPECT_TRUE(Cards().empty());
+TEST_F(DeskTest, AMissingModuleEndsTheStartWithExitCode1) {
+  for (const char* module : {"qd_str.dll", "du_vodu.dll"}) {
+    testing_support::TempHome scratch(true);
+    Card("Household");
+    std::filesystem::remove(scratch.file(module));
+    pmtest::ClearMessageBoxes();
+    Frame().Set(nullptr, kFrameId, "Frame", FrameProc);
+    Frame().Load(GuiDesktopWindow());
+    EXPECT_EQ(GuiExitCode(), 1) << module;
+    const auto boxes = pmtest::MessageBoxes();
+    ASSERT_FALSE(boxes.empty()) << module;
+    EXPECT_EQ(boxes.back().text, std::string("File not found: ") + module + "\n\nPlease verify installation.\n");
+    EXPECT_TRUE(Cards().empty()) << "no card is read";
+    Frame().Unload();
+    DeskReset();
+  }
 }
 
 TEST_F(DeskTest, ACardAndABankAccountShowZeroBalanceAndNetWorth) {
@@ -128,6 +135,7 @@ TEST_F(DeskTest, CardPasswordsAreStoredAsHashesAndSetupKeepsAnUntouchedOne) {
   });
   Command(kMenuCardSetup);
   EXPECT_STREQ(Cards()[0]->text, "Private money");
+  EXPECT_FALSE(CardIsOpen(Cards()[0])) << "Setup leaves a closed card closed";
   c = 0;
   EXPECT_EQ(FolderCheckPassword(&c, 1, String("s3cret")), 0);
   PrfClose(static_cast<HINI>(c));
