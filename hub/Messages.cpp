@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr std::int32_t kTextBalance = 297, kTextNetWorth = 613, kTextNoMemory = 635;
+constexpr std::int32_t kTextBalance = 297, kTextAccounts = 302, kTextNetWorth = 613, kTextNoMemory = 635,
+                       kTextNoDragInfo = 641;
 
 void CloseCache(ProfileCache* cache) {
   if (*cache) PrfClose(static_cast<HINI>(*cache));
@@ -41,6 +42,29 @@ void PopupCommand(USHORT id) {
   if (clear) AccountsSourceClear();
 }
 
+// The shredder's discard of a drag the desk started from one of its containers: dragged
+// accounts (their container name begins like text 302) or a dragged card.
+ULONG Discard(MPARAM dragInfo) {
+  PDRAGINFO info = DrgAccessDraginfo(dragInfo);
+  if (!info) {
+    ErrorBox(Text(kTextNoDragInfo));
+    return DRR_ABORT;
+  }
+  char name[11] = {0};
+  if (PDRAGITEM item = DrgQueryDragitemPtr(info, 0)) DrgQueryStrName(item->hstrContainerName, sizeof name, name);
+  DrgDeleteDraginfoStrHandles(info);
+  DrgFreeDraginfo(info);
+  Desk().bContextSource = 1;
+  if (GuiStrLeft(String(name), 7) == GuiStrLeft(Text(kTextAccounts), 7)) {
+    // Deleting accounts is not part of the desk yet.
+  } else {
+    FrameM_CardDestroyClick();
+  }
+  AccountsSourceClear();
+  Desk().bContextSource = 0;
+  return DRR_TARGET;
+}
+
 bool IsPopupCommand(USHORT id) {
   return (id >= 3001 && id <= 3006) || id == 3008 || (id >= 3100 && id <= 3102) || (id >= 3201 && id <= 3206);
 }
@@ -51,6 +75,9 @@ BOOL FramePreDispatch(HWND, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* reply) {
   *reply = 0;
   switch (msg) {
     case DM_ENDCONVERSATION: return TRUE;
+    case DM_DISCARDOBJECT:
+      *reply = Discard(mp1);
+      return TRUE;
     case WM_HELP:
       WinSendMsg(Desk().hwndHelp, HM_DISPLAY_HELP, 1256, HM_RESOURCEID);
       return TRUE;

@@ -482,3 +482,33 @@ TEST_F(DeskTest, ProgramsThatAreUpAndFinishedReconciliationsTellTheDesk) {
   WinSendMsg(FrameHandle(), UM_ACCOUNT_SAVED, MAKELONG(card, 2), 0);
   EXPECT_TRUE(Lines(false).empty());
 }
+
+TEST_F(DeskTest, ACardDroppedOnTheShredderIsDestroyedAndABadDragIsRefused) {
+  Card("Household");
+  Card("Other");
+  Open();
+  _CARDITEM* other = CardLine(2);
+  SetEmphasis(CardsCnr(), &other->core, CRA_SOURCE, true);  // as the drag marks it
+  auto discard = [](const char* container) {
+    PDRAGINFO info = DrgAllocDraginfo(1);
+    DRAGITEM item;
+    item.hstrContainerName = DrgAddStrHandle(container);
+    item.hstrSourceName = DrgAddStrHandle("2");
+    DrgSetDragitem(info, &item, sizeof item, 0);
+    const MRESULT r = WinSendMsg(FrameHandle(), DM_DISCARDOBJECT, static_cast<MPARAM>(info->hDragInfo), 0);
+    DrgFreeDraginfo(info);
+    return r;
+  };
+  // Accounts dragged: the delete command (not part of the desk yet); the cards stay.
+  EXPECT_EQ(discard("Accounts"), DRR_TARGET);
+  EXPECT_EQ(Cards().size(), 2u);
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  EXPECT_EQ(discard("Cards"), DRR_TARGET);
+  ASSERT_EQ(Cards().size(), 1u);
+  EXPECT_STREQ(Cards()[0]->text, "Household") << "the dragged card, not the selected one";
+  EXPECT_EQ(Desk().bContextSource, 0);
+  pmtest::ClearMessageBoxes();
+  EXPECT_EQ(WinSendMsg(FrameHandle(), DM_DISCARDOBJECT, 987654, 0), DRR_ABORT);
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, std::string(Text(641).c_str()));
+}
