@@ -104,7 +104,7 @@ struct DeskState {
 };
 DeskState& Desk();
 _WINDOW& Frame();
-_WINDOW& SizeBar();
+HWND& SizeBarHandle();
 HWND FrameHandle();
 HWND CardsCnr();
 HWND AccountsCnr();

@@ -94,8 +94,6 @@ const DLGTEMPLATE kFrameTemplate{kFrameId, nullptr, "Quondar - Service Desk", 0,
     {GUI_STATUSBAR, kStatusBottom, "Text", 0, 0, 640, 10, 0},
 }};
 
-// The sizing bar between the containers.
-const DLGTEMPLATE kSizeBarTemplate{kSizeBarId, nullptr, "", 0, 0, 2, 100, 0, 0, nullptr, {}};
 
 struct FieldPlace { USHORT bar, id; const char* text; SHORT x, cx; };
 constexpr FieldPlace kFields[] = {
@@ -328,8 +326,8 @@ _WINDOW& Frame() {
   static _WINDOW frame;
   return frame;
 }
-_WINDOW& SizeBar() {
-  static _WINDOW bar;
+HWND& SizeBarHandle() {
+  static HWND bar = 0;
   return bar;
 }
 HWND FrameHandle() { return Frame().Handle(); }
@@ -342,7 +340,6 @@ void DeskRegisterClasses() {
   WinRegisterDlgTemplate(0, kFrameTemplate);
   WinRegisterMenuTemplate(0, kMenu);
   WinRegisterAccelTemplate(0, Accelerators());
-  WinRegisterDlgTemplate(0, kSizeBarTemplate);
   WinRegisterClass(GuiAppInfo(), "DSize", DSizeProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
   DeskIconsRegister();
   CardDialogRegister();
@@ -413,9 +410,9 @@ void FrameCreate() {
     CheckMenuItem(kSorts[sort].item, true);
   }
 
-  if (SizeBar().Handle()) SizeBar().Unload();
-  SizeBar().Set(nullptr, kSizeBarId, "DSize", nullptr);
-  if (SizeBar().Load(GuiNullWindow())) WinSetParent(SizeBar().Handle(), FrameHandle(), FALSE);
+  // The sizing bar between the containers: a thin window of its own inside the main window.
+  SizeBarHandle() = WinCreateWindow(FrameHandle(), "DSize", "", 0, 0, 0, 4, 100, FrameHandle(), HWND_TOP, kSizeBarId,
+                                    nullptr, nullptr);
 
   WinRestorePos(String("Desk"), FrameHandle(), 1);
   std::int32_t xSize = 0;
@@ -425,7 +422,7 @@ void FrameCreate() {
   WinSetWindowPos(CardsCnr(), 0, 0, 0, width, Height(kCardsCnr), SWP_SIZE);
 
   MenuTexts();
-  if (SizeBar().Handle()) WinShowWindow(SizeBar().Handle(), TRUE);
+  if (SizeBarHandle()) WinShowWindow(SizeBarHandle(), TRUE);
   WinSetFocus(HWND_DESKTOP, CardsCnr());
   CardsLoad();
   PrfClose(hIni);
@@ -458,7 +455,7 @@ void FrameLayout() {
   WinSetWindowPos(CardsCnr(), 0, x + 6, cnrY, wc, cnrH, SWP_MOVE | SWP_SIZE);
   WinSetWindowPos(AccountsCnr(), 0, accountsX, cnrY, std::max<LONG>(0, cx - (accountsX + x + 6)), cnrH,
                   SWP_MOVE | SWP_SIZE);
-  if (SizeBar().Handle()) WinSetWindowPos(SizeBar().Handle(), 0, x + wc + 12, cnrY, 4, cnrH, SWP_MOVE | SWP_SIZE);
+  if (SizeBarHandle()) WinSetWindowPos(SizeBarHandle(), 0, x + wc + 12, cnrY, 4, cnrH, SWP_MOVE | SWP_SIZE);
   WinInvalidateRect(frame, nullptr, FALSE);
 }
 
@@ -481,7 +478,8 @@ short FrameClose() {
     hwndHelpInstance = 0;
     WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   }
-  SizeBar().Unload();
+  if (SizeBarHandle()) WinDestroyWindow(SizeBarHandle());
+  SizeBarHandle() = 0;
   return 1;
 }
 
@@ -531,7 +529,7 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       GuiEventLoop(0);
       return 0;
     case WM_ACTIVATE:
-      if (mp1 && SizeBar().Handle()) WinShowWindow(SizeBar().Handle(), TRUE);
+      if (mp1 && SizeBarHandle()) WinShowWindow(SizeBarHandle(), TRUE);
       return GuiDefFrameProc(hwnd, msg, mp1, mp2);
     case WM_INITMENU:
       switch (SHORT1FROMMP(mp1)) {

@@ -59,6 +59,10 @@ TEST_F(DeskTest, TheCardsWidthIsAQuarterUntilStoredAndLayoutKeepsItsMargins) {
   EXPECT_EQ(cards.y, top.cy + bottom.cy + 6);
   EXPECT_EQ(cards.y + cards.cy, tools.y - 6);
   EXPECT_EQ(accounts.cy, cards.cy);
+  const SWP bar = Pos(kSizeBarId);
+  EXPECT_EQ(bar.x, cards.x + cards.cx + 6) << "the sizing bar beside the cards";
+  EXPECT_EQ(bar.y, accounts.y);
+  EXPECT_EQ(bar.cy, accounts.cy);
   pmtest::QueueMessageBoxAnswer(MBID_NO);
   ASSERT_EQ(FrameClose(), 1);
   HINI ini = PrfOpen(String(kSettingsProfile));
