@@ -79,7 +79,7 @@ int KeyInsert(Insert& in, std::uint16_t nodeNo, int depth) {
     return 1;
   }
   NodeBuffer buf;
-  if (depth > kMaxNodes || ReadNode(h, nodeNo, buf)) {
+  if (depth >= MaxDepth(h) || ReadNode(h, nodeNo, buf)) {
     in.error = kBadSlot;
     return 0;
   }
@@ -113,9 +113,10 @@ std::int16_t CheckRoom(IndexHandle* h, const std::byte* key) {
   std::vector<bool> full;
   NodeBuffer buf;
   std::uint32_t n = static_cast<std::uint32_t>(h->header.root);
-  while (n != 0 && full.size() <= static_cast<std::size_t>(kMaxNodes)) {
-    if (ReadNode(h, n, buf)) return kBadSlot;
+  while (n != 0) {
+    if (static_cast<int>(full.size()) >= MaxDepth(h) || ReadNode(h, n, buf)) return kBadSlot;
     Node node(buf, h->keyLength());
+    if (node.count() < 1 || node.count() > h->sCapacity) return kBadSlot;  // not a live node
     int lo = 0, hi = node.count();
     while (lo < hi) {
       int mid = (lo + hi) / 2;
