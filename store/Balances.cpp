@@ -109,15 +109,21 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
       failure = r;
       break;
     }
-    const Stored s(b);
-    if (s.Counts()) total += s.Amount();
-    PutBalance(b, total);
-    r = recio::Update(sFile, b, kTransKeyLength);
+    // Only the running balance is written, into the record as it stands under its lock: a
+    // memo or amount that another program saved since the walk read it is kept and counted.
+    recio::Buffer written;
+    r = recio::RewriteLocked(sFile, SGETRRN(dateFile), Stored(b).Handle(), [&](recio::Buffer& fresh) {
+      const Stored s(fresh);
+      PutBalance(fresh, s.Counts() ? total + s.Amount() : total);
+    }, &written);
+    if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile: its remover sums again
     if (r != 0) {
       if (r != isamhigh::kEndOfIndex) errorlog(String("AccountSum : UpdateIndexRecord == ") + GuiStr(r));
       failure = r;
       break;
     }
+    const Stored s(written);
+    if (s.Counts()) total += s.Amount();
     journal.push_back({s.Handle(), kJournalWritten, s.Year(), s.Year()});
   }
   // The records rewritten so far are journaled either way, so an open book rereads them.
@@ -153,19 +159,23 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
       errorlog(String("RecordUpdateBalance : ReadIndexFwdUnlocked == ") + GuiStr(r));
       return r;
     }
-    const Stored s(b);
+    recio::Buffer written;
+    r = recio::RewriteLocked(sFile, SGETRRN(dateFile), Stored(b).Handle(), [&](recio::Buffer& fresh) {
+      const Stored s(fresh);
+      PutBalance(fresh, s.Counts() ? total + s.Amount() : total);
+    }, &written);
+    if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile
+    if (r != 0) {
+      errorlog(String("RecordUpdateBalance : UpdateIndexRecord == ") + GuiStr(r));
+      return r;
+    }
+    const Stored s(written);
     if (s.Top() && s.Year() > 0) ++counts[s.Year()];
     if (s.Counts()) {
       const Scaled amount = s.Amount();
       total += amount;
       if (s.Cleared()) cleared += amount;
       else uncleared.push_back(s.Handle());
-    }
-    PutBalance(b, total);
-    r = recio::Update(sFile, b, kTransKeyLength);
-    if (r != 0) {
-      errorlog(String("RecordUpdateBalance : UpdateIndexRecord == ") + GuiStr(r));
-      return r;
     }
   }
 

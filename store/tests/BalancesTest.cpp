@@ -117,6 +117,7 @@ TEST_F(AccountSumTest, AFailedRewriteMidwayKeepsTheJournalOfWhatWasRewritten) {
   ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
   recio::Buffer b = recio::WithHandle(2);
   ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+  ASSERT_EQ(SSETMOD(File(bank_), 0, 0), 0);  // a set that does not wait: refused at once
   const short r = Sum(0, 0, 0);
   EXPECT_EQ(r, isamhigh::kLockedElsewhere);
   EXPECT_EQ(Account(bank_).iEnd, Scaled(42)) << "no ending balance of a partial pass";
@@ -174,6 +175,7 @@ TEST_F(AccountSumTest, FailedRecalculationLeavesCountersAsTheyWere) {
   ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
   recio::Buffer b = recio::WithHandle(1);
   ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+  ASSERT_EQ(SSETMOD(File(bank_), 0, 0), 0);  // a set that does not wait: refused at once
   EXPECT_EQ(RecordUpdateBalance(File(bank_), Info(bank_), cache_, kCard, bank_),
             isamhigh::kLockedElsewhere);
   EXPECT_EQ(Counter(bank_, 2024), 1);

@@ -153,7 +153,8 @@ TEST_F(FoldersTest, PasswordsAreKeptOnlyAsSaltedHashes) {
     short result;
   } cases[] = {
       {"secret pass", 0}, {"secret pa", kStoreMismatch}, {"", kStoreMismatch},
-      {"Secret pass", kStoreMismatch}, {"secret pass and more", 0},  // kept to 11 as always
+      {"Secret pass", kStoreMismatch},
+      {"secret pass and more", kStoreMismatch},  // a longer text is not cut to fit
   };
   for (const Case& c : cases)
     EXPECT_EQ(FolderCheckPassword(&ini, n, c.typed), c.result) << "'" << c.typed << "'";

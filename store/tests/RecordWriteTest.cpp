@@ -226,6 +226,7 @@ TEST_F(RecordWriteTest, RefusalsAndFailures) {
   recio::Buffer b = recio::WithHandle(stored.lhRec);
   ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
   stored.bCleared = 1;
+  ASSERT_EQ(SSETMOD(File(bank_), 0, 0), 0);  // a set that does not wait: refused at once
   EXPECT_EQ(Write(stored), isamhigh::kLockedElsewhere);
   EXPECT_EQ(Account(bank_).iFor, Scaled(0));
   EXPECT_TRUE(Uncleared(bank_, stored.lhRec));
