@@ -50,10 +50,20 @@ void GiveBack(DataHandle* data, std::int32_t number) {
   }
 }
 
+// Whether the slot holds a live record that carries this key.
+bool SlotCarries(std::int16_t primary, const OwedChange& c) {
+  FileBlock* p = Block(primary);
+  std::vector<std::byte> slot(static_cast<std::size_t>(p->hData->lSlotSize));
+  if (READAT(p->hData, c.record, slot.data()) != kOk || slot[0] == isamlow::kFreeMark) return false;
+  return FullKey(slot.data(), c.file) == c.key;
+}
+
 // One index change; kOk once the index is as asked (an entry already there, or already gone,
-// counts as made).
+// counts as made). A change owed for a while may have been overtaken: an entry is put back
+// only while its slot still holds a record of that key, and taken out only while it does not.
 std::int16_t Apply(std::int16_t primary, const OwedChange& c) {
   FileBlock* p = Block(primary);
+  if (SlotCarries(primary, c) != c.add) return kOk;
   std::int16_t rc;
   if (c.file == primary)
     rc = c.add ? ADDKEY(p->hIndex, p->hData, 0, c.key.data(), c.record)
@@ -79,14 +89,13 @@ bool ApplyAll(std::int16_t primary, std::vector<OwedChange>& changes) {
 void Undo(std::int16_t primary, std::vector<OwedChange> changes, std::int32_t slot) {
   FileBlock* p = Block(primary);
   DataHandle* data = p->hData;
+  // The slot of an add is emptied first: readers pass over its entries from now on.
+  if (slot) MarkFree(data, slot);
   if (ApplyAll(primary, changes)) {
     if (slot) GiveBack(data, slot);
     return;
   }
-  if (slot) {
-    MarkFree(data, slot);
-    FRELOK(data, static_cast<std::uint32_t>(slot));
-  }
+  if (slot) FRELOK(data, static_cast<std::uint32_t>(slot));
   p->owed.push_back(Owed{std::move(changes), slot});
 }
 
