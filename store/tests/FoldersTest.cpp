@@ -285,3 +285,56 @@ TEST_F(FoldersTest, ListWalksEveryFolderAndSkipsDamagedRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FoldersTest, ASecretLongerThanItsFieldIsRefusedNotCut) {
+  const short n = Create("Private", "abcdefghijk");
+  _FOLDER f;
+  f.hFolder = n;
+  ASSERT_EQ(FolderRead(&ini, &f), 0);
+  f.szPassword = "abcdefghijklmnop";
+  EXPECT_EQ(FolderWrite(&ini, &f), kStoreRefused) << "16 bytes do not fit 11";
+  EXPECT_EQ(FolderCheckPassword(&ini, n, "abcdefghijk"), 0) << "the old password stays";
+  EXPECT_EQ(FolderCheckPassword(&ini, n, "abcdefghijkZZZ"), kStoreMismatch);
+  EXPECT_EQ(FolderCheckPassword(&ini, n, "abcdefghijklmnop"), kStoreMismatch);
+  _FOLDER fresh;
+  fresh.szFolder = "Other";
+  fresh.szPassword = "a very long password";
+  EXPECT_EQ(FolderWrite(&ini, &fresh), kStoreRefused);
+  _FOLDER code;
+  code.hFolder = n;
+  ASSERT_EQ(FolderRead(&ini, &code), 0);
+  code.szAccessCode = "123456789012";
+  EXPECT_EQ(FolderWrite(&ini, &code), kStoreRefused);
+}
+
+TEST_F(FoldersTest, ACardWhoseHashCannotBeReadIsRefused) {
+  struct Damage {
+    const char* name;
+    std::string value;
+  } damages[] = {
+      {"a leading zero byte", std::string("\0$argon2id$v=19$m=65536", 23)},
+      {"not a hash", "garbage"},
+      {"a cut prefix", "$argon"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    const short n = Create((std::string("Card ") + d.name).c_str(), "pw");
+    ASSERT_EQ(PrfPutStruct(h(), kFolderPasswordApp, HandleKey(n), d.value.data(),
+                           static_cast<std::int16_t>(d.value.size()), 1), 0);
+    _FOLDER f;
+    f.hFolder = n;
+    EXPECT_NE(FolderRead(&ini, &f), 0) << "not read as a card without a password";
+    EXPECT_NE(FolderCheckPassword(&ini, n, ""), 0);
+    EXPECT_NE(FolderCheckPassword(&ini, n, "pw"), 0);
+  }
+  // A card without a password still opens with none.
+  const short open = Create("Open");
+  _FOLDER f;
+  f.hFolder = open;
+  EXPECT_EQ(FolderRead(&ini, &f), 0);
+  EXPECT_EQ(FolderCheckPassword(&ini, open, ""), 0);
+}
+
+}  // namespace
