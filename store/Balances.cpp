@@ -69,12 +69,31 @@ class CardHandle {
   bool opened_;
 };
 
+// One balance pass at a time on an account, across programs: two passes that overlap can
+// each write totals that the other has made stale. The pass lock is a lock of the data file
+// beyond the last byte any record can have; it is waited for like any lock, and a pass that
+// cannot have it in time runs as it always did.
+class PassLock {
+ public:
+  explicit PassLock(short file) : file_(file), held_(SSETLOK(file, kBalancePassSlot) == 0) {}
+  ~PassLock() {
+    if (held_) SFRELOK(file_, kBalancePassSlot);
+  }
+  PassLock(const PassLock&) = delete;
+  PassLock& operator=(const PassLock&) = delete;
+
+ private:
+  short file_;
+  bool held_;
+};
+
 }  // namespace
 
 short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec) {
   if (pRec == nullptr || hFolder < 1 || pRec->hAccount < 1) return kStoreRefused;
   const short hAccount = pRec->hAccount;
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  const PassLock pass(sFile);
   recio::Buffer b = recio::Blank();
   recio::PutDate(b, pRec->sYear, pRec->sMonth, pRec->sDay, false);
 
@@ -143,6 +162,7 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
                           short hAccount) {
   CardHandle card(hIni, hFolder);
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  const PassLock pass(sFile);
   recio::Buffer b = recio::Blank();
   short r = recio::Before(dateFile, b, 0);
   if (r != 0) {

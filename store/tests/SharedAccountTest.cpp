@@ -152,7 +152,7 @@ TEST(SharedAccount, WritersWalkersAndBalancePassesLoseNothing) {
     total += amount;
     if (cm.cleared) cleared += amount;
     ++perYear[static_cast<short>(std::stoi(Field(rec, TransRecord::kYear)))];
-    ASSERT_EQ(GuiVal(String(Field(rec, TransRecord::kBalance))), total) << "running balance of " << handle;
+    ASSERT_EQ(GuiVal(String(Field(rec, TransRecord::kBalance))).Text(), total.Text()) << "running balance of " << handle;
   }
   for (const auto& [year, count] : perYear) {
     char v[4];
@@ -164,8 +164,8 @@ TEST(SharedAccount, WritersWalkersAndBalancePassesLoseNothing) {
   _ACCOUNT a;
   a.hAccount = account;
   ASSERT_EQ(AccountRead(&card, kCard, &a), kStoreOk);
-  EXPECT_EQ(a.iEnd, total);
-  EXPECT_EQ(a.iFor, cleared);
+  EXPECT_EQ(a.iEnd.Text(), total.Text());
+  EXPECT_EQ(a.iFor.Text(), cleared.Text());
   PrfClose(static_cast<HINI>(card));
 }
 
