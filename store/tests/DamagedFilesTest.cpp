@@ -10,6 +10,7 @@
 #include "isam/low/Layout.h"
 #include "isam/testing/TreeCheck.h"
 #include "store/Balances.h"
+#include "store/RecordDelete.h"
 #include "store/ErrorLog.h"
 #include "store/RecordWrite.h"
 #include "TransactionFixture.h"
@@ -70,6 +71,12 @@ class DamagedFilesTest : public TransactionFixture {
     _REC from = Rec(bank_, 0, 0, 0, "0");
     return AccountSum(File(bank_), Info(bank_), cache_, kCard, &from);
   }
+  short Remove(std::int32_t handle) {
+    _REC r;
+    r.lhRec = handle;
+    r.hAccount = bank_;
+    return RecordDelete(File(bank_), Info(bank_), cache_, kCard, &r, kDeleteRemove);
+  }
   short Recalculate() { return RecordUpdateBalance(File(bank_), Info(bank_), cache_, kCard, bank_); }
   // New records until one is refused; its code (0 when all went in).
   short WriteNew(int tries) {
@@ -103,10 +110,20 @@ TEST_F(DamagedFilesTest, EachCaseGivesACodeAndALogLine) {
       {"an index cycle met by an add", 60,
        [](DamagedFilesTest& t) {
          const std::int32_t root = t.I32("AI1", isamlow::IndexHeader::kRoot);
-         for (int c = 0; c < 3; ++c) t.PatchI16("AI1", root * 512 + 4 + c * kEntryDate + 26, root);
+         const int count = t.I32("AI1", root * 512) & 0xFFFF;  // every child is the root
+         for (int c = 0; c < count; ++c) t.PatchI16("AI1", root * 512 + 4 + c * kEntryDate + 26, root);
          t.PatchI16("AI1", root * 512 + 2, root);
        },
        [](DamagedFilesTest& t) { return t.WriteNew(1); }, -99, "RecordWrite : WriteIndexRecord == -99", true},
+      {"an index cycle met by a removal", 60,
+       [](DamagedFilesTest& t) {
+         const std::int32_t root = t.I32("AI1", isamlow::IndexHeader::kRoot);
+         const int count = t.I32("AI1", root * 512) & 0xFFFF;  // every child is the root
+         for (int c = 0; c < count; ++c) t.PatchI16("AI1", root * 512 + 4 + c * kEntryDate + 26, root);
+         t.PatchI16("AI1", root * 512 + 2, root);
+       },
+       [](DamagedFilesTest& t) { return t.Remove(30); },
+       -99, "RecordDelete : DeleteIndexRecord == -99", true},
       {"a count past capacity", 10,
        [](DamagedFilesTest& t) { t.PatchI16("IDX", t.I32("IDX", isamlow::IndexHeader::kRoot) * 512, 400); },
        [](DamagedFilesTest& t) { return t.WriteNew(1); }, -27, "RecordWrite : WriteIndexRecord == -27", true},
