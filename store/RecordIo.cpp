@@ -102,6 +102,15 @@ short Delete(short file, Buffer& b, short n) {
   return DELETEINDEXRECORD(file, b.data(), n);
 }
 
+short UpdateKeepingBalance(short file, Buffer& b) {
+  if (short g = Guard(file)) return g;
+  Buffer stored = b;
+  if (short r = GETINDEXRECORD(file, stored.data(), kTransKeyLength)) return r;
+  std::memcpy(b.data() + TransRecord::kBalance.offset, stored.data() + TransRecord::kBalance.offset,
+              static_cast<std::size_t>(TransRecord::kBalance.width));
+  return UPDATECURRENTINDEXRECORD(file, b.data());
+}
+
 short RewriteLocked(short file, std::int32_t slot, std::int32_t handle,
                     const std::function<void(Buffer&)>& change, Buffer* written) {
   if (short g = Guard(file)) return g;

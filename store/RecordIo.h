@@ -41,6 +41,10 @@ short After(short file, const Buffer& b, short n);  // SETINDEXPOINTERAFTER
 short Write(short file, const Buffer& b);           // WRITEINDEXRECORD
 short Update(short file, const Buffer& b, short n); // UPDATEINDEXRECORD
 short Delete(short file, Buffer& b, short n);       // DELETEINDEXRECORD
+// UPDATEINDEXRECORD by the image's handle, with the running balance the record carries
+// under its lock put into the image first: the balance belongs to the balance passes, and a
+// pass of another program may have written it since the caller read the record.
+short UpdateKeepingBalance(short file, Buffer& b);
 
 // Rewrites one record that a walk through another file number of the set read from `slot`:
 // the record is read again by its handle under its lock, so that what another program
