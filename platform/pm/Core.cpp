@@ -211,6 +211,11 @@ QRect ToQt(HWND parent, LONG x, LONG y, LONG cx, LONG cy) {
   return QRect(x, h - y - cy, cx, cy);
 }
 
+void PlaceFromBottom(QWidget* q, HWND parent, const QRect& g) {
+  q->setGeometry(g);
+  if (!q->isWindow()) q->setProperty("pm_bottom", ParentHeight(parent) - g.y() - g.height());
+}
+
 }  // namespace pm::detail
 
 using namespace pm::detail;
@@ -493,7 +498,7 @@ BOOL WinSetParent(HWND hwnd, HWND parent, BOOL) {
     w->parent = parent;
     QWidget* pw = ParentWidget(parent);
     w->widget->setParent(pw, pw ? Qt::Widget : Qt::Window);
-    w->widget->setGeometry(ToQt(parent, swp.x, swp.y, swp.cx, swp.cy));
+    PlaceFromBottom(w->widget, parent, ToQt(parent, swp.x, swp.y, swp.cx, swp.cy));
     if (visible) w->widget->show();
     return TRUE;
   });
@@ -617,7 +622,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
       LONG ncx = (fl & SWP_SIZE) ? cx : cur.cx, ncy = (fl & SWP_SIZE) ? cy : cur.cy;
       QRect g = ToQt(w->parent, nx, ny, std::max<LONG>(0, ncx), std::max<LONG>(0, ncy));
       if (q->minimumSize() == q->maximumSize() && q->isWindow()) q->setFixedSize(g.size());
-      q->setGeometry(g);
+      PlaceFromBottom(q, w->parent, g);
     }
     if (fl & SWP_SHOW) {
       if (w->parent == HWND_DESKTOP) ShowTopLevel(*w);

@@ -2,8 +2,8 @@
 // and frames) and scroll bars (line, page and slider notifications to the owner).
 #include <QApplication>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QPointer>
 #include <QPixmap>
@@ -61,9 +61,47 @@ void BindMnemonic(QLabel* label, HWND self) {
   label->setText(plain);
 }
 
+// A group box as a template means it: its rectangle holds the title, whose middle the top
+// line runs through, and the frame is the rectangle itself, so the controls the template
+// places inside stay clear of its lines.
+class GroupFrame : public Routed<QWidget> {
+ public:
+  using Routed<QWidget>::Routed;
+  QString title;  // with "&" marks as Qt writes mnemonics
+  static constexpr int kTitleIndent = 6;
+  // The title as shown (without the mnemonic marks).
+  QString Shown() const {
+    QString plain;
+    for (int i = 0; i < title.size(); ++i) {
+      if (title[i] == u'&' && i + 1 < title.size()) ++i;
+      plain += title[i];
+    }
+    return plain;
+  }
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const QString shown = Shown();
+    const int mid = shown.isEmpty() ? 0 : fm.height() / 2;
+    const QRect r = rect().adjusted(0, mid, -1, -1);
+    // An etched frame: a dark line and a light one beside it.
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(palette().color(QPalette::Light));
+    p.drawRect(r.adjusted(1, 1, 0, 0));
+    if (shown.isEmpty()) return;
+    const int tw = fm.horizontalAdvance(shown);
+    const QRect tr(kTitleIndent, 0, std::min(tw + 4, width() - kTitleIndent), fm.height());
+    p.fillRect(tr, palette().color(QPalette::Window));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(tr.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  }
+};
+
 struct StaticCtl : Control {
   QLabel* label = nullptr;
-  QGroupBox* group = nullptr;
+  GroupFrame* group = nullptr;
   HPOINTER icon = 0;
 
   void ShowIcon() {
@@ -88,7 +126,11 @@ struct StaticCtl : Control {
   }
   void SetText(Wnd& w, const std::string& t) override {
     w.text = t;
-    if (group) group->setTitle(QString::fromUtf8(QtText(t).c_str()));
+    if (group) {
+      group->title = QString::fromUtf8(QtText(t).c_str());
+      group->setAccessibleName(group->Shown());
+      group->update();
+    }
     else if (label && (StaticKind(w) == SS_TEXT)) {
       // Without DT_MNEMONIC a "~" is an ordinary character.
       std::string shown = (w.style & DT_MNEMONIC) ? QtText(t) : t;
@@ -162,7 +204,7 @@ Made MakeStatic(Wnd& w, QWidget* pw) {
   QWidget* made = nullptr;
   switch (StaticKind(w)) {
     case SS_GROUPBOX: {
-      auto* g = new Routed<QGroupBox>(pw);
+      auto* g = new GroupFrame(pw);
       g->hwnd = w.hwnd;
       g->setAttribute(Qt::WA_TransparentForMouseEvents);
       ctl->group = g;

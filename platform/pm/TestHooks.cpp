@@ -108,6 +108,28 @@ bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
   });
 }
 
+bool TypeKey(USHORT vk, USHORT mods) {
+  return OnGui([&] {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) return false;
+    SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_VIRTUALKEY | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(0, vk));
+    return true;
+  });
+}
+
+bool TypeChar(char ch, USHORT mods) {
+  return OnGui([&] {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) return false;
+    SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_CHAR | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(static_cast<unsigned char>(ch), 0));
+    return true;
+  });
+}
+
+void SetFaceOverride(const std::string& family, int points) {
+  OnGui([&] { pm::detail::SetFaceOverride(family, points); });
+}
+
 bool SendChar(HWND dialog, USHORT id, char ch, USHORT mods) {
   return OnGui([&] {
     QWidget* w = ControlWidget(dialog, id);

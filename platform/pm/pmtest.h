@@ -41,6 +41,24 @@ bool TypeText(HWND dialog, USHORT id, const std::string& text);
 bool ClickItem(HWND dialog, USHORT id, int index, bool doubleClick = false);  // a list item
 bool ChooseMenuItem(HWND frameOrMenu, USHORT command);     // a menu bar or popup item
 
+// Keys typed as a user types them: to whatever window has the focus now.
+bool TypeKey(USHORT vk, USHORT modifiers = 0);
+bool TypeChar(char ch, USHORT modifiers = 0);
+
+// Every dialog template registered in this process (by the libraries' start-up, by the
+// program), in order of module handle and id.
+struct TemplateEntry {
+  HMODULE module = 0;
+  std::string moduleName;  // the library name given to WinModuleHandle, "" for the program
+  ULONG id = 0;
+  std::string title;
+};
+std::vector<TemplateEntry> DialogTemplates();
+
+// Puts every proportional face of the windows made from now on under family at points
+// (0: the size each font names); an empty family goes back to the desktop's face.
+void SetFaceOverride(const std::string& family, int points = 0);
+
 // Lets queued work run (posted messages, timers) for at least ms milliseconds, or until
 // done() says so (then returns true).
 void ProcessEvents(int ms = 0);

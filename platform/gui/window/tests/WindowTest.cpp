@@ -3,6 +3,9 @@
 // accelerators, timers, message boxes answered by the test, and the nesting guard.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <cmath>
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
@@ -118,25 +121,26 @@ class WindowTest : public ::testing::Test {
   testing_support::TempHome home;
 };
 
-QFontMetrics Metrics10() {
-  QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  f.setPointSize(10);
-  return QFontMetrics(f);
-}
-
 TEST_F(WindowTest, DialogOpensAtItsDialogUnitSizeAndAClickIsACommand) {
   _WINDOW d;
   d.Set(nullptr, kDlg, "Dialog", DlgProc, Mod());
   ASSERT_TRUE(d.Load());
   EXPECT_EQ(g.created, 1) << "the create event runs inside Load";
-  QFontMetrics fm = Metrics10();
-  EXPECT_EQ(d.GetProperty(kPropWidth), 200 * fm.averageCharWidth() / 4);
-  EXPECT_EQ(d.GetProperty(kPropHeight), 120 * fm.height() / 8);
+  // A dialog unit is a quarter of the font's average letter width and an eighth of its
+  // height, unrounded until a rectangle is placed.
+  QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  f.setPointSize(10);
+  const QFontMetricsF fm(f);
+  const double ux = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0 / 4.0;
+  const double uy = fm.height() / 8.0;
+  const auto px = [](double v) { return static_cast<LONG>(std::lround(v)); };
+  EXPECT_EQ(d.GetProperty(kPropWidth), px(200 * ux));
+  EXPECT_EQ(d.GetProperty(kPropHeight), px(120 * uy));
   // Children are placed from the bottom left of the client area.
   _WINDOW& ok = d[DID_OK];
-  EXPECT_EQ(ok.GetProperty(kPropX), 10 * fm.averageCharWidth() / 4);
-  EXPECT_EQ(ok.GetProperty(kPropY), 8 * fm.height() / 8);
-  EXPECT_EQ(ok.GetProperty(kPropWidth), 40 * fm.averageCharWidth() / 4);
+  EXPECT_EQ(ok.GetProperty(kPropX), px(10 * ux));
+  EXPECT_EQ(ok.GetProperty(kPropY), px(8 * uy));
+  EXPECT_EQ(ok.GetProperty(kPropWidth), px(50 * ux) - px(10 * ux)) << "edges are rounded, not sizes";
 
   pmtest::QueueDialogAction([](HWND dlg) { pmtest::Click(dlg, DID_OK); });
   EXPECT_EQ(d.Process(), 7);
@@ -624,8 +628,8 @@ MRESULT EntrySubclass(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(WindowTest, FocusChangesNameTheOtherWindow) {
   WinRegisterDlgTemplate(Mod(), DLGTEMPLATE{kDlg + 2, nullptr, "Focus", 0, 0, 150, 60, 0, FCF_TITLEBAR, nullptr, {
-      {WC_ENTRYFIELD, 1, "", 5, 40, 60, 10, ES_MARGIN},
-      {WC_ENTRYFIELD, 2, "", 5, 20, 60, 10, ES_MARGIN}}});
+      {WC_ENTRYFIELD, 1, "", 5, 40, 60, 10, ES_MARGIN | WS_TABSTOP},
+      {WC_ENTRYFIELD, 2, "", 5, 20, 60, 10, ES_MARGIN | WS_TABSTOP}}});
   _WINDOW d;
   d.Set(nullptr, kDlg + 2, "Dialog", FocusProc, Mod());
   ASSERT_TRUE(d.Load());
