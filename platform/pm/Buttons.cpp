@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "platform/pm/Controls.h"
 
@@ -126,6 +128,35 @@ struct ButtonCtl : Control {
   void SetText(Wnd& w, const std::string& t) override {
     w.text = t;
     b->setText(QString::fromUtf8(QtText(t).c_str()));
+  }
+  bool Measure(Wnd& w, pmtest::ShownText* t) override {
+    const QString shown = WithoutMnemonic(b->text());
+    if (shown.isEmpty()) return false;
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.text = b->text();
+    o.icon = b->icon();
+    o.iconSize = b->iconSize();
+    QStyle::SubElement area = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(b)) {
+      area = QStyle::SE_CheckBoxContents;
+      t->kind = "check box";
+    } else if (qobject_cast<QRadioButton*>(b)) {
+      area = QStyle::SE_RadioButtonContents;
+      t->kind = "radio button";
+    } else {
+      t->kind = "button";
+      if (auto* pb = qobject_cast<QPushButton*>(b); pb && pb->isDefault()) o.features |= QStyleOptionButton::DefaultButton;
+    }
+    (void)w;
+    const QRect room = b->style()->subElementRect(area, &o, b);
+    const QFontMetrics fm(b->font());
+    t->text = shown.toStdString();
+    t->width = fm.horizontalAdvance(shown);
+    t->room = room.width();
+    t->height = fm.height();
+    t->roomHeight = std::min(room.height(), b->height());
+    return true;
   }
 };
 

@@ -836,11 +836,20 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!w) return 0;
   switch (msg) {
     case WM_CHAR: {
-      if (!ran) handled = DeliverSyntheticKey(*w, mp1, mp2);
+      // A key a program sends acts where the focus is; one a child passes up came from
+      // there already (only Tab still moves the focus on).
+      const USHORT vk = SHORT2FROMMP(mp2);
+      const bool tab = (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) && (vk == VK_TAB || vk == VK_BACKTAB);
+      if (!ran && (g_keyPassingUp == 0 || tab)) handled = DeliverSyntheticKey(*w, mp1, mp2);
       if (handled) return TRUE;
       // A key the window does not take goes on to its owner, as the system passes it.
       HWND up = w->owner ? w->owner : w->parent;
-      if (up && up != HWND_DESKTOP && !IsTopLevel(w)) return WinSendMsg(up, WM_CHAR, mp1, mp2);
+      if (up && up != HWND_DESKTOP && !IsTopLevel(w)) {
+        ++g_keyPassingUp;
+        MRESULT r = WinSendMsg(up, WM_CHAR, mp1, mp2);
+        --g_keyPassingUp;
+        return r;
+      }
       return FALSE;
     }
     case WM_TRANSLATEACCEL: {

@@ -351,7 +351,9 @@ ULONG WinProcessDlg(HWND hwnd) {
     w->loopStack.push_back(&loop);
     ++w->loops;
     NotifyModalLoopStarted(hwnd);
+    const int passingUp = std::exchange(g_keyPassingUp, 0);
     loop.exec();
+    g_keyPassingUp = passingUp;
     w = Find(hwnd);
     if (!w) return ULONG(0);
     std::erase(w->loopStack, &loop);

@@ -190,6 +190,9 @@ bool QuitRequested();
 void ClearQuit();
 void QuitAll();
 inline std::vector<QEventLoop*> g_mainLoops;
+// While a key goes up from a child to its owner (WinDefWindowProc); a modal loop starts
+// afresh.
+inline thread_local int g_keyPassingUp = 0;
 void WinStopAllTimers(HWND hwnd);
 void DeferDelete(std::unique_ptr<Control> c, QWidget* widget);  // freed with the widget
 bool DeliverSyntheticKey(Wnd& w, MPARAM mp1, MPARAM mp2);

@@ -52,13 +52,7 @@ void BindMnemonic(QLabel* label, HWND self) {
       return;
     }
   }
-  QString plain;
-  const QString shown = label->text();
-  for (int i = 0; i < shown.size(); ++i) {
-    if (shown[i] == u'&' && i + 1 < shown.size()) ++i;  // "&x" shows x, "&&" shows "&"
-    plain += shown[i];
-  }
-  label->setText(plain);
+  label->setText(WithoutMnemonic(label->text()));
 }
 
 // A group box as a template means it: its rectangle holds the title, whose middle the top
@@ -70,14 +64,7 @@ class GroupFrame : public Routed<QWidget> {
   QString title;  // with "&" marks as Qt writes mnemonics
   static constexpr int kTitleIndent = 6;
   // The title as shown (without the mnemonic marks).
-  QString Shown() const {
-    QString plain;
-    for (int i = 0; i < title.size(); ++i) {
-      if (title[i] == u'&' && i + 1 < title.size()) ++i;
-      plain += title[i];
-    }
-    return plain;
-  }
+  QString Shown() const { return WithoutMnemonic(title); }
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -103,6 +90,41 @@ struct StaticCtl : Control {
   QLabel* label = nullptr;
   GroupFrame* group = nullptr;
   HPOINTER icon = 0;
+
+  bool Measure(Wnd& w, pmtest::ShownText* t) override {
+    if (group) {
+      const QString shown = group->Shown();
+      if (shown.isEmpty()) return false;
+      const QFontMetrics fm(group->font());
+      t->kind = "group box";
+      t->text = shown.toStdString();
+      t->width = fm.horizontalAdvance(shown);
+      t->room = group->width() - GroupFrame::kTitleIndent - 4 - 2;
+      t->height = fm.height();
+      t->roomHeight = group->height();
+      return true;
+    }
+    if (!label || StaticKind(w) != SS_TEXT || label->text().isEmpty()) return false;
+    // Qt shows a "&" mark as a mnemonic only while the text has its buddy.
+    const QString shown = label->buddy() ? WithoutMnemonic(label->text()) : label->text();
+    const QFontMetrics fm(label->font());
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    t->kind = "text";
+    t->text = shown.toStdString();
+    t->room = room.width();
+    t->roomHeight = room.height();
+    if (label->wordWrap()) {
+      // Broken into lines at the room's width: all of them must be there to see.
+      t->width = 0;
+      for (const QString& word : shown.split(u' ', Qt::SkipEmptyParts)) t->width = std::max(t->width, fm.horizontalAdvance(word));
+      t->height = fm.boundingRect(QRect(0, 0, std::max(1, room.width()), 100000), Qt::TextWordWrap, shown).height();
+    } else {
+      t->width = 0;
+      for (const QString& line : shown.split(u'\n')) t->width = std::max(t->width, fm.horizontalAdvance(line));
+      t->height = fm.height() * static_cast<int>(shown.count(u'\n') + 1);
+    }
+    return true;
+  }
 
   void ShowIcon() {
     if (!label) return;

@@ -126,6 +126,25 @@ bool TypeChar(char ch, USHORT mods) {
   });
 }
 
+std::vector<ShownText> ShownTexts(HWND window) {
+  return OnGui([&] {
+    std::vector<ShownText> out;
+    std::function<void(HWND)> walk = [&](HWND h) {
+      Wnd* w = Find(h);
+      if (!w || !w->widget || (h != window && w->widget->isHidden())) return;
+      ShownText t;
+      if (w->control && w->control->Measure(*w, &t)) {
+        t.hwnd = h;
+        t.id = w->id;
+        out.push_back(t);
+      }
+      for (HWND c : ChildrenOf(h)) walk(c);
+    };
+    walk(window);
+    return out;
+  });
+}
+
 void SetFaceOverride(const std::string& family, int points) {
   OnGui([&] { pm::detail::SetFaceOverride(family, points); });
 }

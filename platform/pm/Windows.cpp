@@ -24,6 +24,7 @@ void PopPaint();
 namespace {
 
 thread_local QWidget* t_passthrough = nullptr;
+thread_local QEvent* t_synthetic = nullptr;  // the key of a message being delivered to a widget
 
 struct Pending {
   HWND hwnd;
@@ -167,7 +168,10 @@ bool DeliverSyntheticKey(Wnd& w, MPARAM mp1, MPARAM mp2) {
     return MoveTab(k->key() == Qt::Key_Tab);
   }
   k->setAccepted(true);
+  QEvent* outer = t_synthetic;
+  t_synthetic = k.get();
   QCoreApplication::sendEvent(target, k.get());
+  t_synthetic = outer;
   t_passthrough = saved;
   return k->isAccepted();
 }
@@ -198,6 +202,9 @@ bool Route(HWND hwnd, QWidget* self, QEvent* e, const std::function<bool(QEvent*
       if (!input) return base(e);
       auto* k = static_cast<QKeyEvent*>(e);
       if (k->key() == Qt::Key_unknown || k->key() == 0) return base(e);
+      // A key delivered for a message that the target leaves goes up Qt's parents: it
+      // was a message already and is not one again.
+      if (e == t_synthetic) return base(e);
       MPARAM mp1, mp2;
       KeyToMessage(k, &mp1, &mp2);
       if (e->type() == QEvent::KeyPress) {
@@ -416,6 +423,15 @@ void ApplyPresentation(Wnd& w) {
     w.widget->setPalette(pal);
     if (w.inner && w.inner != w.widget) w.inner->setPalette(pal);
   }
+}
+
+QString WithoutMnemonic(const QString& shown) {
+  QString plain;
+  for (int i = 0; i < shown.size(); ++i) {
+    if (shown[i] == u'&' && i + 1 < shown.size()) ++i;  // "&x" shows x, "&&" shows "&"
+    plain += shown[i];
+  }
+  return plain;
 }
 
 std::string QtText(const std::string& t) {

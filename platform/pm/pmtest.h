@@ -55,6 +55,20 @@ struct TemplateEntry {
 };
 std::vector<TemplateEntry> DialogTemplates();
 
+// What a control shows of its text (static texts, group box titles, push buttons, check
+// boxes and radio buttons): the text as drawn, the pixels it needs across and down in its
+// font, and the room its rectangle gives it there.
+struct ShownText {
+  HWND hwnd = 0;
+  USHORT id = 0;
+  std::string kind;  // "text", "group box", "button", "check box", "radio button"
+  std::string text;
+  int width = 0, room = 0;
+  int height = 0, roomHeight = 0;
+};
+// The window's own text and every descendant's, in creation order (hidden ones left out).
+std::vector<ShownText> ShownTexts(HWND window);
+
 // Puts every proportional face of the windows made from now on under family at points
 // (0: the size each font names); an empty family goes back to the desktop's face.
 void SetFaceOverride(const std::string& family, int points = 0);
