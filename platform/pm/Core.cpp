@@ -214,6 +214,9 @@ QRect ToQt(HWND parent, LONG x, LONG y, LONG cx, LONG cy) {
 void PlaceFromBottom(QWidget* q, HWND parent, const QRect& g) {
   q->setGeometry(g);
   if (!q->isWindow()) q->setProperty("pm_bottom", ParentHeight(parent) - g.y() - g.height());
+  // A hidden window hears of its new size only when shown: its children move now, so that
+  // they answer their real places at once.
+  if (!q->isVisible()) KeepChildrenAtBottom(q, nullptr);
 }
 
 }  // namespace pm::detail

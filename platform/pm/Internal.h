@@ -96,7 +96,8 @@ MRESULT Dispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // GUI thread, 
 QWidget* ParentWidget(HWND parent);    // the inner widget of parent, nullptr for the desktop
 int ParentHeight(HWND parent);         // height of the parent's inner area (screen height for the desktop)
 // Children keep their distance from the bottom left of a window that changes size, as
-// windows with the origin at the bottom left do (from a widget's resize event).
+// windows with the origin at the bottom left do (from its resize event, or nullptr when it
+// was sized while hidden).
 void KeepChildrenAtBottom(QWidget* self, const class QResizeEvent* e);
 // Converts a rectangle with the origin at the bottom left of the parent to Qt geometry.
 QRect ToQt(HWND parent, LONG x, LONG y, LONG cx, LONG cy);

@@ -38,6 +38,7 @@ struct BookCtl : Control {
   QToolButton* nextButton = nullptr;
   QStackedWidget* stack = nullptr;
   QLabel* status = nullptr;
+  QWidget* statusRow = nullptr;
   std::vector<Page> pages;
   ULONG nextId = 1;
   ULONG topId = 0;
@@ -110,15 +111,19 @@ struct BookCtl : Control {
   // Every page, on top or not, and its window have the page area's size, also before the
   // notebook is first shown (when Qt has not laid it out yet).
   void SizePages() {
+    for (QLayout* l : box->findChildren<QLayout*>()) l->invalidate();
     if (QLayout* l = box->layout()) {
       l->invalidate();
+      l->activate();
       l->setGeometry(box->rect());
     }
     const QRect area = stack->contentsRect();
     for (Page& p : pages) {
       p.holder->setGeometry(area);
-      if (Wnd* pw = p.window ? Find(p.window) : nullptr; pw && pw->widget && pw->parent == hwnd)
+      if (Wnd* pw = p.window ? Find(p.window) : nullptr; pw && pw->widget && pw->parent == hwnd) {
         pw->widget->setGeometry(QRect(QPoint(0, 0), area.size()));
+        if (!pw->widget->isVisible()) KeepChildrenAtBottom(pw->inner ? pw->inner.data() : pw->widget.data(), nullptr);
+      }
     }
   }
   void ShowTop() {
@@ -130,6 +135,8 @@ struct BookCtl : Control {
     stack->setCurrentWidget(p->holder);
     status->setText(QString::fromUtf8(p->status.c_str()));
     status->setVisible((p->attr & BKA_STATUSTEXTON) != 0);
+    // A row with neither status nor buttons takes no room from the page.
+    statusRow->setVisible((p->attr & BKA_STATUSTEXTON) != 0 || prevButton);
     SizePages();
     if (p->window)
       if (Wnd* pw = Find(p->window); pw && pw->widget) pw->widget->show();
@@ -453,6 +460,7 @@ Made MakeNotebook(Wnd& w, QWidget* pw) {
   ctl->tabs = tabs;
   ctl->stack = stack;
   ctl->status = status;
+  ctl->statusRow = statusRow;
   BookCtl* c = ctl.get();
   QObject::connect(tabs, &QTabBar::currentChanged, tabs, [c](int t) {
     if (c->quiet || t < 0) return;

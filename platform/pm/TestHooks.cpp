@@ -91,6 +91,8 @@ bool Click(HWND dialog, USHORT id) {
     QWidget* w = ControlWidget(dialog, id);
     if (!w || !w->isVisible()) return false;
     QPoint c = w->rect().center();
+    // A check box or radio button takes a click on its box and label only.
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) c = QPoint(std::min(6, w->width() / 2), w->height() / 2);
     SendMouse(w, c, QEvent::MouseButtonPress);
     if (Find(WinWindowFromID(dialog, id))) SendMouse(w, c, QEvent::MouseButtonRelease);
     return true;

@@ -458,16 +458,15 @@ HWND TopLevel(HWND hwnd) {
 // ---- Making windows --------------------------------------------------------------------
 
 void KeepChildrenAtBottom(QWidget* self, const QResizeEvent* e) {
-  if (!e->oldSize().isValid()) return;
-  const int dh = e->size().height() - e->oldSize().height();
-  if (dh == 0) return;
   // A window placed through the window system keeps the distance it was last given (it may
-  // have been placed again at the new size already); any other child moves with the edge.
+  // have been placed again at the new size already); any other child moves with the edge,
+  // when the old size is known (a window sized while hidden hears of it only when shown).
+  const int dh = e && e->oldSize().isValid() ? e->size().height() - e->oldSize().height() : 0;
   for (QObject* o : self->children())
     if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow()) {
       const QVariant bottom = c->property("pm_bottom");
       if (bottom.isValid()) c->move(c->x(), self->height() - bottom.toInt() - c->height());
-      else c->move(c->x(), c->y() + dh);
+      else if (dh) c->move(c->x(), c->y() + dh);
     }
 }
 

@@ -3,20 +3,20 @@
 // accelerators, timers, message boxes answered by the test, and the nesting guard.
 #include <gtest/gtest.h>
 
-#include <QFontMetricsF>
-#include <cmath>
-
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QWidget>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <future>
 #include <set>
 #include <thread>
 
 #include "platform/gui/window/Window.h"
+#include "platform/pm/pmgpi.h"
 #include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"
 
@@ -252,6 +252,38 @@ TEST_F(WindowTest, OwnerDrawnListDrawsThroughTheDrawHandler) {
   (void)p;
   pmtest::SaveGrab(d.Handle(), home.file("owner-drawn.png").string());
   d.Unload();
+}
+
+// A window that fills its background through the runtime, then draws a frame in RGB grey
+// and white, as the card password dialog does.
+MRESULT FrameAfterFillProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(h, msg, mp1, mp2);
+  RECTL upd;
+  HPS hps = WinBeginPaint(h, 0, &upd);
+  GuiFillBackground(h, hps);
+  RECTL r;
+  WinQueryWindowRect(h, &r);
+  POINTL a{r.xLeft + 4, r.yBottom + 4}, b{r.xRight - 5, r.yTop - 5};
+  GpiSetColor(hps, 0x808080);
+  GpiMove(hps, &a);
+  GpiBox(hps, DRO_OUTLINE, &b, 0, 0);
+  POINTL c{r.xLeft + 6, r.yBottom + 6}, d{r.xRight - 7, r.yTop - 7};
+  GpiSetColor(hps, 0xFFFFFF);
+  GpiMove(hps, &c);
+  GpiBox(hps, DRO_OUTLINE, &d, 0, 0);
+  WinEndPaint(hps);
+  return 0;
+}
+
+TEST_F(WindowTest, DrawingAfterTheBackgroundFillIsInRgbColours) {
+  ASSERT_TRUE(WinRegisterClass(GuiAppInfo(), "FrameAfterFill", FrameAfterFillProc, 0, 0));
+  HWND w = WinCreateWindow(HWND_DESKTOP, "FrameAfterFill", "Frame", WS_VISIBLE, 10, 10, 120, 80, 0, HWND_TOP, 1, nullptr, nullptr);
+  ASSERT_NE(w, 0u);
+  const QImage img = pmtest::Grab(w);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.pixelColor(4, img.height() / 2), QColor(0x80, 0x80, 0x80)) << "the grey line, not black";
+  EXPECT_EQ(img.pixelColor(6, img.height() / 2), QColor(0xFF, 0xFF, 0xFF)) << "the white line";
+  WinDestroyWindow(w);
 }
 
 TEST_F(WindowTest, WorkerThreadSetsTextThroughTheWindowAndItsEndReachesTheOwner) {
