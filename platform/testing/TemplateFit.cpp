@@ -47,12 +47,68 @@ std::vector<std::string> MissingFitFaces() {
 
 std::string Misfit::Describe() const {
   std::ostringstream s;
-  s << window << ": " << shown.kind << " " << shown.id << " \"" << shown.text << "\" needs " << shown.width << "x"
-    << shown.height << " px, has " << shown.room << "x" << shown.roomHeight;
+  s << window << ": " << shown.kind << " " << shown.id << " \"" << shown.text << "\"";
+  if (shown.room || shown.roomHeight)
+    s << " needs " << shown.width << "x" << shown.height << " px, has " << shown.room << "x" << shown.roomHeight;
   return s.str();
 }
 
-std::vector<Misfit> TextsThatDoNotFit(HWND window, const std::string& name) {
+namespace {
+
+struct Box {
+  LONG x0, y0, x1, y1;  // left, bottom inclusive; right, top exclusive
+  bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+Box BoxOf(HWND h) {
+  SWP s{};
+  WinQueryWindowPos(h, &s);
+  return {s.x, s.y, s.x + s.cx, s.y + s.cy};
+}
+bool IsGroupBox(HWND h) {
+  return WinQueryClassName(h) == WC_STATIC && (WinQueryWindowULong(h, QWL_STYLE) & 0x1F) == SS_GROUPBOX;
+}
+
+// The controls of one window that a line of a group box among them runs through.
+void GroupLinesThroughControls(HWND parent, const std::string& name, std::vector<Misfit>* out) {
+  std::vector<HWND> kids;
+  for (HWND c = WinQueryWindow(parent, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT))
+    if (WinQueryWindow(c, QW_PARENT) == parent && (WinQueryWindowULong(c, QWL_STYLE) & WS_VISIBLE)) kids.push_back(c);
+  const std::vector<pmtest::ShownText> texts = pmtest::ShownTexts(parent);
+  for (HWND g : kids) {
+    if (!IsGroupBox(g)) continue;
+    const Box b = BoxOf(g);
+    // The top line runs through the middle of the title, if there is one.
+    int mid = 0;
+    for (const pmtest::ShownText& t : texts)
+      if (t.hwnd == g) mid = t.height / 2;
+    const LONG top = b.y1 - mid;
+    const Box lines[] = {{b.x0, b.y0, b.x1, b.y0 + 2}, {b.x0, top - 2, b.x1, top},
+                         {b.x0, b.y0, b.x0 + 2, top}, {b.x1 - 2, b.y0, b.x1, top}};
+    for (HWND c : kids) {
+      if (c == g || IsGroupBox(c)) continue;
+      const Box k = BoxOf(c);
+      const LONG cx = (k.x0 + k.x1) / 2, cy = (k.y0 + k.y1) / 2;
+      if (cx < b.x0 || cx >= b.x1 || cy < b.y0 || cy >= b.y1) continue;  // not inside this box
+      for (const Box& l : lines)
+        if (l.Meets(k)) {
+          pmtest::ShownText t;
+          t.hwnd = c;
+          t.id = WinQueryWindowUShort(c, QWS_ID);
+          t.kind = "control crossed by the lines of group box " + std::to_string(WinQueryWindowUShort(g, QWS_ID));
+          t.text = WinQueryWindowString(c);
+          t.width = k.x1 - k.x0;
+          t.height = k.y1 - k.y0;
+          out->push_back(Misfit{name, t});
+          break;
+        }
+    }
+  }
+  for (HWND c : kids) GroupLinesThroughControls(c, name, out);
+}
+
+}  // namespace
+
+std::vector<Misfit> WhatDoesNotFit(HWND window, const std::string& name) {
   std::vector<Misfit> out;
   for (const pmtest::ShownText& t : pmtest::ShownTexts(window)) {
     // A line's height includes a row of leading below the descent: one pixel less shows
@@ -61,6 +117,7 @@ std::vector<Misfit> TextsThatDoNotFit(HWND window, const std::string& name) {
     const bool down = t.height - 1 > t.roomHeight;
     if (across || down) out.push_back(Misfit{name, t});
   }
+  GroupLinesThroughControls(window, name, &out);
   return out;
 }
 
@@ -78,7 +135,7 @@ std::vector<Misfit> RegisteredTemplatesThatDoNotFit(const FitFace& face, const s
     std::ostringstream name;
     name << (e.moduleName.empty() ? "program" : e.moduleName) << " " << e.id << " \"" << e.title << "\" under "
          << face.Name();
-    for (Misfit& m : TextsThatDoNotFit(dlg, name.str())) out.push_back(std::move(m));
+    for (Misfit& m : WhatDoesNotFit(dlg, name.str())) out.push_back(std::move(m));
     WinDestroyWindow(dlg);
     pmtest::ProcessEvents();
   }

@@ -36,8 +36,10 @@ struct Misfit {
   std::string Describe() const;
 };
 
-// Every text of the window (and of its descendants) that its control cuts.
-std::vector<Misfit> TextsThatDoNotFit(HWND window, const std::string& name = "");
+// Every text of the window (and of its descendants) that its control cuts, and every
+// control inside a group box that one of the box's lines runs through (kind "crossed by
+// group box <id>").
+std::vector<Misfit> WhatDoesNotFit(HWND window, const std::string& name = "");
 
 // How a template is opened for the check: the default opens it headless with the default
 // dialog procedure, owner the desktop, so that the template's own texts are shown. A test
@@ -46,8 +48,8 @@ std::vector<Misfit> TextsThatDoNotFit(HWND window, const std::string& name = "")
 using TemplateOpener = std::function<HWND(const pmtest::TemplateEntry&)>;
 
 // Opens every dialog template registered in this process (those of the named modules, all
-// when modules is empty) under the face, checks its texts, destroys it, and returns every
-// text that does not fit. Call it after the libraries' start-up (GuiInitDLLs, or their
+// when modules is empty) under the face, checks it (WhatDoesNotFit), destroys it, and
+// returns everything that does not fit. Call it after the libraries' start-up (GuiInitDLLs, or their
 // start functions) so that their templates are registered.
 std::vector<Misfit> RegisteredTemplatesThatDoNotFit(const FitFace& face,
                                                     const std::vector<std::string>& modules = {},

@@ -123,7 +123,7 @@ TEST_F(TemplateLayout, DialogUnitsComeFromTheAverageLetterWidthAndTheHeight) {
     WinQueryWindowRect(dlg, &r);
     EXPECT_EQ(r.xRight, Px((cx + 20) * u.x)) << face;
     EXPECT_EQ(r.yTop, Px(60 * u.y)) << face;
-    const auto misfits = testing_support::TextsThatDoNotFit(dlg, face);
+    const auto misfits = testing_support::WhatDoesNotFit(dlg, face);
     EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
     const SIZEL s = WinDialogUnitsToPixels("8.Helv", 100, 80);
     EXPECT_EQ(s.cx, Px(100 * u.x)) << face;
@@ -163,7 +163,7 @@ TEST_F(TemplateLayout, AGroupBoxEnclosesItsTitleAndItsTopLineRunsThroughIt) {
     EXPECT_GT(c.y, g.y + 2);
     EXPECT_LT(c.y + c.cy, g.y + g.cy - mid - 1) << id << " below the top line";
   }
-  const auto misfits = testing_support::TextsThatDoNotFit(dlg);
+  const auto misfits = testing_support::WhatDoesNotFit(dlg);
   EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
   testing_support::SavePicture(dlg, "layout-groupbox");
 }
@@ -392,7 +392,8 @@ TEST_F(TemplateLayout, ValueSetCellsDivideTheRectangleAndShowTheSelection) {
 }
 
 // The checker itself: over every registered template of a module, under every face, it
-// names exactly the texts that their controls cut.
+// names exactly the texts that their controls cut and the controls a group box line
+// runs through.
 TEST_F(TemplateLayout, TheCheckerNamesEveryTextItsControlCuts) {
   ASSERT_TRUE(testing_support::MissingFitFaces().empty())
       << "fonts-dejavu-core and fonts-liberation are needed for the face checks";
@@ -407,7 +408,9 @@ TEST_F(TemplateLayout, TheCheckerNamesEveryTextItsControlCuts) {
       {WC_BUTTON, 2, "Compound interest", 4, 40, 40, 10, BS_AUTOCHECKBOX},
       {WC_BUTTON, 3, "Recalculate", 4, 4, 20, 14, BS_PUSHBUTTON},
       {WC_STATIC, 4, "A long line of words that wraps onto more lines than there are", 50, 4, 60, 16,
-       SS_TEXT | DT_WORDBREAK}}});
+       SS_TEXT | DT_WORDBREAK},
+      {WC_STATIC, 5, "Colours", 100, 20, 56, 40, SS_GROUPBOX},
+      {WC_BUTTON, 6, "Red", 104, 19, 40, 9, BS_AUTORADIOBUTTON}}});
   const auto faces = testing_support::FitFaces();
   EXPECT_EQ(faces.size(), 5u) << "the desktop's face, and a wide and a narrow one at two sizes";
   const auto misfits = testing_support::RegisteredTemplatesThatDoNotFitAnyFace({"layoutfit"});
@@ -416,7 +419,7 @@ TEST_F(TemplateLayout, TheCheckerNamesEveryTextItsControlCuts) {
     for (const auto& mf : misfits)
       if (mf.window.find("3651") != std::string::npos && mf.window.find(f.Name()) != std::string::npos) cut.push_back(mf.shown.id);
       else if (mf.window.find(f.Name()) != std::string::npos) ADD_FAILURE() << mf.Describe();
-    EXPECT_EQ(cut, (std::vector<USHORT>{1, 2, 3, 4})) << f.Name() << "\n" << testing_support::Describe(misfits);
+    EXPECT_EQ(cut, (std::vector<USHORT>{1, 2, 3, 4, 6})) << f.Name() << "\n" << testing_support::Describe(misfits);
   }
 }
 
