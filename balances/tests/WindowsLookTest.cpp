@@ -48,6 +48,7 @@ class WindowsLook : public CardFixture {
       std::string shot = name + (face.family.empty() ? "" : "-" + face.Name());
       std::replace(shot.begin(), shot.end(), ' ', '-');
       testing_support::SavePicture(dlg, shot);
+      if (face.family.empty()) testing_support::PauseForALook();
       WinSendMsg(dlg, WM_CLOSE, 0, 0);
     });
     run();

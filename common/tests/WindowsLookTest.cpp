@@ -85,7 +85,10 @@ TEST_F(CommonWindowsLook, TheCalendarShowsItsWholeGridInEveryFace) {
                                           whole = grid->model()->rowCount() == 6 && grid->model()->columnCount() == 7 &&
                                                   grid->viewport()->rect().contains(last);
                                         }
-                                        if (!r.picture.empty()) testing_support::SavePicture(frame, r.picture);
+                                        if (!r.picture.empty()) {
+                                          testing_support::SavePicture(frame, r.picture);
+                                          testing_support::PauseForALook();
+                                        }
                                         WinSendMsg(frame, WM_CHAR, MAKELONG(KC_VIRTUALKEY, 1), MAKELONG(0, VK_ESC));
                                       }});
     short y = 2026, m = 5, d = 31;

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace testing_support {
@@ -155,6 +156,11 @@ std::string Describe(const std::vector<Misfit>& misfits) {
   std::string s;
   for (const Misfit& m : misfits) s += m.Describe() + "\n";
   return s;
+}
+
+void PauseForALook() {
+  const char* seconds = std::getenv("QD_LOOK");
+  if (seconds && std::atoi(seconds) > 0) pmtest::ProcessEvents(std::atoi(seconds) * 1000);
 }
 
 std::filesystem::path PictureDir() {

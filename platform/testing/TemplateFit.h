@@ -62,6 +62,10 @@ std::vector<Misfit> RegisteredTemplatesThatDoNotFitAnyFace(const std::vector<std
 // All misfits one per line, for a failure message.
 std::string Describe(const std::vector<Misfit>& misfits);
 
+// For a look on a real display: with QD_LOOK=<seconds> in the environment, lets the windows
+// run that long (a test calls it while its window is up); at once otherwise.
+void PauseForALook();
+
 // Where tests write pictures of windows: <build>/tests/pictures (made when missing).
 std::filesystem::path PictureDir();
 // Writes a picture of the window as drawn now to PictureDir()/<name>.png; its path.
