@@ -129,7 +129,7 @@ struct ButtonCtl : Control {
     w.text = t;
     b->setText(QString::fromUtf8(QtText(t).c_str()));
   }
-  bool Measure(Wnd& w, pmtest::ShownText* t) override {
+  bool Measure(Wnd&, pmtest::ShownText* t) override {
     const QString shown = WithoutMnemonic(b->text());
     if (shown.isEmpty()) return false;
     QStyleOptionButton o;
@@ -148,7 +148,7 @@ struct ButtonCtl : Control {
       t->kind = "button";
       if (auto* pb = qobject_cast<QPushButton*>(b); pb && pb->isDefault()) o.features |= QStyleOptionButton::DefaultButton;
     }
-    (void)w;
+    // The style draws the label in this part of the button.
     const QRect room = b->style()->subElementRect(area, &o, b);
     const QFontMetrics fm(b->font());
     t->text = shown.toStdString();

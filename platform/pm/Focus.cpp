@@ -3,6 +3,7 @@
 // group runs from a control with WS_GROUP to the next one with it, and the arrow keys move
 // within it.
 #include <QApplication>
+#include <algorithm>
 
 #include "platform/pm/Controls.h"
 #include "platform/pm/Internal.h"
