@@ -248,8 +248,10 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULO
     if (pw && !(t.style & WS_HIDE)) again->widget->show();
   }
   if (sendInitDlg && Find(hwnd)) {
-    HWND first = 0;
-    for (HWND c : ChildrenOf(hwnd)) {
+    // The focus starts at the first tab stop (or, without one, the first control that
+    // takes the focus).
+    HWND first = FirstTabStop(hwnd);
+    for (HWND c : first ? std::vector<HWND>{} : ChildrenOf(hwnd)) {
       Wnd* cw = Find(c);
       if (cw && cw->widget && (cw->widget->focusPolicy() & Qt::TabFocus) && cw->widget->isEnabled()) {
         first = c;

@@ -90,6 +90,11 @@ std::vector<HWND> GroupOf(HWND child) {
   return std::vector<HWND>(first, last);
 }
 
+HWND FirstTabStop(HWND parent) {
+  const std::vector<HWND> stops = TabStops(parent);
+  return stops.empty() ? 0 : stops.front();
+}
+
 bool MoveTab(bool forward) {
   HWND f = HandleOf(QApplication::focusWidget());
   Wnd* fw = Find(f);

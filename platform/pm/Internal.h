@@ -152,6 +152,8 @@ std::vector<HWND> GroupOf(HWND child);
 // Tab (forward) or Shift+Tab from the focused control to the next tab stop of its window;
 // false when the focus is in no window of ours.
 bool MoveTab(bool forward);
+// The first tab stop among a window's children, 0 when it has none.
+HWND FirstTabStop(HWND parent);
 // An arrow key on a radio button or check box: the next (previous) one of its group.
 bool MoveInGroup(HWND from, bool forward);
 

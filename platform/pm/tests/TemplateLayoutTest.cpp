@@ -251,14 +251,15 @@ TEST_F(TemplateLayout, ArrowsMoveWithinTheGroupAndTabBetweenGroups) {
 
 TEST_F(TemplateLayout, TabStopsOnlyAtControlsMarkedForIt) {
   HWND dlg = Open(DLGTEMPLATE{3630, nullptr, "Tab stops", 0, 0, 200, 100, 0, FCF_TITLEBAR, "8.Helv", {
+      {WC_BUTTON, 3, "...", 104, 78, 14, 12, BS_PUSHBUTTON},  // a picture button: passed over
       {WC_STATIC, 1, "~Date:", 4, 80, 30, 8, SS_TEXT | DT_MNEMONIC},
       {WC_ENTRYFIELD, 2, "", 40, 80, 60, 8, ES_MARGIN | WS_TABSTOP},
-      {WC_BUTTON, 3, "...", 104, 78, 14, 12, BS_PUSHBUTTON},  // a picture button: passed over
       {WC_ENTRYFIELD, 4, "", 40, 60, 60, 8, ES_MARGIN | WS_TABSTOP | WS_DISABLED},
       {WC_ENTRYFIELD, 5, "", 40, 40, 60, 8, ES_MARGIN | WS_TABSTOP | WS_HIDE},
       {WC_ENTRYFIELD, 6, "", 40, 20, 60, 8, ES_MARGIN | WS_TABSTOP},
       {WC_BUTTON, DID_OK, "OK", 4, 4, 40, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
       {WC_BUTTON, DID_CANCEL, "Cancel", 48, 4, 40, 14, BS_PUSHBUTTON}}});
+  EXPECT_EQ(FocusId(), 2) << "the dialog starts at its first tab stop";
   WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, 2));
   pmtest::ProcessEvents();
   for (USHORT want : {USHORT(6), USHORT(DID_OK), USHORT(2)}) {
