@@ -238,6 +238,7 @@ struct BookCtl : Control {
     pw->parent = hwnd;
     if (pw->widget) {
       pw->widget->setParent(p.holder);
+      pw->widget->setProperty("pm_bottom", QVariant());  // the page places it, not a parent
       SizePages();
       pw->widget->show();
     }
