@@ -167,6 +167,7 @@ void FrameCreate(HWND hwnd) {
   MakeColumns(WinWindowFromID(hwnd, kList));
   m.cxNumberColumn = m.cxAmountColumn = 0;
   m.listProc = WinSubclassWindow(WinWindowFromID(hwnd, kList), CNSubclassProc);
+  EntryWatchCombos();
   // 9. Commands.
   EnableMenuItem(kMenuChange, false);
   EnableItem(kChange, false);

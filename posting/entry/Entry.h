@@ -118,6 +118,7 @@ MRESULT EntryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void FrameCreate(HWND hwnd);
 bool EntryPreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result);
 void EntryFieldFocus(USHORT id, USHORT code);
+void EntryWatchCombos();  // the four combination boxes report their focus
 void LineSelected(_ENTRYLINE* line);
 void LineOpen(_ENTRYLINE* line);
 BOOL LineDraw(OWNERITEM* item);

@@ -1,6 +1,8 @@
 // Focus among the editor's eight entry controls: the highlighting of the focused one, the
 // date it gets when empty, its hint, the keys the window handles itself (date stepping,
 // Enter, F3, type-ahead in the combination boxes) and the context help.
+#include <map>
+
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "platform/gui/core/Date.h"
@@ -96,7 +98,35 @@ bool TypeAhead(USHORT box) {
   return true;
 }
 
+std::map<HWND, PFNWP>& ComboProcs() {
+  static std::map<HWND, PFNWP> procs;
+  return procs;
+}
+
+// The window system tells a combination box itself, not its dialog, when it gains the
+// focus: entering one records it and highlights it. Its list is not dropped down on entry:
+// an open list takes the keyboard, and what the user goes on typing would miss the field.
+MRESULT ComboFocusProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const auto it = ComboProcs().find(hwnd);
+  const PFNWP previous = it != ComboProcs().end() ? it->second : nullptr;
+  const MRESULT r = previous ? previous(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+  if (msg == WM_FOCUSCHANGE && SHORT1FROMMP(mp2) && EntryDlg() && OwnId(static_cast<HWND>(mp1)) != OwnId(hwnd)) {
+    const USHORT id = WinQueryWindowUShort(hwnd, QWS_ID);
+    Entry().idLastFocus = static_cast<short>(id);
+    EFGainedFocus();
+  }
+  return r;
+}
+
 }  // namespace
+
+void EntryWatchCombos() {
+  ComboProcs().clear();
+  for (USHORT id : {kNumber, kPayee, kCategory, kClass}) {
+    const HWND box = WinWindowFromID(EntryDlg(), id);
+    ComboProcs()[box] = WinSubclassWindow(box, ComboFocusProc);
+  }
+}
 
 void EFGainedFocus() {
   EntryModuleData& m = Entry();
@@ -177,17 +207,6 @@ bool EntryPreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* res
       const ULONG panel = HelpPanelOf(OwnId(WinQueryFocus(HWND_DESKTOP)));
       if (m.hwndHelp != 0) WinSendMsg(m.hwndHelp, HM_DISPLAY_HELP, panel, HM_RESOURCEID);
       return true;
-    }
-    case WM_FOCUSCHANGE: {
-      const USHORT other = OwnId(static_cast<HWND>(mp1));
-      if (!IsCombo(static_cast<short>(other))) return false;
-      if (SHORT1FROMMP(mp2)) {
-        EFGainedFocus();
-        WinSendDlgItemMsg(hwnd, other, CBM_SHOWLIST, TRUE, 0);
-      } else {
-        m.idLastFocus = static_cast<short>(other);
-      }
-      return false;
     }
     case WM_CHAR: {
       const USHORT flags = SHORT1FROMMP(mp1);

@@ -282,6 +282,9 @@ BOOL LineDraw(OWNERITEM* item) {
   EntryModuleData& m = Entry();
   FONTMETRICS fm{};
   if (GpiQueryFontMetrics(item->hps, sizeof fm, &fm) && fm.lAveCharWidth > 0) m.cxChar = fm.lAveCharWidth;
+  // The baseline sits 3 pixels above the item's bottom edge: the text's box starts its
+  // descent below that.
+  const LONG textBottom = item->rclItem.yBottom + 3 - fm.lMaxDescender;
   if (item->idItem != static_cast<LONG>(CMA_TEXT)) return FALSE;
   const auto* cnr = static_cast<CNROWNERITEM*>(item);
   const auto* line = reinterpret_cast<const _ENTRYLINE*>(cnr->cnr.pRecord);
@@ -305,7 +308,7 @@ BOOL LineDraw(OWNERITEM* item) {
   WinFillRect(item->hps, &band, back);
   const LONG cx = m.cxChar;
   auto draw = [&](LONG x, const String& t) {
-    RECTL r{x, item->rclItem.yBottom + 3, width, item->rclItem.yTop};
+    RECTL r{x, textBottom, width, item->rclItem.yTop + 3};
     WinDrawText(item->hps, -1, t.c_str(), &r, fore, back, DT_LEFT | DT_BOTTOM);
   };
   // The amount is placed from the list's left edge, so split lines keep it aligned.
