@@ -74,7 +74,8 @@ struct EntryModuleData {
   FIELDINFO* columns[kEntryColumns] = {};
   PFNWP listProc = nullptr;  // the list's procedure before the subclassing
   bool hookInstalled = false;
-  std::int32_t nextLineId = 1;  // numbers of the lines, as callers know them
+  std::int32_t nextLineId = 1;
+  LONG panelTop = -1;  // where the panel's first box stands  // numbers of the lines, as callers know them
   // Stored records whose lines were removed: the next save deletes them in the account.
   std::vector<std::int32_t> removedRecords;
 };
@@ -133,5 +134,7 @@ void Frame1M_AsSplitClick();
 void MemorizeTransaction(_ENTRYLINE* line, ProfileCache* profile, short memorize);
 void MemorizedUndo();
 void PanelLayout(short position);
+void PanelScroll(USHORT command);
+void LineAttribute(USHORT id);
 void ApplySplitSum(_ENTRYLINE* top);
 void EntryClose();

@@ -169,6 +169,10 @@ void Control(USHORT id, USHORT code, MPARAM mp2) {
       }
       break;
     case kUpdateLink: if (code == BN_CLICKED) Frame1CB_UpdateLinkClick(); break;
+    case kTax: case kCleared: case kVoided:
+      if (code == BN_CLICKED || code == BN_DBLCLICKED) LineAttribute(id);
+      break;
+    case kDeleted: if (code == BN_CLICKED) LineAttribute(id); break;
     case kUseSplitSum: if (code == BN_CLICKED) Frame1CB_SplitSumClick(); break;
     case kList:
       if (code == CN_EMPHASIS) {
@@ -213,6 +217,7 @@ void EntryModuleReset() {
   m.idLastFocus = 0;
   m.bImportStop = 0;
   m.removedRecords.clear();
+  m.panelTop = -1;
 }
 
 void EntryRegister(HMODULE module) {
@@ -353,18 +358,7 @@ MRESULT EntryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_ACTIVATE: if (SHORT1FROMMP(mp1)) FrameActivate(); break;
     case WM_MOVE: FrameMove(hwnd); break;
     case WM_VSCROLL:
-      if (SHORT1FROMMP(mp1) == kPanelScroll) {
-        const SHORT pos = static_cast<SHORT>(WinSendDlgItemMsg(hwnd, kPanelScroll, SBM_QUERYPOS, 0, 0));
-        SHORT next = pos;
-        switch (SHORT2FROMMP(mp2)) {
-          case SB_LINEUP: case SB_PAGEUP: next = static_cast<SHORT>(std::max(0, pos - 1)); break;
-          case SB_LINEDOWN: case SB_PAGEDOWN: next = static_cast<SHORT>(std::min(5, pos + 1)); break;
-          case SB_SLIDERPOSITION: next = static_cast<SHORT>(SHORT1FROMMP(mp2)); break;
-          default: break;
-        }
-        WinSendDlgItemMsg(hwnd, kPanelScroll, SBM_SETPOS, static_cast<MPARAM>(next), 0);
-        PanelLayout(next);
-      }
+      if (SHORT1FROMMP(mp1) == kPanelScroll) PanelScroll(SHORT2FROMMP(mp2));
       break;
     case WM_DRAWITEM:
       if (SHORT1FROMMP(mp1) == kList) return LineDraw(reinterpret_cast<OWNERITEM*>(mp2));
@@ -374,22 +368,64 @@ MRESULT EntryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return GuiDefFrameProc(hwnd, msg, mp1, mp2);
 }
 
-// The check-box panel shows four of its nine boxes at a time, from the scroll position on.
+// The check-box panel shows four of its nine boxes at a time, from the scroll position on,
+// one under the other, the first in the place of the first box.
 void PanelLayout(short position) {
   static constexpr USHORT kBoxes[] = {kPostdate, kUpdateLink, kUseSplitSum, kTax, kHide,
                                       kDeleted,  kCleared,    kVoided,      kTransferCard};
   const HWND dlg = EntryDlg();
   SWP first{};
   WinQueryWindowPos(WinWindowFromID(dlg, kPostdate), &first);
-  SWP frame{};
-  WinQueryWindowPos(WinWindowFromID(dlg, kPanelFrame), &frame);
-  const LONG rowHeight = std::max<LONG>(1, first.cy);
-  const LONG top = frame.y + frame.cy - rowHeight - rowHeight / 2;
+  if (Entry().panelTop < 0) Entry().panelTop = first.y;
+  LONG y = Entry().panelTop;
   for (int i = 0; i < 9; ++i) {
     const HWND box = WinWindowFromID(dlg, kBoxes[i]);
-    const int row = i - position;
-    const bool shown = row >= 0 && row < 4;
-    if (shown) WinSetWindowPos(box, 0, first.x, top - row * rowHeight, first.cx, first.cy, SWP_MOVE | SWP_SIZE);
+    const bool shown = i >= position && i < position + 4;
+    if (shown) {
+      SWP swp{};
+      WinQueryWindowPos(box, &swp);
+      if (i > position) y -= swp.cy;
+      WinSetWindowPos(box, 0, first.x, y, first.cx, swp.cy, SWP_MOVE | SWP_SIZE);
+    }
     WinShowWindow(box, shown ? TRUE : FALSE);
   }
+}
+
+void PanelScroll(USHORT command) {
+  const HWND dlg = EntryDlg();
+  const SHORT p = static_cast<SHORT>(WinSendDlgItemMsg(dlg, kPanelScroll, SBM_QUERYPOS, 0, 0));
+  const MRESULT range = WinSendDlgItemMsg(dlg, kPanelScroll, SBM_QUERYRANGE, 0, 0);
+  const SHORT upper = static_cast<SHORT>(SHORT2FROMMP(range));
+  SHORT next = p;
+  switch (command) {
+    case SB_LINEDOWN:
+      if (p + 1 > upper) return;
+      next = static_cast<SHORT>(p + 1);
+      break;
+    case SB_LINEUP:
+      if (p <= 0) return;
+      next = static_cast<SHORT>(p - 1);
+      break;
+    case SB_PAGEDOWN: next = p != 0 ? upper : 3; break;
+    case SB_PAGEUP: next = p == upper ? 3 : 0; break;
+    case SB_SLIDERPOSITION: break;
+    default: return;
+  }
+  WinSendDlgItemMsg(dlg, kPanelScroll, SBM_SETPOS, static_cast<MPARAM>(next), 0);
+  PanelLayout(next);
+}
+
+// Tax, Deleted, Cleared and Voided set the selected line's attribute; saving stores it.
+void LineAttribute(USHORT id) {
+  _ENTRYLINE* line = FirstSelected();
+  if (!line) return;
+  const LONG state = Check(id) == 1 ? 1 : 0;
+  switch (id) {
+    case kTax: line->bTax = state; break;
+    case kDeleted: line->bDeleted = state; break;
+    case kCleared: line->bCleared = state; break;
+    case kVoided: line->bVoid = state; break;
+    default: return;
+  }
+  RedrawList();
 }

@@ -72,6 +72,7 @@ short TransInvoke(short card, short account, short mode, const String& font, _WI
   m.hAccount = account;
   if (!font.IsEmpty()) m.TransFont = font;
   m.removedRecords.clear();
+  m.panelTop = -1;
   m.wTransMain.Set(nullptr, kEntryTemplate, "Dialog", EntryWindowProc, WinModuleHandle(kPostingLibraryName));
   if (!m.wTransMain.Load(owner)) return 1;
   const HWND hwnd = m.wTransMain.Handle();
@@ -115,6 +116,8 @@ short RecordReceiveEdit(short card, short account, std::int32_t record) {
     close();
     return r;
   }
+  // A record handed over again after its line was removed is no longer to be deleted.
+  std::erase(m.removedRecords, record);
   const std::int32_t line = CNShowData(0, 0, &rec);
   _ENTRYLINE* l = LineOf(line);
   if (l && rec.hLinkAcct > 0) {

@@ -142,3 +142,55 @@ TEST_F(EditorLines, RemovingASplitLineDeletesTheMemorizedSplitOfThatName) {
   EXPECT_EQ(splits, (std::vector<std::pair<std::string, short>>{{"Fruit", 1}, {"Bread", 0}}));
   EXPECT_FALSE(On(kRemove)) << "nothing selected any more";
 }
+
+TEST_F(EditorLines, ThePanelScrollsFourBoxesAtATime) {
+  auto shown = [] {
+    std::vector<USHORT> out;
+    for (USHORT id = kPostdate; id <= kTransferCard; ++id)
+      if (WinIsWindowVisible(WinWindowFromID(Dlg(), id))) out.push_back(id);
+    return out;
+  };
+  auto scroll = [](USHORT command) { WinSendMsg(Dlg(), WM_VSCROLL, kPanelScroll, MPFROM2SHORT(0, command)); };
+  EXPECT_EQ(shown(), (std::vector<USHORT>{kPostdate, kUpdateLink, kUseSplitSum, kTax}));
+  scroll(SB_LINEUP);
+  EXPECT_EQ(shown(), (std::vector<USHORT>{kPostdate, kUpdateLink, kUseSplitSum, kTax})) << "nothing above 0";
+  scroll(SB_PAGEDOWN);
+  EXPECT_EQ(shown(), (std::vector<USHORT>{kTax, kHide, kDeleted, kCleared}));
+  scroll(SB_PAGEDOWN);
+  EXPECT_EQ(shown(), (std::vector<USHORT>{kDeleted, kCleared, kVoided, kTransferCard}));
+  scroll(SB_LINEDOWN);
+  EXPECT_EQ(shown(), (std::vector<USHORT>{kDeleted, kCleared, kVoided, kTransferCard})) << "nothing below 5";
+  scroll(SB_PAGEUP);
+  EXPECT_EQ(shown(), (std::vector<USHORT>{kTax, kHide, kDeleted, kCleared}));
+  SWP tax{}, hide{};
+  WinQueryWindowPos(WinWindowFromID(Dlg(), kTax), &tax);
+  WinQueryWindowPos(WinWindowFromID(Dlg(), kHide), &hide);
+  EXPECT_EQ(hide.y, tax.y - hide.cy) << "each box directly under the one before";
+  scroll(SB_PAGEUP);
+  EXPECT_EQ(shown(), (std::vector<USHORT>{kPostdate, kUpdateLink, kUseSplitSum, kTax}));
+}
+
+TEST_F(EditorLines, AttributeBoxesSetTheSelectedLine) {
+  Enter("03/10/2024", "Shop", "1.00", "");
+  _ENTRYLINE* line = Lines()[0];
+  ASSERT_EQ(FirstSelected(), line);
+  struct Case {
+    USHORT id;
+    LONG _ENTRYLINE::*column;
+  } cases[] = {{kTax, &_ENTRYLINE::bTax}, {kDeleted, &_ENTRYLINE::bDeleted}, {kCleared, &_ENTRYLINE::bCleared},
+               {kVoided, &_ENTRYLINE::bVoid}};
+  for (const Case& c : cases) {
+    WinCheckButton(Dlg(), c.id, 1);
+    WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(c.id, BN_CLICKED), 0);
+    EXPECT_EQ(line->*c.column, 1) << c.id;
+    WinCheckButton(Dlg(), c.id, 0);
+    WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(c.id, BN_CLICKED), 0);
+    EXPECT_EQ(line->*c.column, 0) << c.id;
+  }
+  WinCheckButton(Dlg(), kCleared, 1);
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kCleared, BN_CLICKED), 0);
+  Cmd(kMenuSave);
+  const auto records = StoredRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].bCleared, 1) << "saving stores what the box set";
+}
