@@ -176,3 +176,29 @@ TEST_F(EditorWindow, RecordWithSplitsComesOverAsATree) {
   EXPECT_FALSE(On(kChange)) << "three lines: nothing is loaded into the fields";
   EXPECT_EQ(T(kPayee), "");
 }
+
+#include <QFontMetrics>
+#include <QWidget>
+
+TEST_F(EditorWindow, EveryTextFitsItsControl) {
+  ASSERT_EQ(Open(), 0);
+  pmtest::ProcessEvents(20);
+  struct Item {
+    USHORT id;
+    int extra;  // room the control takes besides its text: a check box's box, a button's border
+  };
+  std::vector<Item> items;
+  for (USHORT id : {kDateLabel, kNumberLabel, kPayeeLabel, kCreditLabel, kDebitLabel, kCategoryLabel, kClassLabel,
+                    kMemoLabel, kListLabel})
+    items.push_back({id, 0});
+  for (USHORT id : {kSave, kAppend, kAsSplit, kChange, kRemove, kForeign, kEditPost, kMemorize}) items.push_back({id, 8});
+  for (USHORT id = kPostdate; id <= kTransferCard; ++id) items.push_back({id, 22});
+  for (const Item& item : items) {
+    QWidget* w = pmtest::WidgetOf(WinWindowFromID(Dlg(), item.id));
+    ASSERT_NE(w, nullptr) << item.id;
+    std::string text = T(item.id);
+    std::erase(text, '~');
+    const int needed = QFontMetrics(w->font()).horizontalAdvance(QString::fromUtf8(text.c_str())) + item.extra;
+    EXPECT_LE(needed, w->width()) << item.id << " \"" << text << "\"";
+  }
+}

@@ -194,3 +194,49 @@ TEST_F(EditorLines, AttributeBoxesSetTheSelectedLine) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].bCleared, 1) << "saving stores what the box set";
 }
+
+TEST_F(EditorLines, RemovingASplitOfASummedTransactionLowersItsAmount) {
+  WinCheckButton(Dlg(), kMemorize, 0);
+  Enter("03/10/2024", "Market", "", "100.00");
+  _ENTRYLINE* top = Lines()[0];
+  Enter("", "Fruit", "", "30.00", kMenuAsSplit);
+  Enter("", "Bread", "", "20.00", kMenuAsSplit);
+  LineSelected(top);
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kUseSplitSum, BN_CLICKED), 0);
+  EXPECT_EQ(Amount(top), "-5000");
+  SelectLine(top, false);
+  SelectLine(Lines()[1], true);
+  Cmd(kMenuRemove);
+  EXPECT_EQ(Amount(top), "-2000") << "the sum of the split lines left";
+  EXPECT_NE(std::string(top->text).find("-20.00"), std::string::npos);
+  SelectLine(top, true);
+  LineSelected(top);
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kUseSplitSum, BN_CLICKED), 0);
+  EXPECT_EQ(Amount(top), "-10000") << "the transaction's own amount comes back exactly";
+}
+
+TEST_F(EditorLines, SwitchingUpdateLinkOffIsAsked) {
+  _REC r = Rec(2024, 3, 10, "-100", "Move");
+  r.lhRec = 5;
+  r.hLinkAcct = savings_;
+  r.lhLink = 9;
+  const std::int32_t id = CNShowData(0, 0, &r);
+  _ENTRYLINE* line = LineOf(id);
+  line->bUpdateLink = 1;
+  SelectLine(line, true);
+  LineSelected(line);
+  ASSERT_TRUE(On(kUpdateLink)) << "a stored transfer with a mirror";
+  EXPECT_EQ(WinQueryButtonCheckstate(Dlg(), kUpdateLink), 1);
+  pmtest::ClearMessageBoxes();
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kUpdateLink, BN_CLICKED), 0);
+  EXPECT_EQ(line->bUpdateLink, 1) << "No keeps it on";
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, Text(178));
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kUpdateLink, BN_CLICKED), 0);
+  EXPECT_EQ(line->bUpdateLink, 0);
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kUpdateLink, BN_CLICKED), 0);
+  EXPECT_EQ(line->bUpdateLink, 1) << "switching on asks nothing";
+  EXPECT_EQ(pmtest::MessageBoxes().size(), 2u);
+}

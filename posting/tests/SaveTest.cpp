@@ -198,3 +198,16 @@ TEST_F(Save, AnEmptyListStillPairsTheTimerMessages) {
   EXPECT_EQ(timer, (std::vector<unsigned long>{0, 1}));
   EXPECT_TRUE(StoredRecords().empty());
 }
+
+TEST_F(Save, ARecordHandedOverAgainAfterItsRemovalIsKept) {
+  _REC r = Rec(2024, 3, 5, "-500", "Back");
+  const std::int32_t handle = Store(r);
+  ASSERT_EQ(Open(kTransEdit), 0);
+  ASSERT_EQ(RecordReceiveEdit(kCard, bank_, handle), 0);
+  Cmd(kMenuRemove);
+  ASSERT_TRUE(Lines().empty());
+  ASSERT_EQ(RecordReceiveEdit(kCard, bank_, handle), 0);
+  Cmd(kMenuSave);
+  EXPECT_EQ(Dlg(), 0u);
+  EXPECT_EQ(Stored(handle).lhRec, handle);
+}
