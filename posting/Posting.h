@@ -67,5 +67,10 @@ void ClassesReadList(_WINDOW* list, short deleted);
 void AccountsReadList(_WINDOW* list, short card, short brackets);
 void MemorizedReadList(_WINDOW* list, short deletedOnly, short withSplits);
 
+// Memorizing a line just entered under its payee (memorize: the Memorize toggle's state;
+// the profile handle cache stays open for the caller), and undoing a recall (F3).
+void MemorizeTransaction(std::int32_t line, std::int32_t* profile, short memorize);
+void MemorizedUndo();
+
 // The editor's window (0 while none is open).
 HWND TransEditorWindow();

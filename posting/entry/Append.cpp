@@ -242,7 +242,7 @@ void Frame1M_AppendClick() {
   }
   if (line)
     for (_ENTRYLINE* s = FirstChild(line); s; s = NextSibling(s)) s->date = line->date;
-  MemorizeTransaction(line, &cache, Check(kMemorize));
+  MemorizeTransaction(id, &cache, Check(kMemorize));
   if (cache != 0) PrfClose(static_cast<HINI>(cache));
   RedrawList();
 

@@ -131,8 +131,6 @@ void Frame1CB_UpdateLinkClick();
 void Frame1M_SaveClick();
 void Frame1M_AppendClick();
 void Frame1M_AsSplitClick();
-void MemorizeTransaction(_ENTRYLINE* line, ProfileCache* profile, short memorize);
-void MemorizedUndo();
 void PanelLayout(short position);
 void PanelScroll(USHORT command);
 void LineAttribute(USHORT id);

@@ -128,8 +128,9 @@ short ChequeMarkUsed(short card, short account, std::int32_t cheque) {
 
 // With the Memorize toggle on, the line becomes the memorized transaction of its payee.
 // (The question about a payee's memorized split lines comes with its dialog.)
-void MemorizeTransaction(_ENTRYLINE* line, ProfileCache* profile, short memorize) {
+void MemorizeTransaction(std::int32_t lineId, ProfileCache* profile, short memorize) {
   EntryModuleData& m = Entry();
+  _ENTRYLINE* line = LineOf(lineId);
   if (!line || !memorize) return;
   const String payee = GuiStrTrim(String(line->payee));
   if (payee.IsEmpty()) return;
@@ -149,11 +150,7 @@ void MemorizeTransaction(_ENTRYLINE* line, ProfileCache* profile, short memorize
   mem.hLinkAcct = rec.hLinkAcct;
   mem.bTax = rec.bTax;
   mem.bDeleted = 0;
-  if (m.bAsSplitMode) {
-    // A split line is memorized under its transaction's payee, not as a payee of its own.
-    return;
-  }
-  if (MemWrite(profile, m.hFolder, &mem) == 0 && !known) {
+  if (MemWrite(profile, m.hFolder, &mem) == 0 && !known && !m.bAsSplitMode) {
     _WINDOW* list = m.wTransMain.Control(kPayee);
     const SHORT i = list->InsertItem(payee, LIT_SORTASCENDING);
     if (i >= 0) list->SetItemHandle(i, mem.handle);

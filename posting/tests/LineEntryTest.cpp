@@ -199,3 +199,16 @@ TEST_F(LineEntry, ChangeRewritesTheSelectedLineAndMovesOn) {
   EXPECT_EQ(FirstSelected(), Lines()[1]) << "the next line is selected and loaded";
   EXPECT_EQ(T(kPayee), "Second");
 }
+
+TEST_F(LineEntry, MemorizeTogglePutsNewPayeesIntoTheListAndIsKept) {
+  Enter("03/10/2024", "Baker", "", "3.00");
+  EXPECT_EQ(Items(kPayee), (std::vector<std::string>{"Baker"})) << "memorized under its payee";
+  WinCheckButton(Dlg(), kMemorize, 0);
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kMemorize, PBN_CLICKED), 0);
+  Enter("03/10/2024", "Butcher", "", "4.00");
+  EXPECT_EQ(Items(kPayee), (std::vector<std::string>{"Baker"})) << "the toggle off memorizes nothing";
+  Entry().wTransMain.Unload();
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(WinQueryButtonCheckstate(Dlg(), kMemorize), 0) << "the account's setting is read back";
+  EXPECT_EQ(Items(kPayee), (std::vector<std::string>{"Baker"}));
+}
