@@ -158,8 +158,11 @@ short RecordReceiveEdit(short card, short account, std::int32_t record) {
 }
 
 // The close command: a list that still holds lines is dropped only when the user agrees.
+// (The statement imports, whose end it would wait for, arrive with their readers.)
 void EntryClose() {
   EntryModuleData& m = Entry();
   if (!m.wTransMain.Handle()) return;
+  if (FirstTop() && EntryMessage(EntryText(216), MB_YESNO | MB_QUERY, 5016) != MBID_YES) return;
+  while (_ENTRYLINE* line = FirstTop()) RemoveLine(line);
   m.wTransMain.Unload();
 }

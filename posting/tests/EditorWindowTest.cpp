@@ -202,3 +202,23 @@ TEST_F(EditorWindow, EveryTextFitsItsControl) {
     EXPECT_LE(needed, w->width()) << item.id << " \"" << text << "\"";
   }
 }
+
+TEST_F(EditorWindow, CancelAsksBeforeDroppingUnsavedLines) {
+  ASSERT_EQ(Open(), 0);
+  pmtest::ClearMessageBoxes();
+  Cmd(kMenuCancel);
+  EXPECT_EQ(Dlg(), 0u) << "an empty list closes at once";
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  ASSERT_EQ(Open(), 0);
+  Enter("03/10/2024", "Shop", "1.00", "");
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
+  Cmd(kMenuCancel);
+  ASSERT_NE(Dlg(), 0u);
+  EXPECT_EQ(Lines().size(), 1u);
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, Text(216));
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Cmd(kMenuCancel);
+  EXPECT_EQ(Dlg(), 0u);
+  EXPECT_TRUE(StoredRecords().empty()) << "nothing is written";
+}
