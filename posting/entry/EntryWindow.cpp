@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "common/Amounts.h"
+#include "common/CommonWindows.h"
+#include "common/Dates.h"
+#include "platform/gui/core/Date.h"
 #include "common/WinPos.h"
 #include "posting/entry/Entry.h"
 #include "shared/help/HelpHook.h"
@@ -138,6 +141,20 @@ void HelpPanel(ULONG panel) {
   if (Entry().hwndHelp != 0) WinSendMsg(Entry().hwndHelp, HM_DISPLAY_HELP, panel, HM_RESOURCEID);
 }
 
+// The calendar opens on the date typed (today when it does not read) and puts the chosen
+// day into the field.
+void PickDate() {
+  short y = 0, mo = 0, d = 0;
+  if (DateParse(FieldText(kDate), &y, &mo, &d) != kDateRead || mo < 1 || mo > 12) {
+    const double now = GuiNow();
+    y = static_cast<short>(GuiYear(now));
+    mo = static_cast<short>(GuiMonth(now));
+    d = static_cast<short>(GuiDay(now));
+  }
+  CalendarPickDate(&Entry().wTransMain, &y, &mo, &d, static_cast<std::int32_t>(Entry().hwndHelp));
+  SetFieldText(kDate, DateFormat(y, mo, d));
+}
+
 void Command(USHORT id) {
   switch (id) {
     case kMenuSave: case kSave: Frame1M_SaveClick(); break;
@@ -147,7 +164,8 @@ void Command(USHORT id) {
     case kMenuChange: case kChange: Frame1M_ChangeClick(); break;
     case kMenuRemove: case kRemove: Frame1M_RemoveClick(); break;
     case kMenuHelp: HelpPanel(1038); break;
-    // The settings notebook, the statement imports, the calendar, the calculator, the
+    case kDateButton: PickDate(); break;
+    // The settings notebook, the statement imports, the calculator, the
     // foreign currency dialog, postdating and the budget dialog arrive with their windows.
     default: break;
   }
