@@ -14,6 +14,7 @@
 #include "platform/testing/ChildProcess.h"
 #include "platform/wps/Wps.h"
 #include "shared/profile/Profile.h"
+#include "store/LanguageText.h"
 
 using calc_test::CalcWindow;
 using testing_support::ChildProcess;
@@ -177,8 +178,9 @@ TEST_F(Programs, CalendarShowPassesTheMainWindowsFont) {
 }
 
 TEST_F(Programs, CalendarShowActivatesARunningCalendarInstead) {
-  ChildProcess calendar(std::string(QD_CALC_STANDIN_DIR) + "/qdreminders", {"--window", "QD [Reminders]"});
-  const HWND h = WaitForWindow("QD [Reminders]");
+  const std::string title = "QD [" + StrFromTable(kRemindersTitleText).str() + "]";
+  ChildProcess calendar(std::string(QD_CALC_STANDIN_DIR) + "/qdreminders", {"--window", title});
+  const HWND h = WaitForWindow(title);
   ASSERT_NE(h, 0u);
   ASSERT_EQ(Starts("qdreminders").size(), 1u);
   CalendarShowInFont("8.Helv");
