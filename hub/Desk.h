@@ -13,6 +13,7 @@
 #include "store/Accounts.h"
 #include "store/Folders.h"
 #include "store/Frame.h"
+#include "store/Messages.h"
 
 // ---- Windows and controls --------------------------------------------------------------
 constexpr USHORT kFrameId = 3009;
@@ -47,15 +48,6 @@ constexpr USHORT kDeskStarted = 0x7F00;
 // Icons of the desk's own module.
 constexpr ULONG kIconCardClosed = 1001, kIconCardOpen = 1008;
 constexpr ULONG kIconBank = 1002;  // types 0..5: 1002, 1003, 1004, 1006, 1005, 1007
-
-// Messages from the other programs (WM_USER = 0x1000).
-constexpr ULONG UM_BOOK_STATE = 0x1014;
-constexpr ULONG UM_CARD_CLOSE = 0x1016;
-constexpr ULONG UM_ACCOUNT_REREAD = 0x1018;
-constexpr ULONG UM_BOOK_STATE_ID = 0x1021;
-constexpr ULONG UM_LEDGER_RELOAD = 0x1023;
-constexpr ULONG UM_CHILD_READY = 0x1024;
-constexpr ULONG UM_ACCOUNT_SAVED = 0x1028;
 
 // ---- Container records -----------------------------------------------------------------
 // Texts that a column shows are kept inside the record itself (the column's pointer points

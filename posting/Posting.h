@@ -8,16 +8,13 @@
 #include "platform/gui/core/String.h"
 #include "platform/pm/pmwin.h"
 #include "store/TransactionRecord.h"
+#include "store/Messages.h"
 
 class _WINDOW;
 
 inline constexpr const char* kPostingLibraryName = "qdposting";
 
-// Messages between the editor and the programs around it.
-constexpr ULONG UM_ENTRY_READY = 0x101D;   // sent to the caller: hand records over now (0, 0)
-constexpr ULONG UM_TIMER_ENABLE = 0x1020;  // sent to the account's book around a save: mp1 0 off, 1 on
-constexpr ULONG UM_CHILD_READY = 0x1024;   // posted to the caller and the desk: MPFROM2SHORT(kind, 1)
-constexpr USHORT kChildKindEntry = 1;      // the kind of UM_CHILD_READY the editor posts
+constexpr USHORT kChildKindEntry = 1;  // the kind of UM_CHILD_READY the editor posts
 
 // Modes of TransInvoke.
 enum TransMode : short {

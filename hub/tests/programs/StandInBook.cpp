@@ -13,10 +13,9 @@
 #include "store/Accounts.h"
 #include "store/Folders.h"
 #include "store/LanguageText.h"
+#include "store/Messages.h"
 
 namespace {
-constexpr ULONG UM_BOOK_STATE = 0x1014, UM_BOOK_STATE_ID = 0x1021;
-
 void Log(const std::string& line) {
   if (FILE* f = std::fopen("book.log", "a")) {
     std::fprintf(f, "%s\n", line.c_str());
