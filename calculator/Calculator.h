@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/gui/core/String.h"
+#include "store/Messages.h"  // UM_CALC_RESULT, posted to a host window after each result
 
 class _WINDOW;
 
@@ -20,10 +21,6 @@ inline constexpr const char* kCalcClientClass = "qdabacore_Frame1";
 
 // The division sign as the tape keeps it: one byte, the code page 850 form.
 inline constexpr char kDivideSign = static_cast<char>(0xF6);
-
-// Posted to the host window after each result when a host is set (nothing in the suite sets
-// one, see CalcModule().hwndCalcHost).
-inline constexpr unsigned long UM_CALC_RESULT = 0x101B;
 
 // One tape line. The value keeps "." as its point whatever the national setting, exactly as
 // typed; the operator is empty on the first line of a calculation, "+", "-", "x" or the
