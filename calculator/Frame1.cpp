@@ -29,7 +29,9 @@ constexpr const char* kDownArrow = "\xE2\x96\xBC";  // ▼ the tape is enlarged
 constexpr const char* kLeftArrow = "\xE2\x86\x90";  // ←
 constexpr const char* kDivideLabel = "\xC3\xB7";    // ÷
 
-constexpr const char* kKeyFont = "14.System VIO";
+// The keys' face is the system's fixed-pitch face of a 14-pixel cell, which is about 10
+// points: at 14 points the digits would stand taller than their keys.
+constexpr const char* kKeyFont = "10.System VIO";
 constexpr const char* kMemFont = "10.Helv";
 constexpr const char* kDefaultTapeFont = "10.Helv";
 constexpr ULONG kKeyStyle = BS_PUSHBUTTON | BS_NOPOINTERFOCUS;
@@ -65,7 +67,7 @@ const DLGTEMPLATE kFrame1Template = {
         {GUI_PICBUTTON, kKeyOff, "", 6, 55, 18, 12, PBS_NOPOINTERFOCUS, kMemFont},
         {WC_LISTBOX, kTape, "", 5, 81, 108, 60, LS_OWNERDRAW | WS_TABSTOP, kDefaultTapeFont},
         {WC_BUTTON, kKeyTape, kUpArrow, 5, 69, 108, 11, BS_PUSHBUTTON | BS_NOPOINTERFOCUS | WS_TABSTOP,
-         "12.System Monospaced"},
+         "9.System Monospaced"},
     }};
 
 using MI = dos::MenuItem;
