@@ -14,6 +14,8 @@ LONG W(USHORT id) { return P(id, kPropWidth); }
 }  // namespace
 
 void FramePosWrite() {
+  // A book whose start failed has no account whose settings could take its place.
+  if (hFolder < 1 || hAccount < 1) return;
   SWP swp;
   if (!WinQueryWindowPos(Frame.Handle(), &swp)) return;
   if (swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE)) return;

@@ -933,7 +933,10 @@ LocalSwitch& Local() {
   static auto* l = new LocalSwitch;
   return *l;
 }
-std::string CutTitle(PCSZ title) {
+std::string CutTitle(PCSZ title) { return WinSwitchTitle(title); }
+}  // namespace
+
+std::string WinSwitchTitle(PCSZ title) {
   std::string t = title ? title : "";
   if (t.size() > 63) {
     std::size_t n = 63;
@@ -942,7 +945,6 @@ std::string CutTitle(PCSZ title) {
   }
   return t;
 }
-}  // namespace
 
 ULONG WinAddSwitchEntry(HWND hwnd, PCSZ title) {
   if (bus::Started()) return static_cast<ULONG>(bus::AddSwitchEntry(CutTitle(title), hwnd));
