@@ -398,8 +398,14 @@ void LedgerPageCreate(short year) {
     LedgerLayout.cyLine = fm.lMaxBaselineExt;
   }
 
-  WinSendMsg(hwndNotebook, BKM_SETPAGEWINDOWHWND, pageId, window);
   page->hwndList = static_cast<std::int32_t>(list);
+  // The record is in place before the page takes the window, so the size it is given there
+  // reaches the list.
+  WinSetWindowPtr(window, 0, page);
+  WinSendMsg(hwndNotebook, BKM_SETPAGEWINDOWHWND, pageId, window);
+  SWP size;
+  WinQueryWindowPos(window, &size);
+  WinSendMsg(window, WM_SIZE, 0, MPFROM2SHORT(static_cast<USHORT>(size.cx), static_cast<USHORT>(size.cy)));
   page->sSort = 0;
   page->bSortedBalance = 0;
   HINI ini = PrfOpen(kSettingsProfile);

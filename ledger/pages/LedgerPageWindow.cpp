@@ -36,6 +36,7 @@ MRESULT DrawLine(OWNERITEM* item) {
   if (line && line->bCleared) fore = c[kColourCleared];
   if (line && line->bVoid) fore = c[kColourVoided];
   if (selected) std::swap(back, fore);
+  GpiCreateLogColorTable(item->hps, 0, LCOLF_RGB, 0, 0, nullptr);
   WinFillRect(item->hps, &item->rclItem, back);
   item->fsState = item->fsStateOld = 0;
   if (!line) return TRUE;

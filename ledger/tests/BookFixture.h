@@ -1,6 +1,7 @@
 #pragma once
 // A scratch installation with one card and one account, the book's window loaded on it in
 // this process (as the program's main routine loads it), and helpers to write records.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,7 +53,9 @@ class BookFixture : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directory(home_.file("folio.0"));
     std::filesystem::create_directory(home_.file("folio.1"));
-    SetNational(",", ".", 2);
+    // QD_LOOK_DE: German national settings, for a look at the window on a real display.
+    if (std::getenv("QD_LOOK_DE")) SetNational(".", ",", 2);
+    else SetNational(",", ".", 2);
     GuiInitApp("qdledger", "Account");
     GuiInitWindows();
     pmtest::EnableTestMode();

@@ -1,6 +1,7 @@
 // The page loader and the running balances of a page: lines in date order with their texts
 // and marks, the anchor rule of the balances, the hand-over with a parked worker, and the end
 // of book threads (the slots empty, a deferred close completes).
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -58,6 +59,8 @@ TEST_F(Loader, AYearPageListsItsRecordsInDateOrderAndDeletedAndVoidedLinesKeepTh
   EXPECT_EQ(bRecsLoading, 0);
   EXPECT_EQ(bLoadRequested, 0);
   pmtest::SaveGrab(Frame.Handle(), std::string(QD_TEST_DIR) + "/ledger-book.png");
+  // For a look on a real display: QD_LOOK_MS keeps the window up that long.
+  if (const char* look = std::getenv("QD_LOOK_MS")) pmtest::ProcessEvents(std::atoi(look));
 }
 
 // The balances of a page, set up as lines whose balance texts the test chooses.

@@ -29,6 +29,11 @@ void FrameLayout() {
   if (Frame.Handle() == 0) return;
   const RECTL c = Frame.GetClientRect();
   LONG X = c.xLeft, Y = c.yBottom, Wd = c.xRight - c.xLeft, Ht = c.yTop - c.yBottom;
+  // The bottom rows stand on the client's bottom edge whatever its height: status bar, the
+  // attribute toggles above it, the balance panel above them in its frame.
+  Set(kStatusBar, kPropY, Y);
+  for (USHORT id : {kToggleTax, kToggleDeleted, kToggleCleared, kToggleVoided}) Set(id, kPropY, Y + H(kStatusBar));
+  Set(kBalancePanel, kPropY, Y + H(kStatusBar) + H(kToggleTax) + 5);
   Y = Y + H(kToggleTax) + H(kStatusBar) + H(kBalancePanel) + 10;
   Ht = Ht - (H(kToolBar) + Y + H(kTwoRows) + 2);
   const LONG toolY = P(kToolBar, kPropY);
@@ -47,7 +52,7 @@ void FrameLayout() {
     x += third;
   }
   if (P(kTwoRows, kPropPressed) == 1) Ht -= H(kHeadCategory);
-  if (hwndNotebook != 0) WinSetWindowPos(hwndNotebook, 0, 0, 0, Wd, Ht, SWP_SIZE);
+  if (hwndNotebook != 0) WinSetWindowPos(hwndNotebook, 0, X, Y, Wd, Ht, SWP_MOVE | SWP_SIZE);
   const LONG quarter = (Wd - X) / 4;
   x = X;
   for (USHORT id : {kToggleTax, kToggleDeleted, kToggleCleared, kToggleVoided}) {

@@ -688,6 +688,13 @@ BOOL WinShowWindow(HWND hwnd, BOOL show) {
     Wnd* w = Find(hwnd);
     if (!w || !w->widget) return FALSE;
     if (show) {
+      // Showing a window also switches its drawing back on (after WinEnableWindowUpdate
+      // FALSE), as the callers that fill a list unseen and then show it rely on.
+      if (!w->updatesEnabled) {
+        w->updatesEnabled = true;
+        w->widget->setUpdatesEnabled(true);
+        w->widget->update();
+      }
       if (w->parent == HWND_DESKTOP) ShowTopLevel(*w);
       else w->widget->show();
       w->style |= WS_VISIBLE;
