@@ -61,9 +61,13 @@ void Setup() {
                      "CREATE INDEX date ON tx(y, m, d, h); BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(g_db, "INSERT INTO tx VALUES(?,?,?,?,?)", -1, &st, nullptr);
-  for (int y = 0; y < kYears; ++y)
+  // The records go straight into the set (as the record store's own benchmark builds its
+  // account): handles, keys and the per-year counts as the store keeps them.
+  std::int32_t handle = 1000;
+  for (int y = 0; y < kYears; ++y) {
     for (int i = 0; i < kPerYear; ++i) {
       _REC r;
+      r.lhRec = ++handle;
       r.hAccount = g_account;
       r.sYear = static_cast<short>(kFirstYear + y);
       r.sMonth = static_cast<short>(1 + i * 12 / kPerYear);
@@ -73,9 +77,9 @@ void Setup() {
       RecSetText(r.szBalance, std::to_string(i * 7).c_str());
       RecSetText(r.szPayee, i % 2 ? "Grocer's market" : "Electricity");
       RecSetText(r.szMemo, "monthly");
-      RecordWrite(file, &info, cache, 1, &r, 0);
       std::array<char, TransRecord::kSize> raw{};
       TransRecord::encode(r, 0, raw);
+      WRITEINDEXRECORD(file, raw.data());
       sqlite3_bind_int(st, 1, r.lhRec);
       sqlite3_bind_int(st, 2, r.sYear);
       sqlite3_bind_int(st, 3, r.sMonth);
@@ -84,6 +88,10 @@ void Setup() {
       sqlite3_step(st);
       sqlite3_reset(st);
     }
+    const std::uint8_t count[4] = {kPerYear & 0xFF, (kPerYear >> 8) & 0xFF, 0, 0};
+    PrfPutStruct(static_cast<HINI>(cache), AccountApplication(1, g_account, kRecordsSuffix),
+                 GuiStr(kFirstYear + y), count, 4, 1);
+  }
   sqlite3_finalize(st);
   sqlite3_exec(g_db, "COMMIT", nullptr, nullptr, nullptr);
   CLOSEINDEXFILE(file);
@@ -136,6 +144,8 @@ void BM_LedgerYearPage(benchmark::State& state) {
   const short year = kFirstYear + kYears - 1;
   double bytes = 0;
   for (auto _ : state) {
+    for (const PageOnShow& p : LedgerPages())
+      if (p.page->sYear == year) LedgerListEmpty(ListOf(p.page));
     const std::size_t before = mallinfo2().uordblks;
     LoadYear(year);
     const std::size_t after = mallinfo2().uordblks;
@@ -153,6 +163,27 @@ void BM_SqliteYearWalk(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SqliteWalk(kFirstYear + kYears - 1));
   state.counters["us_per_record"] = benchmark::Counter(kPerYear * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// The record store's own walk of the year, newest first: the part of the load that reading takes.
+void BM_StoreYearWalk(benchmark::State& state) {
+  Setup();
+  for (auto _ : state) {
+    short file = 0;
+    AInfo info{};
+    ProfileCache cache = 0;
+    RecordOpenFile(&file, &info, &cache, 1, g_account);
+    _REC r;
+    r.hAccount = g_account;
+    r.sYear = kFirstYear + kYears - 1;
+    short started = 0;
+    int n = 0;
+    while (RecordsListBck(file, &info, 1, &r, &started) == 0 && r.sYear == kFirstYear + kYears - 1) ++n;
+    benchmark::DoNotOptimize(n);
+    CLOSEINDEXFILE(file);
+    PrfClose(static_cast<HINI>(cache));
+  }
+  state.counters["us_per_record"] = benchmark::Counter(kPerYear * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_LedgerWholeAccount(benchmark::State& state) {
   Setup();
   for (auto _ : state)
@@ -169,6 +200,7 @@ void BM_SqliteWholeWalk(benchmark::State& state) {
 
 BENCHMARK(BM_LedgerYearPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SqliteYearWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreYearWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LedgerWholeAccount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SqliteWholeWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -33,6 +33,7 @@ struct _LEDGERLINE {
   short sFlag;
   std::int32_t lhRec;
   double rDate;
+  std::uint32_t handle = 0;  // the line's list item handle (LineHandle), 0 until it has one
 };
 
 // One year page, kept in window word 0 of its page frame; the page client frees it.

@@ -36,29 +36,22 @@ LineTable& Lines() {
   static auto* t = new LineTable;
   return *t;
 }
-std::map<_LEDGERLINE*, ULONG>& Handles() {
-  static auto* h = new std::map<_LEDGERLINE*, ULONG>;
-  return *h;
-}
 }  // namespace
 
 ULONG LineHandle(_LEDGERLINE* line) {
   if (!line) return 0;
   LineTable& t = Lines();
   std::lock_guard lock(t.m);
-  auto& h = Handles();
-  if (auto it = h.find(line); it != h.end()) return it->second;
-  ULONG handle;
+  if (line->handle != 0) return line->handle;
   if (!t.free.empty()) {
-    handle = t.free.back();
+    line->handle = t.free.back();
     t.free.pop_back();
-    t.slots[handle - 1] = line;
+    t.slots[line->handle - 1] = line;
   } else {
     t.slots.push_back(line);
-    handle = static_cast<ULONG>(t.slots.size());
+    line->handle = static_cast<ULONG>(t.slots.size());
   }
-  h.emplace(line, handle);
-  return handle;
+  return line->handle;
 }
 
 _LEDGERLINE* LineFromHandle(ULONG handle) {
@@ -69,15 +62,11 @@ _LEDGERLINE* LineFromHandle(ULONG handle) {
 
 void LineFree(_LEDGERLINE* line) {
   if (!line) return;
-  {
+  if (line->handle != 0) {
     LineTable& t = Lines();
     std::lock_guard lock(t.m);
-    auto& h = Handles();
-    if (auto it = h.find(line); it != h.end()) {
-      t.slots[it->second - 1] = nullptr;
-      t.free.push_back(it->second);
-      h.erase(it);
-    }
+    t.slots[line->handle - 1] = nullptr;
+    t.free.push_back(line->handle);
   }
   delete line;
 }

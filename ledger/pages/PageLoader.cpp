@@ -72,12 +72,19 @@ struct Run {
 }  // namespace
 
 LONG LoaderInsertBatch(LoaderBatch* batch) {
-  LONG last = -1;
-  bool keepEnd = false;
+  // The view keeps showing the end of the list while older lines come in above: when it
+  // shows the end before the batch, it shows the end after it. The top index is asked once
+  // per batch, not per line: asking makes the list lay out every line it holds.
+  const LONG before = static_cast<LONG>(WinSendMsg(batch->list, LM_QUERYITEMCOUNT, 0, 0));
+  const LONG top = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(batch->list, LM_QUERYTOPINDEX, 0, 0)));
+  short first = 0, last = 0, visible = 0;
+  LedgerVisibleLines(batch->list, &first, &last, &visible);
+  const bool atEnd = before == 0 || top <= 0 || top + visible >= before;
+  LONG index = -1;
   for (std::size_t i = 0; i < batch->lines.size(); ++i) {
     auto& [key, line] = batch->lines[i];
     const MPARAM at = static_cast<MPARAM>(static_cast<USHORT>(batch->sort == 0 ? 0 : LIT_SORTASCENDING));
-    const LONG index = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(batch->list, LM_INSERTITEM, at, reinterpret_cast<MPARAM>(key.c_str()))));
+    index = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(batch->list, LM_INSERTITEM, at, reinterpret_cast<MPARAM>(key.c_str()))));
     if (index < 0) {
       batch->failed = static_cast<short>(index);
       for (std::size_t j = i; j < batch->lines.size(); ++j) LineFree(batch->lines[j].second);
@@ -85,15 +92,12 @@ LONG LoaderInsertBatch(LoaderBatch* batch) {
       return index;
     }
     WinSendMsg(batch->list, LM_SETITEMHANDLE, static_cast<MPARAM>(index), LineHandle(line));
-    // The view keeps showing the end of the list while older lines come in above.
-    if (static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(batch->list, LM_QUERYTOPINDEX, 0, 0))) == index) keepEnd = true;
-    last = index;
   }
-  if (keepEnd) {
+  if (atEnd && !batch->lines.empty()) {
     const LONG n = static_cast<LONG>(WinSendMsg(batch->list, LM_QUERYITEMCOUNT, 0, 0));
     WinSendMsg(batch->list, LM_SETTOPINDEX, static_cast<MPARAM>(n - 1), 0);
   }
-  return last;
+  return index;
 }
 
 void tRecsLoad() {
