@@ -108,15 +108,15 @@ void Setup() {
   bFolderAccess = 1;
 }
 
-// Loads the page of a year (emptied first) and waits for the loader's end.
+// Loads the page of a year (emptied first) and waits for the loader's end. Turning to an
+// empty page starts its load, as the user's turn does; the page on top is loaded directly.
 void LoadYear(short year) {
   for (const PageOnShow& p : LedgerPages())
     if (p.page->sYear == year) {
-      WinSendMsg(hwndNotebook, BKM_TURNTOPAGE, p.id, 0);
       LedgerListEmpty(ListOf(p.page));
       PageOnShow on;
-      LedgerPageOnShow(&on);
-      LedgerLoadStart(on, "..");
+      if (LedgerPageOnShow(&on) && on.id == p.id) LedgerLoadStart(on, "..");
+      else WinSendMsg(hwndNotebook, BKM_TURNTOPAGE, p.id, 0);
       pmtest::WaitFor([] { return ThreadRecsLoad.IsNull() && !bLoadRequested; }, 600000);
       return;
     }
@@ -146,6 +146,7 @@ void BM_LedgerYearPage(benchmark::State& state) {
   for (auto _ : state) {
     for (const PageOnShow& p : LedgerPages())
       if (p.page->sYear == year) LedgerListEmpty(ListOf(p.page));
+    pmtest::ProcessEvents(0);
     const std::size_t before = mallinfo2().uordblks;
     LoadYear(year);
     const std::size_t after = mallinfo2().uordblks;
