@@ -5,6 +5,7 @@
 #include "common/Amounts.h"
 #include "common/CommonWindows.h"
 #include "common/Dates.h"
+#include "common/National.h"
 #include "common/WinPos.h"
 #include "platform/gui/core/Date.h"
 #include "store/Accounts.h"
@@ -103,10 +104,10 @@ void DLG_ForecastCreate(HWND hwnd) {
   SetItemText(hwnd, kRate2, GuiStrTrim(acct.szInterest2));
   SetItemText(hwnd, kMinimum, ScaledToDollar(acct.iMinBalance, kAmountMagnitude));
   RateRules(hwnd, true);
-  String sep[1] = {String("")};
-  PrfGetString(HINI_USERPROFILE, "PM_National", "sDecimal", sep, 1);
-  SetItemText(hwnd, kSep1, sep[0]);
-  SetItemText(hwnd, kSep2, sep[0]);
+  // The separator the rates are read with: the suite's one reading of the settings, so a
+  // missing "sDecimal" shows the point every library assumes.
+  SetItemText(hwnd, kSep1, CommonNational().decimal);
+  SetItemText(hwnd, kSep2, CommonNational().decimal);
   if (acct.sType == kAccountBank) WinCheckButton(hwnd, kMinMonthly, 1);
 }
 

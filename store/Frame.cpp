@@ -38,12 +38,9 @@ void StoreStart() {
 void StoreEnd() { LanguageModuleFree(); }
 
 void NationalFormatRead() {
-  String separator[1] = {g_module.decimalSeparator};
-  if (PrfGetString(HINI_USERPROFILE, "PM_National", "sDecimal", separator, 1) == 0)
-    g_module.decimalSeparator = separator[0];
-  String digits[1];
-  PrfGetString(HINI_USERPROFILE, "PM_National", "iDigits", digits, 1);
-  g_module.decimalDigits = GuiVal(digits[0]).ToShort();  // absent: null text, 0
+  const NationalSettings national = NationalSettingsFromProfile();
+  g_module.decimalSeparator = national.decimal;
+  g_module.decimalDigits = national.digits;
 }
 
 HWND GetHWND(const String& text) {

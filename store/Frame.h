@@ -20,6 +20,7 @@
 
 #include "platform/gui/core/String.h"
 #include "platform/pm/pmtypes.h"
+#include "shared/amounts/National.h"
 #include "shared/profile/Profile.h"
 
 // A profile handle as the record store's callers keep it (the specified 32-bit long).
@@ -43,10 +44,12 @@ constexpr ULONG UM_RECORD_MOVED = 0x101C;
 constexpr short kMaxFolderNumber = 999;
 constexpr std::int32_t kMaxRecordHandle = 1300000000;
 
-// Per-process module data: nothing of it is shared between processes.
+// Per-process module data: nothing of it is shared between processes. The national decimal
+// separator and digits are the suite's one reading of them (the common services show amounts
+// with the same), so an amount is converted with the decimals it is shown with.
 struct StoreModuleData {
   String decimalSeparator = ".";
-  short decimalDigits = 0;
+  short decimalDigits = kFallbackDigits;
   short importing = 0;      // AccountSetImporting
   short listDirection = 0;  // date walks
 };
@@ -59,7 +62,8 @@ void StoreStart();
 // The end step: frees the language module.
 void StoreEnd();
 
-// Reads "PM_National" "sDecimal" and "iDigits" of the user profile into the module data.
+// Reads the national decimal separator and digits of the user profile into the module data
+// (a missing key leaves the fallback of every library: "." and two decimals).
 void NationalFormatRead();
 
 // Window of the first task-list entry whose title begins with text (byte-wise); 0 if none.

@@ -75,9 +75,29 @@ void NotifyModalLoopStarted(HWND dlg) {
   });
 }
 
+std::size_t QueuedDialogActions(bool drop) {
+  std::lock_guard lock(g_mutex);
+  const std::size_t n = g_actions.size();
+  if (drop) g_actions.clear();
+  return n;
+}
+
+std::size_t QueuedMessageBoxAnswers(bool drop);  // MsgBox.cpp
+
 }  // namespace pm::detail
 
 using namespace pm::detail;
+
+// The test support's check after every test (platform/testing finds it by this name when a
+// test has the window layer loaded): drops the answers left queued and the message boxes
+// recorded, and tells how many answers of each kind nobody took.
+extern "C" __attribute__((visibility("default"))) void pmtest_EndOfTest(std::size_t* messageBoxes,
+                                                                         std::size_t* dialogActions) {
+  const pmtest::QueuedAnswers left = pmtest::DropQueuedAnswers();
+  pmtest::ClearMessageBoxes();
+  if (messageBoxes) *messageBoxes = left.messageBoxes;
+  if (dialogActions) *dialogActions = left.dialogActions;
+}
 
 namespace pmtest {
 
@@ -85,6 +105,10 @@ void QueueDialogAction(std::function<void(HWND)> action) {
   std::lock_guard lock(g_mutex);
   g_actions.push_back(std::move(action));
 }
+
+QueuedAnswers PendingAnswers() { return {QueuedMessageBoxAnswers(false), QueuedDialogActions(false)}; }
+
+QueuedAnswers DropQueuedAnswers() { return {QueuedMessageBoxAnswers(true), QueuedDialogActions(true)}; }
 
 bool Click(HWND dialog, USHORT id) {
   return OnGui([&] {

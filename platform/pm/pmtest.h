@@ -2,6 +2,7 @@
 // What tests use to drive windows as a user would, headless: answers for message boxes and
 // modal dialogs queued in advance, keys and clicks sent to a control by id, menu choices,
 // pictures of windows, and what the help window and message boxes showed.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ void ClearMessageBoxes();
 // The next modal loop that starts (WinProcessDlg, _WINDOW::Process) runs action inside it,
 // with the dialog's handle, once it is running: click its buttons, type into it, ...
 void QueueDialogAction(std::function<void(HWND dialog)> action);
+
+// Answers queued and not yet taken. Every test ends with none: the test support drops what
+// is left after each test and fails the test that left it, so no answer reaches the next.
+struct QueuedAnswers {
+  std::size_t messageBoxes = 0;   // QueueMessageBoxAnswer
+  std::size_t dialogActions = 0;  // QueueDialogAction
+};
+QueuedAnswers PendingAnswers();
+QueuedAnswers DropQueuedAnswers();  // what was dropped
 
 // Input by control id, through Qt's own event handling (so procedures see it as typed).
 bool Click(HWND dialog, USHORT id);                        // a button, as a mouse click
