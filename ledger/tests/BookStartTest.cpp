@@ -132,6 +132,8 @@ TEST_F(BookDesk, AnOpenCardSkipsThePasswordAndTheCloseIsPosted) {
   EXPECT_EQ(bFolderAccess, 1);
   ShowAndLoad();
   EXPECT_FALSE(asked) << "no password asked for a card the desk has open";
+  EXPECT_EQ(pmtest::PendingAnswers().dialogActions, 1u);
+  pmtest::DropQueuedAnswers();  // the guard against a password dialog was not needed
   EXPECT_EQ(Lines(ListOnShow()).size(), 1u);
   FrameM_CloseClick();
   Frame.Unload();
@@ -155,6 +157,7 @@ TEST_F(BookDesk, AClosedCardAsksThePasswordAndARefusalClosesTheBook) {
   WinShowWindow(Frame.Handle(), TRUE);
   ASSERT_TRUE(pmtest::WaitFor([] { return ThreadRecsLoad.IsNull(); }, 20000));
   EXPECT_GE(asked, 1);
+  pmtest::DropQueuedAnswers();  // answers for further tries of the dialog
   EXPECT_EQ(hFolder, 0);
   EXPECT_EQ(bCloseWhenIdle, 1);
   bool told = false;
