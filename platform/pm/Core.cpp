@@ -696,6 +696,13 @@ BOOL WinShowWindow(HWND hwnd, BOOL show) {
     Wnd* w = Find(hwnd);
     if (!w || !w->widget) return FALSE;
     if (show) {
+      // Showing a window also switches its drawing back on (after WinEnableWindowUpdate
+      // FALSE), as the callers that fill a list unseen and then show it rely on.
+      if (!w->updatesEnabled) {
+        w->updatesEnabled = true;
+        w->widget->setUpdatesEnabled(true);
+        w->widget->update();
+      }
       if (w->parent == HWND_DESKTOP) ShowTopLevel(*w);
       else w->widget->show();
       w->style |= WS_VISIBLE;
@@ -950,7 +957,10 @@ LocalSwitch& Local() {
   static auto* l = new LocalSwitch;
   return *l;
 }
-std::string CutTitle(PCSZ title) {
+std::string CutTitle(PCSZ title) { return WinSwitchTitle(title); }
+}  // namespace
+
+std::string WinSwitchTitle(PCSZ title) {
   std::string t = title ? title : "";
   if (t.size() > 63) {
     std::size_t n = 63;
@@ -959,7 +969,6 @@ std::string CutTitle(PCSZ title) {
   }
   return t;
 }
-}  // namespace
 
 ULONG WinAddSwitchEntry(HWND hwnd, PCSZ title) {
   if (bus::Started()) return static_cast<ULONG>(bus::AddSwitchEntry(CutTitle(title), hwnd));
