@@ -10,6 +10,20 @@
 
 namespace isamhigh::detail {
 
+// An index change that an undo could not make (a lock not obtained, a full disk): owed by the
+// set and made before its next write and at its close. The slot of an add being undone goes
+// back to the free chain only once no entry names it any more.
+struct OwedChange {
+  std::int16_t file;  // the index's file number (the primary or an alternate)
+  std::vector<std::byte> key;
+  std::int32_t record;
+  bool add;  // put the entry back; otherwise take it out
+};
+struct Owed {
+  std::vector<OwedChange> changes;
+  std::int32_t slot = 0;  // to return once every change is made; 0: none
+};
+
 struct FileBlock {
   IndexHandle* hIndex = nullptr;  // owned
   DataHandle* hData = nullptr;    // owned unless this is an alternate
@@ -25,6 +39,7 @@ struct FileBlock {
   bool sAfter = true;
   bool sBefore = true;
   std::int32_t lLocked = 0;
+  std::vector<Owed> owed;  // primary only
 
   int keyLength() const { return hIndex ? hIndex->keyLength() : 0; }
   int recordLength() const { return hData ? hData->lSlotSize : 0; }
@@ -52,5 +67,8 @@ std::vector<std::byte> FullKey(const std::byte* record, std::int16_t file);
 void ReleaseHeld(FileBlock* b);
 
 void PutRecordNumber(std::byte* out, std::int32_t record);
+
+// Makes what the set's undos still owe; kOk when nothing is left owed.
+std::int16_t SettleOwed(std::int16_t primary);
 
 }  // namespace isamhigh::detail

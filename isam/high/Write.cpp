@@ -35,7 +35,8 @@ std::vector<std::byte> KeyWithRecord(const std::byte* record, std::int16_t file,
 }
 
 // A slot that holds no record: how a slot that could not go back on the free chain is left,
-// so that a reorganise never takes it for a record.
+// so that a reorganise never takes it for a record and a reader passes over an entry that
+// still names it.
 void MarkFree(DataHandle* data, std::int32_t number) {
   std::vector<std::byte> slot(static_cast<std::size_t>(data->lSlotSize), std::byte{0});
   slot[0] = isamlow::kFreeMark;
@@ -49,6 +50,55 @@ void GiveBack(DataHandle* data, std::int32_t number) {
   }
 }
 
+// Whether the slot holds a live record that carries this key.
+bool SlotCarries(std::int16_t primary, const OwedChange& c) {
+  FileBlock* p = Block(primary);
+  std::vector<std::byte> slot(static_cast<std::size_t>(p->hData->lSlotSize));
+  if (READAT(p->hData, c.record, slot.data()) != kOk || slot[0] == isamlow::kFreeMark) return false;
+  return FullKey(slot.data(), c.file) == c.key;
+}
+
+// One index change; kOk once the index is as asked (an entry already there, or already gone,
+// counts as made). A change owed for a while may have been overtaken: an entry is put back
+// only while its slot still holds a record of that key, and taken out only while it does not.
+std::int16_t Apply(std::int16_t primary, const OwedChange& c) {
+  FileBlock* p = Block(primary);
+  if (SlotCarries(primary, c) != c.add) return kOk;
+  std::int16_t rc;
+  if (c.file == primary)
+    rc = c.add ? ADDKEY(p->hIndex, p->hData, 0, c.key.data(), c.record)
+               : DELKEY(p->hIndex, p->hData, 0, c.key.data(), c.record);
+  else
+    rc = c.add ? SADDKEY(c.file, primary, 0, c.key.data(), c.record)
+               : SDELKEY(c.file, primary, 0, c.key.data(), c.record);
+  return rc < 0 ? rc : std::int16_t{kOk};
+}
+
+// Makes the changes in order, as far as they go; true when all are made. Those made are
+// dropped from the list.
+bool ApplyAll(std::int16_t primary, std::vector<OwedChange>& changes) {
+  std::size_t done = 0;
+  while (done < changes.size() && Apply(primary, changes[done]) == kOk) ++done;
+  changes.erase(changes.begin(), changes.begin() + static_cast<long>(done));
+  return changes.empty();
+}
+
+// An undo: made now when it can be; what is left is owed by the set. A slot whose entries
+// cannot all be taken out stays out of the free chain (marked free, so no reader takes it
+// for a record) until they are: a slot that an index still names is never handed out again.
+void Undo(std::int16_t primary, std::vector<OwedChange> changes, std::int32_t slot) {
+  FileBlock* p = Block(primary);
+  DataHandle* data = p->hData;
+  // The slot of an add is emptied first: readers pass over its entries from now on.
+  if (slot) MarkFree(data, slot);
+  if (ApplyAll(primary, changes)) {
+    if (slot) GiveBack(data, slot);
+    return;
+  }
+  if (slot) FRELOK(data, static_cast<std::uint32_t>(slot));
+  p->owed.push_back(Owed{std::move(changes), slot});
+}
+
 // An index entry changed by a rewrite, so that a failure can put it back.
 struct Change {
   SetIndex at;
@@ -56,20 +106,42 @@ struct Change {
   bool added = false, removed = false;
 };
 
-void Undo(std::vector<Change>& changes, DataHandle* data, std::int32_t number) {
+std::vector<OwedChange> Reverse(const std::vector<Change>& changes, std::int32_t number) {
+  std::vector<OwedChange> out;
   for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-    if (it->removed) ADDKEY(it->at.index, data, 0, it->oldKey.data(), number);
-    if (it->added) DELKEY(it->at.index, data, 0, it->newKey.data(), number);
+    if (it->removed) out.push_back({it->at.file, it->oldKey, number, true});
+    if (it->added) out.push_back({it->at.file, it->newKey, number, false});
   }
+  return out;
 }
 
 }  // namespace
+
+namespace isamhigh::detail {
+
+std::int16_t SettleOwed(std::int16_t primary) {
+  FileBlock* p = Block(primary);
+  if (!p) return kOk;
+  std::vector<Owed> left;
+  for (Owed& o : p->owed) {
+    if (ApplyAll(primary, o.changes)) {
+      if (o.slot && RETREC(p->hData, 0, o.slot) != kOk) MarkFree(p->hData, o.slot);
+    } else {
+      left.push_back(std::move(o));
+    }
+  }
+  p->owed = std::move(left);
+  return p->owed.empty() ? kOk : kNotAllowed;
+}
+
+}  // namespace isamhigh::detail
 
 std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
   if (std::int16_t rc = CheckFileNumber(file, false, true)) return rc;
   FileBlock* b = Block(file);
   if (b->noLock()) return kNotAllowed;
   std::int16_t primary = PrimaryOf(file);
+  if (!Block(primary)->owed.empty()) SettleOwed(primary);
   DataHandle* data = b->hData;
   auto rec = static_cast<const std::byte*>(record);
   std::vector<SetIndex> indexes = IndexesOf(primary);
@@ -94,11 +166,10 @@ std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
                                          : SADDKEY(ix.file, primary, 0, key.data(), number);
     if (rc < 0 || rc == isamlow::kKeyPresent) {
       // Withdraw the entries already made before the slot goes back.
-      for (auto it = added.rbegin(); it != added.rend(); ++it) {
-        std::vector<std::byte> k2 = FullKey(rec, it->file);
-        DELKEY(it->index, data, 0, k2.data(), number);
-      }
-      GiveBack(data, number);
+      std::vector<OwedChange> withdraw;
+      for (auto it = added.rbegin(); it != added.rend(); ++it)
+        withdraw.push_back({it->file, FullKey(rec, it->file), number, false});
+      Undo(primary, std::move(withdraw), number);
       return rc == isamlow::kKeyPresent || ix.file == primary ? std::int16_t{kNotAdded} : rc;
     }
     added.push_back(ix);
@@ -113,6 +184,7 @@ std::int16_t UPDATECURRENTINDEXRECORD(std::int16_t file, const void* record) {
   FileBlock* b = Block(file);
   if (b->lCurrent == 0 || b->noLock() || b->lLocked != b->lCurrent) return kNotAllowed;
   std::int16_t primary = PrimaryOf(file);
+  if (!Block(primary)->owed.empty()) SettleOwed(primary);
   DataHandle* data = b->hData;
   std::int32_t number = b->lCurrent;
   b->lLastAdded = number;
@@ -122,7 +194,7 @@ std::int16_t UPDATECURRENTINDEXRECORD(std::int16_t file, const void* record) {
   auto fail = [&](std::int16_t code) {
     // A rewrite that stops part-way puts back the entries it changed: the stored record is
     // still the old one, and every index must keep pointing at it by its old keys.
-    Undo(changes, data, number);
+    Undo(primary, Reverse(changes, number), 0);
     ReleaseHeld(b);
     return code;
   };
@@ -162,6 +234,7 @@ std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file) {
   FileBlock* b = Block(file);
   if (b->lCurrent == 0 || b->lLocked != b->lCurrent) return kNotAllowed;
   std::int16_t primary = PrimaryOf(file);
+  if (!Block(primary)->owed.empty()) SettleOwed(primary);
   DataHandle* data = b->hData;
   std::int32_t number = b->lCurrent;
   const std::byte* rec = b->pRecord.data();
@@ -176,14 +249,14 @@ std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file) {
     }
     if (rc < 0) {
       // Put back what was removed: the record stays whole, locked and current.
-      Undo(removed, data, number);
+      Undo(primary, Reverse(removed, number), 0);
       return rc;
     }
     if (rc == isamlow::kKeyRemoved) removed.push_back(Change{ix, key, {}, false, true});
   }
   std::int16_t rc = RETREC(data, kLockRecord, number);
   if (rc != kOk) {
-    Undo(removed, data, number);
+    Undo(primary, Reverse(removed, number), 0);
     return rc;
   }
   b->lLocked = 0;

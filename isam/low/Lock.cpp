@@ -1,4 +1,5 @@
 // Slot locks between opens, the access modes, and the lock audit log.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,7 @@ bool ReadAuditSwitch() {
 const bool gAudit = ReadAuditSwitch();
 
 constexpr int kWaitAttempts = 10;
+constexpr long kLongestPause = 4000;  // microseconds between tries while waiting
 
 // The source line numbers stay those that the readers of old audit logs know.
 constexpr int kLockLine = 59, kReleaseLine = 128;
@@ -55,13 +57,22 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
   SlotRange(h, slot, &start, &len);
   Audit(kLockLine, "SETLOK", h, slot);
   if (!h->hFile) return kBadFileHandle;
-  for (int attempt = 1;; ++attempt) {
+  // In wait mode the ten attempts a second apart become one window of nine seconds in which
+  // the range is tried again every few milliseconds: a header lock is held for one key step,
+  // so a program waiting a whole second for each would crawl while others work.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point deadline{};
+  auto pause = std::chrono::microseconds(50);
+  for (bool first = true;; first = false) {
     int rc = h->hFile->lock(start, len);
     if (rc == 0) return kOk;
     if (rc == EAGAIN) {
       if (!(h->sMode & kModeWait)) return kLockedElsewhere;
-      if (attempt == kWaitAttempts) return kSystemRefused;
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      Clock::time_point now = Clock::now();
+      if (first) deadline = now + std::chrono::seconds(kWaitAttempts - 1);
+      if (now >= deadline) return kSystemRefused;
+      std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+      pause = std::min(pause * 2, std::chrono::microseconds(kLongestPause));
       continue;
     }
     if (rc == EBADF) return kBadFileHandle;

@@ -36,7 +36,7 @@ std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte
   int depth = 0;
   while (n != 0) {
     // A tree deeper than the node count allows is a loop in a damaged file.
-    if (++depth > kMaxNodes || ReadNode(h, n, buf)) {
+    if (++depth > MaxDepth(h) || ReadNode(h, n, buf)) {
       *code = kBadSlot;
       return 0;
     }
@@ -149,7 +149,7 @@ std::int32_t Edge(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, void* 
   std::int16_t code = kOk;
   std::int32_t found = 0;
   for (int depth = 0;; ++depth) {
-    if (depth > kMaxNodes || ReadNode(ih, n, buf)) {
+    if (depth >= MaxDepth(ih) || ReadNode(ih, n, buf)) {
       code = kBadSlot;
       break;
     }
