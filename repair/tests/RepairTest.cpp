@@ -51,12 +51,15 @@ class RepairAccount : public RepairFixture {
     ASSERT_GE(SADDKEY(s.file, s.file, 0, stray.data(), freed), 0);
     const std::string codeOf101 = Key(Image(records[0]), kAltCode);
     ASSERT_EQ(SADDKEY(codeFile, s.file, 0, codeOf101.data(), Slot(s, 108)), 0);
-    // The fixture is damaged as it says.
-    const auto dated = Handles(Walk(s, kAltDate));
-    EXPECT_EQ(std::count(dated.begin(), dated.end(), 105), 0);
-    const auto coded = Handles(Walk(s, kAltCode));
-    EXPECT_EQ(std::count(coded.begin(), coded.end(), 108), 2);
-    EXPECT_NE(Handles(Walk(s, -1)).size(), Live().size());
+    // The fixture is damaged as it says, as the index files themselves hold it.
+    auto entriesOf = [&](const char* file, std::int32_t slot) {
+      int n = 0;
+      for (const auto& e : isam_testing::CheckTree(home.file(kDir + "/" + file)).entries) n += e.record == slot;
+      return n;
+    };
+    EXPECT_EQ(entriesOf("12.AI1", Slot(s, 105)), 0) << "105 missing from the date index";
+    EXPECT_EQ(entriesOf("12.IDX", freed), 1) << "a primary entry at a free slot";
+    EXPECT_EQ(entriesOf("12.AI3", Slot(s, 108)), 2) << "a second code entry at 108";
   }
 
   std::vector<Tx> Live() const {
@@ -324,9 +327,10 @@ TEST_F(RepairAccount, AFailedReorganisationIsLoggedToldAndLeavesTheBalances) {
   });
 }
 
-// Balances that cannot be recalculated (another program holds a record's lock) are told
-// with their code, in place of the success beep.
+// Balances that cannot be recalculated (another program holds a record's lock longer than
+// the record store waits for it) are told with their code, in place of the success beep.
 TEST_F(RepairAccount, BalancesThatCannotBeRecalculatedAreTold) {
+  Debug(1);
   MakeDamaged();
   dos::ToneRecorder recorder;
   std::vector<dos::Tone> first, second;
@@ -345,7 +349,13 @@ TEST_F(RepairAccount, BalancesThatCannotBeRecalculatedAreTold) {
   ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << MessageTexts();
   const std::string told = pmtest::MessageBoxes()[0].text;
   EXPECT_NE(told.find("balances could not be recalculated"), std::string::npos) << told;
-  EXPECT_EQ(told.substr(told.size() - 4), " -32") << told;
+  const std::string log = ErrorLog();
+  const std::string line = "RecordUpdateBalance : UpdateIndexRecord == ";
+  const auto at = log.find(line);
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string code = log.substr(at + line.size(), log.find('\r', at) - at - line.size());
+  EXPECT_LT(std::stoi(code), 0) << code;
+  EXPECT_EQ(told.substr(told.size() - code.size() - 1), " " + code) << told;
   const _ACCOUNT a = ReadAccount(kCard, kAccount);
   EXPECT_EQ(a.iEnd, Scaled(kWrongEnding)) << "no balance from a partial pass";
 }
