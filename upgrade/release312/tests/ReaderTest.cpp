@@ -512,3 +512,31 @@ TEST_F(Reader, NamesBelowTheSourceAreFoundWithoutRegardToCase) {
   FolderCloseAllFiles();
   EXPECT_EQ(Paths(Listing(src)), before);
 }
+
+// Only a transfer account the folder does not have makes a transfer dangling: an account file
+// that cannot be read just now must not cost the old record its link.
+TEST_F(Reader, ATransferIsKeptWhenTheAccountsCannotBeRead) {
+  const SetShape otherLength{100, 4, {{{33, 4}}}, false};
+  WriteSet(folder(1), "accounts", otherLength, {Text(100).put(0, 4, "3").str()});
+  WriteSet(folder(1), "12_1996", kYear,
+           {Transaction({.handle = 7, .year = 1996, .month = 4, .day = 1, .link = 3, .linkRecord = 70})});
+  WriteSet(folder(1), "12_0000", kIndex, {IndexEntry(7, 0, 1996)});
+  _ACCOUNT target;
+  target.hAccount = 3;
+  EXPECT_EQ(AccountRead312(1, &target), 1);  // written with another record length
+  _REC r;
+  r.hAccount = 12;
+  r.lhRec = 7;
+  ASSERT_EQ(RecordRead312(1, &r), 0);
+  EXPECT_EQ(r.hLinkAcct, 3);
+  EXPECT_EQ(r.lhLink, 70);
+  EXPECT_EQ(r.hCat, 1300000003);
+  FolderCloseAllFiles();
+  AInfo info{};
+  const std::int16_t f = OPENINDEXFILE("12_1996", folder(1).c_str(), 217, 0, 11, &info);
+  ASSERT_GT(f, 0);
+  std::string buf = Transaction({.handle = 7});
+  ASSERT_EQ(GETINDEXRECORDUNLOCKED(f, buf.data(), 11), 0);
+  EXPECT_EQ(buf.substr(169, 15), "3   70         ");
+  CLOSEINDEXFILE(f);
+}
