@@ -44,7 +44,9 @@ void NationalFormatRead() {
 }
 
 HWND GetHWND(const String& text) {
-  const std::string& prefix = text.str();
+  // The task list keeps 63 bytes of a title: a longer title (a book of a card and account
+  // with long names) is looked up by the part the entry holds.
+  const std::string prefix = WinSwitchTitle(text.c_str());
   for (const pmbus::SwitchEntry& entry : pmbus::QuerySwitchList()) {
     if (entry.title.compare(0, prefix.size(), prefix) == 0 && entry.title.size() >= prefix.size())
       return entry.hwnd;

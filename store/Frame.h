@@ -22,6 +22,7 @@
 #include "platform/pm/pmtypes.h"
 #include "shared/amounts/National.h"
 #include "shared/profile/Profile.h"
+#include "store/Messages.h"
 
 // A profile handle as the record store's callers keep it (the specified 32-bit long).
 using ProfileCache = std::int32_t;
@@ -34,10 +35,6 @@ enum StoreResult : short {
   kStoreMismatch = 2,         // a password or access code that does not match
   kStoreFilesInUse = 3,       // an account's file is still open in another program
 };
-
-// Window messages the record store sends (sent with the window system's synchronous send).
-constexpr ULONG UM_ACCOUNTS_REFRESH = 0x1019;
-constexpr ULONG UM_RECORD_MOVED = 0x101C;
 
 // Highest card or account number; record handles above kMaxRecordHandle stand for transfer
 // accounts used as categories (kMaxRecordHandle + account number).
