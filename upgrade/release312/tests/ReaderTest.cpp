@@ -12,6 +12,7 @@
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Files.h"
 #include "platform/prf/Prf.h"
+#include "platform/wps/Wps.h"
 #include "platform/testing/BinaryIniWriter.h"
 #include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
@@ -139,6 +140,22 @@ TEST(ReaderFrame, TheLogTakesEveryLineAndStartsAnewAtItsLimit) {
     }
   }
   GuiResetClock();
+}
+
+TEST(ReaderFrame, TheLogObjectIsMadeOnceTheSuiteFolderExists) {
+  TempHome home;
+  ReaderLog("no folder yet");
+  EXPECT_EQ(WinQueryObject("<QDERRLOG322>"), 0u);
+  ASSERT_NE(WinCreateObject("WPFolder", "Quondar", "OBJECTID=<QDFOLDER322>", "<WP_DESKTOP>", CO_FAILIFEXISTS), 0u);
+  ReaderLog("with the folder");
+  const HOBJECT object = WinQueryObject("<QDERRLOG322>");
+  ASSERT_NE(object, 0u);
+  const auto info = wps::QueryObjectInfo(object);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->title, "Error Log");
+  EXPECT_EQ(wps::SetupValue(info->setup, "PARAMETERS"), (fs::current_path() / "qderror.log").string());
+  ReaderLog("again");
+  EXPECT_EQ(WinQueryObject("<QDERRLOG322>"), object);
 }
 
 TEST_F(Reader, BeforeASourceIsNamedEveryExportFails) {
