@@ -24,7 +24,7 @@ const DLGTEMPLATE kTemplate = {
         {WC_STATIC, kArcsYear, "2024", 10, 137, 200, 10, SS_TEXT | DT_CENTER},
         {WC_STATIC, kArcsPeriodGroup, "", 4, 100, 212, 28, SS_GROUPBOX},
         {WC_STATIC, kArcsPeriodLabel, "To:", 10, 108, 60, 10, SS_TEXT | DT_MNEMONIC},
-        {WC_COMBOBOX, kArcsPeriod, "", 74, 48, 136, 70, CBS_DROPDOWNLIST | WS_TABSTOP},
+        {WC_COMBOBOX, kArcsPeriod, "", 74, 107, 136, 11, CBS_DROPDOWNLIST | WS_TABSTOP},
         {WC_STATIC, kArcsButtonsGroup, "", 4, 46, 212, 52, SS_GROUPBOX},
         {WC_BUTTON, kArcsCreate, "Create / Refresh", 10, 74, 98, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {WC_BUTTON, kArcsRestore, "Restore", 112, 74, 98, 14, BS_PUSHBUTTON | WS_TABSTOP},
