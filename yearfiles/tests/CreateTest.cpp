@@ -223,6 +223,27 @@ TEST_F(CreateTest, ADamagedTailIsCutBeforeBlocksAreAppended) {
   EXPECT_EQ(ArchiveReadBlocks(Path(2024)).back().sDay, 5);
 }
 
+// An update to an earlier period makes a second balance-forward record; a later update that
+// meets both carries their amounts into one, so no amount counts twice.
+TEST_F(CreateTest, AnUpdateThatMeetsTwoBalanceForwardsMergesThem) {
+  Write({2024, 1, 5, "1000"});
+  Write({2024, 3, 5, "2000"});
+  EXPECT_EQ(Create(2024, 2), ArchiveOutcome::kDone);  // to the end of March
+  Write({2024, 1, 10, "500"});
+  EXPECT_EQ(Create(2024, 0), ArchiveOutcome::kDone);  // to the end of January
+  ASSERT_EQ(BalanceForwards().size(), 2u);
+  later_ = Write({2024, 6, 1, "100"});
+  Sum();
+  const Scaled endBefore = Account().iEnd;
+  EXPECT_EQ(Create(2024), ArchiveOutcome::kDone);
+  const auto bf = BalanceForwards();
+  ASSERT_EQ(bf.size(), 1u);
+  EXPECT_EQ(GuiStrTrim(RecText(bf[0].szAmount)), String("3600"));
+  EXPECT_EQ(bf[0].sMonth, 12);
+  EXPECT_EQ(Account().iEnd, endBefore);
+  EXPECT_EQ(TopRecords().size(), 1u);
+}
+
 TEST_F(CreateTest, TheNameProfileKeepsTheCardsNames) {
   std::int32_t code = 0;
   ASSERT_EQ(CodeWrite(&cache_, kCard, &code, "Rent"), 0);

@@ -96,6 +96,24 @@ TEST_F(RestoreTest, AnArchiveOfTwoRunsComesBackWholeAndBothBalanceForwardsGo) {
   EXPECT_EQ(BalanceForwardCount(), 0u);
 }
 
+TEST_F(RestoreTest, TwoBalanceForwardsOfTheYearBothGoWhenTheirRecordsComeBack) {
+  Write({2024, 1, 5, "1000"});
+  Write({2024, 3, 5, "2000"});
+  Write({2024, 8, 5, "40"});
+  Sum();
+  ASSERT_EQ(Create(2024, 2), ArchiveOutcome::kDone);  // to the end of March
+  Write({2024, 1, 10, "500"});
+  Sum();
+  const Scaled endBefore = Account().iEnd;
+  ASSERT_EQ(Create(2024, 0), ArchiveOutcome::kDone);  // to the end of January
+  ASSERT_EQ(BalanceForwardCount(), 2u);
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  EXPECT_EQ(BalanceForwardCount(), 0u);
+  EXPECT_EQ(TopRecords().size(), 4u);
+  EXPECT_EQ(Account().iEnd, endBefore);
+  EXPECT_EQ(GuiStrTrim(RecText(TopRecords().back().szBalance)), String("3540"));
+}
+
 TEST_F(RestoreTest, AnotherYearsArchiveKeepsTheNameProfileAndItsBalanceForward) {
   Write({2023, 5, 5, "100"});
   Write({2024, 5, 5, "200"});
