@@ -20,9 +20,11 @@
 
 namespace {
 
-constexpr int kRecords = 10000, kWithSplits = 1000;
+// YEARFILES_BENCH_RECORDS sets a smaller year for a quick look (a tenth of them with splits).
+const int kRecords = std::getenv("YEARFILES_BENCH_RECORDS") ? std::atoi(std::getenv("YEARFILES_BENCH_RECORDS")) : 10000;
+const int kWithSplits = kRecords / 10;
 constexpr short kYear = 2024;
-constexpr int kAllLines = kRecords + 2 * kWithSplits;
+const int kAllLines = kRecords + 2 * kWithSplits;
 testing_support::TempHome* g_home = nullptr;
 
 void Setup() {
@@ -120,8 +122,8 @@ void BM_CreateThenRestore(benchmark::State& state) {
       kAllLines * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_RecordWriteIntoEmptyAccount)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreateThenRestore)->Arg(0)->Arg(1)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordWriteIntoEmptyAccount)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateThenRestore)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
