@@ -141,6 +141,11 @@ void PageStatusSet(ULONG pageId, const String& text);
 
 // ---- Page window: drawing, splits, selection status, font ----
 LONG LedgerLineBandColour(LONG index);
+// What the drawing shows of a line: a column's text (stars on a hidden line), the text colour
+// and the balance colour of an unselected line for the account type.
+std::string LedgerColumnText(const _LEDGERLINE* line, const char* text);
+LONG LedgerLineTextColour(const _LEDGERLINE* line);
+LONG LedgerBalanceColour(const _LEDGERLINE* line, short accountType);
 void LedgerHeadingsLayout();
 void bookContextMenu(LONG x, LONG y);
 // Pointers of the program's own that mark lines (made once, registered with the platform).

@@ -42,11 +42,6 @@ void Line(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG colour) {
   GpiLine(hps, &b);
 }
 
-// Stars in place of a hidden line's text, as many as it has characters (at most 32).
-std::string Masked(const char* text) {
-  const std::size_t n = std::min<std::size_t>(String(text).Length(), 32);
-  return std::string(n, '*');
-}
 
 struct LineDraw {
   HPS hps;
@@ -107,11 +102,11 @@ MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
   d.hps = hps;
   d.selected = item->fsState != 0;
   d.struck = line->bDeleted != 0;
-  d.fore = line->bVoid ? c[kColourVoided] : line->bCleared ? c[kColourCleared] : c[kColourText];
+  d.fore = LedgerLineTextColour(line);
   d.selBack = line->bVoid ? c[kColourVoided] : line->bCleared ? c[kColourCleared] : kGrey;
   d.band = LedgerLineBandColour(item->idItem);
   const bool hidden = line->sFlag <= -2;
-  auto shown = [&](const char* t) { return hidden ? Masked(t) : std::string(t); };
+  auto shown = [&](const char* t) { return LedgerColumnText(line, t); };
 
   RECTL all{L, B, R, T};
   WinFillRect(hps, &all, kWhite);
@@ -139,17 +134,7 @@ MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
   }
   // Balance
   const Scaled balance = GuiVal(line->szBalance);
-  const bool deficit = line->szBalance[0] == '-' || (line->szBalance[0] == ' ' && balance < Scaled(0));
-  LONG balanceColour = d.fore;
-  const short type = CurAccount.sType;
-  const bool assetLike = type == 0 || type == 2 || type == 3;
-  if (assetLike) {
-    if (deficit) balanceColour = line->bPostdated ? c[kColourPostdatedDeficit] : c[kColourDeficit];
-    else balanceColour = line->bPostdated ? c[kColourPostdatedSurplus] : d.fore;
-  } else {
-    if (deficit) balanceColour = line->bPostdated ? c[kColourPostdatedSurplus] : d.fore;
-    else balanceColour = line->bPostdated ? c[kColourPostdatedDeficit] : d.fore;
-  }
+  const LONG balanceColour = LedgerBalanceColour(line, CurAccount.sType);
   const LONG balanceRight = R - cx;
   const LONG balanceLeft = balanceRight - (lay.cchBalance + 1) * cx;
   const LONG balanceRule = balanceLeft - cx;
@@ -310,6 +295,29 @@ void FontDropped(HWND list) {
 }
 
 }  // namespace
+
+std::string LedgerColumnText(const _LEDGERLINE* line, const char* text) {
+  if (line->sFlag > -2) return text;
+  // Stars in place of a hidden line's text, as many as it has characters (at most 32).
+  return std::string(std::min<std::size_t>(String(text).Length(), 32), '*');
+}
+
+LONG LedgerLineTextColour(const _LEDGERLINE* line) {
+  const LedgerColours& c = LedgerColoursInUse;
+  return line->bVoid ? c[kColourVoided] : line->bCleared ? c[kColourCleared] : c[kColourText];
+}
+
+LONG LedgerBalanceColour(const _LEDGERLINE* line, short accountType) {
+  const LedgerColours& c = LedgerColoursInUse;
+  const LONG fore = LedgerLineTextColour(line);
+  const bool deficit = GuiStrTrim(String(line->szBalance)).str().rfind('-', 0) == 0;
+  if (accountType == 0 || accountType == 2 || accountType == 3) {
+    if (deficit) return line->bPostdated ? c[kColourPostdatedDeficit] : c[kColourDeficit];
+    return line->bPostdated ? c[kColourPostdatedSurplus] : fore;
+  }
+  if (deficit) return line->bPostdated ? c[kColourPostdatedSurplus] : fore;
+  return line->bPostdated ? c[kColourPostdatedDeficit] : fore;
+}
 
 LONG LedgerLineBandColour(LONG index) {
   if (index % 2 == 0)

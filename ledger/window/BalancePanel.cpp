@@ -46,7 +46,9 @@ const BalancePanelContent& BalancePanelShown() { return g_panel; }
 
 void BalanceDraw() {
   const HWND panel = WinWindowFromID(Frame.Handle(), kBalancePanel);
-  if (panel == 0) return;
+  // Before the book has its account (or after access to the card was refused) there is
+  // nothing to show.
+  if (panel == 0 || hFolder < 1 || hAccount < 1) return;
   if (!g_staticProc) g_staticProc = WinSubclassWindow(panel, PanelProc);
   CurAccount.hAccount = hAccount;
   ProfileCache cache = 0;
