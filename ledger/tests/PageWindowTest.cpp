@@ -187,6 +187,12 @@ TEST_F(Page, ADozenVariedLinesAreDrawnWithTheirMarksRulesAndHeadings) {
   // The hidden line's texts are stars of the same length.
   const _LEDGERLINE* h = lines[static_cast<std::size_t>(Index(list, hiddenHandle))];
   EXPECT_EQ(LedgerColumnText(h, h->szPayee), std::string(std::strlen("Private matter"), '*'));
+  // QD_LOOK=<ms>: time for a look at the page on a real display, in one row and then in two.
+  if (const char* look = std::getenv("QD_LOOK")) {
+    pmtest::ProcessEvents(std::atoi(look));
+    FrameM_ExpandClick();
+    pmtest::ProcessEvents(std::atoi(look));
+  }
 }
 
 TEST_F(Page, ColoursAndTextsOfALineFollowItsMarksAndTheAccountType) {
@@ -264,6 +270,25 @@ TEST_F(Page, PlusShowsBothSplitLinesAndMinusRemovesExactlyThem) {
   Select(list, {at + 1});
   EXPECT_EQ(Char(list, '+'), 1u);
   EXPECT_EQ(Lines(list).size(), 3u);
+}
+
+TEST_F(Page, ARecordMovedToAnotherYearTakesItsShownSplitLinesWithIt) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  const std::int32_t split = PutSplit(y, 2, 2);
+  Write(y, 2, 3, "-5", "After");
+  Open();
+  const HWND list = ListOnShow();
+  Select(list, {Index(list, split)});
+  ASSERT_EQ(Char(list, '+'), 1u);
+  ASSERT_EQ(Lines(list).size(), 4u);
+  WinSendMsg(Frame.Handle(), UM_RECORD_MOVED, MPFROM2SHORT(static_cast<USHORT>(account_), static_cast<USHORT>(y)),
+             static_cast<MPARAM>(split));
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 1u) << "no split line is left behind under another transaction";
+  EXPECT_STREQ(lines[0]->szPayee, "After");
+  EXPECT_EQ(lines[0]->lSplit, 0);
 }
 
 TEST_F(Page, TheSelectionStatusSumsTheLinesAndNoSelectionReleasesTheToggles) {
