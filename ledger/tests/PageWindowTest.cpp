@@ -6,8 +6,10 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "common/Amounts.h"
+#include "common/Dates.h"
 #include "ledger/tests/BookFixture.h"
 #include "ledger/window/BalancePanel.h"
 #include "platform/testing/ChildProcess.h"
@@ -291,6 +293,41 @@ TEST_F(Page, ARecordMovedToAnotherYearTakesItsShownSplitLinesWithIt) {
   EXPECT_EQ(lines[0]->lSplit, 0);
 }
 
+TEST_F(Page, ANewLineGoesRightBelowTheRecordBeforeItMatchedByItsWholeHandle) {
+  MakeCard();
+  MakeAccount();
+  Write(ThisYear(), 1, 1, "1", "Opening");
+  Open();
+  const HWND list = ListOnShow();
+  const short y = ThisYear();
+  ProfileCache cache = 0;
+  auto insert = [&](std::int32_t handle, short month, std::int32_t previous, short index = 0, short how = 1) {
+    _REC r = Rec(y, month, 1, "-100", "Inserted");
+    r.lhRec = handle;
+    r.lhPrev = previous;
+    return LedgerLineInsert(index, &r, how, &cache, 0, 0);
+  };
+  ASSERT_GE(insert(123, 2, 0), 0);
+  ASSERT_GE(insert(12, 3, 0), 0);
+  ASSERT_GE(insert(4, 3, 0), 0);
+  // The text of handle 123 also holds "_12": the line of record 12 itself is the one meant.
+  const short at = insert(500, 3, 12);
+  auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_GE(at, 1);
+  EXPECT_EQ(lines[static_cast<std::size_t>(at) - 1]->lhRec, 12);
+  EXPECT_EQ(lines[static_cast<std::size_t>(at)]->lhRec, 500);
+  // An index beyond the end with the rebuild switch inserts a new line.
+  EXPECT_GE(insert(600, 4, 0, 99, 0), 0);
+  EXPECT_EQ(Lines(list).size(), 6u);
+  EXPECT_EQ(Lines(list).back()->lhRec, 600);
+  // No page for the year: nothing happens.
+  _REC other = Rec(static_cast<short>(y - 5), 1, 1, "1", "Elsewhere");
+  other.lhRec = 700;
+  EXPECT_EQ(LedgerLineInsert(0, &other, 1, &cache, 0, 0), -1);
+  if (cache) PrfClose(static_cast<HINI>(cache));
+}
+
 TEST_F(Page, TheSelectionStatusSumsTheLinesAndNoSelectionReleasesTheToggles) {
   MakeCard();
   MakeAccount();
@@ -399,6 +436,37 @@ TEST_F(Page, ARecordWrittenByAnotherProgramAppearsWithinTwoTicks) {
   EXPECT_EQ(lines[1]->lhRec, added) << "right below the record before it";
   EXPECT_EQ(GuiVal(lines[2]->szBalance), GuiVal("73"));
   EXPECT_EQ(JournalKeys(), "");
+}
+
+// The editor of another book of the account saves a line: this book shows it after at most
+// two ticks of its timer, and the editor paused the book's timer around its writes.
+TEST_F(Page, ARecordSavedInTheEditorOfAnotherBookAppearsWithinTwoTicks) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  Write(y, 1, 1, "100000", "Opening");
+  Open();
+  const HWND list = ListOnShow();
+  testing_support::ChildProcess editor(testing_support::TestProgram("ledger_editor"),
+                                       {std::to_string(kCard), std::to_string(account_),
+                                        DateFormat(y, 1, 15).str(), "From the other book", "12.50"});
+  // The editor's save sends to this book while the test waits: keep its messages going.
+  std::string said;
+  std::thread reader([&] { said = editor.readLine(); });
+  ASSERT_TRUE(pmtest::WaitFor([&] { return !said.empty(); }, 30000));
+  reader.join();
+  ASSERT_EQ(said, "saved");
+  ASSERT_NE(JournalKeys(), "");
+  Tick();
+  Tick();
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_STREQ(lines[1]->szPayee, "From the other book");
+  EXPECT_EQ(GuiVal(lines[1]->szAmount), GuiVal("-1250"));
+  EXPECT_EQ(GuiVal(lines[1]->szBalance), GuiVal("98750"));
+  EXPECT_TRUE(Frame.Control(kTimer)->IsEnabled()) << "the editor let the timer go again";
+  editor.closeStdin();
+  EXPECT_EQ(editor.wait(), 0);
 }
 
 TEST_F(Page, AnEntryForAnEarlierYearEmptiesTheLaterPagesAndReloadsTheOneOnShow) {
