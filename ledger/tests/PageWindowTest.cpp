@@ -469,6 +469,69 @@ TEST_F(Page, ARecordSavedInTheEditorOfAnotherBookAppearsWithinTwoTicks) {
   EXPECT_EQ(editor.wait(), 0);
 }
 
+TEST_F(Page, ARewrittenTransactionShowsItsSplitLinesAgainAfterThePass) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  Write(y, 2, 1, "1000", "Before");
+  const std::int32_t split = PutSplit(y, 2, 2);
+  Open();
+  const HWND list = ListOnShow();
+  Select(list, {Index(list, split)});
+  ASSERT_EQ(Char(list, '+'), 1u);
+  ASSERT_EQ(Lines(list).size(), 4u);
+  WriteFromAnotherProgram(y, 2, 2, "-50", "Market hall", split);
+  Tick();
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 4u) << "the split lines are shown again under the rewritten line";
+  const LONG at = Index(list, split);
+  EXPECT_STREQ(lines[static_cast<std::size_t>(at)]->szPayee, "Market hall");
+  EXPECT_EQ(lines[static_cast<std::size_t>(at)]->lSplit, 2);
+  EXPECT_EQ(lines[static_cast<std::size_t>(at) + 1]->lSplit, -1);
+  EXPECT_EQ(lines[static_cast<std::size_t>(at) + 2]->lSplit, -1);
+  HINI ini = PrfOpen(kSettingsProfile);
+  EXPECT_EQ(PrfGetKeys(ini, ShowSplitsApplication()).str(), "") << "the note is taken";
+  PrfClose(ini);
+}
+
+TEST_F(Page, TheTickMakesThePageOfANewYearAndDropsAnUnreadableEntry) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  Write(y, 1, 1, "100", "This year");
+  Open();
+  HINI ini = PrfOpen(kSettingsProfile);
+  const std::int32_t four = 7;
+  PrfPutStruct(ini, Journal(), "999999", &four, 4, 1);
+  PrfClose(ini);
+  WriteFromAnotherProgram(static_cast<short>(y - 3), 6, 1, "-5", "Long ago");
+  Tick();
+  const auto tabs = Tabs();
+  EXPECT_NE(std::find(tabs.begin(), tabs.end(), std::to_string(y - 3)), tabs.end()) << "the year's page was made";
+  EXPECT_EQ(JournalKeys(), "") << "the entry of the wrong size went with the others";
+  EXPECT_EQ(Lines(ListOnShow()).size(), 1u);
+}
+
+TEST_F(Page, ABlankFontChangesNothingAndAFontIsStoredForTheAccount) {
+  MakeCard();
+  MakeAccount();
+  Open();
+  const String before = LedgerFont;
+  LedgerFontSet(String("   "));
+  LedgerFontSet(String());
+  EXPECT_EQ(LedgerFont, before);
+  HINI ini = PrfOpen(kSettingsProfile);
+  String stored[1];
+  const String app = AccountApplication(kCard, account_, ".settings");
+  EXPECT_NE(PrfGetString(ini, app, "Font", stored, 1), 0) << "nothing stored";
+  LedgerFontSet(String("10.Courier"));
+  EXPECT_EQ(LedgerFont, String("10.Courier"));
+  ASSERT_EQ(PrfGetString(ini, app, "Font", stored, 1), 0);
+  EXPECT_EQ(stored[0], String("10.Courier"));
+  PrfClose(ini);
+  EXPECT_EQ(GuiGetFont(&Frame), String("10.Courier"));
+}
+
 TEST_F(Page, AnEntryForAnEarlierYearEmptiesTheLaterPagesAndReloadsTheOneOnShow) {
   MakeCard();
   MakeAccount();
