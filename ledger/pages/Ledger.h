@@ -147,7 +147,8 @@ std::string LedgerColumnText(const _LEDGERLINE* line, const char* text);
 LONG LedgerLineTextColour(const _LEDGERLINE* line);
 LONG LedgerBalanceColour(const _LEDGERLINE* line, short accountType);
 void LedgerHeadingsLayout();
-void bookContextMenu(LONG x, LONG y);
+// The page's context menu, opened at the pointer; the menu shown (0 when none).
+HWND bookContextMenu(LONG x, LONG y);
 // Pointers of the program's own that mark lines (made once, registered with the platform).
 inline constexpr ULONG kPtrPostdated = 1015, kPtrFlagged = 1021, kPtrSplitsShown = 1023;
 inline constexpr ULONG kPtrSplitsHidden = 1024, kPtrHidden = 1026;

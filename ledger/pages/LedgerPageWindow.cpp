@@ -260,6 +260,13 @@ void FontDropped(HWND list) {
   WinQueryPresParam(list, PP_FONTNAMESIZE, 0, nullptr, sizeof name - 1, name, 0);
   if (String(name) == LedgerFont) return;
   if (!WinIsWindowVisible(Frame.Handle())) return;
+  // Setting the font on the other pages' lists below tells each of them again.
+  static bool busy = false;
+  if (busy) return;
+  busy = true;
+  struct Clear {
+    ~Clear() { busy = false; }
+  } clear;
   PageOnShow p;
   if (!LedgerPageOnShow(&p)) return;
   WinEnableWindowUpdate(Frame.Handle(), FALSE);
@@ -466,14 +473,14 @@ MRESULT LedgerListSubclass(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 // The items of the ledger's context menu in the order their mnemonics are given.
-void bookContextMenu(LONG, LONG) {
+HWND bookContextMenu(LONG, LONG) {
   PageOnShow p;
-  if (!LedgerPageOnShow(&p)) return;
+  if (!LedgerPageOnShow(&p)) return 0;
   const ULONG top = static_cast<ULONG>(WinSendMsg(hwndNotebook, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, BKA_MAJOR)));
   const HWND pageWindow = static_cast<HWND>(WinSendMsg(hwndNotebook, BKM_QUERYPAGEWINDOWHWND, top, 0));
   if (pageWindow == 0) {
     errorlog("bookContextMenu : error retrieving notebook window hwnd");
-    return;
+    return 0;
   }
   const HWND list = ListOf(p.page);
   int count = 0, seen = 0;
@@ -496,11 +503,11 @@ void bookContextMenu(LONG, LONG) {
   if (DosLoadModule(path, &module) != 0) {
     WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(98).c_str(), "Quondar", 0,
                   MB_OK | MB_ERROR | MB_MOVEABLE);
-    return;
+    return 0;
   }
   const HWND menu = WinLoadMenu(pageWindow, module, kLedgerMenu);
   DosFreeModule(module);
-  if (menu == 0) return;
+  if (menu == 0) return 0;
   auto disable = [&](USHORT id) {
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
   };
@@ -536,4 +543,5 @@ void bookContextMenu(LONG, LONG) {
   WinMapWindowPoints(HWND_DESKTOP, pageWindow, &ptr, 1);
   WinPopupMenu(pageWindow, pageWindow, menu, ptr.x, ptr.y, def,
                PU_POSITIONONITEM | PU_HCONSTRAIN | PU_VCONSTRAIN | PU_SELECTITEM | PU_MOUSEBUTTON1 | PU_KEYBOARD);
+  return menu;
 }

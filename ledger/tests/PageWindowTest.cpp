@@ -328,6 +328,55 @@ TEST_F(Page, ANewLineGoesRightBelowTheRecordBeforeItMatchedByItsWholeHandle) {
   if (cache) PrfClose(static_cast<HINI>(cache));
 }
 
+TEST_F(Page, TheContextMenuFollowsTheSelectionAndItsEditReachesTheEditor) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  const std::int32_t plain = Write(y, 4, 1, "10", "Plain");
+  _REC hidden = Rec(y, 4, 2, "-3", "Hidden");
+  hidden.sFlag = -2;
+  Put(hidden);
+  Write(y, 4, 3, "-4", "Third");
+  Open();
+  const HWND list = ListOnShow();
+  auto attr = [](HWND menu, USHORT id) {
+    return WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MIA_DISABLED) == 0;
+  };
+  auto text = [](HWND menu, USHORT id) {
+    char t[128] = {};
+    WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof t), reinterpret_cast<MPARAM>(t));
+    return std::string(t);
+  };
+  Select(list, {});
+  HWND menu = bookContextMenu(0, 0);
+  ASSERT_NE(menu, 0u);
+  for (USHORT id : {kCtxEdit, kCtxShred, kCtxMemorize, kCtxAttribs, kCtxPostdate, kCtxSetFlag}) EXPECT_FALSE(attr(menu, id)) << id;
+  EXPECT_TRUE(attr(menu, kCtxCreate));
+  EXPECT_EQ(text(menu, kCtxClose), "~Close\tF3");
+  EXPECT_EQ(text(menu, kCtxCreate), "C~reate...\tCtrl+C");
+  WinDestroyWindow(menu);
+  // Three lines, only the third hidden: Postdate and Set flag are off.
+  Select(list, {0, 2, 1});
+  menu = bookContextMenu(0, 0);
+  EXPECT_FALSE(attr(menu, kCtxPostdate));
+  EXPECT_FALSE(attr(menu, kCtxSetFlag));
+  EXPECT_TRUE(attr(menu, kCtxEdit));
+  WinDestroyWindow(menu);
+  // Edit from the menu hands the selection to the editor.
+  Select(list, {0});
+  menu = bookContextMenu(0, 0);
+  ASSERT_TRUE(pmtest::ChooseMenuItem(menu, kCtxEdit));
+  ASSERT_TRUE(pmtest::WaitFor([] { return TransEditorWindow() != 0; }, 5000));
+  const HWND cnr = WinWindowFromID(TransEditorWindow(), 3034);
+  auto* r = reinterpret_cast<RECORDCORE*>(WinSendMsg(cnr, CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+  ASSERT_NE(r, nullptr);
+  _REC rec;
+  CNGetData(static_cast<std::int32_t>(r->hRecord), &rec);
+  EXPECT_EQ(rec.lhRec, plain);
+  WinDestroyWindow(TransEditorWindow());
+  WinDestroyWindow(menu);
+}
+
 TEST_F(Page, TheSelectionStatusSumsTheLinesAndNoSelectionReleasesTheToggles) {
   MakeCard();
   MakeAccount();
@@ -530,6 +579,30 @@ TEST_F(Page, ABlankFontChangesNothingAndAFontIsStoredForTheAccount) {
   EXPECT_EQ(stored[0], String("10.Courier"));
   PrfClose(ini);
   EXPECT_EQ(GuiGetFont(&Frame), String("10.Courier"));
+}
+
+TEST_F(Page, AFontDroppedOnAPageReachesEveryPageAndIsStored) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  Write(y, 1, 1, "10", "This year");
+  Write(static_cast<short>(y - 1), 1, 1, "10", "Last year");
+  Open();
+  const HWND list = ListOnShow();
+  const char* font = "12.Courier";
+  WinSetPresParam(list, PP_FONTNAMESIZE, static_cast<ULONG>(std::strlen(font) + 1), font);
+  pmtest::ProcessEvents(20);
+  EXPECT_EQ(LedgerFont, String(font));
+  for (const PageOnShow& p : LedgerPages()) {
+    char f[64] = {};
+    WinQueryPresParam(ListOf(p.page), PP_FONTNAMESIZE, 0, nullptr, sizeof f, f, 0);
+    EXPECT_STREQ(f, font) << p.page->sYear;
+  }
+  HINI ini = PrfOpen(kSettingsProfile);
+  String stored[1];
+  ASSERT_EQ(PrfGetString(ini, AccountApplication(kCard, account_, ".settings"), "Font", stored, 1), 0);
+  PrfClose(ini);
+  EXPECT_EQ(stored[0], String(font));
 }
 
 TEST_F(Page, AnEntryForAnEarlierYearEmptiesTheLaterPagesAndReloadsTheOneOnShow) {
