@@ -3,6 +3,8 @@
 // page, the hand-off of the selection to the transaction editor, and the balance panel.
 #include <QImage>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <set>
@@ -559,6 +561,32 @@ TEST_F(Page, TheTickMakesThePageOfANewYearAndDropsAnUnreadableEntry) {
   EXPECT_NE(std::find(tabs.begin(), tabs.end(), std::to_string(y - 3)), tabs.end()) << "the year's page was made";
   EXPECT_EQ(JournalKeys(), "") << "the entry of the wrong size went with the others";
   EXPECT_EQ(Lines(ListOnShow()).size(), 1u);
+}
+
+TEST_F(Page, ATickWhileAWorkerRunsShowsTheTimeAndLeavesTheJournal) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  Write(y, 1, 1, "100", "This year");
+  Open();
+  WriteFromAnotherProgram(y, 1, 2, "-5", "Waiting");
+  std::atomic<bool> release{false};
+  ThreadIt = GuiCreateThread([&release] {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }, 0, &Frame);
+  const HWND bar = WinWindowFromID(Frame.Handle(), kStatusBar);
+  WinSetWindowText(WinWindowFromID(bar, kStatusTime), "");
+  FrameTimerTick();
+  char time[16] = {};
+  WinQueryWindowText(WinWindowFromID(bar, kStatusTime), sizeof time, time);
+  EXPECT_EQ(std::strlen(time), 8u) << time;
+  EXPECT_TRUE(ThreadUpdates.IsNull()) << "no journal pass while the worker runs";
+  EXPECT_NE(JournalKeys(), "");
+  release = true;
+  ASSERT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull(); }, 5000));
+  Tick();
+  EXPECT_EQ(JournalKeys(), "");
+  EXPECT_EQ(Lines(ListOnShow()).size(), 2u);
 }
 
 TEST_F(Page, ABlankFontChangesNothingAndAFontIsStoredForTheAccount) {
