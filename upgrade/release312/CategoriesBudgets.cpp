@@ -169,8 +169,7 @@ short BudgetRead312(short hFolder, _BUDGET* pBudget) {
   }
   pBudget->hBudget = FieldLong(At(rec, OldBudget::kHandle), OldBudget::kHandle.width);
   pBudget->hCat = FieldLong(At(rec, OldBudget::kCategory), OldBudget::kCategory.width);
-  const std::int32_t year = FieldLong(At(rec, OldBudget::kYear), OldBudget::kYear.width);
-  pBudget->sYear = year > 9999 ? 10000 : static_cast<short>(year);
+  pBudget->sYear = OldBudget::year(FieldLong(At(rec, OldBudget::kYear), OldBudget::kYear.width));
   OldBudget::amounts(rec, pBudget->iBudget);
   return 0;
 }

@@ -138,6 +138,10 @@ struct OldBudget {
   static constexpr std::int16_t kCategoryYearLength = 16;
   static Field amount(int month) { return {kAmounts + kAmountWidth * month, kAmountWidth}; }
   static void amounts(const char* in, Scaled (&to)[kMonths]);
+  // The stored year as a short: anything above 9999 reads as 10000.
+  static constexpr short year(std::int32_t stored) {
+    return stored > 9999 ? short(10000) : static_cast<short>(stored);
+  }
 };
 
 // Cheque design, 731: handle (11) | name (33) | cheques per page (2) | width, height,
