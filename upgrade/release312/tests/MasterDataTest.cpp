@@ -697,3 +697,58 @@ TEST_F(MasterData, MissingSetsReadAsEmptyAndNothingIsAddedBelowTheSource) {
   FolderCloseAllFiles();
   EXPECT_EQ(Listing(src), before);
 }
+
+// ---- Sets that cannot be opened ----
+
+TEST_F(MasterData, SetsThatCannotBeOpenedFailClearlyAndLeaveTheRecords) {
+  // Data files without the set's header mark: the open fails, nothing is read.
+  fs::create_directories(folder(1));
+  for (const char* name : {"lists.DTA", "fees.DTA", "budgets.DTA"})
+    testing_support::WriteFileBytes(folder(1) / name, std::string(300, 'x'));
+  WriteSet(folder(1), "catgries", kCategories, {Category("1", "2", "a")});
+  const auto before = Listing(src);
+
+  String name("kept");
+  short mark = 7, started = 0;
+  std::int32_t h = 0;
+  const std::int32_t one = 1;
+  EXPECT_EQ(CodeRead312(1, &one, &name, &mark), 1);
+  EXPECT_EQ(CodesList312(1, &h, &name, &mark, &started), 1);
+  EXPECT_EQ(name, String("kept"));
+  EXPECT_EQ(mark, 7);
+
+  _FEES fees;
+  fees.hFee = 1;
+  fees.sFree = 4;
+  // The lookup meets the unopened slot: its guard's code, the record as it was.
+  const short rc = FeesRead312(1, &fees);
+  EXPECT_TRUE(rc == -24 || rc == -40) << rc;
+  EXPECT_EQ(fees.sFree, 4);
+
+  // The category is filled before its budget is looked for.
+  _CATEGORY c;
+  c.hCat = 1;
+  EXPECT_EQ(CategoryRead312(1, &c, 0, &mark), 1);
+  EXPECT_EQ(c.szCat, String("a"));
+  _CATEGORY l;
+  EXPECT_EQ(CategoriesList312(1, &l, 0, &mark, &started), 1);
+  EXPECT_EQ(l.szCat, String("a"));
+  EXPECT_EQ(started, 1);
+  _BUDGET b;
+  b.hCat = 1;
+  b.hBudget = 6;
+  EXPECT_EQ(BudgetRead312(1, &b), 1);
+  EXPECT_EQ(b.hBudget, 6);
+  FolderCloseAllFiles();
+  EXPECT_EQ(Listing(src), before);
+}
+
+TEST_F(MasterData, TheEventsFileIsOpenedBeforeTheHandleIsLookedAt) {
+  SetSource312(String((src / "missing").string()));
+  _EVENT e;
+  e.handle = 0;
+  EXPECT_EQ(EventRead312(&e), 1);
+  const Lines lines = takeLog();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("EventOpenFile : FileCreateDir (folio.0) = ", 0), 0u) << lines[0];
+}
