@@ -5,6 +5,7 @@
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Scaled.h"
 #include "shared/profile/Profile.h"
+#include "upgrade/common/OldSource.h"
 
 namespace oldprofile {
 
@@ -71,7 +72,7 @@ String CardFile(std::int16_t card, const String& name) {
   return CardDirectory(card) + String("\\") + name;
 }
 
-HINI OpenOld(const String& path) { return PrfOpenProfileNoCreate(FileSystemPath(path).c_str()); }
+HINI OpenOld(const String& path) { return oldsource::OpenOldProfile(path); }
 
 std::int16_t CurrentCard() { return Module().card; }
 

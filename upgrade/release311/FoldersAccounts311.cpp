@@ -2,6 +2,7 @@
 // 224 bytes a record) of release 3.11, read by handle or walked in record order.
 #include <cstring>
 
+#include "upgrade/common/OldSource.h"
 #include "upgrade/release311/Module311.h"
 #include "upgrade/release311/Reader311.h"
 #include "upgrade/release311/Scramble311.h"
@@ -11,7 +12,7 @@ namespace reader311 {
 namespace {
 
 String Text(const unsigned char* field, int width) {
-  return GuiStrTrim(GuiStrFromField(reinterpret_cast<const char*>(field), width));
+  return oldsource::FieldText(reinterpret_cast<const char*>(field), width);
 }
 
 String Unscramble(const unsigned char* values, const std::int16_t (&offsets)[10]) {

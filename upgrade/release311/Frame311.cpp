@@ -3,6 +3,7 @@
 #include <map>
 
 #include "store/ErrorLog.h"
+#include "upgrade/common/OldSource.h"
 #include "upgrade/oldprofile/OldProfile.h"
 #include "upgrade/release311/Module311.h"
 #include "upgrade/release311/Reader311.h"
@@ -138,8 +139,7 @@ void Log(const String& text) { reader311::Log(text); }
 using namespace reader311;
 
 void SetSource311(const String& source) {
-  const int n = source.Length();
-  Module().source = (n > 0 && source[n - 1] == '\\') ? GuiStrLeft(source, n - 1) : source;
+  Module().source = oldsource::SourceDirectory(source);
 }
 
 void FileClose311(std::int32_t* handle) {

@@ -12,6 +12,7 @@
 
 #include "platform/testing/BinaryIniWriter.h"
 #include "platform/testing/TempHome.h"
+#include "upgrade/testing/TreeListing.h"
 
 namespace old311 {
 
@@ -111,12 +112,6 @@ inline std::string KeyFile(const std::map<long long, std::pair<int, long long>>&
 
 inline std::string Text0(const std::string& s) { return s + '\0'; }
 
-// Every path below root with its bytes (directories as "<dir>").
-inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> all;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    all[e.path().string()] = e.is_directory() ? "<dir>" : testing_support::ReadFileBytes(e.path());
-  return all;
-}
+using upgrade_testing::Contents;
 
 }  // namespace old311

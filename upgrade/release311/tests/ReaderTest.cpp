@@ -131,7 +131,7 @@ TEST_F(Reader311, PasswordAndAccessCodeEndAtTheFirstZero) {
 }
 
 TEST_F(Reader311, MissingFilesReadAsEmptyAndNothingIsCreated) {
-  const auto before = Snapshot(src);
+  const auto before = Contents(src);
   _FOLDER311 f;
   f.hFolder = 1;
   std::int32_t hFile = 0;
@@ -161,7 +161,7 @@ TEST_F(Reader311, MissingFilesReadAsEmptyAndNothingIsCreated) {
   started = 0;
   EXPECT_EQ(ItemQueryList311(9, "CodeNames", &item, &rest, &started), 1);
   EXPECT_EQ(MainQueryList311(0, &item, &rest, &started), 1);
-  EXPECT_EQ(Snapshot(src), before);
+  EXPECT_EQ(Contents(src), before);
 }
 
 TEST_F(Reader311, AccountGetAndWalkDeliverTheSameFields) {
