@@ -3,6 +3,7 @@
 // the record of one line of its transaction list, the control ids of dialog 3000 and small
 // helpers over the list.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/gui/window/Window.h"
@@ -71,6 +72,11 @@ struct EntryModuleData {
   short cxNumberColumn = 0, cxAmountColumn = 0;
   LONG cxChar = 8;
   short bImportStop = 0;
+  // The statement readers and the calculator, null while they are not installed.
+  std::function<void()> importOfx, importQif;
+  std::function<String(_WINDOW*)> calculator;
+  Thread ThreadImport;                 // the running statement import, null when none
+  String undoTexts[7];                 // number, payee, credit, debit, category, class, memo before a recall
   FIELDINFO* columns[kEntryColumns] = {};
   PFNWP listProc = nullptr;  // the list's procedure before the subclassing
   bool hookInstalled = false;
@@ -136,3 +142,20 @@ void PanelScroll(USHORT command);
 void LineAttribute(USHORT id);
 void ApplySplitSum(_ENTRYLINE* top);
 void EntryClose();
+void Frame1CB_PayeeEnter();
+void EntryPointerHit(LONG x, LONG y);
+void LockRegister(HMODULE module);
+void XFolderRegister(HMODULE module);
+void MemSplitsRegister(HMODULE module);
+MRESULT FrameDragOver(MPARAM dragInfo);
+void FrameCNDrop(MPARAM dragInfo);
+void FrameDropHelp(MPARAM dragInfo);
+void Frame1M_ImportOFXClick();
+void Frame1M_ImportQIFClick();
+void Frame1M_CancelClick();
+void EntryThreadEnded(const Thread& thread);
+void Frame1CB_PostdateClick();
+void Frame1PB_EditPostClick();
+void Frame1CB_HideClick();
+void CalculatorClick(USHORT field);
+void SettingsClick();
