@@ -741,3 +741,30 @@ TEST_F(Recall, ItemRewritesClearTheReferenceInEveryAccount) {
   CLOSEINDEXFILE(file);
   if (c != 0) PrfClose(static_cast<HINI>(c));
 }
+
+TEST_F(Recall, TabRunsThroughTheFieldsOnly) {
+  const USHORT order[] = {kDate, kNumber, kPayee, kCredit, kDebit, kCategory, kClass, kMemo};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), order[i]));
+    pmtest::ProcessEvents();
+    ASSERT_TRUE(pmtest::TypeKey(VK_TAB));
+    pmtest::ProcessEvents();
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    const HWND next = WinWindowFromID(Dlg(), order[i + 1]);
+    EXPECT_TRUE(focus == next || WinQueryWindow(focus, QW_PARENT) == next)
+        << "Tab from " << order[i] << " reached " << WinQueryWindowUShort(focus, QWS_ID);
+  }
+}
+
+TEST_F(Recall, EnterTypedInThePayeeBoxRecallsTheChosenItem) {
+  Memorize("Landlord", 0, rent_, -80000);
+  Reopen();
+  _WINDOW* payees = Entry().wTransMain.Control(kPayee);
+  payees->Select(0);
+  Set(kPayee, "Landlord");
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kPayee));
+  pmtest::ProcessEvents();
+  ASSERT_TRUE(pmtest::TypeKey(VK_ENTER));
+  pmtest::ProcessEvents(50);
+  EXPECT_EQ(T(kDebit), "800.00");
+}
