@@ -39,7 +39,6 @@ void Frame1M_CancelClick() {
   m.wTransMain.Unload();
 }
 
-void EntryClose() { Frame1M_CancelClick(); }
 
 void EntryThreadEnded(const Thread& thread) {
   EntryModuleData& m = Entry();
@@ -53,14 +52,11 @@ void EntryThreadEnded(const Thread& thread) {
 
 // ---- Calculator and settings ----
 
-// The field takes whatever the calculator ends with, an empty text included: with the
-// calculator program already open that empty text wipes the amount typed.
+// The field takes the value the calculator ends with. An empty text (the calculator program
+// already open, or nothing calculated) leaves the amount the user typed as it was.
 void CalculatorClick(USHORT field) {
-  if (!Entry().calculator) {
-    EntryMessage(EntryText(1961), MB_OK | MB_INFORMATION, 0);
-    return;
-  }
-  SetFieldText(field, Entry().calculator(&Entry().wTransMain));
+  const String result = Entry().calculator(&Entry().wTransMain);
+  if (!GuiStrTrim(result).IsEmpty()) SetFieldText(field, result);
 }
 
 void SettingsClick() { EntryMessage(EntryText(1962), MB_OK | MB_INFORMATION, 0); }

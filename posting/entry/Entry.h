@@ -12,6 +12,7 @@
 #include "platform/pm/pmrich.h"
 #include "posting/Posting.h"
 #include "store/Frame.h"
+#include "calculator/Calculator.h"
 
 // ---- Dialog 3000 ----
 inline constexpr USHORT kEntryTemplate = 3000;
@@ -72,9 +73,9 @@ struct EntryModuleData {
   short cxNumberColumn = 0, cxAmountColumn = 0;
   LONG cxChar = 8;
   short bImportStop = 0;
-  // The statement readers and the calculator, null while they are not installed.
+  // The statement readers, null while they are not installed; the calculator's entry point.
   std::function<void()> importOfx, importQif;
-  std::function<String(_WINDOW*)> calculator;
+  std::function<String(_WINDOW*)> calculator = CalculateIt;
   Thread ThreadImport;                 // the running statement import, null when none
   String undoTexts[7];                 // number, payee, credit, debit, category, class, memo before a recall
   FIELDINFO* columns[kEntryColumns] = {};
@@ -141,7 +142,6 @@ void PanelLayout(short position);
 void PanelScroll(USHORT command);
 void LineAttribute(USHORT id);
 void ApplySplitSum(_ENTRYLINE* top);
-void EntryClose();
 void Frame1CB_PayeeEnter();
 void EntryPointerHit(LONG x, LONG y);
 void LockRegister(HMODULE module);

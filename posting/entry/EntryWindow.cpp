@@ -402,6 +402,11 @@ MRESULT EntryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (swp && (swp->fl & SWP_SIZE)) GuiBroadcastMsg(hwnd, GUI_SIZE, 0, 0);
       break;
     }
+    case WM_CLOSE:
+      // The title bar's close is the close command: it asks about unsaved lines and waits
+      // for a running import like Cancel.
+      Frame1M_CancelClick();
+      return 0;
     case WM_DESTROY: FrameDestroy(); break;
     case WM_ACTIVATE: if (SHORT1FROMMP(mp1)) FrameActivate(); break;
     case WM_MOVE: FrameMove(hwnd); break;

@@ -325,26 +325,38 @@ TEST_F(Recall, CancelDuringAnImportWaitsForItsEndThenAsks) {
 }
 
 TEST_F(Recall, CancelWithAnEmptyListClosesAtOnce) {
+  Enter("03/10/2024", "Shop", "1.00", "");
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
+  WinSendMsg(Dlg(), WM_CLOSE, 0, 0);
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << "the title bar's close asks like Cancel";
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, Text(216));
+  ASSERT_NE(Dlg(), 0u);
+  while (_ENTRYLINE* l = FirstTop()) RemoveLine(l);
+  pmtest::ClearMessageBoxes();
   Cmd(kMenuCancel);
   EXPECT_EQ(Dlg(), 0u);
   EXPECT_TRUE(pmtest::MessageBoxes().empty());
 }
 
-TEST_F(Recall, CalculatorAndSettingsNotInstalledAreReported) {
+TEST_F(Recall, CalculatorResultsReplaceTheAmountAndSettingsAreReported) {
+  const auto calculator = Entry().calculator;
+  _WINDOW* owner = nullptr;
   Set(kCredit, "5.00");
+  // With the calculator program open the calculator gives an empty text: the typed amount stays.
+  Entry().calculator = [&](_WINDOW* w) {
+    owner = w;
+    return String("");
+  };
   Cmd(kCreditCalc);
-  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
-  EXPECT_EQ(pmtest::MessageBoxes()[0].text, Text(1961));
   EXPECT_EQ(T(kCredit), "5.00");
-  // With the calculator program open the calculator gives an empty text: the amount goes.
-  Entry().calculator = [](_WINDOW*) { return String(""); };
-  Cmd(kCreditCalc);
-  EXPECT_EQ(T(kCredit), "");
+  EXPECT_EQ(owner, &Entry().wTransMain) << "run over the editor";
   Entry().calculator = [](_WINDOW*) { return String("7.25"); };
   Cmd(kDebitCalc);
   EXPECT_EQ(T(kDebit), "7.25");
-  Entry().calculator = nullptr;
+  Entry().calculator = calculator;
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
   Cmd(kMenuSettings);
+  ASSERT_FALSE(pmtest::MessageBoxes().empty());
   EXPECT_EQ(pmtest::MessageBoxes().back().text, Text(1962));
 }
 
