@@ -83,9 +83,11 @@ void DLG_XFolderPB_OKClick(HWND dlg) {
     g_xfolder.Dismiss(-1);
     return;
   }
-  // The code is kept as a hash: a card without one lets every entry through.
+  // The code is kept as a hash: a card without one lets every entry through. The typed
+  // text counts exactly as typed, so blanks around it do not match the (trimmed) code.
+  const String typed(WinQueryWindowString(WinWindowFromID(dlg, kCode)));
   const bool ok = folder.szAccessCode.IsEmpty() ||
-                  FolderCheckAccessCode(&cache, folder.hFolder, String(WinQueryWindowString(WinWindowFromID(dlg, kCode)))) == 0;
+                  (typed == GuiStrTrim(typed) && FolderCheckAccessCode(&cache, folder.hFolder, typed) == 0);
   if (cache != 0) PrfClose(static_cast<HINI>(cache));
   if (!ok) {
     EntryMessage(EntryText(180), MB_OK | MB_ERROR, 5012);

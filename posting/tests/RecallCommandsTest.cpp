@@ -780,3 +780,36 @@ TEST_F(Recall, EnterTypedInThePayeeBoxRecallsTheChosenItem) {
   pmtest::ProcessEvents(50);
   EXPECT_EQ(T(kDebit), "800.00");
 }
+
+TEST_F(CardTransfer, TheOtherCardsAccessCodeMustMatchExactly) {
+  ProfileCache c = 0;
+  _FOLDER office;
+  office.hFolder = other_;
+  ASSERT_EQ(FolderRead(&c, &office), 0);
+  office.szAccessCode = "Key7";
+  ASSERT_EQ(FolderWrite(&c, &office), kStoreOk);
+  ASSERT_EQ(FolderCheckAccessCode(&c, other_, "Key7"), kStoreOk);
+  ASSERT_NE(FolderCheckAccessCode(&c, other_, "key7"), kStoreOk);
+  if (c != 0) PrfClose(static_cast<HINI>(c));
+  Enter("03/10/2024", "Cash out", "", "50.00");
+  WinEnableControl(Dlg(), kTransferCard, TRUE);
+  pmtest::QueueDialogAction([](HWND d) {
+    pmtest::ClickItem(d, 3082, 0);  // "Office"
+    pmtest::ClickItem(d, 3084, 0);
+    EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(d, DID_OK)));
+    EXPECT_EQ(WinQueryLboxItemString(WinWindowFromID(d, 3082), 0), "Office");
+    for (const char* wrong : {"Key7 ", "key7", ""}) {
+      WinSetDlgItemText(d, 3086, wrong);
+      pmtest::Click(d, DID_OK);
+      pmtest::ProcessEvents();
+      EXPECT_NE(WinWindowFromID(d, 3086), 0u) << "the dialog stays open for '" << wrong << "'";
+    }
+    WinSetDlgItemText(d, 3086, "Key7");
+    pmtest::Click(d, DID_OK);
+  });
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kTransferCard, BN_CLICKED), 0);
+  std::vector<std::string> texts;
+  for (const auto& b : pmtest::MessageBoxes()) texts.push_back(b.text);
+  EXPECT_EQ(texts, (std::vector<std::string>(3, Text(180))));
+  EXPECT_EQ(Lines()[0]->hTransFolder, other_);
+}
