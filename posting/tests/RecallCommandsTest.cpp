@@ -813,3 +813,32 @@ TEST_F(CardTransfer, TheOtherCardsAccessCodeMustMatchExactly) {
   EXPECT_EQ(texts, (std::vector<std::string>(3, Text(180))));
   EXPECT_EQ(Lines()[0]->hTransFolder, other_);
 }
+
+TEST_F(Recall, ARealDragOnTheListDropsOnlyFromTheOwnAccount) {
+  _REC a = Rec(2024, 3, 1, "-1000", "First");
+  const std::int32_t ha = Store(a);
+  const HWND list = WinWindowFromID(Dlg(), kList);
+  RECTL r{};
+  WinQueryWindowRect(list, &r);
+  POINTL mid{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+  WinMapWindowPoints(list, HWND_DESKTOP, &mid, 1);
+  auto drag = [&](short account, USHORT keys) {
+    PDRAGINFO di = DrgAllocDraginfo(1);
+    DRAGITEM it;
+    it.hwndItem = Dlg();
+    it.ulItemID = static_cast<ULONG>(ha);
+    it.hstrContainerName = DrgAddStrHandle("1");
+    it.hstrSourceName = DrgAddStrHandle(std::to_string(account).c_str());
+    DrgSetDragitem(di, &it, sizeof it, 0);
+    DrgTestQueueDrop(list, mid.x, mid.y, keys);
+    const HWND target = DrgDrag(Dlg(), di, nullptr, 0, VK_ENDDRAG, nullptr);
+    DrgFreeDraginfo(di);
+    return target;
+  };
+  EXPECT_EQ(drag(savings_, KC_CTRL), 0u) << "another account's records are refused";
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(drag(bank_, KC_SHIFT), 0u) << "a move is refused";
+  EXPECT_EQ(drag(bank_, KC_CTRL), list);
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(Lines()[0]->lhRec, ha);
+}
