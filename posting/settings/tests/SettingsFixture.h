@@ -73,6 +73,7 @@ class SettingsFixture : public ::testing::Test {
     CloseCache();
     Entry().hFolder = kCard;
     Entry().hAccount = bank_;
+    pmtest::ClearMessageBoxes();  // the category's question
   }
   void TearDown() override {
     if (PostDialogWindow()) WinDestroyWindow(PostDialogWindow());
