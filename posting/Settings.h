@@ -36,6 +36,7 @@ void tSettings();
 void FSetNotebookCreate(short newStyle);
 void FSetNotebookPageCreate(HWND page, const String& tabText);
 void FSetNotebookPageSel(HWND page);
+bool SettingsNotebookRunning();  // from the start of an opening to the end of its thread
 HWND SettingsFrameWindow();  // 0 while the notebook is not open in this process
 // The page windows while the notebook is open (0 otherwise): 0 lists, 1 cheques, 2 fees.
 HWND SettingsPage(int page);

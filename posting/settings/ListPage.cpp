@@ -76,7 +76,7 @@ short Card() { return SetFolder(); }
 
 _MAINTITEM* Query(const _MAINTITEM* base, ULONG how) {
   auto* r = reinterpret_cast<_MAINTITEM*>(WinSendMsg(Tree(), CM_QUERYRECORD, reinterpret_cast<MPARAM>(base),
-                                                     MPFROM2SHORT(how, CMA_ITEMORDER)));
+                                                     MPFROM2SHORT(how, 0)));
   return reinterpret_cast<MPARAM>(r) == static_cast<MPARAM>(-1) ? nullptr : r;
 }
 _MAINTITEM* FirstChild(const _MAINTITEM* r) { return Query(r, CMA_FIRSTCHILD); }

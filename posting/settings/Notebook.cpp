@@ -30,6 +30,7 @@ const DLGTEMPLATE kTemplate = {
 
 SettingsModuleData& M() { return Settings(); }
 bool g_hook = false;
+ULONG g_switchEntry = 0;
 
 String Title() { return "QD [" + SText(906) + "]"; }
 
@@ -45,7 +46,7 @@ void FSetLayout(HWND hwnd) {
 }
 
 void FSetCreate(HWND hwnd) {
-  WinAddSwitchEntry(hwnd, Title().c_str());
+  g_switchEntry = WinAddSwitchEntry(hwnd, Title().c_str());
   hwndHelpInstance = SetHelp();
   g_hook = WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0) != 0;
   WinSetWindowText(hwnd, SText(906).c_str());
@@ -53,6 +54,10 @@ void FSetCreate(HWND hwnd) {
 }
 
 void FSetDestroy() {
+  // The entry would outlive the window: every later opening, in any program, would take it
+  // for an open notebook and never open one again.
+  if (g_switchEntry != 0) WinRemoveSwitchEntry(g_switchEntry);
+  g_switchEntry = 0;
   if (g_hook && SetHelp() != 0) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   g_hook = false;
 }
@@ -111,6 +116,7 @@ void SettingsRegisterFrame(HMODULE module) {
   WinRegisterDlgTemplate(module, kTemplate);
 }
 
+bool SettingsNotebookRunning() { return M().settingsRunning; }
 HWND SettingsFrameWindow() { return M().FSet.Handle(); }
 HWND SettingsNotebook() { return M().FSet.Handle() ? M().hwndNotebook : 0; }
 HWND SettingsPage(int page) {
@@ -134,13 +140,14 @@ void ExternalTransSettings(short card, short account, const String& font, std::i
   if (!font.IsNull() && !font.IsEmpty()) SetFont() = font;
   SetFolder() = card;
   SetAccount() = account;
+  M().settingsRunning = true;
   GuiCreateThread(tSettings, 0, GuiNullWindow());
 }
 
 void tSettings() {
   SettingsEnsureStarted();
   SettingsModuleData& m = M();
-    m.settingsRunning = true;
+  m.settingsRunning = true;
   // 1. Where the focus is now, to give it back at the end.
   const HWND focus = WinQueryFocus(HWND_DESKTOP);
   // 2, 3. The card, the account and the numbering they use.

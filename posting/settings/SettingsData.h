@@ -2,6 +2,7 @@
 // What the postdated item dialog, the settings notebook and its pages share: their template
 // ids, the module data that is theirs alone (the card, account, font, help instance and
 // cheque numbering flag are the editor's, one copy per process), and small helpers.
+#include <atomic>
 #include <cstdint>
 
 #include "platform/gui/core/String.h"
@@ -35,7 +36,7 @@ struct SettingsModuleData {
   _WINDOW FSet, DLG_Set1, DLG_Set2, DLG_Set4;
   HWND hwndNotebook = 0;
   short bLedgerReload = 0;
-  bool settingsRunning = false;
+  std::atomic<bool> settingsRunning{false};  // read by the thread that opened it
 };
 SettingsModuleData& Settings();
 

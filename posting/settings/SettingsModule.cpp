@@ -41,8 +41,11 @@ SettingsModuleData& Settings() {
 }
 
 void SettingsStart() { std::call_once(g_started, Register); }
+// The editor's start resets the module data the windows share: it runs once, never under
+// an open window.
 void SettingsEnsureStarted() {
-  PostingStart();
+  static std::once_flag editor;
+  std::call_once(editor, PostingStart);
   SettingsStart();
 }
 HMODULE SettingsModuleHandle() { return WinModuleHandle(kPostingLibraryName); }

@@ -50,7 +50,8 @@ class SettingsFixture : public ::testing::Test {
     std::filesystem::create_directory(home_.file("folio.0"));
     std::filesystem::create_directory(home_.file("folio.1"));
     SetNational(",", ".", 2);
-    WinInitialize(0);
+    GuiInitApp("qdposting_settings_tests", "Settings tests");
+    GuiInitWindows();  // the task list between programs too
     pmtest::EnableTestMode();
     GuiSetClock([] { return GuiDateTime(2024, 3, 25, 10); });
     PostingStart();
@@ -81,6 +82,7 @@ class SettingsFixture : public ::testing::Test {
     CloseCache();
     pmtest::ClearMessageBoxes();
     GuiResetClock();
+    GuiExitWindows();  // the bus lives in this test's runtime directory
   }
   void CloseCache() {
     if (cache_ != 0) PrfClose(static_cast<HINI>(cache_));
