@@ -22,10 +22,10 @@ constexpr LONG kHelpRoom = 50;  // pixels below the notebook for the Help button
 constexpr const char* kPosName = "wTransSet";
 
 const DLGTEMPLATE kTemplate = {
-    kFSetTemplate, nullptr, "Transaction Settings", 0, 0, 300, 250, 0,
+    kFSetTemplate, nullptr, "Transaction Settings", 0, 0, 344, 268, 0,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON, nullptr,
     {
-        {WC_BUTTON, kHelpButton, "Help", 125, 6, 50, 14, BS_PUSHBUTTON | BS_HELP | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, kHelpButton, "Help", 147, 6, 50, 14, BS_PUSHBUTTON | BS_HELP | WS_TABSTOP | WS_GROUP},
     }};
 
 SettingsModuleData& M() { return Settings(); }
@@ -250,7 +250,10 @@ void FSetNotebookPageCreate(HWND page, const String& tabText) {
   const ULONG id = static_cast<ULONG>(
       WinSendMsg(book, BKM_INSERTPAGE, 0, MPFROM2SHORT(BKA_MAJOR | BKA_AUTOPAGESIZE | BKA_STATUSTEXTON, BKA_LAST)));
   if (!id) return;
-  WinSendMsg(book, BKM_SETTABTEXT, static_cast<MPARAM>(id), reinterpret_cast<MPARAM>(tabText.c_str()));
+  // The platform's notebook draws a "~" as it stands: the tab shows the text without it.
+  std::string shown = tabText.str();
+  std::erase(shown, '~');
+  WinSendMsg(book, BKM_SETTABTEXT, static_cast<MPARAM>(id), reinterpret_cast<MPARAM>(shown.c_str()));
   WinSendMsg(book, BKM_SETPAGEWINDOWHWND, static_cast<MPARAM>(id), static_cast<MPARAM>(page));
 }
 

@@ -57,7 +57,7 @@ const DLGTEMPLATE kTemplate = {
         {WC_STATIC, kOfEvery, "Of every:", 118, 125, 50, 8, SS_TEXT | WS_HIDE},
         {WC_SPINBUTTON, kMonthStep, "", 172, 123, 90, 12, kSpin | WS_HIDE},
         {WC_SPINBUTTON, kPeriod, "", 172, 123, 90, 12, kSpin | WS_HIDE},
-        {WC_STATIC, kAdjustLabel, "Adjust (Sat / Sun):", 118, 95, 90, 8, SS_TEXT | WS_HIDE},
+        {WC_STATIC, kAdjustLabel, "Adjust (Sat / Sun):", 118, 95, 144, 8, SS_TEXT | DT_MNEMONIC | WS_HIDE},
         {WC_SPINBUTTON, kAdjust, "", 172, 79, 90, 12, kSpin | WS_HIDE},
         {WC_STATIC, kInterestGroup, "Interest rate (890)", 4, 22, 264, 42, SS_GROUPBOX},
         {WC_BUTTON, kNoInterest, "None (343)", 10, 46, 252, 10, BS_AUTORADIOBUTTON | kGroup},
