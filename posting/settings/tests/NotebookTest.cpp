@@ -434,3 +434,48 @@ TEST_F(NotebookTest, FeesDeleteKeepsTheRecordWithZeros) {
 
 }  // namespace
 }  // namespace settings_test
+
+namespace settings_test {
+namespace {
+
+USHORT FocusId() {
+  const HWND f = WinQueryFocus(HWND_DESKTOP);
+  return f ? WinQueryWindowUShort(f, QWS_ID) : 0;
+}
+
+// Tab stops strictly at WS_TABSTOP, a radio group counts once, disabled and hidden controls
+// are passed over; the notebook turns its pages with Ctrl+PgDn and Ctrl+PgUp.
+TEST_F(NotebookTest, KeysMoveAsTheTemplatesSay) {
+  ASSERT_EQ(PostFromBook(kCard, 2024, 3, 15, "Rent", nullptr, "", 0, 0), 0);
+  const HWND dlg = PostDialogWindow();
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, 3046));
+  std::vector<USHORT> order;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(pmtest::TypeKey(VK_TAB));
+    order.push_back(FocusId());
+  }
+  // name, Add, the repetition group, the interest group, Cancel, Help (OK, Change and Delete
+  // are disabled, the option controls of One time hidden)
+  EXPECT_EQ(order, (std::vector<USHORT>{3047, 3050, 3071, DID_CANCEL, 3076, 3046}));
+  WinDestroyWindow(dlg);
+  std::vector<ULONG> tops;
+  Run(bank_, [&](HWND) {
+    const HWND book = SettingsNotebook();
+    WinSetFocus(HWND_DESKTOP, book);
+    auto top = [&] { return static_cast<ULONG>(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0))); };
+    tops.push_back(top());
+    pmtest::TypeKey(VK_PAGEDOWN, KC_CTRL);
+    tops.push_back(top());
+    pmtest::TypeKey(VK_PAGEDOWN, KC_CTRL);
+    tops.push_back(top());
+    pmtest::TypeKey(VK_PAGEUP, KC_CTRL);
+    tops.push_back(top());
+  });
+  ASSERT_EQ(tops.size(), 4u);
+  EXPECT_NE(tops[0], tops[1]);
+  EXPECT_NE(tops[1], tops[2]);
+  EXPECT_EQ(tops[3], tops[1]);
+}
+
+}  // namespace
+}  // namespace settings_test
