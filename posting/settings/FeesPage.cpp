@@ -1,6 +1,7 @@
 // The transaction fees page (template 3110): the card's fee schedule per transaction code
 // and for the two fixed entries above the codes: free items a month, the minimum balance,
 // and what an item costs below and above it. The page only stores the schedule.
+#include "calculator/Calculator.h"
 #include "common/Amounts.h"
 #include "platform/gui/window/guikit.h"
 #include "posting/Posting.h"
@@ -193,7 +194,10 @@ MRESULT DLG_Set4Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case kSave: DLG_Set4PB_SaveClick(); break;
         case kUndo: DLG_Set4PB_UndoClick(); break;
         case kDelete: DLG_Set4PB_DelClick(); break;
-        default: break;  // the calculator buttons wait for the calculator library
+        case kMinCalc: SetText(kMin, CalculateIt(&M().DLG_Set4)); break;
+        case kOwedCalc: SetText(kOwed, CalculateIt(&M().DLG_Set4)); break;
+        case kCostCalc: SetText(kCost, CalculateIt(&M().DLG_Set4)); break;
+        default: break;
       }
       return 0;
     case WM_HELP: {

@@ -123,14 +123,6 @@ void Redraw(_MAINTITEM* r = nullptr) {
 }
 void Sort() { WinSendMsg(Tree(), CM_SORTRECORD, reinterpret_cast<MPARAM>(&DLG_Set1CNSort), 0); }
 void Expand(_MAINTITEM* r) { WinSendMsg(Tree(), CM_EXPANDTREE, reinterpret_cast<MPARAM>(&r->core), 0); }
-void Select(_MAINTITEM* r) {
-  WinSendMsg(Tree(), CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(&r->core), MPFROM2SHORT(TRUE, CRA_SELECTED));
-}
-_MAINTITEM* Root(LONG type) {
-  for (_MAINTITEM* r = FirstTop(); r; r = NextSibling(r))
-    if (r->sType == type) return r;
-  return nullptr;
-}
 // The item just below a root that r is or belongs to.
 _MAINTITEM* TopItem(_MAINTITEM* r) {
   while (r) {

@@ -173,7 +173,9 @@ TEST_F(PostDialogTest, RuleIsCheckedAgainstTheDate) {
     EXPECT_EQ(!g_told.empty(), c.accepted) << c.label;
     EXPECT_EQ(PostDialogWindow() == 0, c.accepted) << c.label << ": a refused rule keeps the dialog open";
     EXPECT_EQ(pmtest::MessageBoxes().size(), c.accepted ? 0u : 1u) << c.label;
-    if (!c.accepted && !pmtest::MessageBoxes().empty()) EXPECT_EQ(pmtest::MessageBoxes()[0].id, 5010u) << c.label;
+    if (!c.accepted && !pmtest::MessageBoxes().empty()) {
+      EXPECT_EQ(pmtest::MessageBoxes()[0].id, 5010u) << c.label;
+    }
     if (PostDialogWindow()) WinDestroyWindow(PostDialogWindow());
   }
 }
