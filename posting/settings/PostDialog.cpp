@@ -373,13 +373,13 @@ void DLG_PostOKClick() {
   } else if (Checked(kFromEntry)) {
     EditorPostdateSet();
   }
-  WinDestroyWindow(Dlg());
+  M().DLG_Post.Unload();  // the binding forgets the handle too
 }
 
 void DLG_PostCancelClick() {
   const HWND reply = static_cast<HWND>(std::atol(ItemString(Dlg(), kReplyTo).c_str()));
   if (reply == 0 && Checked(kFromEntry)) EditorPostdateButtonFollowsBox();
-  WinDestroyWindow(Dlg());
+  M().DLG_Post.Unload();  // the binding forgets the handle too
 }
 
 ULONG HelpPanelOf(USHORT id) {

@@ -41,13 +41,9 @@ SettingsModuleData& Settings() {
 }
 
 void SettingsStart() { std::call_once(g_started, Register); }
-// The editor's start resets the module data the windows share: it runs once, never under
-// an open window.
-void SettingsEnsureStarted() {
-  static std::once_flag editor;
-  std::call_once(editor, PostingStart);
-  SettingsStart();
-}
+// Not the editor's start: it resets the module data the windows share (the card and
+// account of an open editor among them).
+void SettingsEnsureStarted() { SettingsStart(); }
 HMODULE SettingsModuleHandle() { return WinModuleHandle(kPostingLibraryName); }
 
 String SText(std::int32_t n) { return StrFromTable(n); }

@@ -41,12 +41,12 @@ class SettingsLook : public SettingsFixture {
         ASSERT_TRUE(pmtest::SendKey(dlg, 3067, VK_UP));
       }
       Check(dlg, std::string("postdate-") + names[i] + suffix, face, misfits);
-      WinDestroyWindow(dlg);
+      PostDialog()->Unload();
     }
     const std::int32_t none = 0;
     PostFromCalendar(2024, 3, 15, &none, "Dentist", nullptr, "", 0, 0);
     Check(PostDialogWindow(), "postdate-calendar" + suffix, face, misfits);
-    WinDestroyWindow(PostDialogWindow());
+    PostDialog()->Unload();
   }
   void Notebook(const std::string& suffix, const testing_support::FitFace& face,
                 std::vector<testing_support::Misfit>* misfits) {

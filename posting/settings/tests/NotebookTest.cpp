@@ -457,7 +457,7 @@ TEST_F(NotebookTest, KeysMoveAsTheTemplatesSay) {
   // name, Add, the repetition group, the interest group, Cancel, Help (OK, Change and Delete
   // are disabled, the option controls of One time hidden)
   EXPECT_EQ(order, (std::vector<USHORT>{3047, 3050, 3071, DID_CANCEL, 3076, 3046}));
-  WinDestroyWindow(dlg);
+  PostDialog()->Unload();
   std::vector<ULONG> tops;
   Run(bank_, [&](HWND) {
     const HWND book = SettingsNotebook();
@@ -475,6 +475,93 @@ TEST_F(NotebookTest, KeysMoveAsTheTemplatesSay) {
   EXPECT_NE(tops[0], tops[1]);
   EXPECT_NE(tops[1], tops[2]);
   EXPECT_EQ(tops[3], tops[1]);
+}
+
+}  // namespace
+}  // namespace settings_test
+
+#include "store/Designs.h"
+
+namespace settings_test {
+namespace {
+
+// The editor's Settings command starts the thread itself: the notebook is owned by the
+// editor, and on closing the editor's lists are read again, its numbers led by the next
+// cheque number.
+TEST_F(NotebookTest, ClosingRefillsTheOpenEditorsLists) {
+  ASSERT_EQ(TransInvoke(kCard, bank_, kTransNew, "", nullptr, 0, 0), 0);
+  const HWND editor = TransEditorWindow();
+  ASSERT_NE(editor, 0u);
+  WinSendDlgItemMsg(editor, 3005, LM_DELETEALL, 0, 0);  // as the command empties them
+  std::int32_t next = 0;
+  ASSERT_EQ(CodeWrite(&cache_, kCard, &next, "DEP"), 0);
+  CloseCache();
+  bool ran = false;
+  HWND owner = 0;
+  pmtest::QueueDialogAction([&](HWND frame) {
+    ran = true;
+    owner = WinQueryWindow(frame, QW_OWNER);
+    WinSendMsg(frame, WM_CLOSE, 0, 0);
+  });
+  GuiCreateThread(tSettings, 0, GuiNullWindow());
+  ASSERT_TRUE(pmtest::WaitFor([&] { return ran && !SettingsNotebookRunning(); }, 15000));
+  EXPECT_EQ(owner, editor);
+  EXPECT_EQ(Items(editor, 3005), (std::vector<std::string>{"1", "ATM", "DEP"}));
+  EXPECT_EQ(Entry().hFolder, kCard) << "the editor still serves its card";
+  Entry().wTransMain.Unload();
+}
+
+// Undelete takes the mark off again (a design's delete flag runs the other way); the
+// container asks the page to draw each line's text in its colour.
+TEST_F(NotebookTest, UndeleteRestoresMarkedItems) {
+  _DESIGN design;
+  design.szDesign = "Blue cheque";
+  ASSERT_EQ(DesignWrite(&cache_, kCard, &design), 0);
+  CloseCache();
+  struct Case {
+    const char* root;
+    const char* name;
+  } cases[] = {{"Classes", "Home"}, {"Designs", "Blue cheque"}};
+  for (const Case& c : cases) {
+    LONG afterDelete = -1, afterUndelete = -1;
+    bool undeleteOn = true;
+    Run(bank_, [&](HWND) {
+      Line* root = Root(c.root);
+      Expand(root);
+      Line* item = Child(root, c.name);
+      ASSERT_NE(item, nullptr) << c.root;
+      SelectLine(item);
+      Cmd(Page(0), kDelete);
+      afterDelete = item->bDeteled;
+      Cmd(Page(0), kUndelete);
+      afterUndelete = item->bDeteled;
+      undeleteOn = On(Page(0), kUndelete);
+    });
+    EXPECT_EQ(afterDelete, 1) << c.root;
+    EXPECT_EQ(afterUndelete, 0) << c.root;
+    EXPECT_FALSE(undeleteOn) << c.root;
+  }
+  short mark = 1;
+  String name;
+  EXPECT_EQ(ClassRead(&cache_, kCard, home_class_, &name, &mark), 0);
+  EXPECT_EQ(mark, 0) << "the class is stored without its mark";
+  _DESIGN back;
+  back.hDesign = design.hDesign;
+  mark = 1;
+  EXPECT_EQ(DesignRead(&cache_, kCard, &back, &mark), 0);
+  EXPECT_EQ(mark, 0);
+}
+
+// A ready message from the category editor switches the Categories button.
+TEST_F(NotebookTest, CategoryEditorReadyMessageSwitchesTheButton) {
+  std::vector<bool> states;
+  Run(bank_, [&](HWND frame) {
+    WinSendMsg(frame, UM_CHILD_READY, MPFROM2SHORT(0, 1), 0);
+    states.push_back(On(Page(0), 3099));
+    WinSendMsg(frame, UM_CHILD_READY, MPFROM2SHORT(5, 1), 0);
+    states.push_back(On(Page(0), 3099));
+  });
+  EXPECT_EQ(states, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

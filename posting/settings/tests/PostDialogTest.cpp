@@ -176,7 +176,7 @@ TEST_F(PostDialogTest, RuleIsCheckedAgainstTheDate) {
     if (!c.accepted && !pmtest::MessageBoxes().empty()) {
       EXPECT_EQ(pmtest::MessageBoxes()[0].id, 5010u) << c.label;
     }
-    if (PostDialogWindow()) WinDestroyWindow(PostDialogWindow());
+    if (PostDialogWindow()) PostDialog()->Unload();
   }
 }
 

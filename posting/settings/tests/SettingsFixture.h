@@ -77,7 +77,7 @@ class SettingsFixture : public ::testing::Test {
     pmtest::ClearMessageBoxes();  // the category's question
   }
   void TearDown() override {
-    if (PostDialogWindow()) WinDestroyWindow(PostDialogWindow());
+    if (PostDialogWindow()) PostDialog()->Unload();
     for (auto& [account, file] : files_) CLOSEINDEXFILE(file);
     CloseCache();
     pmtest::ClearMessageBoxes();
