@@ -1,6 +1,8 @@
 // The transaction fees page (template 3110): the card's fee schedule per transaction code
 // and for the two fixed entries above the codes: free items a month, the minimum balance,
 // and what an item costs below and above it. The page only stores the schedule.
+#include <algorithm>
+
 #include "calculator/Calculator.h"
 #include "common/Amounts.h"
 #include "platform/gui/window/guikit.h"
@@ -105,7 +107,10 @@ void DLG_Set4PB_SaveClick() {
   if (!any) return;
   // The leading number of the text, as the user typed it (what the disabled fields hold
   // counts too).
-  f.sFree = static_cast<short>(GuiVal(ItemString(Page(), kFree)).ToLong());
+  // A number past the short's range is held at its end: cut to 16 bits it would store a
+  // count of the wrong size and sign.
+  const std::int32_t free = GuiVal(ItemString(Page(), kFree)).ToLong();
+  f.sFree = static_cast<short>(std::clamp<std::int32_t>(free, -32768, 32767));
   f.iMin = DollarToScaled(ItemString(Page(), kMin));
   f.iOwed = DollarToScaled(ItemString(Page(), kOwed));
   f.iCost = DollarToScaled(ItemString(Page(), kCost));

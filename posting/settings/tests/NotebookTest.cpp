@@ -566,3 +566,30 @@ TEST_F(NotebookTest, CategoryEditorReadyMessageSwitchesTheButton) {
 
 }  // namespace
 }  // namespace settings_test
+
+namespace settings_test {
+namespace {
+
+// Free items as typed: the leading number counts, within the range a count can hold.
+TEST_F(NotebookTest, FreeItemsAreReadFromTheLeadingNumber) {
+  const struct {
+    const char* typed;
+    short stored;
+  } cases[] = {{"12", 12}, {"4 items", 4}, {"abc", 0}, {"", 0}, {"99999", 32767}, {"-5", -5}};
+  for (const auto& c : cases) {
+    Run(bank_, [&](HWND) {
+      Turn(2);
+      ASSERT_TRUE(pmtest::ClickItem(Page(2), kFeeList, 2));
+      Set(Page(2), kFree, c.typed);
+      Cmd(Page(2), kSave);
+    });
+    _FEES f;
+    f.hFee = atm_;
+    ASSERT_EQ(FeesRead(&cache_, kCard, &f), 0) << c.typed;
+    EXPECT_EQ(f.sFree, c.stored) << c.typed;
+    CloseCache();
+  }
+}
+
+}  // namespace
+}  // namespace settings_test
