@@ -593,3 +593,32 @@ TEST_F(NotebookTest, FreeItemsAreReadFromTheLeadingNumber) {
 
 }  // namespace
 }  // namespace settings_test
+
+#include "platform/testing/ChildProcess.h"
+
+namespace settings_test {
+namespace {
+
+// The account's book in a program of its own: a change on the list page makes the notebook
+// send it UM_LEDGER_RELOAD when it closes, and it has handled it before the thread ends.
+TEST_F(NotebookTest, BookInAnotherProgramReloadsAfterAChange) {
+  testing_support::ChildProcess book(testing_support::TestProgram("settings_book"),
+                                     {std::to_string(kCard), std::to_string(bank_)});
+  ASSERT_TRUE(book.started());
+  ASSERT_EQ(book.readLine(), "ready");
+  Run(bank_, [&](HWND) {
+    Line* codes = Root("Code");
+    Expand(codes);
+    SelectLine(Child(codes, "ATM"));
+    Set(Page(0), kNumber, "Cash machine");
+    Cmd(Page(0), kChange);
+  });
+  EXPECT_EQ(book.readLine(), "reload");
+  String name;
+  short mark = 0;
+  EXPECT_EQ(CodeRead(&cache_, kCard, atm_, &name, &mark), 0);
+  EXPECT_EQ(name.str(), "Cash machine");
+}
+
+}  // namespace
+}  // namespace settings_test
