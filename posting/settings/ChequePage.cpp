@@ -132,7 +132,8 @@ MRESULT DLG_Set2Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_HELP: {
       const HWND f = WinQueryFocus(HWND_DESKTOP);
-      SettingsHelp(HelpPanelOf(f && WinQueryWindow(f, QW_PARENT) == hwnd ? WinQueryWindowUShort(f, QWS_ID) : 0));
+      const USHORT focus = f && WinQueryWindow(f, QW_PARENT) == hwnd ? WinQueryWindowUShort(f, QWS_ID) : 0;
+      SettingsHelp(HelpPanelOf(SHORT1FROMMP(mp1) != 0 ? SHORT1FROMMP(mp1) : focus));
       return 0;
     }
     case WM_CLOSE: return 0;  // a page ends with its notebook

@@ -428,7 +428,7 @@ MRESULT DLG_PostProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         default: break;
       }
       return 0;
-    case WM_HELP: SettingsHelp(HelpPanelOf(FocusId(hwnd))); return 0;
+    case WM_HELP: SettingsHelp(HelpPanelOf(SHORT1FROMMP(mp1) != 0 ? SHORT1FROMMP(mp1) : FocusId(hwnd))); return 0;
     case WM_CLOSE: return 0;  // only OK and Cancel end the dialog
     case WM_DESTROY:
       if (M().postHook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);

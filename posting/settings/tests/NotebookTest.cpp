@@ -60,12 +60,12 @@ class NotebookTest : public SettingsFixture {
     return w;
   }
   // Opens the notebook as another program does and runs inside in its loop, then closes it.
-  void Run(short account, const std::function<void(HWND frame)>& inside) {
+  void Run(short account, const std::function<void(HWND frame)>& inside, HWND help = 0) {
     pmtest::QueueDialogAction([&](HWND frame) {
       inside(frame);
       WinSendMsg(frame, WM_CLOSE, 0, 0);
     });
-    ExternalTransSettings(kCard, account, "", 0);
+    ExternalTransSettings(kCard, account, "", static_cast<std::int32_t>(help));
     ASSERT_TRUE(pmtest::WaitFor([] { return !SettingsNotebookRunning(); }, 15000));
   }
   static HWND Page(int i) { return SettingsPage(i); }
@@ -618,6 +618,44 @@ TEST_F(NotebookTest, BookInAnotherProgramReloadsAfterAChange) {
   short mark = 0;
   EXPECT_EQ(CodeRead(&cache_, kCard, atm_, &name, &mark), 0);
   EXPECT_EQ(name.str(), "Cash machine");
+}
+
+}  // namespace
+}  // namespace settings_test
+
+namespace settings_test {
+namespace {
+
+// Help shows the panel of the control that has the focus (the frame and the list page one
+// panel each).
+TEST_F(NotebookTest, HelpPanelsFollowTheFocus) {
+  HELPINIT init;
+  const HWND help = WinCreateHelpInstance(0, &init);
+  ASSERT_NE(help, 0u);
+  std::vector<ULONG> panels;
+  ASSERT_EQ(PostFromBook(kCard, 2024, 3, 15, "Rent", nullptr, "", 0, static_cast<std::int32_t>(help)), 0);
+  for (USHORT id : {3046, 3047, 3056, 3066, 3069, 3072, 1}) {
+    WinSendMsg(PostDialogWindow(), WM_HELP, id, 0);
+    panels.push_back(pmtest::LastHelpPanel());
+  }
+  PostDialog()->Unload();
+  Run(bank_, [&](HWND frame) {
+    WinSendMsg(Page(0), WM_HELP, kTree, 0);
+    panels.push_back(pmtest::LastHelpPanel());
+    for (USHORT id : {kNext, kShowAccount, kByCard, USHORT(3103)}) {
+      WinSendMsg(Page(1), WM_HELP, id, 0);
+      panels.push_back(pmtest::LastHelpPanel());
+    }
+    for (USHORT id : {kFeeList, kCost, kDelete, kCostLabel}) {
+      WinSendMsg(Page(2), WM_HELP, id, 0);
+      panels.push_back(pmtest::LastHelpPanel());
+    }
+    WinSendMsg(frame, WM_HELP, 0, 0);
+    panels.push_back(pmtest::LastHelpPanel());
+  }, help);
+  EXPECT_EQ(panels, (std::vector<ULONG>{1070, 1071, 1076, 1080, 1351, 1272, 1069, 1083, 1107, 1110, 1111, 1106,
+                                        1123, 1127, 1130, 1122, 1082}));
+  WinDestroyHelpInstance(help);
 }
 
 }  // namespace
