@@ -12,7 +12,6 @@
 #include "posting/Posting.h"
 #include "common/WinPos.h"
 #include "posting/settings/SettingsData.h"
-#include "platform/dos/Sleep.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/Designs.h"
@@ -551,13 +550,16 @@ void DLG_Set1PB_UndeleteClick() {
   Enable(kUndelete, false);
 }
 
+constexpr ULONG kCategoriesTimer = 1;
+
+// The button rests for the 3 seconds the category editor takes to come up. The pause runs on
+// a timer: slept away on the window thread it would stop every window of the process.
 void DLG_Set1PB_CategoriesClick() {
   const String title = "QD [" + SText(57) + " - " + SText(149) + "]";
   if (GetHWND(title)) return;
   Enable(kCategories, false);
   GuiRunProgram("qdheadings.exe", GuiStr(Card()), 2);
-  DosSleep(3000);
-  Enable(kCategories, true);
+  WinStartTimer(GuiAppInfo(), Page(), kCategoriesTimer, 3000);
 }
 
 BOOL DLG_Set1CNDraw(MPARAM mp2) {
@@ -687,6 +689,13 @@ MRESULT DLG_Set1Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_DRAWITEM:
       if (SHORT1FROMMP(mp1) == kTree) return static_cast<MRESULT>(DLG_Set1CNDraw(mp2));
+      break;
+    case WM_TIMER:
+      if (static_cast<ULONG>(mp1) == kCategoriesTimer) {
+        WinStopTimer(GuiAppInfo(), hwnd, kCategoriesTimer);
+        Enable(kCategories, true);
+        return 0;
+      }
       break;
     case WM_CLOSE: return 0;
     default: break;

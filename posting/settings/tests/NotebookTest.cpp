@@ -660,3 +660,28 @@ TEST_F(NotebookTest, HelpPanelsFollowTheFocus) {
 
 }  // namespace
 }  // namespace settings_test
+
+namespace settings_test {
+namespace {
+
+// Categories starts the category editor unless its window is up, and rests meanwhile.
+TEST_F(NotebookTest, CategoriesStartsTheEditorOnlyWhenNoneIsUp) {
+  std::vector<bool> enabled;
+  TitledWindow("QD [" + Text(57) + " - " + Text(149) + "]");
+  Run(bank_, [&](HWND) {
+    Cmd(Page(0), 3099);
+    enabled.push_back(On(Page(0), 3099));  // one is up: nothing at all
+  });
+  for (ULONG e : entries_) WinRemoveSwitchEntry(e);
+  entries_.clear();
+  Run(bank_, [&](HWND) {
+    Cmd(Page(0), 3099);
+    enabled.push_back(On(Page(0), 3099));
+    WinSendMsg(Page(0), WM_TIMER, 1, 0);  // the pause has passed
+    enabled.push_back(On(Page(0), 3099));
+  });
+  EXPECT_EQ(enabled, (std::vector<bool>{true, false, true}));
+}
+
+}  // namespace
+}  // namespace settings_test
