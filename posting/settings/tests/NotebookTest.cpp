@@ -685,3 +685,47 @@ TEST_F(NotebookTest, CategoriesStartsTheEditorOnlyWhenNoneIsUp) {
 
 }  // namespace
 }  // namespace settings_test
+
+namespace settings_test {
+namespace {
+
+// Entering a memorized transaction loads the form from the store: the transfer account wins
+// over the category, amounts in the national format (also after the Amount field is left).
+TEST_F(NotebookTest, EnteringAMemorizedTransactionLoadsTheForm) {
+  for (const auto& [thousands, decimal] : {std::pair{",", "."}, std::pair{".", ","}}) {
+    SetNational(thousands, decimal, 2);
+    _MEMORIZED mem;
+    mem.szMem = std::string("Transfer ") + decimal;
+    mem.iAmount = Scaled(-123450);
+    mem.hCode = atm_;
+    mem.hCat = food_;
+    mem.hLinkAcct = savings_;
+    mem.hClass = home_class_;
+    mem.szMemo = "monthly";
+    mem.bTax = 1;
+    ASSERT_EQ(MemWrite(&cache_, kCard, &mem), 0);
+    CloseCache();
+    std::vector<std::string> form;
+    Run(bank_, [&](HWND) {
+      Line* root = Root("Memorized");
+      Expand(root);
+      Line* item = Child(root, mem.szMem.str());
+      ASSERT_NE(item, nullptr);
+      SelectLine(item);
+      NOTIFYRECORDENTER ne{Tree(), FALSE, &item->core};
+      WinSendMsg(Page(0), WM_CONTROL, MPFROM2SHORT(kTree, CN_ENTER), reinterpret_cast<MPARAM>(&ne));
+      for (USHORT id : {kNumber, kDesc, kAmount, USHORT(3096), kClass, USHORT(3098)}) form.push_back(T(Page(0), id));
+      form.push_back(Checked(Page(0), 3024) ? "tax" : "no tax");
+      Set(Page(0), kAmount, std::string("98765") + decimal + "4");
+      WinSendMsg(Page(0), WM_CONTROL, MPFROM2SHORT(kAmount, EN_KILLFOCUS), 0);
+      form.push_back(T(Page(0), kAmount));
+    });
+    EXPECT_EQ(form, (std::vector<std::string>{"ATM", mem.szMem.str(), std::string("-1") + thousands + "234" + decimal + "50",
+                                              "[Savings]", "Home", "monthly", "tax",
+                                              std::string("98") + thousands + "765" + decimal + "40"}))
+        << decimal;
+  }
+}
+
+}  // namespace
+}  // namespace settings_test
