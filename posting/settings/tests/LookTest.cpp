@@ -58,7 +58,7 @@ class SettingsLook : public SettingsFixture {
         WinSendMsg(book, BKM_TURNTOPAGE, id, 0);
         if (i == 0) {
           auto* root = reinterpret_cast<RECORDCORE*>(WinSendDlgItemMsg(SettingsPage(0), 3034, CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, 0)));
-          for (int k = 0; k < 2 && root; ++k) root = reinterpret_cast<RECORDCORE*>(WinSendDlgItemMsg(SettingsPage(0), 3034, CM_QUERYRECORD, reinterpret_cast<MPARAM>(root), MPFROM2SHORT(CMA_NEXT, 0)));
+          for (int k = 0; k < 3 && root; ++k) root = reinterpret_cast<RECORDCORE*>(WinSendDlgItemMsg(SettingsPage(0), 3034, CM_QUERYRECORD, reinterpret_cast<MPARAM>(root), MPFROM2SHORT(CMA_NEXT, 0)));
           if (root) WinSendDlgItemMsg(SettingsPage(0), 3034, CM_EXPANDTREE, reinterpret_cast<MPARAM>(root), 0);  // the memorized list
         }
         if (i == 2) pmtest::ClickItem(SettingsPage(2), 3112, 2);
