@@ -309,3 +309,41 @@ TEST_F(PostDialogTest, CalendarWorksOnTheSharedSetupsAndDeletesForGood) {
 
 }  // namespace
 }  // namespace settings_test
+
+namespace settings_test {
+namespace {
+
+// Opened for a line of the editor (3077 "0", 3078 on, as the editor opens it): OK checks the
+// rule against the line's date, writes the set-up into the line and sets its Postdate box.
+TEST_F(PostDialogTest, OkFromTheEditorWritesTheSetupIntoTheSelectedLine) {
+  ASSERT_EQ(TransInvoke(kCard, bank_, kTransNew, "", nullptr, 0, 0), 0);
+  const HWND editor = TransEditorWindow();
+  Set(editor, kDate, "04/15/2024");
+  Set(editor, kPayee, "Gym");
+  Set(editor, kDebit, "30.00");
+  Cmd(editor, kMenuAppend);
+  ASSERT_EQ(AllLines().size(), 1u);
+  _ENTRYLINE* line = AllLines()[0];
+  SelectLine(line, true);
+  const HWND dlg = Book(2024, 1, 1, "Gym");  // the opener's date is not the line's
+  Set(dlg, 3077, "0");
+  WinCheckButton(dlg, 3078, 1);
+  Pick(dlg, kRecurDate);
+  Spin(kDaySpin, 0);  // the 1st: not the line's 15th
+  Cmd(dlg, kAdd);
+  Cmd(dlg, DID_OK);
+  ASSERT_NE(PostDialogWindow(), 0u) << "refused for the line's date";
+  Spin(kDaySpin, 14);
+  Cmd(dlg, DID_OK);
+  EXPECT_EQ(PostDialogWindow(), 0u);
+  EXPECT_GT(line->hPost, 0);
+  EXPECT_EQ(line->hPost, StoredPost(kCard, line->hPost).hPost);
+  EXPECT_EQ(StoredPost(kCard, line->hPost).sDateDate, 15) << "OK stores the rule as shown";
+  EXPECT_TRUE(Checked(editor, kPostdate));
+  EXPECT_TRUE(On(editor, kEditPost));
+  EXPECT_TRUE(g_told.empty()) << "nobody else is told";
+  Entry().wTransMain.Unload();
+}
+
+}  // namespace
+}  // namespace settings_test
