@@ -347,3 +347,54 @@ TEST_F(PostDialogTest, OkFromTheEditorWritesTheSetupIntoTheSelectedLine) {
 
 }  // namespace
 }  // namespace settings_test
+
+#include "balances/Forecast.h"
+
+namespace settings_test {
+namespace {
+
+// The set-up a book line was linked to brings the line due on the 1st of every month: the
+// balance forecast, which runs every postdated line forward by its rule, lists it so.
+TEST_F(PostDialogTest, MonthlyItemFallsDueOnItsDatesInTheForecast) {
+  const std::int32_t rent = Store(bank_, Rec(2024, 3, 1, "-750.00", "Rent"));
+  Store(bank_, Rec(2024, 3, 5, "2000.00", "Salary"));
+  g_link = [&](std::int32_t hPost) {
+    _REC r = Stored(bank_, rent);
+    r.hPost = hPost;
+    Store(bank_, r);
+  };
+  const HWND dlg = Book(2024, 3, 1, "Rent");
+  Pick(dlg, kRecurDate);
+  Spin(kDaySpin, 0);
+  Spin(kMonthStep, 0);
+  Cmd(dlg, kAdd);
+  Cmd(dlg, DID_OK);
+  ASSERT_EQ(g_told.size(), 1u);
+  for (auto& [a, f] : files_) CLOSEINDEXFILE(f);
+  files_.clear();
+  CloseCache();
+  ForecastInputs in;
+  in.fromYear = 2024, in.fromMonth = 3, in.fromDay = 1;
+  in.toYear = 2024, in.toMonth = 7, in.toDay = 31;
+  std::vector<DetailLine> lines;
+  DetailWidths widths;
+  ASSERT_EQ(ForecastCompute(kCard, bank_, in, &lines, &widths), kForecastDone);
+  std::vector<std::string> due;
+  for (const DetailLine& l : lines) {
+    std::vector<std::string> f;
+    std::string t = l.text.str(), cell;
+    for (char ch : t + "\t") {
+      if (ch == '\t') {
+        f.push_back(cell);
+        cell.clear();
+      } else {
+        cell += ch;
+      }
+    }
+    if (f.size() > 3 && f[3] == "Rent") due.push_back(f[1]);
+  }
+  EXPECT_EQ(due, (std::vector<std::string>{"03/01/2024", "04/01/2024", "05/01/2024", "06/01/2024", "07/01/2024"}));
+}
+
+}  // namespace
+}  // namespace settings_test
