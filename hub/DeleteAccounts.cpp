@@ -37,6 +37,11 @@ _ACCOUNTITEM* Line(PRECORDCORE r) { return reinterpret_cast<_ACCOUNTITEM*>(r); }
 MRESULT Msg(USHORT id, ULONG msg, MPARAM mp1, MPARAM mp2) { return WinSendDlgItemMsg(Dlg(), id, msg, mp1, mp2); }
 SHORT FirstSelected() { return SHORT1FROMMP(Msg(kList, LM_QUERYSELECTION, LIT_FIRST, 0)); }
 
+// An entry's handle is its line's identifier, found again among the lines.
+_ACCOUNTITEM* EntryLine(SHORT index) {
+  return AccountLineById(static_cast<LONG>(Msg(kList, LM_QUERYITEMHANDLE, index, 0)));
+}
+
 String EntryText(USHORT list, SHORT index) {
   char buf[1024] = {0};
   Msg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof buf), reinterpret_cast<MPARAM>(buf));
@@ -93,8 +98,8 @@ void EndConfirmedBooks(_CARDITEM* card) {
   std::vector<_ACCOUNTITEM*> open;
   const String cardName = card ? String(card->text) : String("");
   for (SHORT at = FirstSelected(); at >= 0; at = SHORT1FROMMP(Msg(kList, LM_QUERYSELECTION, at, 0))) {
-    auto* line = reinterpret_cast<_ACCOUNTITEM*>(Msg(kList, LM_QUERYITEMHANDLE, at, 0));
-    if (!HasEmphasis(&line->core, CRA_INUSE)) continue;
+    _ACCOUNTITEM* line = EntryLine(at);
+    if (!line || !HasEmphasis(&line->core, CRA_INUSE)) continue;
     if (const HWND book = GetHWND(BookTitle(cardName, String(line->name)))) {
       WinPostMsg(book, WM_QUIT, 0, 0);
       open.push_back(line);
@@ -122,7 +127,12 @@ void DLG_DeleteOKClick() {
   EndConfirmedBooks(card);
   ProfileCache cache = 0;
   for (SHORT at = FirstSelected(); at >= 0; at = FirstSelected()) {
-    auto* line = reinterpret_cast<_ACCOUNTITEM*>(Msg(kList, LM_QUERYITEMHANDLE, at, 0));
+    _ACCOUNTITEM* line = EntryLine(at);
+    if (!line) {
+      Msg(kList, LM_DELETEITEM, at, 0);
+      Msg(kTypes, LM_DELETEITEM, at, 0);
+      continue;
+    }
     const auto account = static_cast<short>(line->hAccount);
     Msg(kList, LM_SETITEMTEXT, at,
         reinterpret_cast<MPARAM>((EntryText(kList, at) + String(" - ") + Text(kTextDeleting) + String("..")).c_str()));
@@ -204,7 +214,7 @@ void FrameM_AccountDeleteClick() {
   for (_ACCOUNTITEM* l = first; l; l = CommandAccount(l)) {
     const SHORT at = SHORT1FROMMP(Msg(kList, LM_INSERTITEM, LIT_SORTASCENDING, reinterpret_cast<MPARAM>(l->name)));
     if (at < 0) continue;
-    Msg(kList, LM_SETITEMHANDLE, at, reinterpret_cast<MPARAM>(l));
+    Msg(kList, LM_SETITEMHANDLE, at, static_cast<MPARAM>(l->lLineId));
     Msg(kList, LM_SELECTITEM, at, TRUE);
     Msg(kTypes, LM_INSERTITEM, at, reinterpret_cast<MPARAM>(GuiStr(l->sType).c_str()));
     Msg(kTypes, LM_SETITEMHANDLE, at, static_cast<MPARAM>(l->sType));
@@ -248,7 +258,9 @@ void ContainerDragStart(HWND cnr, PRECORDCORE line, short, short kind) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       DRAGITEM item;
       item.hwndItem = source;
-      item.ulItemID = static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(lines[i]));
+      // The line's own number: its identifier, or the card's number.
+      item.ulItemID = kind == 0 ? reinterpret_cast<_CARDITEM*>(lines[i])->hFolder
+                                : static_cast<ULONG>(Line(lines[i])->lLineId);
       item.hstrType = DrgAddStrHandle("Unknown");
       item.hstrRMF = DrgAddStrHandle("(DRM_DISCARD)x(DRF_UNKNOWN)");
       item.hstrContainerName = DrgAddStrHandle(kind == 0 ? "Folder" : "Account");
