@@ -717,3 +717,59 @@ TEST_F(DeskTest, AccountObjectsOfDifferentCardsAndAccountsNeverShareAnId) {
   EXPECT_EQ(infoA->title, "Twelve");
   EXPECT_EQ(infoB->title, "Two");
 }
+
+TEST_F(CsvExportTest, PicturesOfTheAccountDialogsUnderTwoNationalSettings) {
+  struct Setting { const char* name; std::vector<std::pair<const char*, const char*>> national; const char* total; };
+  const Setting settings[] = {
+      {"en_US", {{"sThousand", ","}, {"sDecimal", "."}, {"iDigits", "2"}, {"sDate", "/"}, {"iDate", "0"}}, "-1,234.56"},
+      {"de_DE", {{"sThousand", "."}, {"sDecimal", ","}, {"iDigits", "2"}, {"sDate", "."}, {"iDate", "1"}}, "-1.234,56"},
+  };
+  Frame().Unload();
+  {  // a larger balance and a credit card beside the two accounts
+    AddAccount({card, "Visa card", kAccountCreditCard, 123456});
+  }
+  for (const Setting& s : settings) {
+    DeskReset();
+    PrfWriteProfileData(HINI_USERPROFILE, kNationalApp, nullptr, nullptr, 0);
+    for (const auto& [k, v] : s.national) PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, k, v);
+    NationalSettingsRead();
+    NationalFormatRead();
+    Open();
+    for (_ACCOUNTITEM* l : Lines()) SetEmphasis(AccountsCnr(), &l->core, CRA_SELECTED, true);
+    std::vector<std::string> texts;
+    pmtest::QueueDialogAction([&](HWND d) {
+      SelectListItem(d, 3050, 1);
+      texts = ListTexts(d, 3050);
+      pmtest::ProcessEvents(50);
+      testing_support::SavePicture(d, std::string("hub-networth-") + s.name);
+      testing_support::PauseForALook();
+      pmtest::Click(d, DID_CANCEL);
+    });
+    Command(kMenuNetWorth);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().find(s.total), std::string::npos) << texts.back();
+    pmtest::QueueDialogAction([&](HWND d) {
+      pmtest::ProcessEvents(50);
+      testing_support::SavePicture(d, std::string("hub-delete-") + s.name);
+      testing_support::PauseForALook();
+      pmtest::Click(d, DID_CANCEL);
+    });
+    Command(kMenuAccountDelete);
+    const std::string path = home.file(std::string("out-") + s.name + ".csv").string();
+    pmtest::QueueDialogAction([&](HWND d) {
+      GuiTestQueueFileDialog(String(path));
+      Press(d, DID_OK);
+      pmtest::ProcessEvents(50);
+      testing_support::SavePicture(d, std::string("hub-csv-") + s.name);
+      testing_support::PauseForALook();
+      pmtest::Click(d, DID_CANCEL);
+    });
+    for (_ACCOUNTITEM* l : Lines()) SetEmphasis(AccountsCnr(), &l->core, CRA_SELECTED, std::string(l->name) == "Bank");
+    Command(kMenuExportCsv);
+    const auto rows = ReadCsv(ReadFileBytes(path));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0], s.name == std::string("en_US") ? "03/01/2026" : "01.03.2026");
+    EXPECT_EQ(rows[0][6], s.name == std::string("en_US") ? "-12.50" : "-12,50");
+    Frame().Unload();
+  }
+}
