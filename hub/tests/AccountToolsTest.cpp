@@ -7,6 +7,7 @@
 
 #include "hub/tests/DeskFixture.h"
 #include "platform/testing/TemplateFit.h"
+#include "posting/Posting.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/RecordFile.h"
@@ -658,6 +659,26 @@ TEST_F(DeskTest, WithoutACardCreateRecordAndRecalculateSaySo) {
   }
   EXPECT_TRUE(ToolEnabled(kTbCreateRecord) || !ToolEnabled(kTbCreateRecord));
   EXPECT_TRUE(MenuItemEnabled(kMenuCreateRecord)) << "enabled again after the message";
+}
+
+TEST_F(DeskTest, CreateRecordOpensTheEditorOfTheCommandsAccountInTheDesk) {
+  const short card = Card("Household");
+  AddAccount({card, "Bank", kAccountBank, 0});
+  const short savings = AddAccount({card, "Savings", kAccountBank, 0});
+  Open();
+  for (_ACCOUNTITEM* l : Lines()) SetEmphasis(AccountsCnr(), &l->core, CRA_SELECTED, true);
+  // The popup's marks win over the selection.
+  SetEmphasis(AccountsCnr(), &LineNamed("Savings")->core, CRA_SOURCE, true);
+  Desk().bContextSource = 1;
+  Command(kMenuCreateRecord);
+  short c = 0, a = 0;
+  TransInvokedBy(&c, &a);
+  EXPECT_EQ(c, card);
+  EXPECT_EQ(a, savings);
+  EXPECT_EQ(Desk().bContextSource, 0) << "the marks are cleared after the command";
+  EXPECT_EQ(FirstWithEmphasis(AccountsCnr(), CRA_SOURCE), nullptr);
+  EXPECT_TRUE(MenuItemEnabled(kMenuCreateRecord));
+  EXPECT_TRUE(MenuItemEnabled(kMenuImportOfx));
 }
 
 TEST_F(DeskTest, DraggingTheSizingBarMovesTheBorderBetweenTheContainers) {
