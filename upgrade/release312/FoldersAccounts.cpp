@@ -21,12 +21,7 @@ std::int16_t ReadValid(std::int16_t file, char* rec, std::int16_t length, Field 
   return rc;
 }
 
-// Open on demand of the account file for a folder; false when it cannot be opened.
-bool AccountsOpenFor(short hFolder) {
-  FileSlot& slot = Module().slot[kAccountSlot];
-  if (slot.folder != hFolder) AccountCloseFile312();
-  return slot.file >= 1 || AccountOpenFile312(hFolder) == 0;
-}
+bool AccountsOpenFor(short hFolder) { return OpenFor(kAccountSlot, hFolder) == 0; }
 
 }  // namespace
 

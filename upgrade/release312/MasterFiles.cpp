@@ -109,7 +109,22 @@ void CloseKind(const Kind& k) {
   slot.clear();
 }
 
+const Kind* KindOf(SlotKind slot) {
+  for (const Kind* k : {&kFolders, &kAccounts, &kItems, &kFees, &kBudgets, &kCategories, &kDesigns,
+                        &kPosts, &kEvents, &kMemorized})
+    if (k->slot == slot) return k;
+  return nullptr;
+}
+
 }  // namespace
+
+std::int16_t OpenFor(SlotKind kind, std::int16_t hFolder) {
+  const Kind* k = KindOf(kind);
+  FileSlot& slot = Module().slot[kind];
+  if (k->perFolder && slot.folder != hFolder) CloseKind(*k);
+  if (slot.file >= 1) return 0;
+  return OpenKind(*k, k->perFolder ? hFolder : 0);
+}
 
 }  // namespace reader312
 

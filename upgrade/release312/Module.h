@@ -42,6 +42,10 @@ std::int16_t Guarded(std::int16_t file, std::int16_t length, Op op) {
   return op();
 }
 
+// Open on demand of a master-data kind: a per-folder slot holding another folder is closed,
+// then a slot holding no open file is opened (for that folder). The open's code, 0 when open.
+std::int16_t OpenFor(SlotKind kind, std::int16_t hFolder = 0);
+
 // A number's decimal text left-aligned in a blank-filled key field.
 void PutKey(char* field, int width, long long value);
 // A numeric field read as the old releases did: up to its width or a NUL, a numeric prefix.

@@ -76,4 +76,80 @@ bool OldTransaction::isBlank(const char* in) {
   return Text(in, kPayee).IsEmpty() && Text(in, kMemo).IsEmpty();
 }
 
+void OldFees::decode(const char* in, _FEES& f) {
+  f.hFee = Long(in, kHandle);
+  f.sFree = Short(in, kFree);
+  f.iMin = Amount(in, kMin);
+  f.iOwed = Amount(in, kOwed);
+  f.iCost = Amount(in, kCost);
+}
+
+void OldMemorized::decode(const char* in, _MEMORIZED& m) {
+  m.handle = Long(in, kHandle);
+  m.hParent = Long(in, kParent);
+  m.lCheq = Long(in, kCheque);
+  m.hCode = Long(in, kCode);
+  m.szMem = Text(in, kName);
+  m.iAmount = Amount(in, kAmount);
+  m.hCat = Long(in, kCategory);
+  m.hClass = Long(in, kClass);
+  m.szMemo = Text(in, kMemo);
+  m.hLinkAcct = Short(in, kLinkAccount);
+  m.bDeleted = Short(in, kDeleted);
+}
+
+void OldPost::decode(const char* in, _POST& p, short* deleted) {
+  p.hPost = Long(in, kHandle);
+  p.szPost = Text(in, kName);
+  p.sOption = Short(in, kOption);
+  p.sDays = Short(in, kDays);
+  p.sMonths = Short(in, kMonths);
+  p.sYears = Short(in, kYears);
+  p.sDateDate = Short(in, kDateDate);
+  p.sDateMonth = Short(in, kDateMonth);
+  p.sWeekday = Short(in, kWeekday);
+  p.sWeekmonth = Short(in, kWeekmonth);
+  p.sWeekdayNumber = Short(in, kWeekdayNumber);
+  *deleted = Short(in, kDeleted);
+  p.sInterest = Short(in, kInterest);
+}
+
+void OldEvent::decode(const char* in, _EVENT& e) {
+  e.szTitle = Text(in, kTitle);
+  e.dDate = Amount(in, kDate).ToDouble();
+  e.hPost = Long(in, kPost);
+}
+
+void OldCategory::decode(const char* in, _CATEGORY& c, short* deleted) {
+  c.szCat = Text(in, kName);
+  c.sCatType = Short(in, kType);
+  c.hCat = Long(in, kHandle);
+  c.hParent = Long(in, kParent);
+  *deleted = Short(in, kDeleted);
+}
+
+void OldBudget::amounts(const char* in, Scaled (&to)[kMonths]) {
+  for (int m = 0; m < kMonths; ++m) to[m] = Amount(in, amount(m));
+}
+
+void OldDesign::decode(const char* in, _DESIGN& d, short* deleted) {
+  d.hDesign = Long(in, kHandle);
+  d.szDesign = Text(in, kName);
+  d.sChequesPerPage = Short(in, kChequesPerPage);
+  d.sWidth = Short(in, kWidth);
+  d.sHeight = Short(in, kHeight);
+  d.sScale = Short(in, kScale);
+  d.sPrnNumber = Short(in, kPrnNumber);
+  d.sPrnYear = Short(in, kPrnYear);
+  d.sPrnStub = Short(in, kPrnStub);
+  d.sPrnAddr = Short(in, kPrnAddr);
+  for (int i = 0; i < kDesignItems; ++i) d.xPos[i] = Short(in, {kX + kNumberWidth * i, kNumberWidth});
+  for (int i = 0; i < kDesignItems; ++i) d.yPos[i] = Short(in, {kY + kNumberWidth * i, kNumberWidth});
+  for (int i = 0; i < kDesignItems; ++i)
+    d.lMaxBaselineExt[i] = Long(in, {kBaseline + kNumberWidth * i, kNumberWidth});
+  for (int i = 0; i < kDesignItems; ++i)
+    GuiStrFill(d.chFonts[i], kDesignFontWidth, Text(in, {kFonts + kFontWidth * i, kFontWidth}));
+  *deleted = Short(in, kDeleted);
+}
+
 }  // namespace reader312

@@ -19,7 +19,13 @@
 #include "isam/high/isamhigh.h"
 #include "platform/gui/core/String.h"
 #include "store/Accounts.h"
+#include "store/Budgets.h"
+#include "store/Categories.h"
+#include "store/Designs.h"
+#include "store/FeesEvents.h"
 #include "store/Folders.h"
+#include "store/Memorized.h"
+#include "store/Posts.h"
 #include "store/TransactionRecord.h"
 
 #define QD_READER312_EXPORT __attribute__((visibility("default")))
@@ -61,6 +67,51 @@ QD_READER312_EXPORT short FolderRead312(_FOLDER* pFolder);
 QD_READER312_EXPORT short FoldersList312(_FOLDER* pFolder, short* psStarted);
 QD_READER312_EXPORT short AccountRead312(short hFolder, _ACCOUNT* pAcct);
 QD_READER312_EXPORT short AccountsList312(short hFolder, _ACCOUNT* pAcct, short* psStarted);
+
+// ---- Codes, classes and fees ----
+// One item is its handle, name and deleted mark; the kind is "COD" or "CLA" (blank: any).
+QD_READER312_EXPORT short ItemRead312(short hFolder, std::int32_t hItem, String* psName,
+                                      short* pbDeleted, const String& kind);
+// Items of one kind in the byte order of their names; deleted ones come with their mark.
+QD_READER312_EXPORT short ItemsList312(short hFolder, std::int32_t* plhItem, String* psName,
+                                       short* pbDeleted, short* psStarted, const String& kind);
+QD_READER312_EXPORT short CodeRead312(short hFolder, const std::int32_t* plhCode, String* psName,
+                                      short* pbDeleted);
+QD_READER312_EXPORT short ClassRead312(short hFolder, const std::int32_t* plhClass, String* psName,
+                                       short* pbDeleted);
+QD_READER312_EXPORT short CodesList312(short hFolder, std::int32_t* plhCode, String* psName,
+                                       short* pbDeleted, short* psStarted);
+QD_READER312_EXPORT short ClassesList312(short hFolder, std::int32_t* plhClass, String* psName,
+                                         short* pbDeleted, short* psStarted);
+QD_READER312_EXPORT short FeesRead312(short hFolder, _FEES* pFee);
+
+// ---- Memorized transactions ----
+// The memorized list and the split list share one index: a split list either is not begun
+// or runs to its end, which puts the index back on its memorized transaction.
+QD_READER312_EXPORT short MemRead312(short hFolder, _MEMORIZED* pMem);
+QD_READER312_EXPORT short MemsList312(short hFolder, _MEMORIZED* pMem, short* psStarted);
+QD_READER312_EXPORT short MemsListSplits312(short hFolder, std::int32_t lhParent, _MEMORIZED* pMem,
+                                            short* psStarted);
+
+// ---- Postdated items and events ----
+QD_READER312_EXPORT short PostRead312(short hFolder, _POST* pPost, short* pbDeleted);
+QD_READER312_EXPORT short PostsList312(short hFolder, _POST* pPost, short* pbDeleted,
+                                       short* psStarted);
+QD_READER312_EXPORT short EventRead312(_EVENT* pItem);
+QD_READER312_EXPORT short EventsList312(_EVENT* pItem, short* psStarted);
+
+// ---- Categories and budgets ----
+// bTree non-zero: szCat is the whole path from the top level, joined by ":".
+QD_READER312_EXPORT short CategoryRead312(short hFolder, _CATEGORY* pCat, short bTree,
+                                          short* pbDeleted);
+QD_READER312_EXPORT short CategoriesList312(short hFolder, _CATEGORY* pCat, short bTree,
+                                            short* pbDeleted, short* psStarted);
+QD_READER312_EXPORT short BudgetRead312(short hFolder, _BUDGET* pBudget);
+
+// ---- Cheque designs ----
+QD_READER312_EXPORT short DesignRead312(short hFolder, _DESIGN* pDes, short* pbDeleted);
+QD_READER312_EXPORT short DesignsList312(short hFolder, _DESIGN* pDes, short* pbDeleted,
+                                         short* psStarted);
 
 // ---- Transaction year files ----
 QD_READER312_EXPORT short _RecordVerifyParms312(short hFolder, short hAccount, std::int32_t lhRec,
