@@ -14,7 +14,9 @@ namespace {
 struct State {
   std::int16_t card = 0;  // the card whose "genini.ini" was opened last
   HINI genIni = 0;        // its handle while held open
-  HINI folios = 0;        // "folio.0\folios.ini", opened once and kept
+  String genIniPath;      // and where it lies (the source may be named anew)
+  HINI folios = 0;        // "folio.0\folios.ini", kept open for its source
+  String foliosPath;
 };
 
 State& Module() {
@@ -78,11 +80,12 @@ std::int16_t CurrentCard() { return Module().card; }
 
 HINI OpenGenIni(std::int16_t card) {
   State& s = Module();
-  if (card != s.card || s.genIni == 0) {
+  const String path = CardFile(card, "genini.ini");
+  if (card != s.card || s.genIni == 0 || !(path == s.genIniPath)) {
     if (s.genIni != 0) PrfClose(s.genIni);
-    s.genIni = 0;
     s.card = card;
-    s.genIni = OpenOld(CardFile(card, "genini.ini"));
+    s.genIni = OpenOld(path);
+    s.genIniPath = path;
   }
   return s.genIni;
 }
@@ -97,7 +100,12 @@ void ReleaseGenIni(std::int16_t card) {
 
 short MainQueryList(std::int16_t card, short* handle, String* remaining, short* started) {
   State& s = Module();
-  if (s.folios == 0) s.folios = OpenOld(Source() + String("\\folio.0\\folios.ini"));
+  const String path = Source() + String("\\folio.0\\folios.ini");
+  if (s.folios == 0 || !(path == s.foliosPath)) {
+    if (s.folios != 0) PrfClose(s.folios);
+    s.folios = OpenOld(path);
+    s.foliosPath = path;
+  }
   const String app = card < 1 ? String("FolioNames") : GuiStr(card) + String(".AccountNames");
   return WalkNames(s.folios, app, handle, remaining, started);
 }

@@ -337,6 +337,76 @@ TEST_F(Transactions311, LevelTwoStartsAtTheNextMonthWithRecordsAndKeepsToIt) {
   EXPECT_EQ(last, -1);
 }
 
+TEST_F(Transactions311, FirstStepsByLevel) {
+  struct Case {
+    const char* what;
+    bool withIndex;
+    short level;
+    int year, month, day;
+    std::vector<long long> want;
+    short end;
+  };
+  const Case cases[] = {
+      {"a year from an earlier one", true, 1, 1990, 0, 0, {101, 103, 104}, 19},
+      {"a year without month offsets", false, 1, 1995, 0, 0, {101, 103, 104}, 19},
+      {"nothing within twenty years", true, 1, 1970, 0, 0, {}, -1},
+      {"a day past the month's first record", true, 3, 1995, 5, 15, {104}, 19},
+      {"a day after the month's last record", true, 3, 1995, 3, 15, {}, -1},
+      {"a month past the last with records", true, 2, 1995, 6, 0, {}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder(3));
+    WriteTwoYears(c.withIndex);
+    _REC311 r;
+    r.hAccount = 7;
+    r.sYear = static_cast<std::int16_t>(c.year);
+    r.sMonth = static_cast<std::int16_t>(c.month);
+    r.sDay = static_cast<std::int16_t>(c.day);
+    EXPECT_EQ(walk(c.level, r), c.want);
+    EXPECT_EQ(last, c.end);
+    EXPECT_EQ(lastStarted, 0);
+    RecordCloseFile311(3, 7, &D, &K);
+  }
+}
+
+TEST_F(Transactions311, AnAccountWithoutLockOrYearFilesOpensItsKeyFileOnly) {
+  write(folder(3) / "7.key", KeyFile({}, 1));
+  ASSERT_EQ(RecordOpenFile311(3, 7, 0, &D, &K), 0);
+  EXPECT_NE(K, 0);
+  EXPECT_EQ(D, 0);
+  EXPECT_EQ(_RecordFileIndex311(0), 0);
+  RecordCloseFile311(3, 7, &D, &K);
+  EXPECT_EQ(K, 0);
+  EXPECT_EQ(log(), "");  // no lock, and nothing to say about it
+}
+
+TEST_F(Transactions311, OpensBeyondAFullTableStillSucceed) {
+  WriteTwoYears();
+  std::vector<std::pair<std::int32_t, std::int32_t>> held(20);
+  for (auto& [d, k] : held) ASSERT_EQ(RecordOpenFile311(3, 7, 1995, &d, &k), 0);
+  ASSERT_EQ(RecordOpenFile311(3, 7, 1996, &D, &K), 0);
+  EXPECT_EQ(_RecordFileIndex311(D), -1);
+  _REC311 r;
+  r.hAccount = 7;
+  r.lhRec = 202;
+  ASSERT_EQ(RecordGet311(3, &r, &D, &K), 0);  // closes and reopens the untracked year file
+  EXPECT_EQ(r.sYear, 1996);
+  for (auto& [d, k] : held) RecordCloseFile311(3, 7, &d, &k);
+  EXPECT_EQ(_RecordFileIndex311(0), 0);
+}
+
+TEST_F(Transactions311, ACloseWithoutHandlesTakesTheAccountsFirstEntry) {
+  WriteTwoYears();
+  ASSERT_EQ(RecordOpenFile311(3, 7, 1995, &D, &K), 0);
+  const short at = _RecordFileIndex311(D);
+  ASSERT_GE(at, 0);
+  std::int32_t d = 0, k = 0;
+  RecordCloseFile311(3, 7, &d, &k);
+  EXPECT_EQ(_RecordFileIndex311(D), -1);  // the entry is free and its files closed
+  D = K = 0;
+}
+
 TEST_F(Transactions311, TransfersAndLinksAsEachReadDeliversThem) {
   WriteTwoYears();
   _REC311 r;
