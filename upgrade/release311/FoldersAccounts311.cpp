@@ -1,72 +1,13 @@
 // Folders ("folio.0\folios.dat", 92 bytes a record) and accounts (a folder's "accounts.dat",
 // 224 bytes a record) of release 3.11, read by handle or walked in record order.
-#include <cstring>
-
-#include "upgrade/common/OldSource.h"
+#include "upgrade/release311/Layout311.h"
 #include "upgrade/release311/Module311.h"
 #include "upgrade/release311/Reader311.h"
-#include "upgrade/release311/Scramble311.h"
 
 namespace reader311 {
 
 namespace {
 
-String Text(const unsigned char* field, int width) {
-  return oldsource::FieldText(reinterpret_cast<const char*>(field), width);
-}
-
-String Unscramble(const unsigned char* values, const std::int16_t (&offsets)[10]) {
-  std::string text;
-  for (int i = 0; i < 10; ++i) {
-    const std::int16_t v = GetShort(values + 2 * i);
-    if (v == 0) break;
-    text += static_cast<char>(static_cast<std::uint16_t>(v + offsets[i]) & 0xFF);
-  }
-  return String(text);
-}
-
-double GetDouble(const unsigned char* p) {
-  std::uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
-
-void DecodeFolder(const unsigned char* r, _FOLDER311& f) {
-  f.hFolder = GetShort(r);
-  f.szFolder = Text(r + 2, 32);
-  f.szPassword = Unscramble(r + 34, kPasswordOffsets);
-  f.sAccess = GetShort(r + 54);
-  f.szAccessCode = Unscramble(r + 56, kAccessCodeOffsets);
-  f.szVersion = GuiStr(GetDouble(r + 76));
-  const std::int32_t cheque = GetLong(r + 84);
-  f.lNextCheque = cheque < 1 ? 1 : cheque;
-  f.sMemorizeAlways = GetShort(r + 88);
-  f.bDeleted = GetShort(r + 90);
-}
-
-void DecodeAccount(const unsigned char* r, _ACCOUNT311& a) {
-  a.hAccount = GetShort(r);
-  a.szAccount = Text(r + 2, 32);
-  a.szNumber = Text(r + 34, 32);
-  a.sType = GetShort(r + 66);
-  a.bCheqNum = GetShort(r + 68);
-  a.sCurrency = GetShort(r + 70);
-  for (int i = 0; i < 3; ++i) {
-    a.sDate1[i] = GetShort(r + 72 + 2 * i);
-    a.sDate2[i] = GetShort(r + 78 + 2 * i);
-  }
-  auto amount = [&](int at) { return GuiVal(GuiStrFromField(reinterpret_cast<const char*>(r + at), 22)); };
-  a.iFor = amount(84);
-  a.iEnd = amount(106);
-  a.iCreditLimit = amount(128);
-  a.szInterest1 = Text(r + 150, 22);
-  a.szInterest2 = Text(r + 172, 22);
-  a.iMinBalance = amount(194);
-  a.lReserved = GetLong(r + 216);
-  a.bDeleted = GetShort(r + 220);
-}
 
 // The walk shared by folders and accounts: the record after the one returned last that
 // holds a live item (handle 1 or more, no deleted mark).
@@ -93,14 +34,14 @@ short Enum(const char* name, const String& path, std::int16_t length, std::int16
     *started = 0;
     return static_cast<short>(rc);
   }
-  unsigned char r[kAccountSize];
+  unsigned char r[AccountLayout::kSize];  // the larger of the two records
   for (;;) {
     if (const int rc = Read(*file, r, static_cast<std::size_t>(length))) {
       if (rc != kFileEnd) Log(prefix + String("FileGetStruct = ") + GuiStr(rc));
       *started = 0;
       return static_cast<short>(rc);
     }
-    if (GetShort(r) >= 1 && GetShort(r + deletedAt) == 0) break;
+    if (Live(r, deletedAt)) break;
   }
   decode(r, item);
   *started = 1;
@@ -122,7 +63,7 @@ short Get(const char* name, const String& path, std::int16_t length, std::int16_
     Log(prefix + String("FileSetPos = ") + GuiStr(rc));
     return static_cast<short>(rc);
   }
-  unsigned char r[kAccountSize];
+  unsigned char r[AccountLayout::kSize];  // the larger of the two records
   if (const int rc = Read(*file, r, static_cast<std::size_t>(length))) {
     Log(prefix + String("FileGetStruct = ") + GuiStr(rc));
     return static_cast<short>(rc);
@@ -145,13 +86,13 @@ short FolderGet311(_FOLDER311* pFolder, std::int32_t* phFile) {
     Log("FolderGet : pFolder->hFolder invalid");
     return -1;
   }
-  return Get("FolderGet", SourcePath(kFoldersFile), kFolderSize, pFolder->hFolder, *pFolder, phFile,
-             DecodeFolder);
+  return Get("FolderGet", SourcePath(kFoldersFile), FolderLayout::kSize, pFolder->hFolder, *pFolder, phFile,
+             FolderLayout::decode);
 }
 
 short FolderEnum311(_FOLDER311* pFolder, short* psStarted, std::int32_t* phFile) {
-  return Enum("FolderEnum", SourcePath(kFoldersFile), kFolderSize, 90, *pFolder, pFolder->hFolder,
-              psStarted, phFile, DecodeFolder);
+  return Enum("FolderEnum", SourcePath(kFoldersFile), FolderLayout::kSize, FolderLayout::kDeleted, *pFolder, pFolder->hFolder,
+              psStarted, phFile, FolderLayout::decode);
 }
 
 short AccountGet311(short hFolder, _ACCOUNT311* pAccount, std::int32_t* phFile) {
@@ -163,8 +104,8 @@ short AccountGet311(short hFolder, _ACCOUNT311* pAccount, std::int32_t* phFile) 
     Log(String("AccountGet : pAccount->hAccount = ") + GuiStr(pAccount->hAccount));
     return -1;
   }
-  return Get("AccountGet", FolderPath(hFolder, kAccountsFile), kAccountSize, pAccount->hAccount,
-             *pAccount, phFile, DecodeAccount);
+  return Get("AccountGet", FolderPath(hFolder, kAccountsFile), AccountLayout::kSize, pAccount->hAccount,
+             *pAccount, phFile, AccountLayout::decode);
 }
 
 short AccountEnum311(short hFolder, _ACCOUNT311* pAccount, short* psStarted, std::int32_t* phFile) {
@@ -172,6 +113,6 @@ short AccountEnum311(short hFolder, _ACCOUNT311* pAccount, short* psStarted, std
     Log(String("AccountEnum : hFolder = ") + GuiStr(hFolder));
     return -1;
   }
-  return Enum("AccountEnum", FolderPath(hFolder, kAccountsFile), kAccountSize, 220, *pAccount,
-              pAccount->hAccount, psStarted, phFile, DecodeAccount);
+  return Enum("AccountEnum", FolderPath(hFolder, kAccountsFile), AccountLayout::kSize, AccountLayout::kDeleted, *pAccount,
+              pAccount->hAccount, psStarted, phFile, AccountLayout::decode);
 }

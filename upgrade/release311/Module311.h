@@ -9,11 +9,6 @@
 
 namespace reader311 {
 
-inline constexpr std::int16_t kFolderSize = 92;
-inline constexpr std::int16_t kAccountSize = 224;
-inline constexpr std::int32_t kSlotSize = 164;
-inline constexpr std::int32_t kRecordSize = 140;
-inline constexpr std::int32_t kKeySize = 16;
 inline constexpr int kOpenFiles = 20;
 
 // One open transaction file of the process: folder below 1 marks a free entry.

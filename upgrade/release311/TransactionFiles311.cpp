@@ -3,12 +3,12 @@
 #include <sys/xattr.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/dos/Sem.h"
 #include "shared/profile/Profile.h"
 #include "upgrade/oldprofile/OldProfile.h"
+#include "upgrade/release311/Layout311.h"
 #include "upgrade/release311/Module311.h"
 #include "upgrade/release311/Reader311.h"
 
@@ -196,7 +196,11 @@ short RecordOpenFile311(short f, short a, short y, std::int32_t* D, std::int32_t
   if (*D != 0) {
     unsigned char slot[kRecordSize];
     std::int16_t heldYear = 0;
-    if (Seek(*D, kSlotSize) == 0 && Read(*D, slot, kRecordSize) == 0) heldYear = GetShort(slot + 6);
+    if (Seek(*D, kSlotSize) == 0 && Read(*D, slot, kRecordSize) == 0) {
+      _REC311 first;
+      DecodeRecord(slot, first);
+      heldYear = first.sYear;
+    }
     if (heldYear != y) {
       FreeEntryOf(*D);
       Close(*D);
@@ -286,12 +290,7 @@ short RecordGetKey311(short f, _REC311* p, _KEYIDX* e, std::int32_t* D, std::int
     if (rc != kFileEnd) Log(String("RecordGetKey : FileGetStruct = ") + GuiStr(rc));
     return static_cast<short>(rc);
   }
-  std::memcpy(e->head, b, 4);
-  e->sYear = GetShort(b + 4);
-  std::memcpy(e->gap, b + 6, 2);
-  e->lOffset = GetLong(b + 8);
-  e->chMark = static_cast<char>(b[12]);
-  std::memcpy(e->tail, b + 13, 3);
+  DecodeKey(b, *e);
   return 0;
 }
 

@@ -1,9 +1,8 @@
 // Transactions and split lines of release 3.11: read by handle through the key file, walked
 // forward through the year files in slot order, and split lines by the folder's lists.
-#include <cstring>
-
 #include "shared/profile/Profile.h"
 #include "upgrade/oldprofile/OldProfile.h"
+#include "upgrade/release311/Layout311.h"
 #include "upgrade/release311/Module311.h"
 #include "upgrade/release311/Reader311.h"
 
@@ -11,19 +10,6 @@ namespace reader311 {
 
 namespace {
 
-void Decode(const unsigned char* b, _REC311& r) {
-  r.lhRec = GetLong(b);
-  r.hAccount = GetShort(b + 4);
-  r.sYear = GetShort(b + 6);
-  r.sMonth = GetShort(b + 8);
-  r.sDay = GetShort(b + 10);
-  std::memcpy(r.body, b + 12, sizeof r.body);
-  r.hCat = GetShort(b + 92);
-  std::memcpy(r.middle, b + 94, sizeof r.middle);
-  r.hLinkAcct = GetShort(b + 122);
-  r.lhLink = GetLong(b + 124);
-  std::memcpy(r.tail, b + 128, sizeof r.tail);
-}
 
 // A transfer carries its account as the category 1000 + the transfer account.
 void NormaliseTransfer(_REC311& r) {
@@ -103,11 +89,13 @@ short RecordGet311(short f, _REC311* p, std::int32_t* D, std::int32_t* K) {
     return static_cast<short>(c);
   }
   // The slot must hold the record asked for: a stale or damaged key entry gives nothing.
-  if (GetLong(b) != p->lhRec) {
-    Log(String("RecordGet : pRec->lhRec/slot = ") + GuiStr(p->lhRec) + String("/") + GuiStr(GetLong(b)));
+  _REC311 found;
+  DecodeRecord(b, found);
+  if (found.lhRec != p->lhRec) {
+    Log(String("RecordGet : pRec->lhRec/slot = ") + GuiStr(p->lhRec) + String("/") + GuiStr(found.lhRec));
     return -1;
   }
-  Decode(b, *p);
+  *p = found;
   if (p->hLinkAcct > 0)
     NormaliseTransfer(*p);
   else
@@ -205,8 +193,10 @@ short RecordEnumDateFwd311(short f, _REC311* p, short L, short* S, std::int32_t*
       for (;;) {
         bool seekFailed = false;
         if (ReadSlot(*D, pos, b, seekFailed) != 0) break;  // the read below meets it again
-        if (GetLong(b) >= 1) {
-          const std::int16_t y = GetShort(b + 6), m = GetShort(b + 8), d = GetShort(b + 10);
+        _REC311 slot;
+        DecodeRecord(b, slot);
+        if (slot.lhRec >= 1) {
+          const std::int16_t y = slot.sYear, m = slot.sMonth, d = slot.sDay;
           if (y >= p->sYear && m >= p->sMonth && d >= p->sDay) break;
           if (y != p->sYear || m > p->sMonth) {
             *S = 0;
@@ -243,7 +233,7 @@ short RecordEnumDateFwd311(short f, _REC311* p, short L, short* S, std::int32_t*
             GuiStr(rc));
         return -1;
       }
-      Decode(b, *p);
+      DecodeRecord(b, *p);
       return 0;
     }
   };
@@ -266,7 +256,7 @@ short RecordEnumDateFwd311(short f, _REC311* p, short L, short* S, std::int32_t*
       return seekFailed ? static_cast<short>(rc) : -1;
     }
   } else {
-    Decode(b, *p);
+    DecodeRecord(b, *p);
   }
   while (p->lhRec < 1) {
     pos += kSlotSize;
@@ -287,7 +277,7 @@ short RecordEnumDateFwd311(short f, _REC311* p, short L, short* S, std::int32_t*
       *S = 0;
       return -1;
     }
-    Decode(b, *p);
+    DecodeRecord(b, *p);
     if (stops()) {
       *S = 0;
       return -1;
