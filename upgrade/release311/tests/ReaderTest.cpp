@@ -313,9 +313,11 @@ TEST_F(Transactions311, LevelZeroWalksEveryYearThenClosesTheFiles) {
     SCOPED_TRACE(withIndex);
     fs::remove_all(folder(3));
     WriteTwoYears(withIndex);
+    const auto before = Contents(src);
     _REC311 r;
     r.hAccount = 7;
     EXPECT_EQ(walk(0, r), (std::vector<long long>{101, 103, 104, 201, 202}));
+    EXPECT_EQ(Contents(src), before);  // no profile, key or year file made or changed
     EXPECT_EQ(last, -1);
     EXPECT_EQ(lastStarted, 0);
     EXPECT_EQ(D, 0);
