@@ -326,6 +326,18 @@ TEST_F(Transactions311, LevelZeroWalksEveryYearThenClosesTheFiles) {
   }
 }
 
+TEST_F(Transactions311, LevelZeroPassesOverEmptySlotsAndEmptyYearFiles) {
+  write(folder(3) / "7_1995.dat", YearFile({{101, 7, 1995, 1, 1}, {0, 7, 1995, 1, 1}}));
+  write(folder(3) / "7_1996.dat", "");
+  write(folder(3) / "7_1997.dat", YearFile({{0}, {301, 7, 1997, 2, 2}}));
+  write(folder(3) / "7.key", KeyFile({}, 1));
+  _REC311 r;
+  r.hAccount = 7;
+  EXPECT_EQ(walk(0, r), (std::vector<long long>{101, 301}));
+  EXPECT_EQ(last, -1);
+  EXPECT_EQ(D, 0);
+}
+
 TEST_F(Transactions311, LevelTwoStartsAtTheNextMonthWithRecordsAndKeepsToIt) {
   WriteTwoYears();
   _REC311 r;
