@@ -56,11 +56,15 @@ struct Change {
   bool added = false, removed = false;
 };
 
-void Undo(std::vector<Change>& changes, DataHandle* data, std::int32_t number) {
+// True when every entry was put back.
+bool Undo(std::vector<Change>& changes, DataHandle* data, std::int32_t number) {
+  bool whole = true;
   for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-    if (it->removed) ADDKEY(it->at.index, data, 0, it->oldKey.data(), number);
-    if (it->added) DELKEY(it->at.index, data, 0, it->newKey.data(), number);
+    if (it->removed && ADDKEY(it->at.index, data, 0, it->oldKey.data(), number) < 0) whole = false;
+    if (it->added && DELKEY(it->at.index, data, 0, it->newKey.data(), number) != isamlow::kKeyRemoved)
+      whole = false;
   }
+  return whole;
 }
 
 }  // namespace
@@ -73,18 +77,27 @@ std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
   DataHandle* data = b->hData;
   auto rec = static_cast<const std::byte*>(record);
   std::vector<SetIndex> indexes = IndexesOf(primary);
+  SetChange change(primary);
+  if (std::int16_t rc = change.begin()) return rc;
   // Look-ups first: a key that exists refuses the add before any slot is taken.
   for (const SetIndex& ix : indexes) {
     std::vector<std::byte> key = KeyWithRecord(rec, ix.file, 0);
     std::int32_t found = GETKEY(ix.index, nullptr, 0, key.data());
-    if (found != 0 || (ix.file == primary && ERRCOD() < 0)) return kNotAdded;
+    if (found != 0 || (ix.file == primary && ERRCOD() < 0)) {
+      change.done();
+      return kNotAdded;
+    }
   }
   std::int32_t number = NEWREC(data, kLockRecord);
-  if (number <= 0) return kNotAdded;
+  if (number <= 0) {
+    change.done();
+    return kNotAdded;
+  }
   // The slot is written before any entry points at it: readers in other programs walk the
   // indexes without locks and must never meet an entry whose slot is missing or free.
   if (std::int16_t rc = WRTDAT(data, number, record)) {
     GiveBack(data, number);
+    change.done();
     return rc;
   }
   std::vector<SetIndex> added;
@@ -94,17 +107,20 @@ std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
                                          : SADDKEY(ix.file, primary, 0, key.data(), number);
     if (rc < 0 || rc == isamlow::kKeyPresent) {
       // Withdraw the entries already made before the slot goes back.
+      bool whole = true;
       for (auto it = added.rbegin(); it != added.rend(); ++it) {
         std::vector<std::byte> k2 = FullKey(rec, it->file);
-        DELKEY(it->index, data, 0, k2.data(), number);
+        if (DELKEY(it->index, data, 0, k2.data(), number) != isamlow::kKeyRemoved) whole = false;
       }
       GiveBack(data, number);
+      if (whole) change.done();
       return rc == isamlow::kKeyPresent || ix.file == primary ? std::int16_t{kNotAdded} : rc;
     }
     added.push_back(ix);
   }
   FRELOK(data, static_cast<std::uint32_t>(number));
   b->lLastAdded = number;
+  change.done();
   return kOk;
 }
 
@@ -119,10 +135,15 @@ std::int16_t UPDATECURRENTINDEXRECORD(std::int16_t file, const void* record) {
   auto newRec = static_cast<const std::byte*>(record);
   const std::byte* oldRec = b->pRecord.data();
   std::vector<Change> changes;
+  SetChange change(primary);
+  if (std::int16_t rc = change.begin()) {
+    ReleaseHeld(b);
+    return rc;
+  }
   auto fail = [&](std::int16_t code) {
     // A rewrite that stops part-way puts back the entries it changed: the stored record is
     // still the old one, and every index must keep pointing at it by its old keys.
-    Undo(changes, data, number);
+    if (Undo(changes, data, number)) change.done();
     ReleaseHeld(b);
     return code;
   };
@@ -142,6 +163,7 @@ std::int16_t UPDATECURRENTINDEXRECORD(std::int16_t file, const void* record) {
   }
   if (std::int16_t rc = WRTDAT(data, number, record)) return fail(rc);
   ReleaseHeld(b);
+  change.done();
   return kOk;
 }
 
@@ -166,27 +188,31 @@ std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file) {
   std::int32_t number = b->lCurrent;
   const std::byte* rec = b->pRecord.data();
   std::vector<Change> removed;
+  SetChange change(primary);
+  if (std::int16_t rc = change.begin()) return rc;
   for (const SetIndex& ix : IndexesOf(primary)) {
     std::vector<std::byte> key = FullKey(rec, ix.file);
     std::int16_t rc = ix.file == primary ? DELKEY(ix.index, data, 0, key.data(), number)
                                          : SDELKEY(ix.file, primary, 0, key.data(), number);
     if (ix.file == primary && rc != isamlow::kKeyRemoved) {
       ReleaseHeld(b);
+      if (rc >= 0) change.done();
       return rc < 0 ? rc : std::int16_t{kDeleteFailed};
     }
     if (rc < 0) {
       // Put back what was removed: the record stays whole, locked and current.
-      Undo(removed, data, number);
+      if (Undo(removed, data, number)) change.done();
       return rc;
     }
     if (rc == isamlow::kKeyRemoved) removed.push_back(Change{ix, key, {}, false, true});
   }
   std::int16_t rc = RETREC(data, kLockRecord, number);
   if (rc != kOk) {
-    Undo(removed, data, number);
+    if (Undo(removed, data, number)) change.done();
     return rc;
   }
   b->lLocked = 0;
+  change.done();
   return kOk;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/dos/File.h"
 
+#include "platform/dos/FaultCount.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -135,6 +137,7 @@ int File::read(std::uint64_t offset, std::span<std::byte> data, std::size_t* don
 
 int File::write(std::uint64_t offset, std::span<const std::byte> data, std::size_t* done) {
   *done = 0;
+  if (int rc = FaultBeforeWrite()) return rc;
   while (*done < data.size()) {
     ssize_t n = ::pwrite(fd_, data.data() + *done, data.size() - *done,
                          static_cast<off_t>(offset + *done));
