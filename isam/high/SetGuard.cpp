@@ -22,6 +22,8 @@ namespace isamhigh::detail {
 
 struct SetState {
   dos::SharedPage page;
+  int depth = 0;         // changes of this process under way (a delete by key holds one
+  bool spoiled = false;  // around the delete of the current record); an inner one failed
   std::atomic_ref<std::uint32_t> unfinished() {
     return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(page.data() + 8));
   }
@@ -36,6 +38,7 @@ namespace {
 constexpr std::uint64_t kChangeByte = 0;
 constexpr int kChangeWaitMs = 10000;  // a change takes microseconds; a program stopped holds it
 constexpr int kRepairWaitMs = 10000;
+constexpr int kStepPatienceMs = 200;  // another program's key step holds an index for microseconds
 
 SetState* StateOf(std::int16_t primary) {
   FileBlock* b = Block(primary);
@@ -91,10 +94,17 @@ SetChange::SetChange(std::int16_t primary) : primary_(primary), state_(StateOf(p
 
 std::int16_t SetChange::begin() {
   if (!state_) return kOk;
+  if (state_->depth > 0) {
+    ++state_->depth;
+    held_ = true;
+    return kOk;
+  }
   int rc = state_->page.lock(kChangeByte, kChangeWaitMs);
   if (rc == EAGAIN) return kLockedElsewhere;
   if (rc != 0) return kSystemFailure;
   held_ = true;
+  state_->depth = 1;
+  isamlow::SetLockPatience(kStepPatienceMs);
   if (state_->unfinished().load() != 0 || state_->compaction()->active != 0) {
     if (std::int16_t r = Repair(primary_, state_)) return r;  // still marked for the next one
   }
@@ -102,9 +112,30 @@ std::int16_t SetChange::begin() {
   return kOk;
 }
 
+// Whether a call of the change failed half-way through one of the set's files.
+static bool AnyTorn(std::int16_t primary) {
+  bool torn = false;
+  FileBlock* p = Block(primary);
+  auto take = [&](LowFile* f) {
+    if (f && f->torn) torn = true, f->torn = false;
+  };
+  take(p->hData);
+  take(p->hIndex);
+  for (int i = 0; p->pAInfo && i < p->sAlternates; ++i)
+    if (FileBlock* a = Block(p->pAInfo->key[i].sFile)) take(a->hIndex);
+  return torn;
+}
+
 SetChange::~SetChange() {
   if (!held_) return;
+  if (AnyTorn(primary_)) whole_ = false;
+  if (--state_->depth > 0) {
+    if (!whole_) state_->spoiled = true;
+    return;
+  }
+  if (state_->spoiled) whole_ = false, state_->spoiled = false;
   if (whole_) state_->unfinished().store(0);
+  isamlow::SetLockPatience(0);
   state_->page.unlock(kChangeByte);
 }
 

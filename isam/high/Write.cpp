@@ -175,6 +175,10 @@ std::int16_t UPDATEINDEXRECORD(std::int16_t file, const void* record, std::int16
   // Searched by the new contents' key bytes; the stored record lands in pRecord.
   std::vector<std::byte> probe(static_cast<const std::byte*>(record),
                                static_cast<const std::byte*>(record) + b->pRecord.size());
+  // The look-up belongs to the change: another program's change cannot come in between.
+  SetChange change(PrimaryOf(file));
+  if (std::int16_t rc = change.begin()) return rc;
+  change.done();  // the rewrite below says for itself whether it left the set whole
   if (std::int16_t rc = GETINDEXRECORD(file, probe.data(), n)) return rc;
   return UPDATECURRENTINDEXRECORD(file, record);
 }
@@ -208,7 +212,9 @@ std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file) {
   }
   std::int16_t rc = RETREC(data, kLockRecord, number);
   if (rc != kOk) {
-    if (Undo(removed, data, number)) change.done();
+    // The slot may already carry the free mark: the record goes back into it.
+    bool restored = WRTDAT(data, number, rec) == kOk;
+    if (Undo(removed, data, number) && restored) change.done();
     return rc;
   }
   b->lLocked = 0;
@@ -217,6 +223,11 @@ std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file) {
 }
 
 std::int16_t DELETEINDEXRECORD(std::int16_t file, void* record, std::int16_t n) {
+  SetChange change(PrimaryOf(file));
+  if (CheckFileNumber(file, true, false) == kOk) {
+    if (std::int16_t rc = change.begin()) return rc;
+    change.done();  // the delete below says for itself whether it left the set whole
+  }
   if (std::int16_t rc = GETINDEXRECORD(file, record, n)) return rc;
   return DELETECURRENTINDEXRECORD(file);
 }

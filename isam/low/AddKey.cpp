@@ -154,7 +154,9 @@ std::int16_t ADDKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
     SetLast(rc);
     return rc;
   }
+  const std::uint32_t writesBefore = ih->writes;
   auto finish = [&](std::int16_t result) {
+    if (result < 0 && ih->writes != writesBefore) ih->torn = true;
     UnlockSlot(ih, 0);
     if (lockFlag == kLockRecord && dh) UnlockSlot(dh, static_cast<std::uint32_t>(record));
     SetLast(result < 0 ? result : std::int16_t{kOk});

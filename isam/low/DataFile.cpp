@@ -50,7 +50,9 @@ std::int16_t ReadAt(LowFile* h, std::uint64_t offset, std::span<std::byte> out) 
 std::int16_t WriteAt(LowFile* h, std::uint64_t offset, std::span<const std::byte> in) {
   std::size_t done = 0;
   if (!h->hFile) return kBadSlot;
-  if (int rc = h->hFile->write(offset, in, &done)) return rc == EBADF ? kBadSlot : kSystemRefused;
+  int rc = h->hFile->write(offset, in, &done);
+  if (done > 0) ++h->writes;  // a write refused whole changed nothing
+  if (rc) return rc == EBADF ? kBadSlot : kSystemRefused;
   return done == in.size() ? kOk : kNoSpace;
 }
 

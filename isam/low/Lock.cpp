@@ -22,6 +22,8 @@ const bool gAudit = ReadAuditSwitch();
 
 constexpr int kWaitAttempts = 10;
 
+thread_local int tPatienceMs = 0;
+
 // The source line numbers stay those that the readers of old audit logs know.
 constexpr int kLockLine = 59, kReleaseLine = 128;
 
@@ -55,9 +57,20 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
   SlotRange(h, slot, &start, &len);
   Audit(kLockLine, "SETLOK", h, slot);
   if (!h->hFile) return kBadFileHandle;
+  std::chrono::steady_clock::time_point patientUntil{};
+  auto pause = std::chrono::microseconds(10);
   for (int attempt = 1;; ++attempt) {
     int rc = h->hFile->lock(start, len);
     if (rc == 0) return kOk;
+    if (rc == EAGAIN && tPatienceMs > 0 && !(h->sMode & kModeWait)) {
+      auto now = std::chrono::steady_clock::now();
+      if (attempt == 1) patientUntil = now + std::chrono::milliseconds(tPatienceMs);
+      if (now < patientUntil) {
+        std::this_thread::sleep_for(pause);
+        if (pause < std::chrono::milliseconds(1)) pause *= 2;
+        continue;
+      }
+    }
     if (rc == EAGAIN) {
       if (!(h->sMode & kModeWait)) return kLockedElsewhere;
       if (attempt == kWaitAttempts) return kSystemRefused;
@@ -84,6 +97,8 @@ std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot) {
 
 using namespace isamlow;
 using namespace isamlow::detail;
+
+void isamlow::SetLockPatience(int ms) { tPatienceMs = ms; }
 
 std::int16_t SETLOK(LowFile* h, std::uint32_t slot) {
   SetLast(kOk);

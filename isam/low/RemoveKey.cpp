@@ -216,6 +216,7 @@ std::int16_t DELKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
   std::memcpy(search.data(), key, k);
   if (ih->duplicates()) PutI32(search.data() + k, record);
   Remove rm{ih, search.data()};
+  const std::uint32_t writesBefore = ih->writes;
   std::int16_t result;
   int r = KeyRemove(rm, static_cast<std::uint16_t>(ih->header.root), 0);
   if (!rm.error && r == 1) {
@@ -233,6 +234,7 @@ std::int16_t DELKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
     }
   }
   result = rm.error ? rm.error : ih->sStatus;
+  if (result < 0 && ih->writes != writesBefore) ih->torn = true;
   UnlockSlot(ih, 0);
   if (lockFlag == kLockRecord && dh) UnlockSlot(dh, static_cast<std::uint32_t>(record));
   SetLast(result < 0 ? result : std::int16_t{kOk});

@@ -58,6 +58,11 @@ struct LowFile {
   std::vector<std::byte> pBuffer;    // one slot
   std::int32_t lSlotSize = 0;        // record length, or 512 for an index
   std::int16_t sHeaderLength = 0;
+  // Not part of the handle as callers know it: writes made through this handle, and whether a
+  // call that writes several slots failed after its first write (the file may be torn; the
+  // high layer then has the set rebuilt). Set here, cleared by whoever acts on it.
+  std::uint32_t writes = 0;
+  bool torn = false;
   LowFile();
   virtual ~LowFile();
 };
@@ -123,6 +128,13 @@ std::int16_t DELKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
 std::int16_t SETLOK(LowFile* h, std::uint32_t slot);
 std::int16_t FRELOK(LowFile* h, std::uint32_t slot);
 std::int16_t SETMOD(LowFile* h, std::int16_t noLock, std::int16_t wait);
+
+// Slot locks refused by another open are tried again for up to `ms` milliseconds by this
+// thread (0: refused at once, as the access modes say). The high layer sets it while it makes
+// a change of a set, so that another program's short key step does not fail the change.
+namespace isamlow {
+void SetLockPatience(int ms);
+}
 
 // Maintenance steps for reorganising a set (the high layer's reorganise and rebuild).
 // Empties an index: cut to its header slot and a fresh header, under its header lock.
