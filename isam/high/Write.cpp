@@ -81,6 +81,9 @@ std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
   if (std::int16_t rc = change.begin()) return rc;
   // Look-ups first: a key that exists refuses the add before any slot is taken.
   for (const SetIndex& ix : indexes) {
+    // An index with duplicates compares the record number too, and no entry carries 0: the
+    // look-up could find nothing there.
+    if (ix.file != primary && ix.index->duplicates()) continue;
     std::vector<std::byte> key = KeyWithRecord(rec, ix.file, 0);
     std::int32_t found = GETKEY(ix.index, nullptr, 0, key.data());
     if (found != 0 || (ix.file == primary && ERRCOD() < 0)) {

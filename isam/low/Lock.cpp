@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <thread>
 
+#include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
 #include "platform/dos/File.h"
 
@@ -50,6 +51,8 @@ void SlotRange(const LowFile* h, std::uint32_t slot, std::uint64_t* start, std::
 
 }  // namespace
 
+bool AuditOn() { return gAudit; }
+
 std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
   if (!h) return kInvalidArgument;
   if (h->sMode & kModeNoLock) return kOk;
@@ -61,7 +64,10 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
   auto pause = std::chrono::microseconds(10);
   for (int attempt = 1;; ++attempt) {
     int rc = h->hFile->lock(start, len);
-    if (rc == 0) return kOk;
+    if (rc == 0) {
+      if (slot == 0 && h->cache && !h->cache->dataFile) NoteHeaderLocked(h);
+      return kOk;
+    }
     if (rc == EAGAIN && tPatienceMs > 0 && !(h->sMode & kModeWait)) {
       auto now = std::chrono::steady_clock::now();
       if (attempt == 1) patientUntil = now + std::chrono::milliseconds(tPatienceMs);
@@ -90,6 +96,7 @@ std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot) {
   SlotRange(h, slot, &start, &len);
   Audit(kReleaseLine, "FRELOK", h, slot);
   if (!h->hFile) return kRefused;
+  if (slot == 0 && h->cache && !h->cache->dataFile) NoteHeaderReleasing(h);
   return h->hFile->unlock(start, len) == 0 ? kOk : kRefused;
 }
 

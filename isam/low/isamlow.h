@@ -49,6 +49,8 @@ inline constexpr std::int16_t kLockRecord = 2;      // lock flag: lock / release
 inline constexpr std::uint16_t kModeNoLock = 1;
 inline constexpr std::uint16_t kModeWait = 2;
 
+struct FileCache;  // Cache.h
+
 // The fields every open file of this layer begins with (the lock calls use them).
 struct LowFile {
   std::string pName;                 // the path as given to the open call
@@ -63,6 +65,7 @@ struct LowFile {
   // high layer then has the set rebuilt). Set here, cleared by whoever acts on it.
   std::uint32_t writes = 0;
   bool torn = false;
+  std::unique_ptr<FileCache> cache;  // what is kept between calls (Cache.h); null: nothing
   LowFile();
   virtual ~LowFile();
 };
