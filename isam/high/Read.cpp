@@ -1,4 +1,5 @@
 // Reading records in the order of any key of a set, with or without a record lock.
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -63,10 +64,11 @@ std::int16_t Walk(std::int16_t file, void* record, std::int16_t n, std::int16_t 
   if (std::int16_t rc = Start(file, n, true)) return rc;
   FileBlock* b = Block(file);
   int k = b->keyLength();
-  std::vector<std::byte> compare(static_cast<std::size_t>(k), std::byte{0});
+  // Keys are at most 121 bytes (the node capacity rule); BuildKey writes whole segments.
+  std::array<std::byte, 128> compare{};
   BuildKey(compare.data(), static_cast<const std::byte*>(record), file, n);
-  std::vector<std::byte> search(static_cast<std::size_t>(k) + 4);
-  std::vector<std::byte> found(static_cast<std::size_t>(k));
+  std::array<std::byte, 128 + 4> search;
+  std::array<std::byte, 128> found;
   std::memcpy(search.data(), b->pKey.data(), static_cast<std::size_t>(k));
   std::int32_t r;
   if (forward) {

@@ -1,6 +1,7 @@
 // The caches of index nodes and data slots, and the shared counts that keep them true.
 #include "isam/low/Cache.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -57,6 +58,7 @@ std::shared_ptr<dos::SharedPage> PageFor(const std::string& statePath) {
 
 void Clear(FileCache* c) {
   c->nodes.clear();
+  c->kept = 0;
   c->haveHeader = false;
   c->blocks.clear();
 }
@@ -139,18 +141,37 @@ void IndexRewritten(IndexHandle* h) {
 
 bool CachedNodeRead(IndexHandle* h, std::uint32_t node, NodeBuffer& buf) {
   FileCache* c = h->cache.get();
-  if (!c || !c->valid) return false;
-  auto it = c->nodes.find(node);
-  if (it == c->nodes.end()) return false;
-  buf = it->second;
+  if (!c || !c->valid || node >= c->nodes.size() || !c->nodes[node]) return false;
+  buf = *c->nodes[node];
   return true;
+}
+
+const NodeBuffer* CachedNode(IndexHandle* h, std::uint32_t node) {
+  FileCache* c = h->cache.get();
+  if (!c || !c->valid || node >= c->nodes.size()) return nullptr;
+  return c->nodes[node].get();
+}
+
+void Keep(FileCache* c, std::uint32_t node, const NodeBuffer& buf) {
+  if (node > 65535) return;
+  if (node >= c->nodes.size()) c->nodes.resize(std::max<std::size_t>(node + 1, c->nodes.size() * 2));
+  std::unique_ptr<NodeBuffer>& slot = c->nodes[node];
+  if (!slot) {
+    if (c->kept >= kMaxNodes) {
+      c->nodes.clear();  // a full cache starts again
+      c->nodes.resize(node + 1);
+      c->kept = 0;
+    }
+    c->nodes[node] = std::make_unique<NodeBuffer>();
+    ++c->kept;
+  }
+  *c->nodes[node] = buf;
 }
 
 void NodeRead(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
   FileCache* c = h->cache.get();
   if (!c || !c->valid) return;
-  if (c->nodes.size() >= kMaxNodes) c->nodes.erase(c->nodes.begin());
-  c->nodes[node] = buf;
+  Keep(c, node, buf);
 }
 
 void NodeWritten(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
@@ -163,8 +184,7 @@ void NodeWritten(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
     return;
   }
   c->count = s;
-  if (c->nodes.size() >= kMaxNodes && !c->nodes.count(node)) c->nodes.erase(c->nodes.begin());
-  c->nodes[node] = buf;
+  Keep(c, node, buf);
 }
 
 bool CachedHeaderRead(IndexHandle* h) {

@@ -32,7 +32,9 @@ struct FileCache {
   bool valid = false;
   std::uint32_t count = 0;  // the count the contents are valid for
   // index
-  std::unordered_map<std::uint32_t, NodeBuffer> nodes;
+  // nodes by number (at most 65535); null where not kept
+  std::vector<std::unique_ptr<NodeBuffer>> nodes;
+  std::size_t kept = 0;
   bool haveHeader = false;
   IndexHeader header;
   // data: blocks of slots by block number
@@ -59,6 +61,8 @@ void IndexRewritten(IndexHandle* h);
 
 // Cached transfers (Internal.h's ReadAt / WriteAt use them).
 bool CachedNodeRead(IndexHandle* h, std::uint32_t node, NodeBuffer& buf);
+// The cached node itself, or null: valid until the next call on the handle.
+const NodeBuffer* CachedNode(IndexHandle* h, std::uint32_t node);
 void NodeRead(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf);
 void HeaderRead(IndexHandle* h);
 void NodeWritten(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf);

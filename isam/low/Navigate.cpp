@@ -1,4 +1,5 @@
 // Key navigation: exact, nearest and first / last entries of an index.
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,8 @@ using namespace isamlow;
 using namespace isamlow::detail;
 
 namespace {
+
+constexpr std::size_t kMaxKey = 128;  // keys are at most 121 bytes (the node capacity rule)
 
 enum class Search { kLookup, kAtOrAfter, kAfter, kBefore, kAtOrBefore };
 
@@ -37,11 +40,15 @@ std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte
   int depth = 0;
   while (n != 0) {
     // A tree deeper than the node count allows is a loop in a damaged file.
-    if (++depth > kMaxNodes || ReadNode(h, n, buf)) {
-      *code = kBadSlot;
-      return 0;
+    const NodeBuffer* at = ++depth > kMaxNodes ? nullptr : CachedNode(h, n);
+    if (!at) {
+      if (depth > kMaxNodes || ReadNode(h, n, buf)) {
+        *code = kBadSlot;
+        return 0;
+      }
+      at = &buf;
     }
-    Node node(buf, k);
+    Node node(const_cast<NodeBuffer&>(*at), k);
     if (node.count() < 0 || node.count() > node.maxEntries()) {
       *code = kBadSlot;
       return 0;
@@ -134,7 +141,7 @@ std::int32_t RunSearch(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, v
   const std::size_t k = static_cast<std::size_t>(ih->keyLength());
   std::uint32_t seen = 0;
   if (BeginLockFree(ih, &seen)) {
-    std::vector<std::byte> out(k);
+    std::array<std::byte, kMaxKey> out;
     if (keyFound) std::memcpy(out.data(), keyFound, k);
     std::int16_t code = kOk, header = ReadIndexHeader(ih);
     std::int32_t found = header ? 0 : body(out.data(), &code);
@@ -156,7 +163,7 @@ std::int32_t RunSearch(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, v
     SetLast(headerCode);
     return 0;
   }
-  std::vector<std::byte> scratch(k);
+  std::array<std::byte, kMaxKey> scratch;
   std::byte* out = keyFound ? static_cast<std::byte*>(keyFound) : scratch.data();
   std::int16_t code = kOk;
   std::int32_t found = body(out, &code);
@@ -171,8 +178,8 @@ std::int32_t Navigate(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, co
     return 0;
   }
   // The caller's key is copied: it may be the very buffer that receives the key found.
-  std::vector<std::byte> search(static_cast<const std::byte*>(key),
-                                static_cast<const std::byte*>(key) + ih->compareLength());
+  std::array<std::byte, kMaxKey + 4> search;
+  std::memcpy(search.data(), key, static_cast<std::size_t>(ih->compareLength()));
   return RunSearch(ih, dh, lockFlag, keyFound, kWrongFile, [&](std::byte* out, std::int16_t* code) {
     return Descend(ih, how, search.data(), out, code);
   });
