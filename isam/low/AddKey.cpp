@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
 
 using namespace isamlow;
@@ -190,5 +191,6 @@ std::int16_t ADDKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
   // already names the node that took its upper half.
   for (auto it = in.shrunk.rbegin(); it != in.shrunk.rend(); ++it)
     if (std::int16_t rc = WriteNode(ih, it->first, it->second)) return finish(rc);
+  if (ih->sStatus != kKeyPresent) NoteOwnChange(ih, true, key);
   return finish(ih->sStatus);
 }

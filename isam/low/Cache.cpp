@@ -56,7 +56,12 @@ std::shared_ptr<dos::SharedPage> PageFor(const std::string& statePath) {
   return page;
 }
 
+std::atomic<std::uint64_t> gEpochs{0};
+
+// Called whenever the file may have changed other than through this open.
 void Clear(FileCache* c) {
+  c->epoch = ++gEpochs;
+  c->own.clear();
   c->nodes.clear();
   c->kept = 0;
   c->haveHeader = false;
@@ -72,6 +77,7 @@ void AttachCache(LowFile* h, bool index) {
   auto page = PageFor(statePath);
   if (!page) return;
   auto c = std::make_unique<FileCache>();
+  c->epoch = ++gEpochs;
   c->page = page;
   c->dataFile = !index;
   auto* words = reinterpret_cast<std::uint32_t*>(page->data() + kRegions + 16 * static_cast<std::size_t>(region));
@@ -129,6 +135,18 @@ bool EndLockFree(IndexHandle* h, std::uint32_t seen) {
     c->valid = false;
   }
   return stands;
+}
+
+void NoteOwnChange(IndexHandle* h, bool added, const void* key) {
+  FileCache* c = h->cache.get();
+  if (!c || !c->valid) return;
+  if (c->own.size() >= 1000000) {
+    Clear(c);  // nobody asks any more: start again
+    c->valid = false;
+    return;
+  }
+  auto* k = static_cast<const std::byte*>(key);
+  c->own.emplace_back(added, std::vector<std::byte>(k, k + h->keyLength()));
 }
 
 void IndexRewritten(IndexHandle* h) {
@@ -304,3 +322,26 @@ void DataCut(DataHandle* h) {
 }
 
 }  // namespace isamlow::detail
+
+using namespace isamlow;
+using namespace isamlow::detail;
+
+bool isamlow::OwnIndexChanges(IndexHandle* h, std::uint64_t* epoch, std::size_t* position,
+                              const std::function<void(bool, const std::byte*)>& each) {
+  FileCache* c = h ? h->cache.get() : nullptr;
+  if (!c) return false;
+  std::uint32_t s = Word(c->first).load();
+  if (!c->valid || c->count != s) {
+    Clear(c);
+    c->valid = true;
+    c->count = s;
+  }
+  if (*epoch != c->epoch || *position > c->own.size()) {
+    *epoch = c->epoch;
+    *position = c->own.size();
+    return false;
+  }
+  for (std::size_t i = *position; i < c->own.size(); ++i) each(c->own[i].first, c->own[i].second.data());
+  *position = c->own.size();
+  return true;
+}

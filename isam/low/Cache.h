@@ -12,6 +12,7 @@
 // Files outside a set's naming ("N.IDX", "N.DTA", "N.AI1" to "N.AI9") keep nothing.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,10 @@ struct FileCache {
   std::size_t kept = 0;
   bool haveHeader = false;
   IndexHeader header;
+  // Keys this open added (true) or removed since the index last changed otherwise; the epoch
+  // is new (unique in the process) each time it did.
+  std::uint64_t epoch = 0;
+  std::vector<std::pair<bool, std::vector<std::byte>>> own;
   // data: blocks of slots by block number
   std::unordered_map<std::uint64_t, std::vector<std::byte>> blocks;
 };
@@ -56,6 +61,8 @@ void SyncIndexCache(IndexHandle* h);
 // with EndLockFree, which says whether what it read stands.
 bool BeginLockFree(IndexHandle* h, std::uint32_t* seen);
 bool EndLockFree(IndexHandle* h, std::uint32_t seen);
+// A key this open added or removed (ADDKEY, DELKEY).
+void NoteOwnChange(IndexHandle* h, bool added, const void* key);
 // The index file was cut or rewritten as a whole.
 void IndexRewritten(IndexHandle* h);
 

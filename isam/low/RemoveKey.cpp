@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
 
 using namespace isamlow;
@@ -234,6 +235,7 @@ std::int16_t DELKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
     }
   }
   result = rm.error ? rm.error : ih->sStatus;
+  if (result == kKeyRemoved) NoteOwnChange(ih, false, key);
   if (result < 0 && ih->writes != writesBefore) ih->torn = true;
   UnlockSlot(ih, 0);
   if (lockFlag == kLockRecord && dh) UnlockSlot(dh, static_cast<std::uint32_t>(record));

@@ -7,6 +7,7 @@
 // (ERRCOD) as it goes; the codes are those of `isamlow::Result`.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +138,13 @@ std::int16_t SETMOD(LowFile* h, std::int16_t noLock, std::int16_t wait);
 // a change of a set, so that another program's short key step does not fail the change.
 namespace isamlow {
 void SetLockPatience(int ms);
+
+// What a caller that keeps something read from an index needs to keep it true: the keys this
+// open added (true) or removed since `*epoch` / `*position`, in order, when nothing else changed
+// the index since (another open, another program); false when something may have, and then
+// `*epoch` and `*position` mark the present, for the caller to read the index again.
+bool OwnIndexChanges(IndexHandle* h, std::uint64_t* epoch, std::size_t* position,
+                     const std::function<void(bool added, const std::byte* key)>& each);
 }
 
 // Maintenance steps for reorganising a set (the high layer's reorganise and rebuild).
