@@ -61,6 +61,7 @@ std::int16_t Patiently(Step step) {
 std::int16_t Repair(std::int16_t primary, SetState* st) {
   std::int16_t rc = Patiently([&] { return LockSet(primary); });
   if (rc) return rc;
+  isamlow::ForgetStoppedWrites(Block(primary)->hData);
   CompactProgress* c = st->compaction();
   if (c->active) rc = CompactFrom(primary, c->next, c->freeCount, c->limit, c->held);
   if (rc == kOk) rc = Patiently([&] { return RebuildIndexes(primary); });

@@ -345,3 +345,11 @@ bool isamlow::OwnIndexChanges(IndexHandle* h, std::uint64_t* epoch, std::size_t*
   *position = c->own.size();
   return true;
 }
+
+void isamlow::ForgetStoppedWrites(DataHandle* h) {
+  FileCache* c = h ? h->cache.get() : nullptr;
+  if (!c || !c->dataFile) return;
+  Word(c->second).store(Word(c->first).load());
+  Clear(c);
+  c->valid = false;
+}

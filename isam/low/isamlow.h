@@ -145,6 +145,10 @@ void SetLockPatience(int ms);
 // `*epoch` and `*position` mark the present, for the caller to read the index again.
 bool OwnIndexChanges(IndexHandle* h, std::uint64_t* epoch, std::size_t* position,
                      const std::function<void(bool added, const std::byte* key)>& each);
+
+// A program that stopped in the middle of a write of the data file leaves it counted as under
+// way, and the file's slots would never be kept again; the repair of a set calls this.
+void ForgetStoppedWrites(DataHandle* h);
 }
 
 // Maintenance steps for reorganising a set (the high layer's reorganise and rebuild).

@@ -404,3 +404,53 @@ TEST(CrashSafety, TwoProgramsWritingOneSetAtOnceBothKeepWorking) {
       if (h % 3 != 0) e.present.insert(1 + k + 2 * h);
   EXPECT_EQ(Check(dir, e, false), "");
 }
+
+// What one program keeps of a set between calls never hides another program's change: the
+// nodes and slots it read before are dropped as soon as the other program has written.
+TEST(CrashSafety, AnotherProgramsChangeIsSeenAtOnce) {
+  TempHome home;
+  fs::path dir = home.file("seen");
+  fs::create_directory(dir);
+  SetFiles mine;
+  ASSERT_TRUE(mine.open(dir));
+  for (long h = 1; h <= 200; ++h) {
+    std::string r = MakeTx(RecordOf(h));
+    ASSERT_EQ(WRITEINDEXRECORD(mine.set, r.data()), kOk);
+  }
+  auto walk = [&](std::int16_t file) {
+    std::vector<long> out;
+    std::string r = MakeTx(Tx{});
+    SETINDEXPOINTERBEFORE(file, r.data(), 0);
+    while (READINDEXFWDUNLOCKED(file, r.data()) == kOk) out.push_back(isam_testing::HandleOf(r));
+    return out;
+  };
+  std::int16_t date = mine.info.key[0].sFile;
+  std::vector<long> before = walk(date);
+  ASSERT_EQ(before.size(), 200u);
+  pid_t child = fork();
+  if (child == 0) {
+    SetFiles other;
+    if (!other.open(dir)) _exit(3);
+    Tx t = RecordOf(7);
+    t.day = 28;  // moves to the end of the date order
+    t.payee = "Changed";
+    std::string r = MakeTx(t);
+    if (UPDATEINDEXRECORD(other.set, r.data(), 11) != kOk) _exit(4);
+    r = MakeTx(RecordOf(8));
+    if (DELETEINDEXRECORD(other.set, r.data(), 11) != kOk) _exit(5);
+    other.close();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string r = MakeTx(RecordOf(7));
+  ASSERT_EQ(GETINDEXRECORDUNLOCKED(mine.set, r.data(), 11), kOk);
+  EXPECT_EQ(r.substr(44, 7), "Changed");
+  r = MakeTx(RecordOf(8));
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(mine.set, r.data(), 11), kNoSuchKey);
+  std::vector<long> after = walk(date);
+  ASSERT_EQ(after.size(), 199u);
+  EXPECT_EQ(after.back(), 7);
+  mine.close();
+}
