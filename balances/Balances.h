@@ -19,16 +19,13 @@
 #include "platform/pm/pmgpi.h"
 #include "platform/pm/pmwin.h"
 #include "store/Frame.h"
+#include "store/Messages.h"
 
 class _WINDOW;
 
 inline constexpr const char* kBalancesLibraryName = "qdbalances";
 inline constexpr const char* kPasswordClass = "qdbalances_DLG_Pwd";
 inline constexpr const char* kZoomClass = "qdbalances_DZoom";
-
-// Messages to the calling book.
-constexpr ULONG UM_FLAG_CHOSEN = 0x1025;      // mp1 the flag number (USHORT, 0 none), mp2 0
-constexpr ULONG UM_COLOURS_CHANGED = 0x1027;  // both 0: reread "Colours2"
 
 // The library's initialisation: registers its window classes and templates and sets the
 // module data to its start values. Recorded with GuiRecordDLL when the library is loaded,

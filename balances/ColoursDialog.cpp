@@ -31,7 +31,7 @@ const DLGTEMPLATE kTemplate = {
     kColoursTemplate, nullptr, "Colours", 0, 0, 280, 170, 0, FCF_TITLEBAR | FCF_DLGBORDER, "8.Helv",
     {
         {WC_STATIC, kChoices, "", 4, 24, 156, 142, SS_GROUPBOX},
-        {WC_STATIC, kTextGroup, "", 8, 112, 148, 46, SS_GROUPBOX},
+        {WC_STATIC, kTextGroup, "", 8, 109, 148, 49, SS_GROUPBOX},
         {WC_BUTTON, 3060, "", 12, 138, 140, 9, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
         {WC_BUTTON, 3061, "", 12, 129, 140, 9, BS_AUTORADIOBUTTON},
         {WC_BUTTON, 3062, "", 12, 120, 140, 9, BS_AUTORADIOBUTTON},

@@ -5,6 +5,7 @@
 #include "common/Amounts.h"
 #include "common/CommonWindows.h"
 #include "common/Dates.h"
+#include "common/National.h"
 #include "common/WinPos.h"
 #include "platform/gui/core/Date.h"
 #include "store/Accounts.h"
@@ -37,13 +38,13 @@ const DLGTEMPLATE kTemplate = {
         {WC_STATIC, kRate2Label, "Interest rate 2:", 12, 76, 80, 8, SS_TEXT | DT_MNEMONIC},
         {WC_STATIC, kSep2, "", 94, 76, 6, 8, SS_TEXT},
         {WC_ENTRYFIELD, kRate2, "", 102, 76, 40, 8, ES_LEFT | ES_MARGIN | WS_TABSTOP},
-        {WC_STATIC, kMinLabel, "Minimum balance:", 12, 64, 80, 8, SS_TEXT | DT_MNEMONIC},
+        {WC_STATIC, kMinLabel, "Minimum balance:", 12, 64, 89, 8, SS_TEXT | DT_MNEMONIC},
         {WC_ENTRYFIELD, kMinimum, "", 102, 64, 60, 8, ES_RIGHT | ES_MARGIN | WS_TABSTOP | WS_DISABLED},
         {WC_BUTTON, kMinMonthly, "Minimum monthly balance", 12, 50, 150, 10,
          BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED},
         {WC_STATIC, kCompoundFrame, "", 8, 26, 220, 24, SS_GROUPBOX},
-        {WC_BUTTON, kCompound, "Compound interest", 12, 36, 100, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED},
-        {WC_STATIC, kCarriedLabel, "Interest:", 116, 36, 40, 8, SS_TEXT | DT_MNEMONIC},
+        {WC_BUTTON, kCompound, "Compound interest", 12, 36, 94, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED},
+        {WC_STATIC, kCarriedLabel, "Interest:", 108, 36, 52, 8, SS_TEXT | DT_MNEMONIC},
         {WC_ENTRYFIELD, kCarried, "", 160, 36, 60, 8, ES_RIGHT | ES_MARGIN | WS_TABSTOP | WS_DISABLED},
         {WC_BUTTON, DID_OK, "OK", 6, 4, 50, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
         {WC_BUTTON, DID_CANCEL, "Cancel", 60, 4, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
@@ -103,10 +104,10 @@ void DLG_ForecastCreate(HWND hwnd) {
   SetItemText(hwnd, kRate2, GuiStrTrim(acct.szInterest2));
   SetItemText(hwnd, kMinimum, ScaledToDollar(acct.iMinBalance, kAmountMagnitude));
   RateRules(hwnd, true);
-  String sep[1] = {String("")};
-  PrfGetString(HINI_USERPROFILE, "PM_National", "sDecimal", sep, 1);
-  SetItemText(hwnd, kSep1, sep[0]);
-  SetItemText(hwnd, kSep2, sep[0]);
+  // The separator the rates are read with: the suite's one reading of the settings, so a
+  // missing "sDecimal" shows the point every library assumes.
+  SetItemText(hwnd, kSep1, CommonNational().decimal);
+  SetItemText(hwnd, kSep2, CommonNational().decimal);
   if (acct.sType == kAccountBank) WinCheckButton(hwnd, kMinMonthly, 1);
 }
 

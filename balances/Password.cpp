@@ -73,12 +73,16 @@ MRESULT DLG_PwdPaint(HWND hwnd) {
   HPS hps = WinBeginPaint(hwnd, 0, &update);
   RECTL r;
   WinQueryWindowRect(hwnd, &r);
-  GuiFillBackground(hwnd, hps);
+  GuiFillBackground(hwnd, hps);  // leaves the space in RGB mode
+  // Colour index 0 is the colour table's background: the box is drawn with the table, the
+  // frame in RGB again.
+  GpiCreateLogColorTable(hps, LCOL_RESET, LCOLF_INDRGB, 0, 0, nullptr);
   POINTL corner{r.xLeft + 5, r.yBottom + 5};
   GpiSetColor(hps, CLR_BACKGROUND);
   GpiMove(hps, &corner);
   POINTL far{r.xRight - 10, r.yTop - 10};
   GpiBox(hps, DRO_OUTLINEFILL, &far, 0, 0);
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   DrawAFrame(hps, r.xLeft + 4, r.yBottom + 4, r.xRight - 8, r.yTop - 8, 1);
   WinEndPaint(hps);
   return 0;

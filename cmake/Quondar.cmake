@@ -7,7 +7,7 @@
 function(quondar_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} platform_testing platform_testing_checks GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QD_TEST_DIR})
   set_property(GLOBAL APPEND PROPERTY QD_TEST_TARGETS ${name})
   target_compile_definitions(${name} PRIVATE

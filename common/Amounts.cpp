@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/National.h"
+#include "shared/amounts/Rounding.h"
 
 namespace {
 
@@ -10,16 +11,6 @@ mpz_class PowerOfTen(int n) {
   mpz_class p;
   mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(n < 0 ? 0 : n));
   return p;
-}
-
-// value rounded to a whole number: by the whole remainder, more than a half away from zero,
-// an exact half (or less) toward it.
-mpz_class RoundHalfTowardZero(const Scaled& value) {
-  const Scaled whole = value.Whole();
-  mpz_class q = whole.Mantissa();
-  const Scaled rest = (value - whole).Abs();
-  if (rest > Scaled(mpz_class(5), 1)) q += (value.Sign() < 0) ? -1 : 1;
-  return q;
 }
 
 }  // namespace
@@ -77,16 +68,17 @@ String ScaledToDollar(const Scaled& amount, std::int16_t signMode) {
 Scaled DecimalPointToScaled(const String& text, std::int16_t rounding, std::int16_t useNational) {
   // The national number is read, never changed: worker threads format amounts meanwhile.
   const int n = useNational ? CommonNational().digits : 2;
-  const Scaled units = GuiVal(text) * Scaled(PowerOfTen(n), 0);
-  if (!rounding) return units.Whole();
-  return Scaled(RoundHalfTowardZero(units), 0);
+  // Only the first digit past the kept decimals is looked at ("12.3451" gives 1234).
+  const Scaled kept = RoundDropped(GuiVal(text), n, rounding ? 1 : 0);
+  return Scaled(kept.Mantissa(), 0);
 }
 
 Scaled DecimalPointToWhole(const Scaled& amount) {
   const Scaled whole = amount.Whole();
   const int n = CommonNational().digits;
   if (whole.IsZero() || n < 1) return whole;
-  const Scaled unit(PowerOfTen(n), 0);
-  const Scaled mainUnits = Scaled(whole.Mantissa(), n);  // the amount in main units
-  return Scaled(RoundHalfTowardZero(mainUnits), 0) * unit;
+  // With one to three decimals the remainder decides, more than half a main unit rounding
+  // away from zero (1251 gives 1300, 1250 gives 1200); with more decimals it is cut.
+  const Scaled mainUnits = RoundDropped(Scaled(whole.Mantissa(), n), 0, n <= 3 ? n : 0);
+  return mainUnits * Scaled(PowerOfTen(n), 0);
 }

@@ -24,9 +24,10 @@ String ScaledToDollar(const Scaled& amount, std::int16_t signMode);
 
 // A decimal text with "." as its point (the text form of a computed Scaled) as smallest
 // units of two decimals (useNational 0) or of the national number (non-zero): truncated
-// (rounding 0) or rounded by the whole remainder, an exact half toward zero.
+// (rounding 0) or rounded by the first dropped digit alone (above 5 away from zero).
 Scaled DecimalPointToScaled(const String& text, std::int16_t rounding, std::int16_t useNational);
 
 // The amount rounded to whole main units (a multiple of 10^decimals), still in smallest
-// units; more than half a unit rounds away from zero, an exact half toward it.
+// units: with up to three decimals more than half a unit rounds away from zero, an exact
+// half toward it; with more decimals the rest is cut.
 Scaled DecimalPointToWhole(const Scaled& amount);

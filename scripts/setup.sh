@@ -5,7 +5,8 @@ QD_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QD_BUILD=${QD_BUILD:-$QD_ROOT/build}
 
 QD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libsqlite3-dev
-  libgmp-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev)
+  libgmp-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+  fonts-dejavu-core fonts-liberation)
 
 qd_install_packages() {
   local missing=() p

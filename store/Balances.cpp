@@ -69,12 +69,31 @@ class CardHandle {
   bool opened_;
 };
 
+// One balance pass at a time on an account, across programs: two passes that overlap can
+// each write totals that the other has made stale. The pass lock is a lock of the data file
+// beyond the last byte any record can have; it is waited for like any lock, and a pass that
+// cannot have it in time runs as it always did.
+class PassLock {
+ public:
+  explicit PassLock(short file) : file_(file), held_(SSETLOK(file, kBalancePassSlot) == 0) {}
+  ~PassLock() {
+    if (held_) SFRELOK(file_, kBalancePassSlot);
+  }
+  PassLock(const PassLock&) = delete;
+  PassLock& operator=(const PassLock&) = delete;
+
+ private:
+  short file_;
+  bool held_;
+};
+
 }  // namespace
 
 short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec) {
   if (pRec == nullptr || hFolder < 1 || pRec->hAccount < 1) return kStoreRefused;
   const short hAccount = pRec->hAccount;
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  const PassLock pass(sFile);
   recio::Buffer b = recio::Blank();
   recio::PutDate(b, pRec->sYear, pRec->sMonth, pRec->sDay, false);
 
@@ -109,15 +128,21 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
       failure = r;
       break;
     }
-    const Stored s(b);
-    if (s.Counts()) total += s.Amount();
-    PutBalance(b, total);
-    r = recio::Update(sFile, b, kTransKeyLength);
+    // Only the running balance is written, into the record as it stands under its lock: a
+    // memo or amount that another program saved since the walk read it is kept and counted.
+    recio::Buffer written;
+    r = recio::RewriteLocked(sFile, SGETRRN(dateFile), Stored(b).Handle(), [&](recio::Buffer& fresh) {
+      const Stored s(fresh);
+      PutBalance(fresh, s.Counts() ? total + s.Amount() : total);
+    }, &written);
+    if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile: its remover sums again
     if (r != 0) {
       if (r != isamhigh::kEndOfIndex) errorlog(String("AccountSum : UpdateIndexRecord == ") + GuiStr(r));
       failure = r;
       break;
     }
+    const Stored s(written);
+    if (s.Counts()) total += s.Amount();
     journal.push_back({s.Handle(), kJournalWritten, s.Year(), s.Year()});
   }
   // The records rewritten so far are journaled either way, so an open book rereads them.
@@ -137,6 +162,7 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
                           short hAccount) {
   CardHandle card(hIni, hFolder);
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  const PassLock pass(sFile);
   recio::Buffer b = recio::Blank();
   short r = recio::Before(dateFile, b, 0);
   if (r != 0) {
@@ -153,19 +179,23 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
       errorlog(String("RecordUpdateBalance : ReadIndexFwdUnlocked == ") + GuiStr(r));
       return r;
     }
-    const Stored s(b);
+    recio::Buffer written;
+    r = recio::RewriteLocked(sFile, SGETRRN(dateFile), Stored(b).Handle(), [&](recio::Buffer& fresh) {
+      const Stored s(fresh);
+      PutBalance(fresh, s.Counts() ? total + s.Amount() : total);
+    }, &written);
+    if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile
+    if (r != 0) {
+      errorlog(String("RecordUpdateBalance : UpdateIndexRecord == ") + GuiStr(r));
+      return r;
+    }
+    const Stored s(written);
     if (s.Top() && s.Year() > 0) ++counts[s.Year()];
     if (s.Counts()) {
       const Scaled amount = s.Amount();
       total += amount;
       if (s.Cleared()) cleared += amount;
       else uncleared.push_back(s.Handle());
-    }
-    PutBalance(b, total);
-    r = recio::Update(sFile, b, kTransKeyLength);
-    if (r != 0) {
-      errorlog(String("RecordUpdateBalance : UpdateIndexRecord == ") + GuiStr(r));
-      return r;
     }
   }
 

@@ -6,6 +6,10 @@
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
 
+// The slot of the account's data file that a balance pass holds locked while it runs (its
+// bytes lie beyond any record): passes of several programs on one account run one at a time.
+inline constexpr std::int32_t kBalancePassSlot = 0x7FFFFFFF / static_cast<std::int32_t>(TransRecord::kSize) + 2;
+
 // Recomputes the running balance of every record from pRec's date (sYear, sMonth, sDay) to
 // the end of account pRec->hAccount, journals each record rewritten (1, year, year), writes
 // the account's ending balance and sends UM_ACCOUNTS_REFRESH to the desk.

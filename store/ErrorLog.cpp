@@ -1,6 +1,12 @@
 #include "store/ErrorLog.h"
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <mutex>
 
@@ -47,18 +53,36 @@ void errorlog(const String& text) {
   if (g_debugSwitch.load() == 0) return;
 
   const double now = GuiNow();  // one reading for date and time
-  const String line = GuiDate(now) + String(" ") + GuiLongTime(now) + String(": ") + text;
+  // A line end inside the text would begin a line of the caller's making.
+  std::string said = text.str();
+  for (char& c : said)
+    if (c == '\r' || c == '\n') c = ' ';
+  const std::string line =
+      (GuiDate(now) + String(" ") + GuiLongTime(now) + String(": ")).str() + said + "\r\n";
 
-  GuiFile* file = nullptr;
-  if (FileSize(kErrorLogName) >= kErrorLogLimit) {
+  // The size check, the rotation and the line are one step under an exclusive lock of the
+  // log itself, so no program's line falls between another's copy and its new start.
+  const int fd = ::open(FileSystemPath(kErrorLogName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size >= kErrorLogLimit) {
     // The previous generation is kept as it came; a failed copy still starts the log anew,
     // so the log never grows without bound.
     FileCopy(kErrorLogName, kErrorLogOldName, true);
-    if (FileOpen(file, kErrorLogName, kFileWrite | kFileText) != kFileOk) return;
-  } else if (FileOpen(file, kErrorLogName, kFileAppend | kFileText) != kFileOk) {
-    return;
+    if (::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      return;
+    }
   }
-  FilePutLines(file, line);
-  FileClose(file);
+  std::size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);  // the lock goes with the descriptor
   MakeLogObject();
 }

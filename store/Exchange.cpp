@@ -4,22 +4,9 @@
 
 #include "store/Accounts.h"
 #include "store/ErrorLog.h"
+#include "shared/amounts/Rounding.h"
 
 namespace {
-
-// Rounds to `digits` decimals. The whole remainder decides: above half a unit of the last
-// kept decimal moves away from zero, an exact half or less is dropped (0.1259 gives 0.13,
-// 0.125 gives 0.12, 0.005 gives 0).
-Scaled RoundHalfTowardZero(const Scaled& value, int digits) {
-  Scaled kept = value.Truncate(digits);
-  const Scaled remainder = (value - kept).Abs();
-  const Scaled half(mpz_class(5), digits + 1);
-  if (remainder > half) {
-    const Scaled unit(mpz_class(1), digits);
-    kept = value.Sign() < 0 ? kept - unit : kept + unit;
-  }
-  return kept.Truncate(digits);
-}
 
 String ReadRate(HINI hIni, short currency) {
   String rate[1] = {String(kDefaultRate)};
@@ -64,8 +51,8 @@ void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply) {
   if (rate.IsZero()) return;
 
   const Scaled converted = bMultiply != 0 ? value * rate : value / rate;
-  const Scaled rounded = RoundHalfTowardZero(converted, digits);
-  *piAmount = Scaled(rounded.Mantissa(), 0);
+  // Only the first dropped digit is looked at: 0.1259 gives 0.12, 0.005 gives 0.
+  *piAmount = Scaled(RoundByFirstDroppedDigit(converted, digits).Mantissa(), 0);
 }
 
 short ExchangeOnDragged(ProfileCache* phIni, short hFolder, short hAccountFrom, short hAccountTo,

@@ -14,7 +14,8 @@ inline constexpr const char* kCurrencyRatesApp = "CurrencyRates";
 inline constexpr const char* kDefaultRate = "1.00";
 
 // Converts *piAmount in place: multiplied by the rate (foreign to base) when bMultiply is
-// non-zero, else divided by it; rounded to the national decimals, an exact half toward zero.
+// non-zero, else divided by it; rounded to the national decimals by the first dropped digit
+// alone (above 5 away from zero, 5 or less dropped).
 // A zero amount, or a rate that reads as 0, leaves the amount as it is.
 void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply);
 

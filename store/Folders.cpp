@@ -41,22 +41,24 @@ bool SodiumReady() {
   return ready;
 }
 
-// The text as the 11-byte field always kept it: cut, then trimmed.
-std::string SecretText(const String& text) {
-  char field[kFolderSecretWidth];
-  GuiStrFill(field, kFolderSecretWidth, text);
-  return GuiStrTrim(String(field, kFolderSecretWidth)).str();
-}
-
-String StoredHash(HINI hIni, const char* app, short hFolder) {
-  String hash[1] = {String("")};
-  PrfGetString(hIni, app, HandleKey(hFolder), hash, 1);
-  return hash[0];
-}
+// The text as the field keeps it: trimmed; longer than the field it does not fit.
+std::string SecretText(const String& text) { return GuiStrTrim(text).str(); }
+bool SecretFits(const std::string& clear) { return clear.size() <= static_cast<std::size_t>(kFolderSecretWidth); }
 
 bool IsHash(const String& text) {
   return text.Length() > 0 && text.Length() < static_cast<int>(crypto_pwhash_STRBYTES) &&
          text.str().rfind(crypto_pwhash_STRPREFIX, 0) == 0;
+}
+
+// The hash beside the record; "" when there is none. *readable is false when a value is
+// stored but is no hash (a damaged profile): the card must then not count as one without
+// a password.
+String StoredHash(HINI hIni, const char* app, short hFolder, bool* readable = nullptr) {
+  String hash[1] = {String("")};
+  const bool present = PrfGetSize(hIni, app, HandleKey(hFolder)) > 0;
+  const bool read = PrfGetString(hIni, app, HandleKey(hFolder), hash, 1) == 0;
+  if (readable) *readable = !present || (read && IsHash(hash[0]));
+  return hash[0];
 }
 
 // What goes beside the record for a secret given in memory: "" for none; the stored hash
@@ -67,6 +69,10 @@ String SecretToStore(const String& given, const String& stored, bool* ok) {
   const std::string clear = SecretText(given);
   if (clear.empty()) return String("");
   if (!stored.IsEmpty() && given == stored) return stored;
+  if (!SecretFits(clear)) {
+    *ok = false;
+    return String("");
+  }
   if (!SodiumReady()) {
     *ok = false;
     return String("");
@@ -94,6 +100,7 @@ short CheckSecret(ProfileCache* phIni, short hFolder, const String& typed, const
   const String& held = accessCode ? folder.szAccessCode : folder.szPassword;
   const std::string clear = SecretText(typed);
   if (held.IsEmpty()) return clear.empty() ? kStoreOk : kStoreMismatch;
+  if (!SecretFits(clear)) return kStoreMismatch;  // no stored secret is longer than its field
   if (IsHash(held)) {
     if (!SodiumReady()) return kStoreRefused;
     return crypto_pwhash_str_verify(held.c_str(), clear.data(), clear.size()) == 0 ? kStoreOk
@@ -122,8 +129,15 @@ short FolderRead(ProfileCache* phIni, _FOLDER* pFolder) {
   const FolderRecord rec = FolderRecord::decode(raw);
   pFolder->lNextCheque = rec.nextCheque;
   pFolder->sAccess = rec.access;
-  const String passwordHash = StoredHash(hIni, kFolderPasswordApp, pFolder->hFolder);
-  const String codeHash = StoredHash(hIni, kFolderAccessCodeApp, pFolder->hFolder);
+  bool passwordReadable = true, codeReadable = true;
+  const String passwordHash = StoredHash(hIni, kFolderPasswordApp, pFolder->hFolder, &passwordReadable);
+  const String codeHash = StoredHash(hIni, kFolderAccessCodeApp, pFolder->hFolder, &codeReadable);
+  if (!passwordReadable || !codeReadable) {
+    // Read as "no password" it would open the card to anyone: the card is refused instead.
+    errorlog(String("FolderRead : password or access code of card ") + GuiStr(pFolder->hFolder) +
+             String(" unreadable"));
+    return kStoreProfileFailed;
+  }
   pFolder->szAccessCode = codeHash.IsEmpty() ? rec.accessCode : codeHash;
   pFolder->szFolder = rec.name;
   pFolder->szPassword = passwordHash.IsEmpty() ? rec.password : passwordHash;
@@ -152,7 +166,12 @@ short FolderWrite(ProfileCache* phIni, _FOLDER* pFolder) {
   const String passwordHash = SecretToStore(pFolder->szPassword, storedPassword, &ok1);
   const String codeHash = SecretToStore(pFolder->szAccessCode, storedCode, &ok2);
   if (!ok1 || !ok2) {
-    errorlog("FolderWrite : crypto_pwhash_str failed");
+    const bool tooLong = !SecretFits(SecretText(pFolder->szPassword)) && pFolder->szPassword != storedPassword;
+    const bool codeTooLong = !SecretFits(SecretText(pFolder->szAccessCode)) && pFolder->szAccessCode != storedCode;
+    errorlog(tooLong || codeTooLong
+                 ? String("FolderWrite : password or access code longer than ") + GuiStr(kFolderSecretWidth) +
+                       String(" bytes")
+                 : String("FolderWrite : crypto_pwhash_str failed"));
     return kStoreRefused;
   }
 

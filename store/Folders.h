@@ -49,7 +49,8 @@ inline constexpr const char* kFolderApp = "folders";
 inline constexpr const char* kFolderIndexApp = "folders_idx";
 inline constexpr const char* kFolderPasswordApp = "folders_password";
 inline constexpr const char* kFolderAccessCodeApp = "folders_accesscode";
-// Width the password and access code were always cut to; the hash is of the cut text.
+// Width of the password and access code fields: a longer secret is refused, never cut (a cut
+// one would let every text with the same first bytes open the card).
 inline constexpr int kFolderSecretWidth = 11;
 
 short FolderRead(ProfileCache* phIni, _FOLDER* pFolder);

@@ -38,16 +38,15 @@ void StoreStart() {
 void StoreEnd() { LanguageModuleFree(); }
 
 void NationalFormatRead() {
-  String separator[1] = {g_module.decimalSeparator};
-  if (PrfGetString(HINI_USERPROFILE, "PM_National", "sDecimal", separator, 1) == 0)
-    g_module.decimalSeparator = separator[0];
-  String digits[1];
-  PrfGetString(HINI_USERPROFILE, "PM_National", "iDigits", digits, 1);
-  g_module.decimalDigits = GuiVal(digits[0]).ToShort();  // absent: null text, 0
+  const NationalSettings national = NationalSettingsFromProfile();
+  g_module.decimalSeparator = national.decimal;
+  g_module.decimalDigits = national.digits;
 }
 
 HWND GetHWND(const String& text) {
-  const std::string& prefix = text.str();
+  // The task list keeps 63 bytes of a title: a longer title (a book of a card and account
+  // with long names) is looked up by the part the entry holds.
+  const std::string prefix = WinSwitchTitle(text.c_str());
   for (const pmbus::SwitchEntry& entry : pmbus::QuerySwitchList()) {
     if (entry.title.compare(0, prefix.size(), prefix) == 0 && entry.title.size() >= prefix.size())
       return entry.hwnd;

@@ -20,7 +20,9 @@
 
 #include "platform/gui/core/String.h"
 #include "platform/pm/pmtypes.h"
+#include "shared/amounts/National.h"
 #include "shared/profile/Profile.h"
+#include "store/Messages.h"
 
 // A profile handle as the record store's callers keep it (the specified 32-bit long).
 using ProfileCache = std::int32_t;
@@ -34,19 +36,17 @@ enum StoreResult : short {
   kStoreFilesInUse = 3,       // an account's file is still open in another program
 };
 
-// Window messages the record store sends (sent with the window system's synchronous send).
-constexpr ULONG UM_ACCOUNTS_REFRESH = 0x1019;
-constexpr ULONG UM_RECORD_MOVED = 0x101C;
-
 // Highest card or account number; record handles above kMaxRecordHandle stand for transfer
 // accounts used as categories (kMaxRecordHandle + account number).
 constexpr short kMaxFolderNumber = 999;
 constexpr std::int32_t kMaxRecordHandle = 1300000000;
 
-// Per-process module data: nothing of it is shared between processes.
+// Per-process module data: nothing of it is shared between processes. The national decimal
+// separator and digits are the suite's one reading of them (the common services show amounts
+// with the same), so an amount is converted with the decimals it is shown with.
 struct StoreModuleData {
   String decimalSeparator = ".";
-  short decimalDigits = 0;
+  short decimalDigits = kFallbackDigits;
   short importing = 0;      // AccountSetImporting
   short listDirection = 0;  // date walks
 };
@@ -59,7 +59,8 @@ void StoreStart();
 // The end step: frees the language module.
 void StoreEnd();
 
-// Reads "PM_National" "sDecimal" and "iDigits" of the user profile into the module data.
+// Reads the national decimal separator and digits of the user profile into the module data
+// (a missing key leaves the fallback of every library: "." and two decimals).
 void NationalFormatRead();
 
 // Window of the first task-list entry whose title begins with text (byte-wise); 0 if none.

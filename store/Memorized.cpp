@@ -138,17 +138,18 @@ short MemWrite(ProfileCache* phIni, short hFolder, _MEMORIZED* pMem) {
     }
   }
 
-  // One update: the record, its entries and the removal of what it replaces.
+  // One update: the record and its entries.
   if (!PrfBeginUpdate(hIni)) return kStoreRefused;
-  bool replacing = false;
   if (pMem->handle < 1) {
     pMem->handle = 0;
-    std::int32_t indexed = 0;
-    // A new top-level transaction under a stored name replaces that one, with the caller's
-    // values. Split lines are always new: two lines of one split may well share a payee.
+    // A new top-level transaction under a taken name: the stored one stands. The caller's
+    // structure gets it as stored (the caller's values are dropped, so a dialog shows what is
+    // kept), and it is written back with its mark cleared and its split lines in place.
+    // Split lines are always new: two lines of one split may well share a payee.
     if (pMem->hParent <= 0) {
-      pMem->handle = FindTopLevel(hIni, pMem->szMem, &indexed);
-      replacing = pMem->handle > 0;
+      std::int32_t indexed = 0;
+      const std::int32_t stored = FindTopLevel(hIni, pMem->szMem, &indexed);
+      if (stored > 0 && !ReadMem(hIni, stored, pMem)) pMem->handle = 0;
     }
     if (pMem->handle < 1) {
       pMem->handle = 0;
@@ -159,7 +160,6 @@ short MemWrite(ProfileCache* phIni, short hFolder, _MEMORIZED* pMem) {
 
   _MEMORIZED previous;
   const bool hadRecord = ReadMem(hIni, pMem->handle, &previous);
-  if (replacing && !RemoveSplits(hIni, pMem->handle)) return EndUpdate(hIni, kStoreRefused, kStoreRefused);
 
   pMem->bDeleted = 0;
   char raw[MemRecord::kSize];

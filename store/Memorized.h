@@ -48,10 +48,11 @@ inline constexpr std::int32_t kMemDefaultNameText = 283;
 String MemSplitApplication(std::int32_t hParent);
 
 // Writes the record, its name entry (top level) or its entry among its parent's split lines.
-// handle below 1: a top-level transaction of a name already stored takes that record's
-// handle and replaces it with the caller's values (its previous split lines go: the caller
-// writes the new ones); a split line of a name already among its parent's takes that one's
-// handle. An empty name becomes the memo, or text 283 + ":" + the first free number.
+// handle below 1: under a top-level name already stored, the stored transaction stands:
+// the caller's structure is filled with it (handle included, the caller's values dropped)
+// and it is written back with its mark cleared and its split lines kept; a split line is
+// always a new record. An empty name becomes the memo, or text 283 + ":" + the first free
+// number.
 // 0; -1 card below 1; 1 profile, no handle, record not written (nothing then kept).
 short MemWrite(ProfileCache* phIni, short hFolder, _MEMORIZED* pMem);
 // In: handle. 0; 1 (card or handle below 1, profile, no 108-byte record: structure unchanged).

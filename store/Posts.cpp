@@ -185,13 +185,12 @@ short PostWrite(ProfileCache* phIni, short hFolder, _POST* pPost) {
   const HINI hIni = static_cast<HINI>(*phIni);
   if (!PrfBeginUpdate(hIni)) return kStoreRefused;
   if (pPost->hPost < 1) {
-    // An item of that name is replaced by the caller's settings under its handle, so the
-    // transactions that follow it follow the rule just written.
-    std::int32_t indexed = 0;
-    pPost->hPost = NameIndexGetLong(hIni, kPostIndexApp, pPost->szPost, &indexed) &&
-                           indexed > 0 && ProfileValuePresent(hIni, kPostApp, HandleKey(indexed), PostRecord::kSize)
-                       ? indexed
-                       : 0;
+    // A new item under a taken name: the stored item stands. The caller's structure gets it
+    // (handle and settings read over the caller's values), and it is written back as stored
+    // with its mark cleared; the transactions that follow it keep their rule.
+    _POST stored = *pPost;
+    if (PostGetFromName(phIni, hFolder, &stored) == kStoreOk) *pPost = stored;
+    else pPost->hPost = 0;
     if (pPost->hPost < 1 && NewLongHandle(hIni, kPostApp, PostRecord::kSize, &pPost->hPost) != 0)
       return EndUpdate(hIni, kStoreRefused, kStoreRefused);
   } else {

@@ -55,8 +55,9 @@ inline constexpr short kSharedPostsAbove = 999;
 
 // In: hPost. 0 with the item and its mark; 1 (card or handle below 1, profile, no record).
 short PostRead(ProfileCache* phIni, short hFolder, _POST* pPost, short* pbDeleted);
-// hPost below 1: a new item, or the item already stored under the name, which takes the
-// caller's settings. Out: the handle. 0; 1 (card, profile, no handle, record not written).
+// hPost below 1: a new item; under a name already stored, the stored item stands: the
+// caller's structure is filled with it (handle and settings) and it is written back with its
+// mark cleared. Out: the handle. 0; 1 (card, profile, no handle, record not written).
 short PostWrite(ProfileCache* phIni, short hFolder, _POST* pPost);
 // List cursor over the items, marked ones included.
 short PostsList(ProfileCache* phIni, short hFolder, _POST* pPost, short* pbDeleted,

@@ -78,7 +78,11 @@ short RecordOpenFile(short* psFile, AInfo* pAInfo, ProfileCache* phIni, short hF
                                           kTransKeyOffset, kTransKeyLength, pAInfo);
   *psFile = file;
   if (file > 0) {
-    SSETMOD(file, 0, 0);
+    // Programs share the account: a lock that another program holds for a step is waited
+    // for (bounded by the file layer's wait), not turned into a refused save.
+    SSETMOD(file, 0, 1);
+    for (int alt = 0; alt < pAInfo->sKeys; ++alt)
+      if (pAInfo->key[alt].sFile > 0) SSETMOD(pAInfo->key[alt].sFile, 0, 1);
     return 0;
   }
   errorlog(String("RecordOpenFile : OpenIndexFile (rec) == ") + GuiStr(file));

@@ -105,6 +105,45 @@ short Delete(short file, Buffer& b, short n) {
   return DELETEINDEXRECORD(file, b.data(), n);
 }
 
+short UpdateKeepingBalance(short file, Buffer& b) {
+  if (short g = Guard(file)) return g;
+  Buffer stored = b;
+  if (short r = GETINDEXRECORD(file, stored.data(), kTransKeyLength)) return r;
+  std::memcpy(b.data() + TransRecord::kBalance.offset, stored.data() + TransRecord::kBalance.offset,
+              static_cast<std::size_t>(TransRecord::kBalance.width));
+  return UPDATECURRENTINDEXRECORD(file, b.data());
+}
+
+short RewriteLocked(short file, std::int32_t slot, std::int32_t handle,
+                    const std::function<void(Buffer&)>& change, Buffer* written) {
+  if (short g = Guard(file)) return g;
+  constexpr int kTries = 3;
+  short r = 0;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    Buffer fresh = WithHandle(handle);
+    r = GETINDEXRECORD(file, fresh.data(), kTransKeyLength);
+    if (r == isamhigh::kLockedElsewhere || r == isamhigh::kLockTimeout) continue;
+    if (r == isamhigh::kNoSuchKey) {
+      // Gone meanwhile, or a slot whose handle the primary does not know.
+      Buffer there = Blank();
+      if (SREADAT(file, slot, there.data()) == 0 && HandleOf(there) == handle &&
+          static_cast<unsigned char>(there[0]) != 0xFF)
+        return isamhigh::kDamaged;
+      return r;
+    }
+    if (r != 0) return r;
+    if (SGETRRN(file) != slot) {
+      UNLOCKCURRENTINDEXRECORD(file);
+      return isamhigh::kDamaged;
+    }
+    change(fresh);
+    r = UPDATECURRENTINDEXRECORD(file, fresh.data());
+    if (r == 0) *written = fresh;
+    if (r != isamhigh::kLockedElsewhere && r != isamhigh::kLockTimeout) return r;
+  }
+  return r;
+}
+
 OtherSet::~OtherSet() {
   if (file_ > 0) CLOSEINDEXFILE(file_);
 }
@@ -159,6 +198,22 @@ void Mark(TakenHandles::Day& day, int seq, bool taken) {
     ++day.lowestFree;
 }
 
+// Each candidate probed in turn, for an index that cannot be read in one pass (damaged): a
+// candidate whose look-up fails is taken as free, as it always was, unless a lock refused it.
+short Probe(short file, std::int32_t* handle, const char* caller) {
+  *handle = 0;
+  short sequence = 0;
+  for (;;) {
+    if (HandleGenerateLong(handle, &sequence) != kHandleOk) break;
+    Buffer probe = WithHandle(*handle);
+    const short r = Get(file, probe, kTransKeyLength);
+    if (r == isamhigh::kLockedElsewhere || r == isamhigh::kLockTimeout) break;
+    if (r != 0) return kStoreOk;
+  }
+  errorlog(String(caller) + String(" : unable to generate unique handle for transaction."));
+  return kStoreRefused;
+}
+
 }  // namespace
 
 short NewHandle(short file, std::int32_t* handle, const char* caller) {
@@ -187,9 +242,11 @@ short NewHandle(short file, std::int32_t* handle, const char* caller) {
         if (int seq = SequenceOf(key, prefix); seq >= 0) day.taken[static_cast<std::size_t>(seq)] = true;
       });
       if (r != 0) {
-        // A look-up that could not be made says nothing about the candidate: no handle.
-        errorlog(String(caller) + String(" : unable to generate unique handle for transaction."));
         t.days.clear();
+        t.file = 0;
+        if (r != isamhigh::kLockedElsewhere && r != isamhigh::kLockTimeout) return Probe(file, handle, caller);
+        // A look-up refused by a lock says nothing about the candidate: no handle.
+        errorlog(String(caller) + String(" : unable to generate unique handle for transaction."));
         return kStoreRefused;
       }
       Mark(day, 0, day.taken[0]);

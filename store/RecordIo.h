@@ -5,6 +5,7 @@
 // is then not made. Result codes are the index layer's (isamhigh::Result) and pass through.
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "isam/high/isamhigh.h"
 #include "store/Frame.h"
@@ -40,6 +41,22 @@ short After(short file, const Buffer& b, short n);  // SETINDEXPOINTERAFTER
 short Write(short file, const Buffer& b);           // WRITEINDEXRECORD
 short Update(short file, const Buffer& b, short n); // UPDATEINDEXRECORD
 short Delete(short file, Buffer& b, short n);       // DELETEINDEXRECORD
+// UPDATEINDEXRECORD by the image's handle, with the running balance the record carries
+// under its lock put into the image first: the balance belongs to the balance passes, and a
+// pass of another program may have written it since the caller read the record.
+short UpdateKeepingBalance(short file, Buffer& b);
+
+// Rewrites one record that a walk through another file number of the set read from `slot`:
+// the record is read again by its handle under its lock, so that what another program
+// committed since the walk read it stays; `change` gets that fresh image to change (a
+// running balance) and the result is written back. Lock refusals are tried again a few
+// times. kNoSuchKey when the record is gone meanwhile; isamhigh::kDamaged when its handle
+// leads to another slot or to none while the slot still holds it (a damaged file: the other
+// record is not touched).
+// `change` may be called more than once (once per try) and must only change the image;
+// *written receives the image written.
+short RewriteLocked(short file, std::int32_t slot, std::int32_t handle,
+                    const std::function<void(Buffer&)>& change, Buffer* written);
 
 // Another account's record set, opened with RecordOpenFile for one operation and closed
 // when this goes out of scope.

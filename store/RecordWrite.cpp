@@ -144,7 +144,19 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
 
   recio::Buffer out;
   TransRecord::encode(*pRec, account.sType, std::span<char, TransRecord::kSize>(out));
-  const short w = isNew ? recio::Write(sFile, out) : recio::Update(sFile, out, kTransKeyLength);
+  short w = isNew ? recio::Write(sFile, out) : recio::UpdateKeepingBalance(sFile, out);
+  // Another program may take the same new handle between the probe and the write (both
+  // search from the same candidate): the next free one is taken and the write made again.
+  // Not for a new transfer, whose mirror already carries the handle.
+  for (int clash = 0; isNew && !mirrorCreated && w == isamhigh::kNotAdded && clash < 100; ++clash) {
+    recio::Buffer probe = recio::WithHandle(pRec->lhRec);
+    if (recio::Get(sFile, probe, kTransKeyLength) != 0) break;  // not taken: another failure
+    if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWrite") != kStoreOk) break;
+    TransRecord::encode(*pRec, account.sType, std::span<char, TransRecord::kSize>(out));
+    w = recio::Write(sFile, out);
+  }
+  if (w == 0 && !isNew)
+    std::memcpy(pRec->szBalance, out.data() + TransRecord::kBalance.offset, sizeof pRec->szBalance);
   if (w != 0) {
     errorlog(String(isNew ? "RecordWrite : WriteIndexRecord == " : "RecordWrite : UpdateIndexRecord == ") +
              GuiStr(w));

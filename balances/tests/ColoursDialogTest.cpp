@@ -164,3 +164,31 @@ TEST_F(ColoursDialog, TheKitWheelShowsTheRoleAndAClickOnItStoresThePickedColour)
   expected[kColourDeficit] = static_cast<std::int32_t>(picked);
   EXPECT_EQ(g_notices[0].colours, expected) << "the release stored the picked colour for the chosen role only";
 }
+
+// The labels take their mnemonics from one set of used letters, from Close down to 3068; the
+// postdated surplus is marked in its second text, the postdated deficit in its first.
+TEST_F(ColoursDialog, LabelsShareOneSetOfMnemonics) {
+  balances_test::WriteTexts(home_, {{70, "Close"}, {51, "Help"}, {76, "Refresh"}, {746, "Default"},
+                                    {319, "Colours"}, {921, "Text"}, {812, "Regular"}, {355, "Cleared"},
+                                    {523, "Voided"}, {552, "Transfers"}, {297, "Balance"}, {296, "Deficit"},
+                                    {522, "Postdated"}, {295, "Surplus"}, {922, "Background"},
+                                    {923, "Primary"}, {924, "Secondary"}, {629, "Domestic"},
+                                    {914, "Ledger colours"}});
+  const std::pair<USHORT, const char*> expected[] = {
+      {DID_CANCEL, "~Close"}, {3029, "~Help"},         {3053, "~Refresh"},    {3054, "~Default"},
+      {3052, "Colours"},      {3059, "Text"},          {3060, "R~egular"},    {3061, "C~leared"},
+      {3062, "~Voided"},      {3063, "~Transfers"},    {3064, "Balance"},     {3069, "De~ficit"},
+      {3070, "Postdated: ~Surplus"}, {3071, "~Postdated: Deficit"},          {3065, "Background"},
+      {3066, "Pr~imary"},     {3067, "Sec~ondary"},    {3068, "Seco~ndary: Domestic"},
+  };
+  std::vector<std::pair<USHORT, std::string>> seen;
+  std::string title;
+  Run([&](HWND dlg) {
+    title = WinQueryWindowString(dlg);
+    for (const auto& [id, text] : expected) seen.emplace_back(id, WinQueryWindowString(WinWindowFromID(dlg, id)));
+    Command(dlg, DID_CANCEL);
+  });
+  EXPECT_EQ(title, "Cheque - Ledger colours");
+  ASSERT_EQ(seen.size(), std::size(expected));
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].second, expected[i].second) << seen[i].first;
+}

@@ -157,3 +157,18 @@ TEST_F(ForecastDialog, TheDateButtonsShowTheCalendarIconAndOpenTheCalendar) {
   EXPECT_NE(calendar, 0u) << "a click on the date button opens the calendar";
   EXPECT_EQ(fromAfter, "03/15/2028") << "no day chosen: the field is written back as it was";
 }
+
+// The separator shown before the rates' digits is the one they are read with: the national
+// one, and the point of every library when the settings have none.
+TEST_F(ForecastDialog, RateSeparatorsFollowTheNationalSettings) {
+  MakeAccount("Savings", kAccountBank, "", "");
+  std::vector<std::string> shown;
+  balances_test::SetNational(".", ",", 2);
+  Run([&](HWND dlg) { shown = {T(dlg, 3015), T(dlg, 3030)}; });
+  EXPECT_EQ(shown, (std::vector<std::string>{",", ","}));
+  PrfWriteProfileData(HINI_USERPROFILE, kNationalApp, "sDecimal", nullptr, 0);
+  PrfWriteProfileData(HINI_USERPROFILE, kNationalApp, "sThousand", nullptr, 0);
+  NationalSettingsRead();
+  Run([&](HWND dlg) { shown = {T(dlg, 3015), T(dlg, 3030)}; });
+  EXPECT_EQ(shown, (std::vector<std::string>{".", "."}));
+}

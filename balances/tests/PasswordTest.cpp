@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 
+#include <QEvent>
 #include <QImage>
+#include <QWidget>
+#include <QWindow>
 
 #include "balances/Balances.h"
 #include "balances/tests/Fixture.h"
@@ -60,6 +65,25 @@ class Password : public CardFixture {
   std::vector<std::string> afterWrong_, captions_;
 };
 
+// Calls seen() each time the widget is painted, while it lives.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget* widget, std::function<void()> seen) : widget_(widget), seen_(std::move(seen)) {
+    if (widget_) widget_->installEventFilter(this);
+  }
+  ~PaintWatch() override {
+    if (widget_) widget_->removeEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) seen_();
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+  std::function<void()> seen_;
+};
+
 }  // namespace
 
 TEST_F(Password, EmptyPasswordOpensWithoutADialog) {
@@ -70,6 +94,8 @@ TEST_F(Password, EmptyPasswordOpensWithoutADialog) {
   });
   EXPECT_EQ(FolderAllowAccess(kCard, nullptr), 0);
   EXPECT_FALSE(dialogShown);
+  // No modal loop ran, so the answer is still waiting; it goes with this test.
+  EXPECT_EQ(pmtest::DropQueuedAnswers().dialogActions, 1u);
   EXPECT_TRUE(pmtest::MessageBoxes().empty());
 }
 
@@ -127,4 +153,36 @@ TEST_F(Password, TheEnterButtonIsThePictureButtonAndCommandsAreIgnored) {
   });
   EXPECT_EQ(FolderAllowAccess(kCard, nullptr), 0);
   EXPECT_TRUE(stillOpen);
+}
+
+// After a wrong entry the ENTER button is painted with text 619, which stays through the
+// pause; only then does the ENTER caption come back.
+TEST_F(Password, WrongEntryShowsText619DuringThePause) {
+  SetPassword("Secret");
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::pair<std::string, Clock::time_point>> paints;
+  Clock::time_point clickReturned;
+  std::string captionAfter;
+  pmtest::QueueDialogAction([&](HWND dlg) {
+    const HWND button = WinWindowFromID(dlg, kEnter);
+    // Painting needs the dialog on the (offscreen) screen.
+    QWidget* widget = pmtest::WidgetOf(button);
+    if (!widget) {
+      ADD_FAILURE() << "no widget for the ENTER button";
+      WinSendMsg(dlg, WM_CLOSE, 0, 0);
+      return;
+    }
+    pmtest::WaitFor([&] { return widget->window()->windowHandle() && widget->window()->windowHandle()->isExposed(); });
+    const PaintWatch watch(widget, [&] { paints.emplace_back(WinQueryWindowString(button), Clock::now()); });
+    WinSetDlgItemText(dlg, kEntry, "wrong");
+    WinSendMsg(button, BM_CLICK, 0, 0);
+    clickReturned = Clock::now();
+    captionAfter = WinQueryWindowString(button);
+    WinSendMsg(dlg, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(FolderAllowAccess(kCard, nullptr), 1);
+  const auto shown = std::find_if(paints.begin(), paints.end(), [](const auto& p) { return p.first == "Wrong!"; });
+  ASSERT_NE(shown, paints.end()) << "text 619 was never painted";
+  EXPECT_GE(clickReturned - shown->second, std::chrono::milliseconds(1900)) << "shown for the pause";
+  EXPECT_EQ(captionAfter, "Enter");
 }

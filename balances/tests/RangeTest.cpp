@@ -93,3 +93,45 @@ TEST_F(Range, InterestItemUsesTheRunningBalance) {
   // of it: 1,005.00); the payment earns the account's rate "01" on the running balance.
   EXPECT_EQ(Payees(in), (std::vector<std::string>{"March@03/05/2026=1,005.00", "Interest@03/20/2026=1,015.05"}));
 }
+
+// An interest item of kind 2 earns on the month's minimum balance, not the running one; its
+// amount is rounded by the first dropped digit alone in a credit card or liability account
+// and cut in any other.
+TEST_F(Range, InterestOnTheMonthlyMinimumAndItsRounding) {
+  const std::int32_t interest = MonthlyPost("Minimum interest", 2);
+  struct Case {
+    short type;
+    const char* rate;
+    const char* amount;   // of the interest line
+    const char* balance;  // after it
+    const char* why;
+  } cases[] = {
+      {kAccountLiability, "008646", "-8.65", "-608.65", "-1,000.00 x 0.8646% = -8.646: away from zero"},
+      {kAccountCreditCard, "008646", "-8.65", "-608.65", "credit cards round as liabilities do"},
+      {kAccountLiability, "0086451", "-8.64", "-608.64", "-8.6451: only the 5 is looked at"},
+      {kAccountBank, "008646", "-8.64", "-608.64", "other accounts cut"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    if (file_ > 0) CLOSEINDEXFILE(file_);
+    file_ = 0;
+    MakeAccount(("Loan " + std::to_string(++n)).c_str(), c.type, c.rate);
+    UseAccount();
+    Write(2026, 2, 20, "-50000", "Opening");
+    Write(2026, 3, 1, "-50000", "Charge");   // the month's minimum: -1,000.00
+    Write(2026, 3, 5, "40000", "Payment");   // running balance -600.00
+    _REC pay = Rec(2026, 3, 20, "0", "Interest");
+    pay.hPost = interest;
+    Write(pay);
+    Sum();
+    RangeInputs in = Period(2026, 2, 1, 2026, 3, 31);
+    in.includePostdated = true;
+    const std::vector<std::string> got = Payees(in);
+    ASSERT_EQ(got.size(), 4u) << c.why;
+    EXPECT_EQ(got[3], std::string("Interest@03/20/2026=") + c.balance) << c.why;
+    std::vector<DetailLine> lines;
+    DetailWidths w;
+    ASSERT_EQ(RangeCompute(kCard, account_, in, &lines, &w), kRangeDone);
+    EXPECT_EQ(Fields(lines[3].text)[4], c.amount) << c.why;
+  }
+}

@@ -151,8 +151,9 @@ TEST(Amounts, ShownAmountsReadBack) {
   }
 }
 
-// Rounding decides by the whole remainder; an exact half goes toward zero.
-TEST(Amounts, DecimalPointToScaledRoundsByTheWholeRemainder) {
+// Rounding looks at the first dropped digit alone: above 5 away from zero, 5 or less drops
+// the rest, whatever follows it.
+TEST(Amounts, DecimalPointToScaledRoundsByTheFirstDroppedDigit) {
   testing_support::TempHome home;
   SetAmounts(",", ".", 3);  // use national decimals 0 ignores these three
   struct Case {
@@ -161,12 +162,13 @@ TEST(Amounts, DecimalPointToScaledRoundsByTheWholeRemainder) {
     long long expected;
   };
   const Case cases[] = {
-      {"12.346", 1, 1235},  {"12.346", 0, 1234},   {"12.345", 1, 1234},
-      {"12.3451", 1, 1235}, {"12.34500001", 1, 1235}, {"12.3450000", 1, 1234},
-      {"12", 0, 1200},      {"12.3", 0, 1230},     {"12.996", 1, 1300},
-      {"-12.996", 1, -1300}, {"-12.346", 1, -1235}, {"-12.345", 1, -1234},
-      {"0.004", 1, 0},      {"0.006", 1, 1},       {"-0.006", 1, -1},
-      {"abc", 1, 0},        {"99.995", 1, 9999},   {"99.9951", 1, 10000},
+      {"12.346", 1, 1235},  {"12.346", 0, 1234},     {"12.345", 1, 1234},
+      {"12.3451", 1, 1234}, {"12.34500001", 1, 1234}, {"12.3459", 1, 1234},
+      {"12", 0, 1200},      {"12.3", 0, 1230},       {"12.996", 1, 1300},
+      {"-12.996", 1, -1300}, {"-12.346", 1, -1235},  {"-12.3451", 1, -1234},
+      {"0.004", 1, 0},      {"0.006", 1, 1},         {"-0.006", 1, -1},
+      {"0.005", 1, 0},      {"abc", 1, 0},           {"99.995", 1, 9999},
+      {"99.9951", 1, 9999}, {"99.996", 1, 10000},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DecimalPointToScaled(c.text, c.rounding, 0), Units(c.expected))
@@ -175,12 +177,14 @@ TEST(Amounts, DecimalPointToScaledRoundsByTheWholeRemainder) {
   // Any number of decimals, taken from the national settings when asked.
   SetAmounts(",", ".", 5);
   EXPECT_EQ(DecimalPointToScaled("1.234565", 1, 1), Units(123456));
-  EXPECT_EQ(DecimalPointToScaled("1.2345651", 1, 1), Units(123457));
+  EXPECT_EQ(DecimalPointToScaled("1.2345651", 1, 1), Units(123456));
+  EXPECT_EQ(DecimalPointToScaled("1.2345661", 1, 1), Units(123457));
   EXPECT_EQ(DecimalPointToScaled("1.234565", 1, 0), Units(123));
   EXPECT_EQ(DecimalPointToScaled("1.2345650", 0, 1), Units(123456));
   SetAmounts(",", ".", 0);
   EXPECT_EQ(DecimalPointToScaled("2.5", 1, 1), Units(2));
-  EXPECT_EQ(DecimalPointToScaled("2.51", 1, 1), Units(3));
+  EXPECT_EQ(DecimalPointToScaled("2.51", 1, 1), Units(2));
+  EXPECT_EQ(DecimalPointToScaled("2.6", 1, 1), Units(3));
 }
 
 TEST(Amounts, DecimalPointToWholeRoundsToMainUnits) {
@@ -194,13 +198,17 @@ TEST(Amounts, DecimalPointToWholeRoundsToMainUnits) {
       {2, 123456, 123500}, {2, 123450, 123400}, {2, 123451, 123500}, {2, 56, 100},
       {2, 50, 0},          {2, -123456, -123500}, {2, -56, -100},    {2, -50, 0},
       {2, 0, 0},           {0, 1234, 1234},     {1, 15, 10},         {1, 16, 20},
-      {3, 1500, 1000},     {3, 1501, 2000},     {4, 12345678, 12350000}, {4, 12345000, 12340000},
-      {6, 2500001, 3000000}, {6, -2500001, -3000000}, {6, 2500000, 2000000},
+      {3, 1500, 1000},     {3, 1501, 2000},     {3, -1501, -2000},   {3, 1499, 1000},
+      // Beyond three decimals the rest is cut.
+      {4, 12345678, 12340000}, {4, 12349999, 12340000}, {4, -12345678, -12340000},
+      {6, 2500001, 2000000}, {6, -2900001, -2000000}, {6, 2500000, 2000000},
   };
-  for (const Case& c : cases) {
-    SetAmounts(",", ".", c.digits);
-    EXPECT_EQ(DecimalPointToWhole(Units(c.amount)), Units(c.expected))
-        << c.amount << " with " << c.digits << " decimals";
+  for (const char* decimal : {".", ","}) {
+    for (const Case& c : cases) {
+      SetAmounts(decimal[0] == '.' ? "," : ".", decimal, c.digits);
+      EXPECT_EQ(DecimalPointToWhole(Units(c.amount)), Units(c.expected))
+          << c.amount << " with " << c.digits << " decimals, \"" << decimal << "\"";
+    }
   }
   SetAmounts(",", ".", 2);
   EXPECT_EQ(DecimalPointToWhole(Scaled(mpz_class(123456789), 3)), Units(123500))

@@ -3,7 +3,10 @@
 #include "common/Amounts.h"
 #include "common/National.h"
 #include "common/tests/NationalFixture.h"
+#include "platform/prf/National.h"
 #include "platform/testing/TempHome.h"
+#include "store/Exchange.h"
+#include "store/Frame.h"
 
 using common_test::SetNational;
 
@@ -70,4 +73,55 @@ TEST(NationalSettings, FirstUseReadsTheProfile) {
   PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sThousand", ".");
   PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "iDigits", "3");
   EXPECT_EQ(ScaledToDollar(Scaled(1234567), kAmountSigned), String("1.234,567"));
+}
+
+// The record store and the common services read the settings one way: an amount converted by
+// the store is shown with the decimals it was converted with, whatever keys are missing.
+TEST(NationalSettings, RecordStoreReadsTheSameSettings) {
+  testing_support::TempHome home;
+  struct Case {
+    std::initializer_list<std::pair<const char*, const char*>> keys;
+    const char* shown;  // 12.34 (1234 units at two decimals) times 1.5
+  };
+  const Case cases[] = {
+      {{}, "18.51"},
+      {{{"sDecimal", ","}}, "18,51"},
+      {{{"sThousand", "."}, {"sDecimal", ","}}, "18,51"},
+      {{{"iDigits", "abc"}}, "18.51"},
+      {{{"iDigits", "3"}}, "1.851"},
+      {{{"iDigits", "0"}}, "1,851"},
+  };
+  for (const Case& c : cases) {
+    SetNational(c.keys);
+    StoreStart();
+    EXPECT_EQ(StoreModule().decimalDigits, CommonNational().digits) << c.shown;
+    EXPECT_EQ(StoreModule().decimalSeparator, CommonNational().decimal) << c.shown;
+    Scaled amount(1234);
+    ExchangeForeign(&amount, "1.5", 1);
+    EXPECT_EQ(ScaledToDollar(amount, kAmountSigned), String(c.shown));
+  }
+}
+
+// Settings filled from a locale whose separators are of several bytes (Arabic "\u066B" and
+// "\u066C") show amounts that read back as themselves, as every other locale's do.
+TEST(NationalSettings, FilledSettingsShowAmountsThatReadBack) {
+  testing_support::TempHome home;
+  const prf::LocaleFacts locales[] = {
+      {"\xd9\xab", "\xd9\xac", "KD", 3, "%d/%m/%Y", "965"},
+      {"\xd9\xab", "", "", 2, "%d/%m/%Y", ""},
+      {",", "\xe2\x80\xaf", "", 2, "%d/%m/%Y", "33"},
+      {",", ".", "", 0, "%d.%m.%Y", "49"},
+      {".", ",", "$", 2, "%m/%d/%y", "1"},
+  };
+  for (const prf::LocaleFacts& facts : locales) {
+    PrfWriteProfileData(HINI_USERPROFILE, kNationalApp, nullptr, nullptr, 0);
+    for (const auto& [key, text] : prf::NationalSettings(facts))
+      PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, key.c_str(), text.c_str());
+    NationalSettingsRead();
+    EXPECT_EQ(CommonNational().decimal.str().size(), 1u) << facts.decimalPoint;
+    for (long long v : {0LL, 5LL, -5LL, 1234LL, 123450LL, -123456789012LL}) {
+      const String shown = ScaledToDollar(Scaled(v), kAmountSigned);
+      EXPECT_EQ(DollarToScaled(shown), Scaled(v)) << shown.str() << " (" << facts.decimalPoint << ")";
+    }
+  }
 }

@@ -44,6 +44,7 @@ void Install(std::int16_t file, std::unique_ptr<FileBlock> block) {
 void CloseNumber(std::int16_t file) {
   FileBlock* b = Block(file);
   if (!b) return;
+  if (b->sPrimary == -1 && !b->owed.empty()) SettleOwed(file);
   if (b->sPrimary == -1 && b->hData) CLSDAT(b->hData);
   if (b->hIndex) CLSIDX(b->hIndex);
   if (b->sPrimary == -1 && b->pAInfo) {

@@ -12,6 +12,19 @@
 namespace isamhigh::detail {
 
 struct SetState;
+// An index change that an undo could not make (a lock not obtained, a full disk): owed by the
+// set and made before its next write and at its close. The slot of an add being undone goes
+// back to the free chain only once no entry names it any more.
+struct OwedChange {
+  std::int16_t file;  // the index's file number (the primary or an alternate)
+  std::vector<std::byte> key;
+  std::int32_t record;
+  bool add;  // put the entry back; otherwise take it out
+};
+struct Owed {
+  std::vector<OwedChange> changes;
+  std::int32_t slot = 0;  // to return once every change is made; 0: none
+};
 
 struct FileBlock {
   IndexHandle* hIndex = nullptr;  // owned
@@ -29,6 +42,7 @@ struct FileBlock {
   bool sBefore = true;
   std::int32_t lLocked = 0;
   std::unique_ptr<SetState> pState;  // primary only: the set's shared state (SetGuard.cpp)
+  std::vector<Owed> owed;  // primary only
 
   FileBlock();
   ~FileBlock();
@@ -79,11 +93,13 @@ class SetChange {
   std::int16_t begin();
   // The set is whole again (the change went through, or was fully taken back).
   void done() { whole_ = true; }
+  // Something stays unmade whatever the change does: the set stays marked.
+  void spoil() { spoiled_ = true; }
 
  private:
   std::int16_t primary_;
   SetState* state_;
-  bool held_ = false, whole_ = false;
+  bool held_ = false, whole_ = false, spoiled_ = false;
 };
 
 // Reorganise.cpp, for the repair: the set lock, the compaction pass from a given point, and
@@ -100,5 +116,7 @@ struct CompactProgress {
   std::int64_t held;
 };
 CompactProgress* CompactionOf(std::int16_t primary);
+// Makes what the set's undos still owe; kOk when nothing is left owed.
+std::int16_t SettleOwed(std::int16_t primary);
 
 }  // namespace isamhigh::detail

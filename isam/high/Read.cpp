@@ -1,6 +1,7 @@
 // Reading records in the order of any key of a set, with or without a record lock.
-#include <array>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "isam/high/Internal.h"
@@ -11,6 +12,10 @@ using namespace isamhigh::detail;
 namespace {
 
 constexpr std::int16_t kLocking = 2, kUnlocked = 1;
+
+// How often an entry whose slot does not hold its record is looked at again before the index
+// counts as damaged: another program may be between writing the slot and changing the entry.
+constexpr int kSecondLooks = 4;
 
 // The checks and the release of the earlier lock that start every reader.
 std::int16_t Start(std::int16_t file, std::int16_t n, bool reader) {
@@ -23,19 +28,112 @@ std::int16_t Start(std::int16_t file, std::int16_t n, bool reader) {
 }
 
 // The record found is read and becomes the current one.
-std::int16_t Take(std::int16_t file, std::int32_t found, const std::byte* keyFound, void* record,
-                  std::int16_t lockFlag) {
-  FileBlock* b = Block(file);
-  if (std::int16_t rc = READAT(b->hData, found, record)) {
-    if (lockFlag == kLocking) FRELOK(b->hData, static_cast<std::uint32_t>(found));
-    return rc;
-  }
+void Take(FileBlock* b, std::int32_t found, const std::byte* keyFound, const void* record,
+          std::int16_t lockFlag) {
   std::memcpy(b->pRecord.data(), record, b->pRecord.size());
   std::memcpy(b->pKey.data(), keyFound, static_cast<std::size_t>(b->keyLength()));
   b->sAfter = b->sBefore = false;
   b->lCurrent = found;
   if (lockFlag == kLocking && !b->noLock()) b->lLocked = found;
-  return kOk;
+}
+
+// An entry and the key it is compared by: key bytes, then the record number as stored.
+std::vector<std::byte> CompareForm(const FileBlock* b, const std::byte* key, std::int32_t record) {
+  std::vector<std::byte> out(key, key + b->keyLength());
+  if (b->hIndex->duplicates()) {
+    out.resize(out.size() + 4);
+    PutRecordNumber(out.data() + b->keyLength(), record);
+  }
+  return out;
+}
+
+enum class Step { kAtOrAfter, kAfter, kBefore, kAtOrBefore };
+
+std::int32_t Find(FileBlock* b, Step how, std::int16_t lockFlag, const std::byte* search,
+                  std::byte* found) {
+  switch (how) {
+    case Step::kAtOrAfter: return SERKEY(b->hIndex, b->hData, lockFlag, search, found);
+    case Step::kAfter: return AFTKEY(b->hIndex, b->hData, lockFlag, search, found);
+    case Step::kBefore: return PRVKEY(b->hIndex, b->hData, lockFlag, search, found);
+    case Step::kAtOrBefore: return PERKEY(b->hIndex, b->hData, lockFlag, search, found);
+  }
+  return 0;
+}
+
+// Whether the entry found lies on the side of the search key that the step asks for. An
+// index whose order is broken can hand back an entry behind the position, and a walk that
+// took it would go round for ever.
+bool MovesOn(Step how, const std::vector<std::byte>& search,
+             const std::vector<std::byte>& entry) {
+  int c = std::memcmp(entry.data(), search.data(), entry.size());
+  switch (how) {
+    case Step::kAtOrAfter: return c >= 0;
+    case Step::kAfter: return c > 0;
+    case Step::kBefore: return c < 0;
+    case Step::kAtOrBefore: return c <= 0;
+  }
+  return false;
+}
+
+// Waits until no other open holds the slot (a writer between its slot and its entries).
+void WaitForSlot(FileBlock* b, std::int32_t slot) {
+  if (b->noLock() || SETLOK(b->hData, static_cast<std::uint32_t>(slot)) != kOk) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return;
+  }
+  FRELOK(b->hData, static_cast<std::uint32_t>(slot));
+}
+
+// One entry of the index in the step's direction from `search` (the position key and record
+// number), its record read into `record` and checked against the entry: the record must carry
+// the entry's key. An entry whose slot has gone back to the free chain (a record being
+// removed, an add being undone) is passed over; a record of other keys, or an entry that
+// does not move on, gives kDamaged. 0 with *foundRecord set, or a code.
+std::int16_t Next(std::int16_t file, Step how, std::int16_t lockFlag, std::vector<std::byte> search,
+                  std::byte* record, std::vector<std::byte>& keyFound, std::int32_t* foundRecord) {
+  FileBlock* b = Block(file);
+  const int k = b->keyLength();
+  const auto searchLength = static_cast<std::size_t>(b->hIndex->compareLength());
+  std::vector<std::byte> compare(search.begin(), search.begin() + static_cast<long>(searchLength));
+  std::vector<std::byte> own(static_cast<std::size_t>(k));
+  int looks = 0;
+  for (std::int32_t lastFree = 0;;) {
+    std::int32_t r = Find(b, how, lockFlag, search.data(), keyFound.data());
+    if (r == 0) {
+      std::int16_t last = ERRCOD();
+      return last < 0 ? last : std::int16_t{kEndOfIndex};
+    }
+    auto release = [&] {
+      if (lockFlag == kLocking) FRELOK(b->hData, static_cast<std::uint32_t>(r));
+    };
+    if (!MovesOn(how, compare, CompareForm(b, keyFound.data(), r))) {
+      release();
+      return kDamaged;
+    }
+    if (std::int16_t rc = READAT(b->hData, r, record)) {
+      release();
+      return rc;
+    }
+    BuildKey(own.data(), record, file, k);
+    if (std::memcmp(own.data(), keyFound.data(), static_cast<std::size_t>(k)) == 0) {
+      *foundRecord = r;
+      return kOk;
+    }
+    release();
+    if (record[0] == isamlow::kFreeMark && r == lastFree) {
+      // Seen free twice: an entry still naming a slot that holds no record. Step past it.
+      std::vector<std::byte> past = CompareForm(b, keyFound.data(), r);
+      std::memcpy(search.data(), past.data(), past.size());
+      how = how == Step::kAtOrAfter || how == Step::kAfter ? Step::kAfter : Step::kBefore;
+      compare.assign(search.begin(), search.begin() + static_cast<long>(searchLength));
+      lastFree = 0;
+      looks = 0;
+      continue;
+    }
+    if (++looks > kSecondLooks) return kDamaged;
+    lastFree = record[0] == isamlow::kFreeMark ? r : 0;
+    WaitForSlot(b, r);
+  }
 }
 
 std::int16_t LookUp(std::int16_t file, void* record, std::int16_t n, std::int16_t lockFlag) {
@@ -45,18 +143,18 @@ std::int16_t LookUp(std::int16_t file, void* record, std::int16_t n, std::int16_
   std::vector<std::byte> search(static_cast<std::size_t>(k) + 4, std::byte{0});
   std::vector<std::byte> found(static_cast<std::size_t>(k));
   BuildKey(search.data(), static_cast<const std::byte*>(record), file, n);
-  std::int32_t r = SERKEY(b->hIndex, b->hData, lockFlag, search.data(), found.data());
-  if (r == 0) {
-    std::int16_t last = ERRCOD();
-    return last < 0 ? last : std::int16_t{kNoSuchKey};
-  }
+  std::vector<std::byte> image(b->pRecord.size());
+  std::int32_t r = 0;
+  if (std::int16_t rc = Next(file, Step::kAtOrAfter, lockFlag, search, image.data(), found, &r))
+    return rc == kEndOfIndex ? std::int16_t{kNoSuchKey} : rc;
   if (std::memcmp(found.data(), search.data(), static_cast<std::size_t>(n)) != 0) {
     if (lockFlag == kLocking) FRELOK(b->hData, static_cast<std::uint32_t>(r));
     return kNoSuchKey;
   }
-  std::int16_t rc = Take(file, r, found.data(), record, lockFlag);
-  if (rc == kOk) BuildKey(b->pKey.data(), static_cast<const std::byte*>(record), file, k);
-  return rc;
+  std::memcpy(record, image.data(), image.size());
+  Take(b, r, found.data(), record, lockFlag);
+  BuildKey(b->pKey.data(), static_cast<const std::byte*>(record), file, k);
+  return kOk;
 }
 
 std::int16_t Walk(std::int16_t file, void* record, std::int16_t n, std::int16_t lockFlag,
@@ -64,33 +162,33 @@ std::int16_t Walk(std::int16_t file, void* record, std::int16_t n, std::int16_t 
   if (std::int16_t rc = Start(file, n, true)) return rc;
   FileBlock* b = Block(file);
   int k = b->keyLength();
-  // Keys are at most 121 bytes (the node capacity rule); BuildKey writes whole segments.
-  std::array<std::byte, 128> compare{};
+  std::vector<std::byte> compare(static_cast<std::size_t>(k), std::byte{0});
   BuildKey(compare.data(), static_cast<const std::byte*>(record), file, n);
-  std::array<std::byte, 128 + 4> search;
-  std::array<std::byte, 128> found;
+  std::vector<std::byte> search(static_cast<std::size_t>(k) + 4);
+  std::vector<std::byte> found(static_cast<std::size_t>(k));
   std::memcpy(search.data(), b->pKey.data(), static_cast<std::size_t>(k));
-  std::int32_t r;
+  Step how;
   if (forward) {
     if (b->sAfter) b->lCurrent = -1;  // all ones: after every entry of the key
     PutRecordNumber(search.data() + k, b->lCurrent);
-    r = (b->sBefore ? SERKEY : AFTKEY)(b->hIndex, b->hData, lockFlag, search.data(), found.data());
+    how = b->sBefore ? Step::kAtOrAfter : Step::kAfter;
   } else if (b->sAfter) {
     PutRecordNumber(search.data() + k, -1);
-    r = PERKEY(b->hIndex, b->hData, lockFlag, search.data(), found.data());
+    how = Step::kAtOrBefore;
   } else {
     PutRecordNumber(search.data() + k, b->lCurrent);
-    r = PRVKEY(b->hIndex, b->hData, lockFlag, search.data(), found.data());
+    how = Step::kBefore;
   }
-  if (r == 0) {
-    std::int16_t last = ERRCOD();
-    return last < 0 ? last : std::int16_t{kEndOfIndex};
-  }
+  std::vector<std::byte> image(b->pRecord.size());
+  std::int32_t r = 0;
+  if (std::int16_t rc = Next(file, how, lockFlag, search, image.data(), found, &r)) return rc;
   if (std::memcmp(found.data(), compare.data(), static_cast<std::size_t>(n)) != 0) {
     if (lockFlag == kLocking) FRELOK(b->hData, static_cast<std::uint32_t>(r));
     return kOtherKey;
   }
-  return Take(file, r, found.data(), record, lockFlag);
+  std::memcpy(record, image.data(), image.size());
+  Take(b, r, found.data(), record, lockFlag);
+  return kOk;
 }
 
 std::int16_t Position(std::int16_t file, const void* record, std::int16_t n, bool after) {

@@ -129,7 +129,7 @@ static bool AnyTorn(std::int16_t primary) {
 
 SetChange::~SetChange() {
   if (!held_) return;
-  if (AnyTorn(primary_)) whole_ = false;
+  if (AnyTorn(primary_) || spoiled_) whole_ = false;
   if (--state_->depth > 0) {
     if (!whole_) state_->spoiled = true;
     return;

@@ -35,7 +35,8 @@ std::vector<std::byte> KeyWithRecord(const std::byte* record, std::int16_t file,
 }
 
 // A slot that holds no record: how a slot that could not go back on the free chain is left,
-// so that a reorganise never takes it for a record.
+// so that a reorganise never takes it for a record and a reader passes over an entry that
+// still names it.
 void MarkFree(DataHandle* data, std::int32_t number) {
   std::vector<std::byte> slot(static_cast<std::size_t>(data->lSlotSize), std::byte{0});
   slot[0] = isamlow::kFreeMark;
@@ -49,6 +50,63 @@ void GiveBack(DataHandle* data, std::int32_t number) {
   }
 }
 
+// Whether the slot holds a live record that carries this key.
+bool SlotCarries(std::int16_t primary, const OwedChange& c) {
+  FileBlock* p = Block(primary);
+  std::vector<std::byte> slot(static_cast<std::size_t>(p->hData->lSlotSize));
+  if (READAT(p->hData, c.record, slot.data()) != kOk || slot[0] == isamlow::kFreeMark) return false;
+  return FullKey(slot.data(), c.file) == c.key;
+}
+
+// One index change; kOk once the index is as asked (an entry already there, or already gone,
+// counts as made). A change owed for a while may have been overtaken: an entry is put back
+// only while its slot still holds a record of that key, and taken out only while it does not.
+std::int16_t Apply(std::int16_t primary, const OwedChange& c) {
+  FileBlock* p = Block(primary);
+  if (SlotCarries(primary, c) != c.add) return kOk;
+  std::int16_t rc;
+  if (c.file == primary)
+    rc = c.add ? ADDKEY(p->hIndex, p->hData, 0, c.key.data(), c.record)
+               : DELKEY(p->hIndex, p->hData, 0, c.key.data(), c.record);
+  else
+    rc = c.add ? SADDKEY(c.file, primary, 0, c.key.data(), c.record)
+               : SDELKEY(c.file, primary, 0, c.key.data(), c.record);
+  return rc < 0 ? rc : std::int16_t{kOk};
+}
+
+// Makes the changes in order, as far as they go; true when all are made. Those made are
+// dropped from the list.
+bool ApplyAll(std::int16_t primary, std::vector<OwedChange>& changes) {
+  std::size_t done = 0;
+  while (done < changes.size() && Apply(primary, changes[done]) == kOk) ++done;
+  changes.erase(changes.begin(), changes.begin() + static_cast<long>(done));
+  return changes.empty();
+}
+
+// An undo: made now when it can be; what is left is owed by the set. A slot whose entries
+// cannot all be taken out stays out of the free chain (marked free, so no reader takes it
+// for a record) until they are: a slot that an index still names is never handed out again.
+// True when everything was made now.
+bool Undo(std::int16_t primary, std::vector<OwedChange> changes, std::int32_t slot) {
+  FileBlock* p = Block(primary);
+  DataHandle* data = p->hData;
+  // The slot of an add is emptied first: readers pass over its entries from now on.
+  if (slot) MarkFree(data, slot);
+  if (ApplyAll(primary, changes)) {
+    if (slot) GiveBack(data, slot);
+    return true;
+  }
+  if (slot) FRELOK(data, static_cast<std::uint32_t>(slot));
+  p->owed.push_back(Owed{std::move(changes), slot});
+  return false;
+}
+
+// What the set still owes is made inside the change; while anything is left owed, the set
+// stays marked unfinished.
+void Settle(std::int16_t primary, SetChange& change) {
+  if (!Block(primary)->owed.empty() && SettleOwed(primary) != kOk) change.spoil();
+}
+
 // An index entry changed by a rewrite, so that a failure can put it back.
 struct Change {
   SetIndex at;
@@ -56,18 +114,35 @@ struct Change {
   bool added = false, removed = false;
 };
 
-// True when every entry was put back.
-bool Undo(std::vector<Change>& changes, DataHandle* data, std::int32_t number) {
-  bool whole = true;
+std::vector<OwedChange> Reverse(const std::vector<Change>& changes, std::int32_t number) {
+  std::vector<OwedChange> out;
   for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-    if (it->removed && ADDKEY(it->at.index, data, 0, it->oldKey.data(), number) < 0) whole = false;
-    if (it->added && DELKEY(it->at.index, data, 0, it->newKey.data(), number) != isamlow::kKeyRemoved)
-      whole = false;
+    if (it->removed) out.push_back({it->at.file, it->oldKey, number, true});
+    if (it->added) out.push_back({it->at.file, it->newKey, number, false});
   }
-  return whole;
+  return out;
 }
 
 }  // namespace
+
+namespace isamhigh::detail {
+
+std::int16_t SettleOwed(std::int16_t primary) {
+  FileBlock* p = Block(primary);
+  if (!p) return kOk;
+  std::vector<Owed> left;
+  for (Owed& o : p->owed) {
+    if (ApplyAll(primary, o.changes)) {
+      if (o.slot && RETREC(p->hData, 0, o.slot) != kOk) MarkFree(p->hData, o.slot);
+    } else {
+      left.push_back(std::move(o));
+    }
+  }
+  p->owed = std::move(left);
+  return p->owed.empty() ? kOk : kNotAllowed;
+}
+
+}  // namespace isamhigh::detail
 
 std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
   if (std::int16_t rc = CheckFileNumber(file, false, true)) return rc;
@@ -79,6 +154,7 @@ std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
   std::vector<SetIndex> indexes = IndexesOf(primary);
   SetChange change(primary);
   if (std::int16_t rc = change.begin()) return rc;
+  Settle(primary, change);
   // Look-ups first: a key that exists refuses the add before any slot is taken.
   for (const SetIndex& ix : indexes) {
     // An index with duplicates compares the record number too, and no entry carries 0: the
@@ -110,13 +186,10 @@ std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
                                          : SADDKEY(ix.file, primary, 0, key.data(), number);
     if (rc < 0 || rc == isamlow::kKeyPresent) {
       // Withdraw the entries already made before the slot goes back.
-      bool whole = true;
-      for (auto it = added.rbegin(); it != added.rend(); ++it) {
-        std::vector<std::byte> k2 = FullKey(rec, it->file);
-        if (DELKEY(it->index, data, 0, k2.data(), number) != isamlow::kKeyRemoved) whole = false;
-      }
-      GiveBack(data, number);
-      if (whole) change.done();
+      std::vector<OwedChange> withdraw;
+      for (auto it = added.rbegin(); it != added.rend(); ++it)
+        withdraw.push_back({it->file, FullKey(rec, it->file), number, false});
+      if (Undo(primary, std::move(withdraw), number)) change.done();
       return rc == isamlow::kKeyPresent || ix.file == primary ? std::int16_t{kNotAdded} : rc;
     }
     added.push_back(ix);
@@ -143,10 +216,11 @@ std::int16_t UPDATECURRENTINDEXRECORD(std::int16_t file, const void* record) {
     ReleaseHeld(b);
     return rc;
   }
+  Settle(primary, change);
   auto fail = [&](std::int16_t code) {
     // A rewrite that stops part-way puts back the entries it changed: the stored record is
     // still the old one, and every index must keep pointing at it by its old keys.
-    if (Undo(changes, data, number)) change.done();
+    if (Undo(primary, Reverse(changes, number), 0)) change.done();
     ReleaseHeld(b);
     return code;
   };
@@ -197,6 +271,7 @@ std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file) {
   std::vector<Change> removed;
   SetChange change(primary);
   if (std::int16_t rc = change.begin()) return rc;
+  Settle(primary, change);
   for (const SetIndex& ix : IndexesOf(primary)) {
     std::vector<std::byte> key = FullKey(rec, ix.file);
     std::int16_t rc = ix.file == primary ? DELKEY(ix.index, data, 0, key.data(), number)
@@ -208,7 +283,7 @@ std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file) {
     }
     if (rc < 0) {
       // Put back what was removed: the record stays whole, locked and current.
-      if (Undo(removed, data, number)) change.done();
+      if (Undo(primary, Reverse(removed, number), 0)) change.done();
       return rc;
     }
     if (rc == isamlow::kKeyRemoved) removed.push_back(Change{ix, key, {}, false, true});
@@ -217,7 +292,7 @@ std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file) {
   if (rc != kOk) {
     // The slot may already carry the free mark: the record goes back into it.
     bool restored = WRTDAT(data, number, rec) == kOk;
-    if (Undo(removed, data, number) && restored) change.done();
+    if (Undo(primary, Reverse(removed, number), 0) && restored) change.done();
     return rc;
   }
   b->lLocked = 0;

@@ -32,6 +32,7 @@ enum Result : std::int16_t {
   kAccessDenied = -33,
   kInvalidArgument = -40,
   kBadDataFile = -99,     // reorganise: record length 0 or length unreadable
+  kDamaged = -99,         // an index entry names a record of other keys; a walk does not move on
   kSystemFailure = -999,
 };
 

@@ -5,6 +5,7 @@
 
 #include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
+#include "platform/dos/File.h"
 
 using namespace isamlow;
 using namespace isamlow::detail;
@@ -82,7 +83,7 @@ int KeyInsert(Insert& in, std::uint16_t nodeNo, int depth) {
     return 1;
   }
   NodeBuffer buf;
-  if (depth > kMaxNodes || ReadNode(h, nodeNo, buf)) {
+  if (depth >= MaxDepth(h) || ReadNode(h, nodeNo, buf)) {
     in.error = kBadSlot;
     return 0;
   }
@@ -108,17 +109,16 @@ int KeyInsert(Insert& in, std::uint16_t nodeNo, int depth) {
 }
 
 // Nodes this add will take: one for each full node on its path counted up from the leaf,
-// and a new root when the whole path is full. Near the node limit this is counted before
-// anything is written, so an add that cannot be completed is refused whole.
-std::int16_t CheckRoom(IndexHandle* h, const std::byte* key) {
-  std::int32_t spare = kMaxNodes - h->header.highest;
-  if (spare > 64) return kOk;  // no tree of this file can be 64 levels deep
+// and a new root when the whole path is full; 0 when the key is present.
+std::int16_t NodesNeeded(IndexHandle* h, const std::byte* key, std::int32_t* needed) {
   std::vector<bool> full;
   NodeBuffer buf;
   std::uint32_t n = static_cast<std::uint32_t>(h->header.root);
-  while (n != 0 && full.size() <= static_cast<std::size_t>(kMaxNodes)) {
-    if (ReadNode(h, n, buf)) return kBadSlot;
+  *needed = 0;
+  while (n != 0) {
+    if (static_cast<int>(full.size()) >= MaxDepth(h) || ReadNode(h, n, buf)) return kBadSlot;
     Node node(buf, h->keyLength());
+    if (node.count() < 1 || node.count() > h->sCapacity) return kBadSlot;  // not a live node
     int lo = 0, hi = node.count();
     while (lo < hi) {
       int mid = (lo + hi) / 2;
@@ -128,18 +128,37 @@ std::int16_t CheckRoom(IndexHandle* h, const std::byte* key) {
     full.push_back(node.count() >= h->sCapacity);
     n = node.childAt(lo);
   }
+  while (*needed < static_cast<std::int32_t>(full.size()) && full[full.size() - 1 - *needed]) ++*needed;
+  if (*needed == static_cast<std::int32_t>(full.size())) ++*needed;  // a new root
+  return kOk;
+}
+
+// The nodes an add needs are counted before anything is written, so an add that cannot be
+// completed is refused whole: near the node limit the node numbers must be there, and the
+// file is made long enough for them first (free nodes past the last one counted), so that
+// a full disk stops the add here and never halfway through a split.
+std::int16_t CheckRoom(IndexHandle* h, const std::byte* key) {
   std::int32_t needed = 0;
-  while (needed < static_cast<std::int32_t>(full.size()) && full[full.size() - 1 - needed]) ++needed;
-  if (needed == static_cast<std::int32_t>(full.size())) ++needed;  // a new root
+  if (std::int16_t rc = NodesNeeded(h, key, &needed)) return rc;
+  std::int32_t spare = kMaxNodes - h->header.highest;
   std::int32_t free = h->header.freeHead;
-  while (spare < needed && free != 0) {
+  for (std::int32_t fromChain = 0; spare < needed && free != 0 && fromChain <= kMaxNodes; ++fromChain) {
     std::array<std::byte, FreeSlot::kSize> raw{};
     if (ReadAt(h, static_cast<std::uint64_t>(free) * kNodeSize, raw) || !FreeSlot::isFree(raw))
       return kBadSlot;
     ++spare;
     free = FreeSlot::nextOf(raw) & 0xFFFF;
   }
-  return spare < needed ? kIndexFull : kOk;
+  if (spare < needed) return kIndexFull;
+  std::uint64_t length = 0;
+  if (h->hFile->length(&length)) return kSystemRefused;
+  const std::uint64_t want = (static_cast<std::uint64_t>(h->header.highest) + needed + 1) * kNodeSize;
+  NodeBuffer blank;
+  blank.fill(std::byte{0});
+  FreeSlot{}.encode(blank);
+  for (std::uint64_t at = (length + kNodeSize - 1) / kNodeSize * kNodeSize; at < want; at += kNodeSize)
+    if (std::int16_t rc = WriteAt(h, at, blank)) return rc;
+  return kOk;
 }
 
 }  // namespace

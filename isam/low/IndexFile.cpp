@@ -1,4 +1,5 @@
 // Index files: a header in slot 0 and 512-byte B-tree nodes with a chain of free nodes.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -53,6 +54,16 @@ std::uint16_t NodeAllocate(IndexHandle* h, NodeBuffer& buf, std::int16_t* code) 
       return 0;
     }
     n = h->header.highest + 1;
+    // The file grows here and nowhere else: the new node is written (as a free node) before
+    // the header counts it, so a full disk refuses the allocation whole and every later
+    // write of this step only overwrites bytes the file already has.
+    FreeSlot fs;
+    buf.fill(std::byte{0});
+    fs.encode(buf);
+    if (std::int16_t rc = WriteNode(h, static_cast<std::uint32_t>(n), buf)) {
+      *code = rc;
+      return 0;
+    }
     h->header.highest = n;
   } else {
     n = h->header.freeHead;
@@ -81,6 +92,13 @@ std::int16_t NodeRelease(IndexHandle* h, std::uint16_t node, NodeBuffer& buf) {
   fs.encode(buf);
   h->header.freeHead = node;
   return WriteIndexHeader(h);
+}
+
+int MaxDepth(const IndexHandle* h) {
+  int nodes = std::max<std::int32_t>(1, std::min(h->header.highest, kMaxNodes));
+  int log2 = 0;
+  while ((1L << log2) <= nodes) ++log2;
+  return std::min(nodes, 2 * log2 + 2);
 }
 
 int CompareKey(const IndexHandle* h, const std::byte* searchKey, const std::byte* entry) {

@@ -33,6 +33,12 @@ std::uint16_t NodeAllocate(IndexHandle* h, NodeBuffer& buf, std::int16_t* code);
 // Turns `buf` into a free node at the head of the chain and writes the header.
 std::int16_t NodeRelease(IndexHandle* h, std::uint16_t node, NodeBuffer& buf);
 
+// The longest path from the root that a whole tree of this index can have. Every inner node
+// has two children at least and leaves lie at one depth, so no path is longer than
+// log2(nodes + 1); twice that leaves room for a tree left unbalanced, and a walk that goes
+// deeper is going round a loop of a damaged file. Recursion stays far from the stack's end.
+int MaxDepth(const IndexHandle* h);
+
 // Compares a search key with an entry over the index's compare length.
 int CompareKey(const IndexHandle* h, const std::byte* searchKey, const std::byte* entry);
 

@@ -1,4 +1,5 @@
 // Slot locks between opens, the access modes, and the lock audit log.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@ bool ReadAuditSwitch() {
 const bool gAudit = ReadAuditSwitch();
 
 constexpr int kWaitAttempts = 10;
+constexpr long kLongestPause = 4000;  // microseconds between tries while waiting
 
 thread_local int tPatienceMs = 0;
 
@@ -61,8 +63,14 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
   Audit(kLockLine, "SETLOK", h, slot);
   if (!h->hFile) return kBadFileHandle;
   std::chrono::steady_clock::time_point patientUntil{};
-  auto pause = std::chrono::microseconds(10);
-  for (int attempt = 1;; ++attempt) {
+  auto patientPause = std::chrono::microseconds(10);
+  // In wait mode the ten attempts a second apart become one window of nine seconds in which
+  // the range is tried again every few milliseconds: a header lock is held for one key step,
+  // so a program waiting a whole second for each would crawl while others work.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point deadline{};
+  auto pause = std::chrono::microseconds(50);
+  for (bool first = true;; first = false) {
     int rc = h->hFile->lock(start, len);
     if (rc == 0) {
       if (slot == 0 && h->cache && !h->cache->dataFile) NoteHeaderLocked(h);
@@ -70,17 +78,20 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
     }
     if (rc == EAGAIN && tPatienceMs > 0 && !(h->sMode & kModeWait)) {
       auto now = std::chrono::steady_clock::now();
-      if (attempt == 1) patientUntil = now + std::chrono::milliseconds(tPatienceMs);
+      if (first) patientUntil = now + std::chrono::milliseconds(tPatienceMs);
       if (now < patientUntil) {
-        std::this_thread::sleep_for(pause);
-        if (pause < std::chrono::milliseconds(1)) pause *= 2;
+        std::this_thread::sleep_for(patientPause);
+        if (patientPause < std::chrono::milliseconds(1)) patientPause *= 2;
         continue;
       }
     }
     if (rc == EAGAIN) {
       if (!(h->sMode & kModeWait)) return kLockedElsewhere;
-      if (attempt == kWaitAttempts) return kSystemRefused;
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      Clock::time_point now = Clock::now();
+      if (first) deadline = now + std::chrono::seconds(kWaitAttempts - 1);
+      if (now >= deadline) return kSystemRefused;
+      std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+      pause = std::min(pause * 2, std::chrono::microseconds(kLongestPause));
       continue;
     }
     if (rc == EBADF) return kBadFileHandle;

@@ -40,9 +40,9 @@ std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte
   int depth = 0;
   while (n != 0) {
     // A tree deeper than the node count allows is a loop in a damaged file.
-    const NodeBuffer* at = ++depth > kMaxNodes ? nullptr : CachedNode(h, n);
+    const NodeBuffer* at = ++depth > MaxDepth(h) ? nullptr : CachedNode(h, n);
     if (!at) {
-      if (depth > kMaxNodes || ReadNode(h, n, buf)) {
+      if (depth > MaxDepth(h) || ReadNode(h, n, buf)) {
         *code = kBadSlot;
         return 0;
       }
@@ -113,7 +113,7 @@ std::int32_t Outermost(IndexHandle* ih, std::byte* out, bool first, std::int16_t
   NodeBuffer buf;
   std::uint32_t n = static_cast<std::uint32_t>(ih->header.root);
   for (int depth = 0;; ++depth) {
-    if (depth > kMaxNodes || ReadNode(ih, n, buf)) {
+    if (depth >= MaxDepth(ih) || ReadNode(ih, n, buf)) {
       *code = kBadSlot;
       return 0;
     }

@@ -136,7 +136,11 @@ int NodeRebalance(Remove& rm, NodeBuffer& parentBuf, std::uint16_t parentNo, std
 int NodeTakePredecessor(Remove& rm, std::uint16_t P, std::uint16_t T, NodeBuffer& tBuf, int j,
                         int depth) {
   NodeBuffer pBuf;
-  if (depth > kMaxNodes || !Read(rm, P, pBuf)) return 0;
+  if (depth >= MaxDepth(rm.h)) {
+    rm.error = kBadSlot;  // deeper than the tree can be: a loop in a damaged file
+    return 0;
+  }
+  if (!Read(rm, P, pBuf)) return 0;
   Node p(pBuf, rm.k());
   if (p.count() < 1) {
     rm.error = kBadSlot;
@@ -165,7 +169,11 @@ int KeyRemove(Remove& rm, std::uint16_t nodeNo, int depth) {
     return 0;
   }
   NodeBuffer buf;
-  if (depth > kMaxNodes || !Read(rm, nodeNo, buf)) return 0;
+  if (depth >= MaxDepth(rm.h)) {
+    rm.error = kBadSlot;  // deeper than the tree can be: a loop in a damaged file
+    return 0;
+  }
+  if (!Read(rm, nodeNo, buf)) return 0;
   Node node(buf, rm.k());
   int lo = 1, hi = node.count();
   while (lo <= hi) {

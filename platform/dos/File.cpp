@@ -1,6 +1,7 @@
 #include "platform/dos/File.h"
 
 #include "platform/dos/FaultCount.h"
+#include "platform/dos/FaultRate.h"
 
 #include <atomic>
 #include <cerrno>
@@ -138,6 +139,7 @@ int File::read(std::uint64_t offset, std::span<std::byte> data, std::size_t* don
 int File::write(std::uint64_t offset, std::span<const std::byte> data, std::size_t* done) {
   *done = 0;
   if (int rc = FaultBeforeWrite()) return rc;
+  if (FaultDiskFull(fd_, offset, data.size())) return 0;  // short: disk full
   while (*done < data.size()) {
     ssize_t n = ::pwrite(fd_, data.data() + *done, data.size() - *done,
                          static_cast<off_t>(offset + *done));
@@ -171,6 +173,7 @@ int File::lock(std::uint64_t offset, std::uint64_t length) {
     ++it->second;
     return 0;
   }
+  if (FaultRefuseLock()) return EAGAIN;
   if (int rc = OfdLock(fd_, F_WRLCK, offset, length)) return rc;
   held_[key] = 1;
   return 0;

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "platform/pm/Controls.h"
 
@@ -101,6 +103,18 @@ struct ButtonCtl : Control {
         else w.style &= ~BS_DEFAULT;
         if (auto* p = qobject_cast<QPushButton*>(b)) p->setDefault(mp1 != 0);
         return TRUE;
+      case WM_CHAR: {
+        // The arrow keys move within the group; Tab and the rest go on as usual.
+        const USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+        const ULONG p = Primary(w);
+        const bool arrow = vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT;
+        if ((fs & KC_VIRTUALKEY) && arrow && !(fs & (KC_CTRL | KC_ALT)) && p != BS_PUSHBUTTON && p != BS_USERBUTTON) {
+          *handled = true;
+          if (!(fs & KC_KEYUP)) MoveInGroup(w.hwnd, vk == VK_DOWN || vk == VK_RIGHT);
+          return TRUE;
+        }
+        return 0;
+      }
       case WM_BUTTON1DBLCLK: {
         MRESULT r = WinDefWindowProc(w.hwnd, msg, mp1, mp2);
         *handled = true;
@@ -114,6 +128,35 @@ struct ButtonCtl : Control {
   void SetText(Wnd& w, const std::string& t) override {
     w.text = t;
     b->setText(QString::fromUtf8(QtText(t).c_str()));
+  }
+  bool Measure(Wnd&, pmtest::ShownText* t) override {
+    const QString shown = WithoutMnemonic(b->text());
+    if (shown.isEmpty()) return false;
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.text = b->text();
+    o.icon = b->icon();
+    o.iconSize = b->iconSize();
+    QStyle::SubElement area = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(b)) {
+      area = QStyle::SE_CheckBoxContents;
+      t->kind = "check box";
+    } else if (qobject_cast<QRadioButton*>(b)) {
+      area = QStyle::SE_RadioButtonContents;
+      t->kind = "radio button";
+    } else {
+      t->kind = "button";
+      if (auto* pb = qobject_cast<QPushButton*>(b); pb && pb->isDefault()) o.features |= QStyleOptionButton::DefaultButton;
+    }
+    // The style draws the label in this part of the button.
+    const QRect room = b->style()->subElementRect(area, &o, b);
+    const QFontMetrics fm(b->font());
+    t->text = shown.toStdString();
+    t->width = fm.horizontalAdvance(shown);
+    t->room = room.width();
+    t->height = fm.height();
+    t->roomHeight = std::min(room.height(), b->height());
+    return true;
   }
 };
 
@@ -145,18 +188,14 @@ Made MakeButton(Wnd& w, QWidget* pw) {
       rb->setAutoExclusive(false);
       b = rb;
       if (primary == BS_AUTORADIOBUTTON) {
-        // Automatic radio buttons are exclusive within their group: a run of siblings that
-        // a WS_GROUP style starts.
+        // Automatic radio buttons are exclusive within their group: the siblings from a
+        // WS_GROUP style to the next, whatever lies between them.
         QButtonGroup* g = nullptr;
-        if (!(w.style & WS_GROUP)) {
-          auto sib = ChildrenOf(w.parent);
-          for (auto it = sib.rbegin(); it != sib.rend(); ++it) {
-            if (*it == hwnd) continue;
-            Wnd* s = Find(*it);
-            if (s && s->cls == WC_BUTTON && Primary(*s) == BS_AUTORADIOBUTTON && s->control)
-              g = static_cast<ButtonCtl*>(s->control.get())->group;
-            break;
-          }
+        for (HWND s : GroupOf(hwnd)) {
+          if (s == hwnd) break;
+          Wnd* sw = Find(s);
+          if (sw && sw->cls == WC_BUTTON && Primary(*sw) == BS_AUTORADIOBUTTON && sw->control)
+            if (auto* bc = static_cast<ButtonCtl*>(sw->control.get()); bc->group) g = bc->group;
         }
         if (!g) {
           g = new QButtonGroup;

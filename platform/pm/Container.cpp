@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
-#include <QLocale>
 #include <QDate>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,15 +22,37 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
 #include "platform/pm/RichInternal.h"
 #include "platform/pm/pmgpi.h"
+#include "platform/prf/Prf.h"
 
 namespace pm::detail {
 namespace {
+
+// A date as the national settings ("PM_National") write it: "iDate" orders the fields
+// (0 month, day, year; 1 day, month, year; 2 year, month, day; 3 year, day, month),
+// "sDate" separates them, as every other date of the suite is shown.
+std::string NationalDate(int year, int month, int day) {
+  char sep[16] = {}, order[4] = {};
+  PrfQueryProfileString(HINI_USERPROFILE, "PM_National", "sDate", "/", sep, sizeof sep);
+  PrfQueryProfileString(HINI_USERPROFILE, "PM_National", "iDate", "0", order, sizeof order);
+  char y[8], m[4], d[4];
+  std::snprintf(y, sizeof y, "%04d", year);
+  std::snprintf(m, sizeof m, "%02d", month);
+  std::snprintf(d, sizeof d, "%02d", day);
+  const std::string s = sep;
+  switch (order[0]) {
+    case '1': return d + s + m + s + y;
+    case '2': return y + s + m + s + d;
+    case '3': return y + s + d + s + m;
+    default: return m + s + d + s + y;
+  }
+}
 
 constexpr int kRecordRole = Qt::UserRole + 11;
 
@@ -225,7 +246,7 @@ struct CnrCtl : Control {
   static QString DateText(const CDATE& d) {
     QDate q(d.year, d.month, d.day);
     if (!q.isValid()) return QString();
-    return QLocale::system().toString(q, QLocale::ShortFormat);
+    return QString::fromStdString(NationalDate(d.year, d.month, d.day));
   }
 
   // The text (and icon) of one column of a record.
@@ -337,10 +358,7 @@ struct CnrCtl : Control {
       tree->setRootIsDecorated(TreeView());
       tree->setItemsExpandable(TreeView());
     }
-    // Both panes keep a sideways scroll bar, so that their rows stay level with each other.
-    Qt::ScrollBarPolicy sideways = last >= 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
-    tree->setHorizontalScrollBarPolicy(sideways);
-    left->setHorizontalScrollBarPolicy(sideways);
+    SyncSideways();
     left->setVisible(last >= 0);
     split->setVisible(!IconView());
     icons->setVisible(IconView());
@@ -360,6 +378,20 @@ struct CnrCtl : Control {
     int x = std::clamp(static_cast<int>(info.xVertSplitbar), 0, split->width());
     split->setSizes({x, std::max(0, split->width() - x - split->handleWidth())});
     --quiet;
+    SyncSideways();
+  }
+  // A sideways scroll bar only where the columns do not fit; with the view split, both
+  // panes have one as soon as either needs it, so that their rows stay level.
+  void SyncSideways() {
+    if (SplitColumn() < 0 || !Details()) {
+      tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      left->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      return;
+    }
+    auto wider = [](QTreeView* v) { return v->header()->length() > v->viewport()->width(); };
+    const Qt::ScrollBarPolicy p = (wider(tree) || wider(left)) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    tree->setHorizontalScrollBarPolicy(p);
+    left->setHorizontalScrollBarPolicy(p);
   }
 
   // ---- Icon view --------------------------------------------------------------------------
@@ -1351,7 +1383,10 @@ Made MakeContainer(Wnd& w, QWidget* pw) {
   // The user moving the split bar moves its position.
   QObject::connect(split, &QSplitter::splitterMoved, split, [c](int pos, int) {
     if (!c->quiet && c->SplitColumn() >= 0) c->info.xVertSplitbar = pos;
+    c->SyncSideways();
   });
+  for (QTreeView* v : {static_cast<QTreeView*>(t), static_cast<QTreeView*>(left)})
+    QObject::connect(v->header(), &QHeaderView::sectionResized, v, [c] { c->SyncSideways(); });
   auto enter = [c](Node* n) {
     NOTIFYRECORDENTER ne{c->hwnd, FALSE, n ? n->rec : nullptr};
     if (Wnd* w = Find(c->hwnd)) Notify(*w, CN_ENTER, reinterpret_cast<MPARAM>(&ne));

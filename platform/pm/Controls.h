@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/pm/Internal.h"
+#include "platform/pm/pmtest.h"
 
 namespace pm::detail {
 
@@ -19,7 +20,12 @@ struct Control {
   virtual void Invalidate(Wnd& w) {
     if (w.widget) w.widget->update();
   }
+  // The text the control shows and its room for it (tests); false when it shows none.
+  virtual bool Measure(Wnd&, pmtest::ShownText*) { return false; }
 };
+
+// A text as drawn where "&" marks a mnemonic ("&&" stands for "&").
+QString WithoutMnemonic(const QString& qtText);
 
 // Sends a notification to the control's owner: WM_CONTROL (id, code), mp2 as given.
 MRESULT Notify(Wnd& w, USHORT code, MPARAM data = 0);

@@ -211,6 +211,14 @@ QRect ToQt(HWND parent, LONG x, LONG y, LONG cx, LONG cy) {
   return QRect(x, h - y - cy, cx, cy);
 }
 
+void PlaceFromBottom(QWidget* q, HWND parent, const QRect& g) {
+  q->setGeometry(g);
+  if (!q->isWindow()) q->setProperty("pm_bottom", ParentHeight(parent) - g.y() - g.height());
+  // A hidden window hears of its new size only when shown: its children move now, so that
+  // they answer their real places at once.
+  if (!q->isVisible()) KeepChildrenAtBottom(q, nullptr);
+}
+
 }  // namespace pm::detail
 
 using namespace pm::detail;
@@ -493,7 +501,7 @@ BOOL WinSetParent(HWND hwnd, HWND parent, BOOL) {
     w->parent = parent;
     QWidget* pw = ParentWidget(parent);
     w->widget->setParent(pw, pw ? Qt::Widget : Qt::Window);
-    w->widget->setGeometry(ToQt(parent, swp.x, swp.y, swp.cx, swp.cy));
+    PlaceFromBottom(w->widget, parent, ToQt(parent, swp.x, swp.y, swp.cx, swp.cy));
     if (visible) w->widget->show();
     return TRUE;
   });
@@ -617,7 +625,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
       LONG ncx = (fl & SWP_SIZE) ? cx : cur.cx, ncy = (fl & SWP_SIZE) ? cy : cur.cy;
       QRect g = ToQt(w->parent, nx, ny, std::max<LONG>(0, ncx), std::max<LONG>(0, ncy));
       if (q->minimumSize() == q->maximumSize() && q->isWindow()) q->setFixedSize(g.size());
-      q->setGeometry(g);
+      PlaceFromBottom(q, w->parent, g);
     }
     if (fl & SWP_SHOW) {
       if (w->parent == HWND_DESKTOP) ShowTopLevel(*w);
@@ -688,6 +696,13 @@ BOOL WinShowWindow(HWND hwnd, BOOL show) {
     Wnd* w = Find(hwnd);
     if (!w || !w->widget) return FALSE;
     if (show) {
+      // Showing a window also switches its drawing back on (after WinEnableWindowUpdate
+      // FALSE), as the callers that fill a list unseen and then show it rely on.
+      if (!w->updatesEnabled) {
+        w->updatesEnabled = true;
+        w->widget->setUpdatesEnabled(true);
+        w->widget->update();
+      }
       if (w->parent == HWND_DESKTOP) ShowTopLevel(*w);
       else w->widget->show();
       w->style |= WS_VISIBLE;
@@ -831,11 +846,20 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!w) return 0;
   switch (msg) {
     case WM_CHAR: {
-      if (!ran) handled = DeliverSyntheticKey(*w, mp1, mp2);
+      // A key a program sends acts where the focus is; one a child passes up came from
+      // there already (only Tab still moves the focus on).
+      const USHORT vk = SHORT2FROMMP(mp2);
+      const bool tab = (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) && (vk == VK_TAB || vk == VK_BACKTAB);
+      if (!ran && (g_keyPassingUp == 0 || tab)) handled = DeliverSyntheticKey(*w, mp1, mp2);
       if (handled) return TRUE;
       // A key the window does not take goes on to its owner, as the system passes it.
       HWND up = w->owner ? w->owner : w->parent;
-      if (up && up != HWND_DESKTOP && !IsTopLevel(w)) return WinSendMsg(up, WM_CHAR, mp1, mp2);
+      if (up && up != HWND_DESKTOP && !IsTopLevel(w)) {
+        ++g_keyPassingUp;
+        MRESULT r = WinSendMsg(up, WM_CHAR, mp1, mp2);
+        --g_keyPassingUp;
+        return r;
+      }
       return FALSE;
     }
     case WM_TRANSLATEACCEL: {
@@ -933,7 +957,10 @@ LocalSwitch& Local() {
   static auto* l = new LocalSwitch;
   return *l;
 }
-std::string CutTitle(PCSZ title) {
+std::string CutTitle(PCSZ title) { return WinSwitchTitle(title); }
+}  // namespace
+
+std::string WinSwitchTitle(PCSZ title) {
   std::string t = title ? title : "";
   if (t.size() > 63) {
     std::size_t n = 63;
@@ -942,7 +969,6 @@ std::string CutTitle(PCSZ title) {
   }
   return t;
 }
-}  // namespace
 
 ULONG WinAddSwitchEntry(HWND hwnd, PCSZ title) {
   if (bus::Started()) return static_cast<ULONG>(bus::AddSwitchEntry(CutTitle(title), hwnd));

@@ -8,10 +8,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <cmath>
 #include <map>
 
 #include "platform/pm/Controls.h"
 #include "platform/pm/Internal.h"
+#include "platform/pm/pmtest.h"
 
 namespace pm::detail {
 namespace {
@@ -54,18 +56,16 @@ class ClientArea : public Routed<QWidget> {
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (e->oldSize().isValid()) {
-      int dh = e->size().height() - e->oldSize().height();
-      if (dh != 0)
-        for (QObject* o : children())
-          if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow()) c->move(c->x(), c->y() + dh);
-    }
+    KeepChildrenAtBottom(this, e);
   }
+  // Tab goes by the template's tab stops, not Qt's focus chain.
+  bool focusNextPrevChild(bool next) override { return MoveTab(next) || Routed<QWidget>::focusNextPrevChild(next); }
 };
 
 class FrameWidget : public Routed<QWidget> {
  public:
   FrameWidget() : Routed<QWidget>(nullptr) {}
+  bool focusNextPrevChild(bool next) override { return MoveTab(next) || Routed<QWidget>::focusNextPrevChild(next); }
   QMenuBar* menuBar = nullptr;
   ClientArea* client = nullptr;
   void Layout() {
@@ -149,8 +149,10 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULO
   }
   if (parent == 0) parent = HWND_DESKTOP;
   const std::string font = t.font.empty() ? "8.Helv" : t.font;
-  SIZEL size = WinDialogUnitsToPixels(font.c_str(), t.cx, t.cy);
-  SIZEL pos = WinDialogUnitsToPixels(font.c_str(), t.x, t.y);
+  const DialogUnit du = DialogUnitOf(font);
+  auto px = [](double units) { return static_cast<LONG>(std::lround(units)); };
+  const SIZEL size{px(t.cx * du.x), px(t.cy * du.y)};
+  const SIZEL pos{px(t.x * du.x), px(t.y * du.y)};
   auto wp = std::make_unique<Wnd>();
   Wnd& w0 = *wp;
   w0.hwnd = NewHandle(&w0.fromBus);
@@ -221,7 +223,7 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULO
   }
   top->resize(size.cx, size.cy);
   if (auto* fw = dynamic_cast<FrameWidget*>(top)) fw->Layout();
-  top->setGeometry(ToQt(parent, pos.cx, pos.cy, size.cx, size.cy));
+  PlaceFromBottom(top, parent, ToQt(parent, pos.cx, pos.cy, size.cx, size.cy));
   if (auto* fw = dynamic_cast<FrameWidget*>(top)) {
     fw->Layout();
     // Without a sizing border the user cannot change the size; the program still can.
@@ -231,8 +233,9 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULO
 
   // Controls, in template order (which is also the tab order).
   for (const ItemData& it : t.items) {
-    SIZEL ip = WinDialogUnitsToPixels(font.c_str(), it.x, it.y);
-    SIZEL is = WinDialogUnitsToPixels(font.c_str(), it.cx, it.cy);
+    // The edges are rounded, not the sizes, so that neighbours meet as the template means.
+    const SIZEL ip{px(it.x * du.x), px(it.y * du.y)};
+    const SIZEL is{px((it.x + it.cx) * du.x) - ip.cx, px((it.y + it.cy) * du.y) - ip.cy};
     ULONG style = it.style;
     if (!(style & WS_HIDE)) style |= WS_VISIBLE;
     style &= ~WS_HIDE;
@@ -245,8 +248,10 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULO
     if (pw && !(t.style & WS_HIDE)) again->widget->show();
   }
   if (sendInitDlg && Find(hwnd)) {
-    HWND first = 0;
-    for (HWND c : ChildrenOf(hwnd)) {
+    // The focus starts at the first tab stop (or, without one, the first control that
+    // takes the focus).
+    HWND first = FirstTabStop(hwnd);
+    for (HWND c : first ? std::vector<HWND>{} : ChildrenOf(hwnd)) {
       Wnd* cw = Find(c);
       if (cw && cw->widget && (cw->widget->focusPolicy() & Qt::TabFocus) && cw->widget->isEnabled()) {
         first = c;
@@ -261,6 +266,21 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULO
 }  // namespace pm::detail
 
 using namespace pm::detail;
+
+std::vector<pmtest::TemplateEntry> pmtest::DialogTemplates() {
+  std::lock_guard lock(g_resMutex);
+  std::vector<TemplateEntry> out;
+  for (const auto& [key, t] : Res().dialogs) {
+    TemplateEntry e;
+    e.module = key.first;
+    e.id = key.second;
+    e.title = t.title;
+    for (const auto& [name, h] : Res().modules)
+      if (h == key.first) e.moduleName = name;
+    out.push_back(e);
+  }
+  return out;
+}
 
 HMODULE WinModuleHandle(const char* libraryName) {
   if (!libraryName || !*libraryName) return 0;
@@ -333,7 +353,9 @@ ULONG WinProcessDlg(HWND hwnd) {
     w->loopStack.push_back(&loop);
     ++w->loops;
     NotifyModalLoopStarted(hwnd);
+    const int passingUp = std::exchange(g_keyPassingUp, 0);
     loop.exec();
+    g_keyPassingUp = passingUp;
     w = Find(hwnd);
     if (!w) return ULONG(0);
     std::erase(w->loopStack, &loop);

@@ -95,11 +95,25 @@ const ClassInfo* FindClass(const std::string& name);
 MRESULT Dispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);  // GUI thread, local window
 QWidget* ParentWidget(HWND parent);    // the inner widget of parent, nullptr for the desktop
 int ParentHeight(HWND parent);         // height of the parent's inner area (screen height for the desktop)
+// Children keep their distance from the bottom left of a window that changes size, as
+// windows with the origin at the bottom left do (from its resize event, or nullptr when it
+// was sized while hidden).
+void KeepChildrenAtBottom(QWidget* self, const class QResizeEvent* e);
 // Converts a rectangle with the origin at the bottom left of the parent to Qt geometry.
 QRect ToQt(HWND parent, LONG x, LONG y, LONG cx, LONG cy);
+// Sets a window's geometry (from ToQt) and remembers its distance from the parent's bottom.
+void PlaceFromBottom(QWidget* q, HWND parent, const QRect& g);
 
 // ---- Fonts and colours -----------------------------------------------------------------
 QFont FontFromName(const std::string& sizeDotFace);
+// Tests only: every proportional face under family (and points, 0 keeps the size).
+void SetFaceOverride(const std::string& family, int points);
+// The pixels of one dialog unit of a font, unrounded.
+struct DialogUnit {
+  double x = 0, y = 0;
+};
+DialogUnit DialogUnitOf(const std::string& sizeDotFace);
+
 std::string InheritedFont(HWND hwnd);  // this window's font or the nearest parent's
 QColor ColourFromRgb(ULONG rgb);
 void ApplyPresentation(Wnd& w);        // font and colours onto the widget
@@ -130,6 +144,18 @@ class Routed : public Base {
     return Route(hwnd, this, e, [this](QEvent* ev) { return Base::event(ev); }, roles);
   }
 };
+
+// ---- Focus among controls (Focus.cpp) -------------------------------------------------
+// The siblings of a control's group: from the control with WS_GROUP before it (or the first
+// child) up to the next control with WS_GROUP, in creation order.
+std::vector<HWND> GroupOf(HWND child);
+// Tab (forward) or Shift+Tab from the focused control to the next tab stop of its window;
+// false when the focus is in no window of ours.
+bool MoveTab(bool forward);
+// The first tab stop among a window's children, 0 when it has none.
+HWND FirstTabStop(HWND parent);
+// An arrow key on a radio button or check box: the next (previous) one of its group.
+bool MoveInGroup(HWND from, bool forward);
 
 // ---- Dialog machinery used by the runtime too ------------------------------------------
 struct DlgTemplateData;  // Templates.cpp
@@ -167,6 +193,9 @@ bool QuitRequested();
 void ClearQuit();
 void QuitAll();
 inline std::vector<QEventLoop*> g_mainLoops;
+// While a key goes up from a child to its owner (WinDefWindowProc); a modal loop starts
+// afresh.
+inline thread_local int g_keyPassingUp = 0;
 void WinStopAllTimers(HWND hwnd);
 void DeferDelete(std::unique_ptr<Control> c, QWidget* widget);  // freed with the widget
 bool DeliverSyntheticKey(Wnd& w, MPARAM mp1, MPARAM mp2);

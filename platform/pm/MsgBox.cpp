@@ -184,3 +184,18 @@ void ClearMessageBoxes() {
 }
 
 }  // namespace pmtest
+
+namespace pm::detail {
+
+std::size_t QueuedMessageBoxAnswers(bool drop) {
+  std::lock_guard lock(g_mutex);
+  const std::size_t n = g_answers.size();
+  if (drop) g_answers.clear();
+  return n;
+}
+
+}  // namespace pm::detail
+
+namespace pmtest {
+
+}  // namespace pmtest

@@ -6,6 +6,7 @@
 // reaches the owner as BKN_HELP with the page on top.
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -37,6 +38,7 @@ struct BookCtl : Control {
   QToolButton* nextButton = nullptr;
   QStackedWidget* stack = nullptr;
   QLabel* status = nullptr;
+  QWidget* statusRow = nullptr;
   std::vector<Page> pages;
   ULONG nextId = 1;
   ULONG topId = 0;
@@ -106,6 +108,24 @@ struct BookCtl : Control {
     RebuildMinorTabs();
     SyncPageButtons();
   }
+  // Every page, on top or not, and its window have the page area's size, also before the
+  // notebook is first shown (when Qt has not laid it out yet).
+  void SizePages() {
+    for (QLayout* l : box->findChildren<QLayout*>()) l->invalidate();
+    if (QLayout* l = box->layout()) {
+      l->invalidate();
+      l->activate();
+      l->setGeometry(box->rect());
+    }
+    const QRect area = stack->contentsRect();
+    for (Page& p : pages) {
+      p.holder->setGeometry(area);
+      if (Wnd* pw = p.window ? Find(p.window) : nullptr; pw && pw->widget && pw->parent == hwnd) {
+        pw->widget->setGeometry(QRect(QPoint(0, 0), area.size()));
+        if (!pw->widget->isVisible()) KeepChildrenAtBottom(pw->inner ? pw->inner.data() : pw->widget.data(), nullptr);
+      }
+    }
+  }
   void ShowTop() {
     Page* p = PageOf(topId);
     if (!p) {
@@ -115,12 +135,17 @@ struct BookCtl : Control {
     stack->setCurrentWidget(p->holder);
     status->setText(QString::fromUtf8(p->status.c_str()));
     status->setVisible((p->attr & BKA_STATUSTEXTON) != 0);
+    // A row with neither status nor buttons takes no room from the page.
+    statusRow->setVisible((p->attr & BKA_STATUSTEXTON) != 0 || prevButton);
+    SizePages();
     if (p->window)
-      if (Wnd* pw = Find(p->window); pw && pw->widget) {
-        pw->widget->setGeometry(p->holder->rect());
-        pw->widget->show();
-      }
+      if (Wnd* pw = Find(p->window); pw && pw->widget) pw->widget->show();
     SyncTab();
+  }
+  // Ctrl+PgDn / Ctrl+PgUp (and with Alt) turn one page on or back.
+  void TurnBy(int step) {
+    const int at = IndexOf(topId) + step;
+    if (at >= 0 && at < static_cast<int>(pages.size())) Turn(pages[static_cast<std::size_t>(at)].id);
   }
 
   // Turns to a page: the owner may refuse while the turn is pending.
@@ -164,6 +189,7 @@ struct BookCtl : Control {
     }
     stack->insertWidget(at, p.holder);
     pages.insert(pages.begin() + at, p);
+    SizePages();
     RebuildTabs();
     if (topId == 0) {
       // The first page is on top at once, without a turn to refuse.
@@ -212,7 +238,8 @@ struct BookCtl : Control {
     pw->parent = hwnd;
     if (pw->widget) {
       pw->widget->setParent(p.holder);
-      pw->widget->setGeometry(p.holder->rect());
+      pw->widget->setProperty("pm_bottom", QVariant());  // the page places it, not a parent
+      SizePages();
       pw->widget->show();
     }
   }
@@ -434,6 +461,7 @@ Made MakeNotebook(Wnd& w, QWidget* pw) {
   ctl->tabs = tabs;
   ctl->stack = stack;
   ctl->status = status;
+  ctl->statusRow = statusRow;
   BookCtl* c = ctl.get();
   QObject::connect(tabs, &QTabBar::currentChanged, tabs, [c](int t) {
     if (c->quiet || t < 0) return;
@@ -453,6 +481,13 @@ Made MakeNotebook(Wnd& w, QWidget* pw) {
         int at = c->IndexOf(c->topId) + (b == c->nextButton ? 1 : -1);
         if (at >= 0 && at < static_cast<int>(c->pages.size())) c->Turn(c->pages[static_cast<std::size_t>(at)].id);
       });
+  for (const QKeyCombination key : {Qt::CTRL | Qt::Key_PageDown, Qt::CTRL | Qt::Key_PageUp, Qt::ALT | Qt::Key_PageDown,
+                                     Qt::ALT | Qt::Key_PageUp}) {
+    auto* sc = new QShortcut(QKeySequence(key), box);
+    sc->setContext(Qt::WidgetWithChildrenShortcut);
+    const int step = key.key() == Qt::Key_PageDown ? 1 : -1;
+    QObject::connect(sc, &QShortcut::activated, box, [c, step] { c->TurnBy(step); });
+  }
   return {box, std::move(ctl)};
 }
 

@@ -2,8 +2,8 @@
 // and frames) and scroll bars (line, page and slider notifications to the owner).
 #include <QApplication>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QPointer>
 #include <QPixmap>
@@ -52,19 +52,79 @@ void BindMnemonic(QLabel* label, HWND self) {
       return;
     }
   }
-  QString plain;
-  const QString shown = label->text();
-  for (int i = 0; i < shown.size(); ++i) {
-    if (shown[i] == u'&' && i + 1 < shown.size()) ++i;  // "&x" shows x, "&&" shows "&"
-    plain += shown[i];
-  }
-  label->setText(plain);
+  label->setText(WithoutMnemonic(label->text()));
 }
+
+// A group box as a template means it: its rectangle holds the title, whose middle the top
+// line runs through, and the frame is the rectangle itself, so the controls the template
+// places inside stay clear of its lines.
+class GroupFrame : public Routed<QWidget> {
+ public:
+  using Routed<QWidget>::Routed;
+  QString title;  // with "&" marks as Qt writes mnemonics
+  static constexpr int kTitleIndent = 6;
+  // The title as shown (without the mnemonic marks).
+  QString Shown() const { return WithoutMnemonic(title); }
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const QString shown = Shown();
+    const int mid = shown.isEmpty() ? 0 : fm.height() / 2;
+    const QRect r = rect().adjusted(0, mid, -1, -1);
+    // An etched frame: a dark line and a light one beside it.
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(palette().color(QPalette::Light));
+    p.drawRect(r.adjusted(1, 1, 0, 0));
+    if (shown.isEmpty()) return;
+    const int tw = fm.horizontalAdvance(shown);
+    const QRect tr(kTitleIndent, 0, std::min(tw + 4, width() - kTitleIndent), fm.height());
+    p.fillRect(tr, palette().color(QPalette::Window));
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(tr.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  }
+};
 
 struct StaticCtl : Control {
   QLabel* label = nullptr;
-  QGroupBox* group = nullptr;
+  GroupFrame* group = nullptr;
   HPOINTER icon = 0;
+
+  bool Measure(Wnd& w, pmtest::ShownText* t) override {
+    if (group) {
+      const QString shown = group->Shown();
+      if (shown.isEmpty()) return false;
+      const QFontMetrics fm(group->font());
+      t->kind = "group box";
+      t->text = shown.toStdString();
+      t->width = fm.horizontalAdvance(shown);
+      t->room = group->width() - GroupFrame::kTitleIndent - 4 - 2;
+      t->height = fm.height();
+      t->roomHeight = group->height();
+      return true;
+    }
+    if (!label || StaticKind(w) != SS_TEXT || label->text().isEmpty()) return false;
+    // Qt shows a "&" mark as a mnemonic only while the text has its buddy.
+    const QString shown = label->buddy() ? WithoutMnemonic(label->text()) : label->text();
+    const QFontMetrics fm(label->font());
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    t->kind = "text";
+    t->text = shown.toStdString();
+    t->room = room.width();
+    t->roomHeight = room.height();
+    if (label->wordWrap()) {
+      // Broken into lines at the room's width: all of them must be there to see.
+      t->width = 0;
+      for (const QString& word : shown.split(u' ', Qt::SkipEmptyParts)) t->width = std::max(t->width, fm.horizontalAdvance(word));
+      t->height = fm.boundingRect(QRect(0, 0, std::max(1, room.width()), 100000), Qt::TextWordWrap, shown).height();
+    } else {
+      t->width = 0;
+      for (const QString& line : shown.split(u'\n')) t->width = std::max(t->width, fm.horizontalAdvance(line));
+      t->height = fm.height() * static_cast<int>(shown.count(u'\n') + 1);
+    }
+    return true;
+  }
 
   void ShowIcon() {
     if (!label) return;
@@ -88,7 +148,11 @@ struct StaticCtl : Control {
   }
   void SetText(Wnd& w, const std::string& t) override {
     w.text = t;
-    if (group) group->setTitle(QString::fromUtf8(QtText(t).c_str()));
+    if (group) {
+      group->title = QString::fromUtf8(QtText(t).c_str());
+      group->setAccessibleName(group->Shown());
+      group->update();
+    }
     else if (label && (StaticKind(w) == SS_TEXT)) {
       // Without DT_MNEMONIC a "~" is an ordinary character.
       std::string shown = (w.style & DT_MNEMONIC) ? QtText(t) : t;
@@ -162,7 +226,7 @@ Made MakeStatic(Wnd& w, QWidget* pw) {
   QWidget* made = nullptr;
   switch (StaticKind(w)) {
     case SS_GROUPBOX: {
-      auto* g = new Routed<QGroupBox>(pw);
+      auto* g = new GroupFrame(pw);
       g->hwnd = w.hwnd;
       g->setAttribute(Qt::WA_TransparentForMouseEvents);
       ctl->group = g;

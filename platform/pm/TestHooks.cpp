@@ -75,9 +75,29 @@ void NotifyModalLoopStarted(HWND dlg) {
   });
 }
 
+std::size_t QueuedDialogActions(bool drop) {
+  std::lock_guard lock(g_mutex);
+  const std::size_t n = g_actions.size();
+  if (drop) g_actions.clear();
+  return n;
+}
+
+std::size_t QueuedMessageBoxAnswers(bool drop);  // MsgBox.cpp
+
 }  // namespace pm::detail
 
 using namespace pm::detail;
+
+// The test support's check after every test (platform/testing finds it by this name when a
+// test has the window layer loaded): drops the answers left queued and the message boxes
+// recorded, and tells how many answers of each kind nobody took.
+extern "C" __attribute__((visibility("default"))) void pmtest_EndOfTest(std::size_t* messageBoxes,
+                                                                         std::size_t* dialogActions) {
+  const pmtest::QueuedAnswers left = pmtest::DropQueuedAnswers();
+  pmtest::ClearMessageBoxes();
+  if (messageBoxes) *messageBoxes = left.messageBoxes;
+  if (dialogActions) *dialogActions = left.dialogActions;
+}
 
 namespace pmtest {
 
@@ -86,11 +106,17 @@ void QueueDialogAction(std::function<void(HWND)> action) {
   g_actions.push_back(std::move(action));
 }
 
+QueuedAnswers PendingAnswers() { return {QueuedMessageBoxAnswers(false), QueuedDialogActions(false)}; }
+
+QueuedAnswers DropQueuedAnswers() { return {QueuedMessageBoxAnswers(true), QueuedDialogActions(true)}; }
+
 bool Click(HWND dialog, USHORT id) {
   return OnGui([&] {
     QWidget* w = ControlWidget(dialog, id);
     if (!w || !w->isVisible()) return false;
     QPoint c = w->rect().center();
+    // A check box or radio button takes a click on its box and label only.
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) c = QPoint(std::min(6, w->width() / 2), w->height() / 2);
     SendMouse(w, c, QEvent::MouseButtonPress);
     if (Find(WinWindowFromID(dialog, id))) SendMouse(w, c, QEvent::MouseButtonRelease);
     return true;
@@ -106,6 +132,47 @@ bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
     SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_VIRTUALKEY | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(0, vk));
     return true;
   });
+}
+
+bool TypeKey(USHORT vk, USHORT mods) {
+  return OnGui([&] {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) return false;
+    SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_VIRTUALKEY | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(0, vk));
+    return true;
+  });
+}
+
+bool TypeChar(char ch, USHORT mods) {
+  return OnGui([&] {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) return false;
+    SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_CHAR | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(static_cast<unsigned char>(ch), 0));
+    return true;
+  });
+}
+
+std::vector<ShownText> ShownTexts(HWND window) {
+  return OnGui([&] {
+    std::vector<ShownText> out;
+    std::function<void(HWND)> walk = [&](HWND h) {
+      Wnd* w = Find(h);
+      if (!w || !w->widget || (h != window && w->widget->isHidden())) return;
+      ShownText t;
+      if (w->control && w->control->Measure(*w, &t)) {
+        t.hwnd = h;
+        t.id = w->id;
+        out.push_back(t);
+      }
+      for (HWND c : ChildrenOf(h)) walk(c);
+    };
+    walk(window);
+    return out;
+  });
+}
+
+void SetFaceOverride(const std::string& family, int points) {
+  OnGui([&] { pm::detail::SetFaceOverride(family, points); });
 }
 
 bool SendChar(HWND dialog, USHORT id, char ch, USHORT mods) {

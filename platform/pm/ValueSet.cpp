@@ -193,7 +193,20 @@ void VsetDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QMode
     if (w) drawn = WinSendMsg(w->owner ? w->owner : w->parent, WM_DRAWITEM, w->id, reinterpret_cast<MPARAM>(&oi));
     FreePainterPS(oi.hps);
     p->restore();
-    if (drawn) return;
+    if (drawn) {
+      // The owner draws the item; the value set still shows which cell is selected.
+      if (o.state & QStyle::State_Selected) {
+        p->save();
+        QPen pen(o.palette.color(QPalette::Highlight));
+        pen.setWidth(2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p->setPen(pen);
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRectF(o.rect).adjusted(1, 1, -1, -1));
+        p->restore();
+      }
+      return;
+    }
   }
   QStyledItemDelegate::paint(p, o, i);
 }
@@ -209,11 +222,17 @@ Made MakeValueSet(Wnd& w, QWidget* pw) {
   ctl->table = t;
   t->horizontalHeader()->hide();
   t->verticalHeader()->hide();
-  t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  t->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // The cells divide the rectangle exactly, however small: no minimum size, no scrolling.
+  for (QHeaderView* h : {t->horizontalHeader(), t->verticalHeader()}) {
+    h->setMinimumSectionSize(0);
+    h->setSectionResizeMode(QHeaderView::Stretch);
+  }
+  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->setShowGrid((w.style & VS_ITEMBORDER) != 0);
+  t->setFrameShape((w.style & VS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
   t->setItemDelegate(new VsetDelegate(ctl.get()));
   ctl->Resize(1, 1);
   VsetCtl* c = ctl.get();

@@ -5,7 +5,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QTimer>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <cmath>
 #include <cstring>
 
 #include "platform/pm/Controls.h"
@@ -20,6 +24,7 @@ void PopPaint();
 namespace {
 
 thread_local QWidget* t_passthrough = nullptr;
+thread_local QEvent* t_synthetic = nullptr;  // the key of a message being delivered to a widget
 
 struct Pending {
   HWND hwnd;
@@ -155,23 +160,18 @@ bool DeliverSyntheticKey(Wnd& w, MPARAM mp1, MPARAM mp2) {
   std::unique_ptr<QKeyEvent> k(MessageToKey(mp1, mp2));
   QWidget* saved = t_passthrough;
   t_passthrough = target;
-  // Tab moves the focus as the dialog's own tab order says.
+  // Tab moves the focus as the window's own tab stops say.
   if (k->type() == QEvent::KeyPress && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
-    QWidget* top = target->window();
-    QWidget* f = QApplication::focusWidget();
-    QWidget* next = nullptr;
-    if (f && top->isAncestorOf(f)) next = k->key() == Qt::Key_Tab ? f->nextInFocusChain() : f->previousInFocusChain();
-    while (next && next != f && (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisible() || !top->isAncestorOf(next)))
-      next = k->key() == Qt::Key_Tab ? next->nextInFocusChain() : next->previousInFocusChain();
     t_passthrough = saved;
-    if (next && next != f) {
-      next->setFocus(k->key() == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-      return true;
-    }
-    return false;
+    QWidget* f = QApplication::focusWidget();
+    if (!f || !target->window()->isAncestorOf(f)) return false;
+    return MoveTab(k->key() == Qt::Key_Tab);
   }
   k->setAccepted(true);
+  QEvent* outer = t_synthetic;
+  t_synthetic = k.get();
   QCoreApplication::sendEvent(target, k.get());
+  t_synthetic = outer;
   t_passthrough = saved;
   return k->isAccepted();
 }
@@ -202,6 +202,9 @@ bool Route(HWND hwnd, QWidget* self, QEvent* e, const std::function<bool(QEvent*
       if (!input) return base(e);
       auto* k = static_cast<QKeyEvent*>(e);
       if (k->key() == Qt::Key_unknown || k->key() == 0) return base(e);
+      // A key delivered for a message that the target leaves goes up Qt's parents: it
+      // was a message already and is not one again.
+      if (e == t_synthetic) return base(e);
       MPARAM mp1, mp2;
       KeyToMessage(k, &mp1, &mp2);
       if (e->type() == QEvent::KeyPress) {
@@ -313,9 +316,42 @@ bool Route(HWND hwnd, QWidget* self, QEvent* e, const std::function<bool(QEvent*
 
 // ---- Fonts and colours -----------------------------------------------------------------
 
+namespace {
+// Tests put every proportional face (and size) of the windows under another one, to see
+// that templates keep their proportions in any face.
+std::string g_faceOverride;
+int g_pointsOverride = 0;
+
+// An installed face that really is fixed-pitch: the fixed system font when it is, else the
+// first face of the font database that is.
+QString FixedFamily() {
+  static const QString family = [] {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(f).fixedPitch()) return QFontInfo(f).family();
+    for (const char* known : {"DejaVu Sans Mono", "Liberation Mono", "Nimbus Mono PS", "Noto Mono", "Courier New"}) {
+      const QString k = QString::fromLatin1(known);
+      if (QFontDatabase::hasFamily(k) && QFontDatabase::isFixedPitch(k) && QFontInfo(QFont(k)).fixedPitch()) return k;
+    }
+    for (const QString& fam : QFontDatabase::families())
+      if (QFontDatabase::isFixedPitch(fam) && QFontInfo(QFont(fam)).fixedPitch()) return fam;
+    return QFontInfo(f).family();
+  }();
+  return family;
+}
+}  // namespace
+
+void SetFaceOverride(const std::string& family, int points) {
+  g_faceOverride = family;
+  g_pointsOverride = points;
+}
+
 QFont FontFromName(const std::string& name) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  if (name.empty()) return f;
+  if (!g_faceOverride.empty()) f = QFont(QString::fromUtf8(g_faceOverride.c_str()));
+  if (name.empty()) {
+    if (g_pointsOverride > 0) f.setPointSize(g_pointsOverride);
+    return f;
+  }
   auto dot = name.find('.');
   int size = 0;
   std::string face = name;
@@ -324,16 +360,34 @@ QFont FontFromName(const std::string& name) {
     face = name.substr(dot + 1);
   }
   QString q = QString::fromUtf8(face.c_str());
-  // The system's faces map to the desktop's: its monospace face for the fixed ones, its
-  // sans-serif face for every other; the text form stays as the caller stored it.
+  // The system's faces map to the desktop's: a face that really is fixed-pitch for the
+  // fixed ones, the sans-serif face for every other; the text form stays as stored.
   bool mono = q.startsWith("Courier", Qt::CaseInsensitive) || q.startsWith("System VIO", Qt::CaseInsensitive) ||
               q.startsWith("System Monospaced", Qt::CaseInsensitive) || q.contains("Mono", Qt::CaseInsensitive);
-  if (mono) f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (mono) {
+    f = QFont(FixedFamily());
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+  } else if (g_pointsOverride > 0) {
+    size = g_pointsOverride;
+  }
   if (size > 0) f.setPointSize(size);
   if (q.contains("Bold", Qt::CaseInsensitive)) f.setBold(true);
   if (q.contains("Italic", Qt::CaseInsensitive)) f.setItalic(true);
   return f;
 }
+
+DialogUnit DialogUnitOf(const std::string& font) {
+  // The average width of the 52 letters, not Qt's whole-pixel average character width: a
+  // template keeps its proportions in any face and size.
+  QFontMetricsF fm(FontFromName(font.empty() ? "8.Helv" : font));
+  static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  DialogUnit u;
+  u.x = fm.horizontalAdvance(letters) / 52.0 / 4.0;
+  u.y = fm.height() / 8.0;
+  return u;
+}
+
 
 std::string InheritedFont(HWND hwnd) {
   for (Wnd* w = Find(hwnd); w; w = Find(w->parent)) {
@@ -371,6 +425,15 @@ void ApplyPresentation(Wnd& w) {
   }
 }
 
+QString WithoutMnemonic(const QString& shown) {
+  QString plain;
+  for (int i = 0; i < shown.size(); ++i) {
+    if (shown[i] == u'&' && i + 1 < shown.size()) ++i;  // "&x" shows x, "&&" shows "&"
+    plain += shown[i];
+  }
+  return plain;
+}
+
 std::string QtText(const std::string& t) {
   std::string out;
   out.reserve(t.size());
@@ -394,8 +457,32 @@ HWND TopLevel(HWND hwnd) {
 
 // ---- Making windows --------------------------------------------------------------------
 
+void KeepChildrenAtBottom(QWidget* self, const QResizeEvent* e) {
+  // A window placed through the window system keeps the distance it was last given (it may
+  // have been placed again at the new size already); any other child moves with the edge,
+  // when the old size is known (a window sized while hidden hears of it only when shown).
+  const int dh = e && e->oldSize().isValid() ? e->size().height() - e->oldSize().height() : 0;
+  for (QObject* o : self->children())
+    if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow()) {
+      const QVariant bottom = c->property("pm_bottom");
+      if (bottom.isValid()) c->move(c->x(), self->height() - bottom.toInt() - c->height());
+      else if (dh) c->move(c->x(), c->y() + dh);
+    }
+}
+
 namespace {
-using PlainWidget = Routed<QWidget>;
+// A window of a class of the program's own (WinCreateWindow): its children keep their
+// distance from its bottom left, and Tab goes by its children's tab stops.
+class PlainWidget : public Routed<QWidget> {
+ public:
+  using Routed<QWidget>::Routed;
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    Routed<QWidget>::resizeEvent(e);
+    KeepChildrenAtBottom(this, e);
+  }
+  bool focusNextPrevChild(bool next) override { return MoveTab(next) || Routed<QWidget>::focusNextPrevChild(next); }
+};
 
 MRESULT ControlClassProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Wnd* w = Find(h);
@@ -456,7 +543,7 @@ HWND CreateWindowOf(HWND parent, const std::string& cls, const std::string& text
     if (!pw) pl->setWindowTitle(QString::fromUtf8(text.c_str()));
   }
   w.widget->setProperty("pm_hwnd", static_cast<uint>(hwnd));
-  w.widget->setGeometry(ToQt(w.parent, x, y, cx, cy));
+  PlaceFromBottom(w.widget, w.parent, ToQt(w.parent, x, y, cx, cy));
   ApplyPresentation(w);
   if (w.control && !text.empty()) w.control->SetText(w, text);
   if (style & WS_DISABLED) w.widget->setEnabled(false);
@@ -539,10 +626,10 @@ BOOL WinRemovePresParam(HWND hwnd, ULONG id) {
 
 SIZEL WinDialogUnitsToPixels(const char* font, LONG cxUnits, LONG cyUnits) {
   PM_GUI({
-    QFontMetrics fm(FontFromName(font ? font : "8.Helv"));
+    const DialogUnit u = DialogUnitOf(font ? font : "8.Helv");
     SIZEL s;
-    s.cx = cxUnits * fm.averageCharWidth() / 4;
-    s.cy = cyUnits * fm.height() / 8;
+    s.cx = std::lround(cxUnits * u.x);
+    s.cy = std::lround(cyUnits * u.y);
     return s;
   });
 }

@@ -2,6 +2,7 @@
 // What tests use to drive windows as a user would, headless: answers for message boxes and
 // modal dialogs queued in advance, keys and clicks sent to a control by id, menu choices,
 // pictures of windows, and what the help window and message boxes showed.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@ void ClearMessageBoxes();
 // with the dialog's handle, once it is running: click its buttons, type into it, ...
 void QueueDialogAction(std::function<void(HWND dialog)> action);
 
+// Answers queued and not yet taken. Every test ends with none: the test support drops what
+// is left after each test and fails the test that left it, so no answer reaches the next.
+struct QueuedAnswers {
+  std::size_t messageBoxes = 0;   // QueueMessageBoxAnswer
+  std::size_t dialogActions = 0;  // QueueDialogAction
+};
+QueuedAnswers PendingAnswers();
+QueuedAnswers DropQueuedAnswers();  // what was dropped
+
 // Input by control id, through Qt's own event handling (so procedures see it as typed).
 bool Click(HWND dialog, USHORT id);                        // a button, as a mouse click
 bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT modifiers = 0);  // KC_SHIFT/CTRL/ALT
@@ -40,6 +50,38 @@ bool SendChar(HWND dialog, USHORT id, char ch, USHORT modifiers = 0);
 bool TypeText(HWND dialog, USHORT id, const std::string& text);
 bool ClickItem(HWND dialog, USHORT id, int index, bool doubleClick = false);  // a list item
 bool ChooseMenuItem(HWND frameOrMenu, USHORT command);     // a menu bar or popup item
+
+// Keys typed as a user types them: to whatever window has the focus now.
+bool TypeKey(USHORT vk, USHORT modifiers = 0);
+bool TypeChar(char ch, USHORT modifiers = 0);
+
+// Every dialog template registered in this process (by the libraries' start-up, by the
+// program), in order of module handle and id.
+struct TemplateEntry {
+  HMODULE module = 0;
+  std::string moduleName;  // the library name given to WinModuleHandle, "" for the program
+  ULONG id = 0;
+  std::string title;
+};
+std::vector<TemplateEntry> DialogTemplates();
+
+// What a control shows of its text (static texts, group box titles, push buttons, check
+// boxes and radio buttons): the text as drawn, the pixels it needs across and down in its
+// font, and the room its rectangle gives it there.
+struct ShownText {
+  HWND hwnd = 0;
+  USHORT id = 0;
+  std::string kind;  // "text", "group box", "button", "check box", "radio button"
+  std::string text;
+  int width = 0, room = 0;
+  int height = 0, roomHeight = 0;
+};
+// The window's own text and every descendant's, in creation order (hidden ones left out).
+std::vector<ShownText> ShownTexts(HWND window);
+
+// Puts every proportional face of the windows made from now on under family at points
+// (0: the size each font names); an empty family goes back to the desktop's face.
+void SetFaceOverride(const std::string& family, int points = 0);
 
 // Lets queued work run (posted messages, timers) for at least ms milliseconds, or until
 // done() says so (then returns true).

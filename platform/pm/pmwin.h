@@ -758,6 +758,9 @@ ULONG WinAddSwitchEntry(HWND hwnd, PCSZ title);  // 0 on failure
 BOOL WinChangeSwitchEntry(ULONG entry, PCSZ title);
 BOOL WinRemoveSwitchEntry(ULONG entry);
 std::vector<SWITCHENTRY> WinQuerySwitchList();
+// Ours: a title as the task list keeps it (63 bytes, never cut inside a UTF-8 character), so
+// that a lookup by a longer title compares what the entry can hold.
+std::string WinSwitchTitle(PCSZ title);
 
 // ---- Errors ---------------------------------------------------------------------------
 ERRORID WinGetLastError(HAB hab);

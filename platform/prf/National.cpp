@@ -94,7 +94,11 @@ LocaleFacts EnvironmentLocaleFacts() {
 
 std::vector<std::pair<std::string, std::string>> NationalSettings(const LocaleFacts& facts) {
   const int digits = facts.fracDigits >= 0 && facts.fracDigits <= 9 ? facts.fracDigits : 2;
-  const std::string decimal = facts.decimalPoint.empty() ? "." : facts.decimalPoint;
+  // The amount texts read a typed decimal separator as one byte: one of several bytes (the
+  // Arabic "\u066B") would be dropped and every amount read back many times too large, so
+  // the point stands in for it. The settings are filled once: every program then shows and
+  // reads amounts with the same separator.
+  const std::string decimal = facts.decimalPoint.size() == 1 ? facts.decimalPoint : ".";
   std::string thousands = facts.thousandsSep.empty() ? "," : facts.thousandsSep;
   // Amount parsing tells the two apart by their text; equal ones would read 1.234 as 1234.
   if (thousands == decimal) thousands = decimal == "," ? "." : ",";

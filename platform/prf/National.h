@@ -24,8 +24,8 @@ LocaleFacts EnvironmentLocaleFacts();
 // The keys and texts of "PM_National", in the order they are written:
 // "iDigits", "sDecimal", "sThousand", "sCurrency", "sDate", "iDate", "iCountry".
 // The amounts of the record store count in units of 10^-iDigits and are parsed with
-// sDecimal and sThousand, so these have fallbacks (2, ".", ",") and the two separators
-// are never the same.
+// sDecimal and sThousand, so these have fallbacks (2, ".", ","), the two separators are
+// never the same, and a decimal separator of other than one byte gives way to ".".
 std::vector<std::pair<std::string, std::string>> NationalSettings(const LocaleFacts& facts);
 
 }  // namespace prf

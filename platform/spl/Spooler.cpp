@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -25,6 +26,7 @@ namespace {
 constexpr const char* kPdfQueue = "PDF";
 constexpr const char* kPdfDriver = "QPDF.PDF";
 constexpr const char* kDefaultPdfFile = "print.pdf";
+constexpr const char* kDefaultFont = "10.Helv";  // a new presentation space's font
 
 // Driver data offsets (see DRIVDATA)
 constexpr std::size_t kOffCb = 0, kOffVersion = 4, kOffDevice = 8, kOffForm = 40, kOffOrientation = 72,
@@ -56,6 +58,12 @@ struct Queue {
   bool pdf = false;
 };
 
+// Queues that tests add after the PDF queue (SplTestAddQueue); they write PDF files too.
+std::vector<Queue>& TestQueues() {
+  static std::vector<Queue> q;
+  return q;
+}
+
 std::vector<Queue> Queues() {
   std::vector<Queue> out;
   for (const QPrinterInfo& p : QPrinterInfo::availablePrinters()) {
@@ -79,6 +87,7 @@ std::vector<Queue> Queues() {
   pdf.pdf = true;
   pdf.defaults.device = kPdfQueue;
   out.push_back(pdf);
+  for (const Queue& q : TestQueues()) out.push_back(q);
   return out;
 }
 
@@ -125,6 +134,10 @@ struct DC {
   std::unique_ptr<QPainter> painter;
   HPS hps = 0;
   ULONG units = PU_PELS;
+  // Logical fonts of the presentation space: the current one drawn in the character box.
+  std::map<LONG, FATTRS> fonts;
+  LONG charSet = LCID_DEFAULT;
+  SIZEF box;
   bool started = false;
   std::string outputFile;
 };
@@ -486,7 +499,7 @@ HPS GpiCreatePS(HAB, HDC hdc, SIZEL*, ULONG options) {
   dc->scratch->setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
   dc->scratch->setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
   dc->painter = std::make_unique<QPainter>(dc->scratch.get());
-  dc->hps = pm::detail::MakePainterPS(dc->painter.get(), height, pm::detail::FontFromName("10.Helv"), false);
+  dc->hps = pm::detail::MakePainterPS(dc->painter.get(), height, pm::detail::FontFromName(kDefaultFont), false);
   T().psOwner[dc->hps] = hdc;
   return dc->hps;
 }
@@ -507,6 +520,9 @@ BOOL GpiDestroyPS(HPS hps) {
   if (dc) {
     pm::detail::FreePainterPS(hps);
     dc->hps = 0;
+    dc->fonts.clear();
+    dc->charSet = LCID_DEFAULT;
+    dc->box = SIZEF{};
     if (!dc->started) {
       if (dc->painter && dc->painter->isActive()) dc->painter->end();
       dc->painter.reset();
@@ -514,4 +530,119 @@ BOOL GpiDestroyPS(HPS hps) {
     }
   }
   return TRUE;
+}
+
+// ---- Device capabilities, logical fonts and the character box -----------------------------
+
+namespace {
+
+int DpiOf(const DC& dc) { return dc.units == PU_LOMETRIC ? 254 : ScreenDpi(); }
+
+DC* DcOfSpace(HPS hps) {
+  auto it = T().psOwner.find(hps);
+  return it == T().psOwner.end() ? nullptr : DcOf(it->second);
+}
+
+// Makes the current logical font, at the size of the character box, the space's drawing
+// font. The box height is the em height in pels (one page unit is one pel in both unit
+// kinds), given to the drawing layer as the point size it stands for at the device's
+// resolution; the faces map as every font text does.
+void ApplyFont(DC& dc) {
+  if (dc.charSet == LCID_DEFAULT) {
+    GpiSetFontName(dc.hps, kDefaultFont);
+    return;
+  }
+  const FATTRS& a = dc.fonts[dc.charSet];
+  long points = 10;
+  if (dc.box.cy > 0) points = std::max(1L, std::lround(dc.box.cy / 65536.0 * 72.0 / DpiOf(dc)));
+  std::string name = std::to_string(points) + "." + std::string(a.szFacename, strnlen(a.szFacename, sizeof a.szFacename));
+  if (a.fsSelection & FATTR_SEL_BOLD) name += " Bold";
+  if (a.fsSelection & FATTR_SEL_ITALIC) name += " Italic";
+  GpiSetFontName(dc.hps, name.c_str());
+  // Underscore and strikeout change no metric: they go on the font the text is drawn in.
+  QFont f = dc.painter->font();
+  f.setUnderline((a.fsSelection & FATTR_SEL_UNDERSCORE) != 0);
+  f.setStrikeOut((a.fsSelection & FATTR_SEL_STRIKEOUT) != 0);
+  dc.painter->setFont(f);
+}
+
+}  // namespace
+
+LONG DevQueryCaps(HDC hdc, LONG start, LONG count, LONG* out) {
+  std::lock_guard lock(T().mu);
+  DC* dc = DcOf(hdc);
+  if (!dc || !out || start < 0 || count < 0) return FALSE;
+  for (LONG i = 0; i < count; ++i) {
+    LONG cap = start + i;
+    out[i] = cap == CAPS_HORIZONTAL_FONT_RES || cap == CAPS_VERTICAL_FONT_RES ? DpiOf(*dc) : 0;
+  }
+  return TRUE;
+}
+
+LONG GpiCreateLogFont(HPS hps, const char*, LONG lcid, const FATTRS* attrs) {
+  std::lock_guard lock(T().mu);
+  DC* dc = DcOfSpace(hps);
+  if (!dc || !attrs || attrs->usRecordLength != kFattrsSize || lcid < 1 || lcid > 254) return GPI_ERROR;
+  // A second definition under the same number replaces the first.
+  dc->fonts[lcid] = *attrs;
+  return attrs->szFacename[0] ? FONT_MATCH : FONT_DEFAULT;
+}
+
+BOOL GpiSetCharSet(HPS hps, LONG lcid) {
+  std::lock_guard lock(T().mu);
+  DC* dc = DcOfSpace(hps);
+  if (!dc || (lcid != LCID_DEFAULT && !dc->fonts.count(lcid))) return FALSE;
+  dc->charSet = lcid;
+  ApplyFont(*dc);
+  return TRUE;
+}
+
+BOOL GpiDeleteSetId(HPS hps, LONG lcid) {
+  std::lock_guard lock(T().mu);
+  DC* dc = DcOfSpace(hps);
+  if (!dc || lcid == dc->charSet || !dc->fonts.erase(lcid)) return FALSE;  // not the current one
+  return TRUE;
+}
+
+BOOL GpiSetCharBox(HPS hps, const SIZEF* box) {
+  std::lock_guard lock(T().mu);
+  DC* dc = DcOfSpace(hps);
+  if (!dc || !box) return FALSE;
+  dc->box = *box;
+  if (dc->charSet != LCID_DEFAULT) ApplyFont(*dc);
+  return TRUE;
+}
+
+BOOL GpiQueryCharBox(HPS hps, SIZEF* box) {
+  std::lock_guard lock(T().mu);
+  DC* dc = DcOfSpace(hps);
+  if (!dc || !box) return FALSE;
+  *box = dc->box;
+  return TRUE;
+}
+
+BOOL GpiConvert(HPS hps, LONG from, LONG to, LONG count, POINTL*) {
+  std::lock_guard lock(T().mu);
+  // Page units and device pels are one to one on a device context (see PU_LOMETRIC).
+  return DcOfSpace(hps) && count >= 0 && (from == CVTC_PAGE || from == CVTC_DEVICE) &&
+                 (to == CVTC_PAGE || to == CVTC_DEVICE)
+             ? TRUE
+             : FALSE;
+}
+
+void SplTestAddQueue(const char* name, const char* comment, const char* device) {
+  Queue q;
+  q.name = name;
+  q.comment = comment ? comment : "";
+  q.printers = q.name;
+  q.driver = std::string("QPDF.") + device;
+  q.pdf = true;
+  q.defaults.device = device;
+  std::lock_guard lock(T().mu);
+  TestQueues().push_back(q);
+}
+
+void SplTestClearQueues() {
+  std::lock_guard lock(T().mu);
+  TestQueues().clear();
 }

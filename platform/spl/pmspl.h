@@ -80,6 +80,40 @@ BOOL SplEnsureDefaultQueue();
 // Names the file the PDF queue writes (driver data of that queue).
 BOOL SplSetOutputFile(DRIVDATA* d, const char* path);
 
+// Logical fonts (the font-attributes record), as a device context's presentation space
+// defines them. 56 bytes: record length (2) | selection (2) | match (4) | face (32) |
+// registry (2) | code page (2) | max baseline extent (4) | average width (4) | type (2) | use (2)
+constexpr USHORT kFattrsSize = 56;
+constexpr USHORT FATTR_SEL_ITALIC = 0x0001;
+constexpr USHORT FATTR_SEL_UNDERSCORE = 0x0002;
+constexpr USHORT FATTR_SEL_OUTLINE = 0x0008;
+constexpr USHORT FATTR_SEL_STRIKEOUT = 0x0010;
+constexpr USHORT FATTR_SEL_BOLD = 0x0020;
+constexpr USHORT FATTR_TYPE_KERNING = 0x0004;
+constexpr USHORT FATTR_TYPE_MBCS = 0x0008;
+struct FATTRS {
+  USHORT usRecordLength = kFattrsSize;
+  USHORT fsSelection = 0;
+  LONG lMatch = 0;
+  char szFacename[32] = {};
+  USHORT idRegistry = 0;
+  USHORT usCodePage = 0;
+  LONG lMaxBaselineExt = 0;
+  LONG lAveCharWidth = 0;
+  USHORT fsType = 0;
+  USHORT fsFontUse = 0;
+};
+using FIXED = LONG;  // 16.16 fixed point
+struct SIZEF {
+  FIXED cx = 0, cy = 0;
+};
+constexpr LONG LCID_DEFAULT = 0;
+constexpr LONG GPI_ERROR = 0;
+constexpr LONG FONT_DEFAULT = 1;  // no face matched: the default face in the asked size
+constexpr LONG FONT_MATCH = 2;
+constexpr LONG CVTC_PAGE = 1;
+constexpr LONG CVTC_DEVICE = 2;
+
 // Device contexts
 constexpr LONG OD_QUEUED = 2;
 constexpr LONG OD_DIRECT = 5;
@@ -149,3 +183,27 @@ constexpr ULONG GPIT_MICRO = 0x1000;
 HPS GpiCreatePS(HAB hab, HDC hdc, SIZEL* page, ULONG options);
 BOOL GpiDestroyPS(HPS hps);
 BOOL GpiAssociate(HPS hps, HDC hdc);  // hdc 0: detaches (the job itself goes on)
+
+// The device's resolution for fonts, in pels per inch (caps from start, count of them).
+constexpr LONG CAPS_HORIZONTAL_FONT_RES = 1;
+constexpr LONG CAPS_VERTICAL_FONT_RES = 2;
+LONG DevQueryCaps(HDC hdc, LONG start, LONG count, LONG* caps);
+
+// Logical fonts on a presentation space of a device context: font lcid (1 to 254) is
+// defined by its attributes (a second definition replaces the first), made current with
+// GpiSetCharSet (LCID_DEFAULT: the space's own font) and drawn at the height of the
+// character box (page units, 16.16). Bold and italic choose the face's variants,
+// underscore and strikeout are drawn; every face maps as font texts do (FONT_MATCH), an
+// empty one gives FONT_DEFAULT. The current font cannot be deleted.
+LONG GpiCreateLogFont(HPS hps, const char* name, LONG lcid, const FATTRS* attrs);
+BOOL GpiSetCharSet(HPS hps, LONG lcid);
+BOOL GpiDeleteSetId(HPS hps, LONG lcid);
+BOOL GpiSetCharBox(HPS hps, const SIZEF* box);
+BOOL GpiQueryCharBox(HPS hps, SIZEF* box);
+// Device pels to page units and back (one to one on a device context).
+BOOL GpiConvert(HPS hps, LONG from, LONG to, LONG count, POINTL* points);
+
+// Tests: a further queue after the PDF queue that writes PDF files as it does, with its
+// own name, description and device name (driver "QPDF.<device>").
+void SplTestAddQueue(const char* name, const char* comment, const char* device);
+void SplTestClearQueues();

@@ -1,5 +1,9 @@
 #include "store/Balances.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <string>
 
 #include "store/RecordSupport.h"
@@ -117,12 +121,38 @@ TEST_F(AccountSumTest, AFailedRewriteMidwayKeepsTheJournalOfWhatWasRewritten) {
   ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
   recio::Buffer b = recio::WithHandle(2);
   ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+  ASSERT_EQ(SSETMOD(File(bank_), 0, 0), 0);  // a set that does not wait: refused at once
   const short r = Sum(0, 0, 0);
   EXPECT_EQ(r, isamhigh::kLockedElsewhere);
   EXPECT_EQ(Account(bank_).iEnd, Scaled(42)) << "no ending balance of a partial pass";
   EXPECT_EQ(StoredBalance(bank_, 1), "100");
   EXPECT_EQ(Journal(bank_, 1), (std::vector<short>{1, 2024, 2024})) << "rewritten: journaled";
   EXPECT_TRUE(Journal(bank_, 2).empty());
+  CLOSEINDEXFILE(other);
+  PrfClose(static_cast<HINI>(otherCache));
+}
+
+TEST_F(AccountSumTest, APassWaitsForAnotherProgramsPass) {
+  Add(1, 2024, 1, 1, "100");
+  short other = 0;
+  AInfo otherInfo{};
+  ProfileCache otherCache = 0;
+  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
+  ASSERT_EQ(SSETLOK(other, kBalancePassSlot), 0) << "another program's pass runs";
+  std::atomic<bool> done{false};
+  std::thread pass([&] {
+    EXPECT_EQ(Sum(0, 0, 0), 0);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done) << "the pass waits";
+  recio::Buffer b = recio::WithHandle(1);  // read through the other open: the pass owns its own
+  ASSERT_EQ(GETINDEXRECORDUNLOCKED(other, b.data(), 11), 0);
+  EXPECT_EQ(Field(std::string(b.data(), b.size()), TransRecord::kBalance), "999999");
+  ASSERT_EQ(SFRELOK(other, kBalancePassSlot), 0);
+  pass.join();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(StoredBalance(bank_, 1), "100");
   CLOSEINDEXFILE(other);
   PrfClose(static_cast<HINI>(otherCache));
 }
@@ -174,6 +204,7 @@ TEST_F(AccountSumTest, FailedRecalculationLeavesCountersAsTheyWere) {
   ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
   recio::Buffer b = recio::WithHandle(1);
   ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+  ASSERT_EQ(SSETMOD(File(bank_), 0, 0), 0);  // a set that does not wait: refused at once
   EXPECT_EQ(RecordUpdateBalance(File(bank_), Info(bank_), cache_, kCard, bank_),
             isamhigh::kLockedElsewhere);
   EXPECT_EQ(Counter(bank_, 2024), 1);

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/dos/Process.h"
 #include "platform/gui/core/Date.h"
 #include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
@@ -123,6 +128,46 @@ TEST_F(ErrorLogOn, LogObjectMadeInTheSuiteFolderOnce) {
   info = wps::QueryObjectInfo(WinQueryObject(kLogObjectId));
   ASSERT_TRUE(info);
   EXPECT_EQ(wps::SetupValue(info->setup, "PARAMETERS").value_or(""), "kept");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ErrorLogOn, ALineEndInTheTextStartsNoLine) {
+  errorlog("FolderRead : name ok\r\n07/03/01 09:05:03: forged\nmore");
+  EXPECT_EQ(ReadFileBytes(home.file("qderror.log")),
+            "07/03/01 09:05:03: FolderRead : name ok  07/03/01 09:05:03: forged more\r\n");
+}
+
+TEST_F(ErrorLogOn, FourProgramsLoseNoLineAcrossARotation) {
+  // The log starts just below its limit: the programs' lines carry it over once.
+  WriteFileBytes(home.file("qderror.log"), std::string(static_cast<std::size_t>(kErrorLogLimit - 2000), 'x') + "\r\n");
+  const std::string program = testing_support::TestProgram("store_log_lines");
+  constexpr int kPrograms = 4, kLines = 3000;
+  std::vector<std::thread> runs;
+  std::vector<int> codes(kPrograms, -1);
+  for (int p = 0; p < kPrograms; ++p)
+    runs.emplace_back([&, p] {
+      codes[static_cast<std::size_t>(p)] =
+          dos::RunProgramOutput(program, {std::to_string(p), std::to_string(kLines)}).exitCode;
+    });
+  for (std::thread& t : runs) t.join();
+  for (int c : codes) ASSERT_EQ(c, 0);
+  ASSERT_TRUE(std::filesystem::exists(home.file("qderror.old"))) << "the log was rotated";
+  std::map<std::string, int> seen;
+  for (const char* name : {"qderror.old", "qderror.log"}) {
+    std::istringstream in(ReadFileBytes(home.file(name)));
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t at = line.find(": p");
+      if (at != std::string::npos) ++seen[line.substr(at + 2)];
+    }
+  }
+  for (int p = 0; p < kPrograms; ++p)
+    for (int i = 0; i < kLines; ++i) {
+      const std::string line = "p" + std::to_string(p) + " line " + std::to_string(i) + "\r";
+      ASSERT_EQ(seen[line], 1) << line;
+    }
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ long long Convert(long long amount, const char* rate, short multiply) {
   return value.ToInt64();
 }
 
-TEST(Exchange, ForeignAmountsRoundOnTheWholeRemainder) {
+// The first dropped digit alone decides: above 5 away from zero, 5 or less drops the rest.
+TEST(Exchange, ForeignAmountsRoundByTheFirstDroppedDigit) {
   TempHome home;
   struct Case {
     const char* separator;
@@ -36,32 +37,43 @@ TEST(Exchange, ForeignAmountsRoundOnTheWholeRemainder) {
     const char* why;
   } cases[] = {
       {".", 2, 1234, "1.5", 1, 1851, "12.34 x 1.5 = 18.51"},
-      {".", 2, 1234, "1.5", 0, 823, "8.2266.. rounds up"},
+      {".", 2, 1234, "1.5", 0, 823, "8.2266.. rounds up: the third decimal is 6"},
       {".", 2, 1000, "0.125", 1, 125, "1.25 exactly"},
-      {".", 2, 1, "0.5", 1, 0, "0.005: an exact half goes toward zero"},
+      {".", 2, 1, "0.5", 1, 0, "0.005: a first dropped digit of 5 rounds down"},
       {".", 2, -1234, "1.5005", 1, -1852, "-18.516.. away from zero"},
       {".", 2, 1000, "0.1259", 1, 126, "1.259 rounds up"},
-      {".", 2, 100, "0.1259", 1, 13, "0.1259: the whole remainder decides"},
-      {".", 2, 100, "0.125", 1, 12, "0.125: an exact half goes toward zero"},
-      {".", 2, -100, "0.125", 1, -12, "-0.125: toward zero"},
-      {".", 2, -100, "0.1251", 1, -13, "-0.1251: above half, away from zero"},
-      {".", 2, 18505, "1.0003", 1, 18511, "185.0555.. gives 185.06"},
-      {".", 2, 18505, "1.00030255", 1, 18511, "185.0560 gives 185.06"},
+      {".", 2, 100, "0.1259", 1, 12, "0.1259: only the 5 is looked at"},
+      {".", 2, 100, "0.125", 1, 12, "0.125 gives 0.12"},
+      {".", 2, -100, "0.1259", 1, -12, "-0.1259 gives -0.12"},
+      {".", 2, -100, "0.1261", 1, -13, "-0.1261: a 6 goes away from zero"},
+      {".", 2, 3701120, "0.005", 1, 18506, "185.0560 gives 185.06"},
+      {".", 2, 1498, "0.2", 1, 300, "2.996 gives 3.00 with the carry"},
       {".", 2, 2996, "1", 1, 2996, "unchanged at rate 1"},
-      {".", 2, 2, "1.498", 1, 3, "0.02996 gives 0.03 with the carry"},
-      {",", 2, 1234, "1,5", 1, 1851, "national separator"},
-      {",", 2, 1234, "1.5", 1, 1851, "the point is read under ',' too"},
       {".", 2, 1234, "0", 1, 1234, "rate 0 leaves the amount"},
       {".", 2, 1234, "", 0, 1234, "empty rate leaves the amount"},
       {".", 2, 1234, "abc", 1, 1234, "non-numeric rate reads as 0"},
       {".", 2, 0, "1.5", 1, 0, "0 stays 0"},
       {".", 2, 1000, "2.5x", 1, 2500, "read up to the first non-number"},
-      {".", 0, 7, "1.5", 1, 10, "no decimals: 10.5 is a half, toward zero"},
-      {".", 0, 7, "1.51", 1, 11, "no decimals: 10.57 rounds up"},
-      {".", 0, 5, "0.5", 0, 10, "no decimals: divided"},
-      {".", 3, 1000, "0.3333", 1, 333, "three decimals: 0.3333 gives 0.333"},
-      {".", 3, 1000, "3", 0, 333, "three decimals: 1/3"},
-      {".", 3, 2000, "3", 0, 667, "three decimals: 2/3 rounds up"},
+      // The national comma: rates are read with it and with the point.
+      {",", 2, 1234, "1,5", 1, 1851, "national separator"},
+      {",", 2, 1234, "1.5", 1, 1851, "the point is read under ',' too"},
+      {",", 2, 100, "0,1259", 1, 12, "0.1259 under ','"},
+      {",", 2, 3701120, "0,005", 1, 18506, "185.0560 under ','"},
+      {",", 2, 1, "0,5", 1, 0, "0.005 under ','"},
+      // No decimals: the amount is a whole value, rounded to units by its first decimal.
+      {".", 0, 7, "1.5", 1, 10, "10.5: a 5 rounds down"},
+      {".", 0, 7, "1.51", 1, 10, "10.57: only the 5 is looked at"},
+      {".", 0, 7, "1.58", 1, 11, "11.06"},
+      {".", 0, 5, "0.5", 0, 10, "divided"},
+      {",", 0, 7, "1,58", 1, 11, "11.06 under ','"},
+      {",", 0, -7, "1,51", 1, -10, "-10.57 under ','"},
+      // Three decimals.
+      {".", 3, 1000, "0.3333", 1, 333, "0.3333 gives 0.333"},
+      {".", 3, 1000, "3", 0, 333, "1/3"},
+      {".", 3, 2000, "3", 0, 667, "2/3 rounds up"},
+      {".", 3, 1000, "0.12359", 1, 123, "0.12359: only the 5 is looked at"},
+      {",", 3, 1000, "0,12369", 1, 124, "0.12369 under ','"},
+      {",", 3, 1, "0,5", 1, 0, "0.0005 under ','"},
   };
   for (const Case& c : cases) {
     National(c.separator, c.digits);
@@ -121,7 +133,8 @@ TEST_F(ExchangeAccounts, ConvertsBetweenTheCurrenciesOfTwoAccounts) {
       {base, base2, "1234", "1234", "same base currency: untouched"},
       {two, two2, "-77", "-77", "same foreign currency: untouched"},
       {five, base, "1000", "1000", "missing rate counts as 1.00"},
-      {base, three, "-1001", "-250", "-2.5025 rounds toward the half"},
+      {base, three, "-1001", "-250", "-2.5025: the first dropped digit is 2"},
+      {base, three, "-1003", "-251", "-2.5075: a first dropped digit of 7 goes away from zero"},
   };
   for (const Case& c : cases) {
     _REC rec;

@@ -153,7 +153,8 @@ TEST_F(FoldersTest, PasswordsAreKeptOnlyAsSaltedHashes) {
     short result;
   } cases[] = {
       {"secret pass", 0}, {"secret pa", kStoreMismatch}, {"", kStoreMismatch},
-      {"Secret pass", kStoreMismatch}, {"secret pass and more", 0},  // kept to 11 as always
+      {"Secret pass", kStoreMismatch},
+      {"secret pass and more", kStoreMismatch},  // a longer text is not cut to fit
   };
   for (const Case& c : cases)
     EXPECT_EQ(FolderCheckPassword(&ini, n, c.typed), c.result) << "'" << c.typed << "'";
@@ -281,6 +282,59 @@ TEST_F(FoldersTest, ListWalksEveryFolderAndSkipsDamagedRecords) {
   EXPECT_EQ(started, 1) << "the pass ended on keys that failed to read";
   EXPECT_EQ(FoldersList(&ini, &f, &started, &keys), 1);
   EXPECT_EQ(started, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FoldersTest, ASecretLongerThanItsFieldIsRefusedNotCut) {
+  const short n = Create("Private", "abcdefghijk");
+  _FOLDER f;
+  f.hFolder = n;
+  ASSERT_EQ(FolderRead(&ini, &f), 0);
+  f.szPassword = "abcdefghijklmnop";
+  EXPECT_EQ(FolderWrite(&ini, &f), kStoreRefused) << "16 bytes do not fit 11";
+  EXPECT_EQ(FolderCheckPassword(&ini, n, "abcdefghijk"), 0) << "the old password stays";
+  EXPECT_EQ(FolderCheckPassword(&ini, n, "abcdefghijkZZZ"), kStoreMismatch);
+  EXPECT_EQ(FolderCheckPassword(&ini, n, "abcdefghijklmnop"), kStoreMismatch);
+  _FOLDER fresh;
+  fresh.szFolder = "Other";
+  fresh.szPassword = "a very long password";
+  EXPECT_EQ(FolderWrite(&ini, &fresh), kStoreRefused);
+  _FOLDER code;
+  code.hFolder = n;
+  ASSERT_EQ(FolderRead(&ini, &code), 0);
+  code.szAccessCode = "123456789012";
+  EXPECT_EQ(FolderWrite(&ini, &code), kStoreRefused);
+}
+
+TEST_F(FoldersTest, ACardWhoseHashCannotBeReadIsRefused) {
+  struct Damage {
+    const char* name;
+    std::string value;
+  } damages[] = {
+      {"a leading zero byte", std::string("\0$argon2id$v=19$m=65536", 23)},
+      {"not a hash", "garbage"},
+      {"a cut prefix", "$argon"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    const short n = Create((std::string("Card ") + d.name).c_str(), "pw");
+    ASSERT_EQ(PrfPutStruct(h(), kFolderPasswordApp, HandleKey(n), d.value.data(),
+                           static_cast<std::int16_t>(d.value.size()), 1), 0);
+    _FOLDER f;
+    f.hFolder = n;
+    EXPECT_NE(FolderRead(&ini, &f), 0) << "not read as a card without a password";
+    EXPECT_NE(FolderCheckPassword(&ini, n, ""), 0);
+    EXPECT_NE(FolderCheckPassword(&ini, n, "pw"), 0);
+  }
+  // A card without a password still opens with none.
+  const short open = Create("Open");
+  _FOLDER f;
+  f.hFolder = open;
+  EXPECT_EQ(FolderRead(&ini, &f), 0);
+  EXPECT_EQ(FolderCheckPassword(&ini, open, ""), 0);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(Frame, NationalSettingsFromTheUserProfile) {
   PrfWriteProfileData(HINI_USERPROFILE, "PM_National", "iDigits", nullptr, 0);
   StoreStart();
   EXPECT_EQ(StoreModule().decimalSeparator, String(".")) << "absent sDecimal keeps the point";
-  EXPECT_EQ(StoreModule().decimalDigits, 0) << "absent iDigits gives 0";
+  EXPECT_EQ(StoreModule().decimalDigits, 2) << "absent iDigits: the two decimals of every library";
 }
 
 TEST(Frame, StartStepRunsInTheProgramsLibraryStartUp) {

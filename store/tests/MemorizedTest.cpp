@@ -113,34 +113,48 @@ TEST_F(MemorizedTest, NamelessTransactionsAreNamed) {
   }
 }
 
-// A new memorized transaction under a stored name replaces it with the caller's values;
-// the caller's values are never dropped while the write reports success.
-TEST_F(MemorizedTest, TakenNameTakesTheNewValues) {
+// A new memorized transaction under a stored name keeps the stored one: the caller's values
+// are dropped, the caller's structure gets the stored record, its split lines stay.
+TEST_F(MemorizedTest, TakenNameKeepsTheStoredTransaction) {
   const std::int32_t old = Write("Groceries", 100, 0, 1);
   const std::int32_t split1 = Write("Food", 60, old);
   const std::int32_t split2 = Write("Soap", 40, old);
   ASSERT_EQ(MemDelete(&ini, kCard, old, 0), 0);
 
   _MEMORIZED m;
-  m.szMem = "Groceries";
+  m.szMem = " Groceries";
   m.iAmount = Scaled(250);
   m.hCode = 12;
+  m.szMemo = "weekly";
   ASSERT_EQ(MemWrite(&ini, kCard, &m), 0);
   EXPECT_EQ(m.handle, old);
-  EXPECT_EQ(m.iAmount, Scaled(250)) << "the caller keeps its values";
+  EXPECT_EQ(m.szMem, String("Groceries"));
+  EXPECT_EQ(m.iAmount, Scaled(100)) << "the caller's structure holds the stored record";
+  EXPECT_EQ(m.hCode, 0);
+  EXPECT_TRUE(GuiStrTrim(m.szMemo).IsEmpty());
+  EXPECT_EQ(m.bTax, 1);
+  EXPECT_EQ(m.bDeleted, 0);
   const _MEMORIZED stored = Read(old);
-  EXPECT_EQ(stored.iAmount, Scaled(250));
-  EXPECT_EQ(stored.hCode, 12);
-  EXPECT_EQ(stored.bDeleted, 0);
-  EXPECT_EQ(stored.bTax, 0) << "the tax flag as written now";
-  // The replaced transaction's split lines went with it; the caller writes the new ones.
-  for (std::int32_t gone : {split1, split2}) {
-    _MEMORIZED line;
-    line.handle = gone;
-    EXPECT_EQ(MemRead(&ini, kCard, &line), 1) << gone;
-  }
-  EXPECT_EQ(Count(MemSplitApplication(old)), 0u);
-  EXPECT_EQ(Count("mems"), 1u);
+  EXPECT_EQ(stored.iAmount, Scaled(100));
+  EXPECT_EQ(stored.hCode, 0);
+  EXPECT_EQ(stored.bDeleted, 0) << "revived";
+  EXPECT_EQ(stored.bTax, 1) << "the stored tax flag";
+  for (std::int32_t kept : {split1, split2}) EXPECT_EQ(Read(kept).hParent, old) << kept;
+  EXPECT_EQ(Count(MemSplitApplication(old)), 2u);
+  EXPECT_EQ(Count("mems"), 3u) << "no new record";
+  EXPECT_EQ(Indexed("Groceries"), old);
+
+  // A memorized transfer comes back with the account's transfer category.
+  _MEMORIZED transfer;
+  transfer.szMem = "To savings";
+  transfer.hLinkAcct = 3;
+  const std::int32_t link = (MemWrite(&ini, kCard, &transfer), transfer.handle);
+  _MEMORIZED again;
+  again.szMem = "To savings";
+  again.hCat = 77;
+  ASSERT_EQ(MemWrite(&ini, kCard, &again), 0);
+  EXPECT_EQ(again.handle, link);
+  EXPECT_EQ(again.hCat, kMaxRecordHandle + 3);
 }
 
 // The transaction editor recalls by name: a split line never answers for a top-level
@@ -174,9 +188,10 @@ TEST_F(MemorizedTest, SplitLinesNeverAnswerARecall) {
   again.szMem = "Fuel";
   ASSERT_EQ(MemGetFromName(&ini, kCard, &again), 0);
   EXPECT_EQ(again.handle, fuel);
-  // And a new top-level write of that name replaces the top-level one, not the line.
+  // And a new top-level write of that name finds the top-level one, not the line.
   const std::int32_t rewritten = Write("Fuel", 55);
   EXPECT_EQ(rewritten, fuel);
+  EXPECT_EQ(Read(fuel).iAmount, Scaled(50)) << "the stored transaction stands";
   EXPECT_EQ(Read(line).iAmount, Scaled(30));
   EXPECT_EQ(Read(line).hParent, trip);
 }
@@ -284,7 +299,7 @@ TEST_F(MemorizedTest, RefusedWriteKeepsWhatWasThere) {
   m.iAmount = Scaled(5);
   EXPECT_EQ(MemWrite(&ini, kCard, &m), 1);
   EXPECT_EQ(Read(parent).iAmount, Scaled(70));
-  EXPECT_EQ(Read(line).hParent, parent) << "the split lines of the record it would replace stay";
+  EXPECT_EQ(Read(line).hParent, parent) << "the split lines of the stored record stay";
   _MEMORIZED fresh;
   fresh.szMem = "Bus";
   EXPECT_EQ(MemWrite(&ini, kCard, &fresh), 1);

@@ -137,27 +137,50 @@ TEST_F(PostsTest, CardAbove999SelectsTheSharedFile) {
   EXPECT_EQ(cache, 0);
 }
 
-// A new item under a taken name replaces the stored rule with the caller's: the caller's
-// settings are neither thrown away nor handed back changed.
-TEST_F(PostsTest, TakenNameTakesTheNewSettings) {
-  _POST first = Simple(7, 0, 0);
-  first.szPost = "Weekly";
+// A new item under a taken name keeps the stored item: the caller's settings are dropped,
+// and the caller's structure gets the stored item's handle and settings.
+TEST_F(PostsTest, TakenNameKeepsTheStoredItem) {
+  _POST first = OnDate(15, 0, 2);
+  first.szPost = "Monthly";
+  first.sInterest = 2;
   const std::int32_t handle = Write(first);
   ASSERT_EQ(PostDelete(&ini, kCard, handle, 0), 0);
-  _POST second = Simple(14, 0, 0);
-  second.szPost = " Weekly ";
+  char before[PostRecord::kSize];
+  ASSERT_EQ(PrfGetStruct(h(), "posts", HandleKey(handle), before, PostRecord::kSize, 1), 0);
+
+  _POST second = Simple(14, 1, 0);
+  second.szPost = " Monthly ";
   second.sInterest = 1;
+  second.sWeekday = 4;
   ASSERT_EQ(PostWrite(&ini, kCard, &second), 0);
   EXPECT_EQ(second.hPost, handle);
-  EXPECT_EQ(second.sDays, 14) << "the caller keeps its values";
-  _POST stored;
-  stored.hPost = handle;
-  short mark = 1;
-  ASSERT_EQ(PostRead(&ini, kCard, &stored, &mark), 0);
-  EXPECT_EQ(stored.sDays, 14);
-  EXPECT_EQ(stored.sInterest, 1);
-  EXPECT_EQ(mark, 0) << "revived";
+  EXPECT_EQ(second.szPost, String("Monthly"));
+  EXPECT_EQ(second.sOption, kPostDate) << "the caller's structure holds the stored item";
+  EXPECT_EQ(second.sDateDate, 15);
+  EXPECT_EQ(second.sAdjust, 2);
+  EXPECT_EQ(second.sDays, 0);
+  EXPECT_EQ(second.sMonths, 0);
+  EXPECT_EQ(second.sWeekday, 0);
+  EXPECT_EQ(second.sInterest, 2);
+
+  char after[PostRecord::kSize];
+  ASSERT_EQ(PrfGetStruct(h(), "posts", HandleKey(handle), after, PostRecord::kSize, 1), 0);
+  EXPECT_EQ(GetShort(after + PostRecord::kMark), 0) << "revived";
+  PutShort(before + PostRecord::kMark, 0);
+  EXPECT_EQ(std::string(after, PostRecord::kSize), std::string(before, PostRecord::kSize))
+      << "only the mark changed";
   EXPECT_EQ(PrfGetKeys(h(), "posts").str(), HandleKey(handle).str()) << "no second item";
+
+  // A name whose index entry names nothing stored makes a new item with the caller's values.
+  ASSERT_EQ(NameIndexPutLong(h(), "posts_idx", "Ghost", 987654), 0);
+  _POST ghost = Simple(3, 0, 0);
+  ghost.szPost = "Ghost";
+  ASSERT_EQ(PostWrite(&ini, kCard, &ghost), 0);
+  EXPECT_NE(ghost.hPost, 987654);
+  EXPECT_EQ(ghost.sDays, 3);
+  std::int32_t indexed = 0;
+  ASSERT_TRUE(NameIndexGetLong(h(), "posts_idx", "Ghost", &indexed));
+  EXPECT_EQ(indexed, ghost.hPost);
 }
 
 TEST_F(PostsTest, GetFromNameDeleteAndList) {
@@ -304,8 +327,8 @@ TEST_F(PostsTest, EveryStepAdvancesToARealDate) {
   int settings = 0;
   auto check = [&](_POST item, bool offered) {
     item.hPost = 0;
-    item.szPost = "probe";
     ++settings;
+    item.szPost = String("probe ") + GuiStr(settings);  // a taken name would keep the stored item
     const std::int32_t handle = Write(item);
     for (const Start& start : starts) {
       _REC rec;

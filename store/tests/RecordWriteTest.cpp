@@ -1,5 +1,8 @@
 #include "store/RecordWrite.h"
 
+#include <chrono>
+#include <thread>
+
 #include "store/Balances.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
@@ -226,9 +229,33 @@ TEST_F(RecordWriteTest, RefusalsAndFailures) {
   recio::Buffer b = recio::WithHandle(stored.lhRec);
   ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
   stored.bCleared = 1;
+  ASSERT_EQ(SSETMOD(File(bank_), 0, 0), 0);  // a set that does not wait: refused at once
   EXPECT_EQ(Write(stored), isamhigh::kLockedElsewhere);
   EXPECT_EQ(Account(bank_).iFor, Scaled(0));
   EXPECT_TRUE(Uncleared(bank_, stored.lhRec));
+  CLOSEINDEXFILE(other);
+  PrfClose(static_cast<HINI>(otherCache));
+}
+
+TEST_F(RecordWriteTest, ALockHeldForAMomentIsWaitedFor) {
+  // Another open holds the record while a save comes: the save waits and then goes through.
+  _REC stored = Saved(2024, 1, 1, "100");
+  short other = 0;
+  AInfo otherInfo{};
+  ProfileCache otherCache = 0;
+  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
+  recio::Buffer b = recio::WithHandle(stored.lhRec);
+  ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    UNLOCKCURRENTINDEXRECORD(other);
+  });
+  stored.bCleared = 1;
+  RecSetText(stored.szMemo, "saved while held");
+  EXPECT_EQ(Write(stored), 0);
+  releaser.join();
+  EXPECT_EQ(Account(bank_).iFor, Scaled(100));
+  EXPECT_EQ(Field(Stored(bank_, stored.lhRec), TransRecord::kMemo), "saved while held");
   CLOSEINDEXFILE(other);
   PrfClose(static_cast<HINI>(otherCache));
 }
@@ -257,7 +284,7 @@ TEST_F(RecordWriteTest, TwoProgramsWritingAtOnceLoseNoCount) {
     ASSERT_EQ(o.exitCode, 0) << o.output;
     written += std::atoi(o.output.c_str());
   }
-  ASSERT_GT(written, 0);
+  EXPECT_EQ(written, 300) << "every write of both programs goes through";
   EXPECT_EQ(Counter(bank_, 2024), written);
   EXPECT_EQ(Account(bank_).iFor, Scaled(written));
 }

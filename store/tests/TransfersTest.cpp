@@ -171,6 +171,7 @@ TEST_F(TransfersTest, MirrorIsRemovedWhenTheRecordCannotBeWritten) {
   ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
 
   r.hLinkAcct = savings;  // becomes a transfer: a new mirror is made first
+  ASSERT_EQ(SSETMOD(File(bank), 0, 0), 0);  // a set that does not wait: refused at once
   EXPECT_EQ(Write(r), isamhigh::kLockedElsewhere);
   CLOSEINDEXFILE(other);
   PrfClose(static_cast<HINI>(otherCache));

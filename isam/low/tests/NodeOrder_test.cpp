@@ -81,6 +81,7 @@ TEST(NodeOrder, AStopAtAnyWriteOfASplitBorrowOrMergeLosesNoEntry) {
     ASSERT_EQ(pipe(p), 0);
     pid_t c = fork();
     if (c == 0) {
+      dos::FaultArm(0);  // counts from here
       int sink = ::open("/dev/null", O_WRONLY);
       RunSteps("count.IDX", steps, sink);
       std::uint64_t w = dos::FaultWrites();

@@ -67,6 +67,21 @@ struct PicCtl : KitCtl {
   bool twoState = false, pressed = false, down = false;
   HPOINTER image = 0;
 
+  // The caption is drawn inside the bevel, below the image when there is one.
+  bool Measure(Wnd& w, pmtest::ShownText* t) override {
+    const QString caption = QString::fromUtf8(QtText(w.text).c_str()).remove('&');
+    if (caption.isEmpty()) return false;
+    const QFontMetrics fm(widget->font());
+    const QRect area = widget->rect().adjusted(3, 3, -3, -3);
+    t->kind = "picture button";
+    t->text = caption.toStdString();
+    t->width = fm.horizontalAdvance(caption);
+    t->room = area.width();
+    t->height = fm.height() + (image ? 8 : 0);
+    t->roomHeight = area.height();
+    return true;
+  }
+
   void Click() {
     if (twoState) pressed = !pressed;
     widget->update();

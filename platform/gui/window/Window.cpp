@@ -424,6 +424,8 @@ void GuiFillBackground(HWND hwnd, HPS hps) {
   RECTL r;
   WinQueryWindowRect(hwnd, &r);
   GpiFillBackground(hps, &r);
+  // What the window draws after the fill gives its colours as RGB values.
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
 }
 
 void GuiFillBackground(HWND hwnd) {

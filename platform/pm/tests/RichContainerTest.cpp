@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "platform/pm/pmrich.h"
 #include "platform/pm/pmtest.h"
 #include "platform/pm/pmwin.h"
+#include "platform/prf/Prf.h"
 #include "platform/testing/TempHome.h"
 
 namespace {
@@ -45,7 +47,10 @@ std::string g_realloc;  // storage the owner gives the edited text
 std::vector<CNRDRAWITEMINFO> g_drawn;  // owner-drawn parts
 ULONG g_drawnHandle = 0;
 
+std::vector<std::pair<USHORT, USHORT>> g_keys;  // flags and character of each WM_CHAR the owner got
+
 MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CHAR) g_keys.emplace_back(SHORT1FROMMP(mp1), SHORT1FROMMP(mp2));
   if (msg == WM_DRAWITEM) {
     auto* oi = static_cast<CNROWNERITEM*>(reinterpret_cast<OWNERITEM*>(mp2));
     g_drawn.push_back(oi->cnr);
@@ -108,6 +113,7 @@ class ContainerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_notices.clear();
+    g_keys.clear();
     g_dragAnswer = 0;
     hab = WinInitialize(0);
     pmtest::EnableTestMode();
@@ -619,6 +625,73 @@ TEST_F(ContainerTest, SplitBarSeparatesTwoPanesThatScrollSidewaysApart) {
   pmtest::ProcessEvents(10);
   EXPECT_FALSE(leftPane->isVisible());
   for (int col = 0; col < 4; ++col) EXPECT_FALSE(rightPane->isColumnHidden(col)) << "column " << col;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContainerTest, EachKeyReachesTheOwnerOnce) {
+  for (ULONG view : {ULONG(CV_DETAIL), ULONG(CV_TREE), ULONG(CV_ICON)}) {
+    HWND cnr = MakeContainer(CCS_SINGLESEL);
+    ASSERT_NE(cnr, 0u);
+    if (view == CV_DETAIL) {
+      DetailsColumns(cnr);
+    } else {
+      CNRINFO ci;
+      ci.flWindowAttr = view;
+      WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&ci), CMA_FLWINDOWATTR);
+    }
+    Add(cnr, 1, "Grocer", CDATE{5, 3, 2024});
+    pmtest::ProcessEvents(10);
+    g_keys.clear();
+    // Keys the container leaves to its owner.
+    ASSERT_TRUE(pmtest::SendKey(owner, 3011, VK_F5));
+    ASSERT_TRUE(pmtest::SendKey(owner, 3011, VK_F6, KC_SHIFT));
+    int downs = 0, ups = 0;
+    for (const auto& [fs, ch] : g_keys) (fs & KC_KEYUP) ? ++ups : ++downs;
+    EXPECT_EQ(downs, 2) << "view " << view << ": one press of each key";
+    EXPECT_EQ(ups, 2) << "view " << view << ": one release of each key";
+    WinDestroyWindow(cnr);
+  }
+}
+
+TEST_F(ContainerTest, DetailsViewDatesFollowTheNationalSettings) {
+  struct Case {
+    const char* order;
+    const char* separator;
+    const char* shown;
+  } cases[] = {{"0", "/", "03/05/2024"}, {"1", ".", "05.03.2024"}, {"2", "-", "2024-03-05"}, {"3", "/", "2024/05/03"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "PM_National", "iDate", c.order));
+    ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "PM_National", "sDate", c.separator));
+    HWND cnr = MakeContainer(CCS_SINGLESEL);
+    DetailsColumns(cnr);
+    Add(cnr, 1, "Grocer", CDATE{5, 3, 2024});
+    auto* tree = pmtest::WidgetOf(cnr)->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(3).toStdString(), c.shown) << "iDate " << c.order;
+    WinDestroyWindow(cnr);
+  }
+}
+
+TEST_F(ContainerTest, DetailsViewScrollsSidewaysOnlyWhenTheColumnsDoNotFit) {
+  HWND cnr = MakeContainer(CCS_SINGLESEL);
+  DetailsColumns(cnr);
+  Add(cnr, 1, "Grocer", CDATE{5, 3, 2024});
+  Add(cnr, 2, "Bakery", CDATE{6, 3, 2024});
+  pmtest::ProcessEvents(20);
+  QWidget* box = pmtest::WidgetOf(cnr);
+  const auto panes = box->findChildren<QTreeView*>();
+  ASSERT_EQ(panes.size(), 2);
+  for (QTreeView* v : panes) EXPECT_FALSE(v->horizontalScrollBar()->isVisible()) << "everything fits";
+  // A column wider than its pane: both panes scroll sideways, so their rows stay level.
+  fields[3]->cxWidth = 900;
+  WinSendMsg(cnr, CM_INVALIDATEDETAILFIELDINFO, 0, 0);
+  pmtest::ProcessEvents(20);
+  for (QTreeView* v : panes) EXPECT_TRUE(v->horizontalScrollBar()->isVisible());
+  if (const char* shot = std::getenv("QD_SHOT")) pmtest::SaveGrab(cnr, std::string(shot) + ".sideways.png");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QWidget>
@@ -181,6 +182,8 @@ TEST_F(WindowSystemTest, FontsByNameAndColoursAreInherited) {
     QWidget* w = pmtest::WidgetOf(child);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(QFontInfo(w->font()).fixedPitch(), c.fixed) << c.name;
+    // The face it is drawn in is an installed one that really is fixed-pitch.
+    if (c.fixed) EXPECT_TRUE(QFontDatabase::isFixedPitch(QFontInfo(w->font()).family())) << c.name;
     EXPECT_EQ(w->font().pointSize(), std::atoi(c.name)) << c.name;
     SIZEL du = WinDialogUnitsToPixels(c.name, 4, 8);
     EXPECT_GT(du.cx, 0) << c.name;

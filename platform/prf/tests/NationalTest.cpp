@@ -76,6 +76,13 @@ TEST(National, SettingsFromLocaleFacts) {
       {"flags and modifiers", {".", ",", "$", 2, "%-e/%Om/%Ey", "44"},
        {{"iDate", "1"}, {"iCountry", "44"}}},
       {"odd digits count", {".", ",", "$", 42, "%m/%d/%y", ""}, {}},
+      // A decimal separator of several bytes is never read back from a typed amount: the
+      // point stands in for it; a thousands separator of several bytes is only dropped.
+      {"Arabic separators", {"\xd9\xab", "\xd9\xac", "KD", 3, "%d/%m/%Y", "965"},
+       {{"iDigits", "3"}, {"sThousand", "\xd9\xac"}, {"sCurrency", "KD"}, {"iDate", "1"},
+        {"iCountry", "965"}}},
+      {"several bytes, point thousands", {"\xd9\xab", ".", "", 2, "%d/%m/%Y", ""},
+       {{"iDate", "1"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,15 +5,18 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QWidget>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <future>
 #include <set>
 #include <thread>
 
 #include "platform/gui/window/Window.h"
+#include "platform/pm/pmgpi.h"
 #include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"
 
@@ -118,25 +121,26 @@ class WindowTest : public ::testing::Test {
   testing_support::TempHome home;
 };
 
-QFontMetrics Metrics10() {
-  QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  f.setPointSize(10);
-  return QFontMetrics(f);
-}
-
 TEST_F(WindowTest, DialogOpensAtItsDialogUnitSizeAndAClickIsACommand) {
   _WINDOW d;
   d.Set(nullptr, kDlg, "Dialog", DlgProc, Mod());
   ASSERT_TRUE(d.Load());
   EXPECT_EQ(g.created, 1) << "the create event runs inside Load";
-  QFontMetrics fm = Metrics10();
-  EXPECT_EQ(d.GetProperty(kPropWidth), 200 * fm.averageCharWidth() / 4);
-  EXPECT_EQ(d.GetProperty(kPropHeight), 120 * fm.height() / 8);
+  // A dialog unit is a quarter of the font's average letter width and an eighth of its
+  // height, unrounded until a rectangle is placed.
+  QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  f.setPointSize(10);
+  const QFontMetricsF fm(f);
+  const double ux = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0 / 4.0;
+  const double uy = fm.height() / 8.0;
+  const auto px = [](double v) { return static_cast<LONG>(std::lround(v)); };
+  EXPECT_EQ(d.GetProperty(kPropWidth), px(200 * ux));
+  EXPECT_EQ(d.GetProperty(kPropHeight), px(120 * uy));
   // Children are placed from the bottom left of the client area.
   _WINDOW& ok = d[DID_OK];
-  EXPECT_EQ(ok.GetProperty(kPropX), 10 * fm.averageCharWidth() / 4);
-  EXPECT_EQ(ok.GetProperty(kPropY), 8 * fm.height() / 8);
-  EXPECT_EQ(ok.GetProperty(kPropWidth), 40 * fm.averageCharWidth() / 4);
+  EXPECT_EQ(ok.GetProperty(kPropX), px(10 * ux));
+  EXPECT_EQ(ok.GetProperty(kPropY), px(8 * uy));
+  EXPECT_EQ(ok.GetProperty(kPropWidth), px(50 * ux) - px(10 * ux)) << "edges are rounded, not sizes";
 
   pmtest::QueueDialogAction([](HWND dlg) { pmtest::Click(dlg, DID_OK); });
   EXPECT_EQ(d.Process(), 7);
@@ -248,6 +252,38 @@ TEST_F(WindowTest, OwnerDrawnListDrawsThroughTheDrawHandler) {
   (void)p;
   pmtest::SaveGrab(d.Handle(), home.file("owner-drawn.png").string());
   d.Unload();
+}
+
+// A window that fills its background through the runtime, then draws a frame in RGB grey
+// and white, as the card password dialog does.
+MRESULT FrameAfterFillProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(h, msg, mp1, mp2);
+  RECTL upd;
+  HPS hps = WinBeginPaint(h, 0, &upd);
+  GuiFillBackground(h, hps);
+  RECTL r;
+  WinQueryWindowRect(h, &r);
+  POINTL a{r.xLeft + 4, r.yBottom + 4}, b{r.xRight - 5, r.yTop - 5};
+  GpiSetColor(hps, 0x808080);
+  GpiMove(hps, &a);
+  GpiBox(hps, DRO_OUTLINE, &b, 0, 0);
+  POINTL c{r.xLeft + 6, r.yBottom + 6}, d{r.xRight - 7, r.yTop - 7};
+  GpiSetColor(hps, 0xFFFFFF);
+  GpiMove(hps, &c);
+  GpiBox(hps, DRO_OUTLINE, &d, 0, 0);
+  WinEndPaint(hps);
+  return 0;
+}
+
+TEST_F(WindowTest, DrawingAfterTheBackgroundFillIsInRgbColours) {
+  ASSERT_TRUE(WinRegisterClass(GuiAppInfo(), "FrameAfterFill", FrameAfterFillProc, 0, 0));
+  HWND w = WinCreateWindow(HWND_DESKTOP, "FrameAfterFill", "Frame", WS_VISIBLE, 10, 10, 120, 80, 0, HWND_TOP, 1, nullptr, nullptr);
+  ASSERT_NE(w, 0u);
+  const QImage img = pmtest::Grab(w);
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.pixelColor(4, img.height() / 2), QColor(0x80, 0x80, 0x80)) << "the grey line, not black";
+  EXPECT_EQ(img.pixelColor(6, img.height() / 2), QColor(0xFF, 0xFF, 0xFF)) << "the white line";
+  WinDestroyWindow(w);
 }
 
 TEST_F(WindowTest, WorkerThreadSetsTextThroughTheWindowAndItsEndReachesTheOwner) {
@@ -624,8 +660,8 @@ MRESULT EntrySubclass(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(WindowTest, FocusChangesNameTheOtherWindow) {
   WinRegisterDlgTemplate(Mod(), DLGTEMPLATE{kDlg + 2, nullptr, "Focus", 0, 0, 150, 60, 0, FCF_TITLEBAR, nullptr, {
-      {WC_ENTRYFIELD, 1, "", 5, 40, 60, 10, ES_MARGIN},
-      {WC_ENTRYFIELD, 2, "", 5, 20, 60, 10, ES_MARGIN}}});
+      {WC_ENTRYFIELD, 1, "", 5, 40, 60, 10, ES_MARGIN | WS_TABSTOP},
+      {WC_ENTRYFIELD, 2, "", 5, 20, 60, 10, ES_MARGIN | WS_TABSTOP}}});
   _WINDOW d;
   d.Set(nullptr, kDlg + 2, "Dialog", FocusProc, Mod());
   ASSERT_TRUE(d.Load());

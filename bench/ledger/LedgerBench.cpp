@@ -1,0 +1,210 @@
+// The accounts book's loader over an account of 100,000 records, 10,000 in each of ten years:
+// a year page and the whole account loaded into the ledger (lines built and in their page's
+// list, drawing off, the window never shown), each beside SQLite's walk of the same records,
+// newest first, decoded, in the same run. Counters: microseconds per record and, for the
+// year page, the bytes of memory each loaded line takes (the line, its list item and handle).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "ledger/pages/Ledger.h"
+#include "ledger/window/Book.h"
+#include "ledger/window/FrameIds.h"
+#include "platform/pm/pmrich.h"
+#include "platform/pm/pmtest.h"
+#include "platform/testing/TempHome.h"
+#include "shared/profile/Profile.h"
+#include "store/Accounts.h"
+#include "store/Folders.h"
+#include "store/RecordFile.h"
+#include "store/RecordLists.h"
+#include "store/RecordWrite.h"
+
+namespace {
+
+constexpr int kYears = 10, kPerYear = 10000, kFirstYear = 2016;
+testing_support::TempHome* g_home = nullptr;
+short g_account = 0;
+sqlite3* g_db = nullptr;
+std::vector<std::string> g_args;
+std::vector<char*> g_argv;
+
+void Setup() {
+  if (g_home) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  g_home = new testing_support::TempHome(true);
+  std::filesystem::create_directory(g_home->file("folio.0"));
+  std::filesystem::create_directory(g_home->file("folio.1"));
+  GuiInitApp("qdledger", "Account");
+  GuiInitWindows();
+  pmtest::EnableTestMode();
+  _FOLDER folder;
+  folder.szFolder = "Bench";
+  ProfileCache fc = 0;
+  FolderWrite(&fc, &folder);
+  if (fc) PrfClose(static_cast<HINI>(fc));
+  ProfileCache cache = 0;
+  _ACCOUNT a;
+  a.szAccount = "Current";
+  AccountWrite(&cache, 1, &a);
+  g_account = a.hAccount;
+  short file = 0;
+  AInfo info{};
+  RecordOpenFile(&file, &info, &cache, 1, g_account);
+  sqlite3_open("bench.sqlite", &g_db);
+  sqlite3_exec(g_db, "PRAGMA journal_mode=WAL; CREATE TABLE tx(h INTEGER PRIMARY KEY, y, m, d, rec BLOB);"
+                     "CREATE INDEX date ON tx(y, m, d, h); BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(g_db, "INSERT INTO tx VALUES(?,?,?,?,?)", -1, &st, nullptr);
+  // The records go straight into the set (as the record store's own benchmark builds its
+  // account): handles, keys and the per-year counts as the store keeps them.
+  std::int32_t handle = 1000;
+  for (int y = 0; y < kYears; ++y) {
+    for (int i = 0; i < kPerYear; ++i) {
+      _REC r;
+      r.lhRec = ++handle;
+      r.hAccount = g_account;
+      r.sYear = static_cast<short>(kFirstYear + y);
+      r.sMonth = static_cast<short>(1 + i * 12 / kPerYear);
+      r.sDay = static_cast<short>(1 + i % 28);
+      r.lCheq = i % 5 == 0 ? 100 + i : 0;
+      RecSetText(r.szAmount, i % 3 ? "-1250" : "43000");
+      RecSetText(r.szBalance, std::to_string(i * 7).c_str());
+      RecSetText(r.szPayee, i % 2 ? "Grocer's market" : "Electricity");
+      RecSetText(r.szMemo, "monthly");
+      std::array<char, TransRecord::kSize> raw{};
+      TransRecord::encode(r, 0, raw);
+      WRITEINDEXRECORD(file, raw.data());
+      sqlite3_bind_int(st, 1, r.lhRec);
+      sqlite3_bind_int(st, 2, r.sYear);
+      sqlite3_bind_int(st, 3, r.sMonth);
+      sqlite3_bind_int(st, 4, r.sDay);
+      sqlite3_bind_blob(st, 5, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    const std::uint8_t count[4] = {kPerYear & 0xFF, (kPerYear >> 8) & 0xFF, 0, 0};
+    PrfPutStruct(static_cast<HINI>(cache), AccountApplication(1, g_account, kRecordsSuffix),
+                 GuiStr(kFirstYear + y), count, 4, 1);
+  }
+  sqlite3_finalize(st);
+  sqlite3_exec(g_db, "COMMIT", nullptr, nullptr, nullptr);
+  CLOSEINDEXFILE(file);
+  PrfClose(static_cast<HINI>(cache));
+
+  BookStateReset();
+  BookClassesRegister();
+  g_args = {"qdledger", "0", "1", std::to_string(g_account)};
+  for (auto& s : g_args) g_argv.push_back(s.data());
+  GuiSaveCmdLine(static_cast<int>(g_argv.size()), g_argv.data());
+  bFolderAccess = 1;
+  Frame.Set(nullptr, kFrameId, "Frame", FrameProc, 0);
+  Frame.Load(GuiDesktopWindow());
+  bFolderAccess = 1;
+}
+
+// Loads the page of a year (emptied first) and waits for the loader's end. Turning to an
+// empty page starts its load, as the user's turn does; the page on top is loaded directly.
+void LoadYear(short year) {
+  for (const PageOnShow& p : LedgerPages())
+    if (p.page->sYear == year) {
+      LedgerListEmpty(ListOf(p.page));
+      PageOnShow on;
+      if (LedgerPageOnShow(&on) && on.id == p.id) LedgerLoadStart(on, "..");
+      else WinSendMsg(hwndNotebook, BKM_TURNTOPAGE, p.id, 0);
+      pmtest::WaitFor([] { return ThreadRecsLoad.IsNull() && !bLoadRequested; }, 600000);
+      return;
+    }
+}
+
+std::size_t SqliteWalk(int year) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(g_db, year ? "SELECT rec FROM tx WHERE y = ? ORDER BY y DESC, m DESC, d DESC, h DESC"
+                                : "SELECT rec FROM tx ORDER BY y DESC, m DESC, d DESC, h DESC", -1, &st, nullptr);
+  if (year) sqlite3_bind_int(st, 1, year);
+  std::size_t n = 0;
+  _REC r;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const char* b = static_cast<const char*>(sqlite3_column_blob(st, 0));
+    TransRecord::decode(std::span<const char, TransRecord::kSize>(b, TransRecord::kSize), r);
+    benchmark::DoNotOptimize(r);
+    ++n;
+  }
+  sqlite3_finalize(st);
+  return n;
+}
+
+void BM_LedgerYearPage(benchmark::State& state) {
+  Setup();
+  const short year = kFirstYear + kYears - 1;
+  double bytes = 0;
+  for (auto _ : state) {
+    for (const PageOnShow& p : LedgerPages())
+      if (p.page->sYear == year) LedgerListEmpty(ListOf(p.page));
+    pmtest::ProcessEvents(0);
+    const std::size_t before = mallinfo2().uordblks;
+    LoadYear(year);
+    const std::size_t after = mallinfo2().uordblks;
+    bytes = (static_cast<double>(after) - static_cast<double>(before)) / kPerYear;
+  }
+  PageOnShow p;
+  LedgerPageOnShow(&p);
+  state.counters["lines"] = static_cast<double>(WinSendMsg(ListOf(p.page), LM_QUERYITEMCOUNT, 0, 0));
+  state.counters["us_per_record"] = benchmark::Counter(kPerYear * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert) ;
+  state.counters["bytes_per_line"] = bytes;
+  state.counters["line_struct_bytes"] = sizeof(_LEDGERLINE);
+}
+void BM_SqliteYearWalk(benchmark::State& state) {
+  Setup();
+  for (auto _ : state) benchmark::DoNotOptimize(SqliteWalk(kFirstYear + kYears - 1));
+  state.counters["us_per_record"] = benchmark::Counter(kPerYear * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+// The record store's own walk of the year, newest first: the part of the load that reading takes.
+void BM_StoreYearWalk(benchmark::State& state) {
+  Setup();
+  for (auto _ : state) {
+    short file = 0;
+    AInfo info{};
+    ProfileCache cache = 0;
+    RecordOpenFile(&file, &info, &cache, 1, g_account);
+    _REC r;
+    r.hAccount = g_account;
+    r.sYear = kFirstYear + kYears - 1;
+    short started = 0;
+    int n = 0;
+    while (RecordsListBck(file, &info, 1, &r, &started) == 0 && r.sYear == kFirstYear + kYears - 1) ++n;
+    benchmark::DoNotOptimize(n);
+    CLOSEINDEXFILE(file);
+    PrfClose(static_cast<HINI>(cache));
+  }
+  state.counters["us_per_record"] = benchmark::Counter(kPerYear * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_LedgerWholeAccount(benchmark::State& state) {
+  Setup();
+  for (auto _ : state)
+    for (int y = 0; y < kYears; ++y) LoadYear(static_cast<short>(kFirstYear + y));
+  state.counters["us_per_record"] = benchmark::Counter(static_cast<double>(kPerYear) * kYears * state.iterations(),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+void BM_SqliteWholeWalk(benchmark::State& state) {
+  Setup();
+  for (auto _ : state) benchmark::DoNotOptimize(SqliteWalk(0));
+  state.counters["us_per_record"] = benchmark::Counter(static_cast<double>(kPerYear) * kYears * state.iterations(),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_LedgerYearPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SqliteYearWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreYearWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LedgerWholeAccount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SqliteWholeWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

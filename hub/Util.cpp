@@ -1,0 +1,127 @@
+// Small helpers of the desk's windows: texts, status fields, tool bar buttons and menu items
+// by id, message boxes, container walks, and the desk's own icons.
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <cstring>
+
+#include "hub/Desk.h"
+#include "store/LanguageText.h"
+
+String Text(std::int32_t n) { return StrFromTable(n); }
+
+namespace {
+HWND Field(USHORT id) {
+  const USHORT bar = id <= kFieldNetWorth ? kStatusTop : kStatusBottom;
+  return WinWindowFromID(WinWindowFromID(FrameHandle(), bar), id);
+}
+HWND Tool(USHORT id) { return WinWindowFromID(WinWindowFromID(FrameHandle(), kToolBar), id); }
+HWND Menu() { return WinWindowFromID(FrameHandle(), FID_MENU); }
+}  // namespace
+
+void SetField(USHORT id, const String& text) { WinSetWindowText(Field(id), text.c_str()); }
+String FieldText(USHORT id) { return String(WinQueryWindowString(Field(id))); }
+void EnableTool(USHORT id, bool on) { WinEnableWindow(Tool(id), on ? TRUE : FALSE); }
+bool ToolEnabled(USHORT id) { return WinIsWindowEnabled(Tool(id)) != 0; }
+void EnableMenuItem(USHORT id, bool on) {
+  WinSendMsg(Menu(), MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, on ? 0 : MIA_DISABLED));
+}
+bool MenuItemEnabled(USHORT id) {
+  return WinSendMsg(Menu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MIA_DISABLED) == 0;
+}
+void CheckMenuItem(USHORT id, bool on) {
+  WinSendMsg(Menu(), MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_CHECKED, on ? MIA_CHECKED : 0));
+}
+bool MenuItemChecked(USHORT id) {
+  return WinSendMsg(Menu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MIA_CHECKED) != 0;
+}
+
+void ErrorBox(const String& text, ULONG helpPanel, ULONG icon) {
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", helpPanel,
+                MB_OK | icon | MB_MOVEABLE | (helpPanel ? MB_HELP : 0));
+}
+
+String DeskFont() { return GuiGetFont(&Frame()); }
+
+void CopyText(char* into, std::size_t size, const String& text) {
+  std::size_t n = std::min<std::size_t>(text.str().size(), size - 1);
+  // Never in the middle of a UTF-8 sequence.
+  while (n > 0 && n < text.str().size() && (static_cast<unsigned char>(text.str()[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(into, text.c_str(), n);
+  into[n] = '\0';
+}
+
+PRECORDCORE FirstRecord(HWND cnr) {
+  return reinterpret_cast<PRECORDCORE>(WinSendMsg(cnr, CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+}
+PRECORDCORE NextRecord(HWND cnr, PRECORDCORE r) {
+  return reinterpret_cast<PRECORDCORE>(
+      WinSendMsg(cnr, CM_QUERYRECORD, reinterpret_cast<MPARAM>(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)));
+}
+PRECORDCORE FirstWithEmphasis(HWND cnr, ULONG emphasis, PRECORDCORE after) {
+  const MPARAM base = after ? reinterpret_cast<MPARAM>(after) : static_cast<MPARAM>(CMA_FIRST);
+  return reinterpret_cast<PRECORDCORE>(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, base, emphasis));
+}
+bool HasEmphasis(PRECORDCORE r, ULONG emphasis) { return r && (r->flRecordAttr & emphasis) == emphasis; }
+void SetEmphasis(HWND cnr, PRECORDCORE r, ULONG emphasis, bool on) {
+  WinSendMsg(cnr, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(r), MPFROM2SHORT(on ? TRUE : FALSE, emphasis));
+}
+void InvalidateRecord(HWND cnr, PRECORDCORE r) {
+  WinSendMsg(cnr, CM_INVALIDATERECORD, reinterpret_cast<MPARAM>(&r), MPFROM2SHORT(1, CMA_TEXTCHANGED));
+}
+void InvalidateAll(HWND cnr) {
+  WinSendMsg(cnr, CM_INVALIDATERECORD, 0, MPFROM2SHORT(0, CMA_REPOSITION));
+  WinSendMsg(cnr, CM_INVALIDATEDETAILFIELDINFO, 0, 0);
+}
+
+// ---- Icons -------------------------------------------------------------------------------
+// The desk has no resource file: its icons are drawn once and registered under its module.
+namespace {
+
+std::string Png(QColor fill, const char* glyph, bool folder) {
+  constexpr int kSide = 32;
+  QImage image(kSide, kSide, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(fill.darker(160));
+  p.setBrush(fill);
+  if (folder) {
+    p.drawRect(3, 6, 12, 5);
+    p.drawRect(3, 9, 26, 19);
+  } else {
+    p.drawRoundedRect(3, 3, 26, 26, 5, 5);
+  }
+  QFont f = p.font();
+  f.setBold(true);
+  f.setPixelSize(std::strlen(glyph) > 1 ? 11 : 16);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(3, folder ? 9 : 3, 26, folder ? 19 : 26), Qt::AlignCenter, QString::fromUtf8(glyph));
+  p.end();
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  image.save(&out, "PNG");
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+void DeskIconsRegister() {
+  struct Icon { ULONG id; QColor fill; const char* glyph; bool folder; };
+  const Icon icons[] = {
+      {kIconCardClosed, QColor(176, 132, 40), "", true}, {kIconCardOpen, QColor(214, 170, 60), "\u2713", true},
+      {1002, QColor(40, 96, 168), "B", false},  {1003, QColor(150, 40, 120), "C", false},
+      {1004, QColor(40, 140, 70), "$", false},  {1005, QColor(180, 60, 40), "L", false},
+      {1006, QColor(110, 90, 40), "A", false},  {1007, QColor(30, 120, 130), "I", false},
+      {kTbCalculator, QColor(90, 90, 90), "+-", false}, {kTbCalendar, QColor(180, 40, 40), "31", false},
+      {kTbNetWorth, QColor(40, 120, 60), "\u03A3", false}, {kTbReports, QColor(60, 80, 150), "R", false},
+      {kTbGraphs, QColor(150, 100, 30), "G", false}, {kTbBackup, QColor(100, 60, 140), "\u21BB", false},
+      {kTbCreateRecord, QColor(40, 110, 150), "+", false}, {kTbBudgets, QColor(130, 130, 40), "%", false},
+      {kTbDetails, QColor(80, 80, 120), "\u2261", false},
+  };
+  for (const Icon& i : icons) WinRegisterIcon(0, i.id, Png(i.fill, i.glyph, i.folder));
+}
+
+HPOINTER DeskIcon(ULONG id) { return WinLoadPointer(HWND_DESKTOP, 0, id); }

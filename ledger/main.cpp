@@ -1,0 +1,4 @@
+// qdledger: the accounts book of one account ("desk record" "card" "account").
+#include "ledger/window/Book.h"
+
+int main(int argc, char** argv) { return BookMain(argc, argv); }

@@ -1,0 +1,138 @@
+#pragma once
+// The ledger of the accounts book: year pages in the notebook, each an owner-drawn list box
+// whose items carry a text key and a handle that points to the item's _LEDGERLINE.
+//
+// Item keys: in date order "%d%02d%02d_%d" (year, month, day, record handle), so the month
+// prefix "%d%02d" selects a month; in another order the record's sort key (LedgerSortKey).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gui/core/String.h"
+#include "platform/pm/pmwin.h"
+#include "store/Frame.h"
+#include "store/TransactionRecord.h"
+
+// One ledger line: the ready-made texts and marks of one transaction line, owned by the list
+// item whose handle it is (whoever deletes the item frees the line).
+struct _LEDGERLINE {
+  char szDate[11];
+  char szNumber[11];
+  char szPayee[31];
+  char szCategory[33];
+  char szClass[33];
+  char szMemo[26];
+  char szAmount[21];
+  char szBalance[22];
+  std::int32_t bCleared;
+  std::int32_t bVoid;
+  std::int32_t bTax;
+  short bDeleted;
+  std::int32_t bPostdated;
+  std::int32_t lSplit;   // 0 no split lines, 1 hidden, 2 shown, -1 a split line itself
+  short sFlag;
+  std::int32_t lhRec;
+  double rDate;
+  std::uint32_t handle = 0;  // the line's list item handle (LineHandle), 0 until it has one
+};
+
+// One year page, kept in window word 0 of its page frame; the page client frees it.
+struct _LEDGERPAGE {
+  std::int32_t hwndList = 0;
+  short sYear = 0;
+  short sSort = 0;             // 0 date, 1 code, 2 description, 3 category, 4 class, 5 memo
+  std::int32_t bSortedBalance = 0;
+};
+
+// The drawing layout shared by all pages.
+struct _LEDGERLAYOUT {
+  short cchNumber, cchPayee, cchAmount, cchBalance, cchCategory, cchClass, cchMemo;
+  std::int32_t cxChar;
+  std::int32_t cyLine;
+  std::int32_t xRule[6];
+  std::int32_t cxLine;
+  short bTwoRows;
+};
+extern _LEDGERLAYOUT LedgerLayout;
+
+// A list box handle as the page records it (window handles are 32-bit).
+inline HWND ListOf(const _LEDGERPAGE* p) { return p ? static_cast<HWND>(static_cast<std::uint32_t>(p->hwndList)) : 0; }
+_LEDGERLINE* LineOf(HWND list, LONG index);
+// Item handles are 32-bit; lines are handed out from a table so that a handle names one.
+ULONG LineHandle(_LEDGERLINE* line);
+_LEDGERLINE* LineFromHandle(ULONG handle);
+void LineFree(_LEDGERLINE* line);
+// Frees the lines of every item and empties the list.
+void LedgerListEmpty(HWND list);
+
+// ---- Lines and pages ----
+_LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* profile);
+void LedgerPageCreate(short year);
+short LedgerItemFromRecord(HWND* list, std::int32_t hRec, short year, short* sort);
+void LedgerVisibleLines(HWND list, short* top, short* bottom, short* count);
+void LedgerGoToMonth(short month);
+// The date key of a record, and its key for a page order other than date.
+std::string LedgerDateKey(short year, short month, short day, std::int32_t handle);
+std::string LedgerSortKey(const _REC* rec, short sort, ProfileCache* profile);
+
+// The page on show: its id, page window and record; false when there is none or it is not
+// usable (no list box, year below 1).
+struct PageOnShow {
+  ULONG id = 0;
+  HWND window = 0;
+  _LEDGERPAGE* page = nullptr;
+};
+bool LedgerPageOnShow(PageOnShow* out);
+_LEDGERPAGE* LedgerPageOfWindow(HWND pageWindow);
+// Every page of the notebook, first to last (pages without window or record left out).
+std::vector<PageOnShow> LedgerPages();
+
+// A loader run remembers the names of codes, categories and classes it has read (this
+// thread only, until it says so again).
+void LedgerNamesRemember(bool on);
+// The Domestic currency item (menu 2022): its check, mirrored so that lines built on the
+// book's threads need no trip to the window thread.
+void DomesticCurrencyCheck(bool on);
+bool DomesticCurrencyChecked();
+
+// ---- The page window class "Ledger" ----
+inline constexpr const char* kLedgerClass = "Ledger";
+MRESULT Ledger(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT LedgerListSubclass(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// ---- Notebook and small book messages ----
+void NotebookCreate(short newStyle);
+void LedgerPageLoad(ULONG previousPage, ULONG newPage);
+void TimerEnable(short enable);
+void StatusMessageShow(short choice);
+void MenuItemsEnable(short kind, short enable);
+void LedgerColoursLoad();
+// Picture-button pressed state and menu item state of the book window.
+void ButtonSetPressed(USHORT id, bool pressed);
+void MenuItemSetEnabled(USHORT id, bool enabled);
+bool MenuItemChecked(USHORT id);
+
+// ---- Loader ----
+void tRecsLoad();
+void LedgerReload(short year);
+// Starts the loader on the page on show: busy flag, wait pointer, status text 472 + suffix.
+void LedgerLoadStart(const PageOnShow& page, const char* statusSuffix);
+
+// What the loader hands to the window thread in one trip.
+struct LoaderBatch {
+  HWND list = 0;
+  short sort = 0;
+  std::vector<std::pair<std::string, _LEDGERLINE*>> lines;  // key, line; in listing order
+  short failed = 0;  // the list box's refusal (< 0) when an insertion failed
+};
+LONG LoaderInsertBatch(LoaderBatch* batch);
+
+// ---- Running balances of the page on show ----
+void LedgerBalancesRefresh();
+void LedgerBalancesRecalc();
+// The same on a given page (the loader passes the page it filled).
+void LedgerBalancesRefreshPage(const PageOnShow& page);
+void LedgerBalancesRecalcPage(const PageOnShow& page);
+
+// Status line of a notebook page.
+void PageStatusSet(ULONG pageId, const String& text);

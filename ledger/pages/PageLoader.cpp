@@ -1,0 +1,363 @@
+// The page loader: fills the page on show with the year's transactions, newest first, on a
+// thread of its own; the newest lines show as soon as a screenful is in while older ones
+// still arrive above. It settles the card password at the first load, collects the due
+// postdated items, hands over to a parked worker at month boundaries, and at its end
+// recomputes the balances and reselects the line that was current before a reload.
+//
+// Lines are built on the loader's thread and handed to the window thread a batch at a time
+// (at most one month, and never more than kBatch lines): one trip per batch instead of
+// several per line.
+#include <array>
+#include <set>
+
+#include "balances/Balances.h"
+#include "ledger/pages/Ledger.h"
+#include "ledger/window/Book.h"
+#include "ledger/window/FrameIds.h"
+#include "platform/gui/core/Date.h"
+#include "platform/gui/window/guikit.h"
+#include "platform/pm/pmrich.h"
+#include "shared/help/HelpHook.h"
+#include "shared/profile/Profile.h"
+#include "store/ErrorLog.h"
+#include "store/LanguageText.h"
+#include "store/RecordFile.h"
+#include "store/RecordLists.h"
+
+namespace {
+
+constexpr std::size_t kBatch = 512;
+std::atomic<bool> g_restart{false};  // a reload asked the running loader to list its page again
+
+HWND StatusBar() { return WinWindowFromID(Frame.Handle(), kStatusBar); }
+HWND StatusField() { return WinWindowFromID(StatusBar(), kStatusMessage); }
+HWND Gauge() { return WinWindowFromID(StatusBar(), kGauge); }
+void Pointer(LONG p) { Frame.SetProperty(kPropPointer, p); }
+HWND Focus() { return WinQueryFocus(HWND_DESKTOP); }
+
+String DueListApp() { return String("Postdates.") + GuiStr(hFolder) + "." + GuiStr(hAccount); }
+
+void DueListPut(HINI ini, const _REC& r) {
+  const String value[1] = {GuiStr(r.sYear)};
+  PrfPutString(ini, DueListApp(), GuiStr(r.lhRec), value, 1);
+}
+
+std::int32_t Long(const std::array<std::byte, 4>& raw) {
+  std::uint32_t v = 0;
+  for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<std::uint8_t>(raw[static_cast<std::size_t>(b)]);
+  return static_cast<std::int32_t>(v);
+}
+
+// What one run holds open, closed on every way out.
+struct Run {
+  HINI ini = 0;
+  short file = 0;
+  AInfo info{};
+  ProfileCache profile = 0;
+  bool hook = false;
+  bool gauge = false;
+  ~Run() {
+    if (gauge) {
+      WinShowWindow(Gauge(), FALSE);
+      WinShowWindow(StatusField(), TRUE);
+    }
+    if (profile != 0) PrfClose(static_cast<HINI>(profile));
+    if (file > 0) CLOSEINDEXFILE(file);
+    if (ini != 0) PrfClose(ini);
+    if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+    LedgerNamesRemember(false);
+  }
+};
+
+}  // namespace
+
+LONG LoaderInsertBatch(LoaderBatch* batch) {
+  // The view keeps showing the end of the list while older lines come in above: when it
+  // shows the end before the batch, it shows the end after it. The top index is asked once
+  // per batch, not per line: asking makes the list lay out every line it holds.
+  const LONG before = static_cast<LONG>(WinSendMsg(batch->list, LM_QUERYITEMCOUNT, 0, 0));
+  const LONG top = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(batch->list, LM_QUERYTOPINDEX, 0, 0)));
+  short first = 0, last = 0, visible = 0;
+  LedgerVisibleLines(batch->list, &first, &last, &visible);
+  const bool atEnd = before == 0 || top <= 0 || top + visible >= before;
+  LONG index = -1;
+  for (std::size_t i = 0; i < batch->lines.size(); ++i) {
+    auto& [key, line] = batch->lines[i];
+    const MPARAM at = static_cast<MPARAM>(static_cast<USHORT>(batch->sort == 0 ? 0 : LIT_SORTASCENDING));
+    index = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(batch->list, LM_INSERTITEM, at, reinterpret_cast<MPARAM>(key.c_str()))));
+    if (index < 0) {
+      batch->failed = static_cast<short>(index);
+      for (std::size_t j = i; j < batch->lines.size(); ++j) LineFree(batch->lines[j].second);
+      batch->lines.resize(i);
+      return index;
+    }
+    WinSendMsg(batch->list, LM_SETITEMHANDLE, static_cast<MPARAM>(index), LineHandle(line));
+  }
+  if (atEnd && !batch->lines.empty()) {
+    const LONG n = static_cast<LONG>(WinSendMsg(batch->list, LM_QUERYITEMCOUNT, 0, 0));
+    WinSendMsg(batch->list, LM_SETTOPINDEX, static_cast<MPARAM>(n - 1), 0);
+  }
+  return index;
+}
+
+void tRecsLoad() {
+  PageOnShow p;
+  if (!LedgerPageOnShow(&p)) {
+    WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(464).c_str(), "Quondar", 5029,
+                  MB_OK | MB_HELP | MB_ERROR | MB_MOVEABLE);
+    Pointer(SPTR_ARROW);
+    bLoadRequested = 0;
+    bRecsLoading = 0;
+    return;
+  }
+  const HWND list = ListOf(p.page);
+  const short year = p.page->sYear;
+  const short sort = p.page->sSort;
+  Run run;
+  run.hook = WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0) != 0;
+  run.ini = PrfOpen(kSettingsProfile);
+  const String reselectApp = AccountApplication(hFolder, hAccount, ".Reselect");
+  std::array<std::byte, 4> raw{};
+  std::int32_t reselect = 0;
+  if (PrfGetStruct(run.ini, reselectApp, GuiStr(year), raw.data(), 4, 1) == 0) {
+    reselect = Long(raw);
+    PrfDeleteKey(run.ini, reselectApp, GuiStr(year));
+  }
+  PrfDeleteApp(run.ini, AccountApplication(hFolder, hAccount, kUpdatesSuffix));
+  PrfDeleteApp(run.ini, DueListApp());
+
+  if (bFolderAccess == 0) {
+    if (FolderAllowAccess(hFolder, &Frame) != 0) {
+      Pointer(SPTR_ARROW);
+      WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(463).c_str(), "Quondar", 5012,
+                    MB_OK | MB_HELP | MB_WARNING | MB_MOVEABLE);
+      hFolder = 0;
+      hAccount = 0;
+      bCloseWhenIdle = 1;
+      bRecsLoading = 0;
+      return;
+    }
+    bFolderAccess = 1;
+  }
+  const double today = GuiDateTime(GuiYear(GuiNow()), GuiMonth(GuiNow()), GuiDay(GuiNow()));
+
+  if (RecordOpenFile(&run.file, &run.info, &run.profile, hFolder, hAccount) != 0) {
+    bLoadRequested = 0;
+    bRecsLoading = 0;
+    return;
+  }
+  bRecsLoading = 1;
+  LedgerNamesRemember(true);
+  short top = 0, bottom = 0, visible = 0;
+  LedgerVisibleLines(list, &top, &bottom, &visible);
+  std::array<std::byte, 4> countRaw{};
+  std::int32_t total = 0;
+  if (PrfGetStruct(static_cast<HINI>(run.profile), AccountApplication(hFolder, hAccount, kRecordsSuffix), GuiStr(year),
+                   countRaw.data(), 4, 1) == 0)
+    total = Long(countRaw);
+
+  WinEnableWindowUpdate(list, FALSE);
+  SWP field;
+  WinQueryWindowPos(StatusField(), &field);
+  WinSetWindowPos(Gauge(), 0, field.x, field.y, field.cx, field.cy, SWP_MOVE | SWP_SIZE);
+  WinShowWindow(StatusField(), FALSE);
+  WinSendMsg(Gauge(), GAM_SETPOS, 0, 0);
+  WinShowWindow(Gauge(), TRUE);
+  run.gauge = true;
+
+  std::int32_t K = 0, M = 0;
+  short B = 0;
+  bool F = false;
+  LoaderBatch batch;
+  batch.list = list;
+  batch.sort = sort;
+  auto flush = [&]() -> bool {
+    if (batch.lines.empty()) return true;
+    WinSendMsg(Frame.Handle(), UM_LOADER_INSERT, 0, reinterpret_cast<MPARAM>(&batch));
+    batch.lines.clear();
+    return batch.failed >= 0;
+  };
+  auto discard = [&] {
+    for (auto& l : batch.lines) LineFree(l.second);
+    batch.lines.clear();
+  };
+
+  _REC r;
+  r.hAccount = hAccount;
+  r.sYear = year;
+  short started = 0;
+  // After a hand-over the walk starts again at the date it had reached; the records of that
+  // date it listed already are passed over, so no line comes twice and none is lost.
+  _REC resumeAt;
+  std::set<std::int32_t> listedOfDay;
+  short lastDay[3] = {0, 0, 0};
+  bool failed = false;
+  for (;;) {
+    if (RecordsListBck(run.file, &run.info, hFolder, &r, &started) != 0) break;
+    if (bCloseWhenIdle) {
+      discard();
+      Pointer(SPTR_ARROW);
+      bLoadRequested = 0;
+      WinShowWindow(list, TRUE);
+      bRecsLoading = 0;
+      return;
+    }
+    if (g_restart.exchange(false)) {
+      discard();
+      LedgerListEmpty(list);
+      K = M = 0;
+      B = 0;
+      F = false;
+      listedOfDay.clear();
+      r = _REC{};
+      r.hAccount = hAccount;
+      r.sYear = year;
+      started = 0;
+      continue;
+    }
+    if (r.sYear != year) break;
+    if (r.sYear == lastDay[0] && r.sMonth == lastDay[1] && r.sDay == lastDay[2] && listedOfDay.count(r.lhRec)) continue;
+    if (!F && M >= visible) {
+      F = true;
+      if (!flush()) {
+        failed = true;
+        break;
+      }
+      if (sort == 0) {
+        Pointer(SPTR_ARROW);
+        WinShowWindow(list, TRUE);
+      }
+    }
+    if (r.sMonth != B) {
+      if (F) {
+        if (!flush()) {
+          failed = true;
+          break;
+        }
+        if (ThreadWaiting && sort == 0) {
+          bRecsLoading = 0;
+          ThreadWaiting.Wake();
+          Thread::Sleep();
+          bRecsLoading = 1;
+          // Start again at this record's date.
+          const _REC here = r;
+          r = _REC{};
+          r.hAccount = hAccount;
+          r.sYear = here.sYear;
+          r.sMonth = here.sMonth;
+          r.sDay = here.sDay;
+          started = 0;
+          B = here.sMonth;
+          continue;
+        }
+        if (total >= 1) WinSendMsg(Gauge(), GAM_SETPOS, static_cast<MPARAM>(K * 100 / total), 0);
+        else PageStatusSet(p.id, StrFromTable(470) + " - " + GuiStr(K) + " ...");
+        M = 0;
+      }
+      B = r.sMonth;
+    }
+    if (r.lhRec > 0) ++K;
+    if (r.lhRec > 0 && r.lhParent == 0) {
+      _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, &run.profile);
+      if (!line) break;
+      if (r.hPost > 0 && !r.bDeleted && GuiDateTime(r.sYear, r.sMonth, r.sDay) <= today) DueListPut(run.ini, r);
+      batch.lines.emplace_back(sort == 0 ? LedgerDateKey(r.sYear, r.sMonth, r.sDay, r.lhRec)
+                                         : LedgerSortKey(&r, sort, &run.profile),
+                               line);
+      ++M;
+      if (batch.lines.size() >= kBatch && !flush()) {
+        failed = true;
+        break;
+      }
+    }
+    if (r.sYear != lastDay[0] || r.sMonth != lastDay[1] || r.sDay != lastDay[2]) {
+      listedOfDay.clear();
+      lastDay[0] = r.sYear;
+      lastDay[1] = r.sMonth;
+      lastDay[2] = r.sDay;
+    }
+    listedOfDay.insert(r.lhRec);
+  }
+  if (!failed && !flush()) failed = true;
+  if (failed) {
+    errorlog(String("tRecsLoad : LM_INSERTITEM = ") + GuiStr(batch.failed));
+    WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(471).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+    WinShowWindow(list, TRUE);
+    Pointer(SPTR_ARROW);
+    bLoadRequested = 0;
+    PageStatusSet(p.id, " ");
+    bRecsLoading = 0;
+    return;
+  }
+
+  WinSendMsg(Gauge(), GAM_SETPOS, 100, 0);
+  if (year == GuiYear(GuiNow())) {
+    PageStatusSet(p.id, StrFromTable(469) + "...");
+    _REC d;
+    d.hAccount = hAccount;
+    d.sYear = static_cast<short>(year - 1);
+    short s = 0;
+    while (RecordsListBck(run.file, &run.info, hFolder, &d, &s) == 0 && d.sMonth >= 12 && d.sYear == year - 1)
+      if (d.hPost >= 1) DueListPut(run.ini, d);
+  }
+  const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+  WinEnableWindowUpdate(list, FALSE);
+  if (sort == 0) LedgerBalancesRefreshPage(p);
+  else LedgerBalancesRecalcPage(p);
+  WinShowWindow(list, TRUE);
+  if (run.hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+  run.hook = false;
+  PageStatusSet(p.id, GuiStr(n) + " " + StrFromTable(483));
+  if (K >= 2) {
+    HWND found = 0;
+    short s = 0;
+    short i = reselect != 0 ? LedgerItemFromRecord(&found, reselect, year, &s) : -1;
+    if (reselect != 0) {
+      if (i >= 0) {
+        WinSendMsg(found, LM_SETTOPINDEX, static_cast<MPARAM>(i), 0);
+        WinSendMsg(found, LM_SELECTITEM, static_cast<MPARAM>(i), TRUE);
+      }
+    } else {
+      LedgerGoToMonth(13);
+    }
+  }
+  Pointer(SPTR_ARROW);
+  WinSetFocus(HWND_DESKTOP, list);
+  bLoadRequested = 0;
+  bRecsLoading = 0;
+}
+
+void LedgerLoadStart(const PageOnShow& page, const char* statusSuffix) {
+  bLoadRequested = 1;
+  Pointer(SPTR_WAIT);
+  PageStatusSet(page.id, StrFromTable(472) + statusSuffix);
+  ThreadRecsLoad = GuiCreateThread(tRecsLoad, 0, &Frame);
+}
+
+void LedgerReload(short year) {
+  HINI ini = PrfOpen(kSettingsProfile);
+  const String reselectApp = AccountApplication(hFolder, hAccount, ".Reselect");
+  for (const PageOnShow& p : LedgerPages()) {
+    if (p.page->hwndList == 0 || p.page->sYear < 1) continue;
+    if (year != 0 && p.page->sYear != year) continue;
+    const HWND list = ListOf(p.page);
+    const LONG sel = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(list, LM_QUERYSELECTION, static_cast<MPARAM>(static_cast<USHORT>(LIT_FIRST)), 0)));
+    if (sel >= 0)
+      if (_LEDGERLINE* line = LineOf(list, sel)) {
+        std::array<std::byte, 4> raw{};
+        for (int b = 0; b < 4; ++b) raw[static_cast<std::size_t>(b)] = static_cast<std::byte>((static_cast<std::uint32_t>(line->lhRec) >> (8 * b)) & 0xFF);
+        PrfPutStruct(ini, reselectApp, GuiStr(p.page->sYear), raw.data(), 4, 1);
+      }
+    LedgerListEmpty(list);
+  }
+  PrfClose(ini);
+  PageOnShow p;
+  if (!LedgerPageOnShow(&p) || (year != 0 && p.page->sYear != year)) return;
+  // One loader per book: a running one lists its page again instead of a second one filling
+  // the same list beside it.
+  if (ThreadRecsLoad && ThreadRecsLoad.IsRunning()) {
+    g_restart = true;
+    return;
+  }
+  LedgerLoadStart(p, "");
+}

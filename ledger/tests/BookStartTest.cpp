@@ -1,0 +1,169 @@
+// The book's start: the command line, the modules it needs, the year pages it makes, the
+// announcement to the desk and the end state it posts, and its title in the task list.
+#include <filesystem>
+#include <set>
+
+#include "ledger/tests/BookFixture.h"
+#include "platform/testing/ChildProcess.h"
+#include "store/LanguageText.h"
+
+namespace ledger_test {
+namespace {
+
+std::set<std::string> Listing(const std::filesystem::path& dir) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) out.insert(e.path().string());
+  return out;
+}
+
+TEST(BookProgram, WrongArgumentsEndWithOneAndWriteNothing) {
+  testing_support::TempHome home(true);
+  const auto before = Listing(home.install());
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"0"}, {"0", "1"}}) {
+    testing_support::ChildProcess book(testing_support::SuiteProgram("qdledger"), args);
+    ASSERT_TRUE(book.started());
+    EXPECT_EQ(book.wait(), 1) << args.size() << " arguments";
+  }
+  EXPECT_EQ(Listing(home.install()), before) << "nothing is written into the installation";
+}
+
+TEST(BookProgram, AMissingModuleIsLoggedToldAndEndsWithOne) {
+  for (const char* missing : {"qd_str.dll", "du_vodu.dll"}) {
+    testing_support::TempHome home(true);
+    std::filesystem::remove(home.file(missing));
+    DebugOn();
+    pmtest::ClearMessageBoxes();
+    pmtest::EnableTestMode();
+    std::string a0 = "qdledger", a1 = "0", a2 = "1", a3 = "1";
+    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data()};
+    EXPECT_EQ(BookMain(4, argv), 1) << missing;
+    const auto boxes = pmtest::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << missing;
+    EXPECT_EQ(boxes[0].text, std::string("File not found: ") + missing + "\n\nPlease verify installation.\n");
+    EXPECT_EQ(boxes[0].title, "Quondar");
+    EXPECT_EQ(boxes[0].style & MB_ERROR, MB_ERROR);
+    const std::string log = testing_support::ReadFileBytes(home.file("qderror.log"));
+    EXPECT_NE(log.find(std::string("File not found : ") + missing), std::string::npos) << log;
+  }
+}
+
+class BookStart : public BookFixture {};
+
+TEST_F(BookStart, PagesOnlyForTheYearsThatHoldRecordsTheCurrentYearFirst) {
+  struct Case {
+    std::vector<short> years;
+    int today;
+    std::vector<std::string> tabs;
+  } cases[] = {
+      {{1998, 2001}, 2000, {"2001", "1998"}},
+      {{1998, 2001}, 2026, {"2001", "1998"}},
+      {{1998, 2000, 2001}, 2000, {"2000", "2001", "1998"}},
+      {{1998, 1999, 2001}, 2001, {"2001", "1999", "1998"}},
+      {{}, 2000, {"2000"}},
+  };
+  MakeCard();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.years) + " in " + std::to_string(c.today));
+    for (const auto& e : std::filesystem::directory_iterator(home_.file("folio.1")))
+      if (e.path().filename() != "accts.dat") std::filesystem::remove(e.path());
+    MakeAccount(("Account " + std::to_string(c.today) + std::to_string(c.years.size())).c_str());
+    for (short y : c.years) {
+      Write(y, 3, 10, "100");
+      Write(y, 7, 1, "-40");
+    }
+    GuiSetClock([t = c.today] { return GuiDateTime(t, 6, 15, 12); });
+    BookStateReset();
+    ASSERT_TRUE(OpenBook());
+    EXPECT_EQ(Tabs(), c.tabs);
+    EXPECT_EQ(bLoadRequested, 0);
+    Frame.Unload();
+  }
+}
+
+TEST_F(BookStart, TitleNamesCardAndAccountAndALongOneIsStillFound) {
+  const std::string card(32, 'C'), account = "Savings account with a long name";
+  MakeCard(card.c_str());
+  MakeAccount(account.c_str());
+  ASSERT_TRUE(OpenBook());
+  const std::string title = "QD [" + card + "] [" + account + "]";
+  EXPECT_EQ(Frame.GetText().str(), title);
+  ASSERT_GT(title.size(), 63u);
+  EXPECT_EQ(GetHWND(title), Frame.Handle()) << "the lookup by the whole title finds the cut entry";
+  EXPECT_EQ(GetHWND("QD [" + card + "]"), Frame.Handle());
+  EXPECT_EQ(GetHWND("QD [" + card + "] [Other"), 0u);
+}
+
+TEST_F(BookStart, StoredColoursOfAnotherSizeGiveTheDefaults) {
+  MakeCard();
+  MakeAccount();
+  HINI ini = PrfOpen(kSettingsProfile);
+  std::vector<std::byte> short36(36, std::byte{0x11});
+  PrfPutStruct(ini, AccountApplication(kCard, account_, ".colours"), "Colours2", short36.data(), 4, 9);
+  PrfClose(ini);
+  ASSERT_TRUE(OpenBook());
+  EXPECT_EQ(LedgerColoursInUse, kDefaultLedgerColours);
+}
+
+// The book announces itself to a desk that runs as a second program.
+class BookDesk : public BookFixture {
+ protected:
+  void Start(int answer) {
+    desk_ = std::make_unique<testing_support::ChildProcess>(testing_support::TestProgram("ledger_desk"),
+                                                           std::vector<std::string>{std::to_string(answer)});
+    ASSERT_EQ(desk_->readLine(), "ready");
+    const String title = String("QD [") + StrFromTable(kDeskTitleText) + "]";
+    ASSERT_TRUE(pmtest::WaitFor([&] { return GetHWND(title) != 0; }, 10000));
+  }
+  std::unique_ptr<testing_support::ChildProcess> desk_;
+};
+
+TEST_F(BookDesk, AnOpenCardSkipsThePasswordAndTheCloseIsPosted) {
+  MakeCard("Household", "secret");
+  MakeAccount();
+  Write(static_cast<short>(GuiYear(GuiNow())), 1, 5, "1000");
+  Start(1);
+  bool asked = false;
+  pmtest::QueueDialogAction([&](HWND d) {
+    asked = true;
+    WinDismissDlg(d, DID_CANCEL);
+  });
+  ASSERT_TRUE(OpenBook("0"));
+  EXPECT_EQ(desk_->readLine(), "4129 " + std::to_string(account_) + " 1 1") << "UM_BOOK_STATE_ID, opened, card 1";
+  EXPECT_EQ(bFolderAccess, 1);
+  ShowAndLoad();
+  EXPECT_FALSE(asked) << "no password asked for a card the desk has open";
+  EXPECT_EQ(pmtest::PendingAnswers().dialogActions, 1u);
+  pmtest::DropQueuedAnswers();  // the guard against a password dialog was not needed
+  EXPECT_EQ(Lines(ListOnShow()).size(), 1u);
+  FrameM_CloseClick();
+  Frame.Unload();
+  EXPECT_EQ(desk_->readLine(), "4129 " + std::to_string(account_) + " 0 1") << "the end state is posted";
+}
+
+TEST_F(BookDesk, AClosedCardAsksThePasswordAndARefusalClosesTheBook) {
+  MakeCard("Household", "secret");
+  MakeAccount();
+  Write(static_cast<short>(GuiYear(GuiNow())), 1, 5, "1000");
+  Start(0);
+  int asked = 0;
+  for (int i = 0; i < 3; ++i)
+    pmtest::QueueDialogAction([&](HWND d) {
+      ++asked;
+      WinDismissDlg(d, DID_CANCEL);
+    });
+  ASSERT_TRUE(OpenBook("77"));
+  EXPECT_EQ(desk_->readLine(), "4116 77 1 1") << "UM_BOOK_STATE with the desk's record";
+  EXPECT_EQ(bFolderAccess, 0);
+  WinShowWindow(Frame.Handle(), TRUE);
+  ASSERT_TRUE(pmtest::WaitFor([] { return ThreadRecsLoad.IsNull(); }, 20000));
+  EXPECT_GE(asked, 1);
+  pmtest::DropQueuedAnswers();  // answers for further tries of the dialog
+  EXPECT_EQ(hFolder, 0);
+  EXPECT_EQ(bCloseWhenIdle, 1);
+  bool told = false;
+  for (const auto& b : pmtest::MessageBoxes()) told |= b.text == StrFromTable(463).str();
+  EXPECT_TRUE(told);
+}
+
+}  // namespace
+}  // namespace ledger_test

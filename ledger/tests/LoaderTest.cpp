@@ -1,0 +1,218 @@
+// The page loader and the running balances of a page: lines in date order with their texts
+// and marks, the anchor rule of the balances, the hand-over with a parked worker, and the end
+// of book threads (the slots empty, a deferred close completes).
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "ledger/tests/BookFixture.h"
+#include "store/LanguageText.h"
+
+namespace ledger_test {
+namespace {
+
+class Loader : public BookFixture {
+ protected:
+  short year_ = static_cast<short>(GuiYear(GuiNow()));
+  void Book() {
+    ASSERT_TRUE(OpenBook());
+    ShowAndLoad();
+  }
+};
+
+TEST_F(Loader, AYearPageListsItsRecordsInDateOrderAndDeletedAndVoidedLinesKeepTheirText) {
+  MakeCard();
+  MakeAccount();
+  Write(year_, 1, 3, "10000", "Salary");
+  Write(year_, 2, 1, "-2500", "Rent");
+  Write(year_, 2, 1, "-700", "Struck off", 1, 0);
+  Write(year_, 3, 9, "-1200", "Cancelled", 0, 1);
+  Write(year_, 4, 2, "-300", "Groceries");
+  Write(static_cast<short>(year_ - 1), 12, 30, "500", "Last year");
+  Sum();
+  Book();
+  const HWND list = ListOnShow();
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 5u) << "only the year of the page";
+  std::vector<std::string> payees, balances;
+  for (auto* l : lines) {
+    payees.emplace_back(l->szPayee);
+    balances.emplace_back(l->szBalance);
+  }
+  EXPECT_EQ(payees, (std::vector<std::string>{"Salary", "Rent", "Struck off", "Cancelled", "Groceries"}));
+  EXPECT_EQ(lines[2]->bDeleted, 1);
+  EXPECT_EQ(lines[3]->bVoid, 1);
+  EXPECT_STREQ(lines[2]->szAmount, "-700") << "a deleted line keeps its amount text";
+  // The store's balances leave deleted and voided records out; the lines keep theirs.
+  EXPECT_EQ(balances, (std::vector<std::string>{"10500", "8000", "8000", "8000", "7700"}));
+  char key[64] = {};
+  WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(0, sizeof key), reinterpret_cast<MPARAM>(key));
+  EXPECT_EQ(std::string(key), LedgerDateKey(year_, 1, 3, lines[0]->lhRec));
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(list, LM_QUERYSELECTION, static_cast<MPARAM>(static_cast<USHORT>(LIT_FIRST)), 0))), 4)
+      << "the last line is current";
+  PageOnShow p;
+  ASSERT_TRUE(LedgerPageOnShow(&p));
+  char status[64] = {};
+  BOOKTEXT bt{status, sizeof status};
+  WinSendMsg(hwndNotebook, BKM_QUERYSTATUSLINETEXT, p.id, reinterpret_cast<MPARAM>(&bt));
+  EXPECT_EQ(std::string(status), "5 " + StrFromTable(483).str());
+  EXPECT_EQ(bRecsLoading, 0);
+  EXPECT_EQ(bLoadRequested, 0);
+  pmtest::SaveGrab(Frame.Handle(), std::string(QD_TEST_DIR) + "/ledger-book.png");
+  // For a look on a real display: QD_LOOK_MS keeps the window up that long.
+  if (const char* look = std::getenv("QD_LOOK_MS")) pmtest::ProcessEvents(std::atoi(look));
+}
+
+// The balances of a page, set up as lines whose balance texts the test chooses.
+class Balances : public Loader {
+ protected:
+  struct L {
+    const char* amount;
+    const char* balance;
+    int postdated = 0, deleted = 0, voided = 0;
+  };
+  HWND Page(const std::vector<L>& lines) {
+    if (Frame.Handle() == 0) {
+      MakeCard();
+      MakeAccount();
+      Book();
+    }
+    const HWND list = ListOnShow();
+    LedgerListEmpty(list);
+    LoaderBatch batch;
+    batch.list = list;
+    int i = 0;
+    for (const L& l : lines) {
+      auto* line = new _LEDGERLINE{};
+      std::strcpy(line->szAmount, l.amount);
+      std::strcpy(line->szBalance, l.balance);
+      line->bPostdated = l.postdated;
+      line->bDeleted = static_cast<short>(l.deleted);
+      line->bVoid = l.voided;
+      line->lhRec = ++i;
+      batch.lines.insert(batch.lines.begin(), {LedgerDateKey(year_, 1, 1, i), line});
+    }
+    WinSendMsg(Frame.Handle(), UM_LOADER_INSERT, 0, reinterpret_cast<MPARAM>(&batch));
+    return list;
+  }
+  static std::vector<std::string> BalanceTexts(HWND list) {
+    std::vector<std::string> out;
+    for (auto* l : Lines(list)) out.emplace_back(l->szBalance);
+    return out;
+  }
+};
+
+TEST_F(Balances, DateOrderCarriesTheBalanceFromTheAnchor) {
+  struct Case {
+    const char* name;
+    std::vector<L> lines;
+    std::vector<std::string> expected;
+  };
+  std::vector<L> twelve;
+  for (int i = 0; i < 12; ++i) twelve.push_back({"1", "0"});
+  twelve[2].balance = "100";  // the 10th line from the bottom is the anchor
+  std::vector<std::string> twelveOut = {"0", "0", "100"};
+  for (int i = 1; i <= 9; ++i) twelveOut.push_back(std::to_string(100 + i));
+
+  std::vector<L> posts;
+  for (int i = 0; i < 10; ++i) posts.push_back({"1", "0"});
+  posts[0].balance = "50";
+  for (int i = 0; i < 3; ++i) posts.push_back({"5", "999", 1});
+  std::vector<std::string> postsOut = {"50"};
+  for (int i = 1; i < 10; ++i) postsOut.push_back(std::to_string(50 + i));
+  for (int i = 1; i <= 3; ++i) postsOut.push_back(std::to_string(59 + 5 * i));
+
+  std::vector<L> marks = {{"1", "10"}, {"7", "-1", 0, 1}, {"8", "-2", 0, 0, 1}, {"2", "0"}};
+  std::vector<std::string> marksOut = {"10", "-1", "-2", "12"};
+
+  const Case cases[] = {
+      {"last 12 lines ordinary", twelve, twelveOut},
+      {"three postdated lines at the bottom", posts, postsOut},
+      {"deleted and voided lines keep their balance", marks, marksOut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND list = Page(c.lines);
+    LedgerBalancesRefresh();
+    EXPECT_EQ(BalanceTexts(list), c.expected);
+  }
+}
+
+TEST_F(Balances, SortedPagesSubtotalPerKeyOrRunFromTheOpeningBalance) {
+  const HWND list = Page({{"1", "0"}, {"2", "0"}, {"4", "0"}});
+  PageOnShow p;
+  ASSERT_TRUE(LedgerPageOnShow(&p));
+  // Date keys read as numbers: the column runs on from the first line.
+  p.page->sSort = 0;
+  LedgerBalancesRecalc();
+  EXPECT_EQ(BalanceTexts(list), (std::vector<std::string>{"1", "3", "7"}));
+  // Text keys give each group its own subtotal.
+  WinSendMsg(list, LM_SETITEMTEXT, 0, reinterpret_cast<MPARAM>("Rent"));
+  WinSendMsg(list, LM_SETITEMTEXT, 1, reinterpret_cast<MPARAM>("Rent"));
+  WinSendMsg(list, LM_SETITEMTEXT, 2, reinterpret_cast<MPARAM>("Shop"));
+  p.page->sSort = 2;
+  LedgerBalancesRecalc();
+  EXPECT_EQ(BalanceTexts(list), (std::vector<std::string>{"1", "3", "4"}));
+}
+
+// A worker parked in ThreadWaiting: the loader hands over at a month boundary, sleeps, and
+// goes on when the worker has ended, listing every record once.
+TEST_F(Loader, HandOverToAParkedWorkerListsEveryRecordOnce) {
+  MakeCard();
+  MakeAccount();
+  int n = 0;
+  for (short m = 1; m <= 12; ++m)
+    for (short d = 1; d <= 28; d += 3, ++n) Write(year_, m, d, "100");
+  Sum();
+  ASSERT_TRUE(OpenBook());
+  std::atomic<bool> woken{false};
+  ThreadIt = GuiCreateThread([&] {
+    Thread::Sleep();
+    woken = true;
+  }, 0, &Frame);
+  ThreadWaiting = ThreadIt;
+  ShowAndLoad();
+  EXPECT_TRUE(woken);
+  EXPECT_TRUE(ThreadWaiting.IsNull());
+  EXPECT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull(); }, 5000));
+  const HWND list = ListOnShow();
+  const auto lines = Lines(list);
+  ASSERT_EQ(static_cast<int>(lines.size()), n);
+  std::set<std::int32_t> handles;
+  for (auto* l : lines) handles.insert(l->lhRec);
+  EXPECT_EQ(static_cast<int>(handles.size()), n) << "no line twice";
+}
+
+// The end of a loader while a worker is parked: the worker goes on, its slot is emptied, the
+// timer runs again, and a close that waited completes when the worker ends.
+TEST_F(Loader, AThreadEndEmptiesTheParkedSlotAndADeferredCloseCompletes) {
+  MakeCard();
+  MakeAccount();
+  ASSERT_TRUE(OpenBook());
+  WinShowWindow(Frame.Handle(), TRUE);
+  ASSERT_TRUE(pmtest::WaitFor([] { return ThreadRecsLoad.IsNull() && !bLoadRequested; }, 20000));
+  std::atomic<bool> loaderGo{false}, workerGo{false};
+  ThreadRecsLoad = GuiCreateThread([&] { while (!loaderGo) Thread::Sleep(); }, 0, &Frame);
+  ThreadIt = GuiCreateThread([&] {
+    Thread::Sleep();
+    while (!workerGo) Thread::Sleep();
+  }, 0, &Frame);
+  ThreadWaiting = ThreadIt;
+  EXPECT_EQ(FrameCloseCheck(), 0) << "threads run: the close waits";
+  EXPECT_EQ(bCloseWhenIdle, 1);
+  Frame.Control(kTimer)->Disable();
+  loaderGo = true;
+  ThreadRecsLoad.Wake();
+  ASSERT_TRUE(pmtest::WaitFor([] { return ThreadRecsLoad.IsNull(); }, 5000));
+  EXPECT_TRUE(ThreadWaiting.IsNull()) << "the parked worker's slot is emptied";
+  EXPECT_TRUE(Frame.Control(kTimer)->IsEnabled()) << "the book polls again";
+  EXPECT_FALSE(ThreadIt.IsNull());
+  workerGo = true;
+  ThreadIt.Wake();
+  ASSERT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull(); }, 5000));
+  EXPECT_TRUE(pmtest::WaitFor([] { return !WinIsWindowVisible(Frame.Handle()); }, 5000))
+      << "the last thread's end closes the book";
+}
+
+}  // namespace
+}  // namespace ledger_test

@@ -1,0 +1,82 @@
+#pragma once
+// The accounts book (qdledger): one account of one card as a notebook of year pages. This
+// header holds the book state, the process-wide variables every part of the book reads and
+// writes by these names, and the entry points of the book window.
+//
+// The state is shared by the window thread and the book's threads without locks: the thread
+// slots are written on the window thread only (ThreadWaiting by the worker for itself), the
+// flags are single shorts written whole.
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "balances/Colours.h"
+#include "platform/gui/core/String.h"
+#include "platform/gui/window/Window.h"
+#include "store/Accounts.h"
+#include "store/Messages.h"
+
+// The book's own: the loader hands a batch of built lines to the window thread in one trip.
+constexpr ULONG UM_LOADER_INSERT = 0x1060;    // mp1 0, mp2 LoaderBatch*; answer the last index or < 0
+
+// ---- Book state ----
+extern _WINDOW Frame;                 // template 3000, class "Frame"
+extern short hFolder;                 // card
+extern short hAccount;                // account within the card
+extern std::int32_t lDeskRecord;      // the desk's record of the account line, 0 without desk
+extern _ACCOUNT CurAccount;
+extern String LedgerFont;
+extern LedgerColours LedgerColoursInUse;  // "LedgerColours": ten RGB colours by role
+extern HWND hwndNotebook;
+extern HWND hwndHelp;
+extern HWND hwndReconcile;
+extern HWND hwndFind;
+extern HWND hwndYearArchives;
+extern Thread ThreadRecsLoad;
+extern Thread ThreadUpdates;
+extern Thread ThreadIt;
+extern Thread ThreadWaiting;
+extern String ThreadItCommand;
+extern std::atomic<short> bRecsLoading;
+extern std::atomic<short> bLoadRequested;
+extern std::atomic<short> bFolderAccess;
+extern std::atomic<short> bCloseWhenIdle;
+extern std::atomic<short> bEditPending;
+
+// Sets every variable to its initial value (the main routine, and tests between books).
+void BookStateReset();
+
+// ---- The program ----
+// The main routine: start, the main window, its message loop, end; the exit code.
+int BookMain(int argc, char** argv);
+void BookClassesRegister();
+// Templates, menu and accelerators of the program's own module (id 3000).
+void BookTemplatesRegister();
+
+// ---- The main window ----
+MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+short FramePreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result);
+void FrameCreate();
+void FrameLayout();
+void FrameThreadEnded(Thread ended, int exitCode);
+short FrameCloseCheck();
+void FramePositionSave();
+void FrameShowFirstPage();
+void FramePaint(HPS hps);
+void FrameDestroy();
+void FrameM_CloseClick();
+void FrameM_FirstLineClick();
+void FrameM_LastLineClick();
+void FrameM_ImportOFXClick();
+void FrameM_ImportQIFClick();
+void FrameM_ExpandToggleClick();
+void FrameM_ShowIDClick();
+// Labels menu 3000 from the language module (mnemonics unique within each menu).
+void FrameMenuLabel();
+
+// The book's title as it stands in the task list, and the title lookups of the suite.
+String BookTitle();
+
+// Writes the main window's place and size as "Pos" of the account's ".settings" when the
+// window is restored (neither minimized nor maximized).
+void FramePosWrite();

@@ -1,0 +1,390 @@
+// The book window's procedure: every message of the main window passes here first. The
+// commands, control notifications and the suite's custom messages go to their handlers;
+// the end of a book thread empties its slot and lets a parked thread go on.
+//
+// Handlers that later parts of the book bring are named in the tables with no function yet:
+// their commands do nothing until then.
+#include <vector>
+
+#include "balances/Balances.h"
+#include "common/WinPos.h"
+#include "ledger/pages/Ledger.h"
+#include "ledger/window/Book.h"
+#include "ledger/window/FrameIds.h"
+#include "platform/pm/pmrich.h"
+#include "shared/help/HelpHook.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+using Handler = void (*)();
+
+// Command table: id, text number, label after the text, handler (nullptr: not here yet).
+struct Command {
+  USHORT id;
+  std::int32_t text;
+  const char* label;
+  const char* name;
+  Handler handler;
+};
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> table = [] {
+    std::vector<Command> t;
+    const char* monthKeys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-", "="};
+    static std::string labels[12];
+    for (int m = 0; m < 12; ++m) {
+      labels[m] = std::string("\tAlt+") + monthKeys[m];
+      t.push_back({static_cast<USHORT>(kCmdJanuary + m), 22 + m, labels[m].c_str(), "FrameM_MonthClick", nullptr});
+    }
+    const Command rest[] = {
+        {kCmdFirstLine, 433, "\tHome", "FrameM_FirstLineClick", FrameM_FirstLineClick},
+        {kCmdLastLine, 132, "\tEnd", "FrameM_LastLineClick", FrameM_LastLineClick},
+        {2017, 433, "\tAlt+Home", "FrameM_FirstPageClick", nullptr},
+        {2018, 434, "\tAlt+PgUp", "FrameM_PreviousPageClick", nullptr},
+        {2019, 435, "\tAlt+PgDn", "FrameM_NextPageClick", nullptr},
+        {2020, 132, "\tAlt+End", "FrameM_LastPageClick", nullptr},
+        {2021, 906, "...", "FrameM_SettingsClick", nullptr},
+        {kCmdDomestic, 438, "", "FrameM_DomesticClick", nullptr},
+        {kCmdReconcile, 440, "...\tCtrl+R", "FrameM_ReconcileClick", nullptr},
+        {2025, 439, "...", "FrameM_RecalculateClick", nullptr},
+        {2026, 72, "...", "FrameM_AdjustClick", nullptr},
+        {2027, 76, "", "FrameM_RefreshClick", nullptr},
+        {2028, 904, "...", "FrameM_ReverseClick", nullptr},
+        {kCmdArchives, 237, "...", "FrameM_ArchivesClick", nullptr},
+        {kCmdClose, 70, "\tF3", "FrameM_CloseClick", FrameM_CloseClick},
+        {kCmdCreate, 448, "...\tCtrl+C", "FrameM_CreateClick", nullptr},
+        {kCmdEdit, 442, "...\tCtrl+E", "FrameM_EditClick", nullptr},
+        {2036, 291, "...", "FrameM_ReCodeClick", nullptr},
+        {2037, 183, "...", "FrameM_ReMemClick", nullptr},
+        {2038, 110, "...", "FrameM_ReCatClick", nullptr},
+        {2039, 114, "...", "FrameM_ReClassClick", nullptr},
+        {2040, 928, "...\tCtr+A", "FrameM_AttribsClick", nullptr},
+        {2041, 557, "...", "FrameM_ShredClick", nullptr},
+        {2042, 885, "...", "FrameM_SetFlagClick", nullptr},
+        {2043, 136, "...", "FrameM_PostdateClick", nullptr},
+        {2044, 449, "", "FrameM_ClearXferClick", nullptr},
+        {2045, 916, "...", "FrameM_HideClick", nullptr},
+        {2046, 917, "...", "FrameM_ShowClick", nullptr},
+        {2047, 133, "", "FrameM_MemorizeClick", nullptr},
+        {2048, 450, "...", "FrameM_ForecastClick", nullptr},
+        {2049, 451, "...", "FrameM_RangeBalanceClick", nullptr},
+        {kCmdSearch, 452, "...\tCtrl+S", "FrameM_SearchClick", nullptr},
+        {2051, 453, "\tCtrl+X", "FrameM_ExpandClick", nullptr},
+        {kCmdSortDate, 138, "", "FrameM_SortDateClick", nullptr},
+        {2054, 291, "", "FrameM_SortCodeClick", nullptr},
+        {2055, 292, "", "FrameM_SortDescriptionClick", nullptr},
+        {2056, 110, "", "FrameM_SortCategoryClick", nullptr},
+        {2057, 114, "", "FrameM_SortClassClick", nullptr},
+        {2058, 115, "", "FrameM_SortMemoClick", nullptr},
+        {2059, 297, "", "FrameM_SortBalanceClick", nullptr},
+        {kCmdImportOFX, 73, " OFX...\tCtrl+O", "FrameM_ImportOFXClick", FrameM_ImportOFXClick},
+        {kCmdImportQIF, 73, " QIF...\tCtrl+Q", "FrameM_ImportQIFClick", FrameM_ImportQIFClick},
+        {2063, 456, "...\tAlt+Shift+U", "FrameM_CalculatorClick", nullptr},
+        {2064, 897, "...\tAlt+Shift+A", "FrameM_CalendarClick", nullptr},
+        {kCmdGraphs, 458, "...\tCtrl+G", "FrameM_GraphsClick", nullptr},
+        {kCmdPrintCheques, 459, "...", "FrameM_PrintChequesClick", nullptr},
+        {2067, 268, "...\tCtrl+P", "FrameM_ReportsClick", nullptr},
+        {2069, 914, "...", "FrameM_ColoursClick", nullptr},
+        {2070, 254, "...", "FrameM_FontClick", nullptr},
+        {2072, 461, "", "FrameM_GeneralHelpClick", nullptr},
+        {2073, 462, "", "FrameM_ProductInfoClick", nullptr},
+        {kShowId, 0, "", "FrameM_ShowIDClick", FrameM_ShowIDClick},
+    };
+    t.insert(t.end(), std::begin(rest), std::end(rest));
+    return t;
+  }();
+  return table;
+}
+
+const Command* CommandOf(USHORT id) {
+  for (const Command& c : Commands())
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+// Items of the ledger context menus, taken before the command table (handlers of later parts).
+constexpr USHORT kContextIds[] = {kCtxCreate, kCtxEdit, kCtxShred, kCtxSearch, kCtxReconcile,
+                                  kCtxClose, kCtxAttribs, kCtxCalculator};
+Handler ContextHandler(USHORT id) { return id == kCtxClose ? FrameM_CloseClick : nullptr; }
+
+// The transaction editor's answer to whom it serves; the transaction library provides it.
+void (*TransInvokedByHandler)(short* card, short* account) = nullptr;
+
+// ---- Pre-dispatch ----
+
+bool ChildSlotSet(short kind, HWND value) {
+  switch (kind) {
+    case 1: hwndReconcile = value; return true;
+    case 2: hwndFind = value; return true;
+    case 3: hwndYearArchives = value; return true;
+    default: return false;
+  }
+}
+
+void RecordMoved(MPARAM mp1, MPARAM mp2) {
+  const short account = static_cast<short>(SHORT1FROMMP(mp1));
+  const short oldYear = static_cast<short>(SHORT2FROMMP(mp1));
+  if (account != hAccount || oldYear == 0) return;
+  HWND list = 0;
+  short sort = 0;
+  // Look on the page of the old year only: the record has left it.
+  for (const PageOnShow& p : LedgerPages()) {
+    if (p.page->sYear != oldYear || ListOf(p.page) == 0) continue;
+    list = ListOf(p.page);
+    const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+    for (LONG i = 0; i < n; ++i) {
+      _LEDGERLINE* line = LineOf(list, i);
+      if (line && line->lhRec == static_cast<std::int32_t>(mp2)) {
+        // Split lines shown under it go with it (their display belongs to the split view).
+        LineFree(line);
+        WinSendMsg(list, LM_DELETEITEM, static_cast<MPARAM>(i), 0);
+        return;
+      }
+    }
+    (void)sort;
+    return;
+  }
+}
+
+// Notebook notification 134: the turn goes ahead unless a load or journal pass runs, or the
+// transaction editor works on this very account.
+short PageChangePending(PAGESELECTNOTIFY* n) {
+  if (n->ulPageIdNew == 0 || bLoadRequested || ThreadUpdates) {
+    n->ulPageIdNew = 0;
+    return 0;
+  }
+  if (GetHWND(String("QD [") + StrFromTable(102) + "]") == 0) return 1;
+  if (!TransInvokedByHandler) return 0;
+  short card = 0, account = 0;
+  TransInvokedByHandler(&card, &account);
+  if (card == 0) return 0;
+  if (card == hFolder && account == hAccount) {
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(473).c_str(), "Quondar", 0,
+                  MB_OK | MB_INFORMATION | MB_MOVEABLE);
+    n->ulPageIdNew = 0;
+    return 0;
+  }
+  return 1;
+}
+
+void DestroyTellDesk() {
+  const HWND desk = GetHWND(String("QD [") + StrFromTable(kDeskTitleText) + "]");
+  if (desk != 0) {
+    if (lDeskRecord != 0)
+      WinPostMsg(desk, UM_BOOK_STATE, static_cast<MPARAM>(static_cast<std::uint32_t>(lDeskRecord)),
+                 MPFROM2SHORT(0, static_cast<USHORT>(hFolder)));
+    else
+      WinPostMsg(desk, UM_BOOK_STATE_ID, static_cast<MPARAM>(static_cast<USHORT>(hAccount)),
+                 MPFROM2SHORT(0, static_cast<USHORT>(hFolder)));
+  }
+  // Each page window frees its page record and lines.
+  for (const PageOnShow& p : LedgerPages()) WinSendMsg(p.window, WM_DESTROY, 0, 0);
+}
+
+void HelpShow(ULONG panel) {
+  if (hwndHelp != 0) WinSendMsg(hwndHelp, HM_DISPLAY_HELP, panel, HM_RESOURCEID);
+}
+
+// ---- Control notifications ----
+void Control(USHORT id, USHORT code) {
+  if (id == kTwoRows && code == 0) FrameM_ExpandToggleClick();
+  // The timer tick, the tool bar, the headings, the date button and the attribute toggles
+  // come with the parts that handle them.
+}
+
+}  // namespace
+
+short FramePreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
+  switch (msg) {
+    case UM_COLOURS_CHANGED: LedgerColoursLoad(); return 0;
+    case UM_POSTDATE_SET: return 0;   // the postdate writer is not part of the book yet
+    case UM_FLAG_CHOSEN: return 0;    // nor the flag writer
+    case UM_CHILD_REGISTER: {
+      const short kind = static_cast<short>(SHORT1FROMMP(mp1));
+      const bool opened = SHORT2FROMMP(mp1) == 1;
+      if (ChildSlotSet(kind, opened ? static_cast<HWND>(mp2) : 0) && opened)
+        MenuItemsEnable(static_cast<short>(kind + 3), 1);
+      return 0;
+    }
+    case UM_RECORD_MOVED: RecordMoved(mp1, mp2); return 1;
+    case UM_CHILD_READY:
+      MenuItemsEnable(static_cast<short>(SHORT1FROMMP(mp1)), static_cast<short>(SHORT2FROMMP(mp1)));
+      return 1;
+    case UM_LEDGER_CHANGED: return 1;  // the line refresh comes with the journal updates
+    case UM_LEDGER_RELOAD: LedgerReload(static_cast<short>(SHORT1FROMMP(mp1))); return 1;
+    case UM_STATUS_TEXT: StatusMessageShow(static_cast<short>(SHORT1FROMMP(mp1))); return 1;
+    case UM_TIMER_ENABLE: TimerEnable(static_cast<short>(SHORT1FROMMP(mp1))); return 1;
+    case UM_ENTRY_READY: return 1;     // handing records to the editor comes with it
+    case UM_LOADER_INSERT: *result = static_cast<MRESULT>(LoaderInsertBatch(reinterpret_cast<LoaderBatch*>(mp2))); return 1;
+    case WM_HELP: HelpShow(kHelpBook); return 1;
+    case WM_COMMAND: {
+      const USHORT id = SHORT1FROMMP(mp1);
+      if (id >= 900 && id <= 999) return 1;  // the Window list comes with the Window menu
+      for (USHORT c : kContextIds)
+        if (c == id) {
+          if (Handler h = ContextHandler(id)) h();
+          return 1;
+        }
+      return 0;
+    }
+    case WM_CONTROL: {
+      if (SHORT1FROMMP(mp1) != kNotebookId) return 0;
+      auto* n = reinterpret_cast<PAGESELECTNOTIFY*>(mp2);
+      switch (SHORT2FROMMP(mp1)) {
+        case BKN_PAGESELECTED:
+          if (n && n->ulPageIdNew != 0) {
+            LedgerPageLoad(n->ulPageIdCur, n->ulPageIdNew);
+            return 1;
+          }
+          return 0;
+        case BKN_PAGESELECTEDPENDING: return n ? PageChangePending(n) : 0;
+        case BKN_HELP: HelpShow(kHelpNotebook); return 1;
+        default: return 0;
+      }
+    }
+    case WM_DESTROY: DestroyTellDesk(); return 0;
+    default: return 0;
+  }
+}
+
+MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  MRESULT result = 0;
+  if (FramePreDispatch(hwnd, msg, mp1, mp2, &result)) return result;
+  if (msg == GUI_QUERY_WINDOW) return reinterpret_cast<MRESULT>(&Frame);
+  if (msg == GUI_QUERY_PARENT) return 0;
+  if (Frame.Handle() == 0 && msg != GUI_CREATE) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_PRESPARAMCHANGED: WinInvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_CHAR:
+      if (GuiTabbing(hwnd, msg, mp1, mp2)) return 1;
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+    case WM_WINDOWPOSCHANGED: {
+      const auto* swp = reinterpret_cast<const SWP*>(mp1);
+      if (swp && (swp->fl & SWP_SIZE)) {
+        GuiBroadcastMsg(hwnd, GUI_SIZE, 0, 0);
+        FrameLayout();
+      }
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+    }
+    case WM_COMMAND: {
+      if (const Command* c = CommandOf(SHORT1FROMMP(mp1)); c && c->handler) c->handler();
+      return 0;
+    }
+    case GUI_CREATE:
+      FrameCreate();
+      FrameLayout();
+      return 0;
+    case GUI_THREAD_ENDED:
+      FrameThreadEnded(Thread::FromMP(mp1), static_cast<int>(mp2));
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+    case WM_INITMENU: return GuiDefFrameProc(hwnd, msg, mp1, mp2);  // the menus' set-up comes later
+    case WM_CONTROL:
+      if (!GuiEventLoop(static_cast<ULONG>(mp1))) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+      Control(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      GuiEventLoop(0);
+      return 0;
+    case WM_MOVE:
+      FramePositionSave();
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+    case WM_CLOSE:
+      if (FrameCloseCheck()) Frame.Dismiss(0);
+      return 0;
+    case WM_SHOW:
+      if (mp1) FrameShowFirstPage();
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+    case WM_PAINT: {
+      RECTL r;
+      HPS hps = WinBeginPaint(hwnd, 0, &r);
+      GuiFillBackground(hwnd, hps);
+      FramePaint(hps);
+      WinEndPaint(hps);
+      return 0;
+    }
+    case WM_DESTROY:
+      FrameDestroy();
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+    default: return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+void FrameM_CloseClick() {
+  if (FrameCloseCheck()) Frame.Dismiss(0);
+}
+
+// T, the thread that ended, leaves its slot; a parked loader or worker goes on.
+void FrameThreadEnded(Thread ended, int) {
+  // The loader parked itself after waking the worker: the worker's end lets it go on.
+  if (ThreadWaiting && ended == ThreadWaiting && ThreadRecsLoad && ThreadRecsLoad != ended) {
+    ThreadWaiting = Thread();
+    ThreadRecsLoad.Wake();
+  }
+  // A worker that parked after the loader's last hand-over goes on now. Its slot is emptied
+  // here too: a slot left holding it kept the book from polling and a deferred close from
+  // ever completing.
+  if (ThreadWaiting) {
+    ThreadWaiting.Wake();
+    ThreadWaiting = Thread();
+  }
+  bool repaint = false;
+  if (ThreadRecsLoad && ended == ThreadRecsLoad) {
+    ThreadRecsLoad = Thread();
+    repaint = true;
+  } else if (ThreadUpdates && ended == ThreadUpdates) {
+    ThreadUpdates = Thread();
+    repaint = true;
+    for (HWND w : {hwndReconcile, hwndFind})
+      if (w != 0 && WinIsWindow(GuiAppInfo(), w)) WinSendMsg(w, UM_LEDGER_CHANGED, 0, 0);
+  } else if (ThreadIt && ended == ThreadIt) {
+    ThreadIt = Thread();
+  }
+  // The balance panel's drawing comes with the panel itself.
+  (void)repaint;
+  if (bCloseWhenIdle && !ThreadRecsLoad && !ThreadUpdates && !ThreadIt) {
+    Frame.Dismiss(0);
+    return;
+  }
+  Frame.Control(kTimer)->Enable();
+}
+
+void FrameMenuLabel() {
+  const HWND bar = WinWindowFromID(Frame.Handle(), FID_MENU);
+  auto label = [&](std::initializer_list<USHORT> ids) {
+    String used = "";
+    for (USHORT id : ids) {
+      std::int32_t text = 0;
+      const char* suffix = "";
+      switch (id) {
+        case kMenuBook: text = 430; break;
+        case kMenuPage: text = 298; break;
+        case kMenuGoTo: text = 432; break;
+        case kMenuEnding: text = 358; break;
+        case kMenuRecords: text = 441; break;
+        case kMenuRecall: text = 77; break;
+        case kMenuSort: text = 564; break;
+        case kMenuUtilities: text = 454; break;
+        case kMenuWindow: text = 455; break;
+        case kMenuHelp: text = 51; break;
+        default:
+          if (const Command* c = CommandOf(id)) {
+            text = c->text;
+            suffix = c->label;
+          }
+      }
+      const String t = TildeIt(text, &used) + suffix;
+      WinSendMsg(bar, MM_SETITEMTEXT, id, reinterpret_cast<MPARAM>(t.c_str()));
+    }
+  };
+  label({kMenuHelp, kMenuBook, kMenuRecords, kMenuUtilities, kMenuWindow});
+  label({kMenuPage, 2021, kCmdDomestic, kCmdReconcile, kMenuEnding, 2027, 2028, kCmdArchives, kCmdClose});
+  label({kMenuGoTo, 2017, 2018, 2019, 2020});
+  label({2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 2011, 2012, 2013, 2014, kCmdFirstLine, kCmdLastLine});
+  label({2025, 2026});
+  label({kCmdCreate, kCmdEdit, kMenuRecall, 2041, 2040, 2044, 2045, 2046, 2042, 2047, 2043, 2048, 2049,
+         kCmdSearch, 2051, kCmdImportOFX, kCmdImportQIF, kMenuSort});
+  label({2036, 2037, 2038, 2039});
+  label({2053, 2054, 2055, 2056, 2057, 2058, 2059});
+  label({2063, 2064, kCmdGraphs, 2067, kCmdPrintCheques});
+  label({2069, 2070});
+  label({2072, 2073});
+}

@@ -1,0 +1,200 @@
+// Saving the editor's list into the account: every transaction with its split lines, the
+// deletion of stored records whose lines were removed, the cheque numbers used, and one
+// recomputation of the balances from the earliest date touched. The account's book pauses
+// its journal timer meanwhile, so that it never reads the change journal half-way.
+#include "common/Amounts.h"
+#include "platform/gui/core/Date.h"
+#include "posting/entry/Entry.h"
+#include "store/Accounts.h"
+#include "store/Balances.h"
+#include "store/ErrorLog.h"
+#include "store/Folders.h"
+#include "store/RecordDelete.h"
+#include "store/RecordFile.h"
+#include "store/RecordLists.h"
+#include "store/RecordRead.h"
+#include "store/RecordWrite.h"
+
+namespace {
+
+struct SaveState {
+  short file = 0;
+  AInfo info;
+  ProfileCache profile = 0;
+  double earliest = 0;
+};
+
+void Fold(SaveState& s, const _REC& r) {
+  const double d = GuiDateTime(r.sYear, r.sMonth, r.sDay);
+  if (s.earliest == 0 || d < s.earliest) s.earliest = d;
+}
+
+// A transfer that has no mirror yet always gets one; else the line's own choice.
+short UpdateLinkOf(const _REC& r, const _ENTRYLINE* line) {
+  return (r.hLinkAcct > 0 && r.lhLink < 1) ? 1 : static_cast<short>(line->bUpdateLink);
+}
+
+void WriteFailed(short result, const _ENTRYLINE* line) {
+  errorlog("RecordWriteNewToFile : RecordWrite = " + GuiStr(result));
+  // The user must know which line did not reach the account: it stays selected in the list.
+  std::string shown(line->text);
+  for (char& c : shown)
+    if (c == '\t') c = ' ';
+  EntryMessage(EntryText(16) + "\n\n" + String(shown), MB_OK | MB_ERROR, 5009);
+}
+
+bool HasStoredSplits(SaveState& s, std::int32_t parent) {
+  _REC split;
+  split.hAccount = Entry().hAccount;
+  short started = 0;
+  return RecordListSplits(s.file, &s.info, Entry().hFolder, parent, &split, &started) == 0;
+}
+
+// Deletes the stored records whose lines the user removed; false when one cannot be.
+bool DeleteRemoved(SaveState& s) {
+  EntryModuleData& m = Entry();
+  while (!m.removedRecords.empty()) {
+    _REC stored;
+    stored.hAccount = m.hAccount;
+    stored.lhRec = m.removedRecords.front();
+    // A split line that went with its removed transaction is gone already.
+    if (RecordRead(s.file, &s.info, m.hFolder, &stored) == 0) {
+      if (stored.lhParent == 0) Fold(s, stored);
+      _REC gone = stored;
+      const short r = RecordDelete(s.file, &s.info, s.profile, m.hFolder, &gone, kDeleteRemove);
+      if (r != 0) {
+        errorlog("Frame1M_SaveClick : RecordDelete = " + GuiStr(r));
+        EntryMessage(EntryText(16), MB_OK | MB_ERROR, 5009);
+        return false;
+      }
+    }
+    m.removedRecords.erase(m.removedRecords.begin());
+  }
+  return true;
+}
+
+// Writes one transaction and its split lines, taking each split line out of the list once
+// written. False when a write failed: the line that failed and every line not yet written
+// stay in the list.
+bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
+  EntryModuleData& m = Entry();
+  _REC rec;
+  rec.hAccount = m.hAccount;
+  CNGetData(LineId(top), &rec);
+  rec.hAccount = m.hAccount;
+  if (rec.lhRec > 0) {
+    _REC stored;
+    stored.hAccount = m.hAccount;
+    stored.lhRec = rec.lhRec;
+    // The date before the change counts: the balances from there on change too.
+    if (RecordRead(s.file, &s.info, m.hFolder, &stored) == 0) Fold(s, stored);
+  }
+  _ENTRYLINE* split = FirstChild(top);
+  rec.bSplit = split ? 1 : 0;
+  short r = RecordWrite(s.file, &s.info, s.profile, m.hFolder, &rec, UpdateLinkOf(rec, top));
+  if (r != 0) {
+    WriteFailed(r, top);
+    return false;
+  }
+  Fold(s, rec);
+  top->lhRec = rec.lhRec;
+  top->lhLink = rec.lhLink;
+  if (account.sType == kAccountBank && rec.lCheq > 0) ChequeMarkUsed(m.hFolder, m.hAccount, rec.lCheq);
+  // Transfers to another card's account are mirrored once that choice exists in the editor.
+  const _REC parent = rec;
+  while (split) {
+    _REC line;
+    line.hAccount = m.hAccount;
+    CNGetData(LineId(split), &line);
+    line.hAccount = m.hAccount;
+    line.bSplit = 0;
+    line.lhParent = top->lhRec;
+    r = RecordWrite(s.file, &s.info, s.profile, m.hFolder, &line, UpdateLinkOf(line, split));
+    if (r != 0) {
+      // A parent whose split flag promises split lines the account does not hold would
+      // show a split transaction without its parts: it is written back without the flag
+      // until a later save writes them.
+      if (!HasStoredSplits(s, top->lhRec)) {
+        _REC flagOff = parent;
+        flagOff.bSplit = 0;
+        RecordWrite(s.file, &s.info, s.profile, m.hFolder, &flagOff, 0);
+      }
+      split->lhParent = top->lhRec;
+      WriteFailed(r, split);
+      return false;
+    }
+    if (account.sType == kAccountBank && line.lCheq > 0) ChequeMarkUsed(m.hFolder, m.hAccount, line.lCheq);
+    RemoveLine(split);
+    split = FirstChild(top);
+  }
+  RemoveLine(top);
+  return true;
+}
+
+}  // namespace
+
+void Frame1M_SaveClick() {
+  EntryModuleData& m = Entry();
+  SaveState s;
+  if (RecordOpenFile(&s.file, &s.info, &s.profile, m.hFolder, m.hAccount) != 0) {
+    if (s.profile != 0) PrfClose(static_cast<HINI>(s.profile));
+    if (s.file > 0) CLOSEINDEXFILE(s.file);
+    return;
+  }
+  auto close = [&] {
+    if (s.file > 0) CLOSEINDEXFILE(s.file);
+    if (s.profile != 0) PrfClose(static_cast<HINI>(s.profile));
+    s.file = 0;
+    s.profile = 0;
+  };
+  EnableMenuItem(kMenuSave, false);
+  EnableItem(kSave, false);
+  _ACCOUNT account;
+  account.hAccount = m.hAccount;
+  const short read = AccountRead(&s.profile, m.hFolder, &account);
+  if (read != 0) {
+    close();
+    errorlog("tSaveRecs : AccountRead = " + GuiStr(read));
+    EntryMessage(EntryText(90), MB_OK | MB_ERROR, 5009);
+    EnableMenuItem(kMenuSave, true);
+    EnableItem(kSave, true);
+    return;
+  }
+  _FOLDER folder;
+  folder.hFolder = m.hFolder;
+  ProfileCache folders = 0;
+  FolderRead(&folders, &folder);
+  if (folders != 0) PrfClose(static_cast<HINI>(folders));
+  const HWND book = GetHWND("QD [" + GuiStrTrim(folder.szFolder) + "] [" + GuiStrTrim(account.szAccount) + "]");
+  if (book != 0) WinSendMsg(book, UM_TIMER_ENABLE, 0, 0);
+
+  bool saved = DeleteRemoved(s);
+  while (saved) {
+    _ENTRYLINE* top = FirstTop();
+    if (!top) break;
+    if (!WriteTransaction(s, top, account)) {
+      saved = false;
+      SelectLine(top, true);
+    }
+  }
+  if (s.earliest > 0) {
+    _REC from;
+    from.hAccount = m.hAccount;
+    from.sYear = static_cast<short>(GuiYear(s.earliest));
+    from.sMonth = static_cast<short>(GuiMonth(s.earliest));
+    from.sDay = static_cast<short>(GuiDay(s.earliest));
+    const short r = AccountSum(s.file, &s.info, s.profile, m.hFolder, &from);
+    if (r != 0) errorlog("Frame1M_SaveClick : AccountSum == " + GuiStr(r));
+  }
+  close();
+  if (book != 0) WinSendMsg(book, UM_TIMER_ENABLE, 1, 0);
+  if (!saved) {
+    // The lines not written stay for another try; the window stays open with them.
+    EnableMenuItem(kMenuSave, true);
+    EnableItem(kSave, true);
+    RedrawList();
+    return;
+  }
+  while (_ENTRYLINE* left = FirstTop()) RemoveLine(left);
+  m.wTransMain.Unload();
+}

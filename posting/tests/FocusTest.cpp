@@ -1,0 +1,143 @@
+#include "posting/tests/EditorFixture.h"
+#include "store/Memorized.h"
+
+using posting_test::EditorFixture;
+
+namespace {
+
+class Focus : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    _MEMORIZED mem;
+    mem.szMem = "Grocer";
+    ASSERT_EQ(MemWrite(&cache_, kCard, &mem), 0);
+    help_ = WinCreateHelpInstance(0, nullptr);
+    ASSERT_EQ(TransInvoke(kCard, bank_, kTransNew, "", nullptr, static_cast<std::int32_t>(help_), 0), 0);
+  }
+  void TearDown() override {
+    EditorFixture::TearDown();
+    if (help_) WinDestroyHelpInstance(help_);
+  }
+  static void Notify(USHORT id, USHORT code) { WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(id, code), 0); }
+  static LONG Background(USHORT id) {
+    ULONG colour = 0, found = 0;
+    WinQueryPresParam(WinWindowFromID(Dlg(), id), PP_BACKGROUNDCOLOR, 0, &found, sizeof colour, &colour, 0);
+    return static_cast<LONG>(colour);
+  }
+  static void Key(USHORT vk) {
+    WinSendMsg(Dlg(), WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1), MPFROM2SHORT(0, vk));
+  }
+  HWND help_ = 0;
+};
+
+}  // namespace
+
+TEST_F(Focus, TheFocusedFieldIsWhiteAndShowsItsHint) {
+  struct Case {
+    USHORT id;
+    std::string hint;
+  } cases[] = {{kDate, Text(104)},
+               {kCredit, Text(108) + " / " + Text(123)},
+               {kDebit, Text(109) + " / " + Text(124)},
+               {kMemo, Text(115)}};
+  for (const Case& c : cases) {
+    Notify(c.id, EN_SETFOCUS);
+    EXPECT_EQ(Entry().idLastFocus, c.id);
+    EXPECT_EQ(T(kStatusField), c.hint) << c.id;
+    for (USHORT f : kEntryFields) EXPECT_EQ(Background(f), f == c.id ? kWhite : kGrey) << c.id << " / " << f;
+  }
+  Notify(kMemo, EN_KILLFOCUS);
+  EXPECT_EQ(Background(kMemo), kGrey);
+}
+
+TEST_F(Focus, LeavingAnAmountFieldShowsItFormattedWithoutSign) {
+  for (auto [typed, shown] : {std::pair{"12", "12.00"}, {"-5", "5.00"}, {"1234.5", "1,234.50"}}) {
+    Set(kCredit, typed);
+    Notify(kCredit, EN_KILLFOCUS);
+    EXPECT_EQ(T(kCredit), shown) << typed;
+  }
+}
+
+TEST_F(Focus, AnEmptyDateFieldGetsTodayOrTheSelectedLinesDate) {
+  Set(kDate, "");
+  Notify(kMemo, EN_SETFOCUS);
+  EXPECT_EQ(T(kDate), "03/25/2024");
+  Enter("03/10/2024", "Shop", "1.00", "");
+  SelectLine(Lines()[0], true);
+  Set(kDate, "");
+  Set(kStatusField, "");
+  Notify(kMemo, EN_SETFOCUS);
+  EXPECT_EQ(T(kDate), "03/10/2024");
+  EXPECT_EQ(T(kStatusField), "") << "with the date taken from the line, no hint follows";
+}
+
+TEST_F(Focus, UpAndDownStepTheDateExceptOnASplitLine) {
+  Notify(kDate, EN_SETFOCUS);
+  Set(kDate, "02/28/2024");
+  Key(VK_UP);
+  EXPECT_EQ(T(kDate), "02/29/2024");
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(T(kDate), "02/27/2024");
+  Enter("03/10/2024", "Market", "", "10.00");
+  Enter("", "Part", "", "4.00", kMenuAsSplit);
+  SelectLine(Lines()[0], false);
+  SelectLine(Lines()[1], true);
+  Notify(kDate, EN_SETFOCUS);
+  Set(kDate, "03/10/2024");
+  Key(VK_UP);
+  EXPECT_EQ(T(kDate), "03/10/2024") << "split lines keep their parent's date";
+  Notify(kPayee, CBN_SHOWLIST);
+  const std::string before = T(kDate);
+  Key(VK_UP);
+  EXPECT_EQ(T(kDate), before) << "Up in another field is not the date's";
+}
+
+TEST_F(Focus, EnterInTheMemoAppendsAndInOtherFieldsMovesOn) {
+  Set(kPayee, "Shop");
+  Set(kCredit, "2.00");
+  Notify(kMemo, EN_SETFOCUS);
+  Key(VK_ENTER);
+  pmtest::ProcessEvents(50);
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(String(Lines()[0]->payee).str(), "Shop");
+  Notify(kPayee, CBN_SHOWLIST);
+  Set(kPayee, "Other");
+  Set(kCredit, "2.00");
+  Key(VK_ENTER);
+  pmtest::ProcessEvents(50);
+  EXPECT_EQ(Lines().size(), 1u) << "Enter in the payee field does not append";
+}
+
+TEST_F(Focus, TypeAheadCompletesFromThePayeeList) {
+  Notify(kPayee, CBN_SHOWLIST);
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kPayee));
+  Set(kPayee, "gro");
+  WinSendDlgItemMsg(Dlg(), kPayee, EM_SETSEL, MPFROM2SHORT(3, 3), 0);
+  WinSendMsg(Dlg(), WM_CHAR, MPFROM2SHORT(KC_CHAR, 1), MPFROM2SHORT('o', 0));
+  EXPECT_EQ(T(kPayee), "Grocer") << "the item as the list writes it";
+  // Without a match the key gets its ordinary handling: the text stays as typed.
+  Set(kPayee, "xy");
+  WinSendDlgItemMsg(Dlg(), kPayee, EM_SETSEL, MPFROM2SHORT(2, 2), 0);
+  WinSendMsg(Dlg(), WM_CHAR, MPFROM2SHORT(KC_CHAR, 1), MPFROM2SHORT('z', 0));
+  EXPECT_EQ(T(kPayee).rfind("xy", 0), 0u);
+  EXPECT_NE(T(kPayee), "Grocer");
+  Set(kPayee, "gro");
+  WinSendMsg(Dlg(), WM_CHAR, MPFROM2SHORT(KC_CHAR | KC_ALT, 1), MPFROM2SHORT('c', 0));
+  EXPECT_NE(T(kPayee), "Grocer") << "with Alt the keys are the menu's";
+}
+
+TEST_F(Focus, ContextHelpFollowsTheFocus) {
+  struct Case {
+    USHORT id;
+    ULONG panel;
+  } cases[] = {{kDate, 1040}, {kCredit, 1043}, {kMemo, 1047}, {kAppend, 1345}, {kTax, 1119}};
+  for (const Case& c : cases) {
+    const HWND w = WinWindowFromID(Dlg(), c.id);
+    WinEnableWindow(w, TRUE);
+    WinSetFocus(HWND_DESKTOP, w);
+    WinSendMsg(Dlg(), WM_HELP, 0, 0);
+    EXPECT_EQ(pmtest::LastHelpPanel(), c.panel) << c.id;
+  }
+}

@@ -1,0 +1,93 @@
+// The job's font by font text: the font request, the character box from the size, and
+// measuring the font again so that cells, columns and rows follow it.
+#include "print/Fonts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/pm/pmgpi.h"
+#include "print/Print.h"
+#include "print/PrinterState.h"
+
+namespace {
+
+constexpr LONG kJobFont = 1;  // the one local font the library defines
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+}  // namespace
+
+FontChoice ParseFontText(const std::string& text) {
+  FontChoice c{FATTRS{}, 0};
+  std::string face = text;
+  const auto dot = text.find('.');
+  if (dot != std::string::npos) {
+    // The number at the start of the size part; reading stops where the number does.
+    c.decipoints = static_cast<std::int32_t>(std::strtod(text.substr(0, dot).c_str(), nullptr) * 10);
+    face = text.substr(dot + 1);
+  }
+  face = Trim(face);
+  // The face field holds 31 bytes and its zero; a longer name is cut between characters.
+  std::size_t n = std::min<std::size_t>(face.size(), sizeof c.request.szFacename - 1);
+  while (n > 0 && n < face.size() && (static_cast<unsigned char>(face[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(c.request.szFacename, face.data(), n);
+  std::string upper = text;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  const std::pair<const char*, USHORT> words[] = {{"ITALIC", FATTR_SEL_ITALIC},       {"UNDERSCORE", FATTR_SEL_UNDERSCORE},
+                                                  {"OUTLINE", FATTR_SEL_OUTLINE},     {"STRIKEOUT", FATTR_SEL_STRIKEOUT},
+                                                  {"BOLD", FATTR_SEL_BOLD}};
+  for (const auto& [word, bit] : words)
+    if (upper.find(word) != std::string::npos) c.request.fsSelection |= bit;
+  c.request.usRecordLength = kFattrsSize;
+  c.request.lMatch = 0;
+  c.request.idRegistry = 0;
+  c.request.usCodePage = 0;  // the faces carry no code page here
+  c.request.lMaxBaselineExt = 0;
+  c.request.lAveCharWidth = 0;
+  c.request.fsType = FATTR_TYPE_KERNING | FATTR_TYPE_MBCS;
+  c.request.fsFontUse = 0;
+  return c;
+}
+
+SIZEL CharBoxSixteenths(LONG rx, LONG ry, std::int32_t decipoints) {
+  const auto box = [&](LONG r) { return static_cast<LONG>((std::int64_t{r} * 16 * decipoints + 360) / 720); };
+  return SIZEL{box(rx), box(ry)};
+}
+
+std::int32_t Print_SetFont(String font) {
+  PrinterState& s = Printer();
+  const HPS hps = s.hpsJob;
+  if (!hps) return 1;
+  const FontChoice choice = ParseFontText(font.str());
+  GpiSavePS(hps);
+  GpiCreateLogFont(hps, nullptr, kJobFont, &choice.request);
+  GpiSetCharSet(hps, kJobFont);
+  // The box in sixteenths of a device pel, turned into page units with 16 fraction bits.
+  LONG res[2] = {0, 0};
+  DevQueryCaps(s.hdc, CAPS_HORIZONTAL_FONT_RES, 2, res);
+  const SIZEL sixteenths = CharBoxSixteenths(res[0], res[1], choice.decipoints);
+  POINTL pts[2] = {{0, 0}, {sixteenths.cx, sixteenths.cy}};
+  GpiConvert(hps, CVTC_DEVICE, CVTC_PAGE, 2, pts);
+  SIZEF box;
+  box.cx = static_cast<FIXED>((pts[1].x - pts[0].x) * 4096);
+  box.cy = static_cast<FIXED>((pts[1].y - pts[0].y) * 4096);
+  GpiSetCharBox(hps, &box);
+  MeasureFont(hps);
+  CountColsRows();
+  return 0;
+}
+
+std::int32_t Print_ResetFont() {
+  const HPS hps = Printer().hpsJob;
+  if (!hps) return 0;
+  GpiSetCharSet(hps, LCID_DEFAULT);
+  GpiDeleteSetId(hps, kJobFont);
+  // The metrics stay those of the font just reset until the next measurement.
+  return static_cast<std::int32_t>(GpiRestorePS(hps, -1));
+}
