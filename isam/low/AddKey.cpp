@@ -150,6 +150,9 @@ std::int16_t CheckRoom(IndexHandle* h, const std::byte* key) {
     free = FreeSlot::nextOf(raw) & 0xFFFF;
   }
   if (spare < needed) return kIndexFull;
+  // An add that takes no node does not grow the file. (Asking the file's length costs more
+  // than a syscall: the next write then dates the file afresh.)
+  if (needed == 0) return kOk;
   std::uint64_t length = 0;
   if (h->hFile->length(&length)) return kSystemRefused;
   const std::uint64_t want = (static_cast<std::uint64_t>(h->header.highest) + needed + 1) * kNodeSize;
