@@ -454,3 +454,25 @@ TEST(CrashSafety, AnotherProgramsChangeIsSeenAtOnce) {
   EXPECT_EQ(after.back(), 7);
   mine.close();
 }
+
+// A slot taken and never written (its program stopped in between) reads as zeros once a later
+// slot is written: a reorganise passes over it instead of making it a record of NUL bytes.
+TEST(CrashSafety, ASlotNeverWrittenIsNoRecordToReorganise) {
+  TempHome home;
+  fs::path dir = home.file("hole");
+  fs::create_directory(dir);
+  SetFiles s;
+  ASSERT_TRUE(s.open(dir));
+  std::string r = MakeTx(RecordOf(1));
+  ASSERT_EQ(WRITEINDEXRECORD(s.set, r.data()), kOk);
+  std::int32_t taken = SNEWREC(s.set, 0);  // taken, never written
+  ASSERT_EQ(taken, 2);
+  r = MakeTx(RecordOf(3));
+  ASSERT_EQ(WRITEINDEXRECORD(s.set, r.data()), kOk);
+  ASSERT_EQ(ORGANISEINDEXFILE(s.set), kOk);
+  EXPECT_EQ(SGETDFU(s.set), 2) << "the two records, and no third of NUL bytes";
+  s.close();
+  Expected e;
+  e.present = {1, 3};
+  EXPECT_EQ(Check(dir, e, false), "");
+}
