@@ -30,6 +30,9 @@ const DLGTEMPLATE kTemplate = {
 _WINDOW g_dialog;
 short g_card = 0;
 int g_entry = 1;
+// Set only when the typed password matched the stored hash: a dialog loop that ends for any
+// other reason (a quit already pending, a failed load) never opens the card.
+bool g_granted = false;
 
 HWND Dlg() { return g_dialog.Handle(); }
 
@@ -52,6 +55,7 @@ void DLG_PwdEnterClick(HWND hwnd) {
   const bool right = typed == GuiStrTrim(typed) && FolderCheckPassword(&cache, g_card, typed) == kStoreOk;
   if (cache != 0) PrfClose(static_cast<HINI>(cache));
   if (right) {
+    g_granted = true;
     WinDismissDlg(hwnd, 0);
   } else if (g_entry >= kTries) {
     WinDismissDlg(hwnd, 1);
@@ -133,6 +137,7 @@ short FolderAllowAccess(short card, _WINDOW* owner) {
 
   g_card = card;
   g_entry = 1;
+  g_granted = false;
   g_dialog.Set(nullptr, kPasswordTemplate, "Frame", PasswordClientProc, BalancesModuleHandle());
   if (!g_dialog.Load(owner)) return 1;
   WinCentreOn(0, Dlg());
@@ -141,5 +146,5 @@ short FolderAllowAccess(short card, _WINDOW* owner) {
   WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kEntry));
   const LONG result = g_dialog.Process();
   g_dialog.Unload();
-  return result == 0 ? 0 : 1;
+  return result == 0 && g_granted ? 0 : 1;
 }

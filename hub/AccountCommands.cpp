@@ -1,10 +1,16 @@
 // The account commands: opening an account's book (one book process per account), closing
-// books, starting the account editor, the Accounts menu's state and the accounts popup menu.
+// books, starting the account editor, the Accounts menu's state and the accounts popup menu,
+// the transaction editor for a new record or a statement import, and recalculating an
+// account's balances.
 #include "common/WinPos.h"
 #include "hub/Desk.h"
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/RunProgram.h"
 #include "platform/wps/Wps.h"
+#include "posting/Posting.h"
+#include "shared/profile/Profile.h"
+#include "store/Balances.h"
+#include "store/RecordFile.h"
 
 namespace {
 _ACCOUNTITEM* Line(PRECORDCORE r) { return reinterpret_cast<_ACCOUNTITEM*>(r); }
@@ -17,8 +23,7 @@ void BookOpen(_ACCOUNTITEM* line, const String& cardName) {
     return;
   }
   if (line->lStartMark != 0) return;
-  const String id = String("<QDACC322") + GuiStr(line->hFolder) + GuiStr(line->hAccount) + String(">");
-  const HOBJECT object = WinQueryObject(id);
+  const HOBJECT object = WinQueryObject(AccountObjectId(static_cast<short>(line->hFolder), static_cast<short>(line->hAccount)));
   line->lStartMark = 1;
   if (object && WinSetObjectData(object, String("OPEN=DEFAULT"))) return;
   const char* program = line->sType == kAccountInvestment ? "qdledgeri.exe" : "qdledger.exe";
@@ -136,4 +141,51 @@ void AccountsContextMenu(_ACCOUNTITEM* line) {
   WinQueryPointerPos(HWND_DESKTOP, &at);
   WinPopupMenu(HWND_DESKTOP, FrameHandle(), menu, at.x, at.y, def,
                PU_POSITIONONITEM | PU_HCONSTRAIN | PU_VCONSTRAIN | PU_SELECTITEM | PU_MOUSEBUTTON1 | PU_KEYBOARD);
+}
+
+void DeskTransInvoke(short mode) {
+  static constexpr USHORT kItems[] = {kMenuCreateRecord, kMenuImportOfx, kMenuImportQifStatement};
+  auto enable = [](bool on) {
+    EnableTool(kTbCreateRecord, on);
+    for (USHORT id : kItems) EnableMenuItem(id, on);
+  };
+  enable(false);
+  _CARDITEM* card = SelectedCard();
+  if (!card) {
+    ErrorBox(Text(643), 0, MB_INFORMATION);
+    enable(true);
+    return;
+  }
+  _ACCOUNTITEM* line = CommandAccount();
+  if (!line) {
+    enable(true);
+    return;
+  }
+  TransInvoke(static_cast<short>(card->hFolder), static_cast<short>(line->hAccount), mode, DeskFont(), &Frame(),
+              static_cast<std::int32_t>(Desk().hwndHelp), static_cast<std::int32_t>(FrameHandle()));
+  enable(true);
+  AccountsSourceClear();
+}
+
+void FrameM_RecalculateClick() {
+  _CARDITEM* card = SelectedCard();
+  if (!card) {
+    ErrorBox(Text(643), 0, MB_INFORMATION);
+    return;
+  }
+  auto* line = Line(FirstWithEmphasis(AccountsCnr(), CRA_SELECTED));
+  if (!line) return;
+  const HWND book = GetHWND(BookTitle(String(card->text), String(line->name)));
+  short file = 0;
+  AInfo keys;
+  ProfileCache profile = 0;
+  const auto number = static_cast<short>(card->hFolder);
+  const auto account = static_cast<short>(line->hAccount);
+  if (RecordOpenFile(&file, &keys, &profile, number, account) == 0 &&
+      RecordUpdateBalance(file, &keys, profile, number, account) == 0 && book)
+    WinSendMsg(book, UM_LEDGER_RELOAD, 0, 0);
+  if (file > 0) CLOSEINDEXFILE(file);
+  if (profile) PrfClose(static_cast<HINI>(profile));
+  // The desk's own line shows the new balance at once.
+  FrameAccountsRefresh(number, account);
 }

@@ -4,6 +4,8 @@
 // controls, the records of its two containers, the desk-wide state and the handlers that one
 // file calls in another.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
@@ -227,6 +229,8 @@ void FrameM_AccountNewClick();
 void FrameM_AccountEditClick();
 void AccountsMenuInit();
 void AccountsContextMenu(_ACCOUNTITEM* line);
+void DeskTransInvoke(short mode);
+void FrameM_RecalculateClick();
 _ACCOUNTITEM* CommandAccount(_ACCOUNTITEM* after = nullptr);
 
 // ---- Desktop objects and the start-up pass -------------------------------------------------
@@ -238,3 +242,34 @@ void CardObjectNew(const _FOLDER& folder);
 void CardObjectSetup(const _FOLDER& folder);
 void CardObjectDestroy(short card);
 String ProgramDirectory();
+// The id of an account's program object on the desktop.
+String AccountObjectId(short card, short account);
+
+// ---- Net worth and account status ------------------------------------------------------------
+struct NetworthLine {
+  String szName, szBalance;
+  short sType = 0, bClosed = 0, hAccount = 0;
+};
+void NetworthLineParse(const String& text, NetworthLine* line);
+void NetworthDialogRegister();
+void FrameM_NetworthClick();
+void FrameM_StatusCloseClick();
+
+// ---- Deleting accounts, drag and drop --------------------------------------------------------
+void DeleteDialogRegister();
+void FrameM_AccountDeleteClick();
+void ContainerDragStart(HWND cnr, PRECORDCORE line, short number, short kind);
+void AccountsInitDrag(CNRDRAGINIT* init);
+void CardsInitDrag(CNRDRAGINIT* init);
+MRESULT AccountsDropAnswer(CNRDRAGINFO* over);
+void AccountsDropHelp(CNRDRAGINFO* help);
+
+// ---- CSV export ----------------------------------------------------------------------------
+// A field in double quotes, a quote inside it doubled; a line of such fields, comma-separated.
+std::string CsvField(const String& value);
+std::string CsvLine(const std::vector<String>& values);
+void CsvDialogRegister();
+void CsvExportShow();
+
+// ---- Sizing bar --------------------------------------------------------------------------
+void SizeBarMoved();

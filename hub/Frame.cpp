@@ -9,6 +9,7 @@
 #include "hub/Desk.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Files.h"
+#include "posting/Posting.h"
 #include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
 #include "store/ErrorLog.h"
@@ -103,12 +104,62 @@ constexpr FieldPlace kFields[] = {
     {kStatusBottom, kFieldAccessed, "Accessed:", 131, 128}, {kStatusBottom, kFieldReconciled, "Reconciled:", 261, 128},
 };
 
+// The sizing bar between the containers. Pressed, it follows the pointer sideways until the
+// button is released; each move gives the containers their new widths. Neither container
+// becomes narrower than kMinContainer.
+constexpr LONG kMinContainer = 24;
+struct BarDrag {
+  bool on = false;
+  LONG pressX = 0;
+};
+BarDrag& Drag() {
+  static BarDrag drag;
+  return drag;
+}
+
+void SizeBarFollow(LONG pointerX) {
+  const HWND bar = SizeBarHandle();
+  SWP s, cards;
+  WinQueryWindowPos(bar, &s);
+  WinQueryWindowPos(CardsCnr(), &cards);
+  const RECTL c = Frame().GetClientRect();
+  LONG x = s.x + pointerX - Drag().pressX;
+  // The cards container keeps kMinContainer, and so does the accounts container at the right.
+  const LONG lowest = cards.x + 6 + kMinContainer, highest = c.xRight - 6 - kMinContainer - 10;
+  x = std::max(lowest, std::min(x, highest));
+  if (x == s.x) return;
+  WinSetWindowPos(bar, 0, x, s.y, 0, 0, SWP_MOVE);
+  SizeBarMoved();
+}
+
 MRESULT DSizeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_PAINT) {
-    GuiFillBackground(hwnd);
-    return 0;
+  switch (msg) {
+    case WM_PAINT: {
+      HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+      if (WinIsWindowVisible(hwnd)) GuiFillBackground(hwnd, hps);
+      WinEndPaint(hps);
+      return 0;
+    }
+    case WM_PRESPARAMCHANGED:
+      WinInvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_COMMAND:
+      return 0;
+    case WM_BUTTON1DOWN:
+      Drag().on = true;
+      Drag().pressX = SHORT1FROMMP(mp1);
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+    case WM_MOUSEMOVE:
+      if (Drag().on) SizeBarFollow(static_cast<SHORT>(SHORT1FROMMP(mp1)));
+      return 1;
+    case WM_BUTTON1UP:
+      Drag().on = false;
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+    case WM_CLOSE:
+      return 0;
+    default:
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
   }
-  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
 }
 
 constexpr std::int32_t kTextDesk = 19, kTextHelpTitle = 49, kTextHelp = 51, kTextBalance = 297,
@@ -251,6 +302,15 @@ void DispatchCommand(USHORT id) {
     case kMenuAccountClose: FrameM_AccountCloseClick(); break;
     case kMenuAccountNew: FrameM_AccountNewClick(); break;
     case kMenuAccountEdit: FrameM_AccountEditClick(); break;
+    case kMenuAccountDelete: FrameM_AccountDeleteClick(); break;
+    case kMenuCreateRecord: DeskTransInvoke(kTransNew); break;
+    case kMenuImportOfx: DeskTransInvoke(kTransImportOfx); break;
+    case kMenuImportQifStatement: DeskTransInvoke(kTransImportQif); break;
+    case kMenuRecalculate: FrameM_RecalculateClick(); break;
+    case kMenuExportCsv: CsvExportShow(); break;
+    case kMenuNetWorth: FrameM_NetworthClick(); break;
+    case kMenuStatusRestore: FrameM_NetworthClick(); break;
+    case kMenuStatusClose: FrameM_StatusCloseClick(); break;
     case kMenuExportQif: DeskQifExportStart(); break;
     case kMenuBudgets: DeskBudgetsShow(); break;
     case kMenuCalculator: DeskCalculatorShow(); break;
@@ -274,6 +334,8 @@ void DispatchTool(USHORT id) {
     case kTbGraphs: DeskGraphsShow(); break;
     case kTbBackup: DeskBackupStart(); break;
     case kTbBudgets: DeskBudgetsShow(); break;
+    case kTbNetWorth: FrameM_NetworthClick(); break;
+    case kTbCreateRecord: DeskTransInvoke(kTransNew); break;
     case kTbDetails: DeskDetailsViewToggle(); break;
     default: break;
   }
@@ -305,6 +367,14 @@ void DispatchControl(USHORT id, USHORT code, MPARAM mp2) {
       case CN_HELP:
         WinSendMsg(Desk().hwndHelp, HM_DISPLAY_HELP, cards ? 1257 : 1258, HM_RESOURCEID);
         break;
+      case CN_INITDRAG:
+        if (cards) CardsInitDrag(reinterpret_cast<CNRDRAGINIT*>(mp2));
+        else AccountsInitDrag(reinterpret_cast<CNRDRAGINIT*>(mp2));
+        break;
+      case CN_DROPHELP:
+        if (!cards) AccountsDropHelp(reinterpret_cast<CNRDRAGINFO*>(mp2));
+        break;
+      case CN_DROP: break;  // offered over an account line; taken, and nothing changes
       default: break;
     }
     return;
@@ -343,6 +413,9 @@ void DeskRegisterClasses() {
   WinRegisterClass(GuiAppInfo(), "DSize", DSizeProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
   DeskIconsRegister();
   CardDialogRegister();
+  NetworthDialogRegister();
+  DeleteDialogRegister();
+  CsvDialogRegister();
 }
 
 // ---- Start-up ---------------------------------------------------------------------------
@@ -459,6 +532,21 @@ void FrameLayout() {
   WinInvalidateRect(frame, nullptr, FALSE);
 }
 
+void SizeBarMoved() {
+  if (!WinIsWindowVisible(FrameHandle()) || !SizeBarHandle()) return;
+  const RECTL c = Frame().GetClientRect();
+  const LONG x = c.xLeft, cx = c.xRight - c.xLeft;
+  SWP bar, cards, accounts;
+  WinQueryWindowPos(SizeBarHandle(), &bar);
+  WinQueryWindowPos(CardsCnr(), &cards);
+  WinQueryWindowPos(AccountsCnr(), &accounts);
+  const LONG cardsWidth = bar.x - cards.x - 6;
+  const LONG accountsX = cardsWidth + x + 22;
+  WinSetWindowPos(CardsCnr(), 0, 0, 0, cardsWidth, cards.cy, SWP_SIZE);
+  WinSetWindowPos(AccountsCnr(), 0, accountsX, accounts.y, cx - accountsX - x - 6, accounts.cy, SWP_MOVE | SWP_SIZE);
+  WinInvalidateRect(FrameHandle(), nullptr, TRUE);
+}
+
 // ---- Close ----------------------------------------------------------------------------------
 short FrameClose() {
   HINI hIni = PrfOpen(String(kSettingsProfile));
@@ -524,6 +612,9 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       FrameLayout();
       return 0;
     case WM_CONTROL:
+      // The drag-over answer is the procedure's result.
+      if (SHORT1FROMMP(mp1) == kAccountsCnr && SHORT2FROMMP(mp1) == CN_DRAGOVER)
+        return AccountsDropAnswer(reinterpret_cast<CNRDRAGINFO*>(mp2));
       if (!GuiEventLoop(msg)) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
       DispatchControl(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
       GuiEventLoop(0);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::int32_t kTextBalance = 297, kTextAccounts = 302, kTextNetWorth = 613, kTextNoMemory = 635,
+constexpr std::int32_t kTextBalance = 297, kTextNetWorth = 613, kTextNoMemory = 635,
                        kTextNoDragInfo = 641;
 
 void CloseCache(ProfileCache* cache) {
@@ -34,7 +34,7 @@ void PopupCommand(USHORT id) {
     case 3201: FrameM_AccountAccessClick(); break;
     case 3202: FrameM_AccountCloseClick(); break;
     case 3203: FrameM_AccountNewClick(); break;
-    case 3204: break;  // deleting accounts: not part of the desk yet
+    case 3204: FrameM_AccountDeleteClick(); break;
     case 3205: FrameM_AccountEditClick(); clear = false; break;
     case 3206: DeskQifExportStart(); break;
     default: break;
@@ -42,8 +42,9 @@ void PopupCommand(USHORT id) {
   if (clear) AccountsSourceClear();
 }
 
-// The shredder's discard of a drag the desk started from one of its containers: dragged
-// accounts (their container name begins like text 302) or a dragged card.
+// The shredder's discard of a drag the desk started from one of its containers. What is
+// destroyed follows what was dragged: the items' kind and the lines that carry the source
+// emphasis, never a text of the language module.
 ULONG Discard(MPARAM dragInfo) {
   PDRAGINFO info = DrgAccessDraginfo(dragInfo);
   if (!info) {
@@ -54,12 +55,13 @@ ULONG Discard(MPARAM dragInfo) {
   if (PDRAGITEM item = DrgQueryDragitemPtr(info, 0)) DrgQueryStrName(item->hstrContainerName, sizeof name, name);
   DrgDeleteDraginfoStrHandles(info);
   DrgFreeDraginfo(info);
+  const std::string kind(name);
+  const bool accounts = kind == "Account" && FirstWithEmphasis(AccountsCnr(), CRA_SOURCE);
+  const bool card = kind == "Folder" && FirstWithEmphasis(CardsCnr(), CRA_SOURCE);
+  if (!accounts && !card) return DRR_ABORT;
   Desk().bContextSource = 1;
-  if (GuiStrLeft(String(name), 7) == GuiStrLeft(Text(kTextAccounts), 7)) {
-    // Deleting accounts is not part of the desk yet.
-  } else {
-    FrameM_CardDestroyClick();
-  }
+  if (accounts) FrameM_AccountDeleteClick();
+  else FrameM_CardDestroyClick();
   AccountsSourceClear();
   Desk().bContextSource = 0;
   return DRR_TARGET;

@@ -69,7 +69,7 @@ void AccountObjectCreate(short card, const _ACCOUNT& account, const String& titl
   if (!WinQueryObject(folderId)) return;
   static constexpr const char* kIcons[] = {"bank", "credit", "cash", "asset", "liabil", "invest"};
   const String pd = ProgramDirectory();
-  const String id = String("<QDACC322") + GuiStr(card) + GuiStr(account.hAccount) + String(">");
+  const String id = AccountObjectId(card, account.hAccount);
   String setup = String("OBJECTID=") + id + String(";STARTUPDIR=") + pd + String(";CCVIEW=NO;EXENAME=") + pd +
                  String(account.sType == kAccountInvestment ? "qdledgeri.exe;" : "qdledger.exe;") +
                  String("PARAMETERS=0 ") + GuiStr(card) + String(" ") + GuiStr(account.hAccount);

@@ -63,11 +63,29 @@ void CodesReadList(_WINDOW* list, short deleted);
 void ClassesReadList(_WINDOW* list, short deleted);
 void AccountsReadList(_WINDOW* list, short card, short brackets);
 void MemorizedReadList(_WINDOW* list, short deletedOnly, short withSplits);
+void CategoriesReadList(_WINDOW* list, short type, short clear, short deleted, short withType, short options);
+// Refills the open editor's payee list after memorized transactions changed elsewhere.
+void MemorizedRereadList(short card);
 
 // Memorizing a line just entered under its payee (memorize: the Memorize toggle's state;
 // the profile handle cache stays open for the caller), and undoing a recall (F3).
 void MemorizeTransaction(std::int32_t line, std::int32_t* profile, short memorize);
 void MemorizedUndo();
+
+// Transfers to another card's account: the choice of card and account for the selected
+// line (1 chosen, 0 not; clear non-zero takes the choice back), and the mirror written
+// there after the line was saved (0 done or nothing to do, else RecordWrite's result).
+struct _ACCOUNT;
+short GridCBFolderClick(_WINDOW* owner, short clear);
+short TransferRecord(std::int32_t line, _ACCOUNT* account, _REC* record);
+
+// Rewrites every record of the editor's card that refers to an item: kind 0 a code, 2 a
+// class, 3 a postdated item; clear non-zero removes the reference. 0 done, 1 a write failed.
+short ItemUpdateRecords(std::int32_t item, short kind, short clear);
+
+// The record lock key: minus the three-digit key given, 0 when cancelled.
+short RecordLock(_WINDOW* owner, std::int32_t helpWindow);
+short RecordUnlock(_WINDOW* owner, std::int32_t helpWindow);
 
 // The editor's window (0 while none is open).
 HWND TransEditorWindow();

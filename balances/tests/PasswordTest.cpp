@@ -127,6 +127,14 @@ TEST_F(Password, ClosingTheDialogRefuses) {
   EXPECT_EQ(Check({nullptr}), 1);
 }
 
+TEST_F(Password, ADialogEndedWithoutTheRightPasswordRefuses) {
+  // The dialog's loop can end with 0 for reasons of its own (a quit already pending in the
+  // program); only a typed password that matched the stored hash opens the card.
+  SetPassword("Secret");
+  pmtest::QueueDialogAction([](HWND dlg) { WinDismissDlg(dlg, 0); });
+  EXPECT_EQ(FolderAllowAccess(kCard, nullptr), 1);
+}
+
 TEST_F(Password, UnreadableCardIsLoggedAndShown) {
   balances_test::DebugOn();
   EXPECT_EQ(FolderAllowAccess(0, nullptr), 1);

@@ -503,11 +503,15 @@ TEST_F(DeskTest, ACardDroppedOnTheShredderIsDestroyedAndABadDragIsRefused) {
     DrgFreeDraginfo(info);
     return r;
   };
-  // Accounts dragged: the delete command (not part of the desk yet); the cards stay.
-  EXPECT_EQ(discard("Accounts"), DRR_TARGET);
+  // A kind the desk never drags destroys nothing, whatever the language module's words.
+  EXPECT_EQ(discard("Accounts"), DRR_ABORT);
+  EXPECT_EQ(discard("Cards"), DRR_ABORT);
+  EXPECT_EQ(Cards().size(), 2u);
+  // Accounts dragged while no account line carries the drag's mark: nothing either.
+  EXPECT_EQ(discard("Account"), DRR_ABORT);
   EXPECT_EQ(Cards().size(), 2u);
   pmtest::QueueMessageBoxAnswer(MBID_YES);
-  EXPECT_EQ(discard("Cards"), DRR_TARGET);
+  EXPECT_EQ(discard("Folder"), DRR_TARGET);
   ASSERT_EQ(Cards().size(), 1u);
   EXPECT_STREQ(Cards()[0]->text, "Household") << "the dragged card, not the selected one";
   EXPECT_EQ(Desk().bContextSource, 0);

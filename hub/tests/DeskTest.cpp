@@ -212,7 +212,7 @@ TEST_F(DeskTest, OpeningAnAccountStartsOneBookWithALineTokenAndThenActivatesIt) 
   const short account = AddAccount({card, "Cheque account", kAccountBank, 0});
   // Without the account's desktop object the desk starts the book program itself.
   Open();
-  if (HOBJECT o = WinQueryObject(String("<QDACC32211>"))) WinDestroyObject(o);
+  if (HOBJECT o = WinQueryObject(String("<QDACC322_1_1>"))) WinDestroyObject(o);
   ASSERT_EQ(Lines().size(), 1u);
   _ACCOUNTITEM* line = Lines()[0];
   SetEmphasis(AccountsCnr(), &line->core, CRA_SELECTED, true);
@@ -357,7 +357,7 @@ TEST_F(DeskTest, AnAccountWithADesktopObjectIsOpenedThroughItAndAnnouncedByAccou
   // The start made the suite's folder and the card's; opening the card made the account's.
   EXPECT_NE(WinQueryObject(String("<QDFOLDER322>")), 0u);
   EXPECT_NE(WinQueryObject(String("<QDFOLI3221>")), 0u);
-  const HOBJECT object = WinQueryObject(String("<QDACC32211>"));
+  const HOBJECT object = WinQueryObject(String("<QDACC322_1_1>"));
   ASSERT_NE(object, 0u);
   const auto info = wps::QueryObjectInfo(object);
   ASSERT_TRUE(info.has_value());

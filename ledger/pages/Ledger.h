@@ -99,6 +99,8 @@ bool DomesticCurrencyChecked();
 inline constexpr const char* kLedgerClass = "Ledger";
 MRESULT Ledger(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT LedgerListSubclass(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Keeps the list box class's own procedure that the subclass hands messages on to.
+void LedgerListSubclassRemember(PFNWP classProc);
 
 // ---- Notebook and small book messages ----
 void NotebookCreate(short newStyle);
@@ -136,3 +138,31 @@ void LedgerBalancesRecalcPage(const PageOnShow& page);
 
 // Status line of a notebook page.
 void PageStatusSet(ULONG pageId, const String& text);
+
+// ---- Page window: drawing, splits, selection status, font ----
+LONG LedgerLineBandColour(LONG index);
+// What the drawing shows of a line: a column's text (stars on a hidden line), the text colour
+// and the balance colour of an unselected line for the account type.
+std::string LedgerColumnText(const _LEDGERLINE* line, const char* text);
+LONG LedgerLineTextColour(const _LEDGERLINE* line);
+LONG LedgerBalanceColour(const _LEDGERLINE* line, short accountType);
+void LedgerHeadingsLayout();
+// The page's context menu, opened at the pointer; the menu shown (0 when none).
+HWND bookContextMenu(LONG x, LONG y);
+// Pointers of the program's own that mark lines (made once, registered with the platform).
+inline constexpr ULONG kPtrPostdated = 1015, kPtrFlagged = 1021, kPtrSplitsShown = 1023;
+inline constexpr ULONG kPtrSplitsHidden = 1024, kPtrHidden = 1026;
+void LedgerMarksRegister();
+short LedgerSplitsShow(short show, short index, std::int32_t hRec, HWND list, short remember);
+short LedgerSplitsToggle(short mode);
+void LedgerSelectionStatus(short index);
+void LedgerFontSet(const String& font);
+// The "ShowSplits" note of shown split lines, one per card and account (see LedgerSplits.cpp).
+String ShowSplitsApplication();
+
+// ---- Lines placed one by one ----
+short LedgerLineInsert(short index, const _REC* rec, short insert, ProfileCache* profile, HWND list, short sort);
+void LedgerLineRefresh(std::int32_t hRec, short year);
+
+// ---- Journal pass ----
+void tUpdates();

@@ -300,15 +300,6 @@ bool LedgerPageOnShow(PageOnShow* out) {
   return true;
 }
 
-namespace {
-PFNWP g_listProc = nullptr;  // the list box class's own procedure, under the subclass
-}
-
-MRESULT LedgerListSubclass(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  // The page's keys, clicks and menus come with the ledger page window.
-  return g_listProc ? g_listProc(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
 void LedgerPageCreate(short year) {
   const short current = static_cast<short>(GuiYear(GuiNow()));
   // The current year's tab goes first; the others follow in descending year order, so a
@@ -374,7 +365,7 @@ void LedgerPageCreate(short year) {
   }
   WinSetPresParam(list, PP_FONTNAMESIZE, static_cast<ULONG>(LedgerFont.Length() + 1), LedgerFont.c_str());
   PFNWP old = WinSubclassWindow(list, LedgerListSubclass);
-  if (!g_listProc) g_listProc = old;
+  LedgerListSubclassRemember(old);
 
   if (LedgerLayout.cyLine == 0) {
     LedgerLayout = _LEDGERLAYOUT{};

@@ -56,8 +56,7 @@ void LedgerPageLoad(ULONG, ULONG) {
   if (p.page->sSort >= 0 && p.page->sSort <= 5) ButtonSetPressed(kSortButtons[p.page->sSort], true);
   if (p.page->sSort >= 3 && p.page->sSort <= 5) {
     ButtonSetPressed(kTwoRows, true);
-    // The switch between one and two rows is the Expand / shrink command's, which comes with
-    // the two-row display.
+    if (!LedgerLayout.bTwoRows) FrameM_ExpandClick();
   }
 }
 

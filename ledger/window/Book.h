@@ -18,6 +18,8 @@
 
 // The book's own: the loader hands a batch of built lines to the window thread in one trip.
 constexpr ULONG UM_LOADER_INSERT = 0x1060;    // mp1 0, mp2 LoaderBatch*; answer the last index or < 0
+// The journal pass hands the emptied page on show to the loader (the window thread fills the slot).
+constexpr ULONG UM_LOADER_START = 0x1061;
 
 // ---- Book state ----
 extern _WINDOW Frame;                 // template 3000, class "Frame"
@@ -80,3 +82,13 @@ String BookTitle();
 // Writes the main window's place and size as "Pos" of the account's ".settings" when the
 // window is restored (neither minimized nor maximized).
 void FramePosWrite();
+
+// ---- Timer tick, balance panel, editor hand-off, Records menu, two rows ----
+void FrameTimerTick();
+void BalanceDraw();
+void TransInvokeFromBook(short mode);
+void RecordsSendToEdit();
+void RecordsMenuInit();
+void FrameM_CreateClick();
+void FrameM_EditClick();
+void FrameM_ExpandClick();

@@ -66,5 +66,5 @@ void FramePaint(HPS hps) {
   _WINDOW* panel = Frame.Control(kBalancePanel);
   const LONG y = panel->GetProperty(kPropY), h = panel->GetProperty(kPropHeight);
   DrawAFrame(hps, c.xLeft, y - 4, c.xRight - 1, y + h + 4, 0);
-  // The balances themselves are drawn by the balance panel.
+  BalanceDraw();
 }

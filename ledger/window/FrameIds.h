@@ -45,6 +45,8 @@ constexpr USHORT kCmdGraphs = 2065, kCmdPrintCheques = 2066;
 // Items of the ledger context menus taken before the command table
 constexpr USHORT kCtxCreate = 3301, kCtxEdit = 3302, kCtxShred = 3303, kCtxSearch = 3305;
 constexpr USHORT kCtxReconcile = 3306, kCtxClose = 3307, kCtxAttribs = 3308, kCtxCalculator = 3100;
+constexpr USHORT kCtxMemorize = 3313, kCtxPostdate = 3314, kCtxSetFlag = 3315, kCtxCalendar = 3101;
+constexpr ULONG kLedgerMenu = 3300;  // the ledger's context menu in the resource module
 
 // Help panels
 constexpr ULONG kHelpBook = 1170, kHelpNotebook = 1194, kHelpErrors = 5009;

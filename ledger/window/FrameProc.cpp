@@ -12,6 +12,7 @@
 #include "ledger/window/Book.h"
 #include "ledger/window/FrameIds.h"
 #include "platform/pm/pmrich.h"
+#include "posting/Posting.h"
 #include "shared/help/HelpHook.h"
 #include "store/LanguageText.h"
 
@@ -53,8 +54,8 @@ const std::vector<Command>& Commands() {
         {2028, 904, "...", "FrameM_ReverseClick", nullptr},
         {kCmdArchives, 237, "...", "FrameM_ArchivesClick", nullptr},
         {kCmdClose, 70, "\tF3", "FrameM_CloseClick", FrameM_CloseClick},
-        {kCmdCreate, 448, "...\tCtrl+C", "FrameM_CreateClick", nullptr},
-        {kCmdEdit, 442, "...\tCtrl+E", "FrameM_EditClick", nullptr},
+        {kCmdCreate, 448, "...\tCtrl+C", "FrameM_CreateClick", FrameM_CreateClick},
+        {kCmdEdit, 442, "...\tCtrl+E", "FrameM_EditClick", FrameM_EditClick},
         {2036, 291, "...", "FrameM_ReCodeClick", nullptr},
         {2037, 183, "...", "FrameM_ReMemClick", nullptr},
         {2038, 110, "...", "FrameM_ReCatClick", nullptr},
@@ -70,7 +71,7 @@ const std::vector<Command>& Commands() {
         {2048, 450, "...", "FrameM_ForecastClick", nullptr},
         {2049, 451, "...", "FrameM_RangeBalanceClick", nullptr},
         {kCmdSearch, 452, "...\tCtrl+S", "FrameM_SearchClick", nullptr},
-        {2051, 453, "\tCtrl+X", "FrameM_ExpandClick", nullptr},
+        {2051, 453, "\tCtrl+X", "FrameM_ExpandClick", FrameM_ExpandClick},
         {kCmdSortDate, 138, "", "FrameM_SortDateClick", nullptr},
         {2054, 291, "", "FrameM_SortCodeClick", nullptr},
         {2055, 292, "", "FrameM_SortDescriptionClick", nullptr},
@@ -106,10 +107,17 @@ const Command* CommandOf(USHORT id) {
 // Items of the ledger context menus, taken before the command table (handlers of later parts).
 constexpr USHORT kContextIds[] = {kCtxCreate, kCtxEdit, kCtxShred, kCtxSearch, kCtxReconcile,
                                   kCtxClose, kCtxAttribs, kCtxCalculator};
-Handler ContextHandler(USHORT id) { return id == kCtxClose ? FrameM_CloseClick : nullptr; }
+Handler ContextHandler(USHORT id) {
+  switch (id) {
+    case kCtxClose: return FrameM_CloseClick;
+    case kCtxCreate: return FrameM_CreateClick;
+    case kCtxEdit: return FrameM_EditClick;
+    default: return nullptr;
+  }
+}
 
 // The transaction editor's answer to whom it serves; the transaction library provides it.
-void (*TransInvokedByHandler)(short* card, short* account) = nullptr;
+void (*TransInvokedByHandler)(short* card, short* account) = TransInvokedBy;
 
 // ---- Pre-dispatch ----
 
@@ -136,7 +144,9 @@ void RecordMoved(MPARAM mp1, MPARAM mp2) {
     for (LONG i = 0; i < n; ++i) {
       _LEDGERLINE* line = LineOf(list, i);
       if (line && line->lhRec == static_cast<std::int32_t>(mp2)) {
-        // Split lines shown under it go with it (their display belongs to the split view).
+        // Split lines shown under it go first, noted so that the journal pass shows them
+        // again under the line's new place.
+        if (line->lSplit == 2) LedgerSplitsShow(0, static_cast<short>(i), line->lhRec, list, 1);
         LineFree(line);
         WinSendMsg(list, LM_DELETEITEM, static_cast<MPARAM>(i), 0);
         return;
@@ -211,11 +221,18 @@ short FramePreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* re
     case UM_CHILD_READY:
       MenuItemsEnable(static_cast<short>(SHORT1FROMMP(mp1)), static_cast<short>(SHORT2FROMMP(mp1)));
       return 1;
-    case UM_LEDGER_CHANGED: return 1;  // the line refresh comes with the journal updates
+    case UM_LEDGER_CHANGED:
+      LedgerLineRefresh(static_cast<std::int32_t>(mp1), static_cast<short>(SHORT1FROMMP(mp2)));
+      return 1;
     case UM_LEDGER_RELOAD: LedgerReload(static_cast<short>(SHORT1FROMMP(mp1))); return 1;
     case UM_STATUS_TEXT: StatusMessageShow(static_cast<short>(SHORT1FROMMP(mp1))); return 1;
     case UM_TIMER_ENABLE: TimerEnable(static_cast<short>(SHORT1FROMMP(mp1))); return 1;
-    case UM_ENTRY_READY: return 1;     // handing records to the editor comes with it
+    case UM_ENTRY_READY: RecordsSendToEdit(); return 1;
+    case UM_LOADER_START: {
+      PageOnShow p;
+      if (LedgerPageOnShow(&p)) LedgerLoadStart(p, "..");
+      return 1;
+    }
     case UM_LOADER_INSERT: *result = static_cast<MRESULT>(LoaderInsertBatch(reinterpret_cast<LoaderBatch*>(mp2))); return 1;
     case WM_HELP: HelpShow(kHelpBook); return 1;
     case WM_COMMAND: {
@@ -278,7 +295,12 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case GUI_THREAD_ENDED:
       FrameThreadEnded(Thread::FromMP(mp1), static_cast<int>(mp2));
       return GuiDefFrameProc(hwnd, msg, mp1, mp2);
-    case WM_INITMENU: return GuiDefFrameProc(hwnd, msg, mp1, mp2);  // the menus' set-up comes later
+    case WM_INITMENU:
+      if (SHORT1FROMMP(mp1) == kMenuRecords) RecordsMenuInit();
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+    case GUI_TIMER:
+      if (SHORT1FROMMP(mp1) == kTimer) FrameTimerTick();
+      return 0;
     case WM_CONTROL:
       if (!GuiEventLoop(static_cast<ULONG>(mp1))) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
       Control(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
@@ -338,8 +360,7 @@ void FrameThreadEnded(Thread ended, int) {
   } else if (ThreadIt && ended == ThreadIt) {
     ThreadIt = Thread();
   }
-  // The balance panel's drawing comes with the panel itself.
-  (void)repaint;
+  if (repaint) BalanceDraw();
   if (bCloseWhenIdle && !ThreadRecsLoad && !ThreadUpdates && !ThreadIt) {
     Frame.Dismiss(0);
     return;

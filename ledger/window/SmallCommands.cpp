@@ -7,13 +7,8 @@
 void FrameM_FirstLineClick() { LedgerGoToMonth(0); }
 void FrameM_LastLineClick() { LedgerGoToMonth(13); }
 
-// Both open the transaction editor from the book (modes 2 and 3), which the transaction
-// library brings; until then they do nothing.
-void FrameM_ImportOFXClick() {}
-void FrameM_ImportQIFClick() {}
-
-// The two-row display is switched by the Expand / shrink command, not part of the book yet.
-void FrameM_ExpandToggleClick() {}
+// The two-row toggle button gives the Expand / shrink command.
+void FrameM_ExpandToggleClick() { FrameM_ExpandClick(); }
 
 void FrameM_ShowIDClick() {
   PageOnShow p;

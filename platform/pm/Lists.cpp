@@ -181,6 +181,7 @@ class OwnerDraw : public QStyledItemDelegate {
   ListCtl* ctl;
   QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override;
   void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override;
 };
 
 struct ListCtl : Control, Items {
@@ -195,7 +196,9 @@ struct ListCtl : Control, Items {
   std::string TextAt(int i) const override { return list->item(i)->data(kBytesRole).toByteArray().toStdString(); }
   ULONG HandleAt(int i) const override { return list->item(i)->data(kHandleRole).toUInt(); }
   void Insert(int i, const std::string& t) override {
-    auto* it = new QListWidgetItem(QString::fromUtf8(t.c_str(), static_cast<int>(t.size())));
+    // An owner-drawn list keeps each item's text once (its bytes): the owner draws the item,
+    // and the list's own drawing of an item the owner leaves takes the text from the bytes.
+    auto* it = ownerDraw ? new QListWidgetItem() : new QListWidgetItem(QString::fromUtf8(t.c_str(), static_cast<int>(t.size())));
     it->setData(kBytesRole, QByteArray(t.data(), static_cast<int>(t.size())));
     it->setData(kHandleRole, 0u);
     ++quiet;
@@ -205,7 +208,7 @@ struct ListCtl : Control, Items {
   void SetTextAt(int i, const std::string& t) override {
     auto* it = list->item(i);
     it->setData(kBytesRole, QByteArray(t.data(), static_cast<int>(t.size())));
-    it->setText(QString::fromUtf8(t.c_str(), static_cast<int>(t.size())));
+    if (!ownerDraw) it->setText(QString::fromUtf8(t.c_str(), static_cast<int>(t.size())));
     list->viewport()->update(list->visualItemRect(it));  // the same text redraws too
   }
   void SetHandleAt(int i, ULONG h) override { list->item(i)->setData(kHandleRole, h); }
@@ -303,6 +306,13 @@ QSize OwnerDraw::sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) c
   if (ctl->itemWidth > 0) s.setWidth(ctl->itemWidth);
   else if (ctl->ownerDraw) s.setWidth(ctl->list->viewport()->width());
   return s;
+}
+
+void OwnerDraw::initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const {
+  QStyledItemDelegate::initStyleOption(o, i);
+  if (!ctl->ownerDraw) return;
+  o->text = QString::fromUtf8(i.data(kBytesRole).toByteArray());
+  o->features |= QStyleOptionViewItem::HasDisplay;
 }
 
 void OwnerDraw::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {

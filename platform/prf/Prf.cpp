@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/prf/BinaryProfile.h"
 #include "platform/prf/National.h"
 #include "platform/prf/ProfileFile.h"
 
@@ -24,7 +25,7 @@ struct Handle {
   // Recursive: the thread that began an update keeps it locked until the update ends, and
   // makes its own calls meanwhile.
   std::recursive_mutex m;
-  std::unique_ptr<prf::ProfileFile> file;  // null once closed
+  std::unique_ptr<prf::Store> file;  // null once closed
   int depth = 0;                           // open PrfBeginUpdate calls
   bool rollbackAsked = false;              // some PrfEndUpdate of the nest said no
 };
@@ -164,13 +165,23 @@ ULONG copyOut(const std::string& bytes, void* buffer, ULONG room) {
   return n;
 }
 
-}  // namespace
 
-HINI PrfOpenProfile(const char* fileName) {
+// Profiles of the old releases are OS/2 binary files: they are read in place and never
+// written, so the user's only copy stays as it was; everything else must be one of ours.
+std::unique_ptr<prf::Store> OpenStore(const std::string& path, bool create) {
+  if (prf::IsBinaryProfileFile(path)) return prf::OpenBinaryProfile(path);
+  if (!create) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) return prf::OpenBinaryProfile(path);
+  }
+  return prf::ProfileFile::open(path);
+}
+
+HINI OpenHandle(const char* fileName, bool create) {
   if (!fileName || !*fileName) return 0;
   std::string path(fileName);
   std::replace(path.begin(), path.end(), '\\', '/');
-  auto file = prf::ProfileFile::open(path);
+  auto file = OpenStore(path, create);
   if (!file) return 0;
   auto h = std::make_shared<Handle>();
   h->file = std::move(file);
@@ -183,6 +194,12 @@ HINI PrfOpenProfile(const char* fileName) {
   t.open.emplace(id, std::move(h));
   return id;
 }
+
+}  // namespace
+
+HINI PrfOpenProfile(const char* fileName) { return OpenHandle(fileName, true); }
+
+HINI PrfOpenProfileNoCreate(const char* fileName) { return OpenHandle(fileName, false); }
 
 BOOL PrfCloseProfile(HINI hini) {
   if (hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE) return 0;

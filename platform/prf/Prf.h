@@ -33,7 +33,15 @@ constexpr HINI HINI_SYSTEMPROFILE = 0xFFFFFFFEu;
 // Opens a profile file, creating it when missing. Relative names resolve against the
 // current directory; "\" is taken as "/". 0 when the file cannot be opened or created, or
 // is not a profile (another database, not a database at all): such a file is left untouched.
+// An OS/2 binary profile (a file beginning with its header mark) of the old releases is
+// opened read-only in place: its applications and keys list in their stored order, and
+// writes and deletes through any handle change a copy in memory that every later read of
+// this process sees, while the file is never written (platform/prf/BinaryProfile.h).
 HINI PrfOpenProfile(const char* fileName);
+// As PrfOpenProfile, but a missing file is not created: it opens as an empty profile held
+// in memory, whose writes last for the process as those of an old binary profile do. For
+// readers of trees that must stay as they are.
+HINI PrfOpenProfileNoCreate(const char* fileName);
 
 // Closes a handle from PrfOpenProfile; this thread's update still open on it is rolled
 // back (another thread's update is waited for). The file is brought up to date with its

@@ -14,45 +14,47 @@
 #include <string>
 #include <string_view>
 
+#include "platform/prf/Store.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace prf {
 
-class ProfileFile {
+class ProfileFile : public Store {
  public:
   // Opens or creates the file at path. nullptr when it cannot be opened or created, or
   // when it is not a profile; a file that is refused is not written to.
   static std::unique_ptr<ProfileFile> open(const std::string& path);
-  ~ProfileFile();
+  ~ProfileFile() override;
   ProfileFile(const ProfileFile&) = delete;
   ProfileFile& operator=(const ProfileFile&) = delete;
 
-  std::optional<std::uint64_t> valueSize(std::string_view app, std::string_view key);
+  std::optional<std::uint64_t> valueSize(std::string_view app, std::string_view key) override;
   // At most maxBytes of the value. nullopt when absent, or on an error, which then sets
   // *failed: a read-modify-write must not take a failed read for an absent key.
   std::optional<std::string> value(std::string_view app, std::string_view key,
-                                   std::uint64_t maxBytes, bool* failed = nullptr);
-  bool write(std::string_view app, std::string_view key, std::string_view data);
-  bool deleteKey(std::string_view app, std::string_view key);
-  bool deleteApp(std::string_view app);
+                                   std::uint64_t maxBytes, bool* failed = nullptr) override;
+  bool write(std::string_view app, std::string_view key, std::string_view data) override;
+  bool deleteKey(std::string_view app, std::string_view key) override;
+  bool deleteApp(std::string_view app) override;
   // Name lists, each name ended by a zero byte, the list by one more. nullopt for the key
   // list of an application that does not exist.
-  std::optional<std::string> keyList(std::string_view app);
-  std::optional<std::string> appList();
+  std::optional<std::string> keyList(std::string_view app) override;
+  std::optional<std::string> appList() override;
 
   // A write transaction (BEGIN IMMEDIATE): holds the file's write lock until commit or
   // rollback, so that what is read inside stays true until the commit.
-  bool begin();
-  bool commit();
-  void rollback();
+  bool begin() override;
+  bool commit() override;
+  void rollback() override;
   // True while a transaction begun here is still open (an I/O error can end it early).
-  bool inTransaction() const;
+  bool inTransaction() const override;
 
   // Copies what the write-ahead log holds into the file itself, as far as no reader of
   // another program still needs it, so that a program that copies the bare file (a backup)
   // gets every commit. Never waits.
-  void checkpoint();
+  void checkpoint() override;
 
  private:
   ProfileFile() = default;

@@ -3,6 +3,7 @@
 // the record of one line of its transaction list, the control ids of dialog 3000 and small
 // helpers over the list.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/gui/window/Window.h"
@@ -11,6 +12,7 @@
 #include "platform/pm/pmrich.h"
 #include "posting/Posting.h"
 #include "store/Frame.h"
+#include "calculator/Calculator.h"
 
 // ---- Dialog 3000 ----
 inline constexpr USHORT kEntryTemplate = 3000;
@@ -71,6 +73,11 @@ struct EntryModuleData {
   short cxNumberColumn = 0, cxAmountColumn = 0;
   LONG cxChar = 8;
   short bImportStop = 0;
+  // The statement readers, null while they are not installed; the calculator's entry point.
+  std::function<void()> importOfx, importQif;
+  std::function<String(_WINDOW*)> calculator = CalculateIt;
+  Thread ThreadImport;                 // the running statement import, null when none
+  String undoTexts[7];                 // number, payee, credit, debit, category, class, memo before a recall
   FIELDINFO* columns[kEntryColumns] = {};
   PFNWP listProc = nullptr;  // the list's procedure before the subclassing
   bool hookInstalled = false;
@@ -135,4 +142,20 @@ void PanelLayout(short position);
 void PanelScroll(USHORT command);
 void LineAttribute(USHORT id);
 void ApplySplitSum(_ENTRYLINE* top);
-void EntryClose();
+void Frame1CB_PayeeEnter();
+void EntryPointerHit(LONG x, LONG y);
+void LockRegister(HMODULE module);
+void XFolderRegister(HMODULE module);
+void MemSplitsRegister(HMODULE module);
+MRESULT FrameDragOver(MPARAM dragInfo);
+void FrameCNDrop(MPARAM dragInfo);
+void FrameDropHelp(MPARAM dragInfo);
+void Frame1M_ImportOFXClick();
+void Frame1M_ImportQIFClick();
+void Frame1M_CancelClick();
+void EntryThreadEnded(const Thread& thread);
+void Frame1CB_PostdateClick();
+void Frame1PB_EditPostClick();
+void Frame1CB_HideClick();
+void CalculatorClick(USHORT field);
+void SettingsClick();

@@ -57,7 +57,7 @@ const DLGTEMPLATE kTemplate = {
         {WC_BUTTON, kDeleted, "Deleted", 238, 146, 90, 10, kAutoBox},
         {WC_BUTTON, kCleared, "Cleared", 238, 146, 90, 10, kAutoBox},
         {WC_BUTTON, kVoided, "Voided", 238, 146, 90, 10, kAutoBox},
-        {WC_BUTTON, kTransferCard, "Transfer to ATM account...", 238, 146, 90, 10, kBox},
+        {WC_BUTTON, kTransferCard, "ATM transfer...", 238, 146, 90, 10, kBox},
         {WC_SCROLLBAR, kPanelScroll, "", 330, 142, 8, 46, SBS_VERT},
         {WC_BUTTON, kForeign, "Foreign currency...", 4, 156, 100, 13, BS_PUSHBUTTON | WS_DISABLED | WS_TABSTOP | WS_GROUP},
         {WC_BUTTON, kEditPost, "Change postdate selection...", 108, 156, 120, 13, BS_PUSHBUTTON | WS_DISABLED | WS_TABSTOP},
@@ -158,26 +158,33 @@ void PickDate() {
 void Command(USHORT id) {
   switch (id) {
     case kMenuSave: case kSave: Frame1M_SaveClick(); break;
-    case kMenuCancel: EntryClose(); break;
+    case kMenuCancel: Frame1M_CancelClick(); break;
     case kMenuAppend: case kAppend: Frame1M_AppendClick(); break;
     case kMenuAsSplit: case kAsSplit: Frame1M_AsSplitClick(); break;
     case kMenuChange: case kChange: Frame1M_ChangeClick(); break;
     case kMenuRemove: case kRemove: Frame1M_RemoveClick(); break;
     case kMenuHelp: HelpPanel(1038); break;
+    case kMenuSettings: SettingsClick(); break;
+    case kMenuImportOfx: Frame1M_ImportOFXClick(); break;
+    case kMenuImportQif: Frame1M_ImportQIFClick(); break;
     case kDateButton: PickDate(); break;
-    // The settings notebook, the statement imports, the calculator, the
-    // foreign currency dialog, postdating and the budget dialog arrive with their windows.
+    case kCreditCalc: CalculatorClick(kCredit); break;
+    case kDebitCalc: CalculatorClick(kDebit); break;
+    case kEditPost: Frame1PB_EditPostClick(); break;
+    // The foreign currency dialog and the budget dialog arrive with their windows.
     default: break;
   }
 }
 
-void Control(USHORT id, USHORT code, MPARAM mp2) {
+MRESULT Control(USHORT id, USHORT code, MPARAM mp2) {
   switch (id) {
     case kDate: case kCredit: case kDebit: case kMemo:
       if (code == EN_SETFOCUS || code == EN_KILLFOCUS) EntryFieldFocus(id, code);
       break;
     case kNumber: case kPayee: case kCategory: case kClass:
-      if (code == CBN_SHOWLIST) {
+      if (id == kPayee && code == CBN_ENTER) {
+        Frame1CB_PayeeEnter();
+      } else if (code == CBN_SHOWLIST) {
         Entry().idLastFocus = static_cast<short>(id);
         EFGainedFocus();
       } else if (id == kCategory && code == CBN_LBSELECT) {
@@ -191,6 +198,15 @@ void Control(USHORT id, USHORT code, MPARAM mp2) {
       if (code == BN_CLICKED || code == BN_DBLCLICKED) LineAttribute(id);
       break;
     case kDeleted: if (code == BN_CLICKED) LineAttribute(id); break;
+    case kHide: if (code == BN_CLICKED || code == BN_DBLCLICKED) Frame1CB_HideClick(); break;
+    case kPostdate: if (code == BN_CLICKED) Frame1CB_PostdateClick(); break;
+    case kTransferCard:
+      if (code == BN_CLICKED) {
+        // The box's state before the click decides: a ticked box clears the transfer.
+        const short before = Check(kTransferCard);
+        SetCheck(kTransferCard, GridCBFolderClick(&Entry().wTransMain, before));
+      }
+      break;
     case kUseSplitSum: if (code == BN_CLICKED) Frame1CB_SplitSumClick(); break;
     case kList:
       if (code == CN_EMPHASIS) {
@@ -202,6 +218,15 @@ void Control(USHORT id, USHORT code, MPARAM mp2) {
         LineOpen(ne ? reinterpret_cast<_ENTRYLINE*>(ne->pRecord) : nullptr);
       } else if (code == CN_HELP) {
         HelpPanel(1039);
+      } else if (code == CN_DRAGOVER || code == CN_DRAGAFTER) {
+        auto* di = reinterpret_cast<CNRDRAGINFO*>(mp2);
+        return FrameDragOver(di ? di->pDragInfo : 0);
+      } else if (code == CN_DROP) {
+        auto* di = reinterpret_cast<CNRDRAGINFO*>(mp2);
+        if (di) FrameCNDrop(di->pDragInfo);
+      } else if (code == CN_DROPHELP) {
+        auto* di = reinterpret_cast<CNRDRAGINFO*>(mp2);
+        if (di) FrameDropHelp(di->pDragInfo);
       }
       break;
     case kMemorize:
@@ -211,10 +236,14 @@ void Control(USHORT id, USHORT code, MPARAM mp2) {
         HINI h = PrfOpen(kSettingsProfile);
         PrfPutStruct(h, AccountApplication(Entry().hFolder, Entry().hAccount, ".settings"), "Memorize", &state, 2, 1);
         PrfClose(h);
+      } else if (code == PBN_POINTEROVER) {
+        const bool on = WinQueryButtonCheckstate(EntryDlg(), kMemorize) != 0;
+        SetFieldText(kStatusField, EntryText(on ? 155 : 133));
       }
       break;
     default: break;
   }
+  return 0;
 }
 
 }  // namespace
@@ -234,6 +263,7 @@ void EntryModuleReset() {
   m.bAsSplitMode = m.bMemRecalled = m.bRecallShown = m.bChangeMode = 0;
   m.idLastFocus = 0;
   m.bImportStop = 0;
+  m.ThreadImport = Thread();
   m.removedRecords.clear();
   m.panelTop = -1;
 }
@@ -363,15 +393,20 @@ MRESULT EntryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_CONTROL: {
       if (!GuiEventLoop(msg)) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
-      Control(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
+      const MRESULT r = Control(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
       GuiEventLoop(0);
-      return 0;
+      return r;
     }
     case WM_WINDOWPOSCHANGED: {
       const auto* swp = reinterpret_cast<const SWP*>(mp1);
       if (swp && (swp->fl & SWP_SIZE)) GuiBroadcastMsg(hwnd, GUI_SIZE, 0, 0);
       break;
     }
+    case WM_CLOSE:
+      // The title bar's close is the close command: it asks about unsaved lines and waits
+      // for a running import like Cancel.
+      Frame1M_CancelClick();
+      return 0;
     case WM_DESTROY: FrameDestroy(); break;
     case WM_ACTIVATE: if (SHORT1FROMMP(mp1)) FrameActivate(); break;
     case WM_MOVE: FrameMove(hwnd); break;
@@ -380,7 +415,18 @@ MRESULT EntryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case WM_DRAWITEM:
       if (SHORT1FROMMP(mp1) == kList) return LineDraw(reinterpret_cast<OWNERITEM*>(mp2));
+      if (SHORT1FROMMP(mp1) == kMemorize) {
+        // Only the focus outline is claimed, so that none is drawn.
+        const auto* item = reinterpret_cast<const OWNERITEM*>(mp2);
+        return item && item->idItem == PBD_FOCUSFRAME ? 1 : 0;
+      }
       break;
+    case WM_BUTTON1UP:
+      EntryPointerHit(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
+      break;
+    case GUI_THREAD_ENDED:
+      EntryThreadEnded(Thread::FromMP(mp1));
+      return 0;
     default: break;
   }
   return GuiDefFrameProc(hwnd, msg, mp1, mp2);
@@ -444,6 +490,29 @@ void LineAttribute(USHORT id) {
     case kCleared: line->bCleared = state; break;
     case kVoided: line->bVoid = state; break;
     default: return;
+  }
+  RedrawList();
+}
+
+// Hiding asks for a key and keeps minus it in the line; showing again needs the same key.
+void Frame1CB_HideClick() {
+  _ENTRYLINE* line = FirstSelected();
+  if (!line) return;
+  EntryModuleData& m = Entry();
+  if (Check(kHide) != 1) {
+    const short key = RecordLock(&m.wTransMain, static_cast<std::int32_t>(m.hwndHelp));
+    if (key < -1) {
+      SetCheck(kHide, 1);
+      line->bHidden = key;
+    }
+  } else {
+    const short key = RecordUnlock(&m.wTransMain, static_cast<std::int32_t>(m.hwndHelp));
+    if (key == line->bHidden) {
+      SetCheck(kHide, 0);
+      line->bHidden = 0;
+    } else {
+      EntryMessage(EntryText(919), MB_OK | MB_ERROR, 0);
+    }
   }
   RedrawList();
 }

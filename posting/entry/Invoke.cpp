@@ -26,6 +26,9 @@ void Register() {
   GuiRegisterPicButton();
   GuiRegisterStatusBar();
   EntryRegister(module);
+  LockRegister(module);
+  XFolderRegister(module);
+  MemSplitsRegister(module);
 }
 
 void EnsureStarted() { std::call_once(g_registered, Register); }
@@ -80,7 +83,8 @@ short TransInvoke(short card, short account, short mode, const String& font, _WI
   WinSetActiveWindow(HWND_DESKTOP, hwnd);
   // The creation has told the caller already (UM_ENTRY_READY in edit mode): a second
   // message would hand the same records over twice.
-  // The statement imports (modes 2 and 3) arrive with their readers.
+  if (mode == kTransImportOfx) Frame1M_ImportOFXClick();
+  else if (mode == kTransImportQif) Frame1M_ImportQIFClick();
   return 0;
 }
 
@@ -157,12 +161,3 @@ short RecordReceiveEdit(short card, short account, std::int32_t record) {
   return 0;
 }
 
-// The close command: a list that still holds lines is dropped only when the user agrees.
-// (The statement imports, whose end it would wait for, arrive with their readers.)
-void EntryClose() {
-  EntryModuleData& m = Entry();
-  if (!m.wTransMain.Handle()) return;
-  if (FirstTop() && EntryMessage(EntryText(216), MB_YESNO | MB_QUERY, 5016) != MBID_YES) return;
-  while (_ENTRYLINE* line = FirstTop()) RemoveLine(line);
-  m.wTransMain.Unload();
-}

@@ -3,6 +3,7 @@
 // line under its payee.
 #include "posting/entry/Entry.h"
 #include "store/Accounts.h"
+#include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/ErrorLog.h"
 #include "store/Folders.h"
@@ -17,6 +18,7 @@ void ReadNames(_WINDOW* list, short deleted, Walk walk) {
   if (!list) return;
   const HWND h = list->Handle();
   WinEnableWindowUpdate(h, FALSE);
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   list->DeleteAll();
   ProfileCache cache = 0;
   std::int32_t handle = 0;
@@ -28,6 +30,7 @@ void ReadNames(_WINDOW* list, short deleted, Walk walk) {
     if (i >= 0) list->SetItemHandle(i, handle);
   }
   if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
   WinEnableWindowUpdate(h, TRUE);
 }
 
@@ -38,6 +41,9 @@ void ClassesReadList(_WINDOW* list, short deleted) { ReadNames(list, deleted, Cl
 
 void AccountsReadList(_WINDOW* list, short card, short brackets) {
   if (!list) return;
+  const HWND h = list->Handle();
+  WinEnableWindowUpdate(h, FALSE);
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   ProfileCache cache = 0;
   _ACCOUNT acct;
   short started = 0;
@@ -49,20 +55,90 @@ void AccountsReadList(_WINDOW* list, short card, short brackets) {
     if (i >= 0) list->SetItemHandle(i, acct.hAccount);
   }
   if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+  WinEnableWindowUpdate(h, TRUE);
 }
 
+void CategoriesReadList(_WINDOW* list, short type, short clear, short deleted, short withType, short options) {
+  if (!list) return;
+  const HWND h = list->Handle();
+  WinEnableWindowUpdate(h, FALSE);
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+  if (clear) list->DeleteAll();
+  ProfileCache cache = 0;
+  _CATEGORY cat;
+  cat.sCatType = type;
+  short mark = 0, started = 0;
+  String keys;
+  while (CategoriesListByType(&cache, Entry().hFolder, &cat, options, &mark, &started, &keys) == 0) {
+    if (mark != deleted) continue;
+    const String text = withType ? cat.szCat + String(cat.sCatType == kCategoryIncome ? " +" : " -") : cat.szCat;
+    const SHORT i = list->InsertItem(text, LIT_SORTASCENDING);
+    if (i >= 0) list->SetItemHandle(i, cat.hCat);
+  }
+  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+  WinEnableWindowUpdate(h, TRUE);
+}
+
+// Memorized transactions by name (the list sorts them). With deletedOnly the deleted ones,
+// each followed by its deleted split lines as "parent...split"; with withSplits 1 every
+// transaction is followed directly by its split lines, indented by five blanks.
 void MemorizedReadList(_WINDOW* list, short deletedOnly, short withSplits) {
   if (!list) return;
+  EntryModuleData& m = Entry();
   ProfileCache cache = 0;
   _MEMORIZED mem;
   short started = 0;
   String keys;
-  while (MemsList(&cache, Entry().hFolder, &mem, &started, &keys) == 0) {
+  while (MemsList(&cache, m.hFolder, &mem, &started, &keys) == 0) {
     if (mem.hParent != 0 || (mem.bDeleted != 0) != (deletedOnly != 0)) continue;
     const SHORT i = list->InsertItem(mem.szMem, LIT_SORTASCENDING);
     if (i >= 0) list->SetItemHandle(i, mem.handle);
+    if (!deletedOnly) continue;
+    _MEMORIZED split;
+    short splitStarted = 0;
+    String splitKeys;
+    while (MemsListSplits(&cache, m.hFolder, mem.handle, &split, &splitStarted, &splitKeys) == 0) {
+      if (!split.bDeleted) continue;
+      const SHORT j = list->InsertItem(GuiStrLeft(mem.szMem, 10) + "..." + split.szMem, LIT_SORTASCENDING);
+      if (j >= 0) list->SetItemHandle(j, split.handle);
+    }
+  }
+  if (withSplits == 1 && !deletedOnly) {
+    SHORT i = 0;
+    while (i < list->ItemCount()) {
+      _MEMORIZED parent;
+      parent.handle = list->GetItemHandle(i);
+      SHORT at = static_cast<SHORT>(i + 1);
+      if (MemRead(&cache, m.hFolder, &parent) == 0) {
+        _MEMORIZED split;
+        short splitStarted = 0;
+        String splitKeys;
+        while (MemsListSplits(&cache, m.hFolder, parent.handle, &split, &splitStarted, &splitKeys) == 0) {
+          if (split.bDeleted) continue;
+          const SHORT j = list->InsertItem("     " + split.szMem, at);
+          if (j >= 0) {
+            list->SetItemHandle(j, split.handle);
+            ++at;
+          }
+        }
+      }
+      i = at;
+    }
   }
   if (cache != 0) PrfClose(static_cast<HINI>(cache));
+}
+
+void MemorizedRereadList(short card) {
+  EntryModuleData& m = Entry();
+  if (m.hFolder != 0 && card != m.hFolder) return;
+  // Emptied first: refilled on top of itself it would list every name twice.
+  if (EntryDlg()) {
+    _WINDOW* payees = m.wTransMain.Control(kPayee);
+    payees->DeleteAll();
+    MemorizedReadList(payees, 0, 0);
+  }
 }
 
 std::int32_t ChequeFindNext() {
@@ -126,38 +202,3 @@ short ChequeMarkUsed(short card, short account, std::int32_t cheque) {
   return result;
 }
 
-// With the Memorize toggle on, the line becomes the memorized transaction of its payee.
-// (The question about a payee's memorized split lines comes with its dialog.)
-void MemorizeTransaction(std::int32_t lineId, ProfileCache* profile, short memorize) {
-  EntryModuleData& m = Entry();
-  _ENTRYLINE* line = LineOf(lineId);
-  if (!line || !memorize) return;
-  const String payee = GuiStrTrim(String(line->payee));
-  if (payee.IsEmpty()) return;
-  _REC rec;
-  CNGetData(LineId(line), &rec);
-  _MEMORIZED mem;
-  mem.szMem = payee;
-  const bool known = MemGetFromName(profile, m.hFolder, &mem) == 0;
-  if (known) MemRead(profile, m.hFolder, &mem);
-  mem.szMem = payee;
-  mem.lCheq = 0;
-  mem.hCode = rec.hCode;
-  mem.iAmount = RecAmount(rec);
-  mem.hCat = rec.hCat;
-  mem.hClass = rec.hClass;
-  mem.szMemo = GuiStrTrim(RecText(rec.szMemo));
-  mem.hLinkAcct = rec.hLinkAcct;
-  mem.bTax = rec.bTax;
-  mem.bDeleted = 0;
-  if (MemWrite(profile, m.hFolder, &mem) == 0 && !known && !m.bAsSplitMode) {
-    _WINDOW* list = m.wTransMain.Control(kPayee);
-    const SHORT i = list->InsertItem(payee, LIT_SORTASCENDING);
-    if (i >= 0) list->SetItemHandle(i, mem.handle);
-  }
-}
-
-void MemorizedUndo() {
-  // The recall of a memorized transaction arrives with the payee's recall; nothing to undo yet.
-  if (!Entry().bMemRecalled) EntryMessage(EntryText(213), MB_OK | MB_INFORMATION, 0);
-}

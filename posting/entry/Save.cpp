@@ -100,7 +100,11 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
   top->lhRec = rec.lhRec;
   top->lhLink = rec.lhLink;
   if (account.sType == kAccountBank && rec.lCheq > 0) ChequeMarkUsed(m.hFolder, m.hAccount, rec.lCheq);
-  // Transfers to another card's account are mirrored once that choice exists in the editor.
+  // A transfer to another card's account is mirrored there; its result is not looked at.
+  if (top->hTransFolder > 0) {
+    _ACCOUNT own = account;
+    TransferRecord(LineId(top), &own, &rec);
+  }
   const _REC parent = rec;
   while (split) {
     _REC line;
@@ -124,6 +128,10 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
       return false;
     }
     if (account.sType == kAccountBank && line.lCheq > 0) ChequeMarkUsed(m.hFolder, m.hAccount, line.lCheq);
+    if (split->hTransFolder > 0) {
+      _ACCOUNT own = account;
+      TransferRecord(LineId(split), &own, &line);
+    }
     RemoveLine(split);
     split = FirstChild(top);
   }

@@ -1,3 +1,4 @@
+#include "store/Memorized.h"
 #include "platform/dos/Tone.h"
 #include "posting/tests/EditorFixture.h"
 
@@ -206,9 +207,14 @@ TEST_F(LineEntry, MemorizeTogglePutsNewPayeesIntoTheListAndIsKept) {
   WinCheckButton(Dlg(), kMemorize, 0);
   WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kMemorize, PBN_CLICKED), 0);
   Enter("03/10/2024", "Butcher", "", "4.00");
-  EXPECT_EQ(Items(kPayee), (std::vector<std::string>{"Baker"})) << "the toggle off memorizes nothing";
+  EXPECT_EQ(Items(kPayee), (std::vector<std::string>{"Baker", "Butcher"})) << "a new payee is memorized anyway";
+  Enter("03/11/2024", "Baker", "", "9.00");
+  _MEMORIZED baker;
+  baker.szMem = "Baker";
+  ASSERT_EQ(MemGetFromName(&cache_, kCard, &baker), 0);
+  EXPECT_EQ(baker.iAmount, Scaled(-300)) << "the toggle off keeps a known payee's values";
   Entry().wTransMain.Unload();
   ASSERT_EQ(Open(), 0);
   EXPECT_EQ(WinQueryButtonCheckstate(Dlg(), kMemorize), 0) << "the account's setting is read back";
-  EXPECT_EQ(Items(kPayee), (std::vector<std::string>{"Baker"}));
+  EXPECT_EQ(Items(kPayee), (std::vector<std::string>{"Baker", "Butcher"}));
 }

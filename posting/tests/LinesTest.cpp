@@ -125,6 +125,8 @@ TEST_F(EditorLines, RemovingASplitLineDeletesTheMemorizedSplitOfThatName) {
     ASSERT_EQ(MemWrite(&cache_, kCard, &s), 0);
   }
   WinCheckButton(Dlg(), kMemorize, 0);
+  // The payee's memorized split lines are not taken.
+  pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, DID_CANCEL); });
   Enter("03/10/2024", "Market", "", "100.00");
   Enter("", "Fruit", "", "60.00", kMenuAsSplit);
   auto lines = Lines();
@@ -139,7 +141,8 @@ TEST_F(EditorLines, RemovingASplitLineDeletesTheMemorizedSplitOfThatName) {
   String keys;
   while (MemsListSplits(&cache_, kCard, mem.handle, &s, &started, &keys) == 0)
     splits.emplace_back(GuiStrTrim(s.szMem).str(), s.bDeleted);
-  EXPECT_EQ(splits, (std::vector<std::pair<std::string, short>>{{"Fruit", 1}, {"Bread", 0}}));
+  // The split line entered was memorized under its parent's memorized transaction too.
+  EXPECT_EQ(splits, (std::vector<std::pair<std::string, short>>{{"Fruit", 1}, {"Bread", 0}, {"Fruit", 0}}));
   EXPECT_FALSE(On(kRemove)) << "nothing selected any more";
 }
 

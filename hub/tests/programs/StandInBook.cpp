@@ -3,7 +3,8 @@
 // It appends its arguments to "book.log" in its current directory (the installation
 // directory), enters itself in the task list as "QD [card] [account]", announces itself to
 // the desk as the book does and logs the desk's answer, then runs until WM_QUIT reaches its
-// window (or a minute passes), and posts its end to the desk.
+// window (or a minute passes), and posts its end to the desk. Like the book it keeps the
+// account's record set open while it runs.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/gui/window/Window.h"
 #include "store/Accounts.h"
 #include "store/Folders.h"
+#include "store/RecordFile.h"
 #include "store/LanguageText.h"
 #include "store/Messages.h"
 
@@ -53,9 +55,15 @@ int main(int argc, char** argv) {
   const HWND desk = GetHWND(String("QD [") + StrFromTable(19) + String("]"));
   const MRESULT reply = id != 0 ? WinSendMsg(desk, UM_BOOK_STATE, static_cast<MPARAM>(id), MPFROM2SHORT(1, card))
                                 : WinSendMsg(desk, UM_BOOK_STATE_ID, static_cast<MPARAM>(account), MPFROM2SHORT(1, card));
-  Log("reply " + std::to_string(static_cast<long>(reply)));
+  short file = 0;
+  AInfo keys{};
+  ProfileCache records = 0;
+  const bool held = RecordOpenFile(&file, &keys, &records, card, account) == 0;
+  Log("reply " + std::to_string(static_cast<long>(reply)) + (held ? " holding" : ""));
   WinStartTimer(hab, window, 1, 60000);  // ends a book that nobody closes
   WinRunMessageLoop();
+  if (held) CLOSEINDEXFILE(file);
+  if (records) PrfClose(static_cast<HINI>(records));
   if (id != 0) WinPostMsg(desk, UM_BOOK_STATE, static_cast<MPARAM>(id), MPFROM2SHORT(0, card));
   else WinPostMsg(desk, UM_BOOK_STATE_ID, static_cast<MPARAM>(account), MPFROM2SHORT(0, card));
   Log("ended");

@@ -270,11 +270,10 @@ TEST(ProfileOpen, RefusesFilesThatAreNotProfilesAndLeavesThemAlone) {
               SQLITE_OK);
     sqlite3_close(db);
   }
-  WriteFileBytes(home.file("old.ini"), std::string("\xff\xff\xff\xff\x14\x00\x00\x00PM_National", 19));
   WriteFileBytes(home.file("short.ini"), "SQLite");
   WriteFileBytes(home.file("noise.ini"), Bytes(4096, 7));
   WriteFileBytes(home.file("fake.ini"), std::string("SQLite format 3\0", 16) + Bytes(4080, 8));
-  for (const char* name : {"other.db", "old.ini", "short.ini", "noise.ini", "fake.ini"}) {
+  for (const char* name : {"other.db", "short.ini", "noise.ini", "fake.ini"}) {
     SCOPED_TRACE(name);
     const std::string before = ReadFileBytes(home.file(name));
     EXPECT_EQ(PrfOpenProfile(name), 0u);

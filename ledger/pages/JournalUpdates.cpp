@@ -1,0 +1,280 @@
+// The journal pass: the records that the record store journaled for this account are brought
+// onto the loaded year pages one by one, pages made stale by an earlier change are emptied,
+// and the page on show reloads when it was emptied.
+#include <array>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "common/Dates.h"
+#include "ledger/pages/Ledger.h"
+#include "ledger/window/Book.h"
+#include "ledger/window/FrameIds.h"
+#include "shared/help/HelpHook.h"
+#include "shared/profile/Profile.h"
+#include "store/LanguageText.h"
+#include "store/RecordFile.h"
+#include "store/RecordRead.h"
+
+namespace {
+
+std::vector<String> Keys(HINI ini, const String& app) {
+  std::vector<String> out;
+  const std::string all = PrfGetKeys(ini, app).str();
+  std::size_t from = 0;
+  while (from < all.size()) {
+    std::size_t tab = all.find('\t', from);
+    if (tab == std::string::npos) tab = all.size();
+    if (tab > from) out.emplace_back(all.substr(from, tab - from));
+    from = tab + 1;
+  }
+  return out;
+}
+
+struct Entry {
+  short kind = 0, year = 0, previous = 0;
+};
+
+bool ReadEntry(HINI ini, const String& app, const String& key, Entry* e) {
+  std::array<std::byte, 6> raw{};
+  if (PrfGetStruct(ini, app, key, raw.data(), 2, 3) != 0) return false;
+  auto at = [&](int i) {
+    return static_cast<short>(static_cast<std::uint16_t>(std::to_integer<std::uint8_t>(raw[static_cast<std::size_t>(i)])) |
+                              (static_cast<std::uint16_t>(std::to_integer<std::uint8_t>(raw[static_cast<std::size_t>(i + 1)])) << 8));
+  };
+  e->kind = at(0);
+  e->year = at(2);
+  e->previous = at(4);
+  return true;
+}
+
+void Put4(HINI ini, const String& app, const String& key, std::uint32_t v) {
+  std::array<std::byte, 4> raw{};
+  for (int b = 0; b < 4; ++b) raw[static_cast<std::size_t>(b)] = static_cast<std::byte>((v >> (8 * b)) & 0xFF);
+  PrfPutStruct(ini, app, key, raw.data(), 4, 1);
+}
+
+LONG Count(HWND list) { return static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)); }
+
+LONG FirstSelected(HWND list) {
+  return static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(list, LM_QUERYSELECTION, static_cast<MPARAM>(static_cast<USHORT>(LIT_FIRST)), 0)));
+}
+
+void Pointer(LONG p) { Frame.SetProperty(kPropPointer, p); }
+
+void DeleteLine(HWND list, short index) {
+  _LEDGERLINE* line = LineOf(list, index);
+  WinSendMsg(list, LM_DELETEITEM, static_cast<MPARAM>(index), 0);
+  LineFree(line);
+}
+
+// Collapses a line's shown split lines, noting it, before the line is rewritten or removed.
+void Collapse(HWND list, short index) {
+  if (_LEDGERLINE* line = LineOf(list, index); line && line->lSplit == 2)
+    LedgerSplitsShow(0, index, line->lhRec, list, 1);
+}
+
+}  // namespace
+
+void tUpdates() {
+  PageOnShow show;
+  if (!LedgerPageOnShow(&show)) {
+    Frame.Control(kTimer)->Enable();
+    return;
+  }
+  const ULONG P = show.id;
+  const HWND L = ListOf(show.page);
+  const short Y = show.page->sYear;
+  const String journal = AccountApplication(hFolder, hAccount, kUpdatesSuffix);
+  HINI ini = PrfOpen(kSettingsProfile);
+  if (Keys(ini, journal).empty() || bRecsLoading) {
+    PrfClose(ini);
+    Frame.Control(kTimer)->Enable();
+    return;
+  }
+  short file = 0;
+  AInfo info{};
+  ProfileCache profile = 0;
+  if (RecordOpenFile(&file, &info, &profile, hFolder, hAccount) != 0) {
+    if (profile != 0) PrfClose(static_cast<HINI>(profile));
+    PrfClose(ini);
+    Frame.Control(kTimer)->Enable();
+    return;
+  }
+  bool open = true;
+  auto closeSet = [&] {
+    if (!open) return;
+    if (profile != 0) PrfClose(static_cast<HINI>(profile));
+    profile = 0;
+    CLOSEINDEXFILE(file);
+    open = false;
+  };
+  const bool hook = WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0) != 0;
+  WinEnableWindowUpdate(L, FALSE);
+
+  // Survey
+  short M = -1;
+  int C = 0;
+  for (const String& key : Keys(ini, journal)) {
+    Entry e;
+    if (!ReadEntry(ini, journal, key, &e)) {
+      PrfDeleteKey(ini, journal, key);
+      continue;
+    }
+    if (e.year == Y) ++C;
+    if (M == -1 || e.year < M) M = e.year;
+  }
+  for (const PageOnShow& p : LedgerPages()) {
+    const HWND l = ListOf(p.page);
+    if (l != 0 && p.page->sYear > 0 && p.page->sYear > M && Count(l) > 0) LedgerListEmpty(l);
+  }
+  if (C >= 50) {
+    for (const PageOnShow& p : LedgerPages()) {
+      if (p.page->sYear != Y || ListOf(p.page) == 0) continue;
+      const HWND l = ListOf(p.page);
+      const LONG sel = FirstSelected(l);
+      if (sel >= 0)
+        if (_LEDGERLINE* line = LineOf(l, sel))
+          Put4(ini, AccountApplication(hFolder, hAccount, ".Reselect"), GuiStr(Y), static_cast<std::uint32_t>(line->lhRec));
+      LedgerListEmpty(l);
+    }
+    C = 0;
+    closeSet();
+    PrfDeleteApp(ini, journal);
+  }
+
+  // Entries
+  bool B = false;
+  short S = show.page->sSort;
+  int n = 1;
+  Pointer(SPTR_WAIT);
+  _REC rec;
+  for (const String& key : open ? Keys(ini, journal) : std::vector<String>{}) {
+    Entry e;
+    if (!ReadEntry(ini, journal, key, &e) || e.year > M) {
+      PrfDeleteKey(ini, journal, key);
+      ++n;
+      continue;
+    }
+    PrfDeleteKey(ini, journal, key);
+    const std::int32_t handle = static_cast<std::int32_t>(std::strtol(key.c_str(), nullptr, 10));
+    HWND list = 0;
+    short sort = 0;
+    const short index = LedgerItemFromRecord(&list, handle, e.year, &sort);
+    if (list != 0 && Count(list) == 0) {
+      ++n;
+      continue;
+    }
+    const std::string count = std::to_string(n);
+    if (count.back() == '0' || count.back() == '5')
+      PageStatusSet(P, StrFromTable(669) + " " + GuiStr(n) + "/" + GuiStr(C) + " ...");
+    if (e.kind == -1) {
+      if (index >= 0) {
+        Collapse(list, index);
+        DeleteLine(list, index);
+      }
+      ++n;
+      continue;
+    }
+    rec = _REC{};
+    rec.hAccount = hAccount;
+    rec.lhRec = handle;
+    if (RecordRead(file, &info, hFolder, &rec) != 0) {
+      ++n;
+      continue;
+    }
+    if (rec.lhParent > 0) {
+      // A split line: its transaction's line stands for it; only a shown copy goes.
+      if (index >= 0) {
+        Collapse(list, index);
+        DeleteLine(list, index);
+      }
+      ++n;
+      continue;
+    }
+    if (list == 0) {
+      ++n;
+      continue;
+    }
+    // The page that holds the line governs its order.
+    S = sort;
+    if (index >= 0 && S != 0) {
+      // On a page in another order the line is taken out and put in again at its sorted place.
+      Collapse(list, index);
+      DeleteLine(list, index);
+      if (LedgerLineInsert(0, &rec, 1, &profile, list, S) >= 0) B = true;
+      ++n;
+      continue;
+    }
+    if (index < 0) {
+      if (LedgerLineInsert(0, &rec, 1, &profile, 0, S) >= 0) B = true;
+      ++n;
+      continue;
+    }
+    Collapse(list, index);
+    _LEDGERLINE* line = LineOf(list, index);
+    short y = 0, m = 0, d = 0;
+    if (line) DateParse(line->szDate, &y, &m, &d);
+    if (!line || m != rec.sMonth || d != rec.sDay) {
+      DeleteLine(list, index);
+      LedgerLineInsert(0, &rec, 1, &profile, y == rec.sYear ? list : 0, S);
+    } else {
+      LedgerLineInsert(index, &rec, 0, &profile, list, S);
+    }
+    ++n;
+  }
+
+  if (Count(L) == 0) {
+    closeSet();
+    bLoadRequested = 1;
+    PageStatusSet(P, StrFromTable(472) + "..");
+    Pointer(SPTR_WAIT);
+    if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+    WinShowWindow(L, TRUE);
+    Pointer(SPTR_ARROW);
+    PrfClose(ini);
+    // The loader's slot is filled on the window thread, which owns the slots.
+    WinSendMsg(Frame.Handle(), UM_LOADER_START, 0, 0);
+    return;
+  }
+  if (show.page->sSort != 0 && B) LedgerBalancesRecalcPage(show);
+  else LedgerBalancesRefreshPage(show);
+  PrfDeleteKey(ini, AccountApplication(hFolder, hAccount, ".Reselect"), GuiStr(Y));
+  if (const LONG sel = FirstSelected(L); sel >= 0) {
+    WinSendMsg(L, LM_SETTOPINDEX, static_cast<MPARAM>(sel), 0);
+    WinSendMsg(L, LM_SELECTITEM, static_cast<MPARAM>(sel), static_cast<MPARAM>(TRUE));
+  }
+  const String splits = ShowSplitsApplication();
+  if (!open && RecordOpenFile(&file, &info, &profile, hFolder, hAccount) == 0) open = true;
+  for (const String& key : Keys(ini, splits)) {
+    _REC parent;
+    parent.hAccount = hAccount;
+    parent.lhRec = static_cast<std::int32_t>(std::strtol(key.c_str(), nullptr, 10));
+    std::array<std::byte, 4> raw{};
+    if (open && RecordRead(file, &info, hFolder, &parent) == 0 && PrfGetStruct(ini, splits, key, raw.data(), 4, 1) == 0) {
+      std::uint32_t h = 0;
+      for (int b = 0; b < 4; ++b) h |= static_cast<std::uint32_t>(std::to_integer<std::uint8_t>(raw[static_cast<std::size_t>(b)])) << (8 * b);
+      HWND list = static_cast<HWND>(h);
+      short sort = 0;
+      if (WinIsWindow(GuiAppInfo(), list)) {
+        const short i = LedgerItemFromRecord(&list, parent.lhRec, parent.sYear, &sort);
+        if (i >= 0)
+          if (_LEDGERLINE* line = LineOf(list, i)) {
+            if (parent.bSplit == 1) {
+              if (LedgerSplitsShow(1, i, parent.lhRec, list, 0) == 0) line->lSplit = 2;
+            } else {
+              line->lSplit = 0;
+            }
+          }
+      }
+    }
+    PrfDeleteKey(ini, splits, key);
+  }
+  closeSet();
+  PrfClose(ini);
+  if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+  WinShowWindow(L, TRUE);
+  PageStatusSet(P, " ");
+  Frame.Control(kTimer)->Enable();
+  Pointer(SPTR_ARROW);
+}

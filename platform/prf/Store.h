@@ -1,0 +1,40 @@
+#pragma once
+// What a profile handle reads and writes through: the SQLite profile files of the suite
+// (ProfileFile) and the read-only old binary profiles with their in-memory changes
+// (BinaryProfile). The handle layer (Prf.cpp) serialises the calls of one handle.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace prf {
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual std::optional<std::uint64_t> valueSize(std::string_view app, std::string_view key) = 0;
+  // At most maxBytes of the value. nullopt when absent, or on an error, which then sets
+  // *failed: a read-modify-write must not take a failed read for an absent key.
+  virtual std::optional<std::string> value(std::string_view app, std::string_view key,
+                                           std::uint64_t maxBytes, bool* failed = nullptr) = 0;
+  virtual bool write(std::string_view app, std::string_view key, std::string_view data) = 0;
+  virtual bool deleteKey(std::string_view app, std::string_view key) = 0;
+  virtual bool deleteApp(std::string_view app) = 0;
+  // Name lists, each name ended by a zero byte, the list by one more. nullopt for the key
+  // list of an application that does not exist.
+  virtual std::optional<std::string> keyList(std::string_view app) = 0;
+  virtual std::optional<std::string> appList() = 0;
+
+  // A write transaction: what is read inside stays true until the commit; a rollback
+  // undoes every write since begin.
+  virtual bool begin() = 0;
+  virtual bool commit() = 0;
+  virtual void rollback() = 0;
+  virtual bool inTransaction() const = 0;
+
+  // Brings the bare file up to date for a copy of it (a backup); never waits.
+  virtual void checkpoint() = 0;
+};
+
+}  // namespace prf

@@ -1,0 +1,163 @@
+// Memorizing an entered line under its payee, and the question (dialog 3129) whether the
+// payee's memorized split lines are added to it.
+#include "common/WinPos.h"
+#include "posting/entry/Entry.h"
+#include "store/Accounts.h"
+#include "store/Memorized.h"
+#include "store/RecordSupport.h"
+
+namespace {
+
+constexpr USHORT kMemSplitsTemplate = 3129;
+constexpr USHORT kQuestion = 3130, kEditSettings = 3131, kMemHandle = 3132, kDeleteSplits = 3048;
+
+const DLGTEMPLATE kMemSplitsDialog = {
+    kMemSplitsTemplate, nullptr, "Quondar", 0, 0, 236, 64, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr,
+    {
+        {WC_STATIC, kQuestion, "", 8, 26, 220, 32, SS_TEXT | DT_LEFT | DT_WORDBREAK},
+        {WC_ENTRYFIELD, kMemHandle, "", 0, 0, 4, 4, ES_LEFT},
+        {WC_BUTTON, DID_OK, "Add", 6, 6, 50, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, kEditSettings, "Edit...", 62, 6, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, kDeleteSplits, "Delete", 118, 6, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, DID_CANCEL, "Cancel", 174, 6, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+_WINDOW g_memSplits;
+
+MRESULT DLG_MemSplitsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case GUI_CREATE: {
+      WinSetDlgItemText(hwnd, kQuestion, EntryText(206).c_str());
+      String used("");
+      WinSetDlgItemText(hwnd, DID_OK, TildeIt(62, &used).c_str());
+      WinSetDlgItemText(hwnd, kEditSettings, (TildeIt(442, &used) + "...").c_str());
+      WinSetDlgItemText(hwnd, kDeleteSplits, TildeIt(63, &used).c_str());
+      WinSetDlgItemText(hwnd, DID_CANCEL, TildeIt(52, &used).c_str());
+      WinShowWindow(WinWindowFromID(hwnd, kMemHandle), FALSE);
+      return 0;
+    }
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case DID_OK: g_memSplits.Dismiss(0); break;
+        case kDeleteSplits: g_memSplits.Dismiss(2); break;
+        case DID_CANCEL: g_memSplits.Dismiss(3); break;
+        case kEditSettings: SettingsClick(); break;  // the question stays open
+        default: break;
+      }
+      return 0;
+    case WM_CLOSE: g_memSplits.Dismiss(3); return 0;
+    case WM_CHAR:
+      if (GuiTabbing(hwnd, msg, mp1, mp2)) return 1;
+      break;
+    default: break;
+  }
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}
+
+LONG AskAboutSplits(std::int32_t handle) {
+  g_memSplits.Set(nullptr, kMemSplitsTemplate, "Dialog", DLG_MemSplitsProc, WinModuleHandle(kPostingLibraryName));
+  if (!g_memSplits.Load(&Entry().wTransMain)) return 3;
+  WinCentreOn(EntryDlg(), g_memSplits.Handle());
+  WinSetDlgItemText(g_memSplits.Handle(), kMemHandle, GuiStr(handle).c_str());
+  WinAlarm(HWND_DESKTOP, 1);  // the note tone
+  const LONG r = g_memSplits.Process();
+  g_memSplits.Unload();
+  return r;
+}
+
+bool HasSplits(ProfileCache* profile, std::int32_t handle) {
+  _MEMORIZED split;
+  short started = 0;
+  String keys;
+  return MemsListSplits(profile, Entry().hFolder, handle, &split, &started, &keys) == 0;
+}
+
+void AddSplits(_ENTRYLINE* line, ProfileCache* profile, std::int32_t handle) {
+  EntryModuleData& m = Entry();
+  _MEMORIZED split;
+  short started = 0;
+  String keys;
+  const std::int32_t lineId = LineId(line);
+  while (MemsListSplits(profile, m.hFolder, handle, &split, &started, &keys) == 0) {
+    if (split.bDeleted) continue;
+    _REC rec;
+    rec.hAccount = m.hAccount;
+    rec.sYear = static_cast<short>(line->date.year);
+    rec.sMonth = static_cast<short>(line->date.month);
+    rec.sDay = static_cast<short>(line->date.day);
+    rec.lCheq = split.lCheq < 0 && m.sAccountType == kAccountBank ? ChequeFindNext() : split.lCheq;
+    rec.hCode = split.hCode;
+    RecSetText(rec.szPayee, GuiStrTrim(split.szMem));
+    RecSetAmount(rec.szAmount, split.iAmount);
+    rec.hCat = split.hCat;
+    rec.hLinkAcct = split.hLinkAcct;
+    rec.hClass = split.hClass;
+    RecSetText(rec.szMemo, GuiStrTrim(split.szMemo));
+    _ENTRYLINE* added = LineOf(CNShowData(lineId, 0, &rec));
+    if (!added) break;
+    added->lhRec = 0;
+    added->hLinkAcct = split.hLinkAcct;
+    added->bUpdateLink = split.hLinkAcct > 0 ? 1 : 0;
+  }
+}
+
+}  // namespace
+
+void MemSplitsRegister(HMODULE module) { WinRegisterDlgTemplate(module, kMemSplitsDialog); }
+
+// A payee without a memorized transaction is always memorized; the Memorize toggle decides
+// whether an existing one takes over the line's values.
+void MemorizeTransaction(std::int32_t lineId, ProfileCache* profile, short memorize) {
+  EntryModuleData& m = Entry();
+  _ENTRYLINE* line = LineOf(lineId);
+  if (!line) return;
+  const String payee = GuiStrTrim(String(line->payee));
+  if (payee.IsEmpty()) return;  // a nameless entry could never be recalled
+  _REC rec;
+  CNGetData(lineId, &rec);
+  _MEMORIZED mem;
+  mem.szMem = payee;
+  const bool known = MemGetFromName(profile, m.hFolder, &mem) == 0;
+  mem.szMem = payee;
+  mem.lCheq = rec.lCheq;
+  mem.hCode = rec.hCode;
+  mem.iAmount = RecAmount(rec);
+  mem.hCat = rec.hCat;
+  mem.hClass = rec.hClass;
+  mem.szMemo = GuiStrTrim(RecText(rec.szMemo));
+  mem.hLinkAcct = rec.hLinkAcct;
+  mem.bTax = rec.bTax;
+  mem.bDeleted = 0;
+  if (!m.bAsSplitMode && known) {
+    if (HasSplits(profile, mem.handle)) {
+      const LONG answer = AskAboutSplits(mem.handle);
+      if (answer == 2) {
+        for (;;) {
+          _MEMORIZED first;
+          short started = 0;
+          String keys;
+          if (MemsListSplits(profile, m.hFolder, mem.handle, &first, &started, &keys) != 0) break;
+          if (MemDelete(profile, m.hFolder, first.handle, 1) != 0) break;
+        }
+      } else if (answer != 3) {
+        AddSplits(line, profile, mem.handle);
+      }
+    }
+    // The save sets the stored split mark from the split lines the line really has.
+    line->bSplit = 1;
+    WinSendMsg(EntryList(), CM_EXPANDTREE, reinterpret_cast<MPARAM>(line), 0);
+    if (!memorize) return;
+  }
+  if (_ENTRYLINE* parent = ParentOf(line)) {
+    _MEMORIZED top;
+    top.szMem = GuiStrTrim(String(parent->payee));
+    mem.hParent = MemGetFromName(profile, m.hFolder, &top) == 0 ? top.handle : 0;
+  }
+  const bool isNew = !known && !m.bAsSplitMode;
+  if (!known) mem.handle = 0;
+  if (MemWrite(profile, m.hFolder, &mem) == 0 && isNew) {
+    _WINDOW* list = m.wTransMain.Control(kPayee);
+    const SHORT i = list->InsertItem(payee, LIT_SORTASCENDING);
+    if (i >= 0) list->SetItemHandle(i, mem.handle);
+  }
+}

@@ -1,0 +1,225 @@
+// DLG_Arcs, the year archives window: the year, the period list, the four commands and the
+// status line that shows the archive path or the progress of a command.
+#include "yearfiles/YearFiles.h"
+
+#include "common/CommonWindows.h"
+#include "common/WinPos.h"
+#include "platform/gui/core/Files.h"
+#include "platform/gui/core/Sound.h"
+#include "store/Accounts.h"
+#include "store/Folders.h"
+#include "store/LanguageText.h"
+#include "store/Messages.h"
+#include "yearfiles/ArchiveFile.h"
+
+namespace {
+
+constexpr std::int32_t kTextCreate = 448, kTextUpdate = 76, kTextShow = 609, kTextDelete = 63,
+                       kTextClose = 70, kTextHelp = 51, kTextHelpTitle = 49;
+
+const DLGTEMPLATE kTemplate = {
+    kArcsTemplate, nullptr, "Archives", 0, 0, 220, 160, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr,
+    {
+        {WC_STATIC, kArcsYearGroup, "", 4, 130, 212, 26, SS_GROUPBOX},
+        {WC_STATIC, kArcsYear, "2024", 10, 137, 200, 10, SS_TEXT | DT_CENTER},
+        {WC_STATIC, kArcsPeriodGroup, "", 4, 100, 212, 28, SS_GROUPBOX},
+        {WC_STATIC, kArcsPeriodLabel, "To:", 10, 108, 60, 10, SS_TEXT | DT_MNEMONIC},
+        {WC_COMBOBOX, kArcsPeriod, "", 74, 107, 136, 11, CBS_DROPDOWNLIST | WS_TABSTOP},
+        {WC_STATIC, kArcsButtonsGroup, "", 4, 46, 212, 52, SS_GROUPBOX},
+        {WC_BUTTON, kArcsCreate, "Create / Refresh", 10, 74, 98, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
+        {WC_BUTTON, kArcsRestore, "Restore", 112, 74, 98, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, kArcsShow, "Show...", 10, 54, 98, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, kArcsDelete, "Destroy...", 112, 54, 98, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_STATIC, kArcsStatusGroup, "", 4, 22, 212, 22, SS_GROUPBOX},
+        {WC_STATIC, kArcsStatus, "", 8, 28, 204, 10, SS_TEXT | DT_CENTER},
+        {WC_BUTTON, DID_CANCEL, "Close", 10, 4, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, kArcsHelp, "Help", 150, 4, 60, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS},
+    }};
+
+HWND Dlg() { return ArcsWindow().Handle(); }
+
+void SetStatus(const String& text) {
+  WinSetDlgItemText(Dlg(), kArcsStatus, text.c_str());
+  WinUpdateWindow(WinWindowFromID(Dlg(), kArcsStatus));
+}
+
+void SuccessBeep() {
+  GuiSound(1100, 75);
+  GuiSound(1200, 50);
+}
+
+// Restore, Show and Delete follow the archive's existence; the status line shows its path.
+void ShowArchiveState() {
+  const String path = ArchivePath(YearFiles().card, YearFiles().account, YearFiles().year);
+  const bool exists = FileExists(path);
+  for (USHORT id : {kArcsRestore, kArcsShow, kArcsDelete}) WinEnableControl(Dlg(), id, exists);
+  SetStatus(exists ? path : String(""));
+}
+
+bool Confirm(const String& text) {
+  return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0,
+                       MB_OKCANCEL | MB_WARNING | MB_DEFBUTTON2 | MB_MOVEABLE) == MBID_OK;
+}
+
+void HelpCreate() {
+  YearFilesData& m = YearFiles();
+  const String title = StrFromTable(kTextHelpTitle);
+  HELPINIT init;
+  init.helpWindowTitle = title.c_str();
+  init.helpLibraryName = "DURO.HLP";
+  init.helpTableId = kArcsTemplate;
+  m.hwndHelp = WinCreateHelpInstance(GuiAppInfo(), &init);
+  if (m.hwndHelp) WinAssociateHelpInstance(m.hwndHelp, Dlg());
+}
+
+void HelpDestroy() {
+  YearFilesData& m = YearFiles();
+  if (m.hwndHelp) WinDestroyHelpInstance(m.hwndHelp);
+  m.hwndHelp = 0;
+}
+
+void DLG_ArcsHelp() {
+  ULONG panel = 1328;
+  switch (WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID)) {
+    case kArcsCreate: panel = 1329; break;
+    case kArcsRestore: panel = 1330; break;
+    case kArcsShow: panel = 1331; break;
+    case kArcsDelete: panel = 1332; break;
+    default: break;
+  }
+  if (YearFiles().hwndHelp) WinSendMsg(YearFiles().hwndHelp, HM_DISPLAY_HELP, panel, 0);
+}
+
+void SendRegistration(bool opened) {
+  const YearFilesData& m = YearFiles();
+  if (m.book) WinSendMsg(m.book, UM_CHILD_REGISTER, MPFROM2SHORT(3, opened ? 1 : 0), static_cast<MPARAM>(Dlg()));
+}
+
+bool DLG_ArcsCreate(HWND hwnd) {
+  YearFilesData& m = YearFiles();
+  m.card = static_cast<short>(GuiVal(GuiCmdLineArg(1)).ToInt64());
+  m.account = static_cast<short>(GuiVal(GuiCmdLineArg(2)).ToInt64());
+  const auto book = static_cast<HWND>(GuiVal(GuiCmdLineArg(3)).ToInt64());
+  m.year = static_cast<short>(GuiVal(GuiCmdLineArg(4)).ToInt64());
+  if (m.card < 1 || m.account < 1 || m.year < 1) return false;
+
+  ProfileCache cache = 0;
+  _FOLDER folder;
+  folder.hFolder = m.card;
+  const short folderRead = FolderRead(&cache, &folder);
+  if (cache) PrfClose(static_cast<HINI>(cache));
+  if (folderRead != 0) return false;
+  cache = 0;
+  _ACCOUNT account;
+  account.hAccount = m.account;
+  const short accountRead = AccountRead(&cache, m.card, &account);
+  if (cache) PrfClose(static_cast<HINI>(cache));
+  if (accountRead != 0) return false;
+
+  const String accountName = GuiStrTrim(account.szAccount);
+  const String title = StrFromTable(kTextArchives) + String(" - ") + accountName;
+  const String bookTitle = String("QD [") + GuiStrTrim(folder.szFolder) + String("] [") + accountName + String("]");
+  m.book = book ? book : GetHWND(bookTitle);
+  m.started = true;
+  SendRegistration(true);
+  WinSetWindowText(hwnd, title.c_str());
+  HelpCreate();
+  WinCentreOn(GuiDesktopWindow(), &ArcsWindow());
+
+  String used("");
+  WinSetDlgItemText(hwnd, kArcsYear, GuiStr(m.year).c_str());
+  WinSetDlgItemText(hwnd, kArcsPeriodLabel, (TildeIt(kTextTo, &used) + String(":")).c_str());
+  WinSetDlgItemText(hwnd, kArcsCreate,
+                    (TildeIt(kTextCreate, &used) + String(" / ") + StrFromTable(kTextUpdate)).c_str());
+  WinSetDlgItemText(hwnd, kArcsRestore, TildeIt(kTextRestore, &used).c_str());
+  WinSetDlgItemText(hwnd, kArcsShow, (TildeIt(kTextShow, &used) + String("...")).c_str());
+  WinSetDlgItemText(hwnd, kArcsDelete, (TildeIt(kTextDelete, &used) + String("...")).c_str());
+  WinSetDlgItemText(hwnd, DID_CANCEL, TildeIt(kTextClose, &used).c_str());
+  WinSetDlgItemText(hwnd, kArcsHelp, TildeIt(kTextHelp, &used).c_str());
+
+  _WINDOW& period = ArcsWindow()[kArcsPeriod];
+  for (std::int32_t n = kTextFirstMonth; n < kTextFirstMonth + 11; ++n) period.InsertItem(StrFromTable(n));
+  period.InsertItem(String("<") + StrFromTable(kTextWholeYear) + String(">"));
+  period.Select(kWholeYearItem);
+  ShowArchiveState();
+  return true;
+}
+
+void AfterCommand(ArchiveOutcome outcome) {
+  if (outcome == ArchiveOutcome::kNotOpened) {
+    ShowArchiveState();
+    return;
+  }
+  ShowArchiveState();
+  if (outcome == ArchiveOutcome::kFailed) {
+    SetStatus(StrFromTable(kTextFailed));
+    return;
+  }
+  SuccessBeep();
+}
+
+void DLG_ArcsPB_CreateClick() {
+  SHORT item = ArcsWindow()[kArcsPeriod].Selection();
+  if (item < 0 || item > kWholeYearItem) item = kWholeYearItem;
+  AfterCommand(ArchiveCreate(YearFiles().Target(), item, SetStatus));
+}
+
+void DLG_ArcsPB_RestoreClick() {
+  const YearFilesData& m = YearFiles();
+  if (!Confirm(StrFromTable(kTextRestore) + String(": ") + StrFromTable(kTextArchives) + String(" - ") +
+               GuiStr(m.year) + String(".")))
+    return;
+  AfterCommand(ArchiveRestore(m.Target(), SetStatus));
+}
+
+void DLG_ArcsPB_DeleteClick() {
+  const YearFilesData& m = YearFiles();
+  if (!FileExists(ArchivePath(m.card, m.account, m.year))) return;
+  if (!Confirm(StrFromTable(kTextDeleteArchive) + String(" - ") + GuiStr(m.year) + String("."))) return;
+  if (ArchiveDelete(m.Target())) ShowArchiveState();
+}
+
+}  // namespace
+
+YearFilesData& YearFiles() {
+  static YearFilesData data;
+  return data;
+}
+
+_WINDOW& ArcsWindow() {
+  static _WINDOW window;
+  return window;
+}
+
+void ArcsRegister() { WinRegisterDlgTemplate(0, kTemplate); }
+
+MRESULT DLG_ArcsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_HELP:
+      DLG_ArcsHelp();
+      return 0;
+    case GUI_CREATE:
+      if (!DLG_ArcsCreate(hwnd)) GuiExitApp(0);
+      return 0;
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case kArcsCreate: DLG_ArcsPB_CreateClick(); return 0;
+        case kArcsRestore: DLG_ArcsPB_RestoreClick(); return 0;
+        case kArcsShow: return 0;  // the archive viewer comes with its own window
+        case kArcsDelete: DLG_ArcsPB_DeleteClick(); return 0;
+        case DID_CANCEL: ArcsWindow().Dismiss(0); return 0;
+        default: return 0;
+      }
+    case WM_CLOSE:
+      HelpDestroy();
+      ArcsWindow().Dismiss(0);
+      return 0;
+    case WM_DESTROY:
+      if (YearFiles().started) SendRegistration(false);
+      HelpDestroy();
+      break;
+    case WM_SIZE: GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2); break;
+    default: break;
+  }
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}

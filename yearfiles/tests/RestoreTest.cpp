@@ -1,0 +1,184 @@
+// Restoring an archive into its account, and what a restore that fails part-way leaves.
+#include <algorithm>
+
+#include "yearfiles/tests/Fixture.h"
+
+namespace yearfiles_test {
+namespace {
+
+class RestoreTest : public YearFixture {
+ protected:
+  // The account's records without their handles ("date amount balance payee parent"):
+  // split lines name their parent's payee.
+  std::vector<std::string> Shapes() {
+    std::vector<std::string> out;
+    const auto all = Records();
+    for (const _REC& r : all) {
+      std::string parent = "top";
+      for (const _REC& p : all)
+        if (r.lhParent != 0 && p.lhRec == r.lhParent) parent = "of " + GuiStrTrim(RecText(p.szPayee)).str();
+      out.push_back(std::to_string(r.sYear) + "-" + std::to_string(r.sMonth) + "-" + std::to_string(r.sDay) + " " +
+                    GuiStrTrim(RecText(r.szAmount)).str() + " " +
+                    (r.lhParent ? std::string("-") : GuiStrTrim(RecText(r.szBalance)).str()) + " " +
+                    GuiStrTrim(RecText(r.szPayee)).str() + " " + parent + " c" +
+                    std::to_string(r.bCleared) + "v" + std::to_string(r.bVoid) + "f" + std::to_string(r.sFlag));
+    }
+    // Records of one date with equal keys come in the index's order, not the order written.
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::size_t BalanceForwardCount() {
+    std::size_t n = 0;
+    for (const _REC& r : Records()) n += r.sFlag == kBalanceForwardFlag;
+    return n;
+  }
+  void Mixed() {
+    Write({2023, 12, 1, "4000"});
+    Write({2024, 1, 5, "1000"});
+    const std::int32_t parent = Write({2024, 2, 5, "5000"}, "Parent", 0, 1);
+    Write({2024, 2, 5, "3000", 0}, "Split one", parent);
+    Write({2024, 2, 5, "2000", 0}, "Split two", parent);
+    Write({2024, 3, 5, "500", 1, 1}, "Voided");
+    Write({2024, 4, 5, "-700"});
+    Write({2024, 6, 1, "80", 0}, "Open");
+    Write({2025, 1, 1, "300"});
+    Sum();
+  }
+};
+
+TEST_F(RestoreTest, CreateThenRestoreGivesTheAccountBackUnderNewHandles) {
+  Mixed();
+  const auto before = Shapes();
+  const Scaled endBefore = Account().iEnd;
+  std::vector<std::int32_t> oldHandles;
+  for (const _REC& r : Records()) oldHandles.push_back(r.lhRec);
+  ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
+  ASSERT_EQ(BalanceForwardCount(), 1u);
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  EXPECT_EQ(Shapes(), before);
+  EXPECT_EQ(BalanceForwardCount(), 0u);
+  EXPECT_EQ(Account().iEnd, endBefore);
+  EXPECT_FALSE(FileExists(Path(2024)));
+  EXPECT_FALSE(FileExists(ArchiveNamesPath(kCard, account_)));
+}
+
+TEST_F(RestoreTest, ACodeDeletedMeanwhileIsMadeAgainByName) {
+  std::int32_t code = 0;
+  ASSERT_EQ(CodeWrite(&cache_, kCard, &code, "Rent"), 0);
+  Write({2024, 1, 5, "1000"}, "Landlord", 0, 0, code);
+  ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
+  ASSERT_EQ(CodeDelete(&cache_, kCard, code, 1), 0);
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  const auto top = TopRecords();
+  ASSERT_EQ(top.size(), 1u);
+  String name;
+  short deleted = 0;
+  ASSERT_EQ(CodeRead(&cache_, kCard, top[0].hCode, &name, &deleted), 0);
+  EXPECT_EQ(name, String("Rent"));
+}
+
+TEST_F(RestoreTest, WithoutTheNameProfileHandlesStayAsArchived) {
+  Write({2024, 1, 5, "1000"}, "Landlord", 0, 0, 4711);
+  ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
+  std::filesystem::remove(FileSystemPath(ArchiveNamesPath(kCard, account_)));
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  EXPECT_EQ(TopRecords().at(0).hCode, 4711);
+}
+
+TEST_F(RestoreTest, AnArchiveOfTwoRunsComesBackWholeAndBothBalanceForwardsGo) {
+  Mixed();
+  const auto before = Shapes();
+  ASSERT_EQ(Create(2024, 1), ArchiveOutcome::kDone);  // to the end of February
+  ASSERT_EQ(Create(2024, 0), ArchiveOutcome::kNothing);
+  ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  EXPECT_EQ(Shapes(), before);
+  EXPECT_EQ(BalanceForwardCount(), 0u);
+}
+
+TEST_F(RestoreTest, TwoBalanceForwardsOfTheYearBothGoWhenTheirRecordsComeBack) {
+  Write({2024, 1, 5, "1000"});
+  Write({2024, 3, 5, "2000"});
+  Write({2024, 8, 5, "40"});
+  Sum();
+  ASSERT_EQ(Create(2024, 2), ArchiveOutcome::kDone);  // to the end of March
+  Write({2024, 1, 10, "500"});
+  Sum();
+  const Scaled endBefore = Account().iEnd;
+  ASSERT_EQ(Create(2024, 0), ArchiveOutcome::kDone);  // to the end of January
+  ASSERT_EQ(BalanceForwardCount(), 2u);
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  EXPECT_EQ(BalanceForwardCount(), 0u);
+  EXPECT_EQ(TopRecords().size(), 4u);
+  EXPECT_EQ(Account().iEnd, endBefore);
+  EXPECT_EQ(GuiStrTrim(RecText(TopRecords().back().szBalance)), String("3540"));
+}
+
+TEST_F(RestoreTest, AnotherYearsArchiveKeepsTheNameProfileAndItsBalanceForward) {
+  Write({2023, 5, 5, "100"});
+  Write({2024, 5, 5, "200"});
+  ASSERT_EQ(Create(2023), ArchiveOutcome::kDone);
+  ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  EXPECT_TRUE(FileExists(ArchiveNamesPath(kCard, account_)));
+  EXPECT_EQ(BalanceForwardCount(), 1u);
+  EXPECT_EQ(TopRecords().at(0).sYear, 2023);
+  EXPECT_TRUE(ArchiveDelete(Target(2023)));
+  EXPECT_FALSE(FileExists(ArchiveNamesPath(kCard, account_)));
+  EXPECT_EQ(BalanceForwardCount(), 1u);  // Delete leaves the account as it is
+}
+
+TEST_F(RestoreTest, AnEmptyArchiveRemovesOnlyABalanceForwardLeftAtZero) {
+  Write({2024, 2, 1, "0"});
+  Write({2025, 2, 1, "900"});
+  ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
+  ASSERT_EQ(Create(2025), ArchiveOutcome::kDone);
+  testing_support::WriteFileBytes(FilePath(2024), "");
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  const auto top = TopRecords();
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].sYear, 2025);
+  EXPECT_EQ(GuiStrTrim(RecText(top[0].szAmount)), String("900"));
+  EXPECT_FALSE(FileExists(Path(2024)));
+}
+
+TEST_F(RestoreTest, ASplitBlockAtTheStartComesBackAsATopRecord) {
+  _REC split;
+  split.lhRec = 55;
+  split.lhParent = 54;
+  split.sYear = 2024;
+  split.sMonth = 4;
+  split.sDay = 4;
+  split.bCleared = 1;
+  RecSetText(split.szAmount, "250");
+  RecSetText(split.szPayee, "Orphan");
+  std::array<std::byte, ArchiveBlock::kSize> buf{};
+  BlockFromRecord(split, account_).encode(buf);
+  testing_support::WriteFileBytes(FilePath(2024), std::string(reinterpret_cast<const char*>(buf.data()), buf.size()));
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  const auto all = Records();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].lhParent, 0);
+  EXPECT_EQ(all[0].bSplit, 0);
+}
+
+// A failed restore takes back what it wrote: the archive still holds every record, so a
+// retry writes each once.
+TEST_F(RestoreTest, ARestoreThatFailsPartWayLeavesTheAccountAsArchivedAndARetryWritesEachOnce) {
+  Mixed();
+  const auto before = Shapes();
+  ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
+  const auto archived = Shapes();
+  const std::int64_t size = Size(2024);
+  ArchiveFaultPoints().restoreWrite = [](std::int32_t record) { return record == 3; };  // the second split
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kFailed);
+  EXPECT_EQ(Shapes(), archived);
+  EXPECT_EQ(Size(2024), size);
+  EXPECT_TRUE(FileExists(ArchiveNamesPath(kCard, account_)));
+  ArchiveFaultPoints().restoreWrite = nullptr;
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  EXPECT_EQ(Shapes(), before);
+}
+
+}  // namespace
+}  // namespace yearfiles_test
