@@ -171,6 +171,7 @@ void Command(USHORT id) {
     case kCreditCalc: CalculatorClick(kCredit); break;
     case kDebitCalc: CalculatorClick(kDebit); break;
     case kEditPost: Frame1PB_EditPostClick(); break;
+    case kForeign: Frame1PB_ForeignClick(); break;
     // The foreign currency dialog and the budget dialog arrive with their windows.
     default: break;
   }

@@ -28,6 +28,7 @@ void Register() {
   EntryRegister(module);
   LockRegister(module);
   XFolderRegister(module);
+  CurrencyRegister(module);
   MemSplitsRegister(module);
 }
 

@@ -842,3 +842,28 @@ TEST_F(Recall, ARealDragOnTheListDropsOnlyFromTheOwnAccount) {
   ASSERT_EQ(Lines().size(), 1u);
   EXPECT_EQ(Lines()[0]->lhRec, ha);
 }
+
+TEST_F(CardTransfer, OkWaitsForAnAccountOfTheChosenCard) {
+  Enter("03/10/2024", "Cash out", "", "50.00");
+  WinEnableControl(Dlg(), kTransferCard, TRUE);
+  pmtest::QueueDialogAction([](HWND d) {
+    const HWND ok = WinWindowFromID(d, DID_OK);
+    const HWND accounts = WinWindowFromID(d, 3084);
+    EXPECT_FALSE(WinIsWindowEnabled(ok));
+    pmtest::ClickItem(d, 3082, 0);  // "Office": two open accounts
+    EXPECT_EQ(WinQueryLboxCount(accounts), 2);
+    EXPECT_EQ(WinQueryLboxItemString(accounts, 0), "Card") << "ascending by name";
+    EXPECT_EQ(WinQueryLboxItemString(WinWindowFromID(d, 3087), 0), std::to_string(kAccountCreditCard))
+        << "the type list keeps step with the accounts";
+    EXPECT_FALSE(WinIsWindowEnabled(ok)) << "a card alone is not a transfer";
+    pmtest::ClickItem(d, 3084, 1);
+    EXPECT_TRUE(WinIsWindowEnabled(ok));
+    pmtest::ClickItem(d, 3082, 1);  // "Piggy": no accounts
+    EXPECT_EQ(WinQueryLboxCount(accounts), 0) << "only the second card's accounts";
+    EXPECT_FALSE(WinIsWindowEnabled(ok));
+    WinSendMsg(d, WM_CLOSE, 0, 0);
+  });
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kTransferCard, BN_CLICKED), 0);
+  EXPECT_EQ(WinQueryButtonCheckstate(Dlg(), kTransferCard), 0) << "closing is cancelling";
+  EXPECT_EQ(Lines()[0]->hTransFolder, 0);
+}
