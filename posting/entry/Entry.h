@@ -151,6 +151,8 @@ void EntryPointerHit(LONG x, LONG y);
 void LockRegister(HMODULE module);
 void XFolderRegister(HMODULE module);
 void CurrencyRegister(HMODULE module);
+void BudgetRegister(HMODULE module);
+void CategoryBudgetClick();
 void Frame1PB_ForeignClick();
 void MemSplitsRegister(HMODULE module);
 MRESULT FrameDragOver(MPARAM dragInfo);

@@ -172,7 +172,7 @@ void Command(USHORT id) {
     case kDebitCalc: CalculatorClick(kDebit); break;
     case kEditPost: Frame1PB_EditPostClick(); break;
     case kForeign: Frame1PB_ForeignClick(); break;
-    // The foreign currency dialog and the budget dialog arrive with their windows.
+    case kBudget: CategoryBudgetClick(); break;
     default: break;
   }
 }

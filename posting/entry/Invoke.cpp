@@ -29,6 +29,7 @@ void Register() {
   LockRegister(module);
   XFolderRegister(module);
   CurrencyRegister(module);
+  BudgetRegister(module);
   MemSplitsRegister(module);
 }
 
