@@ -167,3 +167,4 @@ void Frame1PB_EditPostClick();
 void Frame1CB_HideClick();
 void CalculatorClick(USHORT field);
 void SettingsClick();
+bool StartSettings();  // the settings notebook in its own thread; false while one runs

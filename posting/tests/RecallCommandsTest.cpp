@@ -5,7 +5,9 @@
 
 #include "platform/testing/TemplateFit.h"
 #include "posting/tests/EditorFixture.h"
+#include "posting/Settings.h"
 #include "store/Memorized.h"
+#include "store/Posts.h"
 #include "store/RecordDelete.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
@@ -355,9 +357,59 @@ TEST_F(Recall, CalculatorResultsReplaceTheAmountAndSettingsAreReported) {
   EXPECT_EQ(T(kDebit), "7.25");
   Entry().calculator = calculator;
   EXPECT_TRUE(pmtest::MessageBoxes().empty());
+}
+
+TEST_F(Recall, SettingsOpenTheNotebookOnceAndTheListsComeBack) {
+  ASSERT_FALSE(Items(kCategory).empty());
+  auto during = std::make_shared<std::vector<std::string>>();
+  std::atomic<bool> ran{false};
+  pmtest::QueueDialogAction([&, during](HWND frame) {
+    *during = Items(kCategory);
+    Cmd(kMenuSettings);  // a second one while it runs: nothing
+    ran = true;
+    WinSendMsg(frame, WM_CLOSE, 0, 0);
+  });
   Cmd(kMenuSettings);
-  ASSERT_FALSE(pmtest::MessageBoxes().empty());
-  EXPECT_EQ(pmtest::MessageBoxes().back().text, Text(1962));
+  ASSERT_TRUE(pmtest::WaitFor([&] { return ran && !SettingsNotebookRunning(); }, 15000));
+  EXPECT_TRUE(during->empty()) << "the lists are empty while the notebook runs";
+  EXPECT_FALSE(Items(kCategory).empty()) << "filled again at its end";
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  EXPECT_EQ(pmtest::PendingAnswers().dialogActions, 0u);
+}
+
+TEST_F(Recall, PostdateOpensThePostdatedItemDialogForTheLine) {
+  ProfileCache c = 0;
+  _POST rent;
+  rent.szPost = "Rent";
+  ASSERT_EQ(PostWrite(&c, kCard, &rent), 0);
+  if (c != 0) PrfClose(static_cast<HINI>(c));
+  Enter("03/10/2024", "Rent", "", "500.00");
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kPostdate, BN_CLICKED), 0);
+  const HWND dlg = PostDialogWindow();
+  ASSERT_NE(dlg, 0u);
+  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << "no 'not installed' message";
+  EXPECT_EQ(WinQueryWindow(dlg, QW_OWNER), Dlg());
+  EXPECT_EQ(WinQueryWindowString(WinWindowFromID(dlg, 3077)), "0");
+  EXPECT_EQ(WinQueryButtonCheckstate(dlg, 3078), 1) << "the choice goes into the editor's line";
+  EXPECT_EQ(WinQueryButtonCheckstate(dlg, 3079), 0);
+  _WINDOW* names = PostDialog()->Control(3046);
+  ASSERT_GE(names->Selection(), 0) << "the payee names a set-up";
+  EXPECT_EQ(names->GetItemHandle(names->Selection()), rent.hPost);
+  EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(dlg, 3047))) << "Add";
+  EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(dlg, DID_OK)));
+  // Another click while it is open opens no second one.
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kPostdate, BN_CLICKED), 0);
+  EXPECT_EQ(PostDialogWindow(), dlg);
+  PostDialog()->Unload();
+
+  // Change postdate selection opens it on the line's own item.
+  Lines()[0]->hPost = rent.hPost;
+  Cmd(kEditPost);
+  ASSERT_NE(PostDialogWindow(), 0u);
+  EXPECT_EQ(WinQueryWindowString(WinWindowFromID(PostDialogWindow(), 3046)), "Rent");
+  EXPECT_EQ(PostDialog()->Control(3046)->GetItemHandle(PostDialog()->Control(3046)->Selection()), rent.hPost);
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  PostDialog()->Unload();
 }
 
 TEST_F(Recall, TheMemorizeToggleShowsItsStateAsAHint) {
