@@ -775,6 +775,39 @@ TEST_F(Recall, MemorizedSplitLinesAreAddedOrDeletedOnRequest) {
   EXPECT_NE(MemsListSplits(&cache_, kCard, market, &s, &started, &keys), 0) << "and removes them for good";
 }
 
+TEST_F(Recall, TheSplitsQuestionOpensTheNotebookAndStillWaitsForItsAnswer) {
+  const std::int32_t market = Memorize("Market", 0, 0, -10000);
+  _MEMORIZED fruit;
+  fruit.szMem = "Fruit";
+  fruit.hParent = market;
+  fruit.iAmount = Scaled(-5000);
+  ASSERT_EQ(MemWrite(&cache_, kCard, &fruit), 0);
+  Reopen();
+  std::atomic<bool> notebookSeen{false};
+  bool editAfter = true, stillOpen = false;
+  // The notebook's own loop gets the second queued action; it is closed from there.
+  pmtest::QueueDialogAction([&](HWND d) {
+    EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(d, 3131)));
+    pmtest::QueueDialogAction([&](HWND frame) {
+      notebookSeen = true;
+      WinSendMsg(frame, WM_CLOSE, 0, 0);
+    });
+    pmtest::Click(d, 3131);
+    pmtest::ProcessEvents();
+    EXPECT_TRUE(pmtest::WaitFor([&] { return notebookSeen && !SettingsNotebookRunning(); }, 15000));
+    stillOpen = WinIsWindow(0, d) != 0;
+    editAfter = WinIsWindowEnabled(WinWindowFromID(d, 3131)) != 0;
+    pmtest::SendKey(d, DID_OK, VK_ESC);
+  });
+  Enter("03/10/2024", "Market", "", "100.00");
+  EXPECT_TRUE(stillOpen) << "Edit... leaves the question open";
+  EXPECT_FALSE(editAfter) << "no second notebook from the same question";
+  EXPECT_EQ(Lines().size(), 1u) << "Esc is Cancel: no split lines";
+  pmtest::QueueDialogAction([](HWND d) { pmtest::SendKey(d, DID_OK, VK_NEWLINE); });
+  Enter("03/11/2024", "Market", "", "100.00");
+  EXPECT_EQ(Lines().size(), 3u) << "Enter is Add";
+}
+
 TEST_F(Recall, ItemRewritesClearTheReferenceInEveryAccount) {
   OpenFiles();
   _REC a = Rec(2024, 3, 1, "-100", "a");
