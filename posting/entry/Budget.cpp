@@ -30,6 +30,8 @@ constexpr USHORT kYearPart = 3134, kMonthPart = 3135, kAccountsGroup = 3136, kAc
 constexpr ULONG kGraphsTimer = 1;
 constexpr ULONG kGraphsPause = 3000;  // ms the Budget... button rests after starting the graphs
 constexpr LONG kBlack = 0x000000, kDarkRed = 0x800000;
+// Texts of the dialog (numbers already taken elsewhere by other texts got their own).
+constexpr std::int32_t kTextActual = 1965, kTextNone = 1966, kTextForecast = 1967, kTextMonth = 1968;
 
 constexpr ULONG kLabelStyle = SS_TEXT | DT_LEFT | DT_VCENTER;
 constexpr ULONG kValueStyle = SS_TEXT | DT_RIGHT | DT_VCENTER;
@@ -92,15 +94,15 @@ void Create() {
   Label(kBudgetHelp, 51, &used);
   Label(kSelectAll, 74, &used);
   Label(kDeselectAll, 75, &used);
-  Label(kNoYear, 343, &used);
+  Label(kNoYear, kTextNone, &used);
   SetText(kAccountsGroup, EntryText(302));
   SetText(kYearGroup, EntryText(383));
-  SetText(kMonthGroup, EntryText(42));
+  SetText(kMonthGroup, EntryText(kTextMonth));
   SetText(kYearFrame, EntryText(43));
   for (USHORT id : {kMonthBudgetLabel, kYearBudgetLabel}) SetText(id, EntryText(287) + ":");
-  for (USHORT id : {kMonthActualLabel, kYearActualLabel}) SetText(id, EntryText(288) + ":");
+  for (USHORT id : {kMonthActualLabel, kYearActualLabel}) SetText(id, EntryText(kTextActual) + ":");
   for (USHORT id : {kMonthDiffLabel, kYearDiffLabel}) SetText(id, EntryText(289) + ":");
-  for (USHORT id : {kMonthForecastLabel, kYearForecastLabel}) SetText(id, EntryText(450) + ":");
+  for (USHORT id : {kMonthForecastLabel, kYearForecastLabel}) SetText(id, EntryText(kTextForecast) + ":");
   WinSendDlgItemMsg(Dlg(), kYearSpin, SPBM_SETLIMITS, 9999, 0);
   WinSendDlgItemMsg(Dlg(), kYearSpin, SPBM_SETCURRENTVALUE, GuiYear(GuiNow()), 0);
   WinEnableControl(Dlg(), kYearSpin, FALSE);
@@ -180,11 +182,11 @@ void Verdict(USHORT label, USHORT value, const Scaled& x, short catType, Kind ki
   LONG colour = kBlack;
   String text;
   if (x.IsZero()) {
-    text = EntryText(difference ? 289 : 450) + ":";
+    text = EntryText(difference ? 289 : kTextForecast) + ":";
   } else {
     const bool bad = (catType == 1 && x.Sign() > 0) || (catType == 2 && x.Sign() < 0);
     const String word = EntryText(bad ? 296 : 295);
-    text = difference ? word + ":" : EntryText(450) + " (" + word + "):";
+    text = difference ? word + ":" : EntryText(kTextForecast) + " (" + word + "):";
     if (bad) colour = kDarkRed;
   }
   SetText(label, text);
@@ -303,7 +305,7 @@ void Refresh() {
 
   const String name = GuiStrTrim(cat.szCat);
   WinSetWindowText(Dlg(), (EntryText(287) + (cat.hParent > 0 ? " - ...:" : " - ") + name).c_str());
-  SetText(kMonthGroup, EntryText(42) + " - " + EntryText(21 + M) + " " + GuiStr(Y));
+  SetText(kMonthGroup, EntryText(kTextMonth) + " - " + EntryText(21 + M) + " " + GuiStr(Y));
   SetText(kYearFrame, EntryText(43) + " - " + GuiStr(Y));
 
   const Scaled BM = MonthBudget(budget, Y, M);

@@ -83,7 +83,7 @@ TEST_F(Budget, AWeeklyBudgetCountsFiveQuartersInAMonthOfFiveWeekdays) {
   Run([](HWND d) {
     EXPECT_EQ(T(d, kMonthBudget), "0.00") << "nothing computed before Refresh";
     Press(d, kRefresh);
-    EXPECT_EQ(T(d, kMonthGroup), Text(42) + " - " + Text(24) + " 2024");
+    EXPECT_EQ(T(d, kMonthGroup), Text(1968) + " - " + Text(24) + " 2024");
     EXPECT_EQ(T(d, kMonthBudget), "500.00");
     EXPECT_EQ(T(d, kMonthActual), "125.00") << "100.00 stored and 25.00 typed; voided, deleted, postdated left out";
     EXPECT_EQ(T(d, kMonthDiff), "375.00");
@@ -116,7 +116,7 @@ TEST_F(Budget, AMonthlyBudgetHasNoMonthForecastAndAnOverspentExpenseShowsDarkRed
     EXPECT_FALSE(On(d, kMonthForecast));
     // The latest counted record is of March: 135.00 over three months, nine more to come.
     EXPECT_EQ(T(d, kYearForecast), "-490.00");
-    EXPECT_EQ(T(d, kYearForecastLabel), Text(450) + " (" + Text(296) + "):");
+    EXPECT_EQ(T(d, kYearForecastLabel), Text(1967) + " (" + Text(296) + "):");
     EXPECT_EQ(Colour(d, kYearForecast), 0x800000u);
     Press(d, kNoYear);
     EXPECT_FALSE(On(d, kYearSpin));
