@@ -10,6 +10,7 @@
 
 #include "common/Amounts.h"
 #include "common/Dates.h"
+#include "common/National.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
 #include "ledger/window/FrameIds.h"
@@ -133,6 +134,29 @@ void Raise(short& width, std::size_t length) {
   if (l > width) width = l;
 }
 
+// The length of ScaledToDollar's text of a stored amount, for the column widths. A stored
+// amount is a whole number of smallest units; its length follows from its digits and the
+// national separators without making the text (a loader builds thousands of lines). Any
+// other text goes the long way.
+std::size_t DollarLength(const String& text, std::int16_t signMode) {
+  const std::string& t = text.str();
+  const bool negative = !t.empty() && t[0] == '-';
+  std::size_t first = negative ? 1 : 0;
+  if (first == t.size()) return ScaledToDollar(GuiVal(text), signMode).str().size();
+  for (std::size_t i = first; i < t.size(); ++i)
+    if (t[i] < '0' || t[i] > '9') return ScaledToDollar(GuiVal(text), signMode).str().size();
+  while (first + 1 < t.size() && t[first] == '0') ++first;
+  const std::size_t digits = t.size() - first;
+  const bool zero = digits == 1 && t[first] == '0';
+  const NationalSettings& nat = CommonNational();
+  const std::size_t n = nat.digits > 0 ? static_cast<std::size_t>(nat.digits) : 0;
+  const std::size_t sign = negative && !zero && signMode == kAmountSigned ? 1 : 0;
+  if (n > 0 && digits <= n) return sign + 1 + nat.decimal.str().size() + n;
+  const std::size_t integer = digits - n;
+  const std::size_t groups = integer >= 4 ? (integer - 1) / 3 : 0;
+  return sign + integer + groups * nat.thousands.str().size() + (n > 0 ? nat.decimal.str().size() + n : 0);
+}
+
 std::atomic<short> g_domestic{0};
 }  // namespace
 
@@ -221,8 +245,8 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
   // domestic currency is shown.
   Raise(LedgerLayout.cchNumber, std::strlen(line->szNumber));
   Raise(LedgerLayout.cchPayee, std::strlen(line->szPayee));
-  Raise(LedgerLayout.cchAmount, ScaledToDollar(GuiVal(amountText), 0).str().size());
-  Raise(LedgerLayout.cchBalance, ScaledToDollar(GuiVal(balanceText), 1).str().size());
+  Raise(LedgerLayout.cchAmount, DollarLength(amountText, 0));
+  Raise(LedgerLayout.cchBalance, DollarLength(balanceText, 1));
   Raise(LedgerLayout.cchCategory, std::strlen(line->szCategory));
   Raise(LedgerLayout.cchClass, std::strlen(line->szClass));
   Raise(LedgerLayout.cchMemo, std::strlen(line->szMemo));
