@@ -3,6 +3,7 @@
 // the jump to a month.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -254,9 +255,16 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
 }
 
 std::string LedgerDateKey(short year, short month, short day, std::int32_t handle) {
+  // "%d%02d%02d_%d", made without a format parse: the loader makes one key a line.
   char key[40];
-  std::snprintf(key, sizeof key, "%d%02d%02d_%d", year, month, day, handle);
-  return key;
+  char* p = std::to_chars(key, key + 8, year).ptr;
+  for (const short two : {month, day}) {
+    if (two >= 0 && two < 10) *p++ = '0';
+    p = std::to_chars(p, key + 24, two).ptr;
+  }
+  *p++ = '_';
+  p = std::to_chars(p, key + sizeof key, handle).ptr;
+  return std::string(key, p);
 }
 
 std::string LedgerSortKey(const _REC* rec, short sort, ProfileCache* profile) {

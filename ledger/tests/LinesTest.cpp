@@ -59,6 +59,8 @@ TEST_F(LedgerLines, ALineShowsTheChequeBeforeTheCodeAndADeletedCodeNowhereButInI
     EXPECT_EQ(line->bCleared, 1);
     EXPECT_EQ(line->bPostdated, 1);
     EXPECT_EQ(LedgerDateKey(r.sYear, r.sMonth, r.sDay, 123), "20230305_123");
+    EXPECT_EQ(LedgerDateKey(1998, 12, 31, 2147483647), "19981231_2147483647");
+    EXPECT_EQ(LedgerDateKey(2023, 1, 9, 0), "20230109_0");
     LineFree(line);
   }
   if (profile) PrfClose(static_cast<HINI>(profile));
