@@ -158,6 +158,15 @@ std::size_t DollarLength(const String& text, std::int16_t signMode) {
   return sign + integer + groups * nat.thousands.str().size() + (n > 0 ? nat.decimal.str().size() + n : 0);
 }
 
+// GuiStrTrim(RecText(field)) in one allocation instead of three.
+template <std::size_t N>
+String FieldTrimmed(const char (&field)[N]) {
+  std::size_t first = 0, last = N;
+  while (first < last && field[first] == ' ') ++first;
+  while (last > first && field[last - 1] == ' ') --last;
+  return String(field + first, last - first);
+}
+
 std::atomic<short> g_domestic{0};
 }  // namespace
 
@@ -208,10 +217,10 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
     if (NameRead(kCode, rec->hCode, profile, &name, &deleted) == 0 && !deleted) number = name;
   }
   Put(line->szNumber, 10, number);
-  Put(line->szPayee, 30, GuiStrTrim(RecText(rec->szPayee)));
+  Put(line->szPayee, 30, FieldTrimmed(rec->szPayee));
 
-  const String amountText = GuiStrTrim(RecText(rec->szAmount));
-  const String balanceText = GuiStrTrim(RecText(rec->szBalance));
+  const String amountText = FieldTrimmed(rec->szAmount);
+  const String balanceText = FieldTrimmed(rec->szBalance);
   if (domestic) {
     Scaled a = GuiVal(amountText), b = GuiVal(balanceText);
     ExchangeForeign(&a, rate, 1);
@@ -237,7 +246,7 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
     if (NameRead(kClass, rec->hClass, profile, &name, &deleted) == 0 && !deleted) cls = name;
   }
   Put(line->szClass, 32, cls);
-  Put(line->szMemo, 25, GuiStrTrim(RecText(rec->szMemo)));
+  Put(line->szMemo, 25, FieldTrimmed(rec->szMemo));
 
   line->bPostdated = rec->hPost > 0 ? 1 : 0;
   line->lSplit = rec->bSplit != 0 ? 1 : 0;
