@@ -54,8 +54,6 @@ std::int32_t CodeFor(const String& name, short card, ProfileCache* cache) {
 
 void RunImport(const Reader& reader) {
   EntryModuleData& m = Entry();
-  // A stop asked of an earlier import (its window then kept open) must not stop this one.
-  m.bImportStop = 0;
   const short card = m.hFolder, account = m.hAccount;
   const String app = AccountApplication(card, account, ".Import");
   HINI settings = PrfOpen(kSettingsProfile);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "posting/settings/Imports.h"
+#include "posting/settings/tests/StatementFiles.h"
 #include "posting/tests/EditorFixture.h"
 #include "shared/profile/Profile.h"
 
@@ -134,4 +135,38 @@ TEST_F(Imports, AmountsFollowTheNationalSettings) {
   EXPECT_EQ(Amount(lines[0]), "245000");
   EXPECT_EQ(Amount(lines[2]), "-8642");
   posting_test::SetNational(",", ".", 2);
+}
+
+TEST_F(Imports, AnImportAfterASaveAddsItsLines) {
+  ASSERT_EQ(Open(), 0);
+  Import(kMenuImportOfx, Sample("ofx/checking.ofx"));
+  ASSERT_EQ(Lines().size(), 3u);
+  Cmd(kMenuSave);
+  ASSERT_EQ(StoredRecords().size(), 3u);
+  ASSERT_EQ(Dlg(), 0u) << "the save closes the editor";
+  ASSERT_EQ(Open(), 0);
+  Import(kMenuImportOfx, Sample("ofx/bank_medium.ofx"));
+  EXPECT_EQ(Lines().size(), 3u);
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+}
+
+TEST_F(Imports, CancelDuringALongImportStopsItAndAsksOnce) {
+  const std::string path = (home_.install() / "long.ofx").string();
+  WriteLongStatement(path, 20000);
+  ASSERT_EQ(Open(), 0);
+  GuiTestQueueFileDialog(String(path));
+  Cmd(kMenuImportOfx);
+  ASSERT_TRUE(pmtest::WaitFor([] { return LineCount() > 0; }, 10000));
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
+  Cmd(kMenuCancel);
+  ASSERT_TRUE(pmtest::WaitFor([] { return Entry().ThreadImport.IsNull(); }, 10000));
+  ASSERT_NE(Dlg(), 0u) << "No keeps the window and its lines";
+  const int kept = LineCount();
+  EXPECT_LT(kept, 20000) << "the import stopped before its end";
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, Text(216));
+
+  // The next import is not stopped by the earlier request.
+  Import(kMenuImportOfx, Sample("ofx/checking.ofx"));
+  EXPECT_EQ(LineCount(), kept + 3);
 }
