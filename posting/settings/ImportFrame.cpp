@@ -87,7 +87,10 @@ void RunImport(const Reader& reader) {
     if (cache != 0) PrfClose(static_cast<HINI>(cache));
   }
   m.wTransMain.SetProperty(kPropPointer, SPTR_ARROW);
-  if (EntryDlg() != 0 && LineCount() > 0) {
+  CNRINFO info;
+  if (EntryList() != 0 &&
+      WinSendMsg(EntryList(), CM_QUERYCNRINFO, reinterpret_cast<MPARAM>(&info), static_cast<MPARAM>(sizeof info)) &&
+      info.cRecords > 0) {
     EnableItem(kSave, true);
     EnableMenuItem(kMenuSave, true);
   }
