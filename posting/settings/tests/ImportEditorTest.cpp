@@ -170,3 +170,19 @@ TEST_F(Imports, CancelDuringALongImportStopsItAndAsksOnce) {
   Import(kMenuImportOfx, Sample("ofx/checking.ofx"));
   EXPECT_EQ(LineCount(), kept + 3);
 }
+
+TEST_F(Imports, ADeletedCodeNamedByTheStatementIsRevivedUnderItsHandle) {
+  std::int32_t credit = 0;
+  ASSERT_EQ(CodeWrite(&cache_, kCard, &credit, "CREDIT"), 0);
+  ASSERT_EQ(CodeDelete(&cache_, kCard, credit, 0), 0);
+  ASSERT_EQ(Open(), 0);
+  Import(kMenuImportOfx, Sample("ofx/checking.ofx"));
+  ASSERT_EQ(Lines().size(), 3u);
+  EXPECT_EQ(Lines()[0]->hCode, credit);
+  String name;
+  short deleted = 1;
+  ASSERT_EQ(CodeRead(&cache_, kCard, credit, &name, &deleted), 0);
+  EXPECT_EQ(deleted, 0);
+  const auto items = Items(kNumber);
+  EXPECT_EQ(std::count(items.begin(), items.end(), "CREDIT"), 1);
+}
