@@ -64,6 +64,7 @@ struct Node {
   Node* parent = nullptr;
   std::vector<Node*> kids;
   QTreeWidgetItem* item = nullptr;
+  std::size_t pos = 0;  // where the node last stood among its siblings: a hint, checked on use
 };
 
 struct CnrCtl;
@@ -488,6 +489,41 @@ struct CnrCtl : Control {
     return out;
   }
 
+  // A walk record by record asks for the next one each time: found from the node's place
+  // among its siblings (kept as a hint and checked), so the walk stays linear.
+  std::size_t PlaceAmongSiblings(Node* n) {
+    auto& sib = Siblings(n->parent);
+    if (n->pos < sib.size() && sib[n->pos] == n) return n->pos;
+    auto it = std::find(sib.begin(), sib.end(), n);
+    n->pos = static_cast<std::size_t>(it - sib.begin());
+    return n->pos;
+  }
+  Node* NextInItemOrder(Node* n) {
+    if (PlaceAmongSiblings(n) >= Siblings(n->parent).size()) return nullptr;
+    if (!n->kids.empty()) return n->kids.front();
+    for (; n; n = n->parent) {
+      auto& sib = Siblings(n->parent);
+      const std::size_t i = PlaceAmongSiblings(n);
+      if (i + 1 < sib.size()) return sib[i + 1];
+    }
+    return nullptr;
+  }
+  Node* PrevInItemOrder(Node* n) {
+    auto& sib = Siblings(n->parent);
+    const std::size_t i = PlaceAmongSiblings(n);
+    if (i >= sib.size()) return nullptr;
+    if (i == 0) return n->parent;
+    Node* p = sib[i - 1];
+    while (!p->kids.empty()) p = p->kids.back();
+    return p;
+  }
+  Node* LastInItemOrder() const {
+    if (top.empty()) return nullptr;
+    Node* p = top.back();
+    while (!p->kids.empty()) p = p->kids.back();
+    return p;
+  }
+
   ULONG CountAll() const { return static_cast<ULONG>(nodes.size()); }
 
   // ---- Records -----------------------------------------------------------------------
@@ -603,7 +639,7 @@ struct CnrCtl : Control {
       case CMA_FIRST: return r(top.empty() ? nullptr : top.front());
       case CMA_LAST: {
         if (top.empty()) return 0;
-        if (order & CMA_ITEMORDER) return r(ItemOrder().back());
+        if (order & CMA_ITEMORDER) return r(LastInItemOrder());
         return r(top.back());
       }
       case CMA_FIRSTCHILD: return b && !b->kids.empty() ? r(b->kids.front()) : 0;
@@ -612,16 +648,12 @@ struct CnrCtl : Control {
       case CMA_NEXT:
       case CMA_PREV: {
         if (!b) return 0;
-        if (order & CMA_ITEMORDER) {
-          auto all = ItemOrder();
-          auto it = std::find(all.begin(), all.end(), b);
-          if (cmd == CMA_NEXT) return it + 1 < all.end() ? r(*(it + 1)) : 0;
-          return it > all.begin() ? r(*(it - 1)) : 0;
-        }
+        if (order & CMA_ITEMORDER) return r(cmd == CMA_NEXT ? NextInItemOrder(b) : PrevInItemOrder(b));
         auto& sib = Siblings(b->parent);
-        auto it = std::find(sib.begin(), sib.end(), b);
-        if (cmd == CMA_NEXT) return it + 1 < sib.end() ? r(*(it + 1)) : 0;
-        return it > sib.begin() ? r(*(it - 1)) : 0;
+        const std::size_t i = PlaceAmongSiblings(b);
+        if (i >= sib.size()) return 0;
+        if (cmd == CMA_NEXT) return i + 1 < sib.size() ? r(sib[i + 1]) : 0;
+        return i > 0 ? r(sib[i - 1]) : 0;
       }
       default: return 0;
     }
