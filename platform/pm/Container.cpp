@@ -494,6 +494,9 @@ struct CnrCtl : Control {
   std::size_t PlaceAmongSiblings(Node* n) {
     auto& sib = Siblings(n->parent);
     if (n->pos < sib.size() && sib[n->pos] == n) return n->pos;
+    // A record taken out or put in before it moves it by one.
+    if (n->pos > 0 && n->pos - 1 < sib.size() && sib[n->pos - 1] == n) return --n->pos;
+    if (n->pos + 1 < sib.size() && sib[n->pos + 1] == n) return ++n->pos;
     auto it = std::find(sib.begin(), sib.end(), n);
     n->pos = static_cast<std::size_t>(it - sib.begin());
     return n->pos;
