@@ -129,3 +129,13 @@ void FrameM_ShowClick();
 void FrameM_PostdateClick();
 void FrameM_ShredClick();
 void FrameM_AttribsClick();
+void FrameM_DateChangeClick();
+void FrameM_TaxToggleClick();
+void FrameM_DeletedToggleClick();
+void FrameM_ClearedToggleClick();
+void FrameM_VoidedToggleClick();
+// Writes the four toggle states into the selected records: 0 done, 1 nothing done.
+short LedgerAttribToggle();
+void FrameM_ReCodeClick();
+void FrameM_ReCatClick();
+void FrameM_ReClassClick();

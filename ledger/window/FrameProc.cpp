@@ -56,10 +56,10 @@ const std::vector<Command>& Commands() {
         {kCmdClose, 70, "\tF3", "FrameM_CloseClick", FrameM_CloseClick},
         {kCmdCreate, 448, "...\tCtrl+C", "FrameM_CreateClick", FrameM_CreateClick},
         {kCmdEdit, 442, "...\tCtrl+E", "FrameM_EditClick", FrameM_EditClick},
-        {2036, 291, "...", "FrameM_ReCodeClick", nullptr},
+        {2036, 291, "...", "FrameM_ReCodeClick", FrameM_ReCodeClick},
         {2037, 183, "...", "FrameM_ReMemClick", nullptr},
-        {2038, 110, "...", "FrameM_ReCatClick", nullptr},
-        {2039, 114, "...", "FrameM_ReClassClick", nullptr},
+        {2038, 110, "...", "FrameM_ReCatClick", FrameM_ReCatClick},
+        {2039, 114, "...", "FrameM_ReClassClick", FrameM_ReClassClick},
         {2040, 928, "...\tCtr+A", "FrameM_AttribsClick", FrameM_AttribsClick},
         {2041, 557, "...", "FrameM_ShredClick", FrameM_ShredClick},
         {2042, 885, "...", "FrameM_SetFlagClick", FrameM_SetFlagClick},
@@ -206,6 +206,14 @@ void Control(USHORT id, USHORT code) {
   if (code == 0 && (id == kHeadDate || id == kHeadNumber || id == kHeadPayee || id == kHeadCategory ||
                     id == kHeadClass || id == kHeadMemo))
     HeadingClick(id);
+  if (code == 0) switch (id) {
+      case kDateChange: FrameM_DateChangeClick(); break;
+      case kToggleTax: FrameM_TaxToggleClick(); break;
+      case kToggleDeleted: FrameM_DeletedToggleClick(); break;
+      case kToggleCleared: FrameM_ClearedToggleClick(); break;
+      case kToggleVoided: FrameM_VoidedToggleClick(); break;
+      default: break;
+    }
   // The timer tick, the tool bar, the headings, the date button and the attribute toggles
   // come with the parts that handle them.
 }
