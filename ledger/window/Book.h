@@ -139,3 +139,4 @@ short LedgerAttribToggle();
 void FrameM_ReCodeClick();
 void FrameM_ReCatClick();
 void FrameM_ReClassClick();
+void FrameM_MemorizeClick();

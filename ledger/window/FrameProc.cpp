@@ -67,7 +67,7 @@ const std::vector<Command>& Commands() {
         {2044, 449, "", "FrameM_ClearXferClick", FrameM_ClearXferClick},
         {2045, 916, "...", "FrameM_HideClick", FrameM_HideClick},
         {2046, 917, "...", "FrameM_ShowClick", FrameM_ShowClick},
-        {2047, 133, "", "FrameM_MemorizeClick", nullptr},
+        {2047, 133, "", "FrameM_MemorizeClick", FrameM_MemorizeClick},
         {2048, 450, "...", "FrameM_ForecastClick", FrameM_ForecastClick},
         {2049, 451, "...", "FrameM_RangeBalanceClick", FrameM_RangeBalanceClick},
         {kCmdSearch, 452, "...\tCtrl+S", "FrameM_SearchClick", nullptr},
@@ -106,7 +106,7 @@ const Command* CommandOf(USHORT id) {
 
 // Items of the ledger context menus, taken before the command table (handlers of later parts).
 constexpr USHORT kContextIds[] = {kCtxCreate, kCtxEdit, kCtxShred, kCtxSearch, kCtxReconcile,
-                                  kCtxClose, kCtxAttribs, kCtxCalculator, kCtxPostdate, kCtxSetFlag};
+                                  kCtxClose, kCtxAttribs, kCtxCalculator, kCtxPostdate, kCtxSetFlag, kCtxMemorize};
 Handler ContextHandler(USHORT id) {
   switch (id) {
     case kCtxClose: return FrameM_CloseClick;
@@ -115,6 +115,7 @@ Handler ContextHandler(USHORT id) {
     case kCtxPostdate: return FrameM_PostdateClick;
     case kCtxShred: return FrameM_ShredClick;
     case kCtxAttribs: return FrameM_AttribsClick;
+    case kCtxMemorize: return FrameM_MemorizeClick;
     case kCtxSetFlag: return FrameM_SetFlagClick;
     default: return nullptr;
   }
