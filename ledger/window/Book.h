@@ -140,3 +140,5 @@ void FrameM_ReCodeClick();
 void FrameM_ReCatClick();
 void FrameM_ReClassClick();
 void FrameM_MemorizeClick();
+void FrameM_ReMemClick();
+void MemRecallRegister();  // the template of the recall dialog (3038)

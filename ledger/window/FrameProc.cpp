@@ -57,7 +57,7 @@ const std::vector<Command>& Commands() {
         {kCmdCreate, 448, "...\tCtrl+C", "FrameM_CreateClick", FrameM_CreateClick},
         {kCmdEdit, 442, "...\tCtrl+E", "FrameM_EditClick", FrameM_EditClick},
         {2036, 291, "...", "FrameM_ReCodeClick", FrameM_ReCodeClick},
-        {2037, 183, "...", "FrameM_ReMemClick", nullptr},
+        {2037, 183, "...", "FrameM_ReMemClick", FrameM_ReMemClick},
         {2038, 110, "...", "FrameM_ReCatClick", FrameM_ReCatClick},
         {2039, 114, "...", "FrameM_ReClassClick", FrameM_ReClassClick},
         {2040, 928, "...\tCtr+A", "FrameM_AttribsClick", FrameM_AttribsClick},
