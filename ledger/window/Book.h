@@ -141,4 +141,7 @@ void FrameM_ReCatClick();
 void FrameM_ReClassClick();
 void FrameM_MemorizeClick();
 void FrameM_ReMemClick();
-void MemRecallRegister();  // the template of the recall dialog (3038)
+void MemRecallRegister();
+// Postdated transactions falling due: whether the due list holds any, and the run.
+bool PostsDue();
+void UpdatePosts();  // the template of the recall dialog (3038)
