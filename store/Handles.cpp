@@ -66,3 +66,25 @@ short HandleGenerateLong(std::int32_t* plHandle, short* psSeq) {
   }
   return kHandleOk;
 }
+
+short HandleCandidate(int step, short seq, std::int32_t* plHandle, std::string* prefix) {
+  const double now = GuiNow();
+  const int month = GuiMonth(now);
+  const int day = GuiDay(now) + step;
+  const std::string year = std::to_string(GuiYear(now));
+  const std::string year2 = year.size() >= 2 ? year.substr(year.size() - 2) : year;
+  if (step > 0 && day >= kHandleDayLimit) {
+    errorlog("HandleGenerateLong : unable to generate unique handle for today.");
+    return kHandleExhausted;
+  }
+  *prefix = std::to_string(month) + std::to_string(day) + year2;
+  const std::string text = Candidate(month, day, year2, seq);
+  const long long value = std::stoll(text);
+  *plHandle = static_cast<std::int32_t>(value > INT32_MAX ? INT32_MAX : value);
+  if (value > kMaxRecordHandle) {
+    errorlog(String("HandleGenerateLong : maximum handle value reached (") + String(text) +
+             String(")"));
+    return kHandleTooLarge;
+  }
+  return kHandleOk;
+}

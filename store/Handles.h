@@ -6,6 +6,7 @@
 //   std::int32_t h = 0; short seq = 0;
 //   while ((r = HandleGenerateLong(&h, &seq)) == 0 && Taken(h)) {}
 #include <cstdint>
+#include <string>
 
 inline constexpr short kHandleSequenceLimit = 9999;  // the sequence runs 0 to 9998
 inline constexpr int kHandleDayLimit = 99;           // stepped day that ends a search
@@ -19,3 +20,9 @@ enum HandleResult : short {
 // *plHandle: 0 to start a search, else the previous candidate; out: the new candidate.
 // *psSeq: the search's sequence, 0 at its start.
 short HandleGenerateLong(std::int32_t* plHandle, short* psSeq);
+
+// The candidate that a search reaches at `seq` after its sequence has run out `step` times
+// (the day moved on by `step`), with the results and log lines HandleGenerateLong gives for
+// it; `*prefix` receives its text without the sequence. Lets a search that knows which
+// candidates are taken go straight to the first free one.
+short HandleCandidate(int step, short seq, std::int32_t* plHandle, std::string* prefix);

@@ -1,6 +1,9 @@
 #include "store/RecordIo.h"
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/gui/core/Scaled.h"
 #include "store/ErrorLog.h"
@@ -149,17 +152,113 @@ short OtherSet::Open(ProfileCache* phIni, short hFolder, short hAccount) {
   return RecordOpenFile(&file_, &info_, phIni, hFolder, hAccount);
 }
 
-short NewHandle(short file, std::int32_t* handle, const char* caller) {
+namespace {
+
+// The handles of the current day's candidates that the set holds, as one pass over its primary
+// index found them, kept while the index changes only through this process: a search for a
+// free handle then costs no more for the ten-thousandth record of a day than for the first.
+struct TakenHandles {
+  short file = 0;
+  std::uint64_t epoch = 0;
+  std::size_t position = 0;
+  // per candidate prefix (the day stepped on 0, 1, ... times): taken sequences, lowest free
+  struct Day {
+    std::vector<bool> taken = std::vector<bool>(kHandleSequenceLimit, false);
+    int lowestFree = 0;
+  };
+  std::map<std::string, Day> days;
+};
+
+TakenHandles& Taken() {
+  static TakenHandles t;
+  return t;
+}
+
+// The sequence a key stands for under a prefix: the decimal digits after it, as a candidate
+// writes them (no leading zero), then blanks; -1 for any other key.
+int SequenceOf(const std::byte* key, const std::string& prefix) {
+  const char* k = reinterpret_cast<const char*>(key);
+  if (std::memcmp(k, prefix.data(), prefix.size()) != 0) return -1;
+  std::size_t i = prefix.size();
+  int seq = 0, digits = 0;
+  for (; i < static_cast<std::size_t>(kTransKeyLength) && k[i] >= '0' && k[i] <= '9'; ++i, ++digits) {
+    if (digits > 0 && seq == 0) return -1;  // a leading zero
+    seq = seq * 10 + (k[i] - '0');
+    if (seq >= kHandleSequenceLimit) return -1;
+  }
+  for (; i < static_cast<std::size_t>(kTransKeyLength); ++i)
+    if (k[i] != ' ') return -1;
+  return digits > 0 ? seq : -1;
+}
+
+void Mark(TakenHandles::Day& day, int seq, bool taken) {
+  day.taken[static_cast<std::size_t>(seq)] = taken;
+  if (!taken && seq < day.lowestFree) day.lowestFree = seq;
+  while (day.lowestFree < kHandleSequenceLimit && day.taken[static_cast<std::size_t>(day.lowestFree)])
+    ++day.lowestFree;
+}
+
+// Each candidate probed in turn, for an index that cannot be read in one pass (damaged): a
+// candidate whose look-up fails is taken as free, as it always was, unless a lock refused it.
+short Probe(short file, std::int32_t* handle, const char* caller) {
   *handle = 0;
   short sequence = 0;
   for (;;) {
-    if (HandleGenerateLong(handle, &sequence) != kHandleOk) {
-      errorlog(String(caller) + String(" : unable to generate unique handle for transaction."));
-      return kStoreRefused;
-    }
+    if (HandleGenerateLong(handle, &sequence) != kHandleOk) break;
     Buffer probe = WithHandle(*handle);
-    if (Get(file, probe, kTransKeyLength) != 0) return kStoreOk;
+    const short r = Get(file, probe, kTransKeyLength);
+    if (r == isamhigh::kLockedElsewhere || r == isamhigh::kLockTimeout) break;
+    if (r != 0) return kStoreOk;
   }
+  errorlog(String(caller) + String(" : unable to generate unique handle for transaction."));
+  return kStoreRefused;
+}
+
+}  // namespace
+
+short NewHandle(short file, std::int32_t* handle, const char* caller) {
+  // The search of HandleGenerateLong with a probe of each candidate in turn, answered from one
+  // pass over the primary index: the same handle that probing would give.
+  TakenHandles& t = Taken();
+  const bool kept = t.file == file &&
+                    isamhigh::IndexOwnChanges(file, &t.epoch, &t.position, [&](bool added, const std::byte* key) {
+                      for (auto& [prefix, day] : t.days)
+                        if (int seq = SequenceOf(key, prefix); seq >= 0) Mark(day, seq, added);
+                    });
+  if (!kept) {
+    t.days.clear();
+    t.file = file;
+  }
+  *handle = 0;
+  for (int step = 0;; ++step) {
+    std::string prefix;
+    std::int32_t candidate = 0;
+    const short first = HandleCandidate(step, 0, &candidate, &prefix);
+    if (first != kHandleOk) break;
+    auto it = t.days.find(prefix);
+    if (it == t.days.end()) {
+      TakenHandles::Day day;
+      const short r = isamhigh::IndexKeysWithPrefix(file, prefix, &t.epoch, &t.position, [&](const std::byte* key) {
+        if (int seq = SequenceOf(key, prefix); seq >= 0) day.taken[static_cast<std::size_t>(seq)] = true;
+      });
+      if (r != 0) {
+        t.days.clear();
+        t.file = 0;
+        if (r != isamhigh::kLockedElsewhere && r != isamhigh::kLockTimeout) return Probe(file, handle, caller);
+        // A look-up refused by a lock says nothing about the candidate: no handle.
+        errorlog(String(caller) + String(" : unable to generate unique handle for transaction."));
+        return kStoreRefused;
+      }
+      Mark(day, 0, day.taken[0]);
+      it = t.days.emplace(prefix, std::move(day)).first;
+    }
+    if (it->second.lowestFree < kHandleSequenceLimit) {
+      if (HandleCandidate(step, static_cast<short>(it->second.lowestFree), handle, &prefix) != kHandleOk) break;
+      return kStoreOk;
+    }
+  }
+  errorlog(String(caller) + String(" : unable to generate unique handle for transaction."));
+  return kStoreRefused;
 }
 
 }  // namespace recio

@@ -1,6 +1,8 @@
 #include "store/TransactionRecord.h"
 
 #include <cstring>
+#include <limits>
+#include <string_view>
 #include <string>
 
 #include "platform/gui/core/Scaled.h"
@@ -25,10 +27,6 @@ std::span<char> At(std::span<char, TransRecord::kSize> out, Field f) {
   return out.subspan(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
 }
 
-String Text(std::span<const char, TransRecord::kSize> in, Field f) {
-  return String(in.data() + f.offset, static_cast<std::size_t>(f.width));
-}
-
 void PutNumber(std::span<char, TransRecord::kSize> out, Field f, long long v) {
   GuiStrFill(At(out, f), GuiStr(v));
 }
@@ -38,12 +36,44 @@ void PutTwoDigits(std::span<char, TransRecord::kSize> out, Field f, short v) {
   GuiStrFill(At(out, f), v < 10 ? String("0") + GuiStr(v) : GuiStr(v));
 }
 
+// A text field without its blanks at either end (as GuiStrTrim gives it), not copied.
+std::string_view Trimmed(std::span<const char, TransRecord::kSize> in, Field f) {
+  std::string_view v(in.data() + f.offset, static_cast<std::size_t>(f.width));
+  const std::size_t first = v.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return v.substr(first, v.find_last_not_of(' ') - first + 1);
+}
+
+// The whole part of the number at the front of a field, read as GuiVal reads it (leading
+// blanks, a sign, digits; decimals and anything after are not part of a whole number; no
+// digits read 0) and saturated to T, without building a decimal: records are decoded by the
+// thousand in every walk.
+template <typename T>
+T WholeNumber(std::span<const char, TransRecord::kSize> in, Field f) {
+  const char* p = in.data() + f.offset;
+  const char* end = p + f.width;
+  while (p < end && *p == ' ') ++p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  long long value = 0;
+  bool beyond = false;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    if (!beyond) value = value * 10 + (*p - '0');
+    if (value > 1'000'000'000'000'000LL) beyond = true;  // saturates whatever follows
+  }
+  if (negative) value = -value;
+  if (beyond || value > std::numeric_limits<T>::max())
+    return negative ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+  if (value < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
+  return static_cast<T>(value);
+}
+
 std::int32_t Long(std::span<const char, TransRecord::kSize> in, Field f) {
-  return GuiVal(Text(in, f)).ToLong();
+  return WholeNumber<std::int32_t>(in, f);
 }
 
 short Short(std::span<const char, TransRecord::kSize> in, Field f) {
-  return GuiVal(Text(in, f)).ToShort();
+  return WholeNumber<std::int16_t>(in, f);
 }
 
 // The digit of a pair of flags: "0" neither, "1" the first, "2" the second, "3" both.
@@ -120,12 +150,12 @@ void TransRecord::decode(std::span<const char, kSize> in, _REC& rec) {
   rec.lCheq = Long(in, kSortKey);  // "000000000a" and "000000000b" read as 0
   rec.hCode = Long(in, kCode);
   // Text fields come back trimmed at both ends, blank-padded into their memory fields.
-  RecSetText(rec.szPayee, GuiStrTrim(Text(in, kPayee)));
-  RecSetText(rec.szAmount, GuiStrTrim(Text(in, kAmount)));
-  RecSetText(rec.szBalance, GuiStrTrim(Text(in, kBalance)));
+  RecSetText(rec.szPayee, String(Trimmed(in, kPayee)));
+  RecSetText(rec.szAmount, String(Trimmed(in, kAmount)));
+  RecSetText(rec.szBalance, String(Trimmed(in, kBalance)));
   rec.hCat = Long(in, kCategory);
   rec.hClass = Long(in, kClass);
-  RecSetText(rec.szMemo, GuiStrTrim(Text(in, kMemo)));
+  RecSetText(rec.szMemo, String(Trimmed(in, kMemo)));
   rec.hLinkAcct = Short(in, kLinkAccount);
   rec.lhLink = Long(in, kLinkRecord);
   rec.bSplit = Short(in, kSplit);

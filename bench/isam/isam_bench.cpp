@@ -1,7 +1,9 @@
 // 100,000 transaction-sized records (213 bytes, a primary and six alternate keys as the
 // record store uses them) written, read back by the date key and looked up 10,000 times at
-// random; the same work on an SQLite table with the same indexes, in the same run. The last
-// lines print the time of the record set over the time of SQLite for each phase.
+// random; the same work on an SQLite table with the same indexes, in the same run: its inserts
+// each in its own transaction (WAL, synchronous=NORMAL), the same unsynced (synchronous=OFF)
+// and all in one transaction. The last lines print the time of the record set over the time
+// of SQLite for each phase.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -82,10 +84,11 @@ struct Isam {
 
 struct Sql {
   sqlite3* db = nullptr;
-  void open() {
-    sqlite3_open("bench.sqlite", &db);
+  void open(const char* file = "bench.sqlite", const char* synchronous = "NORMAL") {
+    sqlite3_open(file, &db);
+    sqlite3_exec(db, (std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") + synchronous + ";").c_str(),
+                 nullptr, nullptr, nullptr);
     sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                  "CREATE TABLE IF NOT EXISTS tx(handle TEXT PRIMARY KEY, date TEXT, parent TEXT,"
                  " code TEXT, category TEXT, class TEXT, post TEXT, record BLOB);"
                  "CREATE INDEX IF NOT EXISTS tx_date ON tx(date);"
@@ -120,13 +123,18 @@ void IsamWrite(benchmark::State& state) {
   }
 }
 
-void SqlWrite(benchmark::State& state) {
+// SQLite's insert as the record set's add: each in its own transaction (autocommit) with the
+// journal synced as WAL mode does by default, the same without syncing, and all in one
+// transaction.
+void SqlInsert(benchmark::State& state, const char* name, const char* file, const char* synchronous,
+               bool oneTransaction) {
   for (auto _ : state) {
     Sql s;
-    s.open();
+    s.open(file, synchronous);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(s.db, "INSERT INTO tx VALUES(?,?,?,?,?,?,?,?)", -1, &st, nullptr);
     auto t0 = std::chrono::steady_clock::now();
+    if (oneTransaction) sqlite3_exec(s.db, "BEGIN", nullptr, nullptr, nullptr);
     for (const Tx& t : Records()) {
       std::string r = MakeTx(t);
       // The same key texts as the record set's keys, cut from the record.
@@ -137,10 +145,19 @@ void SqlWrite(benchmark::State& state) {
       if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("insert failed");
       sqlite3_reset(st);
     }
-    Report(state, "sqlite write", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    if (oneTransaction) sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
+    Report(state, name, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     sqlite3_finalize(st);
     s.close();
   }
+}
+
+void SqlWrite(benchmark::State& state) { SqlInsert(state, "sqlite write", "bench.sqlite", "NORMAL", false); }
+void SqlWriteUnsynced(benchmark::State& state) {
+  SqlInsert(state, "sqlite write unsynced", "unsynced.sqlite", "OFF", false);
+}
+void SqlWriteOneTransaction(benchmark::State& state) {
+  SqlInsert(state, "sqlite write in one transaction", "one.sqlite", "NORMAL", true);
 }
 
 void IsamReadByDate(benchmark::State& state) {
@@ -220,6 +237,8 @@ void SqlLookup(benchmark::State& state) {
 
 BENCHMARK(IsamWrite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SqlWrite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlWriteUnsynced)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SqlWriteOneTransaction)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(IsamReadByDate)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SqlReadByDate)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(IsamLookup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -231,11 +250,16 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   auto& s = Seconds();
-  for (const char* phase : {"write", "read by date", "lookup"}) {
-    auto a = s.find(std::string("isam ") + phase), b = s.find(std::string("sqlite ") + phase);
+  auto ratio = [&](const char* label, const std::string& ours, const std::string& theirs) {
+    auto a = s.find(ours), b = s.find(theirs);
     if (a != s.end() && b != s.end() && b->second > 0)
-      std::printf("%-13s record set %.3f s, SQLite %.3f s, ratio %.2f\n", phase, a->second, b->second,
+      std::printf("%-44s record set %.3f s, SQLite %.3f s, ratio %.2f\n", label, a->second, b->second,
                   a->second / b->second);
-  }
+  };
+  ratio("add, each on its own: SQLite autocommit", "isam write", "sqlite write");
+  ratio("add, each on its own: SQLite unsynced", "isam write", "sqlite write unsynced");
+  ratio("add, each on its own: SQLite one transaction", "isam write", "sqlite write in one transaction");
+  ratio("read by date", "isam read by date", "sqlite read by date");
+  ratio("lookup", "isam lookup", "sqlite lookup");
   return 0;
 }

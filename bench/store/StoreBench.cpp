@@ -26,6 +26,8 @@
 #include "store/Folders.h"
 #include "store/RecordFile.h"
 #include "store/RecordLists.h"
+#include "store/RecordWrite.h"
+#include "platform/gui/core/Date.h"
 #include "store/TransactionRecord.h"
 
 namespace {
@@ -200,6 +202,65 @@ void StoreCategoryWalk(benchmark::State& state) {
   }
 }
 
+// RecordWrite of 50,000 new records in date order, as an import writes them, all on one day:
+// the time of each thousand, so that the last thousand can be held against the first.
+std::vector<double>& Thousands() {
+  static std::vector<double> t;
+  return t;
+}
+
+void StoreRecordWrite(benchmark::State& state) {
+  Store& s = TheStore();
+  if (!s.ok) {
+    state.SkipWithError("account not built");
+    return;
+  }
+  constexpr int kNew = 50000;
+  const double today = GuiDateTime(2026, 12, 26, 10, 30, 0);
+  GuiSetClock([today] { return today; });
+  for (auto _ : state) {
+    _ACCOUNT a;
+    a.szAccount = "Import";
+    if (AccountWrite(&s.card, 1, &a) != 0) {
+      state.SkipWithError("account not written");
+      break;
+    }
+    short file = 0;
+    AInfo info{};
+    if (RecordOpenFile(&file, &info, &s.card, 1, a.hAccount) != 0) {
+      state.SkipWithError("set not opened");
+      break;
+    }
+    std::mt19937 rng(50);
+    auto& thousands = Thousands();
+    const auto t0 = std::chrono::steady_clock::now();
+    auto mark = t0;
+    for (int i = 0; i < kNew; ++i) {
+      _REC r;
+      r.hAccount = a.hAccount;
+      const int day = i * 365 / kNew;  // through one year, in date order
+      r.sYear = 2025;
+      r.sMonth = static_cast<short>(1 + day / 31 % 12);
+      r.sDay = static_cast<short>(1 + day % 28);
+      r.hCat = 1 + static_cast<std::int32_t>(rng() % 150);
+      RecSetText(r.szPayee, String("Payee ") + GuiStr(static_cast<int>(rng() % 500)));
+      RecSetText(r.szAmount, GuiStr(static_cast<long long>(rng() % 200000) - 100000));
+      if (RecordWrite(file, &info, s.card, 1, &r, 0) != 0) {
+        state.SkipWithError("RecordWrite failed");
+        break;
+      }
+      if (i % 1000 == 999) {
+        // Seconds a thousand records take are milliseconds a record.
+        thousands.push_back(Since(mark));
+        mark = std::chrono::steady_clock::now();
+      }
+    }
+    Report(state, "store RecordWrite of 50,000 on one day", Since(t0), kNew);
+    CLOSEINDEXFILE(file);
+  }
+  GuiResetClock();
+}
+
 // ---- SQLite, the same work ----
 sqlite3* Db() {
   static sqlite3* db = [] {
@@ -336,6 +397,7 @@ BENCHMARK(StoreSumLastMonth)->Iterations(1)->UseManualTime()->Unit(benchmark::kM
 BENCHMARK(SqlSumLastMonth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreYearWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SqlYearWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreRecordWrite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreCategoryWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SqlCategoryWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -352,6 +414,15 @@ int main(int argc, char** argv) {
     if (a != s.end() && b != s.end() && b->second > 0)
       std::printf("%-24s record store %.3f s, SQLite %.3f s, ratio %.2f\n", phase, a->second, b->second,
                   a->second / b->second);
+  }
+  const auto& t = Thousands();
+  if (t.size() >= 2) {
+    std::printf("RecordWrite of 50,000 on one day: %.3f ms a record over the first thousand, %.3f ms over "
+                "the last, last over first %.2f\n",
+                t.front(), t.back(), t.back() / t.front());
+    std::printf("RecordWrite per thousand (ms a record):");
+    for (std::size_t i = 0; i < t.size(); ++i) std::printf("%s%.3f", i % 10 == 0 ? "\n  " : " ", t[i]);
+    std::printf("\n");
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "isam/high/isamhigh.h"
@@ -10,6 +11,7 @@
 
 namespace isamhigh::detail {
 
+struct SetState;
 // An index change that an undo could not make (a lock not obtained, a full disk): owed by the
 // set and made before its next write and at its close. The slot of an add being undone goes
 // back to the free chain only once no entry names it any more.
@@ -39,8 +41,11 @@ struct FileBlock {
   bool sAfter = true;
   bool sBefore = true;
   std::int32_t lLocked = 0;
+  std::unique_ptr<SetState> pState;  // primary only: the set's shared state (SetGuard.cpp)
   std::vector<Owed> owed;  // primary only
 
+  FileBlock();
+  ~FileBlock();
   int keyLength() const { return hIndex ? hIndex->keyLength() : 0; }
   int recordLength() const { return hData ? hData->lSlotSize : 0; }
   bool noLock() const { return hData && (hData->sMode & isamlow::kModeNoLock); }
@@ -68,6 +73,49 @@ void ReleaseHeld(FileBlock* b);
 
 void PutRecordNumber(std::byte* out, std::int32_t record);
 
+// ---- Changes of a set between programs (SetGuard.cpp) ----
+// Opens the shared state of the set whose files are named after `path` (its primary index
+// name) and makes whole a change that a program left unfinished. A set without it (a
+// directory that refuses the file) works as before, without the repair.
+void AttachState(std::int16_t primary, const std::string& path);
+
+// One change of a set: adding, rewriting or removing a record, reorganising. Changes of one
+// set are taken one at a time between all programs (a short wait, then -32); the set is
+// marked unfinished from begin() until done() has been called and the change ends, so that
+// whoever takes the next change (or opens the set) after a program stopped in between
+// rebuilds the indexes from the data file.
+class SetChange {
+ public:
+  explicit SetChange(std::int16_t primary);
+  ~SetChange();
+  SetChange(const SetChange&) = delete;
+  SetChange& operator=(const SetChange&) = delete;
+  std::int16_t begin();
+  // The set is whole again (the change went through, or was fully taken back).
+  void done() { whole_ = true; }
+  // Something stays unmade whatever the change does: the set stays marked.
+  void spoil() { spoiled_ = true; }
+
+ private:
+  std::int16_t primary_;
+  SetState* state_;
+  bool held_ = false, whole_ = false, spoiled_ = false;
+};
+
+// Reorganise.cpp, for the repair: the set lock, the compaction pass from a given point, and
+// the rebuild of every index from the live records (the caller holds the set's change).
+std::int16_t LockSet(std::int16_t primary);
+std::int16_t UnlockSet(std::int16_t primary);
+std::int16_t CompactFrom(std::int16_t primary, std::int32_t from, std::int32_t freeCount,
+                         std::int32_t limit, std::int64_t held);
+std::int16_t RebuildIndexes(std::int16_t primary);
+
+// Where an interrupted compaction stands (null when the set has no shared state).
+struct CompactProgress {
+  std::int32_t active, next, freeCount, limit;
+  std::int64_t held;
+};
+CompactProgress* CompactionOf(std::int16_t primary);
 // Makes what the set's undos still owe; kOk when nothing is left owed.
 std::int16_t SettleOwed(std::int16_t primary);
 

@@ -60,7 +60,10 @@ std::int16_t OPENINDEXFILE(const char* name, const char* directory, std::int16_t
   if (!b->hData) return Abandon(primary, ERRCOD());
   if (keyLength > 0) b->pKey.assign(static_cast<std::size_t>(keyLength) + 1, std::byte{' '});
 
-  if (!info || info->sKeys == 0) return primary;
+  if (!info || info->sKeys == 0) {
+    AttachState(primary, path);
+    return primary;
+  }
   if (info->sKeys < 0 || info->sKeys > kMaxAlternates) return Abandon(primary, kInvalidArgument);
   b->pAInfo = std::make_unique<AInfo>();
   std::memset(b->pAInfo.get(), 0, sizeof(AInfo));
@@ -96,6 +99,7 @@ std::int16_t OPENINDEXFILE(const char* name, const char* directory, std::int16_t
     copy.sFile = alt;
     info->key[i].sFile = alt;
   }
+  AttachState(primary, path);
   return primary;
 }
 

@@ -18,6 +18,10 @@ std::vector<LowFile*> SetFiles(std::int16_t primary) {
   return files;
 }
 
+}  // namespace
+
+namespace isamhigh::detail {
+
 std::int16_t LockSet(std::int16_t primary) {
   std::vector<LowFile*> files = SetFiles(primary);
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -36,6 +40,19 @@ std::int16_t UnlockSet(std::int16_t primary) {
   return first;
 }
 
+}  // namespace isamhigh::detail
+
+namespace {
+
+// A record of the set: not a free slot, and not a slot that was taken and never written (the
+// file reads zeros there, where a later slot was written first).
+bool HoldsRecord(const std::vector<std::byte>& slot) {
+  if (slot.empty() || slot[0] == isamlow::kFreeMark) return false;
+  for (std::byte b : slot)
+    if (b != std::byte{0}) return true;
+  return false;
+}
+
 std::int16_t CheckMaintenance(std::int16_t file) {
   if (std::int16_t rc = CheckFileNumber(file, false, true)) return rc;
   FileBlock* b = Block(file);
@@ -45,34 +62,38 @@ std::int16_t CheckMaintenance(std::int16_t file) {
 
 }  // namespace
 
-std::int16_t ORGANISEINDEXFILE(std::int16_t file) {
-  if (std::int16_t rc = CheckMaintenance(file)) return rc;
-  std::int16_t primary = PrimaryOf(file);
+namespace isamhigh::detail {
+
+// The compaction pass from slot `from` on, `freeCount` free slots counted before it, then the
+// cut and the header. Its progress is kept in the set's shared state after every move, so that
+// a pass cut short is carried on from where it stood instead of being started again over
+// records already moved (which would leave copies of them behind).
+std::int16_t CompactFrom(std::int16_t primary, std::int32_t from, std::int32_t freeCount,
+                         std::int32_t limit, std::int64_t held) {
   DataHandle* data = Block(primary)->hData;
-  if (std::int16_t rc = LockSet(primary)) return rc;
-  std::int32_t highest = GETDFS(data);
-  std::uint64_t bytes = 0;
-  std::int32_t L = data->lSlotSize;
-  if (L <= 0 || ERRCOD() != 0 || GETDFL(data, &bytes) != 0) {
-    UnlockSet(primary);
-    return kBadDataFile;
+  CompactProgress* progress = CompactionOf(primary);
+  if (progress) {
+    progress->limit = limit;
+    progress->held = held;
+    progress->next = from;
+    progress->freeCount = freeCount;
+    progress->active = 1;
   }
-  std::int64_t held = static_cast<std::int64_t>(bytes / static_cast<std::uint64_t>(L)) - 1;
-  std::int32_t limit = static_cast<std::int32_t>(std::min<std::int64_t>(highest, held));
-  std::vector<std::byte> slot(static_cast<std::size_t>(L));
-  std::int32_t freeCount = 0;
+  std::vector<std::byte> slot(static_cast<std::size_t>(data->lSlotSize));
   std::int16_t result = kOk;
-  for (std::int32_t n = 1; n <= limit; ++n) {
+  for (std::int32_t n = from; n <= limit; ++n) {
     // A slot that cannot be read is no record: it is passed over like a free one.
-    if (READAT(data, n, slot.data()) != kOk || slot[0] == isamlow::kFreeMark) {
+    if (READAT(data, n, slot.data()) != kOk || !HoldsRecord(slot)) {
       ++freeCount;
-      continue;
-    }
-    if (freeCount != 0) {
+    } else if (freeCount != 0) {
       if (std::int16_t rc = WRTDAT(data, n - freeCount, slot.data())) {
         result = rc;  // the moves so far stand; the header and indexes are left alone
         break;
       }
+    }
+    if (progress) {
+      progress->freeCount = freeCount;
+      progress->next = n + 1;
     }
   }
   if (result == kOk) {
@@ -80,14 +101,11 @@ std::int16_t ORGANISEINDEXFILE(std::int16_t file) {
     if (held > kept) result = CUTDAT(data, kept);
     if (std::int16_t rc = PUTDFH(data, 0, kept, kept); rc && result == kOk) result = rc;
   }
-  if (std::int16_t rc = UnlockSet(primary); rc && result == kOk) result = rc;
-  if (result != kOk) return result;
-  return REBUILDINDEX(primary);
+  if (progress && result == kOk) progress->active = 0;
+  return result;
 }
 
-std::int16_t REBUILDINDEX(std::int16_t file) {
-  if (std::int16_t rc = CheckMaintenance(file)) return rc;
-  std::int16_t primary = PrimaryOf(file);
+std::int16_t RebuildIndexes(std::int16_t primary) {
   FileBlock* p = Block(primary);
   DataHandle* data = p->hData;
   if (std::int16_t rc = SETLOK(data, 0)) return rc;
@@ -117,7 +135,7 @@ std::int16_t REBUILDINDEX(std::int16_t file) {
   for (std::size_t i = 0; i < taken; ++i) FRELOK(targets[i].index, 0);
   std::vector<std::byte> slot(static_cast<std::size_t>(data->lSlotSize));
   for (std::int32_t n = 1; result == kOk && n <= highest; ++n) {
-    if (READAT(data, n, slot.data()) != kOk || slot[0] == isamlow::kFreeMark) continue;
+    if (READAT(data, n, slot.data()) != kOk || !HoldsRecord(slot)) continue;
     for (const Target& t : targets) {
       std::vector<std::byte> key = FullKey(slot.data(), t.file);
       std::int16_t rc = ADDKEY(t.index, data, 0, key.data(), n);
@@ -128,5 +146,45 @@ std::int16_t REBUILDINDEX(std::int16_t file) {
     }
   }
   if (std::int16_t rc = FRELOK(data, 0); rc && result == kOk) result = rc;
+  return result;
+}
+
+}  // namespace isamhigh::detail
+
+std::int16_t ORGANISEINDEXFILE(std::int16_t file) {
+  if (std::int16_t rc = CheckMaintenance(file)) return rc;
+  std::int16_t primary = PrimaryOf(file);
+  DataHandle* data = Block(primary)->hData;
+  SetChange change(primary);
+  if (std::int16_t rc = change.begin()) return rc;
+  if (std::int16_t rc = LockSet(primary)) {
+    change.done();
+    return rc;
+  }
+  std::int32_t highest = GETDFS(data);
+  std::uint64_t bytes = 0;
+  std::int32_t L = data->lSlotSize;
+  if (L <= 0 || ERRCOD() != 0 || GETDFL(data, &bytes) != 0) {
+    UnlockSet(primary);
+    change.done();
+    return kBadDataFile;
+  }
+  std::int64_t held = static_cast<std::int64_t>(bytes / static_cast<std::uint64_t>(L)) - 1;
+  std::int32_t limit = static_cast<std::int32_t>(std::min<std::int64_t>(highest, held));
+  std::int16_t result = CompactFrom(primary, 1, 0, limit, held);
+  if (std::int16_t rc = UnlockSet(primary); rc && result == kOk) result = rc;
+  if (result != kOk) return result;
+  result = RebuildIndexes(primary);
+  if (result == kOk) change.done();
+  return result;
+}
+
+std::int16_t REBUILDINDEX(std::int16_t file) {
+  if (std::int16_t rc = CheckMaintenance(file)) return rc;
+  std::int16_t primary = PrimaryOf(file);
+  SetChange change(primary);
+  if (std::int16_t rc = change.begin()) return rc;
+  std::int16_t result = RebuildIndexes(primary);
+  if (result == kOk) change.done();
   return result;
 }

@@ -86,17 +86,25 @@ bool ApplyAll(std::int16_t primary, std::vector<OwedChange>& changes) {
 // An undo: made now when it can be; what is left is owed by the set. A slot whose entries
 // cannot all be taken out stays out of the free chain (marked free, so no reader takes it
 // for a record) until they are: a slot that an index still names is never handed out again.
-void Undo(std::int16_t primary, std::vector<OwedChange> changes, std::int32_t slot) {
+// True when everything was made now.
+bool Undo(std::int16_t primary, std::vector<OwedChange> changes, std::int32_t slot) {
   FileBlock* p = Block(primary);
   DataHandle* data = p->hData;
   // The slot of an add is emptied first: readers pass over its entries from now on.
   if (slot) MarkFree(data, slot);
   if (ApplyAll(primary, changes)) {
     if (slot) GiveBack(data, slot);
-    return;
+    return true;
   }
   if (slot) FRELOK(data, static_cast<std::uint32_t>(slot));
   p->owed.push_back(Owed{std::move(changes), slot});
+  return false;
+}
+
+// What the set still owes is made inside the change; while anything is left owed, the set
+// stays marked unfinished.
+void Settle(std::int16_t primary, SetChange& change) {
+  if (!Block(primary)->owed.empty() && SettleOwed(primary) != kOk) change.spoil();
 }
 
 // An index entry changed by a rewrite, so that a failure can put it back.
@@ -141,22 +149,34 @@ std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
   FileBlock* b = Block(file);
   if (b->noLock()) return kNotAllowed;
   std::int16_t primary = PrimaryOf(file);
-  if (!Block(primary)->owed.empty()) SettleOwed(primary);
   DataHandle* data = b->hData;
   auto rec = static_cast<const std::byte*>(record);
   std::vector<SetIndex> indexes = IndexesOf(primary);
+  SetChange change(primary);
+  if (std::int16_t rc = change.begin()) return rc;
+  Settle(primary, change);
   // Look-ups first: a key that exists refuses the add before any slot is taken.
   for (const SetIndex& ix : indexes) {
+    // An index with duplicates compares the record number too, and no entry carries 0: the
+    // look-up could find nothing there.
+    if (ix.file != primary && ix.index->duplicates()) continue;
     std::vector<std::byte> key = KeyWithRecord(rec, ix.file, 0);
     std::int32_t found = GETKEY(ix.index, nullptr, 0, key.data());
-    if (found != 0 || (ix.file == primary && ERRCOD() < 0)) return kNotAdded;
+    if (found != 0 || (ix.file == primary && ERRCOD() < 0)) {
+      change.done();
+      return kNotAdded;
+    }
   }
   std::int32_t number = NEWREC(data, kLockRecord);
-  if (number <= 0) return kNotAdded;
+  if (number <= 0) {
+    change.done();
+    return kNotAdded;
+  }
   // The slot is written before any entry points at it: readers in other programs walk the
   // indexes without locks and must never meet an entry whose slot is missing or free.
   if (std::int16_t rc = WRTDAT(data, number, record)) {
     GiveBack(data, number);
+    change.done();
     return rc;
   }
   std::vector<SetIndex> added;
@@ -169,13 +189,14 @@ std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
       std::vector<OwedChange> withdraw;
       for (auto it = added.rbegin(); it != added.rend(); ++it)
         withdraw.push_back({it->file, FullKey(rec, it->file), number, false});
-      Undo(primary, std::move(withdraw), number);
+      if (Undo(primary, std::move(withdraw), number)) change.done();
       return rc == isamlow::kKeyPresent || ix.file == primary ? std::int16_t{kNotAdded} : rc;
     }
     added.push_back(ix);
   }
   FRELOK(data, static_cast<std::uint32_t>(number));
   b->lLastAdded = number;
+  change.done();
   return kOk;
 }
 
@@ -184,17 +205,22 @@ std::int16_t UPDATECURRENTINDEXRECORD(std::int16_t file, const void* record) {
   FileBlock* b = Block(file);
   if (b->lCurrent == 0 || b->noLock() || b->lLocked != b->lCurrent) return kNotAllowed;
   std::int16_t primary = PrimaryOf(file);
-  if (!Block(primary)->owed.empty()) SettleOwed(primary);
   DataHandle* data = b->hData;
   std::int32_t number = b->lCurrent;
   b->lLastAdded = number;
   auto newRec = static_cast<const std::byte*>(record);
   const std::byte* oldRec = b->pRecord.data();
   std::vector<Change> changes;
+  SetChange change(primary);
+  if (std::int16_t rc = change.begin()) {
+    ReleaseHeld(b);
+    return rc;
+  }
+  Settle(primary, change);
   auto fail = [&](std::int16_t code) {
     // A rewrite that stops part-way puts back the entries it changed: the stored record is
     // still the old one, and every index must keep pointing at it by its old keys.
-    Undo(primary, Reverse(changes, number), 0);
+    if (Undo(primary, Reverse(changes, number), 0)) change.done();
     ReleaseHeld(b);
     return code;
   };
@@ -214,6 +240,7 @@ std::int16_t UPDATECURRENTINDEXRECORD(std::int16_t file, const void* record) {
   }
   if (std::int16_t rc = WRTDAT(data, number, record)) return fail(rc);
   ReleaseHeld(b);
+  change.done();
   return kOk;
 }
 
@@ -225,6 +252,10 @@ std::int16_t UPDATEINDEXRECORD(std::int16_t file, const void* record, std::int16
   // Searched by the new contents' key bytes; the stored record lands in pRecord.
   std::vector<std::byte> probe(static_cast<const std::byte*>(record),
                                static_cast<const std::byte*>(record) + b->pRecord.size());
+  // The look-up belongs to the change: another program's change cannot come in between.
+  SetChange change(PrimaryOf(file));
+  if (std::int16_t rc = change.begin()) return rc;
+  change.done();  // the rewrite below says for itself whether it left the set whole
   if (std::int16_t rc = GETINDEXRECORD(file, probe.data(), n)) return rc;
   return UPDATECURRENTINDEXRECORD(file, record);
 }
@@ -234,36 +265,47 @@ std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file) {
   FileBlock* b = Block(file);
   if (b->lCurrent == 0 || b->lLocked != b->lCurrent) return kNotAllowed;
   std::int16_t primary = PrimaryOf(file);
-  if (!Block(primary)->owed.empty()) SettleOwed(primary);
   DataHandle* data = b->hData;
   std::int32_t number = b->lCurrent;
   const std::byte* rec = b->pRecord.data();
   std::vector<Change> removed;
+  SetChange change(primary);
+  if (std::int16_t rc = change.begin()) return rc;
+  Settle(primary, change);
   for (const SetIndex& ix : IndexesOf(primary)) {
     std::vector<std::byte> key = FullKey(rec, ix.file);
     std::int16_t rc = ix.file == primary ? DELKEY(ix.index, data, 0, key.data(), number)
                                          : SDELKEY(ix.file, primary, 0, key.data(), number);
     if (ix.file == primary && rc != isamlow::kKeyRemoved) {
       ReleaseHeld(b);
+      if (rc >= 0) change.done();
       return rc < 0 ? rc : std::int16_t{kDeleteFailed};
     }
     if (rc < 0) {
       // Put back what was removed: the record stays whole, locked and current.
-      Undo(primary, Reverse(removed, number), 0);
+      if (Undo(primary, Reverse(removed, number), 0)) change.done();
       return rc;
     }
     if (rc == isamlow::kKeyRemoved) removed.push_back(Change{ix, key, {}, false, true});
   }
   std::int16_t rc = RETREC(data, kLockRecord, number);
   if (rc != kOk) {
-    Undo(primary, Reverse(removed, number), 0);
+    // The slot may already carry the free mark: the record goes back into it.
+    bool restored = WRTDAT(data, number, rec) == kOk;
+    if (Undo(primary, Reverse(removed, number), 0) && restored) change.done();
     return rc;
   }
   b->lLocked = 0;
+  change.done();
   return kOk;
 }
 
 std::int16_t DELETEINDEXRECORD(std::int16_t file, void* record, std::int16_t n) {
+  SetChange change(PrimaryOf(file));
+  if (CheckFileNumber(file, true, false) == kOk) {
+    if (std::int16_t rc = change.begin()) return rc;
+    change.done();  // the delete below says for itself whether it left the set whole
+  }
   if (std::int16_t rc = GETINDEXRECORD(file, record, n)) return rc;
   return DELETECURRENTINDEXRECORD(file);
 }

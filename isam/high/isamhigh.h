@@ -8,6 +8,8 @@
 // A file number is used by one thread at a time; the table of file numbers is per process.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 namespace isamhigh {
 
@@ -39,6 +41,21 @@ inline constexpr int kMaxAlternates = 9;
 inline constexpr int kMaxSegments = 9;
 inline constexpr std::int16_t kDuplicatesFlag = 4;  // AInfo key flags
 inline constexpr std::int16_t kLockRecord = 2;      // key exports: lock the record found
+
+// For callers that keep what they read of an index between calls (the record store's search
+// for a free handle). One pass over the keys of the index of `file` that begin with `prefix`,
+// in key order, leaving the file number's position, current record and lock as they were;
+// `each` gets each key (the index's key length in bytes). It also marks `*epoch` and
+// `*position` for IndexOwnChanges. 0, or the code of the step that failed (a lock held
+// elsewhere is not the end of the keys).
+std::int16_t IndexKeysWithPrefix(std::int16_t file, std::string_view prefix, std::uint64_t* epoch,
+                                 std::size_t* position,
+                                 const std::function<void(const std::byte* key)>& each);
+// The keys that this process added to (true) or removed from the index of `file` since the
+// mark, when nothing else changed it since; false when something else may have (then the mark
+// is moved to now and the caller reads the index again).
+bool IndexOwnChanges(std::int16_t file, std::uint64_t* epoch, std::size_t* position,
+                     const std::function<void(bool added, const std::byte* key)>& each);
 
 }  // namespace isamhigh
 

@@ -1,7 +1,9 @@
 // Adding keys: descend to a leaf, insert, split full nodes on the way back up.
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
 #include "platform/dos/File.h"
 
@@ -16,6 +18,9 @@ struct Insert {
   std::int32_t record;
   std::vector<std::byte> pending;  // entry layout: key | record | child
   std::int16_t error = kOk;        // a failed node read, write or allocation
+  // Split nodes that keep their lower half, written only once everything that points at their
+  // upper half is on disk: a program stopped in between leaves entries twice, never lost.
+  std::vector<std::pair<std::uint16_t, NodeBuffer>> shrunk;
   int k() const { return h->keyLength(); }
 };
 
@@ -57,16 +62,14 @@ int NodeInsertEntry(Insert& in, NodeBuffer& buf, std::uint16_t nodeNo, int p) {
                 static_cast<std::size_t>(2 * H - 1 - p) * node.entrySize());
   }
   node.setCount(H);
-  if (std::int16_t rc = WriteNode(h, nodeNo, buf)) {
-    in.error = rc;
-    return 0;
-  }
   right.setCount(H);
   right.setLeft(GetU16(up.data() + in.k() + 4));
+  // The new node first: until its parent names it, nothing reaches it.
   if (std::int16_t rc = WriteNode(h, splitNo, split)) {
     in.error = rc;
     return 0;
   }
+  in.shrunk.emplace_back(nodeNo, buf);
   PutI16(up.data() + in.k() + 4, splitNo);
   in.pending = up;
   h->sStatus |= kAddedWithSplit;
@@ -147,6 +150,9 @@ std::int16_t CheckRoom(IndexHandle* h, const std::byte* key) {
     free = FreeSlot::nextOf(raw) & 0xFFFF;
   }
   if (spare < needed) return kIndexFull;
+  // An add that takes no node does not grow the file. (Asking the file's length costs more
+  // than a syscall: the next write then dates the file afresh.)
+  if (needed == 0) return kOk;
   std::uint64_t length = 0;
   if (h->hFile->length(&length)) return kSystemRefused;
   const std::uint64_t want = (static_cast<std::uint64_t>(h->header.highest) + needed + 1) * kNodeSize;
@@ -171,7 +177,9 @@ std::int16_t ADDKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
     SetLast(rc);
     return rc;
   }
+  const std::uint32_t writesBefore = ih->writes;
   auto finish = [&](std::int16_t result) {
+    if (result < 0 && ih->writes != writesBefore) ih->torn = true;
     UnlockSlot(ih, 0);
     if (lockFlag == kLockRecord && dh) UnlockSlot(dh, static_cast<std::uint32_t>(record));
     SetLast(result < 0 ? result : std::int16_t{kOk});
@@ -184,7 +192,7 @@ std::int16_t ADDKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
   std::memcpy(search.data(), key, k);
   if (ih->duplicates()) PutI32(search.data() + k, record);
   if (std::int16_t rc = CheckRoom(ih, search.data())) return finish(rc);
-  Insert in{ih, search.data(), record, std::vector<std::byte>(static_cast<std::size_t>(k + 6))};
+  Insert in{ih, search.data(), record, std::vector<std::byte>(static_cast<std::size_t>(k + 6)), kOk, {}};
   std::int32_t oldRoot = ih->header.root;
   int r = KeyInsert(in, static_cast<std::uint16_t>(oldRoot), 0);
   if (in.error) return finish(in.error);
@@ -201,5 +209,10 @@ std::int16_t ADDKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
     ih->header.root = n;
     if (std::int16_t rc = WriteIndexHeader(ih)) return finish(rc);
   }
+  // The halves that stay behind, the highest level first: each is written once its parent
+  // already names the node that took its upper half.
+  for (auto it = in.shrunk.rbegin(); it != in.shrunk.rend(); ++it)
+    if (std::int16_t rc = WriteNode(ih, it->first, it->second)) return finish(rc);
+  if (ih->sStatus != kKeyPresent) NoteOwnChange(ih, true, key);
   return finish(ih->sStatus);
 }

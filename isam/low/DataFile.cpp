@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
 #include "platform/dos/File.h"
 
@@ -41,6 +42,12 @@ std::int16_t OpenFailure(int err) {
 }
 
 std::int16_t ReadAt(LowFile* h, std::uint64_t offset, std::span<std::byte> out) {
+  if (h->hFile && h->cache && h->cache->dataFile)
+    return CachedDataRead(static_cast<DataHandle*>(h), offset, out);
+  return UncachedRead(h, offset, out);
+}
+
+std::int16_t UncachedRead(LowFile* h, std::uint64_t offset, std::span<std::byte> out) {
   std::size_t done = 0;
   if (!h->hFile) return kBadSlot;
   if (int rc = h->hFile->read(offset, out, &done)) return rc == EBADF ? kBadSlot : kSystemRefused;
@@ -50,7 +57,10 @@ std::int16_t ReadAt(LowFile* h, std::uint64_t offset, std::span<std::byte> out) 
 std::int16_t WriteAt(LowFile* h, std::uint64_t offset, std::span<const std::byte> in) {
   std::size_t done = 0;
   if (!h->hFile) return kBadSlot;
-  if (int rc = h->hFile->write(offset, in, &done)) return rc == EBADF ? kBadSlot : kSystemRefused;
+  if (h->cache && h->cache->dataFile) return CachedDataWrite(static_cast<DataHandle*>(h), offset, in);
+  int rc = h->hFile->write(offset, in, &done);
+  if (done > 0) ++h->writes;  // a write refused whole changed nothing
+  if (rc) return rc == EBADF ? kBadSlot : kSystemRefused;
   return done == in.size() ? kOk : kNoSpace;
 }
 
@@ -136,6 +146,7 @@ DataHandle* OPNDAT(const char* path, std::int16_t recordLength, std::int16_t sha
     else created = rc == 0;
   }
   if (rc) return FailOpen(h, OpenFailure(rc));
+  AttachCache(h, false);
   // The header is read (or was written) under its lock, waiting for another program's
   // record allocation to finish.
   h->sMode = kModeWait;
@@ -313,6 +324,7 @@ std::int16_t CUTDAT(DataHandle* h, std::int32_t records) {
   if (!h || !h->hFile || records < 0) return kInvalidArgument;
   int rc = h->hFile->truncate((static_cast<std::uint64_t>(records) + 1) *
                               static_cast<std::uint64_t>(h->lSlotSize));
+  DataCut(h);
   std::int16_t code = kOk;
   if (rc == EBADF)
     code = kBadFileHandle;

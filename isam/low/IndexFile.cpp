@@ -4,32 +4,44 @@
 #include <cstring>
 #include <new>
 
+#include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
 #include "platform/dos/File.h"
 
 namespace isamlow::detail {
 
 std::int16_t ReadIndexHeader(IndexHandle* h) {
+  if (CachedHeaderRead(h)) return kOk;
   std::array<std::byte, IndexHeader::kSize> raw{};
   if (std::int16_t rc = ReadAt(h, 0, raw)) return rc;
   IndexHeader hd = IndexHeader::decode(raw);
   if (hd.mark != IndexHeader::kMarkValue || hd.keyLength != h->header.keyLength) return kWrongFile;
   h->header = hd;
+  HeaderRead(h);
   return kOk;
 }
 
 std::int16_t WriteIndexHeader(IndexHandle* h) {
   std::array<std::byte, IndexHeader::kSize> raw{};
   h->header.encode(raw);
-  return WriteAt(h, 0, raw);
+  std::int16_t rc = WriteAt(h, 0, raw);
+  if (rc) IndexRewritten(h);  // what the file holds now is not known
+  else HeaderWritten(h);
+  return rc;
 }
 
 std::int16_t ReadNode(IndexHandle* h, std::uint32_t node, NodeBuffer& buf) {
-  return ReadAt(h, static_cast<std::uint64_t>(node) * kNodeSize, buf) ? kBadSlot : kOk;
+  if (CachedNodeRead(h, node, buf)) return kOk;
+  if (ReadAt(h, static_cast<std::uint64_t>(node) * kNodeSize, buf)) return kBadSlot;
+  NodeRead(h, node, buf);
+  return kOk;
 }
 
 std::int16_t WriteNode(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
-  return WriteAt(h, static_cast<std::uint64_t>(node) * kNodeSize, buf);
+  std::int16_t rc = WriteAt(h, static_cast<std::uint64_t>(node) * kNodeSize, buf);
+  if (rc) IndexRewritten(h);
+  else NodeWritten(h, node, buf);
+  return rc;
 }
 
 std::uint16_t NodeAllocate(IndexHandle* h, NodeBuffer& buf, std::int16_t* code) {
@@ -161,6 +173,7 @@ IndexHandle* OPNIDX(const char* path, std::int16_t keyLength, std::int16_t /*unu
     else created = rc == 0;
   }
   if (rc) return FailOpen(h, OpenFailure(rc));
+  AttachCache(h, true);
   h->sMode = kModeWait;
   if (std::int16_t lk = LockSlot(h, 0)) {
     if (!created) return FailOpen(h, lk);
@@ -205,6 +218,7 @@ std::int16_t RSTIDX(IndexHandle* h) {
   // Another program may have set the duplicates flag since this open read the header.
   std::int16_t code = ReadIndexHeader(h);
   if (!code && h->hFile->truncate(kNodeSize)) code = kSystemFailure;
+  IndexRewritten(h);
   if (!code) {
     IndexHeader fresh;
     fresh.keyLength = h->header.keyLength;

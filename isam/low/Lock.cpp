@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <thread>
 
+#include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
 #include "platform/dos/File.h"
 
@@ -23,6 +24,8 @@ const bool gAudit = ReadAuditSwitch();
 
 constexpr int kWaitAttempts = 10;
 constexpr long kLongestPause = 4000;  // microseconds between tries while waiting
+
+thread_local int tPatienceMs = 0;
 
 // The source line numbers stay those that the readers of old audit logs know.
 constexpr int kLockLine = 59, kReleaseLine = 128;
@@ -50,6 +53,8 @@ void SlotRange(const LowFile* h, std::uint32_t slot, std::uint64_t* start, std::
 
 }  // namespace
 
+bool AuditOn() { return gAudit; }
+
 std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
   if (!h) return kInvalidArgument;
   if (h->sMode & kModeNoLock) return kOk;
@@ -57,6 +62,8 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
   SlotRange(h, slot, &start, &len);
   Audit(kLockLine, "SETLOK", h, slot);
   if (!h->hFile) return kBadFileHandle;
+  std::chrono::steady_clock::time_point patientUntil{};
+  auto patientPause = std::chrono::microseconds(10);
   // In wait mode the ten attempts a second apart become one window of nine seconds in which
   // the range is tried again every few milliseconds: a header lock is held for one key step,
   // so a program waiting a whole second for each would crawl while others work.
@@ -65,7 +72,19 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
   auto pause = std::chrono::microseconds(50);
   for (bool first = true;; first = false) {
     int rc = h->hFile->lock(start, len);
-    if (rc == 0) return kOk;
+    if (rc == 0) {
+      if (slot == 0 && h->cache && !h->cache->dataFile) NoteHeaderLocked(h);
+      return kOk;
+    }
+    if (rc == EAGAIN && tPatienceMs > 0 && !(h->sMode & kModeWait)) {
+      auto now = std::chrono::steady_clock::now();
+      if (first) patientUntil = now + std::chrono::milliseconds(tPatienceMs);
+      if (now < patientUntil) {
+        std::this_thread::sleep_for(patientPause);
+        if (patientPause < std::chrono::milliseconds(1)) patientPause *= 2;
+        continue;
+      }
+    }
     if (rc == EAGAIN) {
       if (!(h->sMode & kModeWait)) return kLockedElsewhere;
       Clock::time_point now = Clock::now();
@@ -88,6 +107,7 @@ std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot) {
   SlotRange(h, slot, &start, &len);
   Audit(kReleaseLine, "FRELOK", h, slot);
   if (!h->hFile) return kRefused;
+  if (slot == 0 && h->cache && !h->cache->dataFile) NoteHeaderReleasing(h);
   return h->hFile->unlock(start, len) == 0 ? kOk : kRefused;
 }
 
@@ -95,6 +115,8 @@ std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot) {
 
 using namespace isamlow;
 using namespace isamlow::detail;
+
+void isamlow::SetLockPatience(int ms) { tPatienceMs = ms; }
 
 std::int16_t SETLOK(LowFile* h, std::uint32_t slot) {
   SetLast(kOk);

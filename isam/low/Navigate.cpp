@@ -1,13 +1,17 @@
 // Key navigation: exact, nearest and first / last entries of an index.
+#include <array>
 #include <cstring>
 #include <vector>
 
+#include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
 
 using namespace isamlow;
 using namespace isamlow::detail;
 
 namespace {
+
+constexpr std::size_t kMaxKey = 128;  // keys are at most 121 bytes (the node capacity rule)
 
 enum class Search { kLookup, kAtOrAfter, kAfter, kBefore, kAtOrBefore };
 
@@ -36,11 +40,15 @@ std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte
   int depth = 0;
   while (n != 0) {
     // A tree deeper than the node count allows is a loop in a damaged file.
-    if (++depth > MaxDepth(h) || ReadNode(h, n, buf)) {
-      *code = kBadSlot;
-      return 0;
+    const NodeBuffer* at = ++depth > MaxDepth(h) ? nullptr : CachedNode(h, n);
+    if (!at) {
+      if (depth > MaxDepth(h) || ReadNode(h, n, buf)) {
+        *code = kBadSlot;
+        return 0;
+      }
+      at = &buf;
     }
-    Node node(buf, k);
+    Node node(const_cast<NodeBuffer&>(*at), k);
     if (node.count() < 0 || node.count() > node.maxEntries()) {
       *code = kBadSlot;
       return 0;
@@ -78,9 +86,8 @@ std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte
   return best;
 }
 
-std::int32_t Finish(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, std::int32_t found,
-                    std::int16_t code) {
-  if (std::int16_t rc = UnlockSlot(ih, 0); !code) code = rc;
+// The end of a search: the record lock of the entry found, when asked for.
+std::int32_t Found(DataHandle* dh, std::int16_t lockFlag, std::int32_t found, std::int16_t code) {
   if (code) {
     SetLast(code);
     return 0;
@@ -94,12 +101,58 @@ std::int32_t Finish(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, std:
   return found;
 }
 
-std::int32_t Navigate(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, const void* key,
-                      void* keyFound, Search how) {
-  SetLast(kOk);
-  if (!ih || !key || (how != Search::kLookup && !keyFound)) {
-    SetLast(kInvalidArgument);
-    return 0;
+std::int32_t Finish(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, std::int32_t found,
+                    std::int16_t code) {
+  if (std::int16_t rc = UnlockSlot(ih, 0); !code) code = rc;
+  return Found(dh, lockFlag, found, code);
+}
+
+// The first and last entries: follow the outer children down to a leaf.
+std::int32_t Outermost(IndexHandle* ih, std::byte* out, bool first, std::int16_t* code) {
+  int k = ih->keyLength();
+  NodeBuffer buf;
+  std::uint32_t n = static_cast<std::uint32_t>(ih->header.root);
+  for (int depth = 0;; ++depth) {
+    if (depth >= MaxDepth(ih) || ReadNode(ih, n, buf)) {
+      *code = kBadSlot;
+      return 0;
+    }
+    Node node(buf, k);
+    if (node.count() < 1 || node.count() > node.maxEntries()) {
+      *code = kBadSlot;
+      return 0;
+    }
+    std::uint16_t next = first ? node.left() : node.child(node.count() - 1);
+    if (next == 0) {
+      int i = first ? 0 : node.count() - 1;
+      std::memcpy(out, node.key(i), k);
+      return node.record(i);
+    }
+    n = next;
+  }
+}
+
+// One search. While no other open holds the index and it has not changed since this open
+// last read it, the nodes read before answer without the header lock; whatever changes
+// meanwhile sends the search to the locked way, which reads as the file stands.
+template <typename Body>
+std::int32_t RunSearch(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, void* keyFound,
+                    std::int16_t headerCode, Body body) {
+  const std::size_t k = static_cast<std::size_t>(ih->keyLength());
+  std::uint32_t seen = 0;
+  if (BeginLockFree(ih, &seen)) {
+    std::array<std::byte, kMaxKey> out;
+    if (keyFound) std::memcpy(out.data(), keyFound, k);
+    std::int16_t code = kOk, header = ReadIndexHeader(ih);
+    std::int32_t found = header ? 0 : body(out.data(), &code);
+    if (EndLockFree(ih, seen)) {
+      if (header) {
+        SetLast(headerCode);
+        return 0;
+      }
+      if (keyFound) std::memcpy(keyFound, out.data(), k);  // unchanged when nothing was found
+      return Found(dh, lockFlag, found, code);
+    }
   }
   if (std::int16_t rc = LockSlot(ih, 0)) {
     SetLast(rc);
@@ -107,17 +160,29 @@ std::int32_t Navigate(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, co
   }
   if (ReadIndexHeader(ih)) {
     UnlockSlot(ih, 0);
-    SetLast(kWrongFile);
+    SetLast(headerCode);
+    return 0;
+  }
+  std::array<std::byte, kMaxKey> scratch;
+  std::byte* out = keyFound ? static_cast<std::byte*>(keyFound) : scratch.data();
+  std::int16_t code = kOk;
+  std::int32_t found = body(out, &code);
+  return Finish(ih, dh, lockFlag, found, code);
+}
+
+std::int32_t Navigate(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, const void* key,
+                      void* keyFound, Search how) {
+  SetLast(kOk);
+  if (!ih || !key || (how != Search::kLookup && !keyFound)) {
+    SetLast(kInvalidArgument);
     return 0;
   }
   // The caller's key is copied: it may be the very buffer that receives the key found.
-  std::vector<std::byte> search(static_cast<const std::byte*>(key),
-                                static_cast<const std::byte*>(key) + ih->compareLength());
-  std::vector<std::byte> scratch(static_cast<std::size_t>(ih->keyLength()));
-  std::byte* out = keyFound ? static_cast<std::byte*>(keyFound) : scratch.data();
-  std::int16_t code = kOk;
-  std::int32_t found = Descend(ih, how, search.data(), out, &code);
-  return Finish(ih, dh, lockFlag, found, code);
+  std::array<std::byte, kMaxKey + 4> search;
+  std::memcpy(search.data(), key, static_cast<std::size_t>(ih->compareLength()));
+  return RunSearch(ih, dh, lockFlag, keyFound, kWrongFile, [&](std::byte* out, std::int16_t* code) {
+    return Descend(ih, how, search.data(), out, code);
+  });
 }
 
 std::int32_t Edge(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, void* keyFound,
@@ -127,47 +192,18 @@ std::int32_t Edge(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, void* 
     SetLast(kInvalidArgument);
     return 0;
   }
-  if (std::int16_t rc = LockSlot(ih, 0)) {
-    SetLast(rc);
-    return 0;
-  }
-  if (ReadIndexHeader(ih)) {
-    UnlockSlot(ih, 0);
-    SetLast(kNoMemory);
-    return 0;
-  }
-  int k = ih->keyLength();
-  auto* out = static_cast<std::byte*>(keyFound);
-  if (ih->header.root == 0) {
-    std::memset(out, ' ', k);
-    UnlockSlot(ih, 0);
-    SetLast(kIndexEmpty);
-    return 0;
-  }
-  NodeBuffer buf;
-  std::uint32_t n = static_cast<std::uint32_t>(ih->header.root);
-  std::int16_t code = kOk;
-  std::int32_t found = 0;
-  for (int depth = 0;; ++depth) {
-    if (depth >= MaxDepth(ih) || ReadNode(ih, n, buf)) {
-      code = kBadSlot;
-      break;
-    }
-    Node node(buf, k);
-    if (node.count() < 1 || node.count() > node.maxEntries()) {
-      code = kBadSlot;
-      break;
-    }
-    std::uint16_t next = first ? node.left() : node.child(node.count() - 1);
-    if (next == 0) {
-      int i = first ? 0 : node.count() - 1;
-      std::memcpy(out, node.key(i), k);
-      found = node.record(i);
-      break;
-    }
-    n = next;
-  }
-  return Finish(ih, dh, lockFlag, found, code);
+  std::int16_t empty = kOk;
+  std::int32_t found =
+      RunSearch(ih, dh, lockFlag, keyFound, kNoMemory, [&](std::byte* out, std::int16_t* code) -> std::int32_t {
+        if (ih->header.root == 0) {
+          std::memset(out, ' ', static_cast<std::size_t>(ih->keyLength()));
+          empty = kIndexEmpty;
+          return 0;
+        }
+        return Outermost(ih, out, first, code);
+      });
+  if (empty && found == 0 && Last() == kOk) SetLast(kIndexEmpty);
+  return found;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
 
 using namespace isamlow;
@@ -39,54 +40,73 @@ bool Write(Remove& rm, std::uint16_t n, const NodeBuffer& buf) {
   return true;
 }
 
-// Child s of the parent holds H - 1 entries.
+// Writes a node that left the tree as a free node, then makes it the head of the free chain:
+// until the header names it, a stop leaves a node outside both (lost space, never entries).
+bool Release(Remove& rm, std::uint16_t n, NodeBuffer& buf) {
+  FreeSlot fs;
+  fs.next = rm.h->header.freeHead & 0xFFFF;
+  fs.encode(buf);
+  if (!Write(rm, n, buf)) return false;
+  rm.h->header.freeHead = n;
+  if (std::int16_t rc = WriteIndexHeader(rm.h)) {
+    rm.error = rc;
+    return false;
+  }
+  return true;
+}
+
+// Child s of the parent underflows. Its real count is used (a node of a damaged tree may hold
+// fewer than H - 1), and the writes go receiver first, then the parent, then the node that
+// gave entries: a stop between them leaves entries twice, never lost.
 int NodeRebalance(Remove& rm, NodeBuffer& parentBuf, std::uint16_t parentNo, std::uint16_t childNo,
                   int s) {
-  const int H = rm.H();
+  const int C = rm.h->sCapacity;
   Node parent(parentBuf, rm.k());
   NodeBuffer nBuf, sibBuf;
   if (!Read(rm, childNo, nBuf)) return 0;
   Node N(nBuf, rm.k());
+  const int c = N.count();
   int n = parent.count();
   std::uint16_t sibNo;
-  int underflow = 0;
+  bool merged = false;
+  // receiver, giver: the giver is released after a merge
+  NodeBuffer* receiver;
+  NodeBuffer* giver;
+  std::uint16_t receiverNo, giverNo;
   if (s < n) {
     sibNo = parent.child(s);
     if (!Read(rm, sibNo, sibBuf)) return 0;
     Node R(sibBuf, rm.k());
     int r = R.count();
-    int m = (r - H + 1) / 2;
     // The separator comes down to the end of N, over R's left child.
-    N.copyEntryFrom(H - 1, parent.entry(s));
-    N.setChild(H - 1, R.left());
-    if (m > 0) {
-      std::memcpy(N.entry(H), R.entry(0), static_cast<std::size_t>(m - 1) * N.entrySize());
+    N.copyEntryFrom(c, parent.entry(s));
+    N.setChild(c, R.left());
+    if (c + 1 + r > C) {
+      int m = (r - c) / 2;
+      std::memcpy(N.entry(c + 1), R.entry(0), static_cast<std::size_t>(m - 1) * N.entrySize());
       parent.copyEntryFrom(s, R.entry(m - 1));
       std::uint16_t oldChild = R.child(m - 1);
       parent.setChild(s, sibNo);
       R.setLeft(oldChild);
       R.moveEntries(m, 0, r - m);
       R.setCount(r - m);
-      N.setCount(H + m - 1);
+      N.setCount(c + m);
     } else {
-      std::memcpy(N.entry(H), R.entry(0), static_cast<std::size_t>(H) * N.entrySize());
-      N.setCount(2 * H);
+      std::memcpy(N.entry(c + 1), R.entry(0), static_cast<std::size_t>(r) * N.entrySize());
+      N.setCount(c + 1 + r);
       parent.moveEntries(s + 1, s, n - s - 1);
       parent.setCount(n - 1);
-      if (std::int16_t rc = NodeRelease(rm.h, sibNo, sibBuf)) {
-        rm.error = rc;
-        return 0;
-      }
-      underflow = parent.count() < H;
+      merged = true;
     }
+    receiver = &nBuf, receiverNo = childNo, giver = &sibBuf, giverNo = sibNo;
   } else {
     sibNo = parent.childAt(s - 1);
     if (!Read(rm, sibNo, sibBuf)) return 0;
     Node L(sibBuf, rm.k());
     int l = L.count();
-    int m = (l + 1 - H) / 2;
-    if (m > 0) {
-      N.moveEntries(0, m, H - 1);
+    if (l + 1 + c > C) {
+      int m = (l - c) / 2;
+      N.moveEntries(0, m, c);
       N.copyEntryFrom(m - 1, parent.entry(s - 1));
       N.setChild(m - 1, N.left());
       std::memcpy(N.entry(0), L.entry(l - m + 1), static_cast<std::size_t>(m - 1) * N.entrySize());
@@ -94,24 +114,22 @@ int NodeRebalance(Remove& rm, NodeBuffer& parentBuf, std::uint16_t parentNo, std
       parent.copyEntryFrom(s - 1, L.entry(l - m));
       parent.setChild(s - 1, childNo);
       L.setCount(l - m);
-      N.setCount(H + m - 1);
+      N.setCount(c + m);
+      receiver = &nBuf, receiverNo = childNo, giver = &sibBuf, giverNo = sibNo;
     } else {
-      L.copyEntryFrom(H, parent.entry(s - 1));
-      L.setChild(H, N.left());
-      std::memcpy(L.entry(H + 1), N.entry(0), static_cast<std::size_t>(H - 1) * N.entrySize());
-      L.setCount(2 * H);
+      L.copyEntryFrom(l, parent.entry(s - 1));
+      L.setChild(l, N.left());
+      std::memcpy(L.entry(l + 1), N.entry(0), static_cast<std::size_t>(c) * N.entrySize());
+      L.setCount(l + 1 + c);
       parent.setCount(n - 1);
-      if (std::int16_t rc = NodeRelease(rm.h, childNo, nBuf)) {
-        rm.error = rc;
-        return 0;
-      }
-      underflow = parent.count() < H;
+      merged = true;
+      receiver = &sibBuf, receiverNo = sibNo, giver = &nBuf, giverNo = childNo;
     }
   }
-  if (!Write(rm, sibNo, sibBuf) || !Write(rm, parentNo, parentBuf) || !Write(rm, childNo, nBuf))
-    return 0;
+  if (!Write(rm, receiverNo, *receiver) || !Write(rm, parentNo, parentBuf)) return 0;
+  if (merged ? !Release(rm, giverNo, *giver) : !Write(rm, giverNo, *giver)) return 0;
   rm.h->sStatus = kKeyRemoved;
-  return underflow;
+  return merged && parent.count() < rm.H() ? 1 : 0;
 }
 
 // Replaces entry j - 1 of T by the greatest entry of the subtree P.
@@ -138,7 +156,8 @@ int NodeTakePredecessor(Remove& rm, std::uint16_t P, std::uint16_t T, NodeBuffer
   p.setChild(p.count() - 1, t.child(j - 1));
   t.copyEntryFrom(j - 1, p.entry(p.count() - 1));
   p.setCount(p.count() - 1);
-  if (!Write(rm, P, pBuf) || !Write(rm, T, tBuf)) return 0;
+  // T first: until P is written its last entry stands twice, never nowhere.
+  if (!Write(rm, T, tBuf) || !Write(rm, P, pBuf)) return 0;
   if (p.count() < rm.H()) return 1;
   rm.h->sStatus = kKeyRemoved;
   return 0;
@@ -206,6 +225,7 @@ std::int16_t DELKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
   std::memcpy(search.data(), key, k);
   if (ih->duplicates()) PutI32(search.data() + k, record);
   Remove rm{ih, search.data()};
+  const std::uint32_t writesBefore = ih->writes;
   std::int16_t result;
   int r = KeyRemove(rm, static_cast<std::uint16_t>(ih->header.root), 0);
   if (!rm.error && r == 1) {
@@ -214,14 +234,17 @@ std::int16_t DELKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
     if (ReadNode(ih, rootNo, root)) {
       rm.error = kBadSlot;
     } else if (Node(root, k).count() == 0) {
+      // The new root is named first; only then does the old one become a free node.
       ih->header.root = Node(root, k).left();
-      if (std::int16_t rc = NodeRelease(ih, rootNo, root))
+      if (std::int16_t rc = WriteIndexHeader(ih))
         rm.error = rc;
-      else if (std::int16_t rc2 = WriteNode(ih, rootNo, root))
-        rm.error = rc2;
+      else
+        Release(rm, rootNo, root);
     }
   }
   result = rm.error ? rm.error : ih->sStatus;
+  if (result == kKeyRemoved) NoteOwnChange(ih, false, key);
+  if (result < 0 && ih->writes != writesBefore) ih->torn = true;
   UnlockSlot(ih, 0);
   if (lockFlag == kLockRecord && dh) UnlockSlot(dh, static_cast<std::uint32_t>(record));
   SetLast(result < 0 ? result : std::int16_t{kOk});

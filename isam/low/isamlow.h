@@ -7,6 +7,7 @@
 // (ERRCOD) as it goes; the codes are those of `isamlow::Result`.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ inline constexpr std::int16_t kLockRecord = 2;      // lock flag: lock / release
 inline constexpr std::uint16_t kModeNoLock = 1;
 inline constexpr std::uint16_t kModeWait = 2;
 
+struct FileCache;  // Cache.h
+
 // The fields every open file of this layer begins with (the lock calls use them).
 struct LowFile {
   std::string pName;                 // the path as given to the open call
@@ -58,6 +61,12 @@ struct LowFile {
   std::vector<std::byte> pBuffer;    // one slot
   std::int32_t lSlotSize = 0;        // record length, or 512 for an index
   std::int16_t sHeaderLength = 0;
+  // Not part of the handle as callers know it: writes made through this handle, and whether a
+  // call that writes several slots failed after its first write (the file may be torn; the
+  // high layer then has the set rebuilt). Set here, cleared by whoever acts on it.
+  std::uint32_t writes = 0;
+  bool torn = false;
+  std::unique_ptr<FileCache> cache;  // what is kept between calls (Cache.h); null: nothing
   LowFile();
   virtual ~LowFile();
 };
@@ -123,6 +132,24 @@ std::int16_t DELKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
 std::int16_t SETLOK(LowFile* h, std::uint32_t slot);
 std::int16_t FRELOK(LowFile* h, std::uint32_t slot);
 std::int16_t SETMOD(LowFile* h, std::int16_t noLock, std::int16_t wait);
+
+// Slot locks refused by another open are tried again for up to `ms` milliseconds by this
+// thread (0: refused at once, as the access modes say). The high layer sets it while it makes
+// a change of a set, so that another program's short key step does not fail the change.
+namespace isamlow {
+void SetLockPatience(int ms);
+
+// What a caller that keeps something read from an index needs to keep it true: the keys this
+// open added (true) or removed since `*epoch` / `*position`, in order, when nothing else changed
+// the index since (another open, another program); false when something may have, and then
+// `*epoch` and `*position` mark the present, for the caller to read the index again.
+bool OwnIndexChanges(IndexHandle* h, std::uint64_t* epoch, std::size_t* position,
+                     const std::function<void(bool added, const std::byte* key)>& each);
+
+// A program that stopped in the middle of a write of the data file leaves it counted as under
+// way, and the file's slots would never be kept again; the repair of a set calls this.
+void ForgetStoppedWrites(DataHandle* h);
+}
 
 // Maintenance steps for reorganising a set (the high layer's reorganise and rebuild).
 // Empties an index: cut to its header slot and a fresh header, under its header lock.

@@ -1,5 +1,6 @@
 #include "platform/dos/File.h"
 
+#include "platform/dos/FaultCount.h"
 #include "platform/dos/FaultRate.h"
 
 #include <atomic>
@@ -137,6 +138,7 @@ int File::read(std::uint64_t offset, std::span<std::byte> data, std::size_t* don
 
 int File::write(std::uint64_t offset, std::span<const std::byte> data, std::size_t* done) {
   *done = 0;
+  if (int rc = FaultBeforeWrite()) return rc;
   if (FaultDiskFull(fd_, offset, data.size())) return 0;  // short: disk full
   while (*done < data.size()) {
     ssize_t n = ::pwrite(fd_, data.data() + *done, data.size() - *done,

@@ -175,7 +175,11 @@ TEST_F(DamagedFilesTest, EachCaseGivesACodeAndALogLine) {
     sets_.erase(bank_);
     bank_ = MakeAccount((std::string("Bank ") + c.name).c_str(), kAccountBank);
     Fill(c.records);
+    // The damage is met as a program meets it: in files it opens (what a program keeps of a
+    // set's files between calls is kept true by the writes of the library alone).
+    CLOSEINDEXFILE(File(bank_));
     c.damage(*this);
+    ASSERT_EQ(RecordOpenFile(&sets_[bank_]->file, Info(bank_), &cache_, kCard, bank_), 0);
     const std::string before = ReadFileBytes(Path("DTA"));
     const std::string logBefore = Log();
 

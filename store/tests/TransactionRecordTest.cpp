@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/gui/core/Scaled.h"
 #include "store/Accounts.h"
 
 namespace {
@@ -234,6 +235,24 @@ TEST(TransactionRecord, NumbersAreReadAsTheirDecimalPrefix) {
   EXPECT_EQ(r.hCode, 12);
   EXPECT_EQ(r.sFlag, -7);
   EXPECT_EQ(r.hCat, 0) << "an all-blank field reads as 0";
+}
+
+// The number fields read exactly as the decimal reading of the text would give them, edge
+// cases of signs, decimals, saturation and bytes that end a number included.
+TEST(TransactionRecord, NumberFieldsReadAsTheDecimalReadingSaysTable) {
+  const std::string cases[] = {"12", " 12", "   -5", "+7", "12.9", "-12.9", "0000000123", "000000000a",
+                               "", "-", "+", "abc", "99999999999", "-99999999999", ".5", "-.5", "1e5",
+                               std::string("4\0\0 5", 5), "2147483647", "2147483648", "-2147483648",
+                               "-2147483649", "- 5", "32767", "32768", "-32769", "0.", "-0", "12 34"};
+  for (const std::string& c : cases) {
+    // hCode: 11 characters read as a long; sFlag: 4 characters read as a short.
+    const std::string code = c.substr(0, 11), flag = c.substr(0, 4);
+    const _REC r = Decode(Layout().put(33, code).put(198, flag).text);
+    std::string codeField = code + std::string(11 - code.size(), ' ');
+    std::string flagField = flag + std::string(4 - flag.size(), ' ');
+    EXPECT_EQ(r.hCode, GuiVal(String(codeField)).ToLong()) << "'" << code << "'";
+    EXPECT_EQ(r.sFlag, GuiVal(String(flagField)).ToShort()) << "'" << flag << "'";
+  }
 }
 
 TEST(TransactionRecord, KeyTableAndHandleKeys) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gui/core/Scaled.h"
+#include "upgrade/common/OldSource.h"
 #include "upgrade/release312/Module.h"
 #include "upgrade/release312/Reader312.h"
 
@@ -23,7 +24,7 @@ std::int16_t FieldShort(const char* field, int width) {
   return GuiVal(GuiStrFromField(field, width)).ToShort();
 }
 
-String FieldText(const char* field, int width) { return GuiStrTrim(GuiStrFromField(field, width)); }
+String FieldText(const char* field, int width) { return oldsource::FieldText(field, width); }
 
 std::string TenDigits(std::int32_t value) {
   char text[16];
@@ -36,8 +37,7 @@ std::string TenDigits(std::int32_t value) {
 using namespace reader312;
 
 void SetSource312(const String& source) {
-  const int n = source.Length();
-  Module().source = (n > 0 && source[n - 1] == '\\') ? GuiStrLeft(source, n - 1) : source;
+  Module().source = oldsource::SourceDirectory(source);
 }
 
 void FolderCloseAllFiles() {

@@ -12,6 +12,7 @@
 
 #include "platform/gui/core/Files.h"
 #include "platform/prf/Prf.h"
+#include "upgrade/common/OldSource.h"
 #include "upgrade/release312/Module.h"
 
 namespace fs = std::filesystem;
@@ -118,9 +119,7 @@ std::int16_t OpenOldSet(const OldDirectory& dir, const std::string& setName,
 }
 
 std::uint32_t OpenOldSettings() {
-  const String path = SourcePath("qdhub.ini");
-  if (path.IsNull()) return 0;
-  return PrfOpenProfileNoCreate(FileSystemPath(path).c_str());
+  return oldsource::OpenOldProfile(SourcePath("qdhub.ini"));
 }
 
 }  // namespace reader312

@@ -129,7 +129,8 @@ TEST(FaultReplay, FinalStateIsTheReplayOfWhatReportedSuccess) {
     dos::SetFaultRates({});
     EXPECT_GT(injected.locksRefused, 50u);
     EXPECT_GT(injected.writesFailed, 10u);
-    EXPECT_GT(failures, 50) << "the faults failed operations";
+    // A change of a set tries a refused lock again for a moment, so fewer of them fail.
+    EXPECT_GT(failures, 20) << "the faults failed operations";
   }  // closed: what an undo still owed is made here
 
   Set replay("R");

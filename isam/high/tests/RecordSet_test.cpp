@@ -24,9 +24,12 @@ TEST(RecordSet, SixAlternatesOpenAsEightFilesOnConsecutiveNumbers) {
   std::vector<std::string> names = {"123.IDX", "123.DTA", "123.AI1", "123.AI2", "123.AI3",
                                     "123.AI4", "123.AI5", "123.AI6"};
   for (const auto& n : names) EXPECT_TRUE(std::filesystem::exists(home.file("folio.2/" + n))) << n;
+  // Beside them only the set's own state ("123.STA"), which no stored format knows of.
   int files = 0;
-  for (auto& e : std::filesystem::directory_iterator(home.file("folio.2"))) files += e.is_regular_file();
+  for (auto& e : std::filesystem::directory_iterator(home.file("folio.2")))
+    files += e.is_regular_file() && e.path().extension() != ".STA";
   EXPECT_EQ(files, 8);
+  EXPECT_TRUE(std::filesystem::exists(home.file("folio.2/123.STA")));
   EXPECT_EQ(CLOSEINDEXFILE(f), kOk);
   for (int n = 1; n <= 7; ++n) EXPECT_EQ(CHECKINDEXBUFFER(static_cast<std::int16_t>(n), 213), kNotOpen) << n;
 }

@@ -13,6 +13,7 @@
 
 #include "isam/high/isamhigh.h"
 #include "platform/testing/TempHome.h"
+#include "upgrade/testing/TreeListing.h"
 
 namespace old312 {
 
@@ -205,20 +206,7 @@ inline void WriteSet(const fs::path& dir, const std::string& name, const SetShap
   CLOSEINDEXFILE(f);
 }
 
-// Every path below root with its size, to show that a run added nothing.
-inline std::map<std::string, std::uintmax_t> Listing(const fs::path& root) {
-  std::map<std::string, std::uintmax_t> out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    std::error_code ec;
-    out[fs::relative(e.path(), root).string()] = e.is_regular_file() ? e.file_size(ec) : 0;
-  }
-  return out;
-}
-
-inline std::vector<std::string> Paths(const std::map<std::string, std::uintmax_t>& listing) {
-  std::vector<std::string> out;
-  for (const auto& [p, size] : listing) out.push_back(p);
-  return out;
-}
+using upgrade_testing::Listing;
+using upgrade_testing::Paths;
 
 }  // namespace old312

@@ -1,0 +1,143 @@
+// Changes of a set between programs. The stored formats have no room to say that a change of
+// several nodes, or of several indexes, is under way; a program that stops in the middle of
+// one would leave indexes that miss records or name them twice, and nothing would notice.
+// So each set has a small file of our own beside its files ("N.STA"), mapped by every program
+// that opens the set:
+//   byte 0     locked (open-file-description lock) by the program making a change;
+//   bytes 8-11 non-zero while a change is unfinished;
+//   bytes 16-39 where a compaction pass stands.
+// A program finding the mark set while it holds the lock knows that whoever set it stopped
+// before the end, and rebuilds the indexes from the data file, which holds the truth: every
+// record is written to its slot before any index names it, and leaves every index before its
+// slot is freed.
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "isam/high/Internal.h"
+#include "platform/dos/SharedPage.h"
+
+namespace isamhigh::detail {
+
+struct SetState {
+  dos::SharedPage page;
+  int depth = 0;         // changes of this process under way (a delete by key holds one
+  bool spoiled = false;  // around the delete of the current record); an inner one failed
+  std::atomic_ref<std::uint32_t> unfinished() {
+    return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(page.data() + 8));
+  }
+  CompactProgress* compaction() { return reinterpret_cast<CompactProgress*>(page.data() + 16); }
+};
+
+FileBlock::FileBlock() = default;
+FileBlock::~FileBlock() = default;
+
+namespace {
+
+constexpr std::uint64_t kChangeByte = 0;
+constexpr int kChangeWaitMs = 10000;  // a change takes microseconds; a program stopped holds it
+constexpr int kRepairWaitMs = 10000;
+constexpr int kStepPatienceMs = 200;  // another program's key step holds an index for microseconds
+
+SetState* StateOf(std::int16_t primary) {
+  FileBlock* b = Block(primary);
+  return b ? b->pState.get() : nullptr;
+}
+
+// Steps of the repair that meet another program's short lock are tried again for a while.
+template <typename Step>
+std::int16_t Patiently(Step step) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRepairWaitMs);
+  for (;;) {
+    std::int16_t rc = step();
+    if (rc != kLockedElsewhere || std::chrono::steady_clock::now() >= deadline) return rc;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// The set as the data file says it is: an interrupted compaction carried on, every index
+// rebuilt. 0 when the set is whole again.
+std::int16_t Repair(std::int16_t primary, SetState* st) {
+  std::int16_t rc = Patiently([&] { return LockSet(primary); });
+  if (rc) return rc;
+  isamlow::ForgetStoppedWrites(Block(primary)->hData);
+  CompactProgress* c = st->compaction();
+  if (c->active) rc = CompactFrom(primary, c->next, c->freeCount, c->limit, c->held);
+  if (rc == kOk) rc = Patiently([&] { return RebuildIndexes(primary); });
+  if (std::int16_t u = UnlockSet(primary); rc == kOk) rc = u;
+  return rc;
+}
+
+}  // namespace
+
+CompactProgress* CompactionOf(std::int16_t primary) {
+  SetState* st = StateOf(primary);
+  return st ? st->compaction() : nullptr;
+}
+
+void AttachState(std::int16_t primary, const std::string& path) {
+  FileBlock* b = Block(primary);
+  std::size_t dot = path.rfind('.');
+  std::string name = (dot == std::string::npos ? path : path.substr(0, dot)) + ".STA";
+  auto st = std::make_unique<SetState>();
+  if (st->page.open(name) != 0) return;
+  b->pState = std::move(st);
+  // A change left unfinished is made whole now, unless another program is in the middle of
+  // one (then it was not left: it is under way).
+  if (b->pState->unfinished().load() == 0 && b->pState->compaction()->active == 0) return;
+  if (b->pState->page.tryLock(kChangeByte) != 0) return;
+  if (Repair(primary, b->pState.get()) == kOk) b->pState->unfinished().store(0);
+  b->pState->page.unlock(kChangeByte);
+}
+
+SetChange::SetChange(std::int16_t primary) : primary_(primary), state_(StateOf(primary)) {}
+
+std::int16_t SetChange::begin() {
+  if (!state_) return kOk;
+  if (state_->depth > 0) {
+    ++state_->depth;
+    held_ = true;
+    return kOk;
+  }
+  int rc = state_->page.lock(kChangeByte, kChangeWaitMs);
+  if (rc == EAGAIN) return kLockedElsewhere;
+  if (rc != 0) return kSystemFailure;
+  held_ = true;
+  state_->depth = 1;
+  isamlow::SetLockPatience(kStepPatienceMs);
+  if (state_->unfinished().load() != 0 || state_->compaction()->active != 0) {
+    if (std::int16_t r = Repair(primary_, state_)) return r;  // still marked for the next one
+  }
+  state_->unfinished().store(1);
+  return kOk;
+}
+
+// Whether a call of the change failed half-way through one of the set's files.
+static bool AnyTorn(std::int16_t primary) {
+  bool torn = false;
+  FileBlock* p = Block(primary);
+  auto take = [&](LowFile* f) {
+    if (f && f->torn) torn = true, f->torn = false;
+  };
+  take(p->hData);
+  take(p->hIndex);
+  for (int i = 0; p->pAInfo && i < p->sAlternates; ++i)
+    if (FileBlock* a = Block(p->pAInfo->key[i].sFile)) take(a->hIndex);
+  return torn;
+}
+
+SetChange::~SetChange() {
+  if (!held_) return;
+  if (AnyTorn(primary_) || spoiled_) whole_ = false;
+  if (--state_->depth > 0) {
+    if (!whole_) state_->spoiled = true;
+    return;
+  }
+  if (state_->spoiled) whole_ = false, state_->spoiled = false;
+  if (whole_) state_->unfinished().store(0);
+  isamlow::SetLockPatience(0);
+  state_->page.unlock(kChangeByte);
+}
+
+}  // namespace isamhigh::detail

@@ -1,0 +1,86 @@
+#pragma once
+// What the low layer keeps of a file between calls, and how it knows that the file has not
+// changed since. The stored formats have no change count, so one is kept beside each record
+// set in a page of our own ("N.STA", shared with the set's change guard of the high layer),
+// mapped by every program that opens one of the set's files:
+//   an index: a count of its writes, and a word that is non-zero while some open holds its
+//   header lock. A search that sees no holder and the count it cached under may use the nodes
+//   it read before, without the lock, and checks both again at its end; anything else takes
+//   the lock and reads as before. Writers hold the lock, so their own cache stays true.
+//   a data file: counts of writes begun and ended. Slots read in blocks stay valid while no
+//   write was begun since; this open's own writes update its blocks.
+// Files outside a set's naming ("N.IDX", "N.DTA", "N.AI1" to "N.AI9") keep nothing.
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "isam/low/isamlow.h"
+
+namespace dos {
+class SharedPage;
+}
+
+namespace isamlow {
+
+struct FileCache {
+  std::shared_ptr<dos::SharedPage> page;
+  bool dataFile = false;
+  std::uint32_t* first = nullptr;   // index: writes;  data: writes begun
+  std::uint32_t* second = nullptr;  // index: holder;  data: writes ended
+  bool valid = false;
+  std::uint32_t count = 0;  // the count the contents are valid for
+  // index
+  // nodes by number (at most 65535); null where not kept
+  std::vector<std::unique_ptr<NodeBuffer>> nodes;
+  std::size_t kept = 0;
+  bool haveHeader = false;
+  IndexHeader header;
+  // Keys this open added (true) or removed since the index last changed otherwise; the epoch
+  // is new (unique in the process) each time it did.
+  std::uint64_t epoch = 0;
+  std::vector<std::pair<bool, std::vector<std::byte>>> own;
+  // data: blocks of slots by block number
+  std::unordered_map<std::uint64_t, std::vector<std::byte>> blocks;
+};
+
+namespace detail {
+
+// Called by the opens: gives the handle its shared counts when its name is one of a set's.
+void AttachCache(LowFile* h, bool index);
+bool AuditOn();
+
+// Index: the holder word follows the header lock of this open.
+void NoteHeaderLocked(LowFile* h);
+void NoteHeaderReleasing(LowFile* h);
+// Index, with the header lock held: drops what another open changed since.
+void SyncIndexCache(IndexHandle* h);
+// Index, without the lock: true when the cache may be used (no holder); the search then ends
+// with EndLockFree, which says whether what it read stands.
+bool BeginLockFree(IndexHandle* h, std::uint32_t* seen);
+bool EndLockFree(IndexHandle* h, std::uint32_t seen);
+// A key this open added or removed (ADDKEY, DELKEY).
+void NoteOwnChange(IndexHandle* h, bool added, const void* key);
+// The index file was cut or rewritten as a whole.
+void IndexRewritten(IndexHandle* h);
+
+// Cached transfers (Internal.h's ReadAt / WriteAt use them).
+bool CachedNodeRead(IndexHandle* h, std::uint32_t node, NodeBuffer& buf);
+// The cached node itself, or null: valid until the next call on the handle.
+const NodeBuffer* CachedNode(IndexHandle* h, std::uint32_t node);
+void NodeRead(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf);
+void HeaderRead(IndexHandle* h);
+void NodeWritten(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf);
+bool CachedHeaderRead(IndexHandle* h);
+void HeaderWritten(IndexHandle* h);
+
+// Data: reads of whole slots (or the header) through the block cache.
+std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::byte> out);
+std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<const std::byte> in);
+void DataCut(DataHandle* h);
+std::int16_t UncachedRead(LowFile* h, std::uint64_t offset, std::span<std::byte> out);
+
+}  // namespace detail
+}  // namespace isamlow

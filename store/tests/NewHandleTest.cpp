@@ -1,0 +1,93 @@
+// The search for a new record handle answers from one pass over the primary index, kept
+// between calls: it must give the very handle that probing each candidate in turn gives,
+// whatever this or another open of the set added or removed since.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/gui/core/Date.h"
+#include "store/Handles.h"
+#include "store/RecordIo.h"
+#include "store/tests/TransactionFixture.h"
+
+namespace {
+
+struct Clock {
+  explicit Clock(int y, int m, int d) {
+    const double at = GuiDateTime(y, m, d, 10, 30, 0);
+    GuiSetClock([at] { return at; });
+  }
+  ~Clock() { GuiResetClock(); }
+};
+
+// The search as the handles are specified: each candidate in turn, probed in the set.
+std::int32_t Probed(short file) {
+  std::int32_t h = 0;
+  short seq = 0;
+  for (;;) {
+    if (HandleGenerateLong(&h, &seq) != kHandleOk) return -1;
+    recio::Buffer b = recio::WithHandle(h);
+    if (GETINDEXRECORDUNLOCKED(file, b.data(), kTransKeyLength) == isamhigh::kNoSuchKey) return h;
+  }
+}
+
+class NewHandleTest : public txn_testing::TransactionFixture {};
+
+TEST_F(NewHandleTest, GivesTheHandleProbingGivesThroughAddsAndDeletesHereAndElsewhere) {
+  Clock clock(2026, 12, 26);
+  const short account = MakeAccount("Bank", kAccountBank);
+  const short file = File(account);
+  // A second open of the same set stands for another program.
+  short other = 0;
+  AInfo otherInfo{};
+  ProfileCache otherCache = 0;
+  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, account), 0);
+  std::mt19937 rng(26);
+  std::vector<std::int32_t> written;
+  for (int i = 0; i < 400; ++i) {
+    std::int32_t h = 0;
+    ASSERT_EQ(recio::NewHandle(file, &h, "Test"), kStoreOk);
+    ASSERT_EQ(h, Probed(file)) << "step " << i;
+    _REC r = Rec(account, 2026, 12, 26, "100");
+    r.lhRec = h;
+    const bool elsewhere = rng() % 5 == 0;
+    recio::Buffer b;
+    TransRecord::encode(r, kAccountBank, std::span<char, TransRecord::kSize>(b));
+    ASSERT_EQ(WRITEINDEXRECORD(elsewhere ? other : file, b.data()), 0);
+    written.push_back(h);
+    if (rng() % 7 == 0 && !written.empty()) {
+      // A record of the day goes again, here or elsewhere: its handle is the next one given.
+      std::size_t at = rng() % written.size();
+      recio::Buffer d = recio::WithHandle(written[at]);
+      ASSERT_EQ(DELETEINDEXRECORD(rng() % 2 ? other : file, d.data(), kTransKeyLength), 0);
+      written.erase(written.begin() + static_cast<long>(at));
+    }
+  }
+  CLOSEINDEXFILE(other);
+  if (otherCache != 0) PrfClose(static_cast<HINI>(otherCache));
+}
+
+TEST_F(NewHandleTest, ADayOfTakenCandidatesMovesToTheNextDayAsProbingDoes) {
+  Clock clock(2026, 3, 5);
+  const short account = MakeAccount("Bank", kAccountBank);
+  const short file = File(account);
+  // Every candidate of 5 March 2026 taken but one; then all of them.
+  for (int seq = 0; seq < kHandleSequenceLimit; ++seq) {
+    if (seq == 9000) continue;
+    _REC r = Rec(account, 2026, 3, 5, "1");
+    r.lhRec = static_cast<std::int32_t>(std::stoll("3526" + std::to_string(seq)));
+    Put(r);
+  }
+  std::int32_t h = 0;
+  ASSERT_EQ(recio::NewHandle(file, &h, "Test"), kStoreOk);
+  EXPECT_EQ(h, 35269000);
+  EXPECT_EQ(h, Probed(file));
+  _REC r = Rec(account, 2026, 3, 5, "1");
+  r.lhRec = h;
+  Put(r);
+  ASSERT_EQ(recio::NewHandle(file, &h, "Test"), kStoreOk);
+  EXPECT_EQ(h, 36260) << "the day moves on to 6 after the sequence runs out";
+  EXPECT_EQ(h, Probed(file));
+}
+
+}  // namespace
