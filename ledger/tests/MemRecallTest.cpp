@@ -75,6 +75,8 @@ TEST_F(MemRecall, TheDialogsFirstStateTakesEverythingButTheCodeAndRebalances) {
   const auto h = Book();
   bool numberChecked = true, payeeChecked = false;
   common_test::WindowDriver driver(Up, {PickFirst([&](HWND d) {
+    // QD_LOOK: a picture of the dialog, for a look on a real display.
+    if (const char* look = std::getenv("QD_LOOK")) pmtest::SaveGrab(d, std::string(look) + "-memrecall.png");
     numberChecked = WinQueryButtonCheckstate(d, 3040) != 0;
     payeeChecked = WinQueryButtonCheckstate(d, 3041) != 0;
     pmtest::Click(d, DID_OK);
