@@ -3,6 +3,7 @@
 // the jump to a month.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "common/Amounts.h"
 #include "common/Dates.h"
+#include "common/National.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
 #include "ledger/window/FrameIds.h"
@@ -133,6 +135,38 @@ void Raise(short& width, std::size_t length) {
   if (l > width) width = l;
 }
 
+// The length of ScaledToDollar's text of a stored amount, for the column widths. A stored
+// amount is a whole number of smallest units; its length follows from its digits and the
+// national separators without making the text (a loader builds thousands of lines). Any
+// other text goes the long way.
+std::size_t DollarLength(const String& text, std::int16_t signMode) {
+  const std::string& t = text.str();
+  const bool negative = !t.empty() && t[0] == '-';
+  std::size_t first = negative ? 1 : 0;
+  if (first == t.size()) return ScaledToDollar(GuiVal(text), signMode).str().size();
+  for (std::size_t i = first; i < t.size(); ++i)
+    if (t[i] < '0' || t[i] > '9') return ScaledToDollar(GuiVal(text), signMode).str().size();
+  while (first + 1 < t.size() && t[first] == '0') ++first;
+  const std::size_t digits = t.size() - first;
+  const bool zero = digits == 1 && t[first] == '0';
+  const NationalSettings& nat = CommonNational();
+  const std::size_t n = nat.digits > 0 ? static_cast<std::size_t>(nat.digits) : 0;
+  const std::size_t sign = negative && !zero && signMode == kAmountSigned ? 1 : 0;
+  if (n > 0 && digits <= n) return sign + 1 + nat.decimal.str().size() + n;
+  const std::size_t integer = digits - n;
+  const std::size_t groups = integer >= 4 ? (integer - 1) / 3 : 0;
+  return sign + integer + groups * nat.thousands.str().size() + (n > 0 ? nat.decimal.str().size() + n : 0);
+}
+
+// GuiStrTrim(RecText(field)) in one allocation instead of three.
+template <std::size_t N>
+String FieldTrimmed(const char (&field)[N]) {
+  std::size_t first = 0, last = N;
+  while (first < last && field[first] == ' ') ++first;
+  while (last > first && field[last - 1] == ' ') --last;
+  return String(field + first, last - first);
+}
+
 std::atomic<short> g_domestic{0};
 }  // namespace
 
@@ -183,10 +217,10 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
     if (NameRead(kCode, rec->hCode, profile, &name, &deleted) == 0 && !deleted) number = name;
   }
   Put(line->szNumber, 10, number);
-  Put(line->szPayee, 30, GuiStrTrim(RecText(rec->szPayee)));
+  Put(line->szPayee, 30, FieldTrimmed(rec->szPayee));
 
-  const String amountText = GuiStrTrim(RecText(rec->szAmount));
-  const String balanceText = GuiStrTrim(RecText(rec->szBalance));
+  const String amountText = FieldTrimmed(rec->szAmount);
+  const String balanceText = FieldTrimmed(rec->szBalance);
   if (domestic) {
     Scaled a = GuiVal(amountText), b = GuiVal(balanceText);
     ExchangeForeign(&a, rate, 1);
@@ -212,7 +246,7 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
     if (NameRead(kClass, rec->hClass, profile, &name, &deleted) == 0 && !deleted) cls = name;
   }
   Put(line->szClass, 32, cls);
-  Put(line->szMemo, 25, GuiStrTrim(RecText(rec->szMemo)));
+  Put(line->szMemo, 25, FieldTrimmed(rec->szMemo));
 
   line->bPostdated = rec->hPost > 0 ? 1 : 0;
   line->lSplit = rec->bSplit != 0 ? 1 : 0;
@@ -221,8 +255,8 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
   // domestic currency is shown.
   Raise(LedgerLayout.cchNumber, std::strlen(line->szNumber));
   Raise(LedgerLayout.cchPayee, std::strlen(line->szPayee));
-  Raise(LedgerLayout.cchAmount, ScaledToDollar(GuiVal(amountText), 0).str().size());
-  Raise(LedgerLayout.cchBalance, ScaledToDollar(GuiVal(balanceText), 1).str().size());
+  Raise(LedgerLayout.cchAmount, DollarLength(amountText, 0));
+  Raise(LedgerLayout.cchBalance, DollarLength(balanceText, 1));
   Raise(LedgerLayout.cchCategory, std::strlen(line->szCategory));
   Raise(LedgerLayout.cchClass, std::strlen(line->szClass));
   Raise(LedgerLayout.cchMemo, std::strlen(line->szMemo));
@@ -230,9 +264,16 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
 }
 
 std::string LedgerDateKey(short year, short month, short day, std::int32_t handle) {
+  // "%d%02d%02d_%d", made without a format parse: the loader makes one key a line.
   char key[40];
-  std::snprintf(key, sizeof key, "%d%02d%02d_%d", year, month, day, handle);
-  return key;
+  char* p = std::to_chars(key, key + 8, year).ptr;
+  for (const short two : {month, day}) {
+    if (two >= 0 && two < 10) *p++ = '0';
+    p = std::to_chars(p, key + 24, two).ptr;
+  }
+  *p++ = '_';
+  p = std::to_chars(p, key + sizeof key, handle).ptr;
+  return std::string(key, p);
 }
 
 std::string LedgerSortKey(const _REC* rec, short sort, ProfileCache* profile) {

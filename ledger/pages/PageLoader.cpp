@@ -7,8 +7,8 @@
 // Lines are built on the loader's thread and handed to the window thread a batch at a time
 // (at most one month, and never more than kBatch lines): one trip per batch instead of
 // several per line.
+#include <algorithm>
 #include <array>
-#include <set>
 
 #include "balances/Balances.h"
 #include "ledger/pages/Ledger.h"
@@ -189,7 +189,9 @@ void tRecsLoad() {
   // After a hand-over the walk starts again at the date it had reached; the records of that
   // date it listed already are passed over, so no line comes twice and none is lost.
   _REC resumeAt;
-  std::set<std::int32_t> listedOfDay;
+  // Only the day a hand-over resumed at is searched: before one, no record comes twice.
+  std::vector<std::int32_t> listedOfDay;
+  bool resumedDay = false;
   short lastDay[3] = {0, 0, 0};
   bool failed = false;
   for (;;) {
@@ -209,6 +211,7 @@ void tRecsLoad() {
       B = 0;
       F = false;
       listedOfDay.clear();
+      resumedDay = false;
       r = _REC{};
       r.hAccount = hAccount;
       r.sYear = year;
@@ -216,7 +219,9 @@ void tRecsLoad() {
       continue;
     }
     if (r.sYear != year) break;
-    if (r.sYear == lastDay[0] && r.sMonth == lastDay[1] && r.sDay == lastDay[2] && listedOfDay.count(r.lhRec)) continue;
+    if (r.sYear == lastDay[0] && r.sMonth == lastDay[1] && r.sDay == lastDay[2] && resumedDay &&
+        std::find(listedOfDay.begin(), listedOfDay.end(), r.lhRec) != listedOfDay.end())
+      continue;
     if (!F && M >= visible) {
       F = true;
       if (!flush()) {
@@ -247,6 +252,7 @@ void tRecsLoad() {
           r.sMonth = here.sMonth;
           r.sDay = here.sDay;
           started = 0;
+          resumedDay = true;
           B = here.sMonth;
           continue;
         }
@@ -272,11 +278,12 @@ void tRecsLoad() {
     }
     if (r.sYear != lastDay[0] || r.sMonth != lastDay[1] || r.sDay != lastDay[2]) {
       listedOfDay.clear();
+      resumedDay = false;
       lastDay[0] = r.sYear;
       lastDay[1] = r.sMonth;
       lastDay[2] = r.sDay;
     }
-    listedOfDay.insert(r.lhRec);
+    listedOfDay.push_back(r.lhRec);
   }
   if (!failed && !flush()) failed = true;
   if (failed) {

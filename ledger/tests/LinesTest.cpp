@@ -2,6 +2,7 @@
 // order of the year tabs, the jump to a month, and the loader's due list and edge cases.
 #include <cstring>
 
+#include "common/Amounts.h"
 #include "ledger/tests/BookFixture.h"
 #include "store/CodesClasses.h"
 #include "store/LanguageText.h"
@@ -58,11 +59,36 @@ TEST_F(LedgerLines, ALineShowsTheChequeBeforeTheCodeAndADeletedCodeNowhereButInI
     EXPECT_EQ(line->bCleared, 1);
     EXPECT_EQ(line->bPostdated, 1);
     EXPECT_EQ(LedgerDateKey(r.sYear, r.sMonth, r.sDay, 123), "20230305_123");
+    EXPECT_EQ(LedgerDateKey(1998, 12, 31, 2147483647), "19981231_2147483647");
+    EXPECT_EQ(LedgerDateKey(2023, 1, 9, 0), "20230109_0");
     LineFree(line);
   }
   if (profile) PrfClose(static_cast<HINI>(profile));
   EXPECT_GE(LedgerLayout.cchAmount, 5) << "12.50 without sign";
   EXPECT_GE(LedgerLayout.cchBalance, 6) << "987.50";
+}
+
+TEST_F(LedgerLines, ColumnWidthsAreTheLengthsOfTheShownAmounts) {
+  ProfileCache profile = 0;
+  for (const char* text : {"-1250", "43000", "0", "-0", "7", "-5", "-99", "100", "123456", "-1234567",
+                           "123456789012", "0012", "-000", "12.5", "-12.5", "", "-", "1,234", " 12"}) {
+    _REC r;
+    r.lhRec = 5;
+    r.sYear = 2023;
+    r.sMonth = 3;
+    r.sDay = 5;
+    RecSetText(r.szAmount, text);
+    RecSetText(r.szBalance, text);
+    LedgerLayout.cchAmount = 0;
+    LedgerLayout.cchBalance = 0;
+    _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, &profile);
+    ASSERT_NE(line, nullptr);
+    const String stored = GuiStrTrim(RecText(r.szAmount));
+    EXPECT_EQ(LedgerLayout.cchAmount, static_cast<short>(ScaledToDollar(GuiVal(stored), 0).str().size())) << text;
+    EXPECT_EQ(LedgerLayout.cchBalance, static_cast<short>(ScaledToDollar(GuiVal(stored), 1).str().size())) << text;
+    LineFree(line);
+  }
+  if (profile) PrfClose(static_cast<HINI>(profile));
 }
 
 TEST_F(LedgerLines, TabsOfLaterPagesKeepTheCurrentYearFirstAndNoYearTwice) {

@@ -8,13 +8,15 @@
 // LIT_SORTASCENDING 0xFFFE, LIT_SORTDESCENDING 0xFFFD, LIT_CURSOR 0xFFFC), can never be an
 // index. A list therefore takes at most kMaxItems (65,532) items; an insert beyond that is
 // refused with LIT_MEMERROR.
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <cstring>
+#include <deque>
 
 #include "platform/pm/Controls.h"
 
@@ -82,6 +84,8 @@ struct Items {
   virtual void SetHandleAt(int i, ULONG h) = 0;
   virtual void Remove(int i) = 0;
   virtual void Clear() = 0;
+  // The order of t against item i, as FoldCompare gives it.
+  virtual int CompareAt(int i, const std::string& t) const { return FoldCompare(t, TextAt(i)); }
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> v;
@@ -93,7 +97,7 @@ struct Items {
   int SortedAt(const std::string& t, bool descending) const {
     int i = 0;
     for (const int n = Count(); i < n; ++i) {
-      int c = FoldCompare(t, TextAt(i));
+      int c = CompareAt(i, t);
       if (descending ? c > 0 : c < 0) break;
     }
     return i;
@@ -155,9 +159,9 @@ struct Items {
 
 // ---- List box --------------------------------------------------------------------------
 
-class ListWidget : public Routed<QListWidget> {
+class ListWidget : public Routed<QListView> {
  public:
-  using Routed<QListWidget>::Routed;
+  using Routed<QListView>::Routed;
  protected:
   bool viewportEvent(QEvent* e) override {
     switch (e->type()) {
@@ -166,10 +170,63 @@ class ListWidget : public Routed<QListWidget> {
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove:
       case QEvent::ContextMenu:
-        return Route(hwnd, viewport(), e, [this](QEvent* ev) { return QListWidget::viewportEvent(ev); }, kRouteInput);
+        return Route(hwnd, viewport(), e, [this](QEvent* ev) { return QListView::viewportEvent(ev); }, kRouteInput);
       default:
-        return QListWidget::viewportEvent(e);
+        return QListView::viewportEvent(e);
     }
+  }
+};
+
+// The items of a list box: the caller's bytes and a handle each, nothing more. A long
+// owner-drawn list (a ledger page holds thousands of lines) costs a few dozen bytes an item,
+// and the display text of a list that draws itself is made only when it is drawn. A deque,
+// as items come in at either end far more often than in the middle.
+class ItemModel : public QAbstractListModel {
+ public:
+  struct Item {
+    std::string text;
+    ULONG handle = 0;
+  };
+  std::deque<Item> items;
+  bool ownerDraw = false;  // the owner draws: no display text
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(items.size());
+  }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (!i.isValid() || i.row() >= static_cast<int>(items.size())) return {};
+    const Item& it = items[static_cast<std::size_t>(i.row())];
+    switch (role) {
+      case Qt::DisplayRole:
+        if (ownerDraw) return {};
+        return QString::fromUtf8(it.text.data(), static_cast<qsizetype>(it.text.size()));
+      case kBytesRole: return QByteArray(it.text.data(), static_cast<qsizetype>(it.text.size()));
+      case kHandleRole: return QVariant::fromValue(static_cast<uint>(it.handle));
+      default: return {};
+    }
+  }
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    return i.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+  }
+  void Insert(int at, const std::string& t) {
+    beginInsertRows(QModelIndex(), at, at);
+    items.insert(items.begin() + at, Item{t, 0});
+    endInsertRows();
+  }
+  void Changed(int row) {
+    const QModelIndex i = index(row);
+    emit dataChanged(i, i);
+  }
+  void Remove(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    items.erase(items.begin() + row);
+    endRemoveRows();
+  }
+  void Clear() {
+    beginResetModel();
+    items.clear();
+    items.shrink_to_fit();
+    endResetModel();
   }
 };
 
@@ -185,41 +242,45 @@ class OwnerDraw : public QStyledItemDelegate {
 };
 
 struct ListCtl : Control, Items {
-  QListWidget* list = nullptr;
+  QListView* list = nullptr;
+  ItemModel* model = nullptr;
   HWND hwnd = 0;
   bool ownerDraw = false;
   int itemHeight = 0;  // 0: not measured yet
   int itemWidth = 0;
   int quiet = 0;
 
-  int Count() const override { return list->count(); }
-  std::string TextAt(int i) const override { return list->item(i)->data(kBytesRole).toByteArray().toStdString(); }
-  ULONG HandleAt(int i) const override { return list->item(i)->data(kHandleRole).toUInt(); }
+  int Count() const override { return static_cast<int>(model->items.size()); }
+  std::string TextAt(int i) const override { return model->items[static_cast<std::size_t>(i)].text; }
+  ULONG HandleAt(int i) const override { return model->items[static_cast<std::size_t>(i)].handle; }
+  int CompareAt(int i, const std::string& t) const override {
+    return FoldCompare(t, model->items[static_cast<std::size_t>(i)].text);
+  }
+  QModelIndex At(int i) const { return model->index(i); }
+  QItemSelectionModel* Selection() const { return list->selectionModel(); }
   void Insert(int i, const std::string& t) override {
-    // An owner-drawn list keeps each item's text once (its bytes): the owner draws the item,
-    // and the list's own drawing of an item the owner leaves takes the text from the bytes.
-    auto* it = ownerDraw ? new QListWidgetItem() : new QListWidgetItem(QString::fromUtf8(t.c_str(), static_cast<int>(t.size())));
-    it->setData(kBytesRole, QByteArray(t.data(), static_cast<int>(t.size())));
-    it->setData(kHandleRole, 0u);
     ++quiet;
-    list->insertItem(i, it);
+    model->Insert(i, t);
     --quiet;
   }
   void SetTextAt(int i, const std::string& t) override {
-    auto* it = list->item(i);
-    it->setData(kBytesRole, QByteArray(t.data(), static_cast<int>(t.size())));
-    if (!ownerDraw) it->setText(QString::fromUtf8(t.c_str(), static_cast<int>(t.size())));
-    list->viewport()->update(list->visualItemRect(it));  // the same text redraws too
+    model->items[static_cast<std::size_t>(i)].text = t;
+    model->Changed(i);
+    list->viewport()->update(list->visualRect(At(i)));  // the same text redraws too
   }
-  void SetHandleAt(int i, ULONG h) override { list->item(i)->setData(kHandleRole, h); }
+  void SetHandleAt(int i, ULONG h) override {
+    model->items[static_cast<std::size_t>(i)].handle = h;
+    // An item not drawn yet needs no redraw for its handle (the owner reads it when drawing).
+    if (list->updatesEnabled() && list->isVisible()) model->Changed(i);
+  }
   void Remove(int i) override {
     ++quiet;
-    delete list->takeItem(i);
+    model->Remove(i);
     --quiet;
   }
   void Clear() override {
     ++quiet;
-    list->clear();
+    model->Clear();
     --quiet;
   }
 
@@ -251,34 +312,37 @@ struct ListCtl : Control, Items {
         }
         if (i < 0 || i >= Count()) return FALSE;
         if (list->selectionMode() == QAbstractItemView::SingleSelection) {
-          if (on) list->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
-          else list->item(i)->setSelected(false);
+          if (on) Selection()->setCurrentIndex(At(i), QItemSelectionModel::ClearAndSelect);
+          else Selection()->select(At(i), QItemSelectionModel::Deselect);
         } else {
-          list->item(i)->setSelected(on);
-          if (on) list->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+          Selection()->select(At(i), on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+          if (on) Selection()->setCurrentIndex(At(i), QItemSelectionModel::NoUpdate);
         }
         return TRUE;
       }
       case LM_QUERYSELECTION: {
-        if (i == kCursor) return list->currentRow() < 0 ? Special(LIT_NONE) : static_cast<MRESULT>(list->currentRow());
+        if (i == kCursor) {
+          const int row = Selection()->currentIndex().isValid() ? Selection()->currentIndex().row() : -1;
+          return row < 0 ? Special(LIT_NONE) : static_cast<MRESULT>(row);
+        }
         int from = i == kAll ? 0 : i + 1;
         if (list->selectionMode() == QAbstractItemView::SingleSelection) {
           // One selected item at most: ask the selection, not every item of a long list.
-          const QList<QListWidgetItem*> sel = list->selectedItems();
-          const int row = sel.isEmpty() ? -1 : list->row(sel.front());
+          const QModelIndexList sel = Selection()->selectedIndexes();
+          const int row = sel.isEmpty() ? -1 : sel.front().row();
           return row >= from ? static_cast<MRESULT>(row) : Special(LIT_NONE);
         }
         for (int k = from; k < Count(); ++k)
-          if (list->item(k)->isSelected()) return static_cast<MRESULT>(k);
+          if (Selection()->isSelected(At(k))) return static_cast<MRESULT>(k);
         return Special(LIT_NONE);
       }
       case LM_SETTOPINDEX:
-        if (i >= 0 && i < Count()) list->scrollToItem(list->item(i), QAbstractItemView::PositionAtTop);
+        if (i >= 0 && i < Count()) list->scrollTo(At(i), QAbstractItemView::PositionAtTop);
         return TRUE;
       case LM_QUERYTOPINDEX: {
         if (Count() == 0) return Special(LIT_NONE);
-        QListWidgetItem* it = list->itemAt(2, 1);
-        return static_cast<MRESULT>(it ? list->row(it) : 0);
+        const QModelIndex it = list->indexAt(QPoint(2, 1));
+        return static_cast<MRESULT>(it.isValid() ? it.row() : 0);
       }
       case LM_SETITEMHEIGHT:
         itemHeight = std::max(1, static_cast<int>(static_cast<LONG>(mp1)));
@@ -509,8 +573,12 @@ Made MakeListBox(Wnd& w, QWidget* pw) {
   auto* l = new ListWidget(pw);
   l->hwnd = w.hwnd;
   ctl->list = l;
+  ctl->model = new ItemModel;
+  ctl->model->setParent(l);
+  l->setModel(ctl->model);
   ctl->hwnd = w.hwnd;
   ctl->ownerDraw = (w.style & LS_OWNERDRAW) != 0;
+  ctl->model->ownerDraw = ctl->ownerDraw;
   auto* delegate = new OwnerDraw(ctl.get());
   delegate->setParent(l);
   l->setItemDelegate(delegate);
@@ -521,11 +589,11 @@ Made MakeListBox(Wnd& w, QWidget* pw) {
   l->setHorizontalScrollBarPolicy((w.style & LS_HORZSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   ListCtl* c = ctl.get();
   HWND hwnd = w.hwnd;
-  QObject::connect(l, &QListWidget::itemSelectionChanged, l, [c, hwnd] {
+  QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l, [c, hwnd] {
     if (c->quiet) return;
     if (Wnd* w = Find(hwnd)) Notify(*w, LN_SELECT);
   });
-  QObject::connect(l, &QListWidget::itemActivated, l, [hwnd](QListWidgetItem*) {
+  QObject::connect(l, &QAbstractItemView::activated, l, [hwnd](const QModelIndex&) {
     if (Wnd* w = Find(hwnd)) Notify(*w, LN_ENTER);
   });
   return {l, std::move(ctl)};

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -206,10 +206,11 @@ bool ClickItem(HWND dialog, USHORT id, int index, bool doubleClick) {
   return OnGui([&] {
     HWND c = WinWindowFromID(dialog, id);
     Wnd* w = Find(c);
-    auto* list = w ? qobject_cast<QListWidget*>(w->widget.data()) : nullptr;
-    if (!list || index < 0 || index >= list->count()) return false;
-    list->scrollToItem(list->item(index));
-    QPoint p = list->visualItemRect(list->item(index)).center();
+    auto* list = w ? qobject_cast<QListView*>(w->widget.data()) : nullptr;
+    if (!list || !list->model() || index < 0 || index >= list->model()->rowCount()) return false;
+    const QModelIndex item = list->model()->index(index, 0);
+    list->scrollTo(item);
+    QPoint p = list->visualRect(item).center();
     QWidget* vp = list->viewport();
     SendMouse(vp, p, QEvent::MouseButtonPress);
     SendMouse(vp, p, QEvent::MouseButtonRelease);

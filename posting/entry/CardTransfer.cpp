@@ -25,9 +25,9 @@ const DLGTEMPLATE kXFolderDialog = {
     kXFolderTemplate, nullptr, "ATM transfer", 0, 0, 220, 136, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr,
     {
         {WC_STATIC, kCardLabel, "~Card:", 6, 124, 100, 8, SS_TEXT | DT_LEFT | DT_MNEMONIC},
-        {WC_LISTBOX, kCards, "", 6, 44, 100, 78, WS_TABSTOP | WS_GROUP},
+        {WC_LISTBOX, kCards, "", 6, 44, 100, 78, LS_OWNERDRAW | WS_TABSTOP | WS_GROUP},
         {WC_STATIC, kAccountLabel, "~Account:", 114, 124, 100, 8, SS_TEXT | DT_LEFT | DT_MNEMONIC},
-        {WC_LISTBOX, kAccounts, "", 114, 44, 100, 78, WS_TABSTOP | WS_GROUP},
+        {WC_LISTBOX, kAccounts, "", 114, 44, 100, 78, LS_OWNERDRAW | WS_TABSTOP | WS_GROUP},
         {WC_STATIC, kCodeLabel, "~Password:", 6, 28, 60, 8, SS_TEXT | DT_LEFT | DT_MNEMONIC},
         {WC_ENTRYFIELD, kCode, "", 70, 28, 60, 8, ES_LEFT | ES_MARGIN | ES_UNREADABLE | WS_TABSTOP | WS_GROUP},
         {WC_LISTBOX, kTypes, "", 0, 0, 4, 4, 0},
@@ -42,6 +42,7 @@ void Label(HWND dlg, USHORT id, std::int32_t text, String* used, const char* tai
   WinSetDlgItemText(dlg, id, (TildeIt(text, used) + String(tail)).c_str());
 }
 
+// OK waits for an account: a card alone would leave the line a transfer to nowhere.
 void CardChosen(HWND dlg) {
   _WINDOW* cards = g_xfolder.Control(kCards);
   _WINDOW* accounts = g_xfolder.Control(kAccounts);
@@ -53,6 +54,9 @@ void CardChosen(HWND dlg) {
   types->DeleteAll();
   const short card = static_cast<short>(cards->GetItemHandle(s));
   if (card == 0) return;
+  const HWND list = WinWindowFromID(dlg, kAccounts);
+  WinEnableWindowUpdate(list, FALSE);
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   ProfileCache cache = 0;
   _ACCOUNT acct;
   short started = 0;
@@ -65,7 +69,47 @@ void CardChosen(HWND dlg) {
     if (t >= 0) types->SetItemHandle(t, acct.sType);
   }
   if (cache != 0) PrfClose(static_cast<HINI>(cache));
-  if (accounts->ItemCount() > 0) WinEnableControl(dlg, DID_OK, TRUE);
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+  WinEnableWindowUpdate(list, TRUE);
+}
+
+MRESULT MeasureItem(HWND dlg, USHORT id) {
+  HPS hps = WinGetPS(WinWindowFromID(dlg, id));
+  if (!hps) return 0;
+  FONTMETRICS fm;
+  GpiQueryFontMetrics(hps, sizeof fm, &fm);
+  WinReleasePS(hps);
+  return static_cast<MRESULT>(fm.lMaxBaselineExt + 5);
+}
+
+// Cards carry the card icon, accounts the icon of their type; a missing file draws none.
+MRESULT DrawItem(USHORT id, OWNERITEM* item) {
+  _WINDOW* list = g_xfolder.Control(id);
+  const String text = list->GetItemText(static_cast<SHORT>(item->idItem));
+  WinFillRect(item->hps, &item->rclItem, CLR_WHITE);
+  const LONG L = item->rclItem.xLeft, R = item->rclItem.xRight;
+  RECTL r = item->rclItem;
+  r.xLeft = L + (R - L) / 8;
+  const bool selected = item->fsState != 0;
+  WinDrawText(item->hps, -1, text.c_str(), &r, selected ? CLR_WHITE : CLR_BLACK, selected ? CLR_DARKGRAY : CLR_WHITE,
+              DT_LEFT | DT_VCENTER | DT_ERASERECT);
+  static constexpr const char* kIcons[] = {"Icons\\bank.ico", "Icons\\credit.ico", "Icons\\cash.ico",
+                                           "Icons\\asset.ico", "Icons\\liabil.ico", "Icons\\invest.ico"};
+  const char* path = nullptr;
+  if (id == kCards) {
+    path = "Icons\\qdfold0.ico";
+  } else {
+    const auto type = static_cast<LONG>(g_xfolder.Control(kTypes)->GetItemHandle(static_cast<SHORT>(item->idItem)));
+    if (type >= 0 && type <= 5) path = kIcons[type];
+  }
+  if (path) {
+    if (HPOINTER icon = WinLoadFileIcon(path, FALSE)) {
+      WinDrawPointer(item->hps, L, item->rclItem.yBottom, icon, DP_MINI);
+      WinFreeFileIcon(icon);
+    }
+  }
+  item->fsState = item->fsStateOld = 0;
+  return static_cast<MRESULT>(1);
 }
 
 void DLG_XFolderPB_OKClick(HWND dlg) {
@@ -99,6 +143,7 @@ void DLG_XFolderPB_OKClick(HWND dlg) {
 MRESULT DLG_XFolderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case GUI_CREATE: {
+      GuiSetFont(&g_xfolder, GuiGetFont(&Entry().wTransMain));
       WinSetWindowText(hwnd, EntryText(135).c_str());
       String used("");
       Label(hwnd, DID_OK, 50, &used);
@@ -118,6 +163,19 @@ MRESULT DLG_XFolderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           WinEnableControl(hwnd, DID_OK, TRUE);
       }
       return 0;
+    case WM_MEASUREITEM:
+      if (SHORT1FROMMP(mp1) == kCards || SHORT1FROMMP(mp1) == kAccounts) return MeasureItem(hwnd, SHORT1FROMMP(mp1));
+      break;
+    case WM_DRAWITEM:
+      if (SHORT1FROMMP(mp1) == kCards || SHORT1FROMMP(mp1) == kAccounts)
+        return DrawItem(SHORT1FROMMP(mp1), reinterpret_cast<OWNERITEM*>(mp2));
+      break;
+    case WM_WINDOWPOSCHANGED: {
+      MRESULT r = GuiDefFrameProc(hwnd, msg, mp1, mp2);
+      auto* swp = reinterpret_cast<SWP*>(mp1);
+      if (swp && (swp->fl & SWP_SIZE)) GuiBroadcastMsg(hwnd, GUI_SIZE, 0, 0);
+      return r;
+    }
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK: DLG_XFolderPB_OKClick(hwnd); return 0;

@@ -1,8 +1,10 @@
 // The editor's smaller commands: the statement imports and the Cancel command that waits
-// for them, the calculator buttons, Settings, and the postdate boxes. Windows of other parts
-// of the suite that are not installed are reported to the user instead of being opened.
+// for them, the calculator buttons, Settings, and the postdate boxes. Statement readers that
+// are not installed are reported to the user instead of being run.
 #include "platform/gui/core/Date.h"
+#include "posting/Settings.h"
 #include "posting/entry/Entry.h"
+#include "posting/settings/SettingsData.h"
 #include "store/ErrorLog.h"
 #include "store/Posts.h"
 
@@ -59,11 +61,55 @@ void CalculatorClick(USHORT field) {
   if (!GuiStrTrim(result).IsEmpty()) SetFieldText(field, result);
 }
 
-void SettingsClick() { EntryMessage(EntryText(1962), MB_OK | MB_INFORMATION, 0); }
+// The notebook runs in a thread of its own and fills the editor's four lists again when it
+// closes; one notebook at a time, so a second start while it runs does nothing.
+bool StartSettings() {
+  if (SettingsNotebookRunning() || SettingsFrameWindow() != 0) return false;
+  SettingsEnsureStarted();
+  Settings().settingsRunning = true;
+  GuiCreateThread(tSettings, 0, GuiNullWindow());
+  return true;
+}
+
+void SettingsClick() {
+  if (SettingsNotebookRunning() || SettingsFrameWindow() != 0) return;
+  EntryModuleData& m = Entry();
+  m.TransFont = GuiGetFont(&m.wTransMain);
+  for (USHORT id : {kNumber, kPayee, kCategory, kClass}) m.wTransMain.Control(id)->DeleteAll();
+  StartSettings();
+}
 
 // ---- Postdating ----
 
+namespace {
+
+constexpr USHORT kPostName = 3046, kPostReplyTo = 3077, kPostFromEntry = 3078, kPostShared = 3079;
+
+// Loads the postdated item dialog over the editor, writing its choice into the selected line.
+HWND LoadPostDialog() {
+  SettingsEnsureStarted();
+  EntryModuleData& m = Entry();
+  Settings().bPostShared = 0;
+  if (!PostDialogLoad(&m.wTransMain)) return 0;
+  const HWND dlg = PostDialogWindow();
+  if (!dlg) return 0;
+  GuiSetFont(PostDialog(), GuiGetFont(&m.wTransMain));
+  WinSetDlgItemText(dlg, kPostReplyTo, "0");
+  WinCheckButton(dlg, kPostFromEntry, 1);
+  WinCheckButton(dlg, kPostShared, 0);
+  return dlg;
+}
+
+void ShowPostDialog(HWND dlg) {
+  PostDialogButtonRule();
+  WinShowWindow(dlg, TRUE);
+  WinSetActiveWindow(HWND_DESKTOP, dlg);
+}
+
+}  // namespace
+
 void Frame1CB_PostdateClick() {
+  if (PostDialogWindow() != 0) return;
   _ENTRYLINE* line = FirstSelected();
   if (!line) return;
   if (Check(kPostdate) == 1) {
@@ -79,10 +125,32 @@ void Frame1CB_PostdateClick() {
     EntryMessage(EntryText(157), MB_OK | MB_ERROR, 5010);
     return;
   }
-  EntryMessage(EntryText(1964), MB_OK | MB_INFORMATION, 0);
+  const HWND dlg = LoadPostDialog();
+  if (!dlg) return;
+  String name = GuiStrTrim(String(line->payee));
+  if (line->hPost >= 1) {
+    ProfileCache cache = 0;
+    _POST post;
+    post.hPost = line->hPost;
+    short deleted = 0;
+    if (PostRead(&cache, Entry().hFolder, &post, &deleted) == 0 && !deleted) name = GuiStrTrim(post.szPost);
+    if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  }
+  WinSetDlgItemText(dlg, kPostName, name.c_str());
+  _WINDOW* list = PostDialog()->Control(kPostName);
+  for (SHORT i = 0; i < list->ItemCount(); ++i)
+    if (GuiStrTrim(list->GetItemText(i)) == name) {
+      PostDialogSelect(list->GetItemHandle(i));
+      break;
+    }
+  ShowPostDialog(dlg);
 }
 
 void Frame1PB_EditPostClick() {
+  if (const HWND open = PostDialogWindow()) {
+    WinSetWindowPos(open, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    return;
+  }
   _ENTRYLINE* line = FirstSelected();
   if (!line) return;
   ProfileCache cache = 0;
@@ -96,5 +164,9 @@ void Frame1PB_EditPostClick() {
     EntryMessage(EntryText(177), MB_OK | MB_ERROR, 5009);
     return;
   }
-  EntryMessage(EntryText(1964), MB_OK | MB_INFORMATION, 0);
+  const HWND dlg = LoadPostDialog();
+  if (!dlg) return;
+  WinSetDlgItemText(dlg, kPostName, GuiStrTrim(post.szPost).c_str());
+  PostDialogSelect(line->hPost);
+  ShowPostDialog(dlg);
 }

@@ -56,6 +56,9 @@ struct _ENTRYLINE {
   LONG bHidden, bTax, bVoid;
   // Storage of the texts.
   char payee[33], memo[26], amount[22], ownAmount[22], transFolder[33], transAccount[33];
+  // A foreign conversion: the amount before it and the one it gave, so that using the
+  // dialog again converts the original amount rather than the converted one.
+  char foreignFrom[22], foreignTo[22];
   char text[160];  // date TAB number TAB payee TAB signed amount
 };
 inline constexpr int kEntryColumns = 26;
@@ -118,6 +121,7 @@ void SelectLine(_ENTRYLINE* line, bool on);
 bool IsTopLine(const _ENTRYLINE* line);
 String LineAmountText(const _ENTRYLINE* line);         // szAmount, trimmed
 void SetLineAmountPart(_ENTRYLINE* line, const Scaled& amount);  // the text's amount part
+void SetLineAmount(_ENTRYLINE* line, const Scaled& amount);      // the stored amount and its text
 void SetFixed(char* field, std::size_t size, const String& text);
 
 // ---- Handlers of the window files ----
@@ -146,6 +150,10 @@ void Frame1CB_PayeeEnter();
 void EntryPointerHit(LONG x, LONG y);
 void LockRegister(HMODULE module);
 void XFolderRegister(HMODULE module);
+void CurrencyRegister(HMODULE module);
+void BudgetRegister(HMODULE module);
+void CategoryBudgetClick();
+void Frame1PB_ForeignClick();
 void MemSplitsRegister(HMODULE module);
 MRESULT FrameDragOver(MPARAM dragInfo);
 void FrameCNDrop(MPARAM dragInfo);
@@ -159,3 +167,4 @@ void Frame1PB_EditPostClick();
 void Frame1CB_HideClick();
 void CalculatorClick(USHORT field);
 void SettingsClick();
+bool StartSettings();  // the settings notebook in its own thread; false while one runs

@@ -171,7 +171,8 @@ void Command(USHORT id) {
     case kCreditCalc: CalculatorClick(kCredit); break;
     case kDebitCalc: CalculatorClick(kDebit); break;
     case kEditPost: Frame1PB_EditPostClick(); break;
-    // The foreign currency dialog and the budget dialog arrive with their windows.
+    case kForeign: Frame1PB_ForeignClick(); break;
+    case kBudget: CategoryBudgetClick(); break;
     default: break;
   }
 }

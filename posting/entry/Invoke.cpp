@@ -28,6 +28,8 @@ void Register() {
   EntryRegister(module);
   LockRegister(module);
   XFolderRegister(module);
+  CurrencyRegister(module);
+  BudgetRegister(module);
   MemSplitsRegister(module);
 }
 

@@ -11,12 +11,13 @@ Scaled SplitSum(const _ENTRYLINE* top) {
   return sum;
 }
 
+
+}  // namespace
+
 void SetLineAmount(_ENTRYLINE* line, const Scaled& amount) {
   SetFixed(line->amount, sizeof line->amount, amount.Text());
   SetLineAmountPart(line, amount);
 }
-
-}  // namespace
 
 // Puts the split sum into a top line that uses it; its own amount is kept aside first.
 void ApplySplitSum(_ENTRYLINE* top) {

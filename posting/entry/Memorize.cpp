@@ -1,6 +1,7 @@
 // Memorizing an entered line under its payee, and the question (dialog 3129) whether the
 // payee's memorized split lines are added to it.
 #include "common/WinPos.h"
+#include "posting/Settings.h"
 #include "posting/entry/Entry.h"
 #include "store/Accounts.h"
 #include "store/Memorized.h"
@@ -9,39 +10,39 @@
 namespace {
 
 constexpr USHORT kMemSplitsTemplate = 3129;
-constexpr USHORT kQuestion = 3130, kEditSettings = 3131, kMemHandle = 3132, kDeleteSplits = 3048;
+constexpr USHORT kQuestionIcon = 3020, kQuestion = 3130, kEditSettings = 3131, kMemHandle = 3132, kDeleteSplits = 3048;
 
 const DLGTEMPLATE kMemSplitsDialog = {
-    kMemSplitsTemplate, nullptr, "Quondar", 0, 0, 236, 64, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr,
+    kMemSplitsTemplate, "8.Helv", "Quondar", 0, 0, 197, 55, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr,
     {
-        {WC_STATIC, kQuestion, "", 8, 26, 220, 32, SS_TEXT | DT_LEFT | DT_WORDBREAK},
-        {WC_ENTRYFIELD, kMemHandle, "", 0, 0, 4, 4, ES_LEFT},
-        {WC_BUTTON, DID_OK, "Add", 6, 6, 50, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP},
-        {WC_BUTTON, kEditSettings, "Edit...", 62, 6, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {WC_BUTTON, kDeleteSplits, "Delete", 118, 6, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {WC_BUTTON, DID_CANCEL, "Cancel", 174, 6, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_STATIC, kQuestionIcon, "#12", 6, 28, 20, 20, SS_SYSICON},
+        {WC_STATIC, kQuestion, "This memorized transaction contains splits. Add also?", 32, 22, 159, 28,
+         SS_TEXT | DT_LEFT | DT_WORDBREAK},
+        {WC_ENTRYFIELD, kMemHandle, "0", 0, 0, 4, 4, ES_LEFT | WS_HIDE},
+        {WC_BUTTON, DID_OK, "Add", 6, 4, 44, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, kEditSettings, "Edit...", 54, 4, 44, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, kDeleteSplits, "Delete", 102, 4, 44, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, DID_CANCEL, "Cancel", 150, 4, 44, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
 _WINDOW g_memSplits;
 
 MRESULT DLG_MemSplitsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case GUI_CREATE: {
-      WinSetDlgItemText(hwnd, kQuestion, EntryText(206).c_str());
-      String used("");
-      WinSetDlgItemText(hwnd, DID_OK, TildeIt(62, &used).c_str());
-      WinSetDlgItemText(hwnd, kEditSettings, (TildeIt(442, &used) + "...").c_str());
-      WinSetDlgItemText(hwnd, kDeleteSplits, TildeIt(63, &used).c_str());
-      WinSetDlgItemText(hwnd, DID_CANCEL, TildeIt(52, &used).c_str());
-      WinShowWindow(WinWindowFromID(hwnd, kMemHandle), FALSE);
-      return 0;
+    case WM_WINDOWPOSCHANGED: {
+      auto* swp = reinterpret_cast<SWP*>(mp1);
+      if (swp && (swp->fl & SWP_SIZE)) GuiBroadcastMsg(hwnd, GUI_SIZE, 0, 0);
+      break;
     }
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK: g_memSplits.Dismiss(0); break;
         case kDeleteSplits: g_memSplits.Dismiss(2); break;
         case DID_CANCEL: g_memSplits.Dismiss(3); break;
-        case kEditSettings: SettingsClick(); break;  // the question stays open
+        case kEditSettings:
+          // The question stays open; the notebook finds the memorized transaction by field 3132.
+          if (StartSettings()) WinEnableControl(hwnd, kEditSettings, FALSE);
+          break;
         default: break;
       }
       return 0;
@@ -58,7 +59,15 @@ LONG AskAboutSplits(std::int32_t handle) {
   g_memSplits.Set(nullptr, kMemSplitsTemplate, "Dialog", DLG_MemSplitsProc, WinModuleHandle(kPostingLibraryName));
   if (!g_memSplits.Load(&Entry().wTransMain)) return 3;
   WinCentreOn(EntryDlg(), g_memSplits.Handle());
-  WinSetDlgItemText(g_memSplits.Handle(), kMemHandle, GuiStr(handle).c_str());
+  const HWND dlg = g_memSplits.Handle();
+  WinSetDlgItemText(dlg, kMemHandle, GuiStr(handle).c_str());
+  WinSetDlgItemText(dlg, kQuestion, EntryText(206).c_str());
+  String used("");
+  WinSetDlgItemText(dlg, DID_CANCEL, TildeIt(52, &used).c_str());
+  WinSetDlgItemText(dlg, kDeleteSplits, TildeIt(63, &used).c_str());
+  WinSetDlgItemText(dlg, DID_OK, TildeIt(62, &used).c_str());
+  WinSetDlgItemText(dlg, kEditSettings, (TildeIt(442, &used) + "...").c_str());
+  if (SettingsNotebookRunning() || SettingsFrameWindow() != 0) WinEnableControl(dlg, kEditSettings, FALSE);
   WinAlarm(HWND_DESKTOP, 1);  // the note tone
   const LONG r = g_memSplits.Process();
   g_memSplits.Unload();

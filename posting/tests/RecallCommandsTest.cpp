@@ -5,7 +5,9 @@
 
 #include "platform/testing/TemplateFit.h"
 #include "posting/tests/EditorFixture.h"
+#include "posting/Settings.h"
 #include "store/Memorized.h"
+#include "store/Posts.h"
 #include "store/RecordDelete.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
@@ -355,9 +357,59 @@ TEST_F(Recall, CalculatorResultsReplaceTheAmountAndSettingsAreReported) {
   EXPECT_EQ(T(kDebit), "7.25");
   Entry().calculator = calculator;
   EXPECT_TRUE(pmtest::MessageBoxes().empty());
+}
+
+TEST_F(Recall, SettingsOpenTheNotebookOnceAndTheListsComeBack) {
+  ASSERT_FALSE(Items(kCategory).empty());
+  auto during = std::make_shared<std::vector<std::string>>();
+  std::atomic<bool> ran{false};
+  pmtest::QueueDialogAction([&, during](HWND frame) {
+    *during = Items(kCategory);
+    Cmd(kMenuSettings);  // a second one while it runs: nothing
+    ran = true;
+    WinSendMsg(frame, WM_CLOSE, 0, 0);
+  });
   Cmd(kMenuSettings);
-  ASSERT_FALSE(pmtest::MessageBoxes().empty());
-  EXPECT_EQ(pmtest::MessageBoxes().back().text, Text(1962));
+  ASSERT_TRUE(pmtest::WaitFor([&] { return ran && !SettingsNotebookRunning(); }, 15000));
+  EXPECT_TRUE(during->empty()) << "the lists are empty while the notebook runs";
+  EXPECT_FALSE(Items(kCategory).empty()) << "filled again at its end";
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  EXPECT_EQ(pmtest::PendingAnswers().dialogActions, 0u);
+}
+
+TEST_F(Recall, PostdateOpensThePostdatedItemDialogForTheLine) {
+  ProfileCache c = 0;
+  _POST rent;
+  rent.szPost = "Rent";
+  ASSERT_EQ(PostWrite(&c, kCard, &rent), 0);
+  if (c != 0) PrfClose(static_cast<HINI>(c));
+  Enter("03/10/2024", "Rent", "", "500.00");
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kPostdate, BN_CLICKED), 0);
+  const HWND dlg = PostDialogWindow();
+  ASSERT_NE(dlg, 0u);
+  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << "no 'not installed' message";
+  EXPECT_EQ(WinQueryWindow(dlg, QW_OWNER), Dlg());
+  EXPECT_EQ(WinQueryWindowString(WinWindowFromID(dlg, 3077)), "0");
+  EXPECT_EQ(WinQueryButtonCheckstate(dlg, 3078), 1) << "the choice goes into the editor's line";
+  EXPECT_EQ(WinQueryButtonCheckstate(dlg, 3079), 0);
+  _WINDOW* names = PostDialog()->Control(3046);
+  ASSERT_GE(names->Selection(), 0) << "the payee names a set-up";
+  EXPECT_EQ(names->GetItemHandle(names->Selection()), rent.hPost);
+  EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(dlg, 3047))) << "Add";
+  EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(dlg, DID_OK)));
+  // Another click while it is open opens no second one.
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kPostdate, BN_CLICKED), 0);
+  EXPECT_EQ(PostDialogWindow(), dlg);
+  PostDialog()->Unload();
+
+  // Change postdate selection opens it on the line's own item.
+  Lines()[0]->hPost = rent.hPost;
+  Cmd(kEditPost);
+  ASSERT_NE(PostDialogWindow(), 0u);
+  EXPECT_EQ(WinQueryWindowString(WinWindowFromID(PostDialogWindow(), 3046)), "Rent");
+  EXPECT_EQ(PostDialog()->Control(3046)->GetItemHandle(PostDialog()->Control(3046)->Selection()), rent.hPost);
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  PostDialog()->Unload();
 }
 
 TEST_F(Recall, TheMemorizeToggleShowsItsStateAsAHint) {
@@ -723,6 +775,39 @@ TEST_F(Recall, MemorizedSplitLinesAreAddedOrDeletedOnRequest) {
   EXPECT_NE(MemsListSplits(&cache_, kCard, market, &s, &started, &keys), 0) << "and removes them for good";
 }
 
+TEST_F(Recall, TheSplitsQuestionOpensTheNotebookAndStillWaitsForItsAnswer) {
+  const std::int32_t market = Memorize("Market", 0, 0, -10000);
+  _MEMORIZED fruit;
+  fruit.szMem = "Fruit";
+  fruit.hParent = market;
+  fruit.iAmount = Scaled(-5000);
+  ASSERT_EQ(MemWrite(&cache_, kCard, &fruit), 0);
+  Reopen();
+  std::atomic<bool> notebookSeen{false};
+  bool editAfter = true, stillOpen = false;
+  // The notebook's own loop gets the second queued action; it is closed from there.
+  pmtest::QueueDialogAction([&](HWND d) {
+    EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(d, 3131)));
+    pmtest::QueueDialogAction([&](HWND frame) {
+      notebookSeen = true;
+      WinSendMsg(frame, WM_CLOSE, 0, 0);
+    });
+    pmtest::Click(d, 3131);
+    pmtest::ProcessEvents();
+    EXPECT_TRUE(pmtest::WaitFor([&] { return notebookSeen && !SettingsNotebookRunning(); }, 15000));
+    stillOpen = WinIsWindow(0, d) != 0;
+    editAfter = WinIsWindowEnabled(WinWindowFromID(d, 3131)) != 0;
+    pmtest::SendKey(d, DID_OK, VK_ESC);
+  });
+  Enter("03/10/2024", "Market", "", "100.00");
+  EXPECT_TRUE(stillOpen) << "Edit... leaves the question open";
+  EXPECT_FALSE(editAfter) << "no second notebook from the same question";
+  EXPECT_EQ(Lines().size(), 1u) << "Esc is Cancel: no split lines";
+  pmtest::QueueDialogAction([](HWND d) { pmtest::SendKey(d, DID_OK, VK_NEWLINE); });
+  Enter("03/11/2024", "Market", "", "100.00");
+  EXPECT_EQ(Lines().size(), 3u) << "Enter is Add";
+}
+
 TEST_F(Recall, ItemRewritesClearTheReferenceInEveryAccount) {
   OpenFiles();
   _REC a = Rec(2024, 3, 1, "-100", "a");
@@ -841,4 +926,29 @@ TEST_F(Recall, ARealDragOnTheListDropsOnlyFromTheOwnAccount) {
   EXPECT_EQ(drag(bank_, KC_CTRL), list);
   ASSERT_EQ(Lines().size(), 1u);
   EXPECT_EQ(Lines()[0]->lhRec, ha);
+}
+
+TEST_F(CardTransfer, OkWaitsForAnAccountOfTheChosenCard) {
+  Enter("03/10/2024", "Cash out", "", "50.00");
+  WinEnableControl(Dlg(), kTransferCard, TRUE);
+  pmtest::QueueDialogAction([](HWND d) {
+    const HWND ok = WinWindowFromID(d, DID_OK);
+    const HWND accounts = WinWindowFromID(d, 3084);
+    EXPECT_FALSE(WinIsWindowEnabled(ok));
+    pmtest::ClickItem(d, 3082, 0);  // "Office": two open accounts
+    EXPECT_EQ(WinQueryLboxCount(accounts), 2);
+    EXPECT_EQ(WinQueryLboxItemString(accounts, 0), "Card") << "ascending by name";
+    EXPECT_EQ(WinQueryLboxItemString(WinWindowFromID(d, 3087), 0), std::to_string(kAccountCreditCard))
+        << "the type list keeps step with the accounts";
+    EXPECT_FALSE(WinIsWindowEnabled(ok)) << "a card alone is not a transfer";
+    pmtest::ClickItem(d, 3084, 1);
+    EXPECT_TRUE(WinIsWindowEnabled(ok));
+    pmtest::ClickItem(d, 3082, 1);  // "Piggy": no accounts
+    EXPECT_EQ(WinQueryLboxCount(accounts), 0) << "only the second card's accounts";
+    EXPECT_FALSE(WinIsWindowEnabled(ok));
+    WinSendMsg(d, WM_CLOSE, 0, 0);
+  });
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kTransferCard, BN_CLICKED), 0);
+  EXPECT_EQ(WinQueryButtonCheckstate(Dlg(), kTransferCard), 0) << "closing is cancelling";
+  EXPECT_EQ(Lines()[0]->hTransFolder, 0);
 }
