@@ -158,6 +158,7 @@ TEST_F(Page, ADozenVariedLinesAreDrawnWithTheirMarksRulesAndHeadings) {
 
   QImage picture = pmtest::Grab(list);
   testing_support::SavePicture(Frame.Handle(), "ledger-page");
+  testing_support::PauseForALook();
   ASSERT_FALSE(picture.isNull());
   const _LEDGERLAYOUT& lay = LedgerLayout;
   EXPECT_GT(lay.xRule[0], 0) << "the icon-area rule of the last drawn line is kept";

@@ -19,6 +19,7 @@ void StartImport(const std::function<void()>& reader) {
     EntryMessage(EntryText(1963), MB_OK | MB_INFORMATION, 0);
     return;
   }
+  m.bImportStop = 0;  // a stop asked of an earlier import (its window kept open) is not this one's
   m.ThreadImport = GuiCreateThread(reader, 0, &m.wTransMain);
 }
 

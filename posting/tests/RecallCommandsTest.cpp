@@ -287,6 +287,9 @@ void SlowReader() {
 }  // namespace
 
 TEST_F(Recall, CancelDuringAnImportWaitsForItsEndThenAsks) {
+  const auto ofx = Entry().importOfx, qif = Entry().importQif;
+  Entry().importOfx = nullptr;
+  Entry().importQif = nullptr;
   Cmd(kMenuImportOfx);
   ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << "no reader installed: the user is told";
   EXPECT_EQ(pmtest::MessageBoxes()[0].text, Text(1963));
@@ -322,8 +325,8 @@ TEST_F(Recall, CancelDuringAnImportWaitsForItsEndThenAsks) {
   pmtest::QueueMessageBoxAnswer(MBID_YES);
   Cmd(kMenuCancel);
   EXPECT_EQ(Dlg(), 0u);
-  Entry().importOfx = nullptr;
-  Entry().importQif = nullptr;
+  Entry().importOfx = ofx;
+  Entry().importQif = qif;
 }
 
 TEST_F(Recall, CancelWithAnEmptyListClosesAtOnce) {

@@ -1,0 +1,189 @@
+// What the two statement imports share: reading the file, statement amounts, the refusal
+// message, and the import thread's frame (choosing and remembering the file, handing the
+// transactions to the editor, the codes they name, the stop request and the end).
+#include <fstream>
+#include <gmpxx.h>
+#include <sstream>
+
+#include "common/National.h"
+#include "platform/gui/core/Files.h"
+#include "platform/gui/window/guikit.h"
+#include "posting/Posting.h"
+#include "posting/entry/Entry.h"
+#include "posting/settings/Imports.h"
+#include "shared/profile/Profile.h"
+#include "store/CodesClasses.h"
+#include "store/Frame.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr std::int32_t kImportTitleText = 73;
+constexpr std::int32_t kRefusedText = 2780, kLineText = 2781;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+struct Reader {
+  const char* key;
+  const char* initial;
+  const char* title;
+  ImportResult (*read)(const std::vector<std::string>&, const NationalSettings&, const short*);
+};
+
+// The transaction's code: found, revived when marked deleted, or written new and added to
+// the editor's number list at its sorted place.
+std::int32_t CodeFor(const String& name, short card, ProfileCache* cache) {
+  std::int32_t handle = 0;
+  short deleted = 0;
+  const bool found = CodeGetFromName(cache, card, &handle, name, &deleted) == 0 && handle > 0;
+  if (found && deleted == 0) return handle;
+  if (!found) handle = 0;
+  if (CodeWrite(cache, card, &handle, name) != 0) return 0;
+  const HWND combo = WinWindowFromID(EntryDlg(), kNumber);
+  const MRESULT index =
+      WinSendMsg(combo, LM_INSERTITEM, static_cast<MPARAM>(LIT_SORTASCENDING), reinterpret_cast<MPARAM>(name.c_str()));
+  if (static_cast<LONG>(index) >= 0) WinSendMsg(combo, LM_SETITEMHANDLE, index, static_cast<MPARAM>(handle));
+  return handle;
+}
+
+void RunImport(const Reader& reader) {
+  EntryModuleData& m = Entry();
+  const short card = m.hFolder, account = m.hAccount;
+  const String app = AccountApplication(card, account, ".Import");
+  HINI settings = PrfOpen(kSettingsProfile);
+  String last;
+  PrfGetString(settings, app, reader.key, &last, 1);
+  const String initial = !last.IsNull() && !GuiStrTrim(last).IsEmpty() && FileExists(last) ? last : String(reader.initial);
+  const String path = GuiFileDialog(&m.wTransMain, StrFromTable(kImportTitleText) + reader.title, initial, GuiFileMode::Open);
+  if (path.IsNull() || GuiStrTrim(path).IsEmpty() || !FileExists(path)) {
+    PrfClose(settings);
+    return;
+  }
+  PrfPutString(settings, app, reader.key, &path, 1);
+  PrfClose(settings);
+
+  m.wTransMain.SetProperty(kPropPointer, SPTR_WAIT);
+  std::vector<std::string> lines;
+  ImportResult result;
+  if (ImportReadLines(path, &lines) && !m.bImportStop) result = reader.read(lines, CommonNational(), &m.bImportStop);
+  lines.clear();
+  if (!result.error.IsNull() && !m.bImportStop) {
+    m.wTransMain.SetProperty(kPropPointer, SPTR_ARROW);
+    EntryMessage(result.error, MB_OK | MB_ERROR, 0);
+  } else if (result.error.IsNull() && !result.stopped) {
+    ProfileCache cache = 0;
+    for (ImportTransaction& t : result.items) {
+      if (m.bImportStop) break;
+      if (!t.code.IsEmpty()) t.rec.hCode = CodeFor(t.code, card, &cache);
+      t.rec.hAccount = account;
+      CNShowData(0, 0, &t.rec);
+    }
+    if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  }
+  m.wTransMain.SetProperty(kPropPointer, SPTR_ARROW);
+  CNRINFO info;
+  if (EntryList() != 0 &&
+      WinSendMsg(EntryList(), CM_QUERYCNRINFO, reinterpret_cast<MPARAM>(&info), static_cast<MPARAM>(sizeof info)) &&
+      info.cRecords > 0) {
+    EnableItem(kSave, true);
+    EnableMenuItem(kMenuSave, true);
+  }
+}
+
+// The editor finds its readers here when the library loads.
+const bool g_installed = [] {
+  Entry().importOfx = tOFX;
+  Entry().importQif = tQIF;
+  return true;
+}();
+
+}  // namespace
+
+void tOFX() { RunImport({"OFXFile", "*.OFX", " OFX", OfxRead}); }
+void tQIF() { RunImport({"QIFFile", "*.QIF", " QIF", QifRead}); }
+
+bool ImportReadLines(const String& path, std::vector<std::string>* lines) {
+  std::ifstream in(path.str(), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  const std::string text = all.str();
+  lines->clear();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t cut = end;
+    if (cut > start && text[cut - 1] == '\r') --cut;
+    lines->push_back(text.substr(start, cut - start));
+    start = end + 1;
+  }
+  return true;
+}
+
+bool ImportAmount(const std::string& text, const NationalSettings& national, bool pointIsDecimal,
+                  std::string* units) {
+  std::string t = Trim(text);
+  const std::string group = national.thousands.str();
+  if (!group.empty() && group != "." && group != ",") {
+    for (std::size_t at; (at = t.find(group)) != std::string::npos;) t.erase(at, group.size());
+  }
+  bool negative = false;
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+    negative = t[0] == '-';
+    t = Trim(t.substr(1));
+  }
+  std::string body;
+  int digits = 0;
+  for (char c : t) {
+    if (IsDigit(c)) ++digits, body += c;
+    else if (c == '.' || c == ',') body += c;
+    else if (c != ' ') return false;
+  }
+  if (digits == 0) return false;
+  // Which separator is the decimal point: the later of two kinds; of one kind, a repeated
+  // one groups, a lone one is the point unless it is the national grouping before exactly
+  // three digits.
+  const auto dot = body.rfind('.'), comma = body.rfind(',');
+  std::size_t point = std::string::npos;
+  if (dot != std::string::npos && comma != std::string::npos) {
+    point = std::max(dot, comma);
+    if (body.find(body[point]) != point) return false;
+  } else if (dot != std::string::npos || comma != std::string::npos) {
+    const std::size_t at = dot != std::string::npos ? dot : comma;
+    const char c = body[at];
+    if (body.find(c) != at) point = std::string::npos;
+    else if (pointIsDecimal && c == '.') point = at;
+    else if (national.decimal.str() == std::string(1, c)) point = at;
+    else if (body.size() - at - 1 == 3) point = std::string::npos;
+    else point = at;
+  }
+  std::string whole, fraction;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (!IsDigit(body[i])) continue;
+    (point != std::string::npos && i > point ? fraction : whole) += body[i];
+  }
+  const int places = std::max<int>(0, national.digits);
+  bool roundUp = false;
+  if (static_cast<int>(fraction.size()) > places) {
+    roundUp = fraction[places] >= '5';
+    fraction.resize(places);
+  }
+  fraction.append(places - fraction.size(), '0');
+  mpz_class value((whole.empty() ? std::string("0") : whole) + fraction, 10);
+  if (roundUp) value += 1;
+  if (negative) value = -value;
+  *units = value.get_str();
+  return true;
+}
+
+String ImportRefusal(int line, std::int32_t reason) {
+  return StrFromTable(kRefusedText) + "\n" + StrFromTable(kLineText) + " " + GuiStr(line) + ": " +
+         StrFromTable(reason);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Statement imports: OFX and QIF bank statements read into new, unsaved lines of the open
+// transaction editor. A statement is read whole and checked before any line is handed over,
+// so a damaged file is refused with a message naming its line and adds nothing.
+#include <string>
+#include <vector>
+
+#include "platform/gui/core/String.h"
+#include "shared/amounts/National.h"
+#include "store/TransactionRecord.h"
+
+// One transaction of a statement: the record to hand over, the name of its transaction code
+// (empty for none) and the file line it starts on.
+struct ImportTransaction {
+  _REC rec;
+  String code;
+  int line = 0;
+};
+
+// A statement read: its transactions in file order, or the message that refuses it.
+struct ImportResult {
+  std::vector<ImportTransaction> items;
+  String error;  // the null String when the statement may be imported
+  bool stopped = false;  // the user asked the import to stop while it was read
+};
+
+// The file's lines without their line ends (LF or CR LF); a last line without one counts.
+// false when the file cannot be read.
+bool ImportReadLines(const String& path, std::vector<std::string>* lines);
+
+// A statement amount as whole smallest units of the national digit count, in the Scaled
+// text form ("-1234" for -12.34 with two decimals): the decimals the file gives are placed
+// whatever their number, rounded by the first dropped digit. pointIsDecimal: a lone "." is
+// always the decimal point (OFX), else the national separators decide. false when the text
+// is no amount.
+bool ImportAmount(const std::string& text, const NationalSettings& national, bool pointIsDecimal,
+                  std::string* units);
+
+// A QIF date field, month/day/year: read by its separators when it has any, else by
+// position (two digits each, a blank for 0). 0 a possible date; 1 a month, day or year that
+// is impossible (month, day and year still given); 2 no date at all.
+int QifDate(const std::string& field, short* year, short* month, short* day);
+
+// The readers, run on the import thread; stop is tested between lines.
+ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettings& national,
+                     const short* stop);
+ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettings& national,
+                     const short* stop);
+
+// The refusal "cannot be imported ... Line N: reason" (reason a text number).
+String ImportRefusal(int line, std::int32_t reason);
+
+// The import threads of the editor (its menu's Import OFX and Import QIF).
+void tOFX();
+void tQIF();

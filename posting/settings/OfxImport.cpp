@@ -1,0 +1,162 @@
+// The OFX statement reader: the file is one stream of tags and values, SGML (version 1,
+// elements without end tags) and XML (version 2) alike; only the transactions' tags count.
+#include <QDate>
+#include <climits>
+#include <cstdlib>
+
+#include "posting/settings/Imports.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784;
+
+std::string Upper(std::string s) {
+  for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// Character references of SGML and XML values.
+std::string Unescape(const std::string& s) {
+  if (s.find('&') == std::string::npos) return s;
+  static const std::pair<const char*, char> kNames[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    bool done = false;
+    if (s[i] == '&') {
+      for (const auto& [name, c] : kNames) {
+        const std::size_t n = std::char_traits<char>::length(name);
+        if (s.compare(i, n, name) == 0) {
+          out += c, i += n, done = true;
+          break;
+        }
+      }
+    }
+    if (!done) out += s[i++];
+  }
+  return out;
+}
+
+// The kit's reading of a number: its leading integer part, 0 when there is none.
+std::int32_t LeadingNumber(const std::string& s) {
+  const long long v = std::strtoll(Trim(s).c_str(), nullptr, 10);
+  return static_cast<std::int32_t>(std::max<long long>(INT32_MIN, std::min<long long>(INT32_MAX, v)));
+}
+
+// The working transaction while its tags arrive.
+struct Working {
+  ImportTransaction t;
+  bool dated = false, amounted = false;
+  int dateLine = 0, amountLine = 0;
+  String error;
+};
+
+void Reset(Working* w, int line) {
+  *w = Working();
+  w->t.line = line;
+  RecSetText(w->t.rec.szAmount, "0");
+}
+
+}  // namespace
+
+ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettings& national,
+                     const short* stop) {
+  ImportResult result;
+  Working w;
+  Reset(&w, 0);
+  bool inTransaction = false, ended = false;
+  int lastLine = 0;
+
+  auto refuse = [&](int line, std::int32_t reason) {
+    if (result.error.IsNull()) result.error = ImportRefusal(line, reason);
+  };
+  auto process = [&](std::string tag, const std::string& raw, int line) {
+    if (!tag.empty() && tag.back() == '2') tag.pop_back();
+    tag = Upper(Trim(tag));
+    if (tag == "PAYEE" || tag == "PAYEEID") tag = "NAME";
+    const std::string value = Unescape(Trim(raw));
+    if (tag == "STMTTRN") {
+      // A transaction starts with nothing of what stood before it.
+      Reset(&w, line);
+      inTransaction = true;
+    } else if (tag == "TRNTYPE") {
+      w.t.code = value;
+    } else if (tag == "DTPOSTED") {
+      w.dateLine = line;
+      w.dated = false;
+      if (value.size() >= 8 && std::all_of(value.begin(), value.begin() + 8, [](char c) { return c >= '0' && c <= '9'; })) {
+        const int y = std::stoi(value.substr(0, 4)), mo = std::stoi(value.substr(4, 2)), d = std::stoi(value.substr(6, 2));
+        if (y > 1900 && QDate(y, mo, d).isValid()) {
+          w.t.rec.sYear = static_cast<short>(y);
+          w.t.rec.sMonth = static_cast<short>(mo);
+          w.t.rec.sDay = static_cast<short>(d);
+          w.dated = true;
+        }
+      }
+    } else if (tag == "REFNUM") {
+      if (w.t.rec.lCheq == 0) w.t.rec.lCheq = LeadingNumber(value);
+    } else if (tag == "CHECKNUM") {
+      w.t.rec.lCheq = LeadingNumber(value);
+    } else if (tag == "TRNAMT") {
+      std::string units;
+      w.amountLine = line;
+      w.amounted = ImportAmount(value, national, true, &units);
+      if (w.amounted) RecSetText(w.t.rec.szAmount, String(units));
+    } else if (tag == "NAME") {
+      RecSetText(w.t.rec.szPayee, String(value));
+    } else if (tag == "MEMO") {
+      RecSetText(w.t.rec.szMemo, String(value));
+    } else if (tag == "/STMTTRN") {
+      if (!w.dated) refuse(w.dateLine ? w.dateLine : w.t.line, kBadDateText);
+      else if (!w.amounted) refuse(w.amountLine ? w.amountLine : w.t.line, kBadAmountText);
+      else result.items.push_back(w.t);
+      Reset(&w, line);
+      inTransaction = false;
+    } else if (tag == "/OFX") {
+      ended = true;
+    }
+  };
+
+  std::string tag, value;
+  bool inTag = false, inValue = false;
+  int tagLine = 0;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (*stop) {
+      result.stopped = true;
+      return result;
+    }
+    const std::string& text = lines[n];
+    const int line = static_cast<int>(n) + 1;
+    if (!Trim(text).empty()) lastLine = line;
+    for (char c : text) {
+      if (c == '<') {
+        if (!tag.empty()) process(tag, value, tagLine);
+        tag.clear();
+        value.clear();
+        inTag = true;
+        inValue = false;
+        tagLine = line;
+      } else if (c == '>' && inTag) {
+        inValue = true;
+        inTag = false;
+      } else if (inTag) {
+        tag += c;
+      } else if (inValue) {
+        value += c;
+      }
+    }
+    if (inValue) value += ' ';  // a line end inside a value
+  }
+  if (!tag.empty() && !inTag) process(tag, value, tagLine);
+  // A statement cut short: in the middle of a transaction or before its end.
+  if (result.error.IsNull() && (inTransaction || inTag || !ended)) refuse(lastLine, kCutText);
+  if (!result.error.IsNull()) result.items.clear();
+  return result;
+}

@@ -1,0 +1,180 @@
+// The QIF statement reader: the transactions of the file's first account section of a
+// known kind; lists of categories, classes, accounts or memorized items are not read.
+#include <QDate>
+#include <climits>
+#include <cstdlib>
+
+#include "posting/settings/Imports.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr std::int32_t kMonthDayYearText = 809, kLineText = 2781;
+constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784;
+
+std::string Upper(std::string s) {
+  for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
+
+// The account kinds whose section is imported (bank, credit card, cash, asset, liability,
+// investment).
+bool KnownSection(const std::string& line) {
+  const std::string up = Upper(line);
+  std::string rest;
+  if (StartsWith(up, "!TYPE:")) rest = up.substr(6);
+  else if (StartsWith(up, "TYPE:")) rest = up.substr(5);
+  else return false;
+  for (const char* kind : {"BANK", "CCARD", "CASH", "OTH A", "OTH L", "INVST"})
+    if (rest == kind) return true;
+  return false;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::int32_t LeadingNumber(const std::string& s) {
+  const long long v = std::strtoll(Trim(s).c_str(), nullptr, 10);
+  return static_cast<std::int32_t>(std::max<long long>(INT32_MIN, std::min<long long>(INT32_MAX, v)));
+}
+
+}  // namespace
+
+int QifDate(const std::string& field, short* year, short* month, short* day) {
+  std::vector<std::string> parts(1);
+  bool separated = false;
+  for (char c : field) {
+    if (IsDigit(c) || c == ' ') parts.back() += c;
+    else separated = true, parts.emplace_back();
+  }
+  int m = 0, d = 0, y = 0;
+  if (separated) {
+    // Each field by its separators: "1/5/01" and "1/ 5'20" alike.
+    for (std::string& p : parts) p = Trim(p);
+    if (parts.size() != 3) return 2;
+    for (const std::string& p : parts)
+      if (p.empty() || p.size() > 4 || p.find(' ') != std::string::npos) return 2;
+    m = std::stoi(parts[0]), d = std::stoi(parts[1]), y = std::stoi(parts[2]);
+  } else {
+    // By position: month, day and year of two digits each (four for the year), a blank
+    // holding a place as 0.
+    std::string digits;
+    for (char c : parts[0]) digits += c == ' ' ? '0' : c;
+    if (digits.size() != 6 && digits.size() != 8) return 2;
+    m = std::stoi(digits.substr(0, 2)), d = std::stoi(digits.substr(2, 2)), y = std::stoi(digits.substr(4));
+  }
+  if (y < 100) y += y <= 69 ? 2000 : 1900;
+  *year = static_cast<short>(y), *month = static_cast<short>(m), *day = static_cast<short>(d);
+  return y > 1900 && QDate(y, m, d).isValid() ? 0 : 1;
+}
+
+ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettings& national,
+                     const short* stop) {
+  ImportResult result;
+  std::size_t n = 0;
+  // The section header.
+  for (;; ++n) {
+    if (*stop) {
+      result.stopped = true;
+      return result;
+    }
+    if (n >= lines.size()) return result;
+    if (KnownSection(lines[n])) break;
+  }
+  // The section's lines, to the next header of any kind.
+  struct Line {
+    std::string text;
+    int number;
+  };
+  std::vector<Line> section;
+  for (++n; n < lines.size(); ++n) {
+    if (*stop) {
+      result.stopped = true;
+      return result;
+    }
+    const std::string text = Trim(lines[n]);
+    if (text.empty()) continue;
+    if (text[0] == '!' || StartsWith(Upper(text), "TYPE:") || StartsWith(Upper(text), "OPTION:")) break;
+    section.push_back({text, static_cast<int>(n) + 1});
+  }
+
+  auto refuse = [&](String message) {
+    result.items.clear();
+    result.error = message;
+    return result;
+  };
+  auto fresh = [] {
+    ImportTransaction t;
+    RecSetText(t.rec.szAmount, "0");
+    return t;
+  };
+  ImportTransaction t = fresh();
+  bool open = false, dated = false, amounted = false;
+  int lastLine = 0;
+  for (const Line& l : section) {
+    if (*stop) {
+      result.stopped = true;
+      return result;
+    }
+    const char code = Upper(l.text.substr(0, 1))[0];
+    const std::string field = l.text.substr(1);
+    lastLine = l.number;
+    if (code != '^' && Trim(field).empty()) continue;
+    if (!open) t.line = l.number;
+    switch (code) {
+      case 'D': {
+        short y = 0, m = 0, d = 0;
+        const int read = QifDate(field, &y, &m, &d);
+        if (read == 1)
+          return refuse(StrFromTable(kMonthDayYearText) + " (" + GuiStr(m) + "/" + GuiStr(d) + "/" + GuiStr(y) +
+                        ").\n" + StrFromTable(kLineText) + " " + GuiStr(l.number) + ".");
+        if (read == 2) return refuse(ImportRefusal(l.number, kBadDateText));
+        t.rec.sYear = y, t.rec.sMonth = m, t.rec.sDay = d;
+        dated = true;
+        break;
+      }
+      case 'T': {
+        std::string units;
+        if (!ImportAmount(field, national, false, &units)) return refuse(ImportRefusal(l.number, kBadAmountText));
+        RecSetText(t.rec.szAmount, String(units));
+        amounted = true;
+        break;
+      }
+      case 'C':
+        if (Upper(Trim(field)) == "X") t.rec.bCleared = 1;
+        break;
+      case 'N': {
+        const std::int32_t cheque = LeadingNumber(field);
+        if (cheque > 0) t.rec.lCheq = cheque;
+        else t.code = String(Trim(field));
+        break;
+      }
+      case 'P':
+        RecSetText(t.rec.szPayee, String(field));
+        break;
+      case 'M':
+        RecSetText(t.rec.szMemo, String(field));
+        break;
+      case '^':
+        if (!dated) return refuse(ImportRefusal(t.line ? t.line : l.number, kBadDateText));
+        if (!amounted) return refuse(ImportRefusal(t.line ? t.line : l.number, kBadAmountText));
+        result.items.push_back(t);
+        t = fresh();
+        open = dated = amounted = false;
+        continue;
+      default:
+        break;
+    }
+    open = true;
+  }
+  // The file ends inside a transaction: cut short.
+  if (open) return refuse(ImportRefusal(lastLine, kCutText));
+  return result;
+}

@@ -1,0 +1,325 @@
+// The statement readers on the real statement files and on damaged and edge-case ones:
+// counts, signs, dates and payees, amounts in any number of decimals, dates in both QIF
+// forms, and files refused whole with the line they fail on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/pm/pmtest.h"
+#include "platform/testing/TempHome.h"
+#include "posting/settings/Imports.h"
+
+namespace {
+
+// The refusals take their words from the built language module.
+class ImportRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WinInitialize(0);
+    pmtest::EnableTestMode();
+  }
+  testing_support::TempHome home_{true};
+};
+
+const short kGo = 0;
+
+std::string Samples() { return QD_SAMPLES_DIR; }
+
+std::vector<std::string> FileLines(const std::string& path) {
+  std::vector<std::string> lines;
+  EXPECT_TRUE(ImportReadLines(String(path), &lines)) << path;
+  return lines;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  const std::string path = (std::filesystem::current_path() / "statement.txt").string();
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  std::vector<std::string> lines;
+  ImportReadLines(String(path), &lines);
+  return lines;
+}
+
+NationalSettings National(const char* thousands = ",", const char* decimal = ".", int digits = 2) {
+  NationalSettings n;
+  n.thousands = thousands;
+  n.decimal = decimal;
+  n.digits = static_cast<std::int16_t>(digits);
+  return n;
+}
+
+std::string Amount(const ImportTransaction& t) { return GuiStrTrim(GuiStrFromField(t.rec.szAmount, 21)).str(); }
+std::string Payee(const ImportTransaction& t) { return GuiStrTrim(GuiStrFromField(t.rec.szPayee, 32)).str(); }
+std::string Date(const ImportTransaction& t) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.rec.sYear, t.rec.sMonth, t.rec.sDay);
+  return b;
+}
+
+struct Expected {
+  const char* file;
+  std::size_t count;
+  const char* firstDate;
+  const char* firstAmount;
+  const char* firstPayee;
+  const char* lastAmount;
+};
+
+}  // namespace
+
+TEST_F(ImportRead, EveryOfxSampleImportsItsTransactions) {
+  const Expected cases[] = {
+      {"anzcc.ofx", 1, "2017-05-08", "-550", nullptr, "-550"},
+      {"bad-empty_balance.ofx", 1, "2011-03-08", "12000", "Foobar", "12000"},
+      {"bank_medium.ofx", 3, "2009-04-01", "-660", "MCDONALD'S #112", "-2200"},
+      {"checking.ofx", 3, "2011-03-31", "1", "DIVIDEND EARNED FOR PERIOD OF 03", "-2500"},
+      {"multiple_accounts.ofx", 0, nullptr, nullptr, nullptr, nullptr},
+      {"multiple_accounts2.ofx", 0, nullptr, nullptr, nullptr, nullptr},
+      {"ofx-v102-empty-tags.ofx", 1, "2018-05-07", "1234", "", "1234"},
+      {"suncorp.ofx", 1, "2013-12-15", "-1685", nullptr, "-1685"},
+  };
+  for (const Expected& e : cases) {
+    const ImportResult r = OfxRead(FileLines(Samples() + "/ofx/" + e.file), National(), &kGo);
+    EXPECT_TRUE(r.error.IsNull()) << e.file << ": " << r.error.str();
+    ASSERT_EQ(r.items.size(), e.count) << e.file;
+    if (e.count == 0) continue;
+    EXPECT_EQ(Date(r.items.front()), e.firstDate) << e.file;
+    EXPECT_EQ(Amount(r.items.front()), e.firstAmount) << e.file;
+    if (e.firstPayee) EXPECT_EQ(Payee(r.items.front()), e.firstPayee) << e.file;
+    EXPECT_EQ(Amount(r.items.back()), e.lastAmount) << e.file;
+  }
+}
+
+TEST_F(ImportRead, OfxFieldsOfATransaction) {
+  const ImportResult r = OfxRead(FileLines(Samples() + "/ofx/checking.ofx"), National(), &kGo);
+  ASSERT_EQ(r.items.size(), 3u);
+  EXPECT_EQ(r.items[0].code.str(), "CREDIT");
+  EXPECT_EQ(r.items[2].code.str(), "CHECK");
+  EXPECT_EQ(r.items[2].rec.lCheq, 319);
+  EXPECT_EQ(GuiStrTrim(GuiStrFromField(r.items[2].rec.szMemo, 25)).str(), "RETURNED CHECK FEE, CHECK");
+}
+
+TEST_F(ImportRead, DamagedOfxFilesAreRefusedNamingTheLine) {
+  struct Case {
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {"bad-date_missing.ofx", "Line 33:"},  // the first transaction has no date at all
+      {"bad-decimal_error.ofx", "Line 36:"},
+  };
+  for (const Case& c : cases) {
+    const ImportResult r = OfxRead(FileLines(Samples() + "/ofx/" + c.file), National(), &kGo);
+    ASSERT_FALSE(r.error.IsNull()) << c.file;
+    EXPECT_NE(r.error.str().find(c.line), std::string::npos) << c.file << ": " << r.error.str();
+    EXPECT_TRUE(r.items.empty()) << c.file;
+  }
+}
+
+TEST_F(ImportRead, OfxSgmlAndXmlWithEitherLineEndAndNoFinalNewline) {
+  const std::string sgml =
+      "OFXHEADER:100\nDATA:OFXSGML\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>\n"
+      "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-12.34<NAME>Shop &amp; Co<MEMO>m\n"
+      "</STMTTRN><STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240106120000[0:GMT]<TRNAMT>+100<NAME>Pay\n"
+      "</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
+  const std::string xml =
+      "<?xml version=\"1.0\"?>\n<?OFX OFXHEADER=\"200\" VERSION=\"211\"?>\n<OFX>\n <STMTTRN>\n"
+      "  <TRNTYPE>DEBIT</TRNTYPE>\n  <DTPOSTED>20240105</DTPOSTED>\n  <TRNAMT>-12.34</TRNAMT>\n"
+      "  <NAME>Shop &amp; Co</NAME>\n </STMTTRN>\n <STMTTRN>\n  <DTPOSTED>20240106</DTPOSTED>\n"
+      "  <TRNAMT>100.00</TRNAMT>\n  <PAYEE>Pay</PAYEE>\n </STMTTRN>\n</OFX>";
+  for (const std::string& base : {sgml, xml}) {
+    for (bool crlf : {false, true}) {
+      std::string text = base;
+      if (crlf)
+        for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\r\n");
+      const ImportResult r = OfxRead(Split(text), National(), &kGo);
+      ASSERT_TRUE(r.error.IsNull()) << r.error.str();
+      ASSERT_EQ(r.items.size(), 2u) << (crlf ? "CR LF" : "LF");
+      EXPECT_EQ(Amount(r.items[0]), "-1234");
+      EXPECT_EQ(Payee(r.items[0]), "Shop & Co");
+      EXPECT_EQ(Date(r.items[1]), "2024-01-06");
+      EXPECT_EQ(Amount(r.items[1]), "10000");
+      EXPECT_EQ(Payee(r.items[1]), "Pay");
+    }
+  }
+}
+
+TEST_F(ImportRead, OfxChequeNumberAndPayeeRules) {
+  const std::string text =
+      "<OFX><STMTTRN><DTPOSTED>20240105<TRNAMT>1<CHECKNUM>77<REFNUM>5<NAME>First<PAYEEID>Second</STMTTRN>"
+      "<STMTTRN><DTPOSTED>20240105<TRNAMT>1<REFNUM>5<CHECKNUM>78<NAME>Kept<PAYEE></STMTTRN></OFX>";
+  const ImportResult r = OfxRead(Split(text), National(), &kGo);
+  ASSERT_EQ(r.items.size(), 2u) << r.error.str();
+  EXPECT_EQ(r.items[0].rec.lCheq, 77) << "a REFNUM after a CHECKNUM is ignored";
+  EXPECT_EQ(Payee(r.items[0]), "Second");
+  EXPECT_EQ(r.items[1].rec.lCheq, 78) << "a CHECKNUM after a REFNUM replaces it";
+  EXPECT_EQ(Payee(r.items[1]), "") << "an empty PAYEE blanks the payee";
+}
+
+TEST_F(ImportRead, CutOrBadOfxImportsNothing) {
+  const std::string good = "<OFX><STMTTRN><DTPOSTED>20240105<TRNAMT>1.00<NAME>A</STMTTRN>\n";
+  const struct {
+    std::string text;
+    const char* line;
+  } cases[] = {
+      {good + "<STMTTRN><DTPOSTED>20240106<TRNAMT>2.0", "Line 2:"},                  // cut inside a transaction
+      {good + "<STMTTRN><DTPOSTED>20240106<TRNAMT>2</STMTTRN>\n", "Line 2:"},         // cut before the end
+      {good + "<STMTTRN>\n<DTPOSTED>20241306<TRNAMT>2</STMTTRN></OFX>", "Line 3:"},   // month 13
+      {good + "<STMTTRN><DTPOSTED>20240106\n<TRNAMT>12x</STMTTRN></OFX>", "Line 3:"},  // bad amount
+      {good + "<STMTTRN><DTPOSTED>20240106\n<NAME>B</STMTTRN></OFX>", "Line 2:"},      // no amount
+  };
+  for (const auto& c : cases) {
+    const ImportResult r = OfxRead(Split(c.text), National(), &kGo);
+    ASSERT_FALSE(r.error.IsNull()) << c.text;
+    EXPECT_NE(r.error.str().find(c.line), std::string::npos) << r.error.str();
+    EXPECT_TRUE(r.items.empty());
+  }
+}
+
+TEST_F(ImportRead, AmountsInAnyNumberOfDecimals) {
+  const struct {
+    const char* text;
+    const char* thousands;
+    const char* decimal;
+    int digits;
+    bool point;
+    const char* units;
+  } cases[] = {
+      {"100", ",", ".", 2, false, "10000"},
+      {"100.5", ",", ".", 2, false, "10050"},
+      {"100.50", ",", ".", 2, false, "10050"},
+      {"-1,234.56", ",", ".", 2, false, "-123456"},
+      {"+100.00", ",", ".", 2, true, "10000"},
+      {"-12.34", ",", ".", 2, true, "-1234"},
+      {"1,234", ",", ".", 2, false, "123400"},
+      {"12,5", ",", ".", 2, false, "1250"},
+      {"1.234,56", ".", ",", 2, false, "123456"},
+      {"-86,42", ".", ",", 2, false, "-8642"},
+      {"1.234", ".", ",", 2, false, "123400"},
+      {"-12.34", ".", ",", 2, true, "-1234"},
+      {"12.345", ",", ".", 2, false, "1235"},  // rounded by the first dropped digit
+      {"12.344", ",", ".", 2, false, "1234"},
+      {"12.5", ",", ".", 0, false, "13"},
+      {"12.5", ",", ".", 3, false, "12500"},
+      {"1'234.50", "'", ".", 2, false, "123450"},
+      {"- 5.00", ",", ".", 2, false, "-500"},
+  };
+  for (const auto& c : cases) {
+    std::string units;
+    ASSERT_TRUE(ImportAmount(c.text, National(c.thousands, c.decimal, c.digits), c.point, &units)) << c.text;
+    EXPECT_EQ(units, c.units) << c.text << " with " << c.decimal << " and " << c.digits;
+  }
+  for (const char* bad : {"", "  ", "$120", "12x", "abc", "1,2.3.4", "--5", "5-"}) {
+    std::string units;
+    EXPECT_FALSE(ImportAmount(bad, National(), false, &units)) << bad;
+  }
+}
+
+TEST_F(ImportRead, QifDatesBySeparatorsOrByPosition) {
+  const struct {
+    const char* field;
+    int result, year, month, day;
+  } cases[] = {
+      {"12/25/2001", 0, 2001, 12, 25}, {" 1/ 5/99", 0, 1999, 1, 5}, {"12/25'01", 0, 2001, 12, 25},
+      {"1/5/01", 0, 2001, 1, 5},       {"1/ 5'20", 0, 2020, 1, 5},  {"12/31'19", 0, 2019, 12, 31},
+      {"01/02/2024", 0, 2024, 1, 2},   {"122501", 0, 2001, 12, 25}, {" 1 599", 0, 1999, 1, 5},
+      {"12252001", 0, 2001, 12, 25},   {"1/5/70", 0, 1970, 1, 5},   {"1/5/00", 0, 2000, 1, 5},
+      {"16/12/2024", 1, 2024, 16, 12}, {"2/30/2024", 1, 2024, 2, 30}, {"1501", 2, 0, 0, 0},
+      {"1/5", 2, 0, 0, 0},             {"a/b/c", 2, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    short y = 0, m = 0, d = 0;
+    EXPECT_EQ(QifDate(c.field, &y, &m, &d), c.result) << c.field;
+    if (c.result == 2) continue;
+    EXPECT_EQ(y, c.year) << c.field;
+    EXPECT_EQ(m, c.month) << c.field;
+    EXPECT_EQ(d, c.day) << c.field;
+  }
+}
+
+TEST_F(ImportRead, QifSamples) {
+  {
+    const ImportResult r = QifRead(FileLines(Samples() + "/qif/bank-mdy.qif"), National(), &kGo);
+    ASSERT_TRUE(r.error.IsNull()) << r.error.str();
+    ASSERT_EQ(r.items.size(), 7u);
+    long long sum = 0;
+    for (const auto& t : r.items) sum += std::stoll(Amount(t));
+    EXPECT_EQ(sum, 71548);
+    EXPECT_EQ(Date(r.items[0]), "2024-01-02");
+    EXPECT_EQ(Payee(r.items[0]), "Northwind Payroll");
+    EXPECT_EQ(Amount(r.items[1]), "-120000");
+    EXPECT_EQ(r.items[1].rec.lCheq, 1041);
+    EXPECT_EQ(r.items[1].rec.bCleared, 1);
+    EXPECT_EQ(r.items[2].rec.bCleared, 0) << "an asterisk does not mark a line cleared";
+  }
+  {
+    const ImportResult r = QifRead(FileLines(Samples() + "/qif/ccard-crlf-nofinalnewline.qif"), National(), &kGo);
+    ASSERT_TRUE(r.error.IsNull()) << r.error.str();
+    ASSERT_EQ(r.items.size(), 4u) << "the last transaction has no line end after it";
+    long long sum = 0;
+    for (const auto& t : r.items) sum += std::stoll(Amount(t));
+    EXPECT_EQ(sum, 1);
+    EXPECT_EQ(Date(r.items[0]), "2020-01-05");
+    EXPECT_EQ(Date(r.items[2]), "2019-12-31");
+    EXPECT_EQ(Payee(r.items[1]), "Outdoor Outfitters") << "same date and amount: both lines are kept";
+    EXPECT_EQ(Payee(r.items[3]), "Payment - thank you");
+  }
+  {
+    // A whole card: the first account register, its category and class lists passed over,
+    // the account list after it ending the reading.
+    const ImportResult r = QifRead(FileLines(Samples() + "/qif/card-export.qif"), National(), &kGo);
+    ASSERT_TRUE(r.error.IsNull()) << r.error.str();
+    ASSERT_EQ(r.items.size(), 3u);
+    EXPECT_EQ(Amount(r.items[0]), "245000");
+    EXPECT_EQ(Amount(r.items[2]), "-15437");
+    EXPECT_EQ(r.items[2].rec.lCheq, 1042);
+  }
+  {
+    // Day/month order: refused whole before any line, naming the first impossible date.
+    const ImportResult r = QifRead(FileLines(Samples() + "/qif/bank-dmy.qif"), National(), &kGo);
+    ASSERT_FALSE(r.error.IsNull());
+    EXPECT_TRUE(r.items.empty());
+    EXPECT_NE(r.error.str().find("(16/12/2024)."), std::string::npos) << r.error.str();
+    EXPECT_NE(r.error.str().find("Line 2."), std::string::npos) << r.error.str();
+  }
+}
+
+TEST_F(ImportRead, QifSectionsCodesAndDamage) {
+  const std::string text =
+      "!Type:Cat\nNFood\nE\n^\n!Type:Bank \nD1/1/24\nT1\n^\n!Type:Bank\nD1/2/24\nT-5\nNATM\nCx\n^\n"
+      "D1/3/24\nT-6\nN0\n^\nD1/4/24\nT-7\nN1024\n^\n!Option:AutoSwitch\nD1/5/24\nT9\n^\n";
+  const ImportResult r = QifRead(Split(text), National(), &kGo);
+  ASSERT_TRUE(r.error.IsNull()) << r.error.str();
+  ASSERT_EQ(r.items.size(), 3u) << "the category list and the header with a blank are passed over";
+  EXPECT_EQ(Date(r.items[0]), "2024-01-02");
+  EXPECT_EQ(r.items[0].code.str(), "ATM");
+  EXPECT_EQ(r.items[0].rec.bCleared, 1);
+  EXPECT_EQ(Amount(r.items[0]), "-500");
+  EXPECT_EQ(r.items[1].code.str(), "0") << "0 is taken as a code name";
+  EXPECT_EQ(r.items[2].rec.lCheq, 1024);
+
+  const struct {
+    std::string text;
+    const char* part;
+  } bad[] = {
+      {"!Type:Bank\nD1/2/24\nT-5\n^\nD1/3/24\nT-6\nPCut", "Line 7:"},
+      {"!Type:Bank\nD1/2/24\nT-5\n^\nD1/3/24\nTabc\n^\n", "Line 6:"},
+      {"!Type:Bank\nD1/2/24\nT-5\n^\nD13/3/24\nT-6\n^\n", "(13/3/2024)."},
+      {"!Type:Bank\nD1/2/24\nT-5\n^\nD1/3\nT-6\n^\n", "Line 5:"},
+      {"!Type:Bank\nD1/2/24\nT-5\n^\nT-6\n^\n", "Line 5:"},
+  };
+  for (const auto& c : bad) {
+    const ImportResult b = QifRead(Split(c.text), National(), &kGo);
+    ASSERT_FALSE(b.error.IsNull()) << c.text;
+    EXPECT_NE(b.error.str().find(c.part), std::string::npos) << b.error.str();
+    EXPECT_TRUE(b.items.empty());
+  }
+  const ImportResult none = QifRead(Split("!Type:Cat\nNFood\n^\n"), National(), &kGo);
+  EXPECT_TRUE(none.error.IsNull());
+  EXPECT_TRUE(none.items.empty());
+}
+
+TEST_F(ImportRead, AStopRequestEndsTheReading) {
+  const short stop = 1;
+  EXPECT_TRUE(OfxRead(FileLines(Samples() + "/ofx/checking.ofx"), National(), &stop).stopped);
+  EXPECT_TRUE(QifRead(FileLines(Samples() + "/qif/bank-mdy.qif"), National(), &stop).stopped);
+}
