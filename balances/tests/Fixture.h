@@ -9,6 +9,7 @@
 
 #include "balances/Module.h"
 #include "common/National.h"
+#include "common/tests/NationalFixture.h"
 #include "isam/high/isamhigh.h"
 #include "platform/dos/ModuleFormat.h"
 #include "platform/prf/Prf.h"
@@ -24,18 +25,10 @@
 
 namespace balances_test {
 
-// Replaces "PM_National" of the scratch user profile and reads it in.
-inline void SetNational(const char* thousands, const char* decimal, int digits) {
-  PrfWriteProfileData(HINI_USERPROFILE, kNationalApp, nullptr, nullptr, 0);
-  const std::string d = std::to_string(digits);
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sThousand", thousands);
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sDecimal", decimal);
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "iDigits", d.c_str());
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sDate", "/");
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "iDate", "0");
-  NationalSettingsRead();
-  StoreModule().decimalSeparator = decimal;
-  StoreModule().decimalDigits = static_cast<short>(digits);
+// "PM_National" of the scratch user profile, read in by the libraries.
+inline void SetNational(const char* thousands, const char* decimal, int digits, const char* dateSep = "/",
+                        const char* dateOrder = "0") {
+  common_test::SetNationalAll(thousands, decimal, digits, dateSep, dateOrder);
 }
 
 // A language module of the test's own texts in the installation directory.

@@ -7,6 +7,7 @@
 
 #include "common/National.h"
 #include "platform/prf/Prf.h"
+#include "store/Frame.h"
 
 namespace common_test {
 
@@ -22,6 +23,17 @@ inline void SetAmounts(const char* thousands, const char* decimal, int digits) {
   const std::string d = std::to_string(digits);
   SetNational({{"sThousand", thousands}, {"sDecimal", decimal}, {"iDigits", d.c_str()},
                {"sDate", "/"}, {"iDate", "0"}});
+}
+
+// Amounts and dates for the libraries above the record store, which keeps its own copy of
+// the decimals it stores amounts with.
+inline void SetNationalAll(const char* thousands, const char* decimal, int digits, const char* dateSep = "/",
+                           const char* dateOrder = "0") {
+  const std::string d = std::to_string(digits);
+  SetNational({{"sThousand", thousands}, {"sDecimal", decimal}, {"iDigits", d.c_str()},
+               {"sDate", dateSep}, {"iDate", dateOrder}});
+  StoreModule().decimalSeparator = decimal;
+  StoreModule().decimalDigits = static_cast<short>(digits);
 }
 
 }  // namespace common_test

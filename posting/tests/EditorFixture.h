@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/National.h"
+#include "common/tests/NationalFixture.h"
 #include "isam/high/isamhigh.h"
 #include "platform/gui/core/Date.h"
 #include "platform/pm/pmtest.h"
@@ -29,18 +30,10 @@
 
 namespace posting_test {
 
+// "PM_National" of the scratch user profile, read in by the libraries.
 inline void SetNational(const char* thousands, const char* decimal, int digits, const char* dateSep = "/",
                         const char* dateOrder = "0") {
-  PrfWriteProfileData(HINI_USERPROFILE, kNationalApp, nullptr, nullptr, 0);
-  const std::string d = std::to_string(digits);
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sThousand", thousands);
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sDecimal", decimal);
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "iDigits", d.c_str());
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sDate", dateSep);
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "iDate", dateOrder);
-  NationalSettingsRead();
-  StoreModule().decimalSeparator = decimal;
-  StoreModule().decimalDigits = static_cast<short>(digits);
+  common_test::SetNationalAll(thousands, decimal, digits, dateSep, dateOrder);
 }
 
 class EditorFixture : public ::testing::Test {

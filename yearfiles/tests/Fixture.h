@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/National.h"
+#include "common/tests/NationalFixture.h"
 #include "platform/dos/Tone.h"
 #include "platform/gui/core/Files.h"
 #include "platform/pm/pmtest.h"
@@ -31,17 +32,11 @@
 
 namespace yearfiles_test {
 
+// "PM_National" of the scratch user profile, read in by the libraries; a "," decimal comes
+// with the day-first dates of the same countries.
 inline void SetNational(const char* thousands, const char* decimal, int digits) {
-  PrfWriteProfileData(HINI_USERPROFILE, kNationalApp, nullptr, nullptr, 0);
-  const std::string d = std::to_string(digits);
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sThousand", thousands);
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sDecimal", decimal);
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "iDigits", d.c_str());
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sDate", decimal[0] == ',' ? "." : "/");
-  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "iDate", decimal[0] == ',' ? "1" : "0");
-  NationalSettingsRead();
-  StoreModule().decimalSeparator = decimal;
-  StoreModule().decimalDigits = static_cast<short>(digits);
+  const bool dayFirst = decimal[0] == ',';
+  common_test::SetNationalAll(thousands, decimal, digits, dayFirst ? "." : "/", dayFirst ? "1" : "0");
 }
 
 struct Line {
