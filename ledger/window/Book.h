@@ -20,6 +20,8 @@
 constexpr ULONG UM_LOADER_INSERT = 0x1060;    // mp1 0, mp2 LoaderBatch*; answer the last index or < 0
 // The journal pass hands the emptied page on show to the loader (the window thread fills the slot).
 constexpr ULONG UM_LOADER_START = 0x1061;
+// The worker has the page on show reloaded by the window thread, which fills the loader's slot.
+constexpr ULONG UM_BOOK_REFRESH = 0x1062;
 
 // ---- Book state ----
 extern _WINDOW Frame;                 // template 3000, class "Frame"
@@ -92,3 +94,54 @@ void RecordsMenuInit();
 void FrameM_CreateClick();
 void FrameM_EditClick();
 void FrameM_ExpandClick();
+
+// ---- The worker and the commands that start it, reloads, sorting ----
+void tThreadIt();
+void FrameM_MonthClick(USHORT id);
+void FrameM_FirstPageClick();
+void FrameM_PreviousPageClick();
+void FrameM_NextPageClick();
+void FrameM_LastPageClick();
+void FrameM_ForecastClick();
+void FrameM_RangeBalanceClick();
+void FrameM_RecalculateClick();
+void FrameM_AdjustClick();
+void FrameM_ReverseClick();
+void FrameM_RefreshClick();
+void FrameM_DomesticClick();
+void FrameM_SortDateClick();
+void FrameM_SortCodeClick();
+void FrameM_SortDescriptionClick();
+void FrameM_SortCategoryClick();
+void FrameM_SortClassClick();
+void FrameM_SortMemoClick();
+void FrameM_SortBalanceClick();
+void SortMenuInit();
+void HeadingClick(USHORT id);
+
+// ---- Transfer mark, flags, hiding, postdating ----
+void FrameM_FlagClick(short flag, short includeHidden);
+void LedgerRecordPostSet(std::int32_t hPost);
+void FrameM_ClearXferClick();
+void FrameM_SetFlagClick();
+void FrameM_HideClick();
+void FrameM_ShowClick();
+void FrameM_PostdateClick();
+void FrameM_ShredClick();
+void FrameM_AttribsClick();
+void FrameM_DateChangeClick();
+void FrameM_TaxToggleClick();
+void FrameM_DeletedToggleClick();
+void FrameM_ClearedToggleClick();
+void FrameM_VoidedToggleClick();
+// Writes the four toggle states into the selected records: 0 done, 1 nothing done.
+short LedgerAttribToggle();
+void FrameM_ReCodeClick();
+void FrameM_ReCatClick();
+void FrameM_ReClassClick();
+void FrameM_MemorizeClick();
+void FrameM_ReMemClick();
+void MemRecallRegister();
+// Postdated transactions falling due: whether the due list holds any, and the run.
+bool PostsDue();
+void UpdatePosts();  // the template of the recall dialog (3038)

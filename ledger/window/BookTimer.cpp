@@ -28,9 +28,13 @@ void FrameTimerTick() {
                    DateFormat(static_cast<short>(GuiYear(now)), static_cast<short>(GuiMonth(now)),
                               static_cast<short>(GuiDay(now))).c_str());
   if (ThreadRecsLoad || ThreadUpdates || ThreadIt) return;
+  // Due postdated transactions first; what they write reaches the page on a later tick.
+  if (PostsDue()) {
+    UpdatePosts();
+    BalanceDraw();
+    return;
+  }
   HINI ini = PrfOpen(kSettingsProfile);
-  // Due postdated items are brought in by their own writer; until it runs here they do not
-  // hold the journal back.
   const String journal = AccountApplication(hFolder, hAccount, kUpdatesSuffix);
   const std::string keys = PrfGetKeys(ini, journal).str();
   if (!keys.empty()) {

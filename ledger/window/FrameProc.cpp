@@ -41,44 +41,44 @@ const std::vector<Command>& Commands() {
     const Command rest[] = {
         {kCmdFirstLine, 433, "\tHome", "FrameM_FirstLineClick", FrameM_FirstLineClick},
         {kCmdLastLine, 132, "\tEnd", "FrameM_LastLineClick", FrameM_LastLineClick},
-        {2017, 433, "\tAlt+Home", "FrameM_FirstPageClick", nullptr},
-        {2018, 434, "\tAlt+PgUp", "FrameM_PreviousPageClick", nullptr},
-        {2019, 435, "\tAlt+PgDn", "FrameM_NextPageClick", nullptr},
-        {2020, 132, "\tAlt+End", "FrameM_LastPageClick", nullptr},
+        {2017, 433, "\tAlt+Home", "FrameM_FirstPageClick", FrameM_FirstPageClick},
+        {2018, 434, "\tAlt+PgUp", "FrameM_PreviousPageClick", FrameM_PreviousPageClick},
+        {2019, 435, "\tAlt+PgDn", "FrameM_NextPageClick", FrameM_NextPageClick},
+        {2020, 132, "\tAlt+End", "FrameM_LastPageClick", FrameM_LastPageClick},
         {2021, 906, "...", "FrameM_SettingsClick", nullptr},
-        {kCmdDomestic, 438, "", "FrameM_DomesticClick", nullptr},
+        {kCmdDomestic, 438, "", "FrameM_DomesticClick", FrameM_DomesticClick},
         {kCmdReconcile, 440, "...\tCtrl+R", "FrameM_ReconcileClick", nullptr},
-        {2025, 439, "...", "FrameM_RecalculateClick", nullptr},
-        {2026, 72, "...", "FrameM_AdjustClick", nullptr},
-        {2027, 76, "", "FrameM_RefreshClick", nullptr},
-        {2028, 904, "...", "FrameM_ReverseClick", nullptr},
+        {2025, 439, "...", "FrameM_RecalculateClick", FrameM_RecalculateClick},
+        {2026, 72, "...", "FrameM_AdjustClick", FrameM_AdjustClick},
+        {2027, 76, "", "FrameM_RefreshClick", FrameM_RefreshClick},
+        {2028, 904, "...", "FrameM_ReverseClick", FrameM_ReverseClick},
         {kCmdArchives, 237, "...", "FrameM_ArchivesClick", nullptr},
         {kCmdClose, 70, "\tF3", "FrameM_CloseClick", FrameM_CloseClick},
         {kCmdCreate, 448, "...\tCtrl+C", "FrameM_CreateClick", FrameM_CreateClick},
         {kCmdEdit, 442, "...\tCtrl+E", "FrameM_EditClick", FrameM_EditClick},
-        {2036, 291, "...", "FrameM_ReCodeClick", nullptr},
-        {2037, 183, "...", "FrameM_ReMemClick", nullptr},
-        {2038, 110, "...", "FrameM_ReCatClick", nullptr},
-        {2039, 114, "...", "FrameM_ReClassClick", nullptr},
-        {2040, 928, "...\tCtr+A", "FrameM_AttribsClick", nullptr},
-        {2041, 557, "...", "FrameM_ShredClick", nullptr},
-        {2042, 885, "...", "FrameM_SetFlagClick", nullptr},
-        {2043, 136, "...", "FrameM_PostdateClick", nullptr},
-        {2044, 449, "", "FrameM_ClearXferClick", nullptr},
-        {2045, 916, "...", "FrameM_HideClick", nullptr},
-        {2046, 917, "...", "FrameM_ShowClick", nullptr},
-        {2047, 133, "", "FrameM_MemorizeClick", nullptr},
-        {2048, 450, "...", "FrameM_ForecastClick", nullptr},
-        {2049, 451, "...", "FrameM_RangeBalanceClick", nullptr},
+        {2036, 291, "...", "FrameM_ReCodeClick", FrameM_ReCodeClick},
+        {2037, 183, "...", "FrameM_ReMemClick", FrameM_ReMemClick},
+        {2038, 110, "...", "FrameM_ReCatClick", FrameM_ReCatClick},
+        {2039, 114, "...", "FrameM_ReClassClick", FrameM_ReClassClick},
+        {2040, 928, "...\tCtr+A", "FrameM_AttribsClick", FrameM_AttribsClick},
+        {2041, 557, "...", "FrameM_ShredClick", FrameM_ShredClick},
+        {2042, 885, "...", "FrameM_SetFlagClick", FrameM_SetFlagClick},
+        {2043, 136, "...", "FrameM_PostdateClick", FrameM_PostdateClick},
+        {2044, 449, "", "FrameM_ClearXferClick", FrameM_ClearXferClick},
+        {2045, 916, "...", "FrameM_HideClick", FrameM_HideClick},
+        {2046, 917, "...", "FrameM_ShowClick", FrameM_ShowClick},
+        {2047, 133, "", "FrameM_MemorizeClick", FrameM_MemorizeClick},
+        {2048, 450, "...", "FrameM_ForecastClick", FrameM_ForecastClick},
+        {2049, 451, "...", "FrameM_RangeBalanceClick", FrameM_RangeBalanceClick},
         {kCmdSearch, 452, "...\tCtrl+S", "FrameM_SearchClick", nullptr},
         {2051, 453, "\tCtrl+X", "FrameM_ExpandClick", FrameM_ExpandClick},
-        {kCmdSortDate, 138, "", "FrameM_SortDateClick", nullptr},
-        {2054, 291, "", "FrameM_SortCodeClick", nullptr},
-        {2055, 292, "", "FrameM_SortDescriptionClick", nullptr},
-        {2056, 110, "", "FrameM_SortCategoryClick", nullptr},
-        {2057, 114, "", "FrameM_SortClassClick", nullptr},
-        {2058, 115, "", "FrameM_SortMemoClick", nullptr},
-        {2059, 297, "", "FrameM_SortBalanceClick", nullptr},
+        {kCmdSortDate, 138, "", "FrameM_SortDateClick", FrameM_SortDateClick},
+        {2054, 291, "", "FrameM_SortCodeClick", FrameM_SortCodeClick},
+        {2055, 292, "", "FrameM_SortDescriptionClick", FrameM_SortDescriptionClick},
+        {2056, 110, "", "FrameM_SortCategoryClick", FrameM_SortCategoryClick},
+        {2057, 114, "", "FrameM_SortClassClick", FrameM_SortClassClick},
+        {2058, 115, "", "FrameM_SortMemoClick", FrameM_SortMemoClick},
+        {2059, 297, "", "FrameM_SortBalanceClick", FrameM_SortBalanceClick},
         {kCmdImportOFX, 73, " OFX...\tCtrl+O", "FrameM_ImportOFXClick", FrameM_ImportOFXClick},
         {kCmdImportQIF, 73, " QIF...\tCtrl+Q", "FrameM_ImportQIFClick", FrameM_ImportQIFClick},
         {2063, 456, "...\tAlt+Shift+U", "FrameM_CalculatorClick", nullptr},
@@ -106,12 +106,17 @@ const Command* CommandOf(USHORT id) {
 
 // Items of the ledger context menus, taken before the command table (handlers of later parts).
 constexpr USHORT kContextIds[] = {kCtxCreate, kCtxEdit, kCtxShred, kCtxSearch, kCtxReconcile,
-                                  kCtxClose, kCtxAttribs, kCtxCalculator};
+                                  kCtxClose, kCtxAttribs, kCtxCalculator, kCtxPostdate, kCtxSetFlag, kCtxMemorize};
 Handler ContextHandler(USHORT id) {
   switch (id) {
     case kCtxClose: return FrameM_CloseClick;
     case kCtxCreate: return FrameM_CreateClick;
     case kCtxEdit: return FrameM_EditClick;
+    case kCtxPostdate: return FrameM_PostdateClick;
+    case kCtxShred: return FrameM_ShredClick;
+    case kCtxAttribs: return FrameM_AttribsClick;
+    case kCtxMemorize: return FrameM_MemorizeClick;
+    case kCtxSetFlag: return FrameM_SetFlagClick;
     default: return nullptr;
   }
 }
@@ -199,6 +204,17 @@ void HelpShow(ULONG panel) {
 // ---- Control notifications ----
 void Control(USHORT id, USHORT code) {
   if (id == kTwoRows && code == 0) FrameM_ExpandToggleClick();
+  if (code == 0 && (id == kHeadDate || id == kHeadNumber || id == kHeadPayee || id == kHeadCategory ||
+                    id == kHeadClass || id == kHeadMemo))
+    HeadingClick(id);
+  if (code == 0) switch (id) {
+      case kDateChange: FrameM_DateChangeClick(); break;
+      case kToggleTax: FrameM_TaxToggleClick(); break;
+      case kToggleDeleted: FrameM_DeletedToggleClick(); break;
+      case kToggleCleared: FrameM_ClearedToggleClick(); break;
+      case kToggleVoided: FrameM_VoidedToggleClick(); break;
+      default: break;
+    }
   // The timer tick, the tool bar, the headings, the date button and the attribute toggles
   // come with the parts that handle them.
 }
@@ -208,8 +224,8 @@ void Control(USHORT id, USHORT code) {
 short FramePreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
   switch (msg) {
     case UM_COLOURS_CHANGED: LedgerColoursLoad(); return 0;
-    case UM_POSTDATE_SET: return 0;   // the postdate writer is not part of the book yet
-    case UM_FLAG_CHOSEN: return 0;    // nor the flag writer
+    case UM_POSTDATE_SET: LedgerRecordPostSet(static_cast<std::int32_t>(mp1)); return 1;
+    case UM_FLAG_CHOSEN: FrameM_FlagClick(static_cast<short>(SHORT1FROMMP(mp1)), 0); return 1;
     case UM_CHILD_REGISTER: {
       const short kind = static_cast<short>(SHORT1FROMMP(mp1));
       const bool opened = SHORT2FROMMP(mp1) == 1;
@@ -228,6 +244,7 @@ short FramePreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* re
     case UM_STATUS_TEXT: StatusMessageShow(static_cast<short>(SHORT1FROMMP(mp1))); return 1;
     case UM_TIMER_ENABLE: TimerEnable(static_cast<short>(SHORT1FROMMP(mp1))); return 1;
     case UM_ENTRY_READY: RecordsSendToEdit(); return 1;
+    case UM_BOOK_REFRESH: FrameM_RefreshClick(); return 1;
     case UM_LOADER_START: {
       PageOnShow p;
       if (LedgerPageOnShow(&p)) LedgerLoadStart(p, "..");
@@ -285,7 +302,9 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return GuiDefFrameProc(hwnd, msg, mp1, mp2);
     }
     case WM_COMMAND: {
-      if (const Command* c = CommandOf(SHORT1FROMMP(mp1)); c && c->handler) c->handler();
+      const USHORT id = SHORT1FROMMP(mp1);
+      if (id >= kCmdJanuary && id <= kCmdDecember) FrameM_MonthClick(id);
+      else if (const Command* c = CommandOf(id); c && c->handler) c->handler();
       return 0;
     }
     case GUI_CREATE:
@@ -297,6 +316,7 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return GuiDefFrameProc(hwnd, msg, mp1, mp2);
     case WM_INITMENU:
       if (SHORT1FROMMP(mp1) == kMenuRecords) RecordsMenuInit();
+      if (SHORT1FROMMP(mp1) == kMenuSort) SortMenuInit();
       return GuiDefFrameProc(hwnd, msg, mp1, mp2);
     case GUI_TIMER:
       if (SHORT1FROMMP(mp1) == kTimer) FrameTimerTick();

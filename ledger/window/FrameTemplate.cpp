@@ -104,6 +104,7 @@ void BookTemplatesRegister() {
   WinRegisterDlgTemplate(0, kTemplate);
   WinRegisterMenuTemplate(0, MenuBar());
   WinRegisterAccelTemplate(0, Accelerators());
+  MemRecallRegister();
 }
 
 // The tool bar's twelve buttons and the hidden Show ID button, the status bar's three fields

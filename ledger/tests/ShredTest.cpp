@@ -1,0 +1,133 @@
+// Shred: unmarked records are marked, marked ones removed after one question.
+#include <map>
+
+#include "ledger/tests/BookFixture.h"
+#include "store/LanguageText.h"
+#include "store/RecordDelete.h"
+#include "store/RecordLists.h"
+
+namespace ledger_test {
+namespace {
+
+class Shred : public BookFixture {
+ protected:
+  void TearDown() override {
+    pmtest::WaitFor([] { return Idle(); }, 20000);
+    BookFixture::TearDown();
+  }
+  static bool Idle() { return ThreadIt.IsNull() && ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull() && !bLoadRequested; }
+  static void Settle() {
+    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
+    pmtest::ProcessEvents(1200);
+    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
+  }
+  struct Stored {
+    short deleted;
+    std::string balance;
+  };
+  std::map<std::int32_t, Stored> All() {
+    std::map<std::int32_t, Stored> out;
+    short file = 0;
+    AInfo info{};
+    ProfileCache cache = 0;
+    EXPECT_EQ(RecordOpenFile(&file, &info, &cache, kCard, account_), 0);
+    _REC r;
+    short started = 0;
+    r.sYear = 0;
+    while (RecordsListFwd(file, &info, kCard, &r, &started) == 0) {
+      std::string b = RecText(r.szBalance).str();
+      b.erase(b.find_last_not_of(' ') + 1);
+      out[r.lhRec] = {r.bDeleted, b};
+      r.sYear = 0;
+    }
+    CLOSEINDEXFILE(file);
+    PrfClose(static_cast<HINI>(cache));
+    return out;
+  }
+  static void SelectOnly(std::vector<LONG> indices) {
+    const HWND list = ListOnShow();
+    WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(static_cast<USHORT>(LIT_NONE)), FALSE);
+    for (LONG i : indices) WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(i), static_cast<MPARAM>(TRUE));
+  }
+  static void Shredding() { WinSendMsg(Frame.Handle(), WM_COMMAND, MPFROM2SHORT(2041, 0), 0); }
+  // Four records of 100, 200, 300, 400; those given are marked deleted before the book opens.
+  void Book(std::vector<int> marked) {
+    MakeCard();
+    MakeAccount();
+    const char* amounts[] = {"100", "200", "300", "400"};
+    for (int i = 0; i < 4; ++i) h_[i] = Write(2025, static_cast<short>(i + 1), 5, amounts[i], "Shop", 0);
+    for (int i : marked) {
+      _REC r;
+      r.lhRec = h_[i];
+      r.hAccount = account_;
+      ASSERT_EQ(RecordDelete(file_, &info_, cache_, kCard, &r, kDeleteMark), 0);
+    }
+    Sum();
+    ASSERT_TRUE(OpenBook());
+    ShowAndLoad();
+    Settle();
+  }
+  std::int32_t h_[4] = {};
+};
+
+TEST_F(Shred, UnmarkedLinesAreMarkedWithoutAQuestionAndTheBalancesTotalled) {
+  Book({});
+  SelectOnly({1, 2});
+  Shredding();
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  auto s = All();
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[h_[1]].deleted, 1);
+  EXPECT_EQ(s[h_[2]].deleted, 1);
+  EXPECT_EQ(s[h_[3]].balance, "500");  // 100 + 400: totalled from the earliest marked date
+  Settle();
+  EXPECT_EQ(Lines(ListOnShow()).size(), 4u);  // the lines stay, marked
+}
+
+TEST_F(Shred, MarkedLinesAreRemovedAfterOneQuestion) {
+  Book({0, 2});
+  SelectOnly({0, 2});
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Shredding();
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, StrFromTable(515).str());
+  auto s = All();
+  EXPECT_EQ(s.size(), 2u);
+  EXPECT_EQ(s.count(h_[0]) + s.count(h_[2]), 0u);
+  EXPECT_EQ(Lines(ListOnShow()).size(), 2u);
+}
+
+TEST_F(Shred, AMixedSelectionMarksTheUnmarkedAndRemovesOnlyWhatWasMarkedBefore) {
+  Book({1});
+  SelectOnly({0, 1, 2});
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Shredding();
+  EXPECT_EQ(pmtest::MessageBoxes().size(), 1u);
+  auto s = All();
+  // The walk starts over after the removal: the lines it had just marked stay in the file.
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s.count(h_[1]), 0u);
+  EXPECT_EQ(s[h_[0]].deleted, 1);
+  EXPECT_EQ(s[h_[2]].deleted, 1);
+  EXPECT_EQ(s[h_[3]].deleted, 0);
+}
+
+TEST_F(Shred, NoToTheQuestionRemovesNothingAndHiddenLinesAreLeftAlone) {
+  Book({0});
+  SelectOnly({0, 1});
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
+  Shredding();
+  auto s = All();
+  EXPECT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[h_[0]].deleted, 1);
+  Settle();
+  // A hidden line is skipped.
+  _LEDGERLINE* third = Lines(ListOnShow())[2];
+  third->sFlag = -5;
+  SelectOnly({2});
+  Shredding();
+  EXPECT_EQ(All()[h_[2]].deleted, 0);
+}
+
+}  // namespace
+}  // namespace ledger_test
