@@ -8,6 +8,7 @@
 #include "platform/gui/core/RunProgram.h"
 #include "platform/wps/Wps.h"
 #include "posting/Posting.h"
+#include "posting/Settings.h"
 #include "shared/profile/Profile.h"
 #include "store/Balances.h"
 #include "store/RecordFile.h"
@@ -165,6 +166,14 @@ void DeskTransInvoke(short mode) {
               static_cast<std::int32_t>(Desk().hwndHelp), static_cast<std::int32_t>(FrameHandle()));
   enable(true);
   AccountsSourceClear();
+}
+
+void DeskSettingsShow() {
+  _CARDITEM* card = SelectedCard();
+  auto* line = Line(FirstWithEmphasis(AccountsCnr(), CRA_SELECTED));
+  if (!card || !line || card->hFolder < 1 || line->hAccount < 1) return;
+  ExternalTransSettings(static_cast<short>(card->hFolder), static_cast<short>(line->hAccount), DeskFont(),
+                        static_cast<std::int32_t>(Desk().hwndHelp));
 }
 
 void FrameM_RecalculateClick() {

@@ -230,6 +230,8 @@ void FrameM_AccountEditClick();
 void AccountsMenuInit();
 void AccountsContextMenu(_ACCOUNTITEM* line);
 void DeskTransInvoke(short mode);
+// The transaction settings notebook of the selected account, in the desk's process.
+void DeskSettingsShow();
 void FrameM_RecalculateClick();
 _ACCOUNTITEM* CommandAccount(_ACCOUNTITEM* after = nullptr);
 

@@ -307,6 +307,7 @@ void DispatchCommand(USHORT id) {
     case kMenuImportOfx: DeskTransInvoke(kTransImportOfx); break;
     case kMenuImportQifStatement: DeskTransInvoke(kTransImportQif); break;
     case kMenuRecalculate: FrameM_RecalculateClick(); break;
+    case kMenuSettings: DeskSettingsShow(); break;
     case kMenuExportCsv: CsvExportShow(); break;
     case kMenuNetWorth: FrameM_NetworthClick(); break;
     case kMenuStatusRestore: FrameM_NetworthClick(); break;

@@ -8,6 +8,7 @@
 #include "hub/tests/DeskFixture.h"
 #include "platform/testing/TemplateFit.h"
 #include "posting/Posting.h"
+#include "posting/Settings.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/RecordFile.h"
@@ -679,6 +680,21 @@ TEST_F(DeskTest, CreateRecordOpensTheEditorOfTheCommandsAccountInTheDesk) {
   EXPECT_EQ(FirstWithEmphasis(AccountsCnr(), CRA_SOURCE), nullptr);
   EXPECT_TRUE(MenuItemEnabled(kMenuCreateRecord));
   EXPECT_TRUE(MenuItemEnabled(kMenuImportOfx));
+}
+
+TEST_F(DeskTest, SettingsOpensTheNotebookOfTheSelectedAccount) {
+  const short card = Card("Household");
+  AddAccount({card, "Bank", kAccountBank, 0});
+  Open();
+  SetEmphasis(AccountsCnr(), &LineNamed("Bank")->core, CRA_SELECTED, true);
+  std::string title;
+  pmtest::QueueDialogAction([&](HWND frame) {
+    title = WinQueryWindowString(frame);
+    WinSendMsg(frame, WM_CLOSE, 0, 0);
+  });
+  Command(kMenuSettings);
+  ASSERT_TRUE(pmtest::WaitFor([] { return !SettingsNotebookRunning(); }, 15000));
+  EXPECT_EQ(title, std::string(Text(906).c_str()));
 }
 
 TEST_F(DeskTest, DraggingTheSizingBarMovesTheBorderBetweenTheContainers) {
