@@ -3,6 +3,7 @@
 #include "common/CommonWindows.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
+#include "ledger/window/BookSet.h"
 #include "ledger/window/FrameIds.h"
 #include "platform/gui/core/Date.h"
 #include "shared/profile/Profile.h"
@@ -22,18 +23,6 @@ LONG Selected(HWND list, LONG after) {
   return static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(list, LM_QUERYSELECTION, static_cast<MPARAM>(from), 0)));
 }
 
-struct Set {
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
-  short rc = -1;
-  Set() { rc = RecordOpenFile(&file, &info, &profile, hFolder, hAccount); }
-  ~Set() {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    if (file > 0) CLOSEINDEXFILE(file);
-  }
-};
-
 void Apply(short value, short* field) {
   if (value == 0 || value == 1) *field = value;
 }
@@ -47,7 +36,7 @@ void FrameM_AttribsClick() {
   const LONG first = Selected(list, -1);
   if (first < 0) return;
   if (Running(ThreadRecsLoad) || Running(ThreadUpdates)) return;
-  Set set;
+  BookSet set;
   if (set.rc != 0) return;
   CurAccount.hAccount = hAccount;
   short count = 1;
@@ -98,28 +87,10 @@ void FrameM_AttribsClick() {
     if (rec.hPost == 0) line->bPostdated = 0;
     const double d = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
     if (earliest == 0 || d < earliest) earliest = d;
-    if (rec.bSplit == 1) {
-      _REC split;
-      short started = 0;
-      std::vector<_REC> splits;
-      while (RecordListSplits(set.file, &set.info, hFolder, rec.lhRec, &split, &started) == 0) splits.push_back(split);
-      for (_REC& s : splits) {
-        s.hAccount = hAccount;
-        s.bVoid = rec.bVoid;
-        s.bDeleted = rec.bDeleted;
-        RecordWrite(set.file, &set.info, set.profile, hFolder, &s, 1);
-      }
-    }
+    SplitsFollowParent(set, rec);
   }
   WinEnableWindowUpdate(list, TRUE);
-  if (earliest != 0) {
-    rec.sYear = static_cast<short>(GuiYear(earliest));
-    rec.sMonth = static_cast<short>(GuiMonth(earliest));
-    rec.sDay = static_cast<short>(GuiDay(earliest));
-    rec.hAccount = hAccount;
-    const short rc = AccountSum(set.file, &set.info, set.profile, hFolder, &rec);
-    if (rc != 0) errorlog(String("FrameM_AttribsClick : AccountSum == ") + GuiStr(rc));
-  }
+  SumFromEarliest(set, earliest, "FrameM_AttribsClick");
   AccountRead(&set.profile, hFolder, &CurAccount);
   Frame.SetProperty(kPropPointer, SPTR_ARROW);
   TimerEnable(1);

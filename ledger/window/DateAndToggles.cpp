@@ -4,6 +4,7 @@
 #include "common/CommonWindows.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
+#include "ledger/window/BookSet.h"
 #include "ledger/window/FrameIds.h"
 #include "platform/gui/core/Date.h"
 #include "shared/profile/Profile.h"
@@ -31,18 +32,6 @@ bool AskYes(std::int32_t text, int count) {
   return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), q.c_str(), "Quondar", 0,
                        MB_YESNO | MB_QUERY | MB_MOVEABLE) == MBID_YES;
 }
-
-struct Set {
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
-  short rc = -1;
-  Set() { rc = RecordOpenFile(&file, &info, &profile, hFolder, hAccount); }
-  ~Set() {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    if (file > 0) CLOSEINDEXFILE(file);
-  }
-};
 
 void Toggle(USHORT id) {
   const bool before = !Pressed(id);
@@ -73,7 +62,7 @@ void FrameM_DateChangeClick() {
   if (picked != start && list != 0 && count > 0 && AskYes(929, count)) {
     TimerEnable(0);
     {
-      Set set;
+      BookSet set;
       if (set.rc == 0) {
         for (LONG i = Selected(list, -1); i >= 0; i = Selected(list, i)) {
           _LEDGERLINE* l = LineOf(list, i);
@@ -108,7 +97,7 @@ short LedgerAttribToggle() {
   int count = 0;
   for (LONG i = Selected(list, -1); i >= 0; i = Selected(list, i)) ++count;
   if (!AskYes(930, count)) return 1;
-  Set set;
+  BookSet set;
   if (set.rc != 0) return 1;
   CurAccount.hAccount = hAccount;
   const short tax = Pressed(kToggleTax), deleted = Pressed(kToggleDeleted);
@@ -133,28 +122,10 @@ short LedgerAttribToggle() {
     l->bVoid = voided;
     const double d = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
     if (earliest == 0 || d < earliest) earliest = d;
-    if (rec.bSplit == 1) {
-      _REC split;
-      short started = 0;
-      std::vector<_REC> splits;
-      while (RecordListSplits(set.file, &set.info, hFolder, rec.lhRec, &split, &started) == 0) splits.push_back(split);
-      for (_REC& s : splits) {
-        s.hAccount = hAccount;
-        s.bDeleted = rec.bDeleted;
-        s.bVoid = rec.bVoid;
-        RecordWrite(set.file, &set.info, set.profile, hFolder, &s, 1);
-      }
-    }
+    SplitsFollowParent(set, rec);
   }
   WinEnableWindowUpdate(list, TRUE);
-  if (earliest != 0) {
-    rec.sYear = static_cast<short>(GuiYear(earliest));
-    rec.sMonth = static_cast<short>(GuiMonth(earliest));
-    rec.sDay = static_cast<short>(GuiDay(earliest));
-    rec.hAccount = hAccount;
-    const short rc = AccountSum(set.file, &set.info, set.profile, hFolder, &rec);
-    if (rc != 0) errorlog(String("FrameM_AttribsClick : AccountSum == ") + GuiStr(rc));
-  }
+  SumFromEarliest(set, earliest, "LedgerAttribToggle");
   AccountRead(&set.profile, hFolder, &CurAccount);
   Frame.SetProperty(kPropPointer, SPTR_ARROW);
   return 0;

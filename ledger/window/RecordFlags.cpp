@@ -4,6 +4,7 @@
 #include "balances/Balances.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
+#include "ledger/window/BookSet.h"
 #include "ledger/window/FrameIds.h"
 #include "posting/Posting.h"
 #include "posting/Settings.h"
@@ -20,17 +21,7 @@ namespace {
 HWND Focus() { return WinQueryFocus(HWND_DESKTOP); }
 
 // The record set of the account, open for one command.
-struct Set {
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
-  short rc = -1;
-  Set() { rc = RecordOpenFile(&file, &info, &profile, hFolder, hAccount); }
-  ~Set() {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    if (file > 0) CLOSEINDEXFILE(file);
-  }
-  bool Open() const { return rc == 0; }
+struct Set : BookSet {
   void AccountReread() {
     CurAccount.hAccount = hAccount;
     AccountRead(&profile, hFolder, &CurAccount);
