@@ -103,6 +103,10 @@ void Create() {
   for (USHORT id : {kMonthActualLabel, kYearActualLabel}) SetText(id, EntryText(kTextActual) + ":");
   for (USHORT id : {kMonthDiffLabel, kYearDiffLabel}) SetText(id, EntryText(289) + ":");
   for (USHORT id : {kMonthForecastLabel, kYearForecastLabel}) SetText(id, EntryText(kTextForecast) + ":");
+  // Until the first refresh the figures are zero, shown by the national settings.
+  for (USHORT id : {kMonthBudget, kMonthActual, kMonthDiff, kMonthForecast, kYearBudget, kYearActual, kYearDiff,
+                    kYearForecast})
+    SetText(id, ScaledToDollar(Scaled(), kAmountMagnitude));
   WinSendDlgItemMsg(Dlg(), kYearSpin, SPBM_SETLIMITS, 9999, 0);
   WinSendDlgItemMsg(Dlg(), kYearSpin, SPBM_SETCURRENTVALUE, GuiYear(GuiNow()), 0);
   WinEnableControl(Dlg(), kYearSpin, FALSE);
