@@ -233,6 +233,7 @@ HAB WinInitialize(ULONG) {
       once = true;
       RegisterControlClasses();
       bus::Attach();
+      StartRemoteDrive();
     }
   }
   return 1;
