@@ -172,22 +172,26 @@ std::vector<std::string> Run(const std::string& line) {
     std::vector<std::string> out;
     ULONG index = 0;
     const ULONG wanted = Num(w, 3);
+    RECORDCORE* target = nullptr;
     for (auto* r = reinterpret_cast<RECORDCORE*>(WinSendMsg(c, CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
          r; r = reinterpret_cast<RECORDCORE*>(
                 WinSendMsg(c, CM_QUERYRECORD, reinterpret_cast<MPARAM>(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))),
          ++index) {
       if (cmd == "cnrselect") {
-        if (index == wanted) {
-          WinSendMsg(c, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(r), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
-          return {"ok"};
-        }
+        // As a click: the others lose their selection.
+        if (index == wanted) target = r;
+        else if (r->flRecordAttr & CRA_SELECTED)
+          WinSendMsg(c, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(r), MPFROM2SHORT(FALSE, CRA_SELECTED));
         continue;
       }
       std::string row = std::to_string(r->flRecordAttr) + "\t" + OneLine(r->pszIcon ? r->pszIcon : "");
       for (const FIELDINFO* f : fields) row += "\t" + OneLine(FieldText(r, f));
       out.push_back(row);
     }
-    return cmd == "cnrselect" ? std::vector<std::string>{"error no record"} : out;
+    if (cmd == "cnr") return out;
+    if (!target) return {"error no record"};
+    WinSendMsg(c, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(target), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+    return {"ok"};
   }
   if (cmd == "focus") {
     const HWND f = WinQueryFocus(HWND_DESKTOP);

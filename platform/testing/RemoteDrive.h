@@ -147,6 +147,14 @@ class RemoteDrive {
       return nullptr;
     }, timeoutMs).value_or(nullptr);
   }
+  // Every running program of that name found now.
+  std::vector<RemoteProgram*> Programs(const std::string& name) {
+    Scan();
+    std::vector<RemoteProgram*> out;
+    for (auto& [path, p] : programs_)
+      if (p->connected() && p->name == name && kill(p->pid, 0) == 0) out.push_back(p.get());
+    return out;
+  }
   // Connections of programs that have ended are dropped, and their sockets.
   void Forget(int pid) {
     for (auto it = programs_.begin(); it != programs_.end();) {

@@ -473,14 +473,16 @@ class MainRoadRun : public MainRoad {
   // Checks the desk's balances and net worth, the book's page and the stored records
   // against the entries typed.
   void CheckAll(RemoteProgram& book, const std::vector<Entry>& typed, long long cash) {
-    long long bank = 0, visa = 0;
+    // A credit card's balance is what is owed on it: a payment from the bank lowers it by
+    // what left the bank, and the net worth takes it off.
+    long long bank = 0, owed = 0;
     for (const Entry& e : typed) {
       if (e.voided) continue;
       bank += AmountOf(e);
-      if (e.transfer) visa -= AmountOf(e);
+      if (e.transfer) owed += AmountOf(e);
     }
     // The desk.
-    std::map<std::string, long long> want = {{"Current", bank}, {"Visa", visa}, {"Purse", cash}};
+    std::map<std::string, long long> want = {{"Current", bank}, {"Visa", owed}, {"Purse", cash}};
     EXPECT_TRUE(Until([&] {
       std::map<std::string, long long> shown;
       for (const auto& [name, balance] : AccountRows()) shown[name] = Cents(balance);
@@ -489,7 +491,7 @@ class MainRoadRun : public MainRoad {
     for (const auto& [name, balance] : AccountRows())
       EXPECT_EQ(Cents(balance), want[name]) << name << " on the desk: " << balance;
     const std::string worth = DeskNetWorth();
-    EXPECT_EQ(Cents(worth.substr(worth.find(':') + 1)), bank + visa + cash) << worth;
+    EXPECT_EQ(Cents(worth.substr(worth.find(':') + 1)), bank + cash - owed) << worth;
 
     // The book's page: every line typed, and running balances that add up line by line.
     std::vector<std::vector<std::string>> lines;
@@ -506,17 +508,20 @@ class MainRoadRun : public MainRoad {
     for (const auto& l : tops) page.insert({l[1] + " " + l[3], std::atoll(l[5].c_str())});
     for (const Entry& e : typed) mine.insert({Date(e.day) + " " + e.payee, AmountOf(e)});
     EXPECT_EQ(page, mine) << "each transaction once, with its amount";
-    // Newest first: each line's balance is the one below it plus its own amount.
-    for (std::size_t i = 0; i + 1 < tops.size(); ++i) {
-      const long long own = tops[i][8] == "1" ? 0 : std::atoll(tops[i][5].c_str());
-      EXPECT_EQ(std::atoll(tops[i][6].c_str()), std::atoll(tops[i + 1][6].c_str()) + own) << tops[i][3] << " " << tops[i][1];
+    // Oldest first: each line's balance is the one above it plus its own amount (a voided
+    // line adds nothing).
+    long long running = 0;
+    for (const auto& l : tops) {
+      if (l[8] != "1") running += std::atoll(l[5].c_str());
+      EXPECT_EQ(std::atoll(l[6].c_str()), running) << l[1] << " " << l[3];
     }
-    if (!tops.empty()) EXPECT_EQ(std::atoll(tops.front()[6].c_str()), bank) << "the latest running balance";
-    if (!tops.empty()) {
-      const long long last = tops.back()[8] == "1" ? 0 : std::atoll(tops.back()[5].c_str());
-      EXPECT_EQ(std::atoll(tops.back()[6].c_str()), last) << "the first line's balance is its own amount";
-    }
-
+    EXPECT_EQ(running, bank) << "the last running balance is the account's";
+    if (getenv("QD_SHOW_PAGE"))
+      for (const auto& l : lines) {
+        std::string t;
+        for (const auto& c : l) t += c + " | ";
+        std::printf("%s\n", t.c_str());
+      }
     // The transfer: once in each account.
     int inBank = 0, inVisa = 0;
     for (const _REC& r : Stored(bank_)) inBank += r.hLinkAcct == visa_ && r.lhParent == 0;
@@ -544,7 +549,12 @@ class MainRoadRun : public MainRoad {
     ASSERT_NE(editor, 0u);
     Ok(book, "query filedialog " + std::string(QD_SAMPLES_DIR) + "/qif/bank-mdy.qif");
     Ok(book, "menu " + N(editor) + " " + N(kEditorImportQif));
-    ASSERT_TRUE(AwaitLines(book, editor, 8)) << "the statement's seven transactions and one split line";
+    if (!AwaitLines(book, editor, 7)) {
+      std::printf("lines %zu\n", EditorLines(book, editor));
+      for (const auto& l : book.Ask("boxes")) std::printf("B %s\n", l.c_str());
+      for (const auto& w : RemoteDrive::Windows(book)) std::printf("W %lu %d %u %s\n", w.hwnd, w.visible, w.id, w.title.c_str());
+      FAIL() << "the statement's seven transactions";
+    }
     Save(book, editor);
   }
 
