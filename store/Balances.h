@@ -25,3 +25,12 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
 // counters, the uncleared list and the account are then left as they were.
 short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder,
                           short hAccount);
+
+// A balance pass owed to an account. RecordWrite notes the earliest date of a change that
+// moves amounts before it writes the record, and AccountSum takes the note away once it has
+// summed from that date or earlier: a program stopped between its writes and its AccountSum
+// leaves the note, and the next RecordOpenFile of the account sums from it, so that the
+// ending balance the desk shows agrees with the records again. The note is the date as
+// "YYYYMMDD" under the key "date" of the account's application ".sumfrom" in the card profile.
+void SumPendingNote(HINI card, short hFolder, short hAccount, short year, short month, short day);
+bool SumPendingRead(HINI card, short hFolder, short hAccount, short* year, short* month, short* day);

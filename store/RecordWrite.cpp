@@ -4,6 +4,7 @@
 
 #include "store/Accounts.h"
 #include "store/Balances.h"
+#include <tuple>
 #include "store/ErrorLog.h"
 #include "store/Exchange.h"
 #include "store/Folders.h"
@@ -142,6 +143,22 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
     }
   }
 
+  const bool balanceChange =
+      isNew ? IsTopRecord(*pRec)
+            : RecText(stored.szAmount) != RecText(pRec->szAmount) ||
+                  stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
+                  (stored.hPost == 0) != (pRec->hPost == 0) ||
+                  (stored.lhParent == 0) != (pRec->lhParent == 0) ||
+                  stored.sYear != pRec->sYear || stored.sMonth != pRec->sMonth || stored.sDay != pRec->sDay;
+  // Noted before the write: the caller's AccountSum follows, and a program stopped in
+  // between leaves the note for the account's next opener.
+  if (balanceChange) {
+    const bool earlier = !isNew && std::tie(stored.sYear, stored.sMonth, stored.sDay) <
+                                       std::tie(pRec->sYear, pRec->sMonth, pRec->sDay);
+    const _REC& from = earlier ? stored : *pRec;
+    SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, from.sYear, from.sMonth, from.sDay);
+  }
+
   recio::Buffer out;
   TransRecord::encode(*pRec, account.sType, std::span<char, TransRecord::kSize>(out));
   short w = isNew ? recio::Write(sFile, out) : recio::UpdateKeepingBalance(sFile, out);
@@ -173,14 +190,14 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
     return true;
   });
 
-  const bool balanceChange =
+  const bool amountsMoved =
       isNew ? IsTopRecord(*pRec)
             : RecText(stored.szAmount) != RecText(pRec->szAmount) ||
                   stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
                   (stored.hPost == 0) != (pRec->hPost == 0) ||
                   (stored.lhParent == 0) != (pRec->lhParent == 0);
 
-  if (!balanceChange && !importing && IsTopRecord(*pRec)) {
+  if (!amountsMoved && !importing && IsTopRecord(*pRec)) {
     const HINI settings = PrfOpen(kSettingsProfile);
     if (settings != 0) {
       const short newYear = pRec->sYear;
