@@ -526,8 +526,9 @@ class MainRoadRun : public MainRoad {
     int inBank = 0, inVisa = 0;
     for (const _REC& r : Stored(bank_)) inBank += r.hLinkAcct == visa_ && r.lhParent == 0;
     for (const _REC& r : Stored(visa_)) inVisa += r.hLinkAcct == bank_;
-    EXPECT_EQ(inBank, 1) << "the transfer in the bank account";
-    EXPECT_EQ(inVisa, 1) << "its mirror in the credit card account";
+    const auto transfers = std::count_if(typed.begin(), typed.end(), [](const Entry& e) { return e.transfer; });
+    EXPECT_EQ(inBank, transfers) << "the transfer in the bank account";
+    EXPECT_EQ(inVisa, transfers) << "its mirror in the credit card account";
   }
 
   // Every index file of the card passes the tree checker.
@@ -619,6 +620,103 @@ TEST_F(MainRoadRun, DeskBookAndEditorShowTheTestsOwnSumsBeforeAndAfterARestart) 
   book = OpenBook("Current");
   ASSERT_NE(book, nullptr);
   CheckAll(*book, typed, 71548);
+}
+
+// The same road with the book (and its editor) and the desk killed at a random moment of one
+// of the saves. What the editor reported saved (its window closed after the save) must all
+// be there after the restart, nothing twice, and the balances must be those of what is
+// there; then the rest of the month is typed and the road ends as the first one does.
+TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
+  std::random_device device;
+  const unsigned seed = getenv("QD_KILL_SEED") ? static_cast<unsigned>(std::atol(getenv("QD_KILL_SEED"))) : device();
+  std::printf("kill seed %u (QD_KILL_SEED=%u repeats this run)\n", seed, seed);
+  RecordProperty("kill_seed", std::to_string(seed));
+  std::mt19937 rng(seed);
+  const auto month = Month();
+  const std::size_t killed = std::uniform_int_distribution<std::size_t>(0, month.size() - 1)(rng);
+  const int delayMs = std::uniform_int_distribution<int>(0, 25)(rng);
+  std::printf("killed during save %zu, %d ms after Save\n", killed + 1, delayMs);
+
+  StartDesk();
+  MakeCardThroughTheDesk();
+  MakeAccountsInTheFixture();
+  OpenCard();
+  RemoteProgram* book = OpenBook("Current");
+  ASSERT_NE(book, nullptr);
+  unsigned long frame = BookFrame(*book, "Current");
+  std::vector<Entry> reported;
+  for (std::size_t b = 0; b < killed; ++b) {
+    EnterBatch(*book, frame, month[b], b == 0);
+    if (HasFatalFailure()) return;
+    reported.insert(reported.end(), month[b].begin(), month[b].end());
+  }
+  // The save that is cut short.
+  const unsigned long editor = OpenEditor(*book, frame);
+  ASSERT_NE(editor, 0u);
+  if (killed == 0 && book->AskOne("checked " + N(editor) + " " + N(kMemorize)) != "1")
+    Ok(*book, "click " + N(editor) + " " + N(kMemorize));
+  for (const Entry& e : month[killed]) {
+    EnterOne(*book, editor, e);
+    if (HasFatalFailure()) return;
+  }
+  Ok(*book, "click " + N(editor) + " " + N(kSave));
+  std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+  const int bookPid = book->pid, deskPid = hub_->pid;
+  kill(bookPid, SIGKILL);
+  kill(deskPid, SIGKILL);
+  desk_->wait();
+  ASSERT_TRUE(Until([&] { return kill(bookPid, 0) != 0; }, 10000)) << "the book is gone";
+  drive_.Forget(bookPid);
+  drive_.Forget(deskPid);
+  hub_ = nullptr;
+
+  // Started again: the stored records are what was reported saved, and of the cut save
+  // at most each line once.
+  RestartDesk();
+  book = OpenBook("Current");
+  ASSERT_NE(book, nullptr);
+  frame = BookFrame(*book, "Current");
+  std::multiset<std::pair<std::string, long long>> stored;
+  for (const _REC& r : Stored(bank_)) {
+    if (r.lhParent != 0) continue;
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d/%02d/%04d", r.sMonth, r.sDay, r.sYear);
+    stored.insert({std::string(date) + " " + Trim(r.szPayee, sizeof r.szPayee), Cents(Trim(r.szAmount, sizeof r.szAmount)) / 100});
+  }
+  std::vector<Entry> present = reported, missing;
+  for (const Entry& e : reported) {
+    const auto key = std::make_pair(Date(e.day) + " " + e.payee, AmountOf(e));
+    EXPECT_EQ(stored.count(key), 1u) << "reported saved: " << key.first;
+    if (auto it = stored.find(key); it != stored.end()) stored.erase(it);
+  }
+  for (const Entry& e : month[killed]) {
+    const auto key = std::make_pair(Date(e.day) + " " + e.payee, AmountOf(e));
+    if (auto it = stored.find(key); it != stored.end()) {
+      stored.erase(it);
+      present.push_back(e);
+    } else {
+      missing.push_back(e);
+    }
+  }
+  EXPECT_TRUE(stored.empty()) << "no record the test did not type, none twice";
+  std::printf("after the kill: %zu of the cut save's %zu lines stored\n", month[killed].size() - missing.size(),
+              month[killed].size());
+  CheckAll(*book, present, 0);
+
+  // The rest of the road: the lines the cut save lost typed again, then the other saves.
+  if (!missing.empty()) {
+    EnterBatch(*book, frame, missing, false);
+    present.insert(present.end(), missing.begin(), missing.end());
+  }
+  for (std::size_t b = killed + 1; b < month.size(); ++b) {
+    EnterBatch(*book, frame, month[b], false);
+    if (HasFatalFailure()) return;
+    present.insert(present.end(), month[b].begin(), month[b].end());
+  }
+  CheckAll(*book, present, 0);
+  CloseBook(*book, frame);
+  CloseDesk();
+  CheckTrees();
 }
 
 }  // namespace
