@@ -141,6 +141,32 @@ TEST_F(DeskTest, CardPasswordsAreStoredAsHashesAndSetupKeepsAnUntouchedOne) {
   PrfClose(static_cast<HINI>(c));
 }
 
+// The account editor tells the desk of a saved account with a send it waits on: the open
+// card lists its accounts anew without asking its password again (a password box there
+// would hold the account editor until someone answers it).
+TEST_F(DeskTest, ASavedAccountIsListedWithoutAskingTheOpenCardsPasswordAgain) {
+  Card("Household", "s3cret");
+  pmtest::QueueDialogAction([](HWND d) {  // the only card is opened at the start
+    WinSetDlgItemText(d, 3002, "s3cret");
+    WinSendMsg(WinWindowFromID(d, 3003), BM_CLICK, 0, 0);
+  });
+  Open();
+  ASSERT_TRUE(CardIsOpen(Cards()[0]));
+  bool asked = false;
+  pmtest::QueueDialogAction([&asked](HWND d) {
+    asked = true;
+    WinSendMsg(d, WM_COMMAND, DID_CANCEL, 0);
+  });
+  AddAccount({1, "Cheque account", kAccountBank, 0});
+  WinSendMsg(FrameHandle(), UM_ACCOUNT_SAVED, MAKELONG(1, 1), 0);
+  EXPECT_FALSE(asked) << "no password box for a card already open";
+  EXPECT_EQ(pmtest::DropQueuedAnswers().dialogActions, 1u);
+  EXPECT_TRUE(CardIsOpen(Cards()[0]));
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_STREQ(lines[0]->name, "Cheque account");
+}
+
 TEST_F(DeskTest, StartUpLeavesDirectoriesAndFilesItDoesNotExpectAndLogsThem) {
   const short card = Card("Household");
   AddAccount({card, "Bank", kAccountBank, 0});

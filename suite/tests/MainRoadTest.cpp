@@ -53,10 +53,28 @@ constexpr unsigned kDate = 3002, kNumber = 3005, kPayee = 3007, kCredit = 3009, 
                    kMemo = 3019, kVoided = 3028, kPanelScroll = 3030, kList = 3034, kSave = 3037, kAppend = 3038,
                    kAsSplit = 3039, kMemorize = 3043, kEditorImportQif = 2004;
 constexpr unsigned kOk = 1;  // DID_OK
+constexpr unsigned kDeskAccountNew = 2017;
+constexpr unsigned kAcctFrame = 3000, kAcctNotebook = 100, kAcctName = 3007, kAcctTypePage = 3026,
+                   kAcctBank = 3029, kAcctCreditCard = 3030, kAcctCash = 3031;
+constexpr unsigned kWmClose = 0x0029, kMbidYes = 6;
+constexpr unsigned kBkmTurnToPage = 0x0355, kBkmQueryPageId = 0x0357, kBkmQueryPageWindow = 0x035A,
+                   kBkaFirst = 0x0004, kBkaNext = 0x0008;
+constexpr const char* kOpeningPayee = "Opening balance";
 constexpr unsigned kWmCommand = 0x0020, kWmVscroll = 0x0031, kSbPageDown = 4;
 constexpr unsigned kVkEnter = 0x1E, kVkNewline = 0x08, kVkHome = 0x14, kVkEnd = 0x13, kKcShift = 0x0008;
 
 std::string N(unsigned long v) { return std::to_string(v); }
+
+// A program that has ended (its parent may not have collected it yet).
+bool Gone(int pid) {
+  if (kill(pid, 0) != 0) return true;
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return true;
+  char state = 0;
+  const int read = std::fscanf(f, "%*d %*s %c", &state);
+  std::fclose(f);
+  return read == 1 && state == 'Z';
+}
 
 // Whole cents of an amount text "1,234.56" / "-12.00" as the programs show it.
 long long Cents(std::string text) {
@@ -116,7 +134,7 @@ class MainRoad : public ::testing::Test {
   }
   void TearDown() override {
     for (int pid : started_)
-      if (kill(pid, 0) == 0) kill(pid, SIGKILL);
+      if (!Gone(pid)) kill(pid, SIGKILL);
     desk_.reset();
   }
 
@@ -163,21 +181,70 @@ class MainRoad : public ::testing::Test {
     Ok(*hub_, "click " + N(dlg) + " " + N(kOk));
     ASSERT_TRUE(Until([&] { return Container(*hub_, deskFrame_, kDeskCards).size() == 1; }));
   }
-  // The one step that does not go through the programs yet: the account editor (qdaccounts)
-  // is still to come, so the three accounts are written through the record store here.
-  // Switch this to the desk's New account command once the account editor saves.
-  void MakeAccountsInTheFixture() {
+  // Three accounts made as a user makes them: the desk's New account starts the account
+  // editor, the name is typed, the type's button pressed, and closing the editor saves.
+  void MakeAccountsThroughTheDesk() {
+    for (auto [name, button] : {std::pair{"Current", kAcctBank}, std::pair{"Visa", kAcctCreditCard},
+                                std::pair{"Purse", kAcctCash}}) {
+      const std::size_t before = AccountRows().size();
+      Ok(*hub_, "cnrselect " + N(deskFrame_) + " " + N(kDeskCards) + " 0");
+      Ok(*hub_, "menu " + N(deskFrame_) + " " + N(kDeskAccountNew));
+      RemoteProgram* editor = drive_.Program("qdaccounts", 20000);
+      ASSERT_NE(editor, nullptr) << "New account starts the account editor";
+      started_.push_back(editor->pid);
+      const unsigned long frame = Await(*editor, [&] { return RemoteDrive::WindowWithId(*editor, kAcctFrame); });
+      ASSERT_NE(frame, 0u);
+      const unsigned long nameField = Await(*editor, [&] { return RemoteDrive::Descendant(*editor, frame, kAcctName); });
+      ASSERT_NE(nameField, 0u);
+      Ok(*editor, "type " + N(nameField) + " 0 " + name);
+      if (button != kAcctBank) {
+        // The type page, turned to as a click on its tab turns it.
+        const unsigned long notebook = RemoteDrive::Descendant(*editor, frame, kAcctNotebook);
+        const unsigned long typePage = RemoteDrive::Descendant(*editor, frame, kAcctTypePage);
+        ASSERT_NE(typePage, 0u);
+        unsigned long page = std::stoul(editor->AskOne("send " + N(notebook) + " " + N(kBkmQueryPageId) + " 0 " + N(kBkaFirst)));
+        while (page && std::stoul(editor->AskOne("send " + N(notebook) + " " + N(kBkmQueryPageWindow) + " " + N(page) + " 0")) != typePage)
+          page = std::stoul(editor->AskOne("send " + N(notebook) + " " + N(kBkmQueryPageId) + " " + N(page) + " " + N(kBkaNext)));
+        ASSERT_NE(page, 0u);
+        Ok(*editor, "post " + N(notebook) + " " + N(kBkmTurnToPage) + " " + N(page) + " 0");
+        ASSERT_TRUE(Until([&] {
+          for (const auto& c : RemoteDrive::Children(*editor, typePage))
+            if (c.id == button) return c.visible;
+          return false;
+        }, 5000));
+        Ok(*editor, "click " + N(typePage) + " " + N(button));
+      }
+      // Closing saves, after the question whether to.
+      const int pid = editor->pid;
+      Ok(*editor, "answer " + N(kMbidYes));
+      Ok(*editor, "post " + N(frame) + " " + N(kWmClose) + " 0 0");
+      if (!Until([&] { return Gone(pid); }, 10000)) {
+        for (const auto& l : editor->Ask("boxes")) std::printf("B %s\n", l.c_str());
+        for (const auto& w : RemoteDrive::Windows(*editor)) std::printf("W %lu %d %u %s\n", w.hwnd, w.visible, w.id, w.title.c_str());
+        Picture(*editor, frame, "main-road-account.png");
+        FAIL() << "the account editor ends";
+      }
+      drive_.Forget(pid);
+      ASSERT_TRUE(Until([&] { return AccountRows().size() == before + 1; })) << name << " on the desk";
+    }
     ProfileCache cache = 0;
-    for (auto [name, type, number] : {std::tuple{"Current", kAccountBank, &bank_},
-                                      std::tuple{"Visa", kAccountCreditCard, &visa_},
-                                      std::tuple{"Purse", kAccountCash, &cash_}}) {
+    for (short n = 1; n <= 9; ++n) {
       _ACCOUNT a;
-      a.szAccount = String(name);
-      a.sType = static_cast<short>(type);
-      ASSERT_EQ(AccountWrite(&cache, kCard, &a), 0);
-      *number = a.hAccount;
+      a.hAccount = n;
+      if (AccountRead(&cache, kCard, &a) != 0) continue;
+      const std::string name = Trim(a.szAccount.str());
+      if (name == "Current") bank_ = n;
+      if (name == "Visa") visa_ = n;
+      if (name == "Purse") cash_ = n;
+      EXPECT_EQ(a.sType, name == "Current" ? kAccountBank : name == "Visa" ? kAccountCreditCard : kAccountCash) << name;
     }
     if (cache) PrfClose(static_cast<HINI>(cache));
+    ASSERT_TRUE(bank_ && visa_ && cash_);
+  }
+  static std::string Trim(std::string t) {
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    while (!t.empty() && t.front() == ' ') t.erase(0, 1);
+    return t;
   }
   void OpenCard() {
     Ok(*hub_, "cnrselect " + N(deskFrame_) + " " + N(kDeskCards) + " 0");
@@ -187,7 +254,9 @@ class MainRoad : public ::testing::Test {
     ++passwordsAsked_;
     Ok(*hub_, "type " + N(pw) + " " + N(kPasswordEntry) + " " + kPassword);
     Ok(*hub_, "click " + N(pw) + " " + N(kPasswordEnter));
-    ASSERT_TRUE(Until([&] { return AccountRows().size() == 3; })) << "the card's three accounts are listed";
+    ASSERT_TRUE(Until([&] { return PasswordDialog(*hub_) == 0; })) << "the password is taken";
+    ASSERT_TRUE(Until([&] { return Container(*hub_, deskFrame_, kDeskAccounts).size() == accounts_; }))
+        << "the card's accounts are listed";
   }
   static unsigned long PasswordDialog(RemoteProgram& p) {
     for (const auto& w : RemoteDrive::Windows(p))
@@ -371,6 +440,7 @@ class MainRoad : public ::testing::Test {
   unsigned long deskFrame_ = 0;
   std::vector<int> started_;
   short bank_ = 0, visa_ = 0, cash_ = 0;
+  std::size_t accounts_ = 0;  // the card's accounts when it is opened
   int year_ = 0, month_ = 0, passwordsAsked_ = 0;
   fs::path pictures_;
 };
@@ -499,12 +569,21 @@ class MainRoadRun : public MainRoad {
       lines = PageLines(book);
       std::size_t tops = 0;
       for (const auto& l : lines) tops += l.size() > 7 && l[7] != "-1";
-      return tops == typed.size();
+      return tops == typed.size() + 1;
     }, 15000)) << "the page lists the " << typed.size() << " transactions";
     std::multiset<std::pair<std::string, long long>> page, mine;
     std::vector<std::vector<std::string>> tops;
-    for (const auto& l : lines)
-      if (l.size() > 7 && l[7] != "-1") tops.push_back(l);
+    int openings = 0;
+    for (const auto& l : lines) {
+      if (l.size() <= 7 || l[7] == "-1") continue;
+      if (l[3] == kOpeningPayee && l[5] == "0") {
+        ++openings;
+        EXPECT_EQ(l[6], "0") << "the account opened with nothing";
+        continue;
+      }
+      tops.push_back(l);
+    }
+    EXPECT_EQ(openings, 1) << "the account editor's opening record";
     for (const auto& l : tops) page.insert({l[1] + " " + l[3], std::atoll(l[5].c_str())});
     for (const Entry& e : typed) mine.insert({Date(e.day) + " " + e.payee, AmountOf(e)});
     EXPECT_EQ(page, mine) << "each transaction once, with its amount";
@@ -562,7 +641,7 @@ class MainRoadRun : public MainRoad {
   void CloseBook(RemoteProgram& book, unsigned long frame) {
     const int pid = book.pid;
     Ok(book, "menu " + N(frame) + " " + N(kBookClose));
-    EXPECT_TRUE(Until([&] { return kill(pid, 0) != 0 || waitpid(pid, nullptr, WNOHANG) == pid; }, 20000))
+    EXPECT_TRUE(Until([&] { return Gone(pid); }, 20000))
         << "the book ends";
     drive_.Forget(pid);
   }
@@ -582,14 +661,19 @@ class MainRoadRun : public MainRoad {
     Ok(*hub_, "click " + N(pw) + " " + N(kPasswordEnter));
     ASSERT_TRUE(Until([&] { return AccountRows().size() == 3; }));
   }
+  // The road's beginning: the desk from ./run, the card, its accounts, the card opened.
+  void Begin() {
+    ASSERT_TRUE(fs::is_empty(home_.install())) << "an empty installation directory";
+    StartDesk();
+    MakeCardThroughTheDesk();
+    OpenCard();
+    MakeAccountsThroughTheDesk();
+  }
 };
 
 TEST_F(MainRoadRun, DeskBookAndEditorShowTheTestsOwnSumsBeforeAndAfterARestart) {
-  ASSERT_TRUE(fs::is_empty(home_.install())) << "an empty installation directory";
-  StartDesk();
-  MakeCardThroughTheDesk();
-  MakeAccountsInTheFixture();
-  OpenCard();
+  Begin();
+  if (HasFatalFailure()) return;
   RemoteProgram* book = OpenBook("Current");
   ASSERT_NE(book, nullptr);
   const unsigned long frame = BookFrame(*book, "Current");
@@ -637,10 +721,8 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
   const int delayMs = std::uniform_int_distribution<int>(0, 25)(rng);
   std::printf("killed during save %zu, %d ms after Save\n", killed + 1, delayMs);
 
-  StartDesk();
-  MakeCardThroughTheDesk();
-  MakeAccountsInTheFixture();
-  OpenCard();
+  Begin();
+  if (HasFatalFailure()) return;
   RemoteProgram* book = OpenBook("Current");
   ASSERT_NE(book, nullptr);
   unsigned long frame = BookFrame(*book, "Current");
@@ -665,7 +747,7 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
   kill(bookPid, SIGKILL);
   kill(deskPid, SIGKILL);
   desk_->wait();
-  ASSERT_TRUE(Until([&] { return kill(bookPid, 0) != 0; }, 10000)) << "the book is gone";
+  ASSERT_TRUE(Until([&] { return Gone(bookPid); }, 10000)) << "the book is gone";
   drive_.Forget(bookPid);
   drive_.Forget(deskPid);
   hub_ = nullptr;
@@ -678,7 +760,7 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
   frame = BookFrame(*book, "Current");
   std::multiset<std::pair<std::string, long long>> stored;
   for (const _REC& r : Stored(bank_)) {
-    if (r.lhParent != 0) continue;
+    if (r.lhParent != 0 || Trim(r.szPayee, sizeof r.szPayee) == kOpeningPayee) continue;
     char date[16];
     std::snprintf(date, sizeof date, "%02d/%02d/%04d", r.sMonth, r.sDay, r.sYear);
     stored.insert({std::string(date) + " " + Trim(r.szPayee, sizeof r.szPayee), Cents(Trim(r.szAmount, sizeof r.szAmount)) / 100});
