@@ -1,6 +1,7 @@
 #include "store/RecordFile.h"
 
 #include "store/Balances.h"
+#include "store/RecordWrite.h"
 
 #include <bit>
 #include <cstring>
@@ -93,6 +94,7 @@ short RecordOpenFile(short* psFile, AInfo* pAInfo, ProfileCache* phIni, short hF
       const short r = AccountSum(file, pAInfo, *phIni, hFolder, &from);
       if (r != 0) errorlog(String("RecordOpenFile : AccountSum == ") + GuiStr(r));
     }
+    LinkPendingRecover(file, pAInfo, phIni, hFolder, hAccount);
     return 0;
   }
   errorlog(String("RecordOpenFile : OpenIndexFile (rec) == ") + GuiStr(file));

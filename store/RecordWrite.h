@@ -17,6 +17,10 @@
 short RecordWrite(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec,
                   short bLink);
 
+// Takes back the mirror of a new transfer whose record was never written in hAccount (the
+// writing program stopped between the two writes), as RecordOpenFile does for every opener.
+void LinkPendingRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount);
+
 // The QIF importer's mode while it fills accounts (no journal, no move notices, strict
 // dates). Returns the mode set.
 short AccountSetImporting(short bImporting);
