@@ -112,15 +112,25 @@ void SumPendingDone(HINI card, short hFolder, short hAccount, short year, short 
 }
 }  // namespace
 
-void SumPendingNote(HINI card, short hFolder, short hAccount, short year, short month, short day) {
-  if (card == 0 || year < 1) return;
+std::string SumPendingNote(HINI card, short hFolder, short hAccount, short year, short month, short day) {
+  std::string previous;
+  if (card == 0 || year < 1) return previous;
   const String app = AccountApplication(hFolder, hAccount, kSumPendingSuffix);
   const std::string date = SumPendingText(year, month, day);
   PrfUpdateProfileData(card, app.c_str(), kSumPendingKey, [&](std::string& value, bool present) {
+    if (present) previous = value;
     if (present && value.size() == date.size() && value <= date) return false;  // an earlier note holds
     value = date;
     return true;
   });
+  return previous;
+}
+
+void SumPendingRestore(HINI card, short hFolder, short hAccount, const std::string& previous) {
+  if (card == 0) return;
+  const String app = AccountApplication(hFolder, hAccount, kSumPendingSuffix);
+  if (previous.empty()) PrfWriteProfileData(card, app.c_str(), nullptr, nullptr, 0);
+  else PrfWriteProfileData(card, app.c_str(), kSumPendingKey, previous.data(), static_cast<ULONG>(previous.size()));
 }
 
 bool SumPendingRead(HINI card, short hFolder, short hAccount, short* year, short* month, short* day) {

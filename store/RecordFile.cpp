@@ -1,7 +1,5 @@
 #include "store/RecordFile.h"
 
-#include "store/Balances.h"
-#include "store/RecordWrite.h"
 
 #include <bit>
 #include <cstring>
@@ -86,15 +84,6 @@ short RecordOpenFile(short* psFile, AInfo* pAInfo, ProfileCache* phIni, short hF
     SSETMOD(file, 0, 1);
     for (int alt = 0; alt < pAInfo->sKeys; ++alt)
       if (pAInfo->key[alt].sFile > 0) SSETMOD(pAInfo->key[alt].sFile, 0, 1);
-    // A program stopped between its writes and their balance pass left a note: the pass
-    // is made now, so that the ending balance agrees with the records.
-    _REC from;
-    from.hAccount = hAccount;
-    if (SumPendingRead(hIni, hFolder, hAccount, &from.sYear, &from.sMonth, &from.sDay)) {
-      const short r = AccountSum(file, pAInfo, *phIni, hFolder, &from);
-      if (r != 0) errorlog(String("RecordOpenFile : AccountSum == ") + GuiStr(r));
-    }
-    LinkPendingRecover(file, pAInfo, phIni, hFolder, hAccount);
     return 0;
   }
   errorlog(String("RecordOpenFile : OpenIndexFile (rec) == ") + GuiStr(file));

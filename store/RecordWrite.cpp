@@ -121,7 +121,7 @@ void LinkPendingRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short h
         // Only the mirror of this very record goes: its link names the record's handle.
         if (RecordRead(other.file(), other.info(), hFolder, &mirror) == 0 && mirror.lhLink == handle &&
             mirror.hLinkAcct == hAccount) {
-          errorlog(String("RecordOpenFile : the mirror ") + GuiStr(mirrorHandle) + String(" of a transfer never written taken back"));
+          errorlog(String("AccountStoppedSaveFinish : the mirror ") + GuiStr(mirrorHandle) + String(" of a transfer never written taken back"));
           RemoveNewMirror(other, *phIni, hFolder, mirror);
         }
       }
@@ -129,6 +129,17 @@ void LinkPendingRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short h
     LinkPendingDone(card, hFolder, hAccount, handle);
   }
   g_recovering = false;
+}
+
+void AccountStoppedSaveFinish(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {
+  // The lone mirror first: taking it back sums the other account by itself.
+  LinkPendingRecover(sFile, pAInfo, phIni, hFolder, hAccount);
+  _REC from;
+  from.hAccount = hAccount;
+  if (SumPendingRead(static_cast<HINI>(*phIni), hFolder, hAccount, &from.sYear, &from.sMonth, &from.sDay)) {
+    const short r = AccountSum(sFile, pAInfo, *phIni, hFolder, &from);
+    if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountSum == ") + GuiStr(r));
+  }
 }
 
 short AccountSetImporting(short bImporting) {
@@ -223,11 +234,12 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
                   stored.sYear != pRec->sYear || stored.sMonth != pRec->sMonth || stored.sDay != pRec->sDay;
   // Noted before the write: the caller's AccountSum follows, and a program stopped in
   // between leaves the note for the account's next opener.
+  std::string notedBefore;
   if (balanceChange) {
     const bool earlier = !isNew && std::tie(stored.sYear, stored.sMonth, stored.sDay) <
                                        std::tie(pRec->sYear, pRec->sMonth, pRec->sDay);
     const _REC& from = earlier ? stored : *pRec;
-    SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, from.sYear, from.sMonth, from.sDay);
+    notedBefore = SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, from.sYear, from.sMonth, from.sDay);
   }
 
   recio::Buffer out;
@@ -250,6 +262,7 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
              GuiStr(w));
     if (mirrorCreated) RemoveNewMirror(other, cache, hFolder, mirror);
     if (mirrorCreated) LinkPendingDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
+    if (balanceChange) SumPendingRestore(static_cast<HINI>(cache), hFolder, pRec->hAccount, notedBefore);
     if (isNew) pRec->lhRec = 0;
     return w;
   }

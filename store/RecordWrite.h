@@ -17,8 +17,12 @@
 short RecordWrite(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec,
                   short bLink);
 
-// Takes back the mirror of a new transfer whose record was never written in hAccount (the
-// writing program stopped between the two writes), as RecordOpenFile does for every opener.
+// What a save stopped part-way (the program killed, the power gone) left owed in account
+// hAccount, finished by the account's book when it opens the account: the mirror of a new
+// transfer whose own record was never written is taken back, and the balance pass the save
+// had still to make is made (see SumPendingNote). sFile: the account's set, open.
+void AccountStoppedSaveFinish(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount);
+// The first half: the lone mirrors only.
 void LinkPendingRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount);
 
 // The QIF importer's mode while it fills accounts (no journal, no move notices, strict

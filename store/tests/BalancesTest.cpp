@@ -39,8 +39,8 @@ class AccountSumTest : public TransactionFixture {
 
 // A save writes its records, then sums from the earliest date it touched. A program stopped
 // between the two (killed, power gone) leaves the account's ending balance behind its
-// records: the next program that opens the account makes the pass it owed.
-TEST_F(AccountSumTest, APassThatAStoppedSaveOwedIsMadeByTheNextOpener) {
+// records: the account's book makes the pass it owed when it opens the account.
+TEST_F(AccountSumTest, APassThatAStoppedSaveOwedIsMadeWhenTheBookOpensTheAccount) {
   short y = 0, m = 0, d = 0;
   _REC a = Rec(bank_, 2024, 3, 5, "100");
   ASSERT_EQ(RecordWrite(File(bank_), Info(bank_), cache_, kCard, &a, 0), 0);
@@ -62,11 +62,14 @@ TEST_F(AccountSumTest, APassThatAStoppedSaveOwedIsMadeByTheNextOpener) {
   ASSERT_EQ(Sum(2024, 3, 8), 0);
   EXPECT_TRUE(SumPendingRead(Card(), kCard, bank_, &y, &m, &d));
 
+  const Scaled before = Account(bank_).iEnd;
   short file = 0;
   AInfo info;
   ProfileCache opener = 0;
   ASSERT_EQ(RecordOpenFile(&file, &info, &opener, kCard, bank_), 0);
-  EXPECT_EQ(Account(bank_).iEnd, Scaled(50)) << "summed at the open";
+  EXPECT_EQ(Account(bank_).iEnd, before) << "opening alone changes nothing (the repair program opens damaged sets)";
+  AccountStoppedSaveFinish(file, &info, &opener, kCard, bank_);  // as the account's book opens it
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(50)) << "summed at the book's open";
   EXPECT_EQ(StoredBalance(bank_, c.lhRec), "80");
   EXPECT_EQ(StoredBalance(bank_, b.lhRec), "50");
   EXPECT_FALSE(SumPendingRead(Card(), kCard, bank_, &y, &m, &d));

@@ -225,9 +225,9 @@ TEST_F(TransfersTest, RecordWriteLinkRefusals) {
 namespace {
 
 // A new transfer is two writes, the mirror first. A program stopped between them (killed,
-// power gone) leaves a mirror whose record never came: the next opener of the source account
-// takes that mirror back, and leaves a mirror whose record was written.
-TEST_F(TransfersTest, ALoneMirrorOfATransferNeverWrittenIsTakenBackAtTheNextOpen) {
+// power gone) leaves a mirror whose record never came: the source account's book takes that
+// mirror back when it opens the account, and leaves a mirror whose record was written.
+TEST_F(TransfersTest, ALoneMirrorOfATransferNeverWrittenIsTakenBackWhenTheBookOpens) {
   const short bank = MakeAccount("Bank", kAccountBank), card = MakeAccount("Visa", kAccountCreditCard);
   _REC t = Rec(bank, 2024, 3, 4, "-40000");
   t.hLinkAcct = card;
@@ -258,6 +258,7 @@ TEST_F(TransfersTest, ALoneMirrorOfATransferNeverWrittenIsTakenBackAtTheNextOpen
   AInfo info;
   ProfileCache opener = 0;
   ASSERT_EQ(RecordOpenFile(&file, &info, &opener, kCard, bank), 0);
+  AccountStoppedSaveFinish(file, &info, &opener, kCard, bank);  // as the account's book opens it
   _REC m;
   m.hAccount = card;
   m.lhRec = t.lhLink;

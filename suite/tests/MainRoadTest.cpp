@@ -61,6 +61,7 @@ constexpr unsigned kBkmTurnToPage = 0x0355, kBkmQueryPageId = 0x0357, kBkmQueryP
                    kBkaFirst = 0x0004, kBkaNext = 0x0008;
 constexpr const char* kOpeningPayee = "Opening balance";
 constexpr unsigned kWmCommand = 0x0020, kWmVscroll = 0x0031, kSbPageDown = 4;
+constexpr unsigned kPostdate = 3021, kPostDialog = 3044, kPostAdd = 3047, kPostSimple = 3051, kPostMonths = 3058;
 constexpr unsigned kVkEnter = 0x1E, kVkNewline = 0x08, kVkHome = 0x14, kVkEnd = 0x13, kKcShift = 0x0008;
 
 std::string N(unsigned long v) { return std::to_string(v); }
@@ -114,7 +115,7 @@ struct Entry {
   int day = 1;
   std::string payee, credit, debit, category;
   std::vector<std::pair<std::string, std::string>> splits;  // category, debit amount
-  bool voided = false, recall = false, transfer = false;
+  bool voided = false, recall = false, transfer = false, postdated = false;
 };
 
 class MainRoad : public ::testing::Test {
@@ -411,6 +412,26 @@ class MainRoad : public ::testing::Test {
       Ok(book, "click " + N(editor) + " " + N(kAsSplit));
       ASSERT_TRUE(AwaitLines(book, editor, n + 1)) << e.payee << " " << category;
     }
+    if (e.postdated) {
+      // Postdate...: a simple rule, every month, made and chosen in the postdated item dialog.
+      Ok(book, "click " + N(editor) + " " + N(kPostdate));
+      const unsigned long dlg = Await(book, [&] { return RemoteDrive::WindowWithId(book, kPostDialog); }, 10000);
+      ASSERT_NE(dlg, 0u) << "the postdated item dialog";
+      Ok(book, "click " + N(dlg) + " " + N(kPostSimple));
+      ASSERT_TRUE(Until([&] {
+        for (const auto& c : RemoteDrive::Children(book, dlg))
+          if (c.id == kPostMonths) return c.visible;
+        return false;
+      }, 5000));
+      Type(book, dlg, kPostMonths, "1");
+      ASSERT_TRUE(Until([&] { return book.AskOne("enabled " + N(dlg) + " " + N(kPostAdd)) == "1"; }, 5000));
+      Ok(book, "click " + N(dlg) + " " + N(kPostAdd));
+      ASSERT_TRUE(Until([&] { return book.AskOne("enabled " + N(dlg) + " " + N(kOk)) == "1"; }, 5000));
+      Ok(book, "click " + N(dlg) + " " + N(kOk));
+      ASSERT_TRUE(Until([&] { return RemoteDrive::WindowWithId(book, kPostDialog) == 0; }, 5000));
+      ASSERT_TRUE(Until([&] { return book.AskOne("checked " + N(editor) + " " + N(kPostdate)) == "1"; }, 5000))
+          << "the line is postdated";
+    }
     if (e.voided) {
       // The attribute boxes scroll four at a time; Voided is in the second group.
       for (int i = 0; i < 2; ++i)
@@ -458,6 +479,7 @@ std::vector<std::vector<Entry>> Month() {
   };
   Entry market = d(3, "Market Hall", "", "150.00", "");
   market.splits = {{"Groceries", "60.00"}, {"Household", "50.00"}, {"Garden", "40.00"}};
+  Entry rent = d(1, "Riverside Lettings", "", "1,200.00", "Rent");
   Entry visa = d(4, "Card payment", "", "400.00", "[Visa]");
   visa.transfer = true;
   Entry book = d(8, "Bookshop", "", "29.99", "Leisure");
@@ -467,7 +489,7 @@ std::vector<std::vector<Entry>> Month() {
   Entry garage3 = garage2;
   garage3.day = 18;
   return {
-      {d(1, "Northwind Payroll", "3,000.00", "", "Salary"), d(1, "Riverside Lettings", "", "1,200.00", "Rent"),
+      {d(1, "Northwind Payroll", "3,000.00", "", "Salary"), rent,
        d(2, "Corner Grocer", "", "86.42", "Groceries"), d(3, "City Utilities", "", "154.37", "Utilities"), market,
        visa},
       {d(5, "Main Street Garage", "", "45.00", "Fuel"), d(5, "Corner Grocer", "", "23.10", "Groceries"),
@@ -547,7 +569,7 @@ class MainRoadRun : public MainRoad {
     // what left the bank, and the net worth takes it off.
     long long bank = 0, owed = 0;
     for (const Entry& e : typed) {
-      if (e.voided) continue;
+      if (e.voided || e.postdated) continue;  // neither counts until it is real
       bank += AmountOf(e);
       if (e.transfer) owed += AmountOf(e);
     }
@@ -587,11 +609,11 @@ class MainRoadRun : public MainRoad {
     for (const auto& l : tops) page.insert({l[1] + " " + l[3], std::atoll(l[5].c_str())});
     for (const Entry& e : typed) mine.insert({Date(e.day) + " " + e.payee, AmountOf(e)});
     EXPECT_EQ(page, mine) << "each transaction once, with its amount";
-    // Oldest first: each line's balance is the one above it plus its own amount (a voided
-    // line adds nothing).
+    // Oldest first: each line's balance is the one above it plus its own amount (a voided or
+    // postdated line adds nothing).
     long long running = 0;
     for (const auto& l : tops) {
-      if (l[8] != "1") running += std::atoll(l[5].c_str());
+      if (l[8] != "1" && l[9] != "1") running += std::atoll(l[5].c_str());
       EXPECT_EQ(std::atoll(l[6].c_str()), running) << l[1] << " " << l[3];
     }
     EXPECT_EQ(running, bank) << "the last running balance is the account's";
