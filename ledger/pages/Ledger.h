@@ -60,6 +60,8 @@ inline HWND ListOf(const _LEDGERPAGE* p) { return p ? static_cast<HWND>(static_c
 _LEDGERLINE* LineOf(HWND list, LONG index);
 // Item handles are 32-bit; lines are handed out from a table so that a handle names one.
 ULONG LineHandle(_LEDGERLINE* line);
+// The handles of many lines at once, into out.
+void LineHandles(_LEDGERLINE* const* lines, std::size_t count, ULONG* out);
 _LEDGERLINE* LineFromHandle(ULONG handle);
 void LineFree(_LEDGERLINE* line);
 // Frees the lines of every item and empties the list.
