@@ -103,7 +103,9 @@ std::int32_t CNShowData(std::int32_t parentLine, std::int32_t line, _REC* rec) {
   return LineId(l);
 }
 
-void CNGetData(std::int32_t line, _REC* rec) {
+void CNGetData(std::int32_t line, _REC* rec) { CNGetLine(line != 0 ? LineOf(line) : nullptr, rec); }
+
+void CNGetLine(const _ENTRYLINE* l, _REC* rec) {
   if (!rec) return;
   rec->hCode = rec->hCat = rec->hClass = 0;
   rec->hLinkAcct = 0;
@@ -114,7 +116,6 @@ void CNGetData(std::int32_t line, _REC* rec) {
   RecSetText(rec->szPayee, "");
   RecSetText(rec->szMemo, "");
   RecSetText(rec->szAmount, "");
-  const _ENTRYLINE* l = LineOf(line);
   if (!l) return;
   rec->hCode = l->hCode;
   rec->hCat = l->hCat;
@@ -237,7 +238,7 @@ void LineOpen(_ENTRYLINE* line) {
   if (!line) return;
   EntryModuleData& m = Entry();
   _REC rec;
-  CNGetData(LineId(line), &rec);
+  CNGetLine(line, &rec);
   for (USHORT id : kEntryFields) SetFieldText(id, "");
   SetFieldText(kDate, DateFormat(rec.sYear, rec.sMonth, rec.sDay));
   ProfileCache cache = 0;
