@@ -92,6 +92,9 @@ struct EntryModuleData {
   LONG panelTop = -1;  // where the panel's first box stands  // numbers of the lines, as callers know them
   // Stored records whose lines were removed: the next save deletes them in the account.
   std::vector<std::int32_t> removedRecords;
+  // While a batch of lines is added: the card profile their code names are read from, open
+  // for the batch instead of once a line.
+  ProfileCache* lineNames = nullptr;
 };
 EntryModuleData& Entry();
 void EntryModuleReset();

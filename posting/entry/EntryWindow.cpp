@@ -406,11 +406,15 @@ MRESULT EntryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_IMPORT_LINES: {
       auto* recs = reinterpret_cast<std::vector<_REC>*>(mp2);
       ULONG added = 0;
+      ProfileCache names = 0;
+      m.lineNames = &names;
       if (recs)
         for (_REC& r : *recs) {
           if (m.bImportStop) break;
           if (CNShowData(0, 0, &r) != 0) ++added;
         }
+      m.lineNames = nullptr;
+      if (names != 0) PrfClose(static_cast<HINI>(names));
       return static_cast<MRESULT>(added);
     }
     case WM_CLOSE:

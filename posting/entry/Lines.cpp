@@ -28,11 +28,12 @@ void PointTexts(_ENTRYLINE* l) {
 String NumberText(const _REC& rec) {
   if (rec.lCheq >= 1) return GuiStr(rec.lCheq);
   if (rec.hCode > 0) {
-    ProfileCache cache = 0;
+    ProfileCache own = 0;
+    ProfileCache* cache = Entry().lineNames ? Entry().lineNames : &own;
     String name;
     short deleted = 0;
-    const short r = CodeRead(&cache, Entry().hFolder, rec.hCode, &name, &deleted);
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
+    const short r = CodeRead(cache, Entry().hFolder, rec.hCode, &name, &deleted);
+    if (own != 0) PrfClose(static_cast<HINI>(own));
     if (r == 0 && deleted == 0) return name;
   }
   return String("");
