@@ -88,7 +88,14 @@ void ReleaseGenIni(std::int16_t card) {
   }
 }
 
-short MainQueryList(std::int16_t card, short* handle, String* remaining, short* started) {
+void ReleaseCard() {
+  State& s = Module();
+  if (s.genIni != 0) PrfClose(s.genIni);
+  s.genIni = 0;
+  s.card = 0;
+}
+
+HINI OpenFolios() {
   State& s = Module();
   const String path = Source() + String("\\folio.0\\folios.ini");
   if (s.folios == 0 || !(path == s.foliosPath)) {
@@ -96,8 +103,18 @@ short MainQueryList(std::int16_t card, short* handle, String* remaining, short* 
     s.folios = OpenOld(path);
     s.foliosPath = path;
   }
+  return s.folios;
+}
+
+void ReleaseFolios() {
+  State& s = Module();
+  if (s.folios != 0) PrfClose(s.folios);
+  s.folios = 0;
+}
+
+short MainQueryList(std::int16_t card, short* handle, String* remaining, short* started) {
   const String app = card < 1 ? String("FolioNames") : GuiStr(card) + String(".AccountNames");
-  return WalkNames(s.folios, app, handle, remaining, started);
+  return WalkNames(OpenFolios(), app, handle, remaining, started);
 }
 
 short ItemQueryList(std::int16_t card, const String& app, short* handle, String* remaining,

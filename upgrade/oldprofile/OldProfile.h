@@ -31,6 +31,13 @@ HINI OpenGenIni(std::int16_t card);
 void ReleaseGenIni(std::int16_t card);
 // The current card (0 at start).
 std::int16_t CurrentCard();
+// Releases the held "genini.ini" of whichever card and forgets the card (current card 0).
+void ReleaseCard();
+
+// "folio.0\folios.ini" below the source, held open for that source (a newly named source
+// opens its own); the handle belongs to this module. ReleaseFolios closes it.
+HINI OpenFolios();
+void ReleaseFolios();
 
 // Walks the handles of a name list: the cards ("FolioNames") for a card below 1, else that
 // card's "<card>.AccountNames", in "folio.0\folios.ini". 0 with a handle, 1 at the end.
