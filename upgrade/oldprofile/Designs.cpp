@@ -66,8 +66,7 @@ short DesGet310(std::int16_t card, Design* des, short* deleted) {
     Log(String("DesGet : pDesold->hDesign = ") + GuiStr(des->hDesign));
     return -1;
   }
-  const Folios folios;
-  return ReadDesign(folios.handle(), des, deleted);
+  return ReadDesign(OpenFolios(), des, deleted);
 }
 
 short DesEnum310(std::int16_t card, short* handle, String* name, short* started, short* deleted) {
@@ -80,8 +79,8 @@ short DesEnum310(std::int16_t card, short* handle, String* name, short* started,
     *started = 1;
   else
     n = *handle + 1;
-  const Folios folios;
-  const auto flags = ReadText(folios.handle(), String("Designsold.0."), String("Handles"));
+  const HINI folios = OpenFolios();
+  const auto flags = ReadText(folios, String("Designsold.0."), String("Handles"));
   if (!flags) {
     *started = 0;
     return -1;
@@ -98,9 +97,9 @@ short DesEnum310(std::int16_t card, short* handle, String* name, short* started,
   }
   *handle = static_cast<short>(stop.at);
   const String app = RecordApp("Designsold.", stop.at);
-  *deleted = ReadDeleted(folios.handle(), app);
+  *deleted = ReadDeleted(folios, app);
   *name = String("");
-  const auto stored = ReadText(folios.handle(), app, String("szDESIGN310"));
+  const auto stored = ReadText(folios, app, String("szDESIGN310"));
   if (!stored) return -1;
   *name = *stored;
   return 0;

@@ -40,7 +40,8 @@ void ReadSettings(HINI h, const String& app, Post* post, short* deleted) {
   *deleted = ReadDeleted(h, app);
 }
 
-// Release 3.10 opens its profile for each call: "folios.ini" for the shared set.
+// Release 3.10: a card's items through its "genini.ini" opened for the call, the shared set
+// through "folios.ini".
 short Get310(HINI h, Post* post, short* deleted) {
   const String app = RecordApp("Posts.", post->hPost);
   const auto name = ReadText(h, app, String("szPost"));
@@ -80,8 +81,7 @@ short PostEnum311(std::int16_t card, Post* post, String* remaining, short* start
 short PostGet310(std::int16_t card, Post* post, short* deleted) {
   if (!ArgumentsValid(card, post)) return -1;
   if (card == kSharedSet) {
-    const Folios folios;
-    return Get310(folios.handle(), post, deleted);
+    return Get310(OpenFolios(), post, deleted);
   }
   const CardProfile profile(card);
   return Get310(profile.handle(), post, deleted);
@@ -101,8 +101,7 @@ short PostEnum310(std::int16_t card, Post* post, short* started, short* deleted)
   const String app = GuiStr(card) + String(".Posts");
   std::optional<String> flags;
   if (card == kSharedSet) {
-    const Folios folios;
-    flags = ReadText(folios.handle(), app, String("Handles"));
+    flags = ReadText(OpenFolios(), app, String("Handles"));
   } else {
     const CardProfile profile(card);
     flags = ReadText(profile.handle(), app, String("Handles"));

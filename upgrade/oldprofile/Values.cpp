@@ -44,11 +44,6 @@ String RecordApp(const char* prefix, long long handle, const char* suffix) {
   return String(prefix) + GuiStr(handle) + String(suffix);
 }
 
-Folios::Folios() : h_(OpenOld(Source() + String("\\folio.0\\folios.ini"))) {}
-Folios::~Folios() {
-  if (h_ != 0) PrfClose(h_);
-}
-
 CardProfile::CardProfile(std::int16_t card) : h_(OpenOld(CardFile(card, String("genini.ini")))) {}
 CardProfile::~CardProfile() {
   if (h_ != 0) PrfClose(h_);

@@ -30,18 +30,6 @@ String NextElement(const String& text, char separator, String& rest);
 // "<prefix><handle><suffix>", e.g. "Codes.3." or "Codes.3.Fee".
 String RecordApp(const char* prefix, long long handle, const char* suffix = ".");
 
-// "<source>\folio.0\folios.ini", opened for one call and closed again.
-class Folios {
- public:
-  Folios();
-  ~Folios();
-  Folios(const Folios&) = delete;
-  Folios& operator=(const Folios&) = delete;
-  HINI handle() const { return h_; }
-
- private:
-  HINI h_;
-};
 // A card's "genini.ini" opened for one call only (release 3.10's postdated items).
 class CardProfile {
  public:
