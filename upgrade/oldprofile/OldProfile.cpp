@@ -122,6 +122,33 @@ short ItemQueryList(std::int16_t card, const String& app, short* handle, String*
   return WalkNames(OpenGenIni(card), app, handle, remaining, started);
 }
 
+short QueryHandleList(std::int16_t card, std::int16_t account, const String& item, const String& list,
+                      std::int32_t* handle, String* remaining, short* started) {
+  if ((remaining->IsNull() || Trimmed(*remaining).IsEmpty()) && *started == 0) {
+    *remaining = String("");
+    PrfGetString(OpenGenIni(card), list + String(".") + item + String("."), GuiStr(account), remaining, 1);
+    *started = 1;
+  }
+  if (remaining->IsEmpty()) {
+    *started = 0;
+    *remaining = String("");
+    return 1;
+  }
+  String text = *remaining;
+  while (!text.IsEmpty()) {
+    String rest;
+    const std::int32_t value = GuiVal(NextElement(text, '.', rest)).ToLong();
+    if (value > 0) {
+      *handle = value;
+      *remaining = rest;
+      return 0;
+    }
+    text = rest;
+  }
+  *remaining = String("");
+  return 1;
+}
+
 short MemQuerySplitList(std::int16_t card, std::int16_t memorized, short* split,
                         String* remaining, short* started) {
   if (card < 1 || memorized < 1) {

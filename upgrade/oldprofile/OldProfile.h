@@ -45,6 +45,12 @@ short MainQueryList(std::int16_t card, short* handle, String* remaining, short* 
 // The same over one application of the card's "genini.ini".
 short ItemQueryList(std::int16_t card, const String& app, short* handle, String* remaining,
                     short* started);
+// The record handles of a list in the card's "genini.ini" (application "<list>.<item>.", key
+// the account, handles joined by "."), read once when a walk starts (started flag 0 and no
+// remaining list); handles of 0 or below are skipped. 0 with *handle, 1 at the end. The
+// caller checks its arguments.
+short QueryHandleList(std::int16_t card, std::int16_t account, const String& item, const String& list,
+                      std::int32_t* handle, String* remaining, short* started);
 // The split handles of a memorized transaction ("hSplits"); -1 for a card or handle below 1.
 short MemQuerySplitList(std::int16_t card, std::int16_t memorized, short* split,
                         String* remaining, short* started);
