@@ -103,6 +103,14 @@ TEST_F(MasterData310, CategoriesHaveNoAccountHandlesAndTheWalkRepairsInMemory) {
   String handles;
   ASSERT_EQ(PrfGetString(PrfOpenGenINI310(3), "3.Categories", "Handles", &handles, 1), 0);
   EXPECT_EQ(handles, String("01 1" + std::string(995, ' ')));
+
+  // The card closed and its profile opened anew: the repair is still what the process sees.
+  short file = 0;
+  AInfo keys{};
+  CloseFile310(3, &file, &keys);
+  handles = String();
+  ASSERT_EQ(PrfGetString(PrfOpenGenINI310(3), "3.Categories", "Handles", &handles, 1), 0);
+  EXPECT_EQ(handles, String("01 1" + std::string(995, ' ')));
   EXPECT_EQ(Contents(src), before);
 }
 
