@@ -121,11 +121,20 @@ LONG LoaderInsertBatch(LoaderBatch* batch) {
     WinSendMsg(batch->list, LM_SETITEMHANDLE, static_cast<MPARAM>(index), handles[i]);
   }
   if (atEnd && count > 0) {
-    // Posted: the list lays itself out for it while the loader reads the next batch.
     const LONG n = static_cast<LONG>(WinSendMsg(batch->list, LM_QUERYITEMCOUNT, 0, 0));
-    WinPostMsg(batch->list, LM_SETTOPINDEX, static_cast<MPARAM>(n - 1), 0);
+    WinSendMsg(batch->list, LM_SETTOPINDEX, static_cast<MPARAM>(n - 1), 0);
   }
   return index;
+}
+
+void LoaderInsertPosted(LoaderBatch* batch) {
+  if (!batch) return;
+  if (batch->refused && batch->refused->load() < 0) {
+    for (auto& l : batch->lines) LineFree(l.second);
+  } else if (LoaderInsertBatch(batch) < 0 && batch->refused) {
+    batch->refused->store(batch->failed);
+  }
+  delete batch;
 }
 
 void tRecsLoad() {
@@ -202,10 +211,33 @@ void tRecsLoad() {
   batch.list = list;
   batch.sort = sort;
   batch.lines.reserve(kBatch);
-  auto flush = [&]() -> bool {
-    if (batch.lines.empty()) return true;
-    WinSendMsg(frame, UM_LOADER_INSERT, 0, reinterpret_cast<MPARAM>(&batch));
-    batch.lines.clear();
+  // Batches are posted: the window thread puts one in while the loader reads the next. A
+  // batch sent waits for every one posted before it (the window thread takes them in
+  // order), so a send is where the list holds all lines so far: before a hand-over and at
+  // the end.
+  const auto refused = std::make_shared<std::atomic<short>>(0);
+  auto flush = [&](bool wait = false) -> bool {
+    if (!batch.lines.empty()) {
+      if (wait) {
+        WinSendMsg(frame, UM_LOADER_INSERT, 0, reinterpret_cast<MPARAM>(&batch));
+        batch.lines.clear();
+        if (batch.failed < 0) refused->store(batch.failed);
+      } else {
+        auto* posted = new LoaderBatch;
+        posted->list = list;
+        posted->sort = sort;
+        posted->refused = refused;
+        posted->lines.swap(batch.lines);
+        batch.lines.reserve(kBatch);
+        if (!WinPostMsg(frame, UM_LOADER_POST, 0, reinterpret_cast<MPARAM>(posted))) {
+          for (auto& l : posted->lines) LineFree(l.second);
+          delete posted;
+        }
+      }
+    } else if (wait) {
+      WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0);  // only to wait for the batches posted
+    }
+    batch.failed = refused->load();
     return batch.failed >= 0;
   };
   auto discard = [&] {
@@ -266,11 +298,12 @@ void tRecsLoad() {
     }
     if (r.sMonth != B) {
       if (F) {
-        if (!flush()) {
+        const bool handOver = ThreadWaiting && sort == 0;
+        if (!flush(handOver)) {
           failed = true;
           break;
         }
-        if (ThreadWaiting && sort == 0) {
+        if (handOver) {
           bRecsLoading = 0;
           ThreadWaiting.Wake();
           Thread::Sleep();
@@ -287,7 +320,7 @@ void tRecsLoad() {
           B = here.sMonth;
           continue;
         }
-        if (total >= 1) WinSendMsg(gauge, GAM_SETPOS, static_cast<MPARAM>(K * 100 / total), 0);
+        if (total >= 1) WinPostMsg(gauge, GAM_SETPOS, static_cast<MPARAM>(K * 100 / total), 0);
         else PageStatusSet(p.id, StrFromTable(470) + " - " + GuiStr(K) + " ...");
         M = 0;
       }
@@ -316,7 +349,7 @@ void tRecsLoad() {
     }
     listedOfDay.push_back(r.lhRec);
   }
-  if (!failed && !flush()) failed = true;
+  if (!failed && !flush(true)) failed = true;
   if (failed) {
     errorlog(String("tRecsLoad : LM_INSERTITEM = ") + GuiStr(batch.failed));
     WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(471).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
