@@ -373,7 +373,8 @@ void tRecsLoad() {
   }
   const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
   WinEnableWindowUpdate(list, FALSE);
-  if (sort == 0) LedgerBalancesRefreshPage(p);
+  // In date order the balances are the lines' own: one trip instead of one a line read.
+  if (sort == 0) WinSendMsg(frame, UM_LOADER_BALANCES, 0, reinterpret_cast<MPARAM>(&p));
   else LedgerBalancesRecalcPage(p);
   WinShowWindow(list, TRUE);
   if (run.hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
