@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::int32_t kImportTitleText = 73;
 constexpr std::int32_t kRefusedText = 2780, kLineText = 2781;
-constexpr std::size_t kLinesATrip = 64;
+constexpr std::size_t kLinesATrip = 256;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
