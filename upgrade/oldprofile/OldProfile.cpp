@@ -6,6 +6,7 @@
 #include "platform/gui/core/Scaled.h"
 #include "shared/profile/Profile.h"
 #include "upgrade/common/OldSource.h"
+#include "upgrade/oldprofile/Values.h"
 
 namespace oldprofile {
 
@@ -25,17 +26,6 @@ State& Module() {
 }
 
 String Trimmed(const String& s) { return GuiStrTrim(s); }
-
-// Takes the next element of `text` up to `separator`; `rest` becomes what follows it.
-String NextElement(const String& text, char separator, String& rest) {
-  const int at = GuiStrSearch(text, String(std::string(1, separator)));
-  if (at < 0) {
-    rest = String("");
-    return text;
-  }
-  rest = GuiStrMid(text, at + 1);
-  return GuiStrLeft(text, at);
-}
 
 // One name-list walk over `app` of the profile (the common steps of both list walks).
 short WalkNames(HINI hIni, const String& app, short* handle, String* remaining, short* started) {
