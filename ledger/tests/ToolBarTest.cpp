@@ -258,6 +258,9 @@ TEST_F(Tools, AChosenFontIsKeptForTheAccountAndSetOnEveryPage) {
   ASSERT_EQ(LedgerPages().size(), 2u);
   ASSERT_EQ(LedgerFont, String("8.Helv"));
   const LONG before = LedgerLayout.cyLine;
+  const HWND bar = WinWindowFromID(Frame.Handle(), FID_MENU);
+  EXPECT_TRUE(static_cast<USHORT>(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(2070, TRUE), static_cast<MPARAM>(MIA_DISABLED))) & MIA_DISABLED)
+      << "no font dialog to open";
   BookFontSelect = ChooseFont;
   g_chosen = "14.Helv";
   g_choice = 0;
@@ -295,6 +298,33 @@ TEST_F(Tools, ColoursFromTheToolBarAreSavedByTheDialogAndTakenByTheBook) {
   EXPECT_TRUE(PrfQueryProfileSize(ini, AccountApplication(kCard, account_, ".colours").c_str(), kColoursKey, &size));
   PrfClose(ini);
   EXPECT_GT(size, 0u);
+}
+
+}  // namespace
+}  // namespace ledger_test
+
+namespace ledger_test {
+namespace {
+
+// A picture of the book with its tool bar and a hint, in build/tests/pictures (QD_LOOK_DE:
+// under German national settings); QD_LOOK_MS keeps it up for a look on a real display.
+TEST_F(Tools, APictureOfTheBookWithItsToolBar) {
+  Book();
+  PointerOver(WinWindowFromID(ToolBar(), 3011));
+  const std::string dir = std::string(QD_TEST_DIR) + "/pictures";
+  std::filesystem::create_directories(dir);
+  const std::string name = std::getenv("QD_LOOK_DE") ? "ledger-toolbar-de.png" : "ledger-toolbar-en.png";
+  EXPECT_TRUE(pmtest::SaveGrab(Frame.Handle(), dir + "/" + name));
+  if (const char* look = std::getenv("QD_LOOK_MS")) {
+    // Two other suite windows for the Window menu to list.
+    const std::string programs = QD_LEDGER_COMPANIONS;
+    testing_support::ChildProcess desk(programs + "/qdcharts", {"--window", "QD [Service Desk]"});
+    testing_support::ChildProcess other(programs + "/qdcharts", {"--window", "QD [Household] [Savings]"});
+    pmtest::ProcessEvents(std::atoi(look));
+    for (const char* t : {"QD [Service Desk]", "QD [Household] [Savings]"}) WinPostMsg(GetHWND(t), WM_CLOSE, 0, 0);
+    desk.wait();
+    other.wait();
+  }
 }
 
 }  // namespace

@@ -39,5 +39,7 @@ extern short (*BookFontSelect)(_WINDOW* owner, String* font, const String& curre
 // The tool bar and the picture buttons of the ledger area: a click, a pointer over a button
 // (its hint in the status field), and the owner-draw answer (1: the phase is left out).
 bool ToolBarClick(USHORT id);
+// The buttons' pictures, icons of the program's module under the buttons' ids.
+void ToolBarPicturesRegister();
 bool ButtonHint(USHORT id);
 MRESULT PicButtonDraw(USHORT id, MPARAM mp2);
