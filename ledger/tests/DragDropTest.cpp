@@ -154,6 +154,21 @@ TEST_F(DragDrop, AMoveMarksTheSourceRecordsDeletedAndTotalsBothAccounts) {
   EXPECT_EQ(a.iEnd, GuiVal("-10000"));
 }
 
+TEST_F(DragDrop, ALinkWritesATransferWhoseCounterpartIsTheDraggedRecord) {
+  Accounts();
+  DragFromAnotherBook("link", kCard, current_, {bakery_});
+  const auto target = All(savings_);
+  ASSERT_EQ(target.size(), 1u);
+  EXPECT_EQ(target[0].linkAccount, current_);
+  EXPECT_EQ(target[0].link, bakery_);
+  std::map<std::int32_t, Stored> source;
+  for (const Stored& s : All(current_)) source[s.handle] = s;
+  ASSERT_EQ(source.size(), 4u) << "the dragged record is rewritten, nothing added";
+  EXPECT_EQ(source[bakery_].linkAccount, savings_);
+  EXPECT_EQ(source[bakery_].link, target[0].handle);
+  EXPECT_EQ(source[market_].link, 0);
+}
+
 TEST_F(DragDrop, ADragFromAnotherCardIsRefusedAndADropOfItWritesNothing) {
   Accounts();
   EXPECT_EQ(DragFromAnotherBook("none", 2, current_, {market_}), "dropped 0 ended 0 first 0");

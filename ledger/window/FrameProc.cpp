@@ -1,9 +1,6 @@
 // The book window's procedure: every message of the main window passes here first. The
 // commands, control notifications and the suite's custom messages go to their handlers;
 // the end of a book thread empties its slot and lets a parked thread go on.
-//
-// Handlers that later parts of the book bring are named in the tables with no function yet:
-// their commands do nothing until then.
 #include <vector>
 
 #include "balances/Balances.h"
@@ -22,7 +19,7 @@ namespace {
 
 using Handler = void (*)();
 
-// Command table: id, text number, label after the text, handler (nullptr: not here yet).
+// Command table: id, text number, label after the text, handler (the months have one of their own).
 struct Command {
   USHORT id;
   std::int32_t text;
@@ -106,7 +103,7 @@ const Command* CommandOf(USHORT id) {
   return nullptr;
 }
 
-// Items of the ledger context menus, taken before the command table (handlers of later parts).
+// Items of the ledger context menus, taken before the command table.
 constexpr USHORT kContextIds[] = {kCtxCreate, kCtxEdit, kCtxShred, kCtxSearch, kCtxReconcile,
                                   kCtxClose, kCtxAttribs, kCtxCalculator, kCtxCalendar, kCtxPostdate, kCtxSetFlag, kCtxMemorize};
 Handler ContextHandler(USHORT id) {
