@@ -224,6 +224,17 @@ TEST_F(Tools, TheWindowMenuListsTheOtherSuiteWindowsFrom900WithoutTheBooksOwn) {
   EXPECT_EQ(calc.wait(), 0);
 }
 
+TEST_F(Tools, ABookWhoseTitleTheTaskListCutsLeavesItselfOut) {
+  MakeCard("Household accounts of the family");  // 32 bytes each: the title is 72
+  MakeAccount("Everyday current account at bank");
+  Sum();
+  ASSERT_TRUE(OpenBook());
+  ShowAndLoad();
+  ASSERT_GT(Frame.GetText().Length(), 63u);
+  WinSendMsg(Frame.Handle(), WM_INITMENU, MPFROM2SHORT(kMenuWindow, 0), 0);
+  EXPECT_EQ(WindowItems().size(), 2u) << "its own entry, cut by the task list, is not another window";
+}
+
 // ---- Font and colours ----
 
 std::vector<std::string> PageFonts() {
