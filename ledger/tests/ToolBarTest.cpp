@@ -22,8 +22,12 @@ namespace {
 
 class Tools : public BookFixture {
  protected:
+  void SetUp() override {
+    BookFixture::SetUp();
+    fontDialog_ = BookFontSelect;
+  }
   void TearDown() override {
-    BookFontSelect = nullptr;
+    BookFontSelect = fontDialog_;
     pmtest::WaitFor([] { return ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull() && ThreadIt.IsNull(); }, 20000);
     BookFixture::TearDown();
   }
@@ -52,6 +56,7 @@ class Tools : public BookFixture {
   }
   static std::string T(std::int32_t n) { return StrFromTable(n).str(); }
   std::int32_t h_[2] = {};
+  short (*fontDialog_)(_WINDOW*, String*, const String&, std::int32_t) = nullptr;
 };
 
 TEST_F(Tools, EveryToolBarButtonShowsItsHintAndKeepsItAfterThePointerLeaves) {
@@ -269,9 +274,6 @@ TEST_F(Tools, AChosenFontIsKeptForTheAccountAndSetOnEveryPage) {
   ASSERT_EQ(LedgerPages().size(), 2u);
   ASSERT_EQ(LedgerFont, String("8.Helv"));
   const LONG before = LedgerLayout.cyLine;
-  const HWND bar = WinWindowFromID(Frame.Handle(), FID_MENU);
-  EXPECT_TRUE(static_cast<USHORT>(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(2070, TRUE), static_cast<MPARAM>(MIA_DISABLED))) & MIA_DISABLED)
-      << "no font dialog to open";
   BookFontSelect = ChooseFont;
   g_chosen = "14.Helv";
   g_choice = 0;
@@ -295,6 +297,28 @@ TEST_F(Tools, AChosenFontIsKeptForTheAccountAndSetOnEveryPage) {
   EXPECT_TRUE(StoredFont(account_).IsNull() || StoredFont(account_).IsEmpty());
   EXPECT_EQ(LedgerFont, String("14.Helv"));
   EXPECT_EQ(PageFonts(), (std::vector<std::string>{"14.Helv", "14.Helv"}));
+}
+
+TEST_F(Tools, TheFontChosenInTheFontDialogIsKeptAndShown) {
+  Book();
+  const HWND bar = WinWindowFromID(Frame.Handle(), FID_MENU);
+  EXPECT_FALSE(static_cast<USHORT>(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(2070, TRUE), static_cast<MPARAM>(MIA_DISABLED))) & MIA_DISABLED);
+  pmtest::QueueDialogAction([](HWND dlg) {
+    const HWND faces = WinWindowFromID(dlg, 3002);
+    const LONG n = static_cast<LONG>(WinSendMsg(faces, LM_QUERYITEMCOUNT, 0, 0));
+    for (LONG i = 0; i < n; ++i)
+      if (WinQueryLboxItemString(faces, i) == "Helv") pmtest::ClickItem(dlg, 3002, static_cast<int>(i), true);
+    const HWND sizes = WinWindowFromID(dlg, 3004);
+    const LONG m = static_cast<LONG>(WinSendMsg(sizes, LM_QUERYITEMCOUNT, 0, 0));
+    for (LONG i = 0; i < m; ++i)
+      if (WinQueryLboxItemString(sizes, i) == "12") pmtest::ClickItem(dlg, 3004, static_cast<int>(i));
+    pmtest::Click(dlg, DID_OK);
+  });
+  ASSERT_TRUE(pmtest::ChooseMenuItem(Frame.Handle(), 2070));
+  ASSERT_TRUE(pmtest::WaitFor([] { return LedgerFont != String("8.Helv"); }, 5000));
+  EXPECT_EQ(LedgerFont, String("12.Helv"));
+  EXPECT_EQ(StoredFont(account_), String("12.Helv"));
+  EXPECT_EQ(PageFonts(), (std::vector<std::string>{"12.Helv", "12.Helv"}));
 }
 
 TEST_F(Tools, ColoursFromTheToolBarAreSavedByTheDialogAndTakenByTheBook) {

@@ -2,6 +2,7 @@
 // is kept per account and set on the book window and every year page at once; the colours
 // dialog of the balances library saves the colours itself and tells the book to reload them.
 #include "balances/Balances.h"
+#include "dialogs/Dialogs.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
 #include "ledger/window/Companions.h"
@@ -9,10 +10,15 @@
 #include "shared/profile/Profile.h"
 #include "store/Frame.h"
 
-short (*BookFontSelect)(_WINDOW* owner, String* font, const String& current, std::int32_t help) = nullptr;
+namespace {
+short FontDialog(_WINDOW* owner, String* font, const String& current, std::int32_t help) {
+  return FontSelect(owner, font, current, help);
+}
+}  // namespace
+
+short (*BookFontSelect)(_WINDOW* owner, String* font, const String& current, std::int32_t help) = FontDialog;
 
 void FrameM_FontClick() {
-  // Without the font dialogs library there is no font to choose.
   if (!BookFontSelect) return;
   String font = LedgerFont;
   if (BookFontSelect(&Frame, &font, LedgerFont, static_cast<std::int32_t>(hwndHelp)) != 0) return;
