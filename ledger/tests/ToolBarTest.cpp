@@ -163,6 +163,26 @@ TEST_F(Tools, CreateButtonOpensTheEditorForANewTransaction) {
   pmtest::ProcessEvents(300);
 }
 
+TEST_F(Tools, CreateButtonWithCtrlDownEditsTheSelectedLines) {
+  Book();
+  const HWND list = ListOnShow();
+  WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(static_cast<USHORT>(LIT_NONE)), FALSE);
+  WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(1), static_cast<MPARAM>(TRUE));
+  const std::int32_t selected = LineOf(list, 1)->lhRec;
+  pmtest::HoldKeys(KC_CTRL);
+  const bool clicked = pmtest::Click(ToolBar(), 3008);
+  pmtest::HoldKeys(0);
+  ASSERT_TRUE(clicked);
+  ASSERT_TRUE(pmtest::WaitFor([] { return TransEditorWindow() != 0; }, 5000));
+  const HWND cnr = WinWindowFromID(TransEditorWindow(), 3034);
+  auto* r = reinterpret_cast<RECORDCORE*>(WinSendMsg(cnr, CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+  ASSERT_NE(r, nullptr) << "the selected record is in the editor";
+  _REC rec;
+  CNGetData(static_cast<std::int32_t>(r->hRecord), &rec);
+  EXPECT_EQ(rec.lhRec, selected);
+  WinDestroyWindow(TransEditorWindow());
+}
+
 // ---- The Window menu ----
 
 std::vector<std::pair<USHORT, std::string>> WindowItems() {
