@@ -9,6 +9,8 @@
 // index. A list therefore takes at most kMaxItems (65,532) items; an insert beyond that is
 // refused with LIT_MEMERROR.
 #include <QAbstractListModel>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -80,6 +82,13 @@ struct Items {
   virtual std::string TextAt(int i) const = 0;
   virtual ULONG HandleAt(int i) const = 0;
   virtual void Insert(int i, const std::string& t) = 0;
+  // Items placed one after the other from at, with their handles (null: 0).
+  virtual void InsertBlock(int at, const char* const* texts, const ULONG* handles, int n) {
+    for (int k = 0; k < n; ++k) {
+      Insert(at + k, texts[k] ? texts[k] : "");
+      if (handles) SetHandleAt(at + k, handles[k]);
+    }
+  }
   virtual void SetTextAt(int i, const std::string& t) = 0;
   virtual void SetHandleAt(int i, ULONG h) = 0;
   virtual void Remove(int i) = 0;
@@ -117,6 +126,26 @@ struct Items {
         else at = i;
         Insert(at, t);
         return static_cast<MRESULT>(at);
+      }
+      case LM_INSERTMULTITEMS: {
+        const auto* info = reinterpret_cast<const LBOXINFO*>(mp1);
+        const auto* texts = reinterpret_cast<const char* const*>(mp2);
+        if (!info || (!texts && info->ulItemCount > 0)) return Special(LIT_ERROR);
+        if (info->ulItemCount > static_cast<ULONG>(kMaxItems - Count())) return Special(LIT_MEMERROR);
+        const int n = static_cast<int>(info->ulItemCount);
+        const LONG where = info->lItemIndex;
+        if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING) {
+          for (int k = 0; k < n; ++k) {
+            const std::string t = texts[k] ? texts[k] : "";
+            const int at = SortedAt(t, where == LIT_SORTDESCENDING);
+            Insert(at, t);
+            if (info->pulHandle) SetHandleAt(at, info->pulHandle[k]);
+          }
+        } else {
+          const int at = where < 0 || where > Count() ? Count() : static_cast<int>(where);
+          InsertBlock(at, texts, info->pulHandle, n);
+        }
+        return static_cast<MRESULT>(n);
       }
       case LM_DELETEITEM:
         if (i < 0 || i >= Count()) return static_cast<MRESULT>(Count());
@@ -159,22 +188,63 @@ struct Items {
 
 // ---- List box --------------------------------------------------------------------------
 
+// A drag with button 2 held (the system's drag button) sends the owner procedure WM_BEGINDRAG
+// once the pointer has moved the drag distance, mp1 the pointer where the button went down;
+// the release that ends it is no click. Button 1 sweeps the selection as before.
 class ListWidget : public Routed<QListView> {
  public:
   using Routed<QListView>::Routed;
  protected:
   bool viewportEvent(QEvent* e) override {
+    auto base = [this](QEvent* ev) { return QListView::viewportEvent(ev); };
     switch (e->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) {
+          dragArmed = true;
+          dragging = false;
+          pressAt = m->position();
+        }
+        return Route(hwnd, viewport(), e, base, kRouteInput);
+      }
+      case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (dragArmed && !dragging && (m->buttons() & Qt::RightButton) &&
+            (m->position() - pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+          dragging = true;
+          const HWND self = hwnd;
+          const int h = viewport()->height();
+          const MPARAM pt = MPFROM2SHORT(static_cast<USHORT>(static_cast<SHORT>(pressAt.x())),
+                                         static_cast<USHORT>(static_cast<SHORT>(h - 1 - static_cast<int>(pressAt.y()))));
+          if (Find(self)) Dispatch(self, WM_BEGINDRAG, pt, 0);
+          return true;
+        }
+        if (dragging) return true;
+        return Route(hwnd, viewport(), e, base, kRouteInput);
+      }
+      case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) {
+          dragArmed = false;
+          if (dragging) {
+            dragging = false;
+            e->accept();
+            return true;
+          }
+        }
+        return Route(hwnd, viewport(), e, base, kRouteInput);
+      }
       case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
       case QEvent::ContextMenu:
-        return Route(hwnd, viewport(), e, [this](QEvent* ev) { return QListView::viewportEvent(ev); }, kRouteInput);
+        if (dragging) return true;
+        return Route(hwnd, viewport(), e, base, kRouteInput);
       default:
         return QListView::viewportEvent(e);
     }
   }
+ private:
+  bool dragArmed = false, dragging = false;
+  QPointF pressAt;
 };
 
 // The items of a list box: the caller's bytes and a handle each, nothing more. A long
@@ -211,6 +281,17 @@ class ItemModel : public QAbstractListModel {
   void Insert(int at, const std::string& t) {
     beginInsertRows(QModelIndex(), at, at);
     items.insert(items.begin() + at, Item{t, 0});
+    endInsertRows();
+  }
+  void InsertBlock(int at, const char* const* texts, const ULONG* handles, int n) {
+    if (n <= 0) return;
+    beginInsertRows(QModelIndex(), at, at + n - 1);
+    items.insert(items.begin() + at, static_cast<std::size_t>(n), Item{});
+    for (int k = 0; k < n; ++k) {
+      Item& it = items[static_cast<std::size_t>(at + k)];
+      if (texts[k]) it.text = texts[k];
+      it.handle = handles ? handles[k] : 0;
+    }
     endInsertRows();
   }
   void Changed(int row) {
@@ -261,6 +342,11 @@ struct ListCtl : Control, Items {
   void Insert(int i, const std::string& t) override {
     ++quiet;
     model->Insert(i, t);
+    --quiet;
+  }
+  void InsertBlock(int at, const char* const* texts, const ULONG* handles, int n) override {
+    ++quiet;
+    model->InsertBlock(at, texts, handles, n);
     --quiet;
   }
   void SetTextAt(int i, const std::string& t) override {
