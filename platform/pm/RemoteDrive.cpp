@@ -5,7 +5,8 @@
 // (mode 0700), so that no other user can reach the socket; anything else leaves it off.
 //
 // Each answer is its lines and then a line holding "." alone; texts have their line ends
-// written as "\n". Commands that a user's input would start (click, key, type, menu, post)
+// written as "\n". A "send" carries numbers only, as messages between programs do, and is
+// for queries. Commands that a user's input would start (click, key, type, menu, post)
 // answer "ok" first and run after, from the event loop: they may open a modal dialog, and
 // the commands that drive it must still be heard.
 #include <QCoreApplication>
@@ -230,6 +231,11 @@ std::vector<std::string> Run(const std::string& line) {
     std::istringstream rows(q(args));
     for (std::string r; std::getline(rows, r);) out.push_back(r);
     return out;
+  }
+  if (cmd == "send") {  // send <hwnd> <msg> <mp1> <mp2>: numbers only, the result a number
+    const auto w = Words(line, 5);
+    if (!Find(Num(w, 1))) return {"error no window"};
+    return {std::to_string(WinSendMsg(Num(w, 1), Num(w, 2), Num(w, 3), Num(w, 4)))};
   }
   // Input, run from the event loop.
   if (cmd == "click") {
