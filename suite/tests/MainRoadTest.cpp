@@ -445,7 +445,12 @@ class MainRoad : public ::testing::Test {
   // Saves; the editor closes when every line is written.
   void Save(RemoteProgram& book, unsigned long editor) {
     Ok(book, "click " + N(editor) + " " + N(kSave));
-    ASSERT_TRUE(Until([&] { return EditorOf(book) == 0; }, 30000)) << "the editor closes after a whole save";
+    if (!Until([&] { return EditorOf(book) == 0; }, 30000)) {
+      std::string boxes;
+      for (const auto& l : book.Ask("boxes")) boxes += "\n  " + l;
+      Picture(book, editor, "main-road-unsaved.png");
+      FAIL() << "the editor closes after a whole save; message boxes:" << boxes;
+    }
   }
 
   void Picture(RemoteProgram& p, unsigned long hwnd, const std::string& name) {
