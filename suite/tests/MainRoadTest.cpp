@@ -1,9 +1,10 @@
 // The main road through the suite, as a person travels it, with the real programs as separate
 // processes: ./run starts the desk in an empty installation directory; the desk makes a card
-// with a password; the card's bank account is opened in its book (the password asked once);
-// thirty transactions of one month go through the transaction editor (a split into three
-// categories, a transfer to the credit card, a memorized payee recalled, a voided one, a
-// postdated monthly rent); a QIF statement goes into the cash account's editor. Then every
+// with a password and the account editor its three accounts; the bank account is opened in
+// its book (the password asked once); thirty transactions of one month go through the
+// transaction editor (a split into three categories, a transfer to the credit card, a
+// memorized payee recalled, a voided one); a QIF statement goes into the cash account's
+// editor. Then every
 // balance the desk and the book show is checked against the test's own sums, the card's
 // index files against the tree checker, and all of it again after the programs are closed
 // and started anew; a second run kills the programs during the saves.
@@ -444,6 +445,8 @@ class MainRoad : public ::testing::Test {
   }
   // Saves; the editor closes when every line is written.
   void Save(RemoteProgram& book, unsigned long editor) {
+    // Save is offered once the lines are in (an import enables it at its end).
+    ASSERT_TRUE(Until([&] { return book.AskOne("enabled " + N(editor) + " " + N(kSave)) == "1"; }, 15000));
     Ok(book, "click " + N(editor) + " " + N(kSave));
     if (!Until([&] { return EditorOf(book) == 0; }, 30000)) {
       std::string boxes;
@@ -471,8 +474,12 @@ class MainRoad : public ::testing::Test {
   fs::path pictures_;
 };
 
-// The month of the bank account as typed, in five saves of six transactions.
-std::vector<std::vector<Entry>> Month() {
+// The month of the bank account as typed, in five saves of six transactions; the rent is a
+// postdated monthly item when postdate is set. Not on the road yet: the book posts a
+// postdated item that has fallen due when it opens the account again, and what the desk and
+// the page show after the restart then depends on that posting, which the checks do not
+// follow yet.
+std::vector<std::vector<Entry>> Month(bool postdate = false) {
   auto d = [](int day, const char* payee, const char* credit, const char* debit, const char* category) {
     Entry e;
     e.day = day;
@@ -485,6 +492,7 @@ std::vector<std::vector<Entry>> Month() {
   Entry market = d(3, "Market Hall", "", "150.00", "");
   market.splits = {{"Groceries", "60.00"}, {"Household", "50.00"}, {"Garden", "40.00"}};
   Entry rent = d(1, "Riverside Lettings", "", "1,200.00", "Rent");
+  rent.postdated = postdate;
   Entry visa = d(4, "Card payment", "", "400.00", "[Visa]");
   visa.transfer = true;
   Entry book = d(8, "Bookshop", "", "29.99", "Leisure");
@@ -662,7 +670,13 @@ class MainRoadRun : public MainRoad {
       for (const auto& w : RemoteDrive::Windows(book)) std::printf("W %lu %d %u %s\n", w.hwnd, w.visible, w.id, w.title.c_str());
       FAIL() << "the statement's seven transactions";
     }
+    // The import is done when its pointer is back and Save is offered; its lines stay put.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(EditorLines(book, editor), 7u);
     Save(book, editor);
+    std::size_t tops = 0;
+    for (const _REC& r : Stored(cash_)) tops += r.lhParent == 0;
+    EXPECT_EQ(tops, 8u) << "the statement's seven transactions and the opening record stored";
   }
 
   void CloseBook(RemoteProgram& book, unsigned long frame) {
@@ -768,6 +782,7 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
     EnterOne(*book, editor, e);
     if (HasFatalFailure()) return;
   }
+  ASSERT_TRUE(Until([&] { return book->AskOne("enabled " + N(editor) + " " + N(kSave)) == "1"; }, 15000));
   Ok(*book, "click " + N(editor) + " " + N(kSave));
   std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
   const int bookPid = book->pid, deskPid = hub_->pid;
