@@ -82,12 +82,18 @@ int KeyInsert(Insert& in, std::uint16_t nodeNo, int depth) {
     MakeEntry(in.pending.data(), in.key, in.k(), in.record, 0);
     return 1;
   }
+  // The descent looks at the kept node where there is one; a copy is taken only of a node
+  // that takes an entry (the deeper steps write other nodes, never this one).
   NodeBuffer buf;
-  if (depth >= MaxDepth(h) || ReadNode(h, nodeNo, buf)) {
-    in.error = kBadSlot;
-    return 0;
+  const NodeBuffer* at = depth >= MaxDepth(h) ? nullptr : CachedNode(h, nodeNo);
+  if (!at) {
+    if (depth >= MaxDepth(h) || ReadNode(h, nodeNo, buf)) {
+      in.error = kBadSlot;
+      return 0;
+    }
+    at = &buf;
   }
-  Node node(buf, in.k());
+  Node node(const_cast<NodeBuffer&>(*at), in.k());
   if (node.count() < 1 || node.count() > h->sCapacity) {
     in.error = kBadSlot;  // not a live node of this index
     return 0;
@@ -104,8 +110,13 @@ int KeyInsert(Insert& in, std::uint16_t nodeNo, int depth) {
     return 0;
   }
   std::uint16_t child = hi < 0 ? node.left() : node.child(hi);
-  if (KeyInsert(in, child, depth + 1) == 1 && !in.error) return NodeInsertEntry(in, buf, nodeNo, hi);
-  return 0;
+  const bool copied = at == &buf;
+  if (KeyInsert(in, child, depth + 1) != 1 || in.error) return 0;
+  if (!copied && ReadNode(h, nodeNo, buf)) {
+    in.error = kBadSlot;
+    return 0;
+  }
+  return NodeInsertEntry(in, buf, nodeNo, hi);
 }
 
 // Nodes this add will take: one for each full node on its path counted up from the leaf,
@@ -116,8 +127,13 @@ std::int16_t NodesNeeded(IndexHandle* h, const std::byte* key, std::int32_t* nee
   std::uint32_t n = static_cast<std::uint32_t>(h->header.root);
   *needed = 0;
   while (n != 0) {
-    if (static_cast<int>(full.size()) >= MaxDepth(h) || ReadNode(h, n, buf)) return kBadSlot;
-    Node node(buf, h->keyLength());
+    if (static_cast<int>(full.size()) >= MaxDepth(h)) return kBadSlot;
+    const NodeBuffer* at = CachedNode(h, n);
+    if (!at) {
+      if (ReadNode(h, n, buf)) return kBadSlot;
+      at = &buf;
+    }
+    Node node(const_cast<NodeBuffer&>(*at), h->keyLength());
     if (node.count() < 1 || node.count() > h->sCapacity) return kBadSlot;  // not a live node
     int lo = 0, hi = node.count();
     while (lo < hi) {

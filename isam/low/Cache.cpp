@@ -58,6 +58,8 @@ std::shared_ptr<dos::SharedPage> PageFor(const std::string& statePath) {
 
 std::atomic<std::uint64_t> gEpochs{0};
 
+thread_local bool tInChange = false;
+
 // Called whenever the file may have changed other than through this open.
 void Clear(FileCache* c) {
   c->epoch = ++gEpochs;
@@ -192,6 +194,18 @@ void NodeRead(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
   Keep(c, node, buf);
 }
 
+void IndexWriteBegins(IndexHandle* h) {
+  FileCache* c = h->cache.get();
+  if (!c) return;
+  std::uint32_t s = Word(c->first).fetch_add(1) + 1;
+  if (!c->valid || c->count + 1 != s) {
+    Clear(c);
+    c->valid = false;
+    return;
+  }
+  c->count = s;
+}
+
 void NodeWritten(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
   FileCache* c = h->cache.get();
   if (!c) return;
@@ -208,9 +222,12 @@ void NodeWritten(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
 bool CachedHeaderRead(IndexHandle* h) {
   FileCache* c = h->cache.get();
   if (!c || !c->valid || !c->haveHeader) return false;
-  // Under the lock the header is read from the file: a file changed behind the library's back
-  // (cut, or copied over) is then noticed before anything is written.
-  if (h->hFile && h->hFile->heldCount(0, kNodeSize) > 0) return false;
+  // Under the lock the header is read from the file, so that a file changed behind the
+  // library's back (cut, or copied over) is noticed before anything is written; inside a
+  // change of a set the kept header serves while no open has written the index since (the
+  // holder synced the count when it took the lock), and such a file is noticed at its next
+  // open and by the checker.
+  if (!tInChange && h->hFile && h->hFile->heldCount(0, kNodeSize) > 0) return false;
   h->header = c->header;
   return true;
 }
@@ -325,6 +342,8 @@ void DataCut(DataHandle* h) {
 
 using namespace isamlow;
 using namespace isamlow::detail;
+
+void isamlow::SetInChange(bool on) { tInChange = on; }
 
 bool isamlow::OwnIndexChanges(IndexHandle* h, std::uint64_t* epoch, std::size_t* position,
                               const std::function<void(bool, const std::byte*)>& each) {

@@ -71,6 +71,9 @@ bool CachedNodeRead(IndexHandle* h, std::uint32_t node, NodeBuffer& buf);
 // The cached node itself, or null: valid until the next call on the handle.
 const NodeBuffer* CachedNode(IndexHandle* h, std::uint32_t node);
 void NodeRead(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf);
+// Before a node or header write: the count moves on before the file does, so a program that
+// stops between the two leaves every other open's cache stale by count, never by content.
+void IndexWriteBegins(IndexHandle* h);
 void HeaderRead(IndexHandle* h);
 void NodeWritten(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf);
 bool CachedHeaderRead(IndexHandle* h);
