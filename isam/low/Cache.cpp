@@ -24,6 +24,8 @@ constexpr std::size_t kDataRegion = 10;    // IDX 0, AI1 .. AI9 1 .. 9, DTA 10
 constexpr std::size_t kMaxNodes = 16384;   // 8 MiB of nodes an index
 constexpr std::uint64_t kBlock = 4096;     // data slots are read a page at a time
 constexpr std::size_t kMaxBlocks = 4096;   // 16 MiB of slots a data file
+constexpr std::uint32_t kMaxNodeNumber = 65535;     // node numbers are 16 bits
+constexpr std::uint64_t kDataSpan = 0x80000000ull;  // data offsets stay below 2^31
 
 std::atomic_ref<std::uint32_t> Word(std::uint32_t* p) { return std::atomic_ref<std::uint32_t>(*p); }
 
@@ -62,6 +64,7 @@ thread_local bool tInChange = false;
 
 // Called whenever the file may have changed other than through this open.
 void Clear(FileCache* c) {
+  if (c->file) c->file->lengthMayHaveChanged();
   c->epoch = ++gEpochs;
   c->own.clear();
   c->nodes.clear();
@@ -85,6 +88,11 @@ void AttachCache(LowFile* h, bool index) {
   auto* words = reinterpret_cast<std::uint32_t*>(page->data() + kRegions + 16 * static_cast<std::size_t>(region));
   c->first = words;
   c->second = words + 1;
+  // Files of a set overwrite their nodes and slots through a mapping: the counts above tell
+  // when another open may have cut the file, so that no store lands past its end.
+  c->file = h->hFile.get();
+  if (c->file)
+    c->file->mapOverwrites(index ? (static_cast<std::uint64_t>(kMaxNodeNumber) + 1) * kNodeSize : kDataSpan);
   h->cache = std::move(c);
 }
 
@@ -297,6 +305,9 @@ std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::
 std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<const std::byte> in) {
   FileCache* c = h->cache.get();
   std::uint32_t begun = Word(c->first).load(), ended = Word(c->second).load();
+  // Another open's write (a cut among them) since this open last looked: the file's length
+  // is asked again before anything is stored through the mapping.
+  if (!c->valid || c->count != ended || begun != ended) h->hFile->lengthMayHaveChanged();
   Word(c->first).fetch_add(1);
   std::size_t done = 0;
   int rc = h->hFile->write(offset, in, &done);

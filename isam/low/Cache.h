@@ -27,6 +27,7 @@ namespace isamlow {
 
 struct FileCache {
   std::shared_ptr<dos::SharedPage> page;
+  dos::File* file = nullptr;  // the handle's file, told when another open may have cut it
   bool dataFile = false;
   std::uint32_t* first = nullptr;   // index: writes;  data: writes begun
   std::uint32_t* second = nullptr;  // index: holder;  data: writes ended
