@@ -89,10 +89,14 @@ void AttachCache(LowFile* h, bool index) {
   c->first = words;
   c->second = words + 1;
   // Files of a set overwrite their nodes and slots through a mapping: the counts above tell
-  // when another open may have cut the file, so that no store lands past its end.
+  // when another open may have cut the file, so that no store lands past its end. Records
+  // keep to the process's file size limit (a repair under a limit must fail as it always
+  // did); index nodes, rewritten over and over in place, do not ask it.
   c->file = h->hFile.get();
-  if (c->file)
-    c->file->mapOverwrites(index ? (static_cast<std::uint64_t>(kMaxNodeNumber) + 1) * kNodeSize : kDataSpan);
+  if (c->file) {
+    if (index) c->file->mapOverwrites((static_cast<std::uint64_t>(kMaxNodeNumber) + 1) * kNodeSize, false);
+    else c->file->mapOverwrites(kDataSpan, true);
+  }
   h->cache = std::move(c);
 }
 

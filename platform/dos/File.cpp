@@ -127,8 +127,9 @@ File::~File() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int File::mapOverwrites(std::uint64_t span) {
+int File::mapOverwrites(std::uint64_t span, bool sizeLimit) {
   if (map_ || span == 0) return 0;
+  sizeLimit_ = sizeLimit;
   void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   if (p == MAP_FAILED) return errno;
   map_ = static_cast<std::byte*>(p);
@@ -172,8 +173,8 @@ int File::write(std::uint64_t offset, std::span<const std::byte> data, std::size
     // The process's file size limit refuses a write past it even over bytes the file has;
     // such a write goes to the system, which tells it short.
     struct rlimit rl {};
-    const bool limited = ::getrlimit(RLIMIT_FSIZE, &rl) != 0 ||
-                         (rl.rlim_cur != RLIM_INFINITY && offset + data.size() > rl.rlim_cur);
+    const bool limited = sizeLimit_ && (::getrlimit(RLIMIT_FSIZE, &rl) != 0 ||
+                                        (rl.rlim_cur != RLIM_INFINITY && offset + data.size() > rl.rlim_cur));
     if (!limited && offset <= overwritable_ && data.size() <= overwritable_ - offset) {
       std::memcpy(map_ + offset, data.data(), data.size());
       *done = data.size();

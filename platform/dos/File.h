@@ -67,8 +67,11 @@ class File {
   // file already holds (below its length and its first hole, so it needs no new space) is a
   // copy into the mapping instead of a system call; every other write is a system call as
   // before. Other opens see the bytes at once, as after a write. `span` is the most of the
-  // file mapped. 0 or an errno value (then writes stay system calls).
-  int mapOverwrites(std::uint64_t span);
+  // file mapped. With `sizeLimit`, the process's file size limit is asked before each mapped
+  // write (a write past it goes to the system, which refuses it as it always did); without,
+  // a write over bytes the file holds succeeds whatever that limit says. 0 or an errno value
+  // (then writes stay system calls).
+  int mapOverwrites(std::uint64_t span, bool sizeLimit);
   // Another open may have cut the file: its length is asked again before the next mapped write.
   void lengthMayHaveChanged() { relearn_ = true; }
 
@@ -84,6 +87,7 @@ class File {
   std::uint64_t mapSpan_ = 0;
   std::uint64_t overwritable_ = 0;  // bytes from the start that a mapped write may change
   bool relearn_ = false;
+  bool sizeLimit_ = false;
   std::map<std::pair<std::uint64_t, std::uint64_t>, int> held_;  // (offset, length) -> count
 };
 
