@@ -10,6 +10,8 @@
 //   a data file: counts of writes begun and ended. Slots read in blocks stay valid while no
 //   write was begun since; this open's own writes update its blocks.
 // Files outside a set's naming ("N.IDX", "N.DTA", "N.AI1" to "N.AI9") keep nothing.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -43,6 +45,16 @@ struct FileCache {
   // is new (unique in the process) each time it did.
   std::uint64_t epoch = 0;
   std::vector<std::pair<bool, std::vector<std::byte>>> own;
+  // index: where the last search ended in a leaf, for the next step of a walk (valid while
+  // the count and epoch are those it was made under)
+  struct Cursor {
+    bool valid = false;
+    std::uint32_t count = 0;
+    std::uint64_t epoch = 0;
+    std::uint16_t leaf = 0;
+    int position = 0;
+    std::array<std::byte, 132> entry{};  // the entry's compare form
+  } cursor;
   // data: blocks of slots by block number
   std::unordered_map<std::uint64_t, std::vector<std::byte>> blocks;
 };
