@@ -24,7 +24,6 @@ constexpr std::size_t kDataRegion = 10;    // IDX 0, AI1 .. AI9 1 .. 9, DTA 10
 constexpr std::size_t kMaxNodes = 16384;   // 8 MiB of nodes an index
 constexpr std::uint64_t kBlock = 4096;     // data slots are read a page at a time
 constexpr std::size_t kMaxBlocks = 4096;   // 16 MiB of slots a data file
-constexpr std::uint64_t kReadAhead = 16;   // blocks read at a miss
 constexpr std::uint32_t kMaxNodeNumber = 65535;     // node numbers are 16 bits
 constexpr std::uint64_t kDataSpan = 0x80000000ull;  // data offsets stay below 2^31
 
@@ -290,22 +289,12 @@ std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::
   if (it != c->blocks.end()) {
     bytes = &it->second;
   } else {
-    // A miss reads a run of blocks at once: a walk by a key meets the slots of a stretch of
-    // the file in some order, and each block of the run is likely to be asked for soon.
-    thread_local std::vector<std::byte> run;
-    run.resize(kBlock * kReadAhead);
+    fresh.resize(kBlock);
     std::size_t done = 0;
-    if (int rc = h->hFile->read(block * kBlock, run, &done)) return rc == EBADF ? kBadSlot : kSystemRefused;
-    fresh.assign(run.begin(), run.begin() + static_cast<long>(std::min<std::size_t>(done, kBlock)));
+    if (int rc = h->hFile->read(block * kBlock, fresh, &done)) return rc == EBADF ? kBadSlot : kSystemRefused;
+    fresh.resize(done);
     // Kept only when no write was begun meanwhile.
     if (Word(c->first).load() == ended && Word(c->second).load() == ended) {
-      for (std::uint64_t i = 1; i < kReadAhead && i * kBlock < done && c->blocks.size() + 1 < kMaxBlocks; ++i) {
-        if (c->blocks.count(block + i)) continue;
-        std::size_t from = static_cast<std::size_t>(i * kBlock);
-        std::size_t n = std::min<std::size_t>(done - from, kBlock);
-        c->blocks.emplace(block + i, std::vector<std::byte>(run.begin() + static_cast<long>(from),
-                                                            run.begin() + static_cast<long>(from + n)));
-      }
       if (c->blocks.size() >= kMaxBlocks) c->blocks.erase(c->blocks.begin());
       bytes = &(c->blocks[block] = std::move(fresh));
     } else {
