@@ -231,7 +231,7 @@ void PagesLabel() {
   Label(limit, kLimitGroup, AccountsText(623));
   Label(limit, kLimitLabel, TildeIt(658, &used) + ":");
   Label(limit, kLimitText, AccountsText(659));
-  Label(limit, kChequeGroup, AccountsText(150));
+  Label(limit, kChequeGroup, ChequeNumberingText());
   Label(limit, kByCard, TildeIt(151, &used));
   Label(limit, kByAccount, TildeIt(191, &used));
   used = "";

@@ -6,7 +6,7 @@
 namespace {
 
 constexpr ULONG kField = ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP;
-constexpr ULONG kLabel = SS_TEXT | DT_LEFT | DT_VCENTER;
+constexpr ULONG kLabel = SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC;
 constexpr ULONG kIconButton = BS_NOPOINTERFOCUS | WS_TABSTOP;
 constexpr ULONG kTypeButton = PBS_TWOSTATE | WS_TABSTOP;
 constexpr ULONG kWrapped = SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK;

@@ -67,6 +67,27 @@ TEST(AccountsProgram, AnAccountThatCannotBeReadIsToldAndTheProgramEndsWithZero) 
             (std::vector<std::string>{"box Quondar|" + StrFromTable(90).str(), "exit 0"}));
 }
 
+// The program on its own: its frame is found by its task list title and closes on the close
+// that another program sends it.
+TEST(AccountsProgram, TheRunningEditorIsFoundByItsTitleAndEndsWhenClosed) {
+  testing_support::TempHome home(true);
+  std::filesystem::create_directory(home.file("folio.0"));
+  _FOLDER folder;
+  folder.szFolder = "Household";
+  ProfileCache folders = 0;
+  ASSERT_EQ(FolderWrite(&folders, &folder), kStoreOk);
+  PrfClose(static_cast<HINI>(folders));
+  GuiInitWindows();
+  testing_support::ChildProcess editor(testing_support::TestProgram("accounts_probe"), {"1", "0", "0", "0"});
+  const String title = String("QD [") + StrFromTable(654) + "]";
+  HWND frame = 0;
+  ASSERT_TRUE(pmtest::WaitFor([&] { return (frame = GetHWND(title)) != 0; }, 10000));
+  WinPostMsg(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(editor.readLine(), "exit 0") << "a window without a name closes without a question";
+  EXPECT_EQ(editor.wait(), 0);
+  GuiExitWindows();
+}
+
 class AccountsStart : public AccountsFixture {};
 
 TEST_F(AccountsStart, ANewAccountStartsAsABankAccountDatedTheFirstOfJanuary) {
