@@ -70,6 +70,27 @@ void PageTurnTo(HWND page) {
   }
 }
 
+// The entry fields take the height of their font, their top edges staying where they were.
+void FieldsFitFont() {
+  const HWND name = WinWindowFromID(BasicPage().Handle(), kName);
+  HPS hps = name ? WinGetPS(name) : 0;
+  if (!hps) return;
+  FONTMETRICS fm;
+  GpiQueryFontMetrics(hps, sizeof fm, &fm);
+  WinReleasePS(hps);
+  const LONG height = fm.lMaxBaselineExt + 6;
+  SWP current;
+  if (!WinQueryWindowPos(name, &current) || current.cy == height) return;
+  auto fit = [&](HWND field) {
+    SWP swp;
+    if (field && WinQueryWindowPos(field, &swp))
+      WinSetWindowPos(field, 0, swp.x, swp.y + current.cy - height, swp.cx, height, SWP_MOVE | SWP_SIZE);
+  };
+  for (USHORT id : {kCardName, kName, kDescription, kDate, kStartBalance, kRate1, kRate2, kMinBalance})
+    fit(WinWindowFromID(BasicPage().Handle(), id));
+  fit(WinWindowFromID(LimitPage().Handle(), kCreditLimit));
+}
+
 String Title(const String& name) {
   const String trimmed = GuiStrTrim(name);
   return AccountsText(906) + " - " + (trimmed.IsEmpty() ? AccountsText(283) : trimmed);
@@ -143,6 +164,8 @@ void AccountCreateEdit() {
   // 8. Title and Help button.
   MainFrame().SetText(Title(""));
   WinSetDlgItemText(MainFrame().Handle(), kHelpButton, AccountsText(51).c_str());
+  // 9.
+  FieldsFitFont();
   // 10. The national decimal separator shown beside the rates.
   String separator[1] = {String("")};
   if (PrfGetString(static_cast<HINI>(-1), "PM_National", "sDecimal", separator, 1) != 0) separator[0] = "";

@@ -86,6 +86,21 @@ TEST_F(AccountsPages, UpAndDownInTheDateFieldStepItByADay) {
   EXPECT_EQ(Text(BasicPage(), kDate), "02/28/2025");
 }
 
+TEST_F(AccountsPages, AFieldThatTakesTheFocusIsSelectedWhole) {
+  ASSERT_TRUE(Open());
+  for (USHORT id : {kName, kDescription, kStartBalance, kRate1}) {
+    BasicPage().Control(id)->SetText("text of eighteen b");
+    Focus(BasicPage(), kCardName);
+    Focus(BasicPage(), id);
+    EXPECT_EQ(BasicPage().Control(id)->GetProperty(kPropSelStart), 0) << id;
+    EXPECT_EQ(BasicPage().Control(id)->GetProperty(kPropSelEnd), 18) << id;
+  }
+  BasicPage().Control(kName)->SetText("Old");
+  Focus(BasicPage(), kName);
+  ASSERT_TRUE(pmtest::SendChar(BasicPage().Handle(), kName, 'N'));
+  EXPECT_EQ(Text(BasicPage(), kName), "N") << "typing replaces the selected text";
+}
+
 TEST_F(AccountsPages, TheCalculatorAndTheCalendarFillTheirFields) {
   Services().calculator = [](_WINDOW*) { return String("-42.50"); };
   ASSERT_TRUE(Open());
