@@ -6,6 +6,7 @@
 #include "platform/gui/core/Scaled.h"
 #include "shared/profile/Profile.h"
 #include "upgrade/common/OldSource.h"
+#include "upgrade/oldprofile/Values.h"
 
 namespace oldprofile {
 
@@ -25,17 +26,6 @@ State& Module() {
 }
 
 String Trimmed(const String& s) { return GuiStrTrim(s); }
-
-// Takes the next element of `text` up to `separator`; `rest` becomes what follows it.
-String NextElement(const String& text, char separator, String& rest) {
-  const int at = GuiStrSearch(text, String(std::string(1, separator)));
-  if (at < 0) {
-    rest = String("");
-    return text;
-  }
-  rest = GuiStrMid(text, at + 1);
-  return GuiStrLeft(text, at);
-}
 
 // One name-list walk over `app` of the profile (the common steps of both list walks).
 short WalkNames(HINI hIni, const String& app, short* handle, String* remaining, short* started) {
@@ -98,7 +88,14 @@ void ReleaseGenIni(std::int16_t card) {
   }
 }
 
-short MainQueryList(std::int16_t card, short* handle, String* remaining, short* started) {
+void ReleaseCard() {
+  State& s = Module();
+  if (s.genIni != 0) PrfClose(s.genIni);
+  s.genIni = 0;
+  s.card = 0;
+}
+
+HINI OpenFolios() {
   State& s = Module();
   const String path = Source() + String("\\folio.0\\folios.ini");
   if (s.folios == 0 || !(path == s.foliosPath)) {
@@ -106,13 +103,50 @@ short MainQueryList(std::int16_t card, short* handle, String* remaining, short* 
     s.folios = OpenOld(path);
     s.foliosPath = path;
   }
+  return s.folios;
+}
+
+void ReleaseFolios() {
+  State& s = Module();
+  if (s.folios != 0) PrfClose(s.folios);
+  s.folios = 0;
+}
+
+short MainQueryList(std::int16_t card, short* handle, String* remaining, short* started) {
   const String app = card < 1 ? String("FolioNames") : GuiStr(card) + String(".AccountNames");
-  return WalkNames(s.folios, app, handle, remaining, started);
+  return WalkNames(OpenFolios(), app, handle, remaining, started);
 }
 
 short ItemQueryList(std::int16_t card, const String& app, short* handle, String* remaining,
                     short* started) {
   return WalkNames(OpenGenIni(card), app, handle, remaining, started);
+}
+
+short QueryHandleList(std::int16_t card, std::int16_t account, const String& item, const String& list,
+                      std::int32_t* handle, String* remaining, short* started) {
+  if ((remaining->IsNull() || Trimmed(*remaining).IsEmpty()) && *started == 0) {
+    *remaining = String("");
+    PrfGetString(OpenGenIni(card), list + String(".") + item + String("."), GuiStr(account), remaining, 1);
+    *started = 1;
+  }
+  if (remaining->IsEmpty()) {
+    *started = 0;
+    *remaining = String("");
+    return 1;
+  }
+  String text = *remaining;
+  while (!text.IsEmpty()) {
+    String rest;
+    const std::int32_t value = GuiVal(NextElement(text, '.', rest)).ToLong();
+    if (value > 0) {
+      *handle = value;
+      *remaining = rest;
+      return 0;
+    }
+    text = rest;
+  }
+  *remaining = String("");
+  return 1;
 }
 
 short MemQuerySplitList(std::int16_t card, std::int16_t memorized, short* split,

@@ -31,6 +31,13 @@ HINI OpenGenIni(std::int16_t card);
 void ReleaseGenIni(std::int16_t card);
 // The current card (0 at start).
 std::int16_t CurrentCard();
+// Releases the held "genini.ini" of whichever card and forgets the card (current card 0).
+void ReleaseCard();
+
+// "folio.0\folios.ini" below the source, held open for that source (a newly named source
+// opens its own); the handle belongs to this module. ReleaseFolios closes it.
+HINI OpenFolios();
+void ReleaseFolios();
 
 // Walks the handles of a name list: the cards ("FolioNames") for a card below 1, else that
 // card's "<card>.AccountNames", in "folio.0\folios.ini". 0 with a handle, 1 at the end.
@@ -38,6 +45,12 @@ short MainQueryList(std::int16_t card, short* handle, String* remaining, short* 
 // The same over one application of the card's "genini.ini".
 short ItemQueryList(std::int16_t card, const String& app, short* handle, String* remaining,
                     short* started);
+// The record handles of a list in the card's "genini.ini" (application "<list>.<item>.", key
+// the account, handles joined by "."), read once when a walk starts (started flag 0 and no
+// remaining list); handles of 0 or below are skipped. 0 with *handle, 1 at the end. The
+// caller checks its arguments.
+short QueryHandleList(std::int16_t card, std::int16_t account, const String& item, const String& list,
+                      std::int32_t* handle, String* remaining, short* started);
 // The split handles of a memorized transaction ("hSplits"); -1 for a card or handle below 1.
 short MemQuerySplitList(std::int16_t card, std::int16_t memorized, short* split,
                         String* remaining, short* started);

@@ -5,7 +5,7 @@
 
 #include "upgrade/common/OldSource.h"
 #include "upgrade/release311/Module311.h"
-#include "upgrade/release311/Scramble311.h"
+#include "upgrade/common/Scramble.h"
 
 namespace reader311 {
 
@@ -38,9 +38,9 @@ double GetDouble(const unsigned char* p) {
 void FolderLayout::decode(const unsigned char* r, _FOLDER311& f) {
   f.hFolder = GetShort(r);
   f.szFolder = Text(r + 2, 32);
-  f.szPassword = Unscramble(r + 34, kPasswordOffsets);
+  f.szPassword = Unscramble(r + 34, oldsource::kPasswordOffsets);
   f.sAccess = GetShort(r + 54);
-  f.szAccessCode = Unscramble(r + 56, kAccessCodeOffsets);
+  f.szAccessCode = Unscramble(r + 56, oldsource::kAccessCodeOffsets);
   f.szVersion = GuiStr(GetDouble(r + 76));
   const std::int32_t cheque = GetLong(r + 84);
   f.lNextCheque = cheque < 1 ? 1 : cheque;

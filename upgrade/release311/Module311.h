@@ -27,7 +27,8 @@ struct ModuleState {
 };
 ModuleState& Module();
 
-// Through the record store's errorlog (written only with its "Debug" switch on).
+// Through the reader's own copy of the record store's errorlog (written only with its "Debug"
+// switch on), so that no other reader's errorlog can stand in for it.
 void Log(const String& text);
 
 // "<source>\<relative>".

@@ -314,31 +314,7 @@ short RecordQueryList311(short f, short a, const String& item, const String& lis
         String("/") + GuiStr(a) + String("/") + item);
     return -1;
   }
-  if ((R->IsNull() || GuiStrTrim(*R).IsEmpty()) && *S == 0) {
-    *R = String("");
-    PrfGetString(oldprofile::OpenGenIni(f), list + String(".") + item + String("."), GuiStr(a), R, 1);
-    *S = 1;
-  }
-  if (R->Length() == 0) {
-    *S = 0;
-    *R = String("");
-    return 1;
-  }
-  String text = *R;
-  while (!text.IsEmpty()) {
-    const int at = GuiStrSearch(text, ".");
-    const String element = at < 0 ? text : GuiStrLeft(text, at);
-    const String rest = at < 0 ? String("") : GuiStrMid(text, at + 1);
-    const std::int32_t value = GuiVal(element).ToLong();
-    if (value > 0) {
-      *h = value;
-      *R = rest;
-      return 0;
-    }
-    text = rest;
-  }
-  *R = String("");
-  return 1;
+  return oldprofile::QueryHandleList(f, a, item, list, h, R, S);
 }
 
 short RecordEnumSplits311(short f, _REC311* p, std::int32_t h, String* R, short* S, std::int32_t* D,

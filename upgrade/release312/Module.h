@@ -5,6 +5,7 @@
 
 #include "isam/high/isamhigh.h"
 #include "platform/gui/core/String.h"
+#include "upgrade/common/OldSets.h"
 
 namespace reader312 {
 
@@ -58,22 +59,10 @@ std::string TenDigits(std::int32_t value);
 
 // ---- The old tree below the source ----
 
-// The directory "<source>\<name>" as the record sets of one folder are opened in.
-struct OldDirectory {
-  int code = 0;         // non-zero: the source itself is missing (the kit file library's code)
-  std::string isamDir;  // what OPENINDEXFILE is given
-  std::string real;     // the directory found below the source ("" when missing)
-  bool mirrored = false;
-};
-// Finds the directory without regard to case. A directory that is there is opened through
-// a private mirror of links to its files, so that whatever is missing (a file, the whole
-// directory) is made in the mirror, never below the source; a plain file of that name is
-// handed on as it is, and the open then fails on it.
+using OldDirectory = oldsource::OldDirectory;
+// The folder directory below the source, as upgrade/common/OldSets finds it.
 OldDirectory FindDirectory(const String& name);
-// Opens one old set in the directory: its data file, primary index and `alternates`
-// alternate indexes, each found without regard to case.
-std::int16_t OpenOldSet(const OldDirectory& dir, const std::string& setName,
-                        std::int16_t recordLength, std::int16_t keyLength, AInfo* info);
+using oldsource::OpenOldSet;
 // "<source>\<relative>" for the file library (null when no source is named).
 String SourcePath(const String& relative);
 // The same as text for a log line, also when no source is named.
