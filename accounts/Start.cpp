@@ -21,13 +21,18 @@ namespace {
 
 constexpr LONG kHelpRoom = 50;
 
+void EndStart(int code) {
+  Accounts().startEnded = true;
+  GuiExitApp(code);
+}
+
 // The language module holds every text the editor shows: without it the start ends.
 bool LanguageModulePresent() {
   if (FileExists(kLanguageModuleName)) return true;
   errorlog(String("File not found : ") + kLanguageModuleName);
   const String text = String("File not found: ") + kLanguageModuleName + "\n\nPlease verify installation.\n";
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
-  GuiExitApp(1);
+  EndStart(1);
   return false;
 }
 
@@ -141,7 +146,7 @@ void AccountCreateEdit() {
   s.OpeningRecord = 0;
   // 4. Without a card there is nothing to edit.
   if (s.EditFolder < 1) {
-    GuiExitApp(0);
+    EndStart(0);
     return;
   }
   if (!LanguageModulePresent()) return;
@@ -191,13 +196,13 @@ void AccountCreateEdit() {
       WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), AccountsText(90).c_str(), "Quondar", 0,
                     MB_OK | MB_ERROR | MB_MOVEABLE);
       AccountsUnloadPages();
-      GuiExitApp(0);
+      EndStart(0);
       return;
     }
     if (RecordOpenFile(&file, &info, &cache, s.EditFolder, s.EditAccount) != 0) {
       CloseStartFiles(&cache, file > 0 ? file : 0);
       AccountsUnloadPages();
-      GuiExitApp(0);
+      EndStart(0);
       return;
     }
     opening.hAccount = s.EditAccount;

@@ -110,6 +110,7 @@ TEST_F(AccountsStart, ANewAccountStartsAsABankAccountDatedTheFirstOfJanuary) {
   EXPECT_EQ(list->GetItemText(0).str(), StrFromTable(438).str());
   EXPECT_EQ(list->Selection(), 0);
   for (USHORT id : {kDate, kDateButton, kStartBalance, kCalcButton}) EXPECT_TRUE(Enabled(BasicPage(), id)) << id;
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(BasicPage().Handle(), kName)) << "typing starts at the name";
   // The name field names the window as it is typed.
   Type(BasicPage(), kName, "  Savings ");
   EXPECT_EQ(MainFrame().GetText().str(), StrFromTable(906).str() + " - Savings");
