@@ -77,6 +77,7 @@ TEST(AccountsProgram, TheRunningEditorIsFoundByItsTitleAndEndsWhenClosed) {
   ProfileCache folders = 0;
   ASSERT_EQ(FolderWrite(&folders, &folder), kStoreOk);
   PrfClose(static_cast<HINI>(folders));
+  GuiInitApp("qdaccounts_tests", "Tests");
   GuiInitWindows();
   testing_support::ChildProcess editor(testing_support::TestProgram("accounts_probe"), {"1", "0", "0", "0"});
   const String title = String("QD [") + StrFromTable(654) + "]";
