@@ -95,6 +95,11 @@ TEST_F(AccountsPages, AFieldThatTakesTheFocusIsSelectedWhole) {
     EXPECT_EQ(BasicPage().Control(id)->GetProperty(kPropSelStart), 0) << id;
     EXPECT_EQ(BasicPage().Control(id)->GetProperty(kPropSelEnd), 18) << id;
   }
+  // The date field is full: a date typed into it replaces the shown one.
+  Focus(BasicPage(), kDate);
+  EXPECT_EQ(BasicPage().Control(kDate)->GetProperty(kPropSelEnd), 10);
+  for (char ch : std::string("03/15/2026")) ASSERT_TRUE(pmtest::SendChar(BasicPage().Handle(), kDate, ch));
+  EXPECT_EQ(Text(BasicPage(), kDate), "03/15/2026");
   BasicPage().Control(kName)->SetText("Old");
   Focus(BasicPage(), kName);
   ASSERT_TRUE(pmtest::SendChar(BasicPage().Handle(), kName, 'N'));
