@@ -343,6 +343,32 @@ TEST_F(Transactions310, OpenAndCloseOfTheTransactionFile) {
   EXPECT_EQ(file, 0);
 }
 
+TEST_F(Transactions310, ASetClosedBehindTheReadersBackIsOpenedAgain) {
+  WriteRecdata(folder(1), Card());
+  _DB_RECORD310 b = Buffer(2, "1995", "03", "00");
+  ASSERT_EQ(idxGetFirstRec310(1, &b, 2, &file, &info), 0);
+  ASSERT_EQ(CLOSEINDEXFILE(file), 0);  // the caller's number now names nothing
+  b = Buffer(2, "1995", "03", "00");
+  ASSERT_EQ(idxGetLastRec310(1, &b, 2, &file, &info), 0);
+  EXPECT_EQ(Handle(b), 12);
+  EXPECT_GT(file, 0);
+  EXPECT_EQ(log(), "");
+}
+
+TEST_F(Transactions310, ASetThatCannotBeOpenedLeavesItsCodeAndTheNextReadTriesAgain) {
+  write(folder(1) / "recdata.DTA", std::string(400, 'x'));  // no header mark
+  const std::string damaged = ReadFileBytes(folder(1) / "recdata.DTA");
+  _DB_RECORD310 b = Buffer(2);
+  EXPECT_EQ(idxGetRec310(1, &b, 0, &file, &info), -10);
+  EXPECT_EQ(file, -10);
+  EXPECT_NE(log().find("OpenFile : OpenIndexFile (recfile) = -10\r\n"), std::string::npos);
+  EXPECT_NE(log().find("idxGetRec : OpenFile = -10\r\n"), std::string::npos);
+  short started = 0;
+  EXPECT_EQ(idxEnumFwdRec310(1, &b, &started, 2, &file, &info), -10);
+  EXPECT_NE(log().find("idxEnumFwdRec : OpenFile = -10\r\n"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(folder(1) / "recdata.DTA"), damaged);  // left as it was
+}
+
 TEST_F(Transactions310, CloseWithNoFileStillReleasesTheProfilesTheReadsHeld) {
   folios({{"1.", {{"szFolder", Text0("Home")}}}});
   write(folder(1) / "genini.ini", WriteBinaryIni({{"CodeNames", {{"A", Text0("1")}}}}));
