@@ -3,6 +3,8 @@
 // an ICO file holding a 32x32 and a 16x16 picture. A host tool of the build only.
 //
 //   mkicons <output directory>
+//   mkicons --pointers <directory>   the account types' pointers 1000 to 1005 of the resource
+//                                    module as 32x32 PNG files (kept in resources/icons/)
 //
 // Every picture is drawn on a 32-unit grid; the 16x16 one is drawn anew at half scale (not
 // shrunk from the large one), with lines of whole pixels, so it stays sharp in the lists.
@@ -234,19 +236,33 @@ bool WriteIcon(const QString& dir, const char* name, const Draw& draw) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: mkicons <output directory>\n");
+  const bool pointers = argc == 3 && QString::fromLocal8Bit(argv[1]) == "--pointers";
+  if (argc != 2 && !pointers) {
+    std::fprintf(stderr, "usage: mkicons [--pointers] <output directory>\n");
     return 2;
   }
-  const QString dir = QString::fromLocal8Bit(argv[1]);
+  const char* target = argv[argc - 1];
+  const QString dir = QString::fromLocal8Bit(target);
   if (!QDir().mkpath(dir)) {
-    std::fprintf(stderr, "mkicons: cannot make %s\n", argv[1]);
+    std::fprintf(stderr, "mkicons: cannot make %s\n", target);
     return 1;
   }
   struct Icon {
     const char* name;
     Draw draw;
   };
+  if (pointers) {
+    // The account types in their order: bank, credit card, cash, asset, liability, investment.
+    const std::vector<Icon> types = {{"1000.png", Bank},  {"1001.png", Credit},    {"1002.png", Cash},
+                                     {"1003.png", Asset}, {"1004.png", Liability}, {"1005.png", Investment}};
+    for (const Icon& icon : types) {
+      if (!Picture(icon.draw, 32).save(dir + "/" + icon.name, "PNG")) {
+        std::fprintf(stderr, "mkicons: cannot write %s/%s\n", target, icon.name);
+        return 1;
+      }
+    }
+    return 0;
+  }
   const std::vector<Icon> icons = {
       {"bank.ico", Bank},
       {"credit.ico", Credit},
@@ -262,7 +278,7 @@ int main(int argc, char** argv) {
   };
   for (const Icon& icon : icons) {
     if (!WriteIcon(dir, icon.name, icon.draw)) {
-      std::fprintf(stderr, "mkicons: cannot write %s/%s\n", argv[1], icon.name);
+      std::fprintf(stderr, "mkicons: cannot write %s/%s\n", target, icon.name);
       return 1;
     }
   }
