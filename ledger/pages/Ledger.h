@@ -164,5 +164,13 @@ String ShowSplitsApplication();
 short LedgerLineInsert(short index, const _REC* rec, short insert, ProfileCache* profile, HWND list, short sort);
 void LedgerLineRefresh(std::int32_t hRec, short year);
 
+// ---- Drag and drop of lines between the books of one card ----
+short InitDragHandler();
+MRESULT DragOverHandler(MPARAM dragInfo);
+void DropHandler(MPARAM dragInfo);
+
+// ---- Font of the pages: measured anew and set on every page (the font command, a dropped font) ----
+void LedgerFontOnPages(const char* name);
+
 // ---- Journal pass ----
 void tUpdates();

@@ -267,6 +267,14 @@ void FontDropped(HWND list) {
   struct Clear {
     ~Clear() { busy = false; }
   } clear;
+  LedgerFontOnPages(name);
+}
+
+}  // namespace
+
+// The font measured on the page on show becomes the layout's, every page that has another
+// font takes it (its list measures its lines anew), and the book keeps it.
+void LedgerFontOnPages(const char* name) {
   PageOnShow p;
   if (!LedgerPageOnShow(&p)) return;
   WinEnableWindowUpdate(Frame.Handle(), FALSE);
@@ -300,8 +308,6 @@ void FontDropped(HWND list) {
   WinEnableWindowUpdate(Frame.Handle(), TRUE);
   WinShowWindow(Frame.Handle(), TRUE);
 }
-
-}  // namespace
 
 std::string LedgerColumnText(const _LEDGERLINE* line, const char* text) {
   if (line->sFlag > -2) return text;
@@ -465,6 +471,26 @@ MRESULT LedgerListSubclass(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if ((cmd >= 1 && cmd <= 5) || cmd == 7) LedgerHeadingsLayout();
       return base();
     }
+    case WM_BEGINDRAG: {
+      PageOnShow p;
+      if (!LedgerPageOnShow(&p) || ListOf(p.page) != hwnd) return 0;
+      if (static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(hwnd, LM_QUERYSELECTION, static_cast<MPARAM>(static_cast<USHORT>(LIT_FIRST)), 0))) < 0) {
+        WinMessageBox(HWND_DESKTOP, hwnd, StrFromTable(500).c_str(), "Quondar", 0, MB_OK | MB_WARNING);
+        return 0;
+      }
+      return static_cast<MRESULT>(static_cast<LONG>(InitDragHandler()));
+    }
+    case DM_DRAGOVER: return DragOverHandler(mp1);
+    case DM_DROP: DropHandler(mp1); return 0;
+    case DM_DROPHELP: {
+      if (PDRAGINFO info = DrgAccessDraginfo(mp1)) {
+        DrgDeleteDraginfoStrHandles(info);
+        DrgFreeDraginfo(info);
+      }
+      HelpShow(1227);
+      return 0;
+    }
+    case DM_ENDCONVERSATION: return 0;
     case WM_BUTTON2CLICK:
       bookContextMenu(static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
       return static_cast<MRESULT>(1);

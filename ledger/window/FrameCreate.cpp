@@ -6,6 +6,7 @@
 #include "common/WinPos.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
+#include "ledger/window/Companions.h"
 #include "ledger/window/FrameIds.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Files.h"
@@ -193,6 +194,8 @@ void FrameCreate() {
   const String title = TitleMake();
   Frame.SetText(title);
   FrameMenuLabel();
+  // Without the font dialogs library there is no font to choose from.
+  MenuItemSetEnabled(2070, BookFontSelect != nullptr);
   for (auto [id, text] : {std::pair{kHeadCategory, kTextCategory}, {kHeadClass, kTextClass}, {kHeadMemo, kTextMemo}})
     Frame.Control(id)->SetText(StrFromTable(text));
 

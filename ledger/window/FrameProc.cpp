@@ -1,16 +1,15 @@
 // The book window's procedure: every message of the main window passes here first. The
 // commands, control notifications and the suite's custom messages go to their handlers;
 // the end of a book thread empties its slot and lets a parked thread go on.
-//
-// Handlers that later parts of the book bring are named in the tables with no function yet:
-// their commands do nothing until then.
 #include <vector>
 
 #include "balances/Balances.h"
 #include "common/WinPos.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
+#include "ledger/window/Companions.h"
 #include "ledger/window/FrameIds.h"
+#include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
 #include "posting/Posting.h"
 #include "shared/help/HelpHook.h"
@@ -20,7 +19,7 @@ namespace {
 
 using Handler = void (*)();
 
-// Command table: id, text number, label after the text, handler (nullptr: not here yet).
+// Command table: id, text number, label after the text, handler (the months have one of their own).
 struct Command {
   USHORT id;
   std::int32_t text;
@@ -45,14 +44,14 @@ const std::vector<Command>& Commands() {
         {2018, 434, "\tAlt+PgUp", "FrameM_PreviousPageClick", FrameM_PreviousPageClick},
         {2019, 435, "\tAlt+PgDn", "FrameM_NextPageClick", FrameM_NextPageClick},
         {2020, 132, "\tAlt+End", "FrameM_LastPageClick", FrameM_LastPageClick},
-        {2021, 906, "...", "FrameM_SettingsClick", nullptr},
+        {2021, 906, "...", "FrameM_SettingsClick", FrameM_SettingsClick},
         {kCmdDomestic, 438, "", "FrameM_DomesticClick", FrameM_DomesticClick},
-        {kCmdReconcile, 440, "...\tCtrl+R", "FrameM_ReconcileClick", nullptr},
+        {kCmdReconcile, 440, "...\tCtrl+R", "FrameM_ReconcileClick", FrameM_ReconcileClick},
         {2025, 439, "...", "FrameM_RecalculateClick", FrameM_RecalculateClick},
         {2026, 72, "...", "FrameM_AdjustClick", FrameM_AdjustClick},
         {2027, 76, "", "FrameM_RefreshClick", FrameM_RefreshClick},
         {2028, 904, "...", "FrameM_ReverseClick", FrameM_ReverseClick},
-        {kCmdArchives, 237, "...", "FrameM_ArchivesClick", nullptr},
+        {kCmdArchives, 237, "...", "FrameM_ArchivesClick", FrameM_ArchivesClick},
         {kCmdClose, 70, "\tF3", "FrameM_CloseClick", FrameM_CloseClick},
         {kCmdCreate, 448, "...\tCtrl+C", "FrameM_CreateClick", FrameM_CreateClick},
         {kCmdEdit, 442, "...\tCtrl+E", "FrameM_EditClick", FrameM_EditClick},
@@ -70,7 +69,7 @@ const std::vector<Command>& Commands() {
         {2047, 133, "", "FrameM_MemorizeClick", FrameM_MemorizeClick},
         {2048, 450, "...", "FrameM_ForecastClick", FrameM_ForecastClick},
         {2049, 451, "...", "FrameM_RangeBalanceClick", FrameM_RangeBalanceClick},
-        {kCmdSearch, 452, "...\tCtrl+S", "FrameM_SearchClick", nullptr},
+        {kCmdSearch, 452, "...\tCtrl+S", "FrameM_SearchClick", FrameM_SearchClick},
         {2051, 453, "\tCtrl+X", "FrameM_ExpandClick", FrameM_ExpandClick},
         {kCmdSortDate, 138, "", "FrameM_SortDateClick", FrameM_SortDateClick},
         {2054, 291, "", "FrameM_SortCodeClick", FrameM_SortCodeClick},
@@ -81,15 +80,15 @@ const std::vector<Command>& Commands() {
         {2059, 297, "", "FrameM_SortBalanceClick", FrameM_SortBalanceClick},
         {kCmdImportOFX, 73, " OFX...\tCtrl+O", "FrameM_ImportOFXClick", FrameM_ImportOFXClick},
         {kCmdImportQIF, 73, " QIF...\tCtrl+Q", "FrameM_ImportQIFClick", FrameM_ImportQIFClick},
-        {2063, 456, "...\tAlt+Shift+U", "FrameM_CalculatorClick", nullptr},
-        {2064, 897, "...\tAlt+Shift+A", "FrameM_CalendarClick", nullptr},
-        {kCmdGraphs, 458, "...\tCtrl+G", "FrameM_GraphsClick", nullptr},
-        {kCmdPrintCheques, 459, "...", "FrameM_PrintChequesClick", nullptr},
-        {2067, 268, "...\tCtrl+P", "FrameM_ReportsClick", nullptr},
-        {2069, 914, "...", "FrameM_ColoursClick", nullptr},
-        {2070, 254, "...", "FrameM_FontClick", nullptr},
-        {2072, 461, "", "FrameM_GeneralHelpClick", nullptr},
-        {2073, 462, "", "FrameM_ProductInfoClick", nullptr},
+        {2063, 456, "...\tAlt+Shift+U", "FrameM_CalculatorClick", FrameM_CalculatorClick},
+        {2064, 897, "...\tAlt+Shift+A", "FrameM_CalendarClick", FrameM_CalendarClick},
+        {kCmdGraphs, 458, "...\tCtrl+G", "FrameM_GraphsClick", FrameM_GraphsClick},
+        {kCmdPrintCheques, 459, "...", "FrameM_PrintChequesClick", FrameM_PrintChequesClick},
+        {2067, 268, "...\tCtrl+P", "FrameM_ReportsClick", FrameM_ReportsClick},
+        {2069, 914, "...", "FrameM_ColoursClick", FrameM_ColoursClick},
+        {2070, 254, "...", "FrameM_FontClick", FrameM_FontClick},
+        {2072, 461, "", "FrameM_GeneralHelpClick", FrameM_GeneralHelpClick},
+        {2073, 462, "", "FrameM_ProductInfoClick", FrameM_ProductInfoClick},
         {kShowId, 0, "", "FrameM_ShowIDClick", FrameM_ShowIDClick},
     };
     t.insert(t.end(), std::begin(rest), std::end(rest));
@@ -104,9 +103,9 @@ const Command* CommandOf(USHORT id) {
   return nullptr;
 }
 
-// Items of the ledger context menus, taken before the command table (handlers of later parts).
+// Items of the ledger context menus, taken before the command table.
 constexpr USHORT kContextIds[] = {kCtxCreate, kCtxEdit, kCtxShred, kCtxSearch, kCtxReconcile,
-                                  kCtxClose, kCtxAttribs, kCtxCalculator, kCtxPostdate, kCtxSetFlag, kCtxMemorize};
+                                  kCtxClose, kCtxAttribs, kCtxCalculator, kCtxCalendar, kCtxPostdate, kCtxSetFlag, kCtxMemorize};
 Handler ContextHandler(USHORT id) {
   switch (id) {
     case kCtxClose: return FrameM_CloseClick;
@@ -117,6 +116,10 @@ Handler ContextHandler(USHORT id) {
     case kCtxAttribs: return FrameM_AttribsClick;
     case kCtxMemorize: return FrameM_MemorizeClick;
     case kCtxSetFlag: return FrameM_SetFlagClick;
+    case kCtxSearch: return FrameM_SearchClick;
+    case kCtxReconcile: return FrameM_ReconcileClick;
+    case kCtxCalculator: return FrameM_CalculatorClick;
+    case kCtxCalendar: return FrameM_CalendarClick;
     default: return nullptr;
   }
 }
@@ -215,8 +218,8 @@ void Control(USHORT id, USHORT code) {
       case kToggleVoided: FrameM_VoidedToggleClick(); break;
       default: break;
     }
-  // The timer tick, the tool bar, the headings, the date button and the attribute toggles
-  // come with the parts that handle them.
+  if (code == 0 && id >= kToolFirst && id <= kToolLast) ToolBarClick(id);
+  if (code == PBN_POINTEROVER) ButtonHint(id);
 }
 
 }  // namespace
@@ -254,7 +257,10 @@ short FramePreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* re
     case WM_HELP: HelpShow(kHelpBook); return 1;
     case WM_COMMAND: {
       const USHORT id = SHORT1FROMMP(mp1);
-      if (id >= 900 && id <= 999) return 1;  // the Window list comes with the Window menu
+      if (id >= 900 && id <= 999) {
+        WindowMenuPick(id);
+        return 1;
+      }
       for (USHORT c : kContextIds)
         if (c == id) {
           if (Handler h = ContextHandler(id)) h();
@@ -317,10 +323,20 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITMENU:
       if (SHORT1FROMMP(mp1) == kMenuRecords) RecordsMenuInit();
       if (SHORT1FROMMP(mp1) == kMenuSort) SortMenuInit();
+      if (SHORT1FROMMP(mp1) == kMenuWindow) WindowMenuInit();
       return GuiDefFrameProc(hwnd, msg, mp1, mp2);
     case GUI_TIMER:
       if (SHORT1FROMMP(mp1) == kTimer) FrameTimerTick();
       return 0;
+    case WM_TIMER:
+      if (static_cast<ULONG>(mp1) == kGraphsPause) {
+        GraphsPauseEnded();
+        return 0;
+      }
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+    case WM_DRAWITEM:
+      if (const USHORT id = SHORT1FROMMP(mp1); id >= kTwoRows && id <= kToggleVoided) return PicButtonDraw(id, mp2);
+      return GuiDefFrameProc(hwnd, msg, mp1, mp2);
     case WM_CONTROL:
       if (!GuiEventLoop(static_cast<ULONG>(mp1))) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
       Control(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));

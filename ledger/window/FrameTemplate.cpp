@@ -2,6 +2,7 @@
 // module). The tool bar's buttons and the status bar's fields are children of their bars, so
 // they are made when the window is created (FrameControlsMake), right after the template.
 #include "ledger/window/Book.h"
+#include "ledger/window/Companions.h"
 #include "ledger/window/FrameIds.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
@@ -114,11 +115,13 @@ void FrameControlsMake() {
   const HWND bar = WinWindowFromID(frame, kToolBar);
   const SIZEL b = WinDialogUnitsToPixels("8.Helv", 30, 16);
   const SIZEL gap = WinDialogUnitsToPixels("8.Helv", 2, 2);
+  ToolBarPicturesRegister();
   for (USHORT id = kToolFirst; id <= kToolLast; ++id) {
     const ULONG style = (id == 3009 || id == 3010) ? WS_VISIBLE | WS_DISABLED : WS_VISIBLE;
-    WinCreateWindow(bar, GUI_PICBUTTON, "", style | PBS_NOPOINTERFOCUS,
-                    gap.cx + (id - kToolFirst) * (b.cx + gap.cx), gap.cy, b.cx, b.cy, frame,
-                    HWND_TOP, id, nullptr, nullptr);
+    const HWND button = WinCreateWindow(bar, GUI_PICBUTTON, "", style | PBS_NOPOINTERFOCUS,
+                                        gap.cx + (id - kToolFirst) * (b.cx + gap.cx), gap.cy, b.cx, b.cy,
+                                        frame, HWND_TOP, id, nullptr, nullptr);
+    if (HPOINTER picture = WinLoadPointer(HWND_DESKTOP, 0, id)) WinSendMsg(button, PBM_SETIMAGE, picture, 0);
   }
   WinCreateWindow(bar, GUI_PICBUTTON, "Show ID", 0, 0, gap.cy, b.cx, b.cy, frame, HWND_TOP,
                   kShowId, nullptr, nullptr);

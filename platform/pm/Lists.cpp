@@ -9,6 +9,8 @@
 // index. A list therefore takes at most kMaxItems (65,532) items; an insert beyond that is
 // refused with LIT_MEMERROR.
 #include <QAbstractListModel>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -159,22 +161,63 @@ struct Items {
 
 // ---- List box --------------------------------------------------------------------------
 
+// A drag with button 2 held (the system's drag button) sends the owner procedure WM_BEGINDRAG
+// once the pointer has moved the drag distance, mp1 the pointer where the button went down;
+// the release that ends it is no click. Button 1 sweeps the selection as before.
 class ListWidget : public Routed<QListView> {
  public:
   using Routed<QListView>::Routed;
  protected:
   bool viewportEvent(QEvent* e) override {
+    auto base = [this](QEvent* ev) { return QListView::viewportEvent(ev); };
     switch (e->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) {
+          dragArmed = true;
+          dragging = false;
+          pressAt = m->position();
+        }
+        return Route(hwnd, viewport(), e, base, kRouteInput);
+      }
+      case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (dragArmed && !dragging && (m->buttons() & Qt::RightButton) &&
+            (m->position() - pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+          dragging = true;
+          const HWND self = hwnd;
+          const int h = viewport()->height();
+          const MPARAM pt = MPFROM2SHORT(static_cast<USHORT>(static_cast<SHORT>(pressAt.x())),
+                                         static_cast<USHORT>(static_cast<SHORT>(h - 1 - static_cast<int>(pressAt.y()))));
+          if (Find(self)) Dispatch(self, WM_BEGINDRAG, pt, 0);
+          return true;
+        }
+        if (dragging) return true;
+        return Route(hwnd, viewport(), e, base, kRouteInput);
+      }
+      case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) {
+          dragArmed = false;
+          if (dragging) {
+            dragging = false;
+            e->accept();
+            return true;
+          }
+        }
+        return Route(hwnd, viewport(), e, base, kRouteInput);
+      }
       case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
       case QEvent::ContextMenu:
-        return Route(hwnd, viewport(), e, [this](QEvent* ev) { return QListView::viewportEvent(ev); }, kRouteInput);
+        if (dragging) return true;
+        return Route(hwnd, viewport(), e, base, kRouteInput);
       default:
         return QListView::viewportEvent(e);
     }
   }
+ private:
+  bool dragArmed = false, dragging = false;
+  QPointF pressAt;
 };
 
 // The items of a list box: the caller's bytes and a handle each, nothing more. A long

@@ -11,10 +11,12 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <atomic>
 #include <map>
 
 #include "platform/dos/Module.h"
 #include "platform/pm/Internal.h"
+#include "platform/pm/pmtest.h"
 
 namespace pm::detail {
 namespace {
@@ -180,9 +182,19 @@ LONG WinQuerySysValue(HWND, LONG index) {
   });
 }
 
+namespace {
+std::atomic<USHORT> g_heldKeys{0};  // the test hook's modifier keys
+}  // namespace
+
+void pmtest::HoldKeys(USHORT modifiers) { g_heldKeys = modifiers; }
+
 LONG WinGetKeyState(HWND, LONG vk) {
   PM_GUI({
     Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    const USHORT held = g_heldKeys;
+    if (held & KC_CTRL) m |= Qt::ControlModifier;
+    if (held & KC_SHIFT) m |= Qt::ShiftModifier;
+    if (held & KC_ALT) m |= Qt::AltModifier;
     bool down = (vk == VK_CTRL && (m & Qt::ControlModifier)) || (vk == VK_SHIFT && (m & Qt::ShiftModifier)) ||
                 (vk == VK_ALT && (m & Qt::AltModifier)) ||
                 (vk == VK_BUTTON1 && (QGuiApplication::mouseButtons() & Qt::LeftButton)) ||

@@ -361,15 +361,17 @@ QFont FontFromName(const std::string& name) {
   }
   QString q = QString::fromUtf8(face.c_str());
   // The system's faces map to the desktop's: a face that really is fixed-pitch for the
-  // fixed ones, the sans-serif face for every other; the text form stays as stored.
+  // fixed ones, the sans-serif face for the others; the text form stays as stored.
   bool mono = q.startsWith("Courier", Qt::CaseInsensitive) || q.startsWith("System VIO", Qt::CaseInsensitive) ||
               q.startsWith("System Monospaced", Qt::CaseInsensitive) || q.contains("Mono", Qt::CaseInsensitive);
   if (mono) {
     f = QFont(FixedFamily());
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
-  } else if (g_pointsOverride > 0) {
-    size = g_pointsOverride;
+  } else {
+    // A face installed under that very name (one chosen in the font dialog) is used as it is.
+    if (g_faceOverride.empty() && QFontDatabase::families().contains(q)) f = QFont(q);
+    if (g_pointsOverride > 0) size = g_pointsOverride;
   }
   if (size > 0) f.setPointSize(size);
   if (q.contains("Bold", Qt::CaseInsensitive)) f.setBold(true);

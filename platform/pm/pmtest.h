@@ -51,6 +51,10 @@ bool TypeText(HWND dialog, USHORT id, const std::string& text);
 bool ClickItem(HWND dialog, USHORT id, int index, bool doubleClick = false);  // a list item
 bool ChooseMenuItem(HWND frameOrMenu, USHORT command);     // a menu bar or popup item
 
+// Modifier keys held down (KC_SHIFT, KC_CTRL, KC_ALT; 0 lets them go), as WinGetKeyState
+// reports them: a click "with Ctrl down" headless, where there is no keyboard to ask.
+void HoldKeys(USHORT modifiers);
+
 // Keys typed as a user types them: to whatever window has the focus now.
 bool TypeKey(USHORT vk, USHORT modifiers = 0);
 bool TypeChar(char ch, USHORT modifiers = 0);

@@ -22,11 +22,14 @@ const std::vector<std::string>& Fonts() {
   static std::vector<std::string> fonts = [] {
     std::vector<std::string> out;
     QStringList families = QFontDatabase::families();
+    // The faces the suite's fonts name, which the window system maps to installed ones.
+    const QStringList suite = {"Helv", "Courier", "System Proportional", "System VIO"};
+    families.append(suite);
     families.sort(Qt::CaseSensitive);
     families.removeDuplicates();
     for (const QString& f : families) {
       if (QFontDatabase::isPrivateFamily(f)) continue;
-      QList<int> sizes = QFontDatabase::isSmoothlyScalable(f) ? QFontDatabase::standardSizes() : QFontDatabase::pointSizes(f);
+      QList<int> sizes = suite.contains(f) || QFontDatabase::isSmoothlyScalable(f) ? QFontDatabase::standardSizes() : QFontDatabase::pointSizes(f);
       if (sizes.isEmpty()) sizes = QFontDatabase::standardSizes();
       std::sort(sizes.begin(), sizes.end());
       sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());

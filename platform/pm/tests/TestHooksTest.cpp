@@ -39,3 +39,13 @@ TEST(TestHooks, QueuedAnswersAreCountedTakenAndDropped) {
 }
 
 }  // namespace
+
+TEST(TestHooks, HeldKeysAreReportedByTheKeyStateUntilLetGo) {
+  WinInitialize(0);
+  EXPECT_EQ(WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000, 0);
+  pmtest::HoldKeys(KC_CTRL);
+  EXPECT_NE(WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000, 0);
+  EXPECT_EQ(WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000, 0);
+  pmtest::HoldKeys(0);
+  EXPECT_EQ(WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000, 0);
+}

@@ -189,6 +189,17 @@ TEST_F(WindowSystemTest, FontsByNameAndColoursAreInherited) {
     EXPECT_GT(du.cx, 0) << c.name;
     EXPECT_GT(du.cy, 0) << c.name;
   }
+  // A face installed under the name given (as the font dialog offers them) is drawn as it is.
+  const QString desktop = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+  for (const QString& family : QFontDatabase::families()) {
+    if (family == desktop || QFontDatabase::isFixedPitch(family) || family.contains("Mono"))
+      continue;
+    const std::string name = "11." + family.toStdString();
+    WinSetPresParam(hwnd, PP_FONTNAMESIZE, static_cast<ULONG>(name.size() + 1), name.c_str());
+    EXPECT_EQ(pmtest::WidgetOf(child)->font().family(), family) << name;
+    EXPECT_EQ(pmtest::WidgetOf(child)->font().pointSize(), 11);
+    break;
+  }
   ULONG grey = 0xCCCCCC, got = 0;
   WinSetPresParam(child, PP_BACKGROUNDCOLOR, 4, &grey);
   EXPECT_EQ(WinQueryPresParam(child, PP_BACKGROUNDCOLOR, 0, nullptr, 4, &got, 0), 4u);

@@ -3,6 +3,8 @@
 // button and container properties, the file dialog's answers, the font enumeration.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QWidget>
@@ -292,6 +294,7 @@ TEST_F(KitTest, FontsAreEnumeratedAsFontTexts) {
   int n = GuiFontCount();
   ASSERT_GT(n, 0);
   std::string lastFace;
+  std::set<std::string> faces;
   for (int i = 0; i < n; ++i) {
     std::string f = GuiEnumFonts(i).c_str();
     auto dot = f.find('.');
@@ -301,7 +304,10 @@ TEST_F(KitTest, FontsAreEnumeratedAsFontTexts) {
     EXPECT_FALSE(face.empty()) << f;
     EXPECT_LE(lastFace, face) << "faces ascend";
     lastFace = face;
+    faces.insert(face);
   }
+  // The faces the suite's fonts name are offered too: a font dialog opened on "8.Helv" finds it.
+  for (const char* suite : {"Helv", "Courier", "System Proportional", "System VIO"}) EXPECT_EQ(faces.count(suite), 1u) << suite;
   EXPECT_TRUE(GuiEnumFonts(n).IsNull());
   EXPECT_TRUE(GuiEnumFonts(-1).IsNull());
 }
