@@ -2,7 +2,7 @@
 // installation directory (the account types, the card folder, the flags) and writes each as
 // an ICO file holding a 32x32 and a 16x16 picture. A host tool of the build only.
 //
-//   mkicons <output directory>
+//   mkicons [--flags] <output directory>   --flags adds the flags "1.ico" to "3.ico"
 //   mkicons --pointers <directory>   the account types' pointers 1000 to 1005 of the resource
 //                                    module as 32x32 PNG files (kept in resources/icons/)
 //
@@ -236,9 +236,10 @@ bool WriteIcon(const QString& dir, const char* name, const Draw& draw) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool pointers = argc == 3 && QString::fromLocal8Bit(argv[1]) == "--pointers";
-  if (argc != 2 && !pointers) {
-    std::fprintf(stderr, "usage: mkicons [--pointers] <output directory>\n");
+  const QString option = argc == 3 ? QString::fromLocal8Bit(argv[1]) : QString();
+  const bool pointers = option == "--pointers", flags = option == "--flags";
+  if (argc != 2 && !pointers && !flags) {
+    std::fprintf(stderr, "usage: mkicons [--flags | --pointers] <output directory>\n");
     return 2;
   }
   const char* target = argv[argc - 1];
@@ -263,7 +264,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  const std::vector<Icon> icons = {
+  std::vector<Icon> icons = {
       {"bank.ico", Bank},
       {"credit.ico", Credit},
       {"cash.ico", Cash},
@@ -272,10 +273,12 @@ int main(int argc, char** argv) {
       {"invest.ico", Investment},
       {"qdfold0.ico", [](QPainter& p, bool s) { Folder(p, s, false); }},
       {"qdfold1.ico", [](QPainter& p, bool s) { Folder(p, s, true); }},
-      {"1.ico", [](QPainter& p, bool s) { Flag(p, s, QColor(220, 30, 30)); }},
-      {"2.ico", [](QPainter& p, bool s) { Flag(p, s, QColor(40, 170, 50)); }},
-      {"3.ico", [](QPainter& p, bool s) { Flag(p, s, QColor(40, 90, 220)); }},
   };
+  if (flags) {
+    icons.push_back({"1.ico", [](QPainter& p, bool s) { Flag(p, s, QColor(220, 30, 30)); }});
+    icons.push_back({"2.ico", [](QPainter& p, bool s) { Flag(p, s, QColor(40, 170, 50)); }});
+    icons.push_back({"3.ico", [](QPainter& p, bool s) { Flag(p, s, QColor(40, 90, 220)); }});
+  }
   for (const Icon& icon : icons) {
     if (!WriteIcon(dir, icon.name, icon.draw)) {
       std::fprintf(stderr, "mkicons: cannot write %s/%s\n", target, icon.name);

@@ -18,12 +18,11 @@
 
 namespace {
 
-// The account types' icons (budgets, transfers, the desk, the repair's tree), the card
-// folder closed and open, and the flags the installer ships.
+// The account types' icons (budgets, transfers, the desk, the repair's tree) and the card
+// folder closed and open.
 const std::vector<std::string> kLoaded = {"Icons\\bank.ico",  "Icons\\credit.ico", "Icons\\cash.ico",
                                           "Icons\\asset.ico", "Icons\\liabil.ico", "Icons\\invest.ico",
-                                          "Icons\\qdfold0.ico", "Icons\\qdfold1.ico", "Icons\\1.ico",
-                                          "Icons\\2.ico",     "Icons\\3.ico"};
+                                          "Icons\\qdfold0.ico", "Icons\\qdfold1.ico"};
 
 std::string LocalName(std::string name) {
   for (char& c : name)
