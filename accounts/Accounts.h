@@ -50,6 +50,7 @@ struct AccountsState {
   std::int32_t OpeningRecord = 0;
   HWND NotebookWindow = 0;
   String decimalSeparator = "";
+  bool startEnded = false;      // the start ended the program: the frame is never shown
 };
 AccountsState& Accounts();
 

@@ -38,6 +38,23 @@ BOOL FramePreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* res
   }
 }
 
+bool InNotebook(HWND w) {
+  for (; w; w = WinQueryWindow(w, QW_PARENT))
+    if (w == Accounts().NotebookWindow) return true;
+  return false;
+}
+
+// The page on top gets the focus, the basic data page in its name field.
+void FocusTopPage() {
+  const HWND book = Accounts().NotebookWindow;
+  if (!book) return;
+  const ULONG top = static_cast<ULONG>(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0)));
+  const HWND page = top ? static_cast<HWND>(WinSendMsg(book, BKM_QUERYPAGEWINDOWHWND, static_cast<MPARAM>(top), 0)) : 0;
+  if (!page) return;
+  const HWND name = WinWindowFromID(page, kName);
+  WinSetFocus(HWND_DESKTOP, page == BasicPage().Handle() && name ? name : page);
+}
+
 }  // namespace
 
 AccountsState& Accounts() {
@@ -110,6 +127,10 @@ MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2);
       FrameSize();
       break;
+    case WM_ACTIVATE:
+      // The frame itself takes no typing: coming up it hands the focus to the page on top.
+      if (SHORT1FROMMP(mp1) && !InNotebook(WinQueryFocus(HWND_DESKTOP))) FocusTopPage();
+      break;
     case WM_COMMAND: return 0;
     case GUI_CREATE:
       AccountCreateEdit();
@@ -144,7 +165,7 @@ int AccountsMain(int argc, char** argv) {
   _WINDOW& frame = MainFrame();
   frame.Set(nullptr, kMainFrame, "Frame", FrameProc);
   if (frame.Load(GuiDesktopWindow())) {
-    frame.Process();
+    if (!Accounts().startEnded) frame.Process();
     frame.Unload();
   } else {
     GuiMainWindowError();

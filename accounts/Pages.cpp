@@ -59,10 +59,27 @@ void TextLimits() {
   LimitPage().Control(kCreditLimit)->SetLimit(32);
 }
 
-// A field that takes the focus is selected whole, so that typing replaces it.
+constexpr ULONG kSelectAgain = WM_USER + 0x60;  // mp1 the field's id
+
+// A field that takes the focus is selected whole, so that typing replaces it. A click that
+// gave the focus puts the cursor where it landed after this: the selection is made once more
+// when the click has been handled.
 void FieldSelectAll(_WINDOW& page, USHORT id) {
   _WINDOW* field = page.Control(id);
   field->SetSelection(0, static_cast<SHORT>(field->GetText().str().size()));
+  WinPostMsg(page.Handle(), kSelectAgain, static_cast<MPARAM>(id), 0);
+}
+
+// The click's release would undo a selection made before it: while the button is down the
+// selection waits.
+void SelectAgain(_WINDOW& page, USHORT id) {
+  const HWND field = WinWindowFromID(page.Handle(), id);
+  if (!field || WinQueryFocus(HWND_DESKTOP) != field) return;
+  if (WinGetKeyState(HWND_DESKTOP, VK_BUTTON1) & 0x8000) {
+    WinPostMsg(page.Handle(), kSelectAgain, static_cast<MPARAM>(id), 0);
+    return;
+  }
+  page.Control(id)->SetSelection(0, static_cast<SHORT>(page.Control(id)->GetText().str().size()));
 }
 
 void DateKey(bool up) {
@@ -135,8 +152,10 @@ bool Guarded(ULONG msg, F&& f) {
 void BasicControl(USHORT id, USHORT code) {
   if (code == EN_CHANGE && id == kName) NameChange();
   else if (code == EN_CHANGE && id == kRate2) Rate2Change();
-  else if (code == EN_SETFOCUS && (id == kName || id == kDescription || id == kStartBalance || id == kRate1 ||
-                                   id == kRate2 || id == kMinBalance))
+  // The date field is selected too: it is full, so that a date typed into it would be
+  // refused and the shown one saved.
+  else if (code == EN_SETFOCUS && (id == kName || id == kDescription || id == kDate || id == kStartBalance ||
+                                   id == kRate1 || id == kRate2 || id == kMinBalance))
     FieldSelectAll(BasicPage(), id);
   else if (code == EN_KILLFOCUS && id == kStartBalance) AmountReformat(kStartBalance, 1);
   else if (code == EN_KILLFOCUS && id == kMinBalance) AmountReformat(kMinBalance, 0);
@@ -231,7 +250,7 @@ void PagesLabel() {
   Label(limit, kLimitGroup, AccountsText(623));
   Label(limit, kLimitLabel, TildeIt(658, &used) + ":");
   Label(limit, kLimitText, AccountsText(659));
-  Label(limit, kChequeGroup, AccountsText(150));
+  Label(limit, kChequeGroup, ChequeNumberingText());
   Label(limit, kByCard, TildeIt(151, &used));
   Label(limit, kByAccount, TildeIt(191, &used));
   used = "";
@@ -281,6 +300,7 @@ void AmountReformat(USHORT id, short sign) {
 MRESULT BasicPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (BasicPagePreDispatch(hwnd, msg, mp1, mp2)) return 0;
   switch (msg) {
+    case kSelectAgain: SelectAgain(BasicPage(), SHORT1FROMMP(mp1)); return 0;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case kDateButton: DateButtonClick(); break;
@@ -327,6 +347,7 @@ MRESULT TypePageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT LimitPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
+    case kSelectAgain: SelectAgain(LimitPage(), SHORT1FROMMP(mp1)); return 0;
     case WM_HELP: {
       const USHORT focus = FocusIdIn(hwnd);
       HelpShow(focus == kCreditLimit ? 1250 : (focus == kByCard || focus == kByAccount) ? 1251 : 1249);

@@ -82,13 +82,19 @@ std::int16_t AccountSave() {
   const ULONG answer = Ask(question, MB_YESNOCANCEL | MB_QUERY);
   if (answer == MBID_NO) return Closing(true);
   if (answer == MBID_CANCEL) return 0;
-  // A date that cannot be stored would cost the new account (or leave an edited one without
-  // its opening record) after the question was answered: it is asked for instead.
+  // A date that cannot be stored would cost a new account, or an edited one its notice to
+  // the desk, after the question was answered: it is asked for instead. An account that has
+  // no opening record (one the converter made) keeps without one when no date is given.
   std::int16_t year = 0, month = 0, day = 0;
-  if (s.ImportFlag == 0 && !DateOfField(&year, &month, &day)) {
-    Ask(AccountsText(kTextNoDate), MB_OK | MB_ERROR);
-    WinSetFocus(HWND_DESKTOP, WinWindowFromID(BasicPage().Handle(), kDate));
-    return 0;
+  bool opening = s.ImportFlag == 0;
+  if (opening && !DateOfField(&year, &month, &day)) {
+    if (s.EditAccount > 0 && s.OpeningRecord <= 0) {
+      opening = false;
+    } else {
+      Ask(AccountsText(kTextNoDate), MB_OK | MB_ERROR);
+      WinSetFocus(HWND_DESKTOP, WinWindowFromID(BasicPage().Handle(), kDate));
+      return 0;
+    }
   }
   // 3. The account record.
   ProfileCache cache = 0;
@@ -108,7 +114,7 @@ std::int16_t AccountSave() {
   }
   const short number = account.hAccount;
   // 4. The opening record and the account's totals.
-  if (s.ImportFlag == 0) {
+  if (opening) {
     short file = 0;
     AInfo info{};
     if (RecordOpenFile(&file, &info, &cache, s.EditFolder, number) != 0) {

@@ -21,13 +21,18 @@ namespace {
 
 constexpr LONG kHelpRoom = 50;
 
+void EndStart(int code) {
+  Accounts().startEnded = true;
+  GuiExitApp(code);
+}
+
 // The language module holds every text the editor shows: without it the start ends.
 bool LanguageModulePresent() {
   if (FileExists(kLanguageModuleName)) return true;
   errorlog(String("File not found : ") + kLanguageModuleName);
   const String text = String("File not found: ") + kLanguageModuleName + "\n\nPlease verify installation.\n";
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
-  GuiExitApp(1);
+  EndStart(1);
   return false;
 }
 
@@ -68,6 +73,27 @@ void PageTurnTo(HWND page) {
     }
     id = static_cast<ULONG>(WinSendMsg(book, BKM_QUERYPAGEID, static_cast<MPARAM>(id), MPFROM2SHORT(BKA_NEXT, 0)));
   }
+}
+
+// The entry fields take the height of their font, their top edges staying where they were.
+void FieldsFitFont() {
+  const HWND name = WinWindowFromID(BasicPage().Handle(), kName);
+  HPS hps = name ? WinGetPS(name) : 0;
+  if (!hps) return;
+  FONTMETRICS fm;
+  GpiQueryFontMetrics(hps, sizeof fm, &fm);
+  WinReleasePS(hps);
+  const LONG height = fm.lMaxBaselineExt + 6;
+  SWP current;
+  if (!WinQueryWindowPos(name, &current) || current.cy == height) return;
+  auto fit = [&](HWND field) {
+    SWP swp;
+    if (field && WinQueryWindowPos(field, &swp))
+      WinSetWindowPos(field, 0, swp.x, swp.y + current.cy - height, swp.cx, height, SWP_MOVE | SWP_SIZE);
+  };
+  for (USHORT id : {kCardName, kName, kDescription, kDate, kStartBalance, kRate1, kRate2, kMinBalance})
+    fit(WinWindowFromID(BasicPage().Handle(), id));
+  fit(WinWindowFromID(LimitPage().Handle(), kCreditLimit));
 }
 
 String Title(const String& name) {
@@ -120,7 +146,7 @@ void AccountCreateEdit() {
   s.OpeningRecord = 0;
   // 4. Without a card there is nothing to edit.
   if (s.EditFolder < 1) {
-    GuiExitApp(0);
+    EndStart(0);
     return;
   }
   if (!LanguageModulePresent()) return;
@@ -143,6 +169,8 @@ void AccountCreateEdit() {
   // 8. Title and Help button.
   MainFrame().SetText(Title(""));
   WinSetDlgItemText(MainFrame().Handle(), kHelpButton, AccountsText(51).c_str());
+  // 9.
+  FieldsFitFont();
   // 10. The national decimal separator shown beside the rates.
   String separator[1] = {String("")};
   if (PrfGetString(static_cast<HINI>(-1), "PM_National", "sDecimal", separator, 1) != 0) separator[0] = "";
@@ -168,13 +196,13 @@ void AccountCreateEdit() {
       WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), AccountsText(90).c_str(), "Quondar", 0,
                     MB_OK | MB_ERROR | MB_MOVEABLE);
       AccountsUnloadPages();
-      GuiExitApp(0);
+      EndStart(0);
       return;
     }
     if (RecordOpenFile(&file, &info, &cache, s.EditFolder, s.EditAccount) != 0) {
       CloseStartFiles(&cache, file > 0 ? file : 0);
       AccountsUnloadPages();
-      GuiExitApp(0);
+      EndStart(0);
       return;
     }
     opening.hAccount = s.EditAccount;

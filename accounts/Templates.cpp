@@ -6,8 +6,9 @@
 namespace {
 
 constexpr ULONG kField = ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP;
-constexpr ULONG kLabel = SS_TEXT | DT_LEFT | DT_VCENTER;
-constexpr ULONG kIconButton = BS_NOPOINTERFOCUS | WS_TABSTOP;
+constexpr ULONG kLabel = SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC;
+constexpr ULONG kIconButton = WS_TABSTOP;
+constexpr ULONG kIconButtonNoFocus = PBS_NOPOINTERFOCUS | WS_TABSTOP;  // a click leaves the focus in its field
 constexpr ULONG kTypeButton = PBS_TWOSTATE | WS_TABSTOP;
 constexpr ULONG kWrapped = SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK;
 
@@ -28,10 +29,10 @@ const DLGTEMPLATE kBasic{
         {WC_ENTRYFIELD, kName, "", 72, 122, 116, 8, kField | WS_GROUP},
         {WC_STATIC, kDescLabel, "~Description:", 10, 108, 58, 8, kLabel},
         {WC_ENTRYFIELD, kDescription, "", 72, 108, 98, 8, kField},
-        {GUI_PICBUTTON, kLongDescButton, "", 174, 105, 14, 13, kIconButton, nullptr, kIconDescription},
+        {GUI_PICBUTTON, kLongDescButton, "", 174, 105, 14, 13, kIconButtonNoFocus, nullptr, kIconDescription},
         {WC_STATIC, kDateLabel, "Date (138)", 10, 94, 58, 8, kLabel},
         {WC_ENTRYFIELD, kDate, "", 72, 94, 56, 8, kField},
-        {GUI_PICBUTTON, kDateButton, "", 132, 91, 14, 13, kIconButton, nullptr, kIconCalendar},
+        {GUI_PICBUTTON, kDateButton, "", 132, 91, 14, 13, kIconButtonNoFocus, nullptr, kIconCalendar},
         {WC_STATIC, kStartLabel, "~Starting:", 10, 80, 58, 8, kLabel},
         {WC_ENTRYFIELD, kStartBalance, "", 72, 80, 80, 8, kField},
         {GUI_PICBUTTON, kCalcButton, "", 156, 77, 14, 13, kIconButton, nullptr, kIconCalculator},

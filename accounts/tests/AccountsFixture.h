@@ -72,11 +72,17 @@ class AccountsFixture : public ::testing::Test {
     std::filesystem::create_directory(home_.file("folio.0"));
     std::filesystem::create_directory(home_.file("folio.1"));
     SetNational(false);
+    // The log is switched on before the first line of the process asks whether it is.
+    HINI settings = PrfOpen(kSettingsProfile);
+    const short one = 1;
+    PrfPutStruct(settings, "Debug", "Debug", &one, 2, 1);
+    PrfClose(settings);
     GuiInitApp("qdaccounts", "QD [Account Management]");
     GuiInitWindows();
     pmtest::EnableTestMode();
     Accounts() = AccountsState{};
     AccountsClassesRegister();
+    GuiInitDLLs();  // as the program starts (a test that ran the program ended them)
     _FOLDER folder;
     folder.szFolder = "Household";
     ProfileCache folders = 0;

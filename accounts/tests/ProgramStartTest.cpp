@@ -28,44 +28,68 @@ TEST(AccountsProgram, WithoutACardItEndsWithZeroAndWritesNothing) {
   EXPECT_EQ(Listing(home.install()), before) << "nothing is written into the installation";
 }
 
+// The program's end is final in a process, so these starts run in a process of their own.
+std::vector<std::string> Probe(const std::vector<std::string>& args) {
+  testing_support::ChildProcess editor(testing_support::TestProgram("accounts_probe"), args);
+  std::vector<std::string> lines;
+  for (std::string l = editor.readLine(); !l.empty(); l = editor.readLine()) lines.push_back(l);
+  editor.wait();
+  return lines;
+}
+
+void DebugOn() {
+  HINI h = PrfOpen(kSettingsProfile);
+  short one = 1;
+  PrfPutStruct(h, "Debug", "Debug", &one, 2, 1);
+  PrfClose(h);
+}
+
 TEST(AccountsProgram, WithoutTheLanguageModuleItSaysSoLogsAndEndsWithOne) {
   testing_support::TempHome home(true);
   std::filesystem::remove(home.file("qd_str.dll"));
-  {
-    HINI h = PrfOpen(kSettingsProfile);
-    short one = 1;
-    PrfPutStruct(h, "Debug", "Debug", &one, 2, 1);
-    PrfClose(h);
-  }
-  pmtest::ClearMessageBoxes();
-  pmtest::EnableTestMode();
-  std::string a0 = "qdaccounts", a1 = "1", a2 = "0", a3 = "0", a4 = "0";
-  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data()};
-  EXPECT_EQ(AccountsMain(5, argv), 1);
-  const auto boxes = pmtest::MessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "File not found: qd_str.dll\n\nPlease verify installation.\n");
-  EXPECT_EQ(boxes[0].title, "Quondar");
-  EXPECT_EQ(boxes[0].style & MB_ERROR, MB_ERROR);
+  DebugOn();
+  EXPECT_EQ(Probe({"1", "0", "0", "0"}), (std::vector<std::string>{
+                                             "box Quondar|File not found: qd_str.dll||Please verify installation.|",
+                                             "exit 1"}));
   const std::string log = testing_support::ReadFileBytes(home.file("qderror.log"));
   EXPECT_NE(log.find("File not found : qd_str.dll"), std::string::npos) << log;
 }
 
-class AccountsStart : public AccountsFixture {};
-
-TEST_F(AccountsStart, AnAccountThatCannotBeReadIsToldAndTheProgramEndsWithZero) {
-  pmtest::ClearMessageBoxes();
-  std::string a0 = "qdaccounts", a1 = "1", a2 = "7", a3 = "0", a4 = "0";
-  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data()};
-  GuiExitWindows();
-  EXPECT_EQ(AccountsMain(5, argv), 0);
-  GuiInitWindows();
-  const auto boxes = pmtest::MessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, StrFromTable(90).str());
-  EXPECT_EQ(boxes[0].title, "Quondar");
-  EXPECT_EQ(BasicPage().Handle(), 0u) << "the pages are unloaded";
+TEST(AccountsProgram, AnAccountThatCannotBeReadIsToldAndTheProgramEndsWithZero) {
+  testing_support::TempHome home(true);
+  std::filesystem::create_directory(home.file("folio.0"));
+  _FOLDER folder;
+  folder.szFolder = "Household";
+  ProfileCache folders = 0;
+  ASSERT_EQ(FolderWrite(&folders, &folder), kStoreOk);
+  PrfClose(static_cast<HINI>(folders));
+  EXPECT_EQ(Probe({"1", "7", "0", "0"}),
+            (std::vector<std::string>{"box Quondar|" + StrFromTable(90).str(), "exit 0"}));
 }
+
+// The program on its own: its frame is found by its task list title and closes on the close
+// that another program sends it.
+TEST(AccountsProgram, TheRunningEditorIsFoundByItsTitleAndEndsWhenClosed) {
+  testing_support::TempHome home(true);
+  std::filesystem::create_directory(home.file("folio.0"));
+  _FOLDER folder;
+  folder.szFolder = "Household";
+  ProfileCache folders = 0;
+  ASSERT_EQ(FolderWrite(&folders, &folder), kStoreOk);
+  PrfClose(static_cast<HINI>(folders));
+  GuiInitApp("qdaccounts_tests", "Tests");
+  GuiInitWindows();
+  testing_support::ChildProcess editor(testing_support::TestProgram("accounts_probe"), {"1", "0", "0", "0"});
+  const String title = String("QD [") + StrFromTable(654) + "]";
+  HWND frame = 0;
+  ASSERT_TRUE(pmtest::WaitFor([&] { return (frame = GetHWND(title)) != 0; }, 10000));
+  WinPostMsg(frame, WM_CLOSE, 0, 0);
+  EXPECT_EQ(editor.readLine(), "exit 0") << "a window without a name closes without a question";
+  EXPECT_EQ(editor.wait(), 0);
+  GuiExitWindows();
+}
+
+class AccountsStart : public AccountsFixture {};
 
 TEST_F(AccountsStart, ANewAccountStartsAsABankAccountDatedTheFirstOfJanuary) {
   GuiSetClock([] { return GuiDateTime(2026, 6, 15, 12); });
@@ -87,6 +111,7 @@ TEST_F(AccountsStart, ANewAccountStartsAsABankAccountDatedTheFirstOfJanuary) {
   EXPECT_EQ(list->GetItemText(0).str(), StrFromTable(438).str());
   EXPECT_EQ(list->Selection(), 0);
   for (USHORT id : {kDate, kDateButton, kStartBalance, kCalcButton}) EXPECT_TRUE(Enabled(BasicPage(), id)) << id;
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(BasicPage().Handle(), kName)) << "typing starts at the name";
   // The name field names the window as it is typed.
   Type(BasicPage(), kName, "  Savings ");
   EXPECT_EQ(MainFrame().GetText().str(), StrFromTable(906).str() + " - Savings");

@@ -199,6 +199,32 @@ TEST_F(AccountsSave, ADateThatCannotBeStoredIsAskedForAndNothingIsLost) {
   }
 }
 
+TEST_F(AccountsSave, AnAccountWithoutOpeningRecordIsRenamedWithoutOneWhenNoDateIsGiven) {
+  _ACCOUNT a;
+  a.szAccount = "Imported";
+  ProfileCache c = 0;
+  ASSERT_EQ(AccountWrite(&c, kCard, &a), 0);
+  PrfClose(static_cast<HINI>(c));
+  Listener desk(kDeskTitleText);
+  ASSERT_TRUE(desk.ready());
+  ASSERT_TRUE(Open(a.hAccount));
+  Type(BasicPage(), kName, "Renamed");
+  ASSERT_TRUE(Close(MBID_YES));
+  EXPECT_EQ(Stored(a.hAccount).szAccount.str(), "Renamed");
+  EXPECT_FALSE(FirstRecord(a.hAccount).found);
+  EXPECT_EQ(desk.Lines().size(), 1u) << "the desk is told";
+  // With a date it gets one, not cleared, with blank payee.
+  ASSERT_TRUE(Open(a.hAccount));
+  Type(BasicPage(), kDate, "04/01/2025");
+  Type(BasicPage(), kStartBalance, "10");
+  ASSERT_TRUE(Close(MBID_YES));
+  const Opening o = FirstRecord(a.hAccount);
+  ASSERT_TRUE(o.found);
+  EXPECT_EQ(o.amount, "1000");
+  EXPECT_EQ(o.payee, "");
+  EXPECT_EQ(o.cleared, 0);
+}
+
 TEST_F(AccountsSave, TheConvertersAccountGetsNoOpeningRecordAndBothProgramsAreTold) {
   Listener desk(kDeskTitleText), converter(803);
   ASSERT_TRUE(desk.ready());
