@@ -85,7 +85,7 @@ TEST_F(Tools, TheLedgerAreasButtonsShowTheirHintsAndTheTogglesNone) {
     PointerOver(WinWindowFromID(Frame.Handle(), id));
     EXPECT_EQ(Status(), hint) << id;
   }
-  for (USHORT id : {kHeadAmount, kHeadBalance, kHeadFlag, kToggleTax, kToggleDeleted, kToggleCleared, kToggleVoided}) {
+  for (USHORT id : {kHeadDeposits, kHeadPayments, kHeadBalance, kToggleTax, kToggleDeleted, kToggleCleared, kToggleVoided}) {
     PointerOver(WinWindowFromID(Frame.Handle(), id));
     EXPECT_EQ(Status(), hints.back().second) << id << " has no hint: the last one stays";
   }
