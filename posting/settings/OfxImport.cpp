@@ -118,8 +118,10 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
     } else if (tag == "MEMO") {
       RecSetText(w.t.rec.szMemo, String(value));
     } else if (tag == "/STMTTRN") {
-      if (!w.dated) refuse(w.dateLine ? w.dateLine : w.t.line, kBadDateText);
-      else if (!w.amounted) refuse(w.amountLine ? w.amountLine : w.t.line, w.amountReason);
+      // An end without its start is refused at the end's own line.
+      const int start = w.t.line ? w.t.line : line;
+      if (!w.dated) refuse(w.dateLine ? w.dateLine : start, kBadDateText);
+      else if (!w.amounted) refuse(w.amountLine ? w.amountLine : start, w.amountReason);
       else result.items.push_back(w.t);
       Reset(&w, line);
       inTransaction = false;
@@ -159,8 +161,9 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
     if (inValue) value += ' ';  // a line end inside a value
   }
   if (!tag.empty() && !inTag) process(tag, value, tagLine);
-  // A statement cut short: in the middle of a transaction or before its end.
-  if (result.error.IsNull() && (inTransaction || inTag || !ended)) refuse(lastLine, kCutText);
+  // A statement cut short: in the middle of a transaction or before its end (an empty file
+  // at its first line).
+  if (result.error.IsNull() && (inTransaction || inTag || !ended)) refuse(std::max(lastLine, 1), kCutText);
   if (!result.error.IsNull()) result.items.clear();
   return result;
 }

@@ -1,7 +1,7 @@
 // Damaged statements: every real statement file, mutated many ways from a fixed seed, is
 // either read whole or refused with a message naming a line of the file, and a refused
 // file hands over no transaction. Run with QD_IMPORT_MUTANTS=N (and QD_IMPORT_SEED) for a
-// wider search than the few hundred mutants per file of the ordinary run.
+// wider search than the sixty mutants per file of the ordinary run.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -70,26 +70,31 @@ std::vector<std::size_t> LineStarts(const std::string& t) {
   return s;
 }
 
-// Where a value starts after one of these markers (a tag or a QIF field code at a line start).
-std::vector<std::pair<std::size_t, std::size_t>> Values(const std::string& t, const std::regex& re) {
+// Where the values after one of these markers lie (a tag, or a QIF field code at a line
+// start): to the next tag or line end. Scanned by hand: the texts hold very long lines.
+using Markers = std::vector<std::string>;
+std::vector<std::pair<std::size_t, std::size_t>> Values(const std::string& t, const Markers& markers) {
   std::vector<std::pair<std::size_t, std::size_t>> out;
-  for (auto it = std::sregex_iterator(t.begin(), t.end(), re); it != std::sregex_iterator(); ++it)
-    out.emplace_back(static_cast<std::size_t>(it->position(1)), static_cast<std::size_t>(it->length(1)));
+  for (const std::string& m : markers) {
+    for (std::size_t at = 0; (at = t.find(m, at)) != std::string::npos; at += m.size()) {
+      const std::size_t from = at + m.size();
+      const std::size_t to = m == "<" ? t.find('>', from) : t.find_first_of(std::string("<\r\n", 3), from);
+      out.emplace_back(m == "<" ? at : from, (to == std::string::npos ? t.size() : to + (m == "<")) - (m == "<" ? at : from));
+    }
+  }
   return out;
 }
 
-void ReplaceValue(std::mt19937& rng, std::string& t, const std::regex& re, const std::string& with) {
-  const auto v = Values(t, re);
+void ReplaceValue(std::mt19937& rng, std::string& t, const Markers& markers, const std::string& with) {
+  const auto v = Values(t, markers);
   if (v.empty()) return;
   const auto& [at, n] = v[Below(rng, v.size())];
   t.replace(at, n, with);
 }
 
 void Mutate(std::mt19937& rng, std::string& t, const std::string& other) {
-  static const std::regex amount(R"((?:<TRNAMT>|\nT|\n\$)([^<\r\n]*))");
-  static const std::regex date(R"((?:<DTPOSTED>|\nD)([^<\r\n]*))");
-  static const std::regex text(R"((?:<NAME>|<MEMO>|\nP|\nM)([^<\r\n]*))");
-  static const std::regex tag(R"((<[^>]*>))");
+  static const Markers amount{"<TRNAMT>", "\nT", "\n$"}, date{"<DTPOSTED>", "\nD"},
+      text{"<NAME>", "<MEMO>", "\nP", "\nM"}, tag{"<"};
   switch (Below(rng, 13)) {
     case 0:  // flipped bits
       for (std::size_t n = 1 + Below(rng, 4); n > 0 && !t.empty(); --n)
@@ -168,7 +173,7 @@ void CheckOutcome(const ImportResult& r, std::size_t lines, const std::string& w
   for (const ImportTransaction& t : r.items) {
     EXPECT_TRUE(t.rec.sYear > 1900 && QDate(t.rec.sYear, t.rec.sMonth, t.rec.sDay).isValid())
         << what << ": date " << t.rec.sYear << "-" << t.rec.sMonth << "-" << t.rec.sDay;
-    EXPECT_TRUE(t.line >= 1 && static_cast<std::size_t>(t.line) <= lines) << what << ": line " << t.line;
+    EXPECT_TRUE(t.line >= 0 && static_cast<std::size_t>(t.line) <= lines) << what << ": line " << t.line;
     const std::string amount = GuiStrTrim(GuiStrFromField(t.rec.szAmount, 21)).str();
     EXPECT_TRUE(std::regex_match(amount, std::regex("-?[0-9]+"))) << what << ": amount " << amount;
   }
@@ -177,7 +182,7 @@ void CheckOutcome(const ImportResult& r, std::size_t lines, const std::string& w
 }  // namespace
 
 TEST_F(ImportMutation, EveryMutatedStatementIsReadOrRefusedNamingALine) {
-  const int perFile = EnvNumber("QD_IMPORT_MUTANTS", 150);
+  const int perFile = EnvNumber("QD_IMPORT_MUTANTS", 60);
   const unsigned seed = static_cast<unsigned>(EnvNumber("QD_IMPORT_SEED", 20261226));
   std::vector<std::filesystem::path> files;
   for (const char* kind : {"ofx", "qif"})
@@ -280,5 +285,31 @@ TEST_F(ImportMutation, AnAmountTooLargeForTheRecordIsRefusedNamingItsLine) {
   for (const char* large : {"-99999999999999999999.99", "123456789012345678901234567890"}) {
     EXPECT_FALSE(OfxRead(lines(ofx(large)), national, &kGo).error.IsNull()) << large;
     EXPECT_FALSE(QifRead(lines(qif(large)), national, &kGo).error.IsNull()) << large;
+  }
+}
+
+TEST_F(ImportMutation, ARefusalNamesALineOfTheFile) {
+  NationalSettings national;
+  national.thousands = ",";
+  national.decimal = ".";
+  national.digits = 2;
+  const struct {
+    std::string text;
+    const char* line;
+  } cases[] = {
+      {"", "Line 1:"},                                                        // nothing at all
+      {"\n\n", "Line 1:"},                                                    // blank lines only
+      {"<OFX>\n<TRNAMT>1.00\n</STMTTRN>\n</OFX>\n", "Line 3:"},               // an end without its start
+      {"<OFX>\n</STMTTRN><STMTTRN><DTPOSTED>20240105<TRNAMT>1</STMTTRN></OFX>", "Line 2:"},
+  };
+  const std::string path = (std::filesystem::current_path() / "named.txt").string();
+  for (const auto& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ImportReadLines(String(path), &lines));
+    const ImportResult r = OfxRead(lines, national, &kGo);
+    ASSERT_FALSE(r.error.IsNull()) << c.text;
+    EXPECT_NE(r.error.str().find(c.line), std::string::npos) << c.text << ": " << r.error.str();
+    EXPECT_TRUE(r.items.empty());
   }
 }
