@@ -313,3 +313,30 @@ TEST_F(ImportMutation, ARefusalNamesALineOfTheFile) {
     EXPECT_TRUE(r.items.empty());
   }
 }
+
+TEST_F(ImportMutation, EveryLineEndGivesTheSameStatementAndLines) {
+  NationalSettings national;
+  national.thousands = ",";
+  national.decimal = ".";
+  national.digits = 2;
+  const std::string path = (std::filesystem::current_path() / "ends.txt").string();
+  for (const char* name : {"qif/bank-mdy.qif", "ofx/checking.ofx"}) {
+    std::string lf = ReadAll(std::string(QD_SAMPLES_DIR) + "/" + name);
+    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+    std::string cr = lf, crlf;
+    std::replace(cr.begin(), cr.end(), '\n', '\r');
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::vector<std::vector<std::string>> read;
+    for (const std::string* text : {&lf, &cr, &crlf}) {
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << *text;
+      read.emplace_back();
+      ASSERT_TRUE(ImportReadLines(String(path), &read.back()));
+    }
+    EXPECT_EQ(read[1], read[0]) << name << " with CR alone";
+    EXPECT_EQ(read[2], read[0]) << name << " with CR LF";
+    const bool qif = std::string(name).starts_with("qif");
+    const ImportResult r = qif ? QifRead(read[1], national, &kGo) : OfxRead(read[1], national, &kGo);
+    EXPECT_TRUE(r.error.IsNull()) << r.error.str();
+    EXPECT_EQ(r.items.size(), qif ? 7u : 3u) << name;
+  }
+}
