@@ -211,8 +211,15 @@ class DamagedSet : public ::testing::Test {
              isamlow::GetI32(reinterpret_cast<const std::byte*>(&before.at("9.STA")[at])) != 0;
     };
     const bool repaired = stateField(8) || stateField(16);
+    // An index of the older entry layout is converted at the open, and one opened with
+    // duplicates gets their flag: a header saying either is rewritten by design.
+    auto rewrites = [](const std::string& n, const std::string& bytes) {
+      return bytes.size() >= 21 && bytes[0] == 'I' &&
+             (static_cast<unsigned char>(bytes[19]) < isamlow::IndexHeader::kCurrentVersion ||
+              (n.find(".AI") != std::string::npos && (bytes[20] & isamlow::IndexHeader::kDuplicates) == 0));
+    };
     for (const auto& [n, bytes] : before)
-      if (n != "9.STA" && (!repaired || n == "9.DTA"))
+      if (n != "9.STA" && (!repaired || n == "9.DTA") && !rewrites(n, bytes))
         EXPECT_TRUE(opened.count(n) && opened.at(n) == bytes) << what << ": the open changed " << n;
     const int bound = 4 * kRecords + 64;
     std::vector<std::int16_t> numbers{set};
@@ -302,4 +309,14 @@ TEST_F(DamagedSet, ACompactionPageThatFitsNoPassLeavesTheDataFileAlone) {
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kRecords - (kRecords - 3) / 11 - 1));
     CLOSEINDEXFILE(set);
   }
+}
+
+TEST_F(DamagedSet, TheTreeCheckerReportsAFreeChainBeyondTheFileEnd) {
+  // The header counts nodes the cut file no longer holds, and its free chain starts there.
+  std::string index = pristine_.at("9.IDX");
+  const std::int32_t nodes = static_cast<std::int32_t>(index.size() / 512) - 1;
+  Put32(index, 5, nodes + 40);
+  Put32(index, 1, nodes + 30);
+  std::ofstream(home_.file("cut.IDX"), std::ios::binary | std::ios::trunc) << index;
+  EXPECT_EQ(isam_testing::CheckTree(home_.file("cut.IDX")).error, "free chain leaves the file");
 }
