@@ -65,9 +65,11 @@ bool PassFits(const CompactProgress& c, DataHandle* data) {
   if (ERRCOD() != 0 || data->lSlotSize <= 0 || GETDFL(data, &bytes) != 0) return false;
   const std::int64_t slots = static_cast<std::int64_t>(bytes / static_cast<std::uint64_t>(data->lSlotSize)) - 1;
   const std::int64_t kept = static_cast<std::int64_t>(c.limit) - c.freeCount;
+  // The file is cut, and its header written, only once every slot has been passed.
+  const bool passed = c.next == static_cast<std::int64_t>(c.limit) + 1;
   return c.next >= 1 && c.freeCount >= 0 && c.freeCount < c.next && c.next <= static_cast<std::int64_t>(c.limit) + 1 &&
-         c.limit <= c.held && (c.held == slots || kept == slots) &&
-         (c.limit == std::min<std::int64_t>(highest, c.held) || highest == kept);
+         c.limit <= c.held && (c.held == slots || (passed && kept == slots)) &&
+         (c.limit == std::min<std::int64_t>(highest, c.held) || (passed && highest == kept));
 }
 
 // The set as the data file says it is: an interrupted compaction carried on, every index

@@ -288,6 +288,7 @@ TEST_F(DamagedSet, ACompactionPageThatFitsNoPassLeavesTheDataFileAlone) {
       {2, -1000, slots, slots},              // would write far beyond the file's end
       {1, 0, 2147483647, 2147483647},        // would walk two thousand million slots
       {5, 4, slots, slots + 7},              // begun over a longer file than this one
+      {2, 1, slots + 1, 2147483647},         // a finished pass cut to this file, yet not at its end
   };
   for (const Case& c : cases) {
     Files damaged = pristine_;
