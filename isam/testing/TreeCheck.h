@@ -61,7 +61,7 @@ class TreeChecker {
     }
     if (static_cast<std::int32_t>(seen_.size()) != rep.header.highest)
       return fail(rep, "nodes neither live nor free: " +
-                           std::to_string(rep.header.highest - static_cast<int>(seen_.size())));
+                           std::to_string(static_cast<std::int64_t>(rep.header.highest) - static_cast<std::int64_t>(seen_.size())));
     return rep;
   }
 
