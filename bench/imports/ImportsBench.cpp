@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < g_figures.thousands.size(); ++i)
     std::printf("lines %5zu-%5zu %10.1f ms  %8.3f ms per transaction\n", i * 1000 + 1, (i + 1) * 1000,
                 g_figures.thousands[i], g_figures.thousands[i] / 1000.0);
+  if (g_figures.thousands.size() >= 2)
+    std::printf("last thousand / first thousand: %.2f\n", g_figures.thousands.back() / g_figures.thousands.front());
   std::printf("import %10.1f ms  %8.3f ms per transaction\n", g_figures.importMs, g_figures.importMs / kTransactions);
   std::printf("save   %10.1f ms  %8.3f ms per transaction\n", g_figures.saveMs, g_figures.saveMs / kTransactions);
   std::printf("cancel of a %d-transaction import: stopped after %10.1f ms\n", kLong, g_figures.stopMs);

@@ -3,12 +3,15 @@
 // list, drawing off, the window never shown), each beside SQLite's walk of the same records,
 // newest first, decoded, in the same run. Counters: microseconds per record and, for the
 // year page, the bytes of memory each loaded line takes (the line, its list item and handle).
+// A year page's time runs from the start of its load to the loader's end; emptying the page
+// loaded before is not part of it. The last lines print the ratios to SQLite's walk.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -33,6 +36,15 @@ short g_account = 0;
 sqlite3* g_db = nullptr;
 std::vector<std::string> g_args;
 std::vector<char*> g_argv;
+
+// Milliseconds per run of each benchmark, for the ratios printed at the end.
+struct Figures {
+  double page = 0, sqliteYear = 0, storeYear = 0, whole = 0, sqliteWhole = 0;
+} g_ms;
+double MsPerRun(const benchmark::State& state, std::chrono::steady_clock::duration spent) {
+  return std::chrono::duration<double, std::milli>(spent).count() / static_cast<double>(state.iterations());
+}
+using Clock = std::chrono::steady_clock;
 
 void Setup() {
   if (g_home) return;
@@ -143,15 +155,23 @@ void BM_LedgerYearPage(benchmark::State& state) {
   Setup();
   const short year = kFirstYear + kYears - 1;
   double bytes = 0;
+  Clock::duration spent{};
   for (auto _ : state) {
+    state.PauseTiming();
     for (const PageOnShow& p : LedgerPages())
       if (p.page->sYear == year) LedgerListEmpty(ListOf(p.page));
     pmtest::ProcessEvents(0);
     const std::size_t before = mallinfo2().uordblks;
+    state.ResumeTiming();
+    const auto start = Clock::now();
     LoadYear(year);
+    spent += Clock::now() - start;
+    state.PauseTiming();
     const std::size_t after = mallinfo2().uordblks;
     bytes = (static_cast<double>(after) - static_cast<double>(before)) / kPerYear;
+    state.ResumeTiming();
   }
+  g_ms.page = MsPerRun(state, spent);
   PageOnShow p;
   LedgerPageOnShow(&p);
   state.counters["lines"] = static_cast<double>(WinSendMsg(ListOf(p.page), LM_QUERYITEMCOUNT, 0, 0));
@@ -161,12 +181,15 @@ void BM_LedgerYearPage(benchmark::State& state) {
 }
 void BM_SqliteYearWalk(benchmark::State& state) {
   Setup();
+  const auto start = Clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(SqliteWalk(kFirstYear + kYears - 1));
+  g_ms.sqliteYear = MsPerRun(state, Clock::now() - start);
   state.counters["us_per_record"] = benchmark::Counter(kPerYear * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 // The record store's own walk of the year, newest first: the part of the load that reading takes.
 void BM_StoreYearWalk(benchmark::State& state) {
   Setup();
+  const auto start = Clock::now();
   for (auto _ : state) {
     short file = 0;
     AInfo info{};
@@ -182,19 +205,24 @@ void BM_StoreYearWalk(benchmark::State& state) {
     CLOSEINDEXFILE(file);
     PrfClose(static_cast<HINI>(cache));
   }
+  g_ms.storeYear = MsPerRun(state, Clock::now() - start);
   state.counters["us_per_record"] = benchmark::Counter(kPerYear * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_LedgerWholeAccount(benchmark::State& state) {
   Setup();
+  const auto start = Clock::now();
   for (auto _ : state)
     for (int y = 0; y < kYears; ++y) LoadYear(static_cast<short>(kFirstYear + y));
+  g_ms.whole = MsPerRun(state, Clock::now() - start);
   state.counters["us_per_record"] = benchmark::Counter(static_cast<double>(kPerYear) * kYears * state.iterations(),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 void BM_SqliteWholeWalk(benchmark::State& state) {
   Setup();
+  const auto start = Clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(SqliteWalk(0));
+  g_ms.sqliteWhole = MsPerRun(state, Clock::now() - start);
   state.counters["us_per_record"] = benchmark::Counter(static_cast<double>(kPerYear) * kYears * state.iterations(),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -207,4 +235,18 @@ BENCHMARK(BM_SqliteWholeWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("\nyear page of %d records: %.1f ms (%.2f us a record); SQLite's walk %.1f ms, ratio %.2f;"
+              " the record store's walk %.1f ms, ratio %.2f\n",
+              kPerYear, g_ms.page, g_ms.page * 1000 / kPerYear, g_ms.sqliteYear, ratio(g_ms.page, g_ms.sqliteYear),
+              g_ms.storeYear, ratio(g_ms.page, g_ms.storeYear));
+  std::printf("whole account of %d records: %.1f ms (%.2f us a record); SQLite's walk %.1f ms, ratio %.2f\n",
+              kPerYear * kYears, g_ms.whole, g_ms.whole * 1000 / (kPerYear * kYears), g_ms.sqliteWhole,
+              ratio(g_ms.whole, g_ms.sqliteWhole));
+  return 0;
+}

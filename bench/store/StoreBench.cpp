@@ -420,6 +420,14 @@ int main(int argc, char** argv) {
     std::printf("RecordWrite of 50,000 on one day: %.3f ms a record over the first thousand, %.3f ms over "
                 "the last, last over first %.2f\n",
                 t.front(), t.back(), t.back() / t.front());
+    if (t.size() >= 20) {
+      // Single thousands swing with the load of the machine; ten at each end show the trend.
+      double first = 0, last = 0;
+      for (std::size_t i = 0; i < 10; ++i) first += t[i] / 10, last += t[t.size() - 10 + i] / 10;
+      std::printf("RecordWrite, the first ten thousands against the last ten: %.3f ms a record, %.3f ms, "
+                  "last over first %.2f\n",
+                  first, last, last / first);
+    }
     std::printf("RecordWrite per thousand (ms a record):");
     for (std::size_t i = 0; i < t.size(); ++i) std::printf("%s%.3f", i % 10 == 0 ? "\n  " : " ", t[i]);
     std::printf("\n");

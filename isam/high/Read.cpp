@@ -1,4 +1,5 @@
 // Reading records in the order of any key of a set, with or without a record lock.
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -37,14 +38,17 @@ void Take(FileBlock* b, std::int32_t found, const std::byte* keyFound, const voi
   if (lockFlag == kLocking && !b->noLock()) b->lLocked = found;
 }
 
+constexpr std::size_t kMaxKey = 128;  // keys are at most 121 bytes (the node capacity rule)
+using KeyBuffer = std::array<std::byte, kMaxKey + 4>;
+
 // An entry and the key it is compared by: key bytes, then the record number as stored.
-std::vector<std::byte> CompareForm(const FileBlock* b, const std::byte* key, std::int32_t record) {
-  std::vector<std::byte> out(key, key + b->keyLength());
-  if (b->hIndex->duplicates()) {
-    out.resize(out.size() + 4);
-    PutRecordNumber(out.data() + b->keyLength(), record);
-  }
-  return out;
+// Returns the length of the compare form written to `out`.
+std::size_t CompareForm(const FileBlock* b, const std::byte* key, std::int32_t record, std::byte* out) {
+  const auto k = static_cast<std::size_t>(b->keyLength());
+  std::memcpy(out, key, k);
+  if (!b->hIndex->duplicates()) return k;
+  PutRecordNumber(out + k, record);
+  return k + 4;
 }
 
 enum class Step { kAtOrAfter, kAfter, kBefore, kAtOrBefore };
@@ -63,9 +67,8 @@ std::int32_t Find(FileBlock* b, Step how, std::int16_t lockFlag, const std::byte
 // Whether the entry found lies on the side of the search key that the step asks for. An
 // index whose order is broken can hand back an entry behind the position, and a walk that
 // took it would go round for ever.
-bool MovesOn(Step how, const std::vector<std::byte>& search,
-             const std::vector<std::byte>& entry) {
-  int c = std::memcmp(entry.data(), search.data(), entry.size());
+bool MovesOn(Step how, const std::byte* search, const std::byte* entry, std::size_t length) {
+  int c = std::memcmp(entry, search, length);
   switch (how) {
     case Step::kAtOrAfter: return c >= 0;
     case Step::kAfter: return c > 0;
@@ -89,16 +92,18 @@ void WaitForSlot(FileBlock* b, std::int32_t slot) {
 // the entry's key. An entry whose slot has gone back to the free chain (a record being
 // removed, an add being undone) is passed over; a record of other keys, or an entry that
 // does not move on, gives kDamaged. 0 with *foundRecord set, or a code.
-std::int16_t Next(std::int16_t file, Step how, std::int16_t lockFlag, std::vector<std::byte> search,
-                  std::byte* record, std::vector<std::byte>& keyFound, std::int32_t* foundRecord) {
+std::int16_t Next(std::int16_t file, Step how, std::int16_t lockFlag, const std::byte* searchIn,
+                  std::byte* record, std::byte* keyFound, std::int32_t* foundRecord) {
   FileBlock* b = Block(file);
   const int k = b->keyLength();
   const auto searchLength = static_cast<std::size_t>(b->hIndex->compareLength());
-  std::vector<std::byte> compare(search.begin(), search.begin() + static_cast<long>(searchLength));
-  std::vector<std::byte> own(static_cast<std::size_t>(k));
+  // The search key and record number, and the entry found in its compare form: on the stack,
+  // so that a walk allocates nothing a step.
+  KeyBuffer search, entry, own;
+  std::memcpy(search.data(), searchIn, static_cast<std::size_t>(k) + 4);
   int looks = 0;
   for (std::int32_t lastFree = 0;;) {
-    std::int32_t r = Find(b, how, lockFlag, search.data(), keyFound.data());
+    std::int32_t r = Find(b, how, lockFlag, search.data(), keyFound);
     if (r == 0) {
       std::int16_t last = ERRCOD();
       return last < 0 ? last : std::int16_t{kEndOfIndex};
@@ -106,7 +111,7 @@ std::int16_t Next(std::int16_t file, Step how, std::int16_t lockFlag, std::vecto
     auto release = [&] {
       if (lockFlag == kLocking) FRELOK(b->hData, static_cast<std::uint32_t>(r));
     };
-    if (!MovesOn(how, compare, CompareForm(b, keyFound.data(), r))) {
+    if (!MovesOn(how, search.data(), entry.data(), CompareForm(b, keyFound, r, entry.data()))) {
       release();
       return kDamaged;
     }
@@ -115,17 +120,15 @@ std::int16_t Next(std::int16_t file, Step how, std::int16_t lockFlag, std::vecto
       return rc;
     }
     BuildKey(own.data(), record, file, k);
-    if (std::memcmp(own.data(), keyFound.data(), static_cast<std::size_t>(k)) == 0) {
+    if (std::memcmp(own.data(), keyFound, static_cast<std::size_t>(k)) == 0) {
       *foundRecord = r;
       return kOk;
     }
     release();
     if (record[0] == isamlow::kFreeMark && r == lastFree) {
       // Seen free twice: an entry still naming a slot that holds no record. Step past it.
-      std::vector<std::byte> past = CompareForm(b, keyFound.data(), r);
-      std::memcpy(search.data(), past.data(), past.size());
+      std::memcpy(search.data(), entry.data(), searchLength);
       how = how == Step::kAtOrAfter || how == Step::kAfter ? Step::kAfter : Step::kBefore;
-      compare.assign(search.begin(), search.begin() + static_cast<long>(searchLength));
       lastFree = 0;
       looks = 0;
       continue;
@@ -136,22 +139,29 @@ std::int16_t Next(std::int16_t file, Step how, std::int16_t lockFlag, std::vecto
   }
 }
 
+// The slot read by a step, before it is known to be the caller's: kept per thread, so that a
+// walk allocates nothing a step.
+std::byte* Image(std::size_t size) {
+  thread_local std::vector<std::byte> image;
+  if (image.size() < size) image.resize(size);
+  return image.data();
+}
+
 std::int16_t LookUp(std::int16_t file, void* record, std::int16_t n, std::int16_t lockFlag) {
   if (std::int16_t rc = Start(file, n, true)) return rc;
   FileBlock* b = Block(file);
   int k = b->keyLength();
-  std::vector<std::byte> search(static_cast<std::size_t>(k) + 4, std::byte{0});
-  std::vector<std::byte> found(static_cast<std::size_t>(k));
+  KeyBuffer search{}, found;
   BuildKey(search.data(), static_cast<const std::byte*>(record), file, n);
-  std::vector<std::byte> image(b->pRecord.size());
+  std::byte* image = Image(b->pRecord.size());
   std::int32_t r = 0;
-  if (std::int16_t rc = Next(file, Step::kAtOrAfter, lockFlag, search, image.data(), found, &r))
+  if (std::int16_t rc = Next(file, Step::kAtOrAfter, lockFlag, search.data(), image, found.data(), &r))
     return rc == kEndOfIndex ? std::int16_t{kNoSuchKey} : rc;
   if (std::memcmp(found.data(), search.data(), static_cast<std::size_t>(n)) != 0) {
     if (lockFlag == kLocking) FRELOK(b->hData, static_cast<std::uint32_t>(r));
     return kNoSuchKey;
   }
-  std::memcpy(record, image.data(), image.size());
+  std::memcpy(record, image, b->pRecord.size());
   Take(b, r, found.data(), record, lockFlag);
   BuildKey(b->pKey.data(), static_cast<const std::byte*>(record), file, k);
   return kOk;
@@ -162,10 +172,8 @@ std::int16_t Walk(std::int16_t file, void* record, std::int16_t n, std::int16_t 
   if (std::int16_t rc = Start(file, n, true)) return rc;
   FileBlock* b = Block(file);
   int k = b->keyLength();
-  std::vector<std::byte> compare(static_cast<std::size_t>(k), std::byte{0});
+  KeyBuffer compare{}, search, found;
   BuildKey(compare.data(), static_cast<const std::byte*>(record), file, n);
-  std::vector<std::byte> search(static_cast<std::size_t>(k) + 4);
-  std::vector<std::byte> found(static_cast<std::size_t>(k));
   std::memcpy(search.data(), b->pKey.data(), static_cast<std::size_t>(k));
   Step how;
   if (forward) {
@@ -179,14 +187,14 @@ std::int16_t Walk(std::int16_t file, void* record, std::int16_t n, std::int16_t 
     PutRecordNumber(search.data() + k, b->lCurrent);
     how = Step::kBefore;
   }
-  std::vector<std::byte> image(b->pRecord.size());
+  std::byte* image = Image(b->pRecord.size());
   std::int32_t r = 0;
-  if (std::int16_t rc = Next(file, how, lockFlag, search, image.data(), found, &r)) return rc;
+  if (std::int16_t rc = Next(file, how, lockFlag, search.data(), image, found.data(), &r)) return rc;
   if (std::memcmp(found.data(), compare.data(), static_cast<std::size_t>(n)) != 0) {
     if (lockFlag == kLocking) FRELOK(b->hData, static_cast<std::uint32_t>(r));
     return kOtherKey;
   }
-  std::memcpy(record, image.data(), image.size());
+  std::memcpy(record, image, b->pRecord.size());
   Take(b, r, found.data(), record, lockFlag);
   return kOk;
 }

@@ -125,6 +125,7 @@ std::int16_t SetChange::begin() {
   held_ = true;
   state_->depth = 1;
   isamlow::SetLockPatience(kStepPatienceMs);
+  isamlow::SetInChange(true);
   if (state_->unfinished().load() != 0 || state_->compaction()->active != 0) {
     if (std::int16_t r = Repair(primary_, state_)) return r;  // still marked for the next one
   }
@@ -156,6 +157,7 @@ SetChange::~SetChange() {
   if (state_->spoiled) whole_ = false, state_->spoiled = false;
   if (whole_) state_->unfinished().store(0);
   isamlow::SetLockPatience(0);
+  isamlow::SetInChange(false);
   state_->page.unlock(kChangeByte);
 }
 

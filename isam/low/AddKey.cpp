@@ -1,4 +1,6 @@
 // Adding keys: descend to a leaf, insert, split full nodes on the way back up.
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -12,6 +14,17 @@ using namespace isamlow::detail;
 
 namespace {
 
+// The nodes from the root to the leaf that an add passes, each with the count of its entries
+// below the key: found once, by the look that counts the nodes the add needs.
+struct Path {
+  struct Step {
+    std::uint16_t node;
+    int below;
+  };
+  std::array<Step, 40> steps;  // deeper than any tree MaxDepth allows
+  int depth = 0;
+};
+
 struct Insert {
   IndexHandle* h;
   const std::byte* key;  // search key: k bytes, + 4 record bytes with duplicates
@@ -21,6 +34,7 @@ struct Insert {
   // Split nodes that keep their lower half, written only once everything that points at their
   // upper half is on disk: a program stopped in between leaves entries twice, never lost.
   std::vector<std::pair<std::uint16_t, NodeBuffer>> shrunk;
+  const Path* path = nullptr;
   int k() const { return h->keyLength(); }
 };
 
@@ -76,60 +90,62 @@ int NodeInsertEntry(Insert& in, NodeBuffer& buf, std::uint16_t nodeNo, int p) {
   return 1;
 }
 
-int KeyInsert(Insert& in, std::uint16_t nodeNo, int depth) {
+// Inserts along the path, splitting full nodes on the way back up; 1 when an entry is left
+// pending for the level above (a new root at the top).
+int KeyInsert(Insert& in, int depth) {
   IndexHandle* h = in.h;
-  if (nodeNo == 0) {
+  if (depth == in.path->depth) {
     MakeEntry(in.pending.data(), in.key, in.k(), in.record, 0);
     return 1;
   }
+  const Path::Step step = in.path->steps[static_cast<std::size_t>(depth)];
+  if (KeyInsert(in, depth + 1) != 1 || in.error) return 0;
+  // A copy of the node that takes the entry (the deeper steps wrote other nodes only).
   NodeBuffer buf;
-  if (depth >= MaxDepth(h) || ReadNode(h, nodeNo, buf)) {
+  if (ReadNode(h, step.node, buf) || Node(buf, in.k()).count() < 1 ||
+      Node(buf, in.k()).count() > h->sCapacity) {
     in.error = kBadSlot;
     return 0;
   }
-  Node node(buf, in.k());
-  if (node.count() < 1 || node.count() > h->sCapacity) {
-    in.error = kBadSlot;  // not a live node of this index
-    return 0;
-  }
-  int lo = 0, hi = node.count() - 1;
-  while (lo <= hi) {
-    int mid = (lo + hi) / 2;
-    int c = CompareKey(h, in.key, node.entry(mid));
-    if (c <= 0) hi = mid - 1;
-    if (c >= 0) lo = mid + 1;
-  }
-  if (lo - hi == 2) {
-    h->sStatus = kKeyPresent;
-    return 0;
-  }
-  std::uint16_t child = hi < 0 ? node.left() : node.child(hi);
-  if (KeyInsert(in, child, depth + 1) == 1 && !in.error) return NodeInsertEntry(in, buf, nodeNo, hi);
-  return 0;
+  return NodeInsertEntry(in, buf, step.node, step.below - 1);
 }
 
 // Nodes this add will take: one for each full node on its path counted up from the leaf,
 // and a new root when the whole path is full; 0 when the key is present.
-std::int16_t NodesNeeded(IndexHandle* h, const std::byte* key, std::int32_t* needed) {
-  std::vector<bool> full;
+std::int16_t NodesNeeded(IndexHandle* h, const std::byte* key, std::int32_t* needed, Path* path,
+                         bool* present) {
+  std::array<bool, 40> full{};
   NodeBuffer buf;
   std::uint32_t n = static_cast<std::uint32_t>(h->header.root);
   *needed = 0;
+  *present = false;
+  path->depth = 0;
+  const int maxDepth = std::min<int>(MaxDepth(h), static_cast<int>(path->steps.size()));
   while (n != 0) {
-    if (static_cast<int>(full.size()) >= MaxDepth(h) || ReadNode(h, n, buf)) return kBadSlot;
-    Node node(buf, h->keyLength());
+    if (path->depth >= maxDepth) return kBadSlot;
+    const NodeBuffer* at = CachedNode(h, n);
+    if (!at) {
+      if (ReadNode(h, n, buf)) return kBadSlot;
+      at = &buf;
+    }
+    Node node(const_cast<NodeBuffer&>(*at), h->keyLength());
     if (node.count() < 1 || node.count() > h->sCapacity) return kBadSlot;  // not a live node
     int lo = 0, hi = node.count();
     while (lo < hi) {
       int mid = (lo + hi) / 2;
       if (CompareKey(h, key, node.entry(mid)) > 0) lo = mid + 1; else hi = mid;
     }
-    if (lo < node.count() && CompareKey(h, key, node.entry(lo)) == 0) return kOk;  // present
-    full.push_back(node.count() >= h->sCapacity);
+    if (lo < node.count() && CompareKey(h, key, node.entry(lo)) == 0) {
+      *present = true;
+      return kOk;
+    }
+    full[static_cast<std::size_t>(path->depth)] = node.count() >= h->sCapacity;
+    path->steps[static_cast<std::size_t>(path->depth++)] = {static_cast<std::uint16_t>(n), lo};
     n = node.childAt(lo);
   }
-  while (*needed < static_cast<std::int32_t>(full.size()) && full[full.size() - 1 - *needed]) ++*needed;
-  if (*needed == static_cast<std::int32_t>(full.size())) ++*needed;  // a new root
+  const int levels = path->depth;
+  while (*needed < levels && full[static_cast<std::size_t>(levels - 1 - *needed)]) ++*needed;
+  if (*needed == levels) ++*needed;  // a new root
   return kOk;
 }
 
@@ -137,9 +153,10 @@ std::int16_t NodesNeeded(IndexHandle* h, const std::byte* key, std::int32_t* nee
 // completed is refused whole: near the node limit the node numbers must be there, and the
 // file is made long enough for them first (free nodes past the last one counted), so that
 // a full disk stops the add here and never halfway through a split.
-std::int16_t CheckRoom(IndexHandle* h, const std::byte* key) {
+std::int16_t CheckRoom(IndexHandle* h, const std::byte* key, Path* path, bool* present) {
   std::int32_t needed = 0;
-  if (std::int16_t rc = NodesNeeded(h, key, &needed)) return rc;
+  if (std::int16_t rc = NodesNeeded(h, key, &needed, path, present)) return rc;
+  if (*present) return kOk;
   std::int32_t spare = kMaxNodes - h->header.highest;
   std::int32_t free = h->header.freeHead;
   for (std::int32_t fromChain = 0; spare < needed && free != 0 && fromChain <= kMaxNodes; ++fromChain) {
@@ -191,10 +208,16 @@ std::int16_t ADDKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, cons
   std::vector<std::byte> search(static_cast<std::size_t>(ih->compareLength()));
   std::memcpy(search.data(), key, k);
   if (ih->duplicates()) PutI32(search.data() + k, record);
-  if (std::int16_t rc = CheckRoom(ih, search.data())) return finish(rc);
-  Insert in{ih, search.data(), record, std::vector<std::byte>(static_cast<std::size_t>(k + 6)), kOk, {}};
+  Path path;
+  bool present = false;
+  if (std::int16_t rc = CheckRoom(ih, search.data(), &path, &present)) return finish(rc);
+  if (present) {
+    ih->sStatus = kKeyPresent;
+    return finish(ih->sStatus);
+  }
+  Insert in{ih, search.data(), record, std::vector<std::byte>(static_cast<std::size_t>(k + 6)), kOk, {}, &path};
   std::int32_t oldRoot = ih->header.root;
-  int r = KeyInsert(in, static_cast<std::uint16_t>(oldRoot), 0);
+  int r = KeyInsert(in, 0);
   if (in.error) return finish(in.error);
   if (r == 1) {
     NodeBuffer root;

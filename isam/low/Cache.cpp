@@ -24,6 +24,8 @@ constexpr std::size_t kDataRegion = 10;    // IDX 0, AI1 .. AI9 1 .. 9, DTA 10
 constexpr std::size_t kMaxNodes = 16384;   // 8 MiB of nodes an index
 constexpr std::uint64_t kBlock = 4096;     // data slots are read a page at a time
 constexpr std::size_t kMaxBlocks = 4096;   // 16 MiB of slots a data file
+constexpr std::uint32_t kMaxNodeNumber = 65535;     // node numbers are 16 bits
+constexpr std::uint64_t kDataSpan = 0x80000000ull;  // data offsets stay below 2^31
 
 std::atomic_ref<std::uint32_t> Word(std::uint32_t* p) { return std::atomic_ref<std::uint32_t>(*p); }
 
@@ -58,8 +60,11 @@ std::shared_ptr<dos::SharedPage> PageFor(const std::string& statePath) {
 
 std::atomic<std::uint64_t> gEpochs{0};
 
+thread_local bool tInChange = false;
+
 // Called whenever the file may have changed other than through this open.
 void Clear(FileCache* c) {
+  if (c->file) c->file->lengthMayHaveChanged();
   c->epoch = ++gEpochs;
   c->own.clear();
   c->nodes.clear();
@@ -83,6 +88,15 @@ void AttachCache(LowFile* h, bool index) {
   auto* words = reinterpret_cast<std::uint32_t*>(page->data() + kRegions + 16 * static_cast<std::size_t>(region));
   c->first = words;
   c->second = words + 1;
+  // Files of a set overwrite their nodes and slots through a mapping: the counts above tell
+  // when another open may have cut the file, so that no store lands past its end. Records
+  // keep to the process's file size limit (a repair under a limit must fail as it always
+  // did); index nodes, rewritten over and over in place, do not ask it.
+  c->file = h->hFile.get();
+  if (c->file) {
+    if (index) c->file->mapOverwrites((static_cast<std::uint64_t>(kMaxNodeNumber) + 1) * kNodeSize, false);
+    else c->file->mapOverwrites(kDataSpan, true);
+  }
   h->cache = std::move(c);
 }
 
@@ -192,6 +206,18 @@ void NodeRead(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
   Keep(c, node, buf);
 }
 
+void IndexWriteBegins(IndexHandle* h) {
+  FileCache* c = h->cache.get();
+  if (!c) return;
+  std::uint32_t s = Word(c->first).fetch_add(1) + 1;
+  if (!c->valid || c->count + 1 != s) {
+    Clear(c);
+    c->valid = false;
+    return;
+  }
+  c->count = s;
+}
+
 void NodeWritten(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
   FileCache* c = h->cache.get();
   if (!c) return;
@@ -208,9 +234,12 @@ void NodeWritten(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
 bool CachedHeaderRead(IndexHandle* h) {
   FileCache* c = h->cache.get();
   if (!c || !c->valid || !c->haveHeader) return false;
-  // Under the lock the header is read from the file: a file changed behind the library's back
-  // (cut, or copied over) is then noticed before anything is written.
-  if (h->hFile && h->hFile->heldCount(0, kNodeSize) > 0) return false;
+  // Under the lock the header is read from the file, so that a file changed behind the
+  // library's back (cut, or copied over) is noticed before anything is written; inside a
+  // change of a set the kept header serves while no open has written the index since (the
+  // holder synced the count when it took the lock), and such a file is noticed at its next
+  // open and by the checker.
+  if (!tInChange && h->hFile && h->hFile->heldCount(0, kNodeSize) > 0) return false;
   h->header = c->header;
   return true;
 }
@@ -280,6 +309,9 @@ std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::
 std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<const std::byte> in) {
   FileCache* c = h->cache.get();
   std::uint32_t begun = Word(c->first).load(), ended = Word(c->second).load();
+  // Another open's write (a cut among them) since this open last looked: the file's length
+  // is asked again before anything is stored through the mapping.
+  if (!c->valid || c->count != ended || begun != ended) h->hFile->lengthMayHaveChanged();
   Word(c->first).fetch_add(1);
   std::size_t done = 0;
   int rc = h->hFile->write(offset, in, &done);
@@ -325,6 +357,8 @@ void DataCut(DataHandle* h) {
 
 using namespace isamlow;
 using namespace isamlow::detail;
+
+void isamlow::SetInChange(bool on) { tInChange = on; }
 
 bool isamlow::OwnIndexChanges(IndexHandle* h, std::uint64_t* epoch, std::size_t* position,
                               const std::function<void(bool, const std::byte*)>& each) {

@@ -10,6 +10,8 @@
 //   a data file: counts of writes begun and ended. Slots read in blocks stay valid while no
 //   write was begun since; this open's own writes update its blocks.
 // Files outside a set's naming ("N.IDX", "N.DTA", "N.AI1" to "N.AI9") keep nothing.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -27,6 +29,7 @@ namespace isamlow {
 
 struct FileCache {
   std::shared_ptr<dos::SharedPage> page;
+  dos::File* file = nullptr;  // the handle's file, told when another open may have cut it
   bool dataFile = false;
   std::uint32_t* first = nullptr;   // index: writes;  data: writes begun
   std::uint32_t* second = nullptr;  // index: holder;  data: writes ended
@@ -42,6 +45,16 @@ struct FileCache {
   // is new (unique in the process) each time it did.
   std::uint64_t epoch = 0;
   std::vector<std::pair<bool, std::vector<std::byte>>> own;
+  // index: where the last search ended in a leaf, for the next step of a walk (valid while
+  // the count and epoch are those it was made under)
+  struct Cursor {
+    bool valid = false;
+    std::uint32_t count = 0;
+    std::uint64_t epoch = 0;
+    std::uint16_t leaf = 0;
+    int position = 0;
+    std::array<std::byte, 132> entry{};  // the entry's compare form
+  } cursor;
   // data: blocks of slots by block number
   std::unordered_map<std::uint64_t, std::vector<std::byte>> blocks;
 };
@@ -71,6 +84,9 @@ bool CachedNodeRead(IndexHandle* h, std::uint32_t node, NodeBuffer& buf);
 // The cached node itself, or null: valid until the next call on the handle.
 const NodeBuffer* CachedNode(IndexHandle* h, std::uint32_t node);
 void NodeRead(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf);
+// Before a node or header write: the count moves on before the file does, so a program that
+// stops between the two leaves every other open's cache stale by count, never by content.
+void IndexWriteBegins(IndexHandle* h);
 void HeaderRead(IndexHandle* h);
 void NodeWritten(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf);
 bool CachedHeaderRead(IndexHandle* h);

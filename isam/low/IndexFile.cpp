@@ -24,6 +24,7 @@ std::int16_t ReadIndexHeader(IndexHandle* h) {
 std::int16_t WriteIndexHeader(IndexHandle* h) {
   std::array<std::byte, IndexHeader::kSize> raw{};
   h->header.encode(raw);
+  IndexWriteBegins(h);
   std::int16_t rc = WriteAt(h, 0, raw);
   if (rc) IndexRewritten(h);  // what the file holds now is not known
   else HeaderWritten(h);
@@ -38,6 +39,7 @@ std::int16_t ReadNode(IndexHandle* h, std::uint32_t node, NodeBuffer& buf) {
 }
 
 std::int16_t WriteNode(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
+  IndexWriteBegins(h);
   std::int16_t rc = WriteAt(h, static_cast<std::uint64_t>(node) * kNodeSize, buf);
   if (rc) IndexRewritten(h);
   else NodeWritten(h, node, buf);

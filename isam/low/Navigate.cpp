@@ -29,6 +29,44 @@ int EntriesBelow(const IndexHandle* h, const Node& node, const std::byte* key, b
   return lo;
 }
 
+// The entry's compare form: key bytes, then the record number as stored with duplicates.
+void KeepCursor(IndexHandle* h, std::uint16_t leaf, int position, const Node& node) {
+  FileCache* c = h->cache.get();
+  if (!c) return;
+  c->cursor.valid = c->valid;
+  c->cursor.count = c->count;
+  c->cursor.epoch = c->epoch;
+  c->cursor.leaf = leaf;
+  c->cursor.position = position;
+  std::memcpy(c->cursor.entry.data(), node.entry(position), static_cast<std::size_t>(h->compareLength()));
+}
+
+void DropCursor(IndexHandle* h) {
+  if (h->cache) h->cache->cursor.valid = false;
+}
+
+// A walk's next step without a descent: the entry after (or before) the one the last search
+// found in a leaf is its neighbour in that leaf, while nothing has changed the index since.
+bool FromCursor(IndexHandle* h, Search how, const std::byte* key, std::byte* keyFound,
+                std::int32_t* found) {
+  FileCache* c = h->cache.get();
+  if (!c || !c->cursor.valid || !c->valid || c->cursor.count != c->count || c->cursor.epoch != c->epoch)
+    return false;
+  if (std::memcmp(key, c->cursor.entry.data(), static_cast<std::size_t>(h->compareLength())) != 0)
+    return false;
+  const NodeBuffer* at = CachedNode(h, c->cursor.leaf);
+  if (!at) return false;
+  Node node(const_cast<NodeBuffer&>(*at), h->keyLength());
+  const int count = node.count();
+  const int next = c->cursor.position + (how == Search::kAfter ? 1 : -1);
+  if (count < 1 || count > node.maxEntries() || next < 0 || next >= count) return false;
+  std::memcpy(keyFound, node.key(next), static_cast<std::size_t>(h->keyLength()));
+  *found = node.record(next);
+  c->cursor.position = next;
+  std::memcpy(c->cursor.entry.data(), node.entry(next), static_cast<std::size_t>(h->compareLength()));
+  return true;
+}
+
 // One descent from the root; each level may improve the best entry so far. Returns the
 // record number found, 0 with *code set when none or on failure.
 std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte* keyFound,
@@ -38,6 +76,7 @@ std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte
   std::uint32_t n = static_cast<std::uint32_t>(h->header.root);
   NodeBuffer buf;
   int depth = 0;
+  DropCursor(h);
   while (n != 0) {
     // A tree deeper than the node count allows is a loop in a damaged file.
     const NodeBuffer* at = ++depth > MaxDepth(h) ? nullptr : CachedNode(h, n);
@@ -70,15 +109,18 @@ std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte
           break;
       }
     }
+    const bool leaf = node.childAt(b) == 0;
     if (how == Search::kAtOrAfter || how == Search::kAfter) {
       if (b < node.count()) {
         std::memcpy(keyFound, node.key(b), k);
         best = node.record(b);
+        if (leaf && at != &buf) KeepCursor(h, static_cast<std::uint16_t>(n), b, node);
       }
     } else if (how == Search::kBefore || how == Search::kAtOrBefore) {
       if (b > 0) {
         std::memcpy(keyFound, node.key(b - 1), k);
         best = node.record(b - 1);
+        if (leaf && at != &buf) KeepCursor(h, static_cast<std::uint16_t>(n), b - 1, node);
       }
     }
     n = node.childAt(b);
@@ -181,6 +223,9 @@ std::int32_t Navigate(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, co
   std::array<std::byte, kMaxKey + 4> search;
   std::memcpy(search.data(), key, static_cast<std::size_t>(ih->compareLength()));
   return RunSearch(ih, dh, lockFlag, keyFound, kWrongFile, [&](std::byte* out, std::int16_t* code) {
+    std::int32_t found = 0;
+    if ((how == Search::kAfter || how == Search::kBefore) && FromCursor(ih, how, search.data(), out, &found))
+      return found;
     return Descend(ih, how, search.data(), out, code);
   });
 }

@@ -138,6 +138,10 @@ std::int16_t SETMOD(LowFile* h, std::int16_t noLock, std::int16_t wait);
 // a change of a set, so that another program's short key step does not fail the change.
 namespace isamlow {
 void SetLockPatience(int ms);
+// Set by the high layer on this thread while it makes a change of a set (all programs' changes
+// of the set are taken one at a time): index headers kept since the last write serve without
+// a read of the file.
+void SetInChange(bool on);
 
 // What a caller that keeps something read from an index needs to keep it true: the keys this
 // open added (true) or removed since `*epoch` / `*position`, in order, when nothing else changed

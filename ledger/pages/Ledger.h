@@ -4,7 +4,9 @@
 //
 // Item keys: in date order "%d%02d%02d_%d" (year, month, day, record handle), so the month
 // prefix "%d%02d" selects a month; in another order the record's sort key (LedgerSortKey).
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,8 @@ inline HWND ListOf(const _LEDGERPAGE* p) { return p ? static_cast<HWND>(static_c
 _LEDGERLINE* LineOf(HWND list, LONG index);
 // Item handles are 32-bit; lines are handed out from a table so that a handle names one.
 ULONG LineHandle(_LEDGERLINE* line);
+// The handles of many lines at once, into out.
+void LineHandles(_LEDGERLINE* const* lines, std::size_t count, ULONG* out);
 _LEDGERLINE* LineFromHandle(ULONG handle);
 void LineFree(_LEDGERLINE* line);
 // Frees the lines of every item and empties the list.
@@ -126,8 +130,13 @@ struct LoaderBatch {
   short sort = 0;
   std::vector<std::pair<std::string, _LEDGERLINE*>> lines;  // key, line; in listing order
   short failed = 0;  // the list box's refusal (< 0) when an insertion failed
+  // A posted batch: the loader's record of a refusal, shared with the batches after it
+  // (which then go in no more).
+  std::shared_ptr<std::atomic<short>> refused;
 };
 LONG LoaderInsertBatch(LoaderBatch* batch);
+// A batch the loader posted: inserted unless one before it was refused, then freed.
+void LoaderInsertPosted(LoaderBatch* batch);
 
 // ---- Running balances of the page on show ----
 void LedgerBalancesRefresh();

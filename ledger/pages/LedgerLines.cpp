@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "common/Amounts.h"
 #include "common/Dates.h"
@@ -38,12 +39,9 @@ LineTable& Lines() {
   static auto* t = new LineTable;
   return *t;
 }
-}  // namespace
 
-ULONG LineHandle(_LEDGERLINE* line) {
+ULONG HandleLocked(LineTable& t, _LEDGERLINE* line) {
   if (!line) return 0;
-  LineTable& t = Lines();
-  std::lock_guard lock(t.m);
   if (line->handle != 0) return line->handle;
   if (!t.free.empty()) {
     line->handle = t.free.back();
@@ -54,6 +52,20 @@ ULONG LineHandle(_LEDGERLINE* line) {
     line->handle = static_cast<ULONG>(t.slots.size());
   }
   return line->handle;
+}
+}  // namespace
+
+ULONG LineHandle(_LEDGERLINE* line) {
+  if (!line) return 0;
+  LineTable& t = Lines();
+  std::lock_guard lock(t.m);
+  return HandleLocked(t, line);
+}
+
+void LineHandles(_LEDGERLINE* const* lines, std::size_t count, ULONG* out) {
+  LineTable& t = Lines();
+  std::lock_guard lock(t.m);
+  for (std::size_t i = 0; i < count; ++i) out[i] = HandleLocked(t, lines[i]);
 }
 
 _LEDGERLINE* LineFromHandle(ULONG handle) {
@@ -94,6 +106,10 @@ thread_local NameCache t_names;
 
 enum NameKind { kCode = 0, kCategory = 1, kClass = 2 };
 
+// The name of a code, category or class for a line: the remembered one itself during a
+// loader run (no copy a line), else read into scratch; null when there is none to show.
+const String* NameShown(int kind, std::int32_t handle, ProfileCache* profile, String* scratch);
+
 // 0 with the name and its deleted mark; non-zero when it cannot be read.
 short NameRead(int kind, std::int32_t handle, ProfileCache* profile, String* name, short* deleted) {
   if (t_names.on)
@@ -119,16 +135,30 @@ short NameRead(int kind, std::int32_t handle, ProfileCache* profile, String* nam
   return r;
 }
 
+const String* NameShown(int kind, std::int32_t handle, ProfileCache* profile, String* scratch) {
+  if (t_names.on)
+    if (auto it = t_names.names.find({kind, handle}); it != t_names.names.end())
+      return it->second.second ? nullptr : &it->second.first;
+  short deleted = 0;
+  if (NameRead(kind, handle, profile, scratch, &deleted) != 0 || deleted) return nullptr;
+  return scratch;
+}
+
 // Copies text into a zero-terminated field of cap bytes, cut to at most max bytes and never
 // inside a UTF-8 character.
-void Put(char* field, std::size_t cap, std::size_t max, const String& text) {
-  std::size_t n = std::min<std::size_t>({text.str().size(), max, cap - 1});
-  while (n > 0 && n < text.str().size() && (static_cast<unsigned char>(text.str()[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(field, text.c_str(), n);
+void Put(char* field, std::size_t cap, std::size_t max, std::string_view text) {
+  std::size_t n = std::min<std::size_t>({text.size(), max, cap - 1});
+  while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  // Up to a zero byte, as a C string of the text would be.
+  const void* zero = std::memchr(text.data(), '\0', n);
+  if (zero) n = static_cast<std::size_t>(static_cast<const char*>(zero) - text.data());
+  std::memcpy(field, text.data(), n);
   field[n] = '\0';
 }
 template <std::size_t N>
-void Put(char (&field)[N], std::size_t max, const String& text) { Put(field, N, max, text); }
+void Put(char (&field)[N], std::size_t max, std::string_view text) { Put(field, N, max, text); }
+template <std::size_t N>
+void Put(char (&field)[N], std::size_t max, const String& text) { Put(field, N, max, std::string_view(text.str())); }
 
 void Raise(short& width, std::size_t length) {
   const short l = static_cast<short>(std::min<std::size_t>(length, 0x7FFF));
@@ -139,17 +169,16 @@ void Raise(short& width, std::size_t length) {
 // amount is a whole number of smallest units; its length follows from its digits and the
 // national separators without making the text (a loader builds thousands of lines). Any
 // other text goes the long way.
-std::size_t DollarLength(const String& text, std::int16_t signMode) {
-  const std::string& t = text.str();
+std::size_t DollarLength(std::string_view t, std::int16_t signMode, const NationalSettings& nat) {
+  auto longWay = [&] { return ScaledToDollar(GuiVal(String(std::string(t))), signMode).str().size(); };
   const bool negative = !t.empty() && t[0] == '-';
   std::size_t first = negative ? 1 : 0;
-  if (first == t.size()) return ScaledToDollar(GuiVal(text), signMode).str().size();
+  if (first == t.size()) return longWay();
   for (std::size_t i = first; i < t.size(); ++i)
-    if (t[i] < '0' || t[i] > '9') return ScaledToDollar(GuiVal(text), signMode).str().size();
+    if (t[i] < '0' || t[i] > '9') return longWay();
   while (first + 1 < t.size() && t[first] == '0') ++first;
   const std::size_t digits = t.size() - first;
   const bool zero = digits == 1 && t[first] == '0';
-  const NationalSettings& nat = CommonNational();
   const std::size_t n = nat.digits > 0 ? static_cast<std::size_t>(nat.digits) : 0;
   const std::size_t sign = negative && !zero && signMode == kAmountSigned ? 1 : 0;
   if (n > 0 && digits <= n) return sign + 1 + nat.decimal.str().size() + n;
@@ -158,14 +187,25 @@ std::size_t DollarLength(const String& text, std::int16_t signMode) {
   return sign + integer + groups * nat.thousands.str().size() + (n > 0 ? nat.decimal.str().size() + n : 0);
 }
 
-// GuiStrTrim(RecText(field)) in one allocation instead of three.
+// GuiStrTrim(RecText(field)) without making a string: the field's bytes between its leading
+// and trailing blanks.
 template <std::size_t N>
-String FieldTrimmed(const char (&field)[N]) {
+std::string_view FieldTrimmed(const char (&field)[N]) {
   std::size_t first = 0, last = N;
   while (first < last && field[first] == ' ') ++first;
   while (last > first && field[last - 1] == ' ') --last;
-  return String(field + first, last - first);
+  return std::string_view(field + first, last - first);
 }
+
+// A loader run makes the lines of one day one after the other: the day's date text and value
+// are made once (this thread only, while it remembers names: the national settings hold
+// for the run).
+struct DayText {
+  short year = 0, month = 0, day = 0;
+  char text[11] = {};
+  double value = 0;
+};
+thread_local DayText t_day;
 
 std::atomic<short> g_domestic{0};
 }  // namespace
@@ -173,6 +213,7 @@ std::atomic<short> g_domestic{0};
 void LedgerNamesRemember(bool on) {
   t_names.on = on;
   t_names.names.clear();
+  t_day = DayText{};
 }
 
 void DomesticCurrencyCheck(bool on) {
@@ -195,34 +236,42 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
   line->lhRec = rec->lhRec;
   line->bPostdated = 0;
   line->lSplit = 0;
-  line->rDate = GuiDateTime(rec->sYear, rec->sMonth, rec->sDay);
 
-  const bool domestic = DomesticCurrencyChecked();
-  String rate = "1.00";
-  if (domestic) {
+  if (t_names.on && t_day.year == rec->sYear && t_day.month == rec->sMonth && t_day.day == rec->sDay && t_day.year != 0) {
+    std::memcpy(line->szDate, t_day.text, sizeof line->szDate);
+    line->rDate = t_day.value;
+  } else {
+    line->rDate = GuiDateTime(rec->sYear, rec->sMonth, rec->sDay);
+    Put(line->szDate, 10, DateFormat(rec->sYear, rec->sMonth, rec->sDay));
+    if (t_names.on) {
+      t_day.year = rec->sYear;
+      t_day.month = rec->sMonth;
+      t_day.day = rec->sDay;
+      std::memcpy(t_day.text, line->szDate, sizeof t_day.text);
+      t_day.value = line->rDate;
+    }
+  }
+
+  String scratch;
+  line->szNumber[0] = '\0';
+  if (rec->lCheq >= 1) {
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, rec->lCheq).ptr;
+    Put(line->szNumber, 10, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  } else if (rec->hCode > 0) {
+    if (const String* name = NameShown(kCode, rec->hCode, profile, &scratch)) Put(line->szNumber, 10, *name);
+  }
+  Put(line->szPayee, 30, FieldTrimmed(rec->szPayee));
+
+  const std::string_view amountText = FieldTrimmed(rec->szAmount);
+  const std::string_view balanceText = FieldTrimmed(rec->szBalance);
+  if (DomesticCurrencyChecked()) {
+    String rate = "1.00";
     HINI ini = PrfOpen(kSettingsProfile);
     String r[1];
     if (PrfGetString(ini, "CurrencyRates", GuiStr(CurAccount.sCurrency), r, 1) == 0) rate = r[0];
     PrfClose(ini);
-  }
-
-  Put(line->szDate, 10, DateFormat(rec->sYear, rec->sMonth, rec->sDay));
-
-  String number = "";
-  if (rec->lCheq >= 1) {
-    number = GuiStr(rec->lCheq);
-  } else if (rec->hCode > 0) {
-    String name;
-    short deleted = 0;
-    if (NameRead(kCode, rec->hCode, profile, &name, &deleted) == 0 && !deleted) number = name;
-  }
-  Put(line->szNumber, 10, number);
-  Put(line->szPayee, 30, FieldTrimmed(rec->szPayee));
-
-  const String amountText = FieldTrimmed(rec->szAmount);
-  const String balanceText = FieldTrimmed(rec->szBalance);
-  if (domestic) {
-    Scaled a = GuiVal(amountText), b = GuiVal(balanceText);
+    Scaled a = GuiVal(String(std::string(amountText))), b = GuiVal(String(std::string(balanceText)));
     ExchangeForeign(&a, rate, 1);
     ExchangeForeign(&b, rate, 1);
     Put(line->szAmount, 20, GuiStr(a));
@@ -232,20 +281,12 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
     Put(line->szBalance, 20, balanceText);
   }
 
-  String category = "";
-  if (rec->hCat > 0) {
-    String name;
-    short deleted = 0;
-    if (NameRead(kCategory, rec->hCat, profile, &name, &deleted) == 0 && !deleted) category = name;
-  }
-  Put(line->szCategory, 32, category);
-  String cls = "";
-  if (rec->hClass > 0) {
-    String name;
-    short deleted = 0;
-    if (NameRead(kClass, rec->hClass, profile, &name, &deleted) == 0 && !deleted) cls = name;
-  }
-  Put(line->szClass, 32, cls);
+  line->szCategory[0] = '\0';
+  if (rec->hCat > 0)
+    if (const String* name = NameShown(kCategory, rec->hCat, profile, &scratch)) Put(line->szCategory, 32, *name);
+  line->szClass[0] = '\0';
+  if (rec->hClass > 0)
+    if (const String* name = NameShown(kClass, rec->hClass, profile, &scratch)) Put(line->szClass, 32, *name);
   Put(line->szMemo, 25, FieldTrimmed(rec->szMemo));
 
   line->bPostdated = rec->hPost > 0 ? 1 : 0;
@@ -255,8 +296,9 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
   // domestic currency is shown.
   Raise(LedgerLayout.cchNumber, std::strlen(line->szNumber));
   Raise(LedgerLayout.cchPayee, std::strlen(line->szPayee));
-  Raise(LedgerLayout.cchAmount, DollarLength(amountText, 0));
-  Raise(LedgerLayout.cchBalance, DollarLength(balanceText, 1));
+  const NationalSettings& nat = CommonNational();
+  Raise(LedgerLayout.cchAmount, DollarLength(amountText, 0, nat));
+  Raise(LedgerLayout.cchBalance, DollarLength(balanceText, 1, nat));
   Raise(LedgerLayout.cchCategory, std::strlen(line->szCategory));
   Raise(LedgerLayout.cchClass, std::strlen(line->szClass));
   Raise(LedgerLayout.cchMemo, std::strlen(line->szMemo));

@@ -80,24 +80,61 @@ LONG LoaderInsertBatch(LoaderBatch* batch) {
   short first = 0, last = 0, visible = 0;
   LedgerVisibleLines(batch->list, &first, &last, &visible);
   const bool atEnd = before == 0 || top <= 0 || top + visible >= before;
+  const std::size_t count = batch->lines.size();
+  std::vector<ULONG> handles(count);
+  std::vector<_LEDGERLINE*> lines(count);
+  for (std::size_t i = 0; i < count; ++i) lines[i] = batch->lines[i].second;
+  LineHandles(lines.data(), count, handles.data());
   LONG index = -1;
-  for (std::size_t i = 0; i < batch->lines.size(); ++i) {
+  bool inserted = false;
+  if (batch->sort == 0 && count > 0) {
+    // In date order each line goes on top of the ones before it: the batch goes in whole,
+    // last line first, in one insertion.
+    std::vector<const char*> texts(count);
+    std::vector<ULONG> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      texts[i] = batch->lines[count - 1 - i].first.c_str();
+      order[i] = handles[count - 1 - i];
+    }
+    LBOXINFO info;
+    info.lItemIndex = 0;
+    info.ulItemCount = static_cast<ULONG>(count);
+    info.pulHandle = order.data();
+    const LONG r = static_cast<LONG>(WinSendMsg(batch->list, LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info),
+                                                reinterpret_cast<MPARAM>(texts.data())));
+    if (r == static_cast<LONG>(count)) {
+      inserted = true;
+      index = 0;
+    }
+  }
+  // A sorted page, or a batch the list cannot take whole: line by line, up to a refusal.
+  for (std::size_t i = 0; !inserted && i < count; ++i) {
     auto& [key, line] = batch->lines[i];
     const MPARAM at = static_cast<MPARAM>(static_cast<USHORT>(batch->sort == 0 ? 0 : LIT_SORTASCENDING));
     index = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(batch->list, LM_INSERTITEM, at, reinterpret_cast<MPARAM>(key.c_str()))));
     if (index < 0) {
       batch->failed = static_cast<short>(index);
-      for (std::size_t j = i; j < batch->lines.size(); ++j) LineFree(batch->lines[j].second);
+      for (std::size_t j = i; j < count; ++j) LineFree(batch->lines[j].second);
       batch->lines.resize(i);
       return index;
     }
-    WinSendMsg(batch->list, LM_SETITEMHANDLE, static_cast<MPARAM>(index), LineHandle(line));
+    WinSendMsg(batch->list, LM_SETITEMHANDLE, static_cast<MPARAM>(index), handles[i]);
   }
-  if (atEnd && !batch->lines.empty()) {
+  if (atEnd && count > 0) {
     const LONG n = static_cast<LONG>(WinSendMsg(batch->list, LM_QUERYITEMCOUNT, 0, 0));
     WinSendMsg(batch->list, LM_SETTOPINDEX, static_cast<MPARAM>(n - 1), 0);
   }
   return index;
+}
+
+void LoaderInsertPosted(LoaderBatch* batch) {
+  if (!batch) return;
+  if (batch->refused && batch->refused->load() < 0) {
+    for (auto& l : batch->lines) LineFree(l.second);
+  } else if (LoaderInsertBatch(batch) < 0 && batch->refused) {
+    batch->refused->store(batch->failed);
+  }
+  delete batch;
 }
 
 void tRecsLoad() {
@@ -164,6 +201,8 @@ void tRecsLoad() {
   WinSendMsg(Gauge(), GAM_SETPOS, 0, 0);
   WinShowWindow(Gauge(), TRUE);
   run.gauge = true;
+  // Asked once: each ask from this thread is a trip to the window thread.
+  const HWND frame = Frame.Handle(), gauge = Gauge();
 
   std::int32_t K = 0, M = 0;
   short B = 0;
@@ -171,10 +210,34 @@ void tRecsLoad() {
   LoaderBatch batch;
   batch.list = list;
   batch.sort = sort;
-  auto flush = [&]() -> bool {
-    if (batch.lines.empty()) return true;
-    WinSendMsg(Frame.Handle(), UM_LOADER_INSERT, 0, reinterpret_cast<MPARAM>(&batch));
-    batch.lines.clear();
+  batch.lines.reserve(kBatch);
+  // Batches are posted: the window thread puts one in while the loader reads the next. A
+  // batch sent waits for every one posted before it (the window thread takes them in
+  // order), so a send is where the list holds all lines so far: before a hand-over and at
+  // the end.
+  const auto refused = std::make_shared<std::atomic<short>>(0);
+  auto flush = [&](bool wait = false) -> bool {
+    if (!batch.lines.empty()) {
+      if (wait) {
+        WinSendMsg(frame, UM_LOADER_INSERT, 0, reinterpret_cast<MPARAM>(&batch));
+        batch.lines.clear();
+        if (batch.failed < 0) refused->store(batch.failed);
+      } else {
+        auto* posted = new LoaderBatch;
+        posted->list = list;
+        posted->sort = sort;
+        posted->refused = refused;
+        posted->lines.swap(batch.lines);
+        batch.lines.reserve(kBatch);
+        if (!WinPostMsg(frame, UM_LOADER_POST, 0, reinterpret_cast<MPARAM>(posted))) {
+          for (auto& l : posted->lines) LineFree(l.second);
+          delete posted;
+        }
+      }
+    } else if (wait) {
+      WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0);  // only to wait for the batches posted
+    }
+    batch.failed = refused->load();
     return batch.failed >= 0;
   };
   auto discard = [&] {
@@ -235,11 +298,12 @@ void tRecsLoad() {
     }
     if (r.sMonth != B) {
       if (F) {
-        if (!flush()) {
+        const bool handOver = ThreadWaiting && sort == 0;
+        if (!flush(handOver)) {
           failed = true;
           break;
         }
-        if (ThreadWaiting && sort == 0) {
+        if (handOver) {
           bRecsLoading = 0;
           ThreadWaiting.Wake();
           Thread::Sleep();
@@ -256,7 +320,7 @@ void tRecsLoad() {
           B = here.sMonth;
           continue;
         }
-        if (total >= 1) WinSendMsg(Gauge(), GAM_SETPOS, static_cast<MPARAM>(K * 100 / total), 0);
+        if (total >= 1) WinPostMsg(gauge, GAM_SETPOS, static_cast<MPARAM>(K * 100 / total), 0);
         else PageStatusSet(p.id, StrFromTable(470) + " - " + GuiStr(K) + " ...");
         M = 0;
       }
@@ -285,7 +349,7 @@ void tRecsLoad() {
     }
     listedOfDay.push_back(r.lhRec);
   }
-  if (!failed && !flush()) failed = true;
+  if (!failed && !flush(true)) failed = true;
   if (failed) {
     errorlog(String("tRecsLoad : LM_INSERTITEM = ") + GuiStr(batch.failed));
     WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(471).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
@@ -297,7 +361,7 @@ void tRecsLoad() {
     return;
   }
 
-  WinSendMsg(Gauge(), GAM_SETPOS, 100, 0);
+  WinSendMsg(gauge, GAM_SETPOS, 100, 0);
   if (year == GuiYear(GuiNow())) {
     PageStatusSet(p.id, StrFromTable(469) + "...");
     _REC d;
@@ -309,7 +373,8 @@ void tRecsLoad() {
   }
   const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
   WinEnableWindowUpdate(list, FALSE);
-  if (sort == 0) LedgerBalancesRefreshPage(p);
+  // In date order the balances are the lines' own: one trip instead of one a line read.
+  if (sort == 0) WinSendMsg(frame, UM_LOADER_BALANCES, 0, reinterpret_cast<MPARAM>(&p));
   else LedgerBalancesRecalcPage(p);
   WinShowWindow(list, TRUE);
   if (run.hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);

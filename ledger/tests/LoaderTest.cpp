@@ -183,6 +183,34 @@ TEST_F(Loader, HandOverToAParkedWorkerListsEveryRecordOnce) {
   EXPECT_EQ(static_cast<int>(handles.size()), n) << "no line twice";
 }
 
+// A page of more lines than one batch takes (a month of 700): the batches go in in order,
+// every record once, and the view ends on the last line.
+TEST_F(Loader, APageOfManyBatchesListsEveryRecordOnceInDateOrderAndShowsTheEnd) {
+  MakeCard();
+  MakeAccount();
+  std::vector<std::int32_t> written;
+  for (short d = 1; d <= 28; ++d)
+    for (int k = 0; k < 25; ++k) written.push_back(Write(year_, 3, d, "100"));
+  for (short m = 4; m <= 5; ++m)
+    for (short d = 1; d <= 28; d += 2) written.push_back(Write(year_, m, d, "-1"));
+  Sum();
+  Book();
+  const HWND list = ListOnShow();
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), written.size());
+  std::set<std::int32_t> handles;
+  for (auto* l : lines) handles.insert(l->lhRec);
+  EXPECT_EQ(handles, std::set<std::int32_t>(written.begin(), written.end())) << "every record once";
+  std::vector<std::string> keys;
+  for (LONG i = 0; i < static_cast<LONG>(lines.size()); ++i) keys.push_back(WinQueryLboxItemString(list, i));
+  for (std::size_t i = 1; i < keys.size(); ++i)
+    ASSERT_LE(keys[i - 1].substr(0, 8), keys[i].substr(0, 8)) << "date order at line " << i;
+  short top = 0, bottom = 0, visible = 0;
+  LedgerVisibleLines(list, &top, &bottom, &visible);
+  EXPECT_GE(top + visible, static_cast<int>(lines.size())) << "the view shows the last line";
+  EXPECT_EQ(std::string(lines.back()->szAmount), "-1");
+}
+
 // The end of a loader while a worker is parked: the worker goes on, its slot is emptied, the
 // timer runs again, and a close that waited completes when the worker ends.
 TEST_F(Loader, AThreadEndEmptiesTheParkedSlotAndADeferredCloseCompletes) {

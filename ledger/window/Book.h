@@ -20,6 +20,8 @@
 constexpr ULONG UM_LOADER_INSERT = 0x1060;    // mp1 0, mp2 LoaderBatch*; answer the last index or < 0
 // The journal pass hands the emptied page on show to the loader (the window thread fills the slot).
 constexpr ULONG UM_LOADER_START = 0x1061;
+constexpr ULONG UM_LOADER_POST = 0x1063;      // mp1 0, mp2 LoaderBatch* the receiver takes over (posted)
+constexpr ULONG UM_LOADER_BALANCES = 0x1064;  // mp1 0, mp2 const PageOnShow*: its running balances in date order
 // The worker has the page on show reloaded by the window thread, which fills the loader's slot.
 constexpr ULONG UM_BOOK_REFRESH = 0x1062;
 

@@ -3,9 +3,12 @@
 #include "platform/dos/FaultCount.h"
 #include "platform/dos/FaultRate.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,7 +123,32 @@ int File::Create(const std::string& path, Share share, std::span<const std::byte
 }
 
 File::~File() {
+  if (map_) ::munmap(map_, mapSpan_);
   if (fd_ >= 0) ::close(fd_);
+}
+
+int File::mapOverwrites(std::uint64_t span, bool sizeLimit) {
+  if (map_ || span == 0) return 0;
+  sizeLimit_ = sizeLimit;
+  void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (p == MAP_FAILED) return errno;
+  map_ = static_cast<std::byte*>(p);
+  mapSpan_ = span;
+  learnLength();
+  return 0;
+}
+
+// The bytes that hold data from the start: up to the length, or to the first hole (a store
+// into a hole would need space the disk may not have, and would not be told as a full disk).
+void File::learnLength() {
+  relearn_ = false;
+  overwritable_ = 0;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return;
+  off_t hole = ::lseek(fd_, 0, SEEK_HOLE);
+  auto end = static_cast<std::uint64_t>(st.st_size);
+  if (hole >= 0) end = std::min(end, static_cast<std::uint64_t>(hole));
+  overwritable_ = std::min(end, mapSpan_);
 }
 
 int File::read(std::uint64_t offset, std::span<std::byte> data, std::size_t* done) {
@@ -140,6 +168,19 @@ int File::write(std::uint64_t offset, std::span<const std::byte> data, std::size
   *done = 0;
   if (int rc = FaultBeforeWrite()) return rc;
   if (FaultDiskFull(fd_, offset, data.size())) return 0;  // short: disk full
+  if (map_) {
+    if (relearn_) learnLength();
+    // The process's file size limit refuses a write past it even over bytes the file has;
+    // such a write goes to the system, which tells it short.
+    struct rlimit rl {};
+    const bool limited = sizeLimit_ && (::getrlimit(RLIMIT_FSIZE, &rl) != 0 ||
+                                        (rl.rlim_cur != RLIM_INFINITY && offset + data.size() > rl.rlim_cur));
+    if (!limited && offset <= overwritable_ && data.size() <= overwritable_ - offset) {
+      std::memcpy(map_ + offset, data.data(), data.size());
+      *done = data.size();
+      return 0;
+    }
+  }
   while (*done < data.size()) {
     ssize_t n = ::pwrite(fd_, data.data() + *done, data.size() - *done,
                          static_cast<off_t>(offset + *done));
@@ -148,6 +189,10 @@ int File::write(std::uint64_t offset, std::span<const std::byte> data, std::size
     if (n == 0) break;
     *done += static_cast<std::size_t>(n);
   }
+  // A write that carries on from the bytes held (no hole before it) lengthens what the
+  // mapping may overwrite.
+  if (map_ && offset <= overwritable_ && offset + *done > overwritable_)
+    overwritable_ = std::min<std::uint64_t>(offset + *done, mapSpan_);
   return 0;
 }
 
@@ -159,6 +204,9 @@ int File::length(std::uint64_t* out) const {
 }
 
 int File::truncate(std::uint64_t length) {
+  // Never a mapped store past the new end (it would fault), whatever the cut does.
+  overwritable_ = std::min(overwritable_, length);
+  relearn_ = relearn_ || map_ != nullptr;
   while (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
     if (errno != EINTR) return errno;
   }

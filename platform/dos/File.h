@@ -63,13 +63,31 @@ class File {
   // negative errno.
   int openElsewhere() const;
 
+  // Overwrites through a shared mapping of the file: a write that lands wholly on bytes the
+  // file already holds (below its length and its first hole, so it needs no new space) is a
+  // copy into the mapping instead of a system call; every other write is a system call as
+  // before. Other opens see the bytes at once, as after a write. `span` is the most of the
+  // file mapped. With `sizeLimit`, the process's file size limit is asked before each mapped
+  // write (a write past it goes to the system, which refuses it as it always did); without,
+  // a write over bytes the file holds succeeds whatever that limit says. 0 or an errno value
+  // (then writes stay system calls).
+  int mapOverwrites(std::uint64_t span, bool sizeLimit);
+  // Another open may have cut the file: its length is asked again before the next mapped write.
+  void lengthMayHaveChanged() { relearn_ = true; }
+
   int descriptor() const { return fd_; }
   const std::string& path() const { return path_; }
 
  private:
   File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  void learnLength();
   int fd_;
   std::string path_;
+  std::byte* map_ = nullptr;
+  std::uint64_t mapSpan_ = 0;
+  std::uint64_t overwritable_ = 0;  // bytes from the start that a mapped write may change
+  bool relearn_ = false;
+  bool sizeLimit_ = false;
   std::map<std::pair<std::uint64_t, std::uint64_t>, int> held_;  // (offset, length) -> count
 };
 

@@ -11,7 +11,9 @@
 #include <QThread>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/pm/Controls.h"
 #include "platform/pm/Internal.h"
@@ -60,6 +62,22 @@ Registry& Reg() {
   // Kept to the end of the process: windows may still be asked for while statics end.
   static auto* r = new Registry;
   return *r;
+}
+
+// The handles of this program's windows, readable from any thread: a message posted from a
+// worker learns whether its window is local without a trip to the window thread.
+struct LocalHandles {
+  std::mutex m;
+  std::unordered_set<HWND> set;
+};
+LocalHandles& Locals() {
+  static auto* l = new LocalHandles;
+  return *l;
+}
+bool IsLocalWindow(HWND hwnd) {
+  LocalHandles& l = Locals();
+  std::lock_guard lock(l.m);
+  return l.set.count(hwnd) != 0;
 }
 
 }  // namespace
@@ -146,6 +164,11 @@ Wnd& AddWindow(std::unique_ptr<Wnd> w) {
   r.order.push_back(h);
   auto& slot = r.windows[h];
   slot = std::move(w);
+  {
+    LocalHandles& l = Locals();
+    std::lock_guard lock(l.m);
+    l.set.insert(h);
+  }
   return *slot;
 }
 
@@ -153,6 +176,9 @@ void RemoveWindow(HWND hwnd) {
   auto& r = Reg();
   r.windows.erase(hwnd);
   std::erase(r.order, hwnd);
+  LocalHandles& l = Locals();
+  std::lock_guard lock(l.m);
+  l.set.erase(hwnd);
 }
 
 std::vector<HWND> ChildrenOf(HWND parent) {
@@ -353,7 +379,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return TRUE;
   }
   if (hwnd == 0) return FALSE;
-  bool local = OnGui([&]() -> bool { return Find(hwnd) != nullptr; });
+  const bool local = OnGuiThread() ? Find(hwnd) != nullptr : IsLocalWindow(hwnd);
   if (local) {
     PostToGui(hwnd, msg, mp1, mp2);
     return TRUE;

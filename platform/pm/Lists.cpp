@@ -82,6 +82,13 @@ struct Items {
   virtual std::string TextAt(int i) const = 0;
   virtual ULONG HandleAt(int i) const = 0;
   virtual void Insert(int i, const std::string& t) = 0;
+  // Items placed one after the other from at, with their handles (null: 0).
+  virtual void InsertBlock(int at, const char* const* texts, const ULONG* handles, int n) {
+    for (int k = 0; k < n; ++k) {
+      Insert(at + k, texts[k] ? texts[k] : "");
+      if (handles) SetHandleAt(at + k, handles[k]);
+    }
+  }
   virtual void SetTextAt(int i, const std::string& t) = 0;
   virtual void SetHandleAt(int i, ULONG h) = 0;
   virtual void Remove(int i) = 0;
@@ -119,6 +126,26 @@ struct Items {
         else at = i;
         Insert(at, t);
         return static_cast<MRESULT>(at);
+      }
+      case LM_INSERTMULTITEMS: {
+        const auto* info = reinterpret_cast<const LBOXINFO*>(mp1);
+        const auto* texts = reinterpret_cast<const char* const*>(mp2);
+        if (!info || (!texts && info->ulItemCount > 0)) return Special(LIT_ERROR);
+        if (info->ulItemCount > static_cast<ULONG>(kMaxItems - Count())) return Special(LIT_MEMERROR);
+        const int n = static_cast<int>(info->ulItemCount);
+        const LONG where = info->lItemIndex;
+        if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING) {
+          for (int k = 0; k < n; ++k) {
+            const std::string t = texts[k] ? texts[k] : "";
+            const int at = SortedAt(t, where == LIT_SORTDESCENDING);
+            Insert(at, t);
+            if (info->pulHandle) SetHandleAt(at, info->pulHandle[k]);
+          }
+        } else {
+          const int at = where < 0 || where > Count() ? Count() : static_cast<int>(where);
+          InsertBlock(at, texts, info->pulHandle, n);
+        }
+        return static_cast<MRESULT>(n);
       }
       case LM_DELETEITEM:
         if (i < 0 || i >= Count()) return static_cast<MRESULT>(Count());
@@ -256,6 +283,17 @@ class ItemModel : public QAbstractListModel {
     items.insert(items.begin() + at, Item{t, 0});
     endInsertRows();
   }
+  void InsertBlock(int at, const char* const* texts, const ULONG* handles, int n) {
+    if (n <= 0) return;
+    beginInsertRows(QModelIndex(), at, at + n - 1);
+    items.insert(items.begin() + at, static_cast<std::size_t>(n), Item{});
+    for (int k = 0; k < n; ++k) {
+      Item& it = items[static_cast<std::size_t>(at + k)];
+      if (texts[k]) it.text = texts[k];
+      it.handle = handles ? handles[k] : 0;
+    }
+    endInsertRows();
+  }
   void Changed(int row) {
     const QModelIndex i = index(row);
     emit dataChanged(i, i);
@@ -304,6 +342,11 @@ struct ListCtl : Control, Items {
   void Insert(int i, const std::string& t) override {
     ++quiet;
     model->Insert(i, t);
+    --quiet;
+  }
+  void InsertBlock(int at, const char* const* texts, const ULONG* handles, int n) override {
+    ++quiet;
+    model->InsertBlock(at, texts, handles, n);
     --quiet;
   }
   void SetTextAt(int i, const std::string& t) override {

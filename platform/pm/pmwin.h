@@ -276,6 +276,17 @@ constexpr SHORT LIT_FIRST = -1;
 constexpr SHORT LIT_END = -1;
 constexpr SHORT LIT_SORTASCENDING = -2;
 constexpr SHORT LIT_SORTDESCENDING = -3;
+// Many items in one call (a long list filled in batches is laid out once a batch, not once an
+// item): mp1 LBOXINFO*, mp2 the items' texts (const char* const*). They go in one after the
+// other from lItemIndex (an index, LIT_END, or LIT_SORTASCENDING/LIT_SORTDESCENDING for each
+// at its sorted place), with the handles pulHandle gives (null: 0). Result: the number
+// inserted; LIT_MEMERROR, inserting none, when the list cannot take them all.
+constexpr ULONG LM_INSERTMULTITEMS = 0x0661;
+struct LBOXINFO {
+  LONG lItemIndex = LIT_END;
+  ULONG ulItemCount = 0;
+  const ULONG* pulHandle = nullptr;
+};
 constexpr USHORT LSS_SUBSTRING = 0x0001;
 constexpr USHORT LSS_PREFIX = 0x0002;
 constexpr USHORT LSS_CASESENSITIVE = 0x0004;

@@ -108,7 +108,7 @@ void Frame1M_AppendClick() {
       return;
     }
     parent = ParentOf(target);
-    CNGetData(LineId(target), &rec);
+    CNGetLine(target, &rec);
   }
 
   const String dateText = FieldText(kDate), numberText = GuiStrTrim(FieldText(kNumber));

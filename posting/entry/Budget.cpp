@@ -271,7 +271,7 @@ void Refresh() {
       if (line->lhRec > 0 && line->hCat == category && line->date.year == static_cast<USHORT>(Y) && !line->bVoid &&
           !line->bDeleted && line->hPost == 0) {
         _REC rec;
-        CNGetData(LineId(line), &rec);
+        CNGetLine(line, &rec);
         CY = counted(GuiVal(GuiStrTrim(RecText(rec.szAmount))));
         if (line->date.month == static_cast<UCHAR>(M)) CM = CY;
       }

@@ -332,7 +332,7 @@ short TransferRecord(std::int32_t lineId, _ACCOUNT* account, _REC* record) {
   const std::int32_t parent = mirror.lhRec;
   for (_ENTRYLINE* s = FirstChild(line); s; s = NextSibling(s)) {
     _REC split;
-    CNGetData(LineId(s), &split);
+    CNGetLine(s, &split);
     split.bSplit = 0;
     split.hAccount = otherAccount;
     split.lhRec = 0;

@@ -121,7 +121,7 @@ void Frame1CB_PostdateClick() {
     return;
   }
   _REC rec;
-  CNGetData(LineId(line), &rec);
+  CNGetLine(line, &rec);
   if (rec.sYear < GuiYear(GuiNow())) {
     EntryMessage(EntryText(157), MB_OK | MB_ERROR, 5010);
     return;

@@ -62,6 +62,10 @@ struct _ENTRYLINE {
   char text[160];  // date TAB number TAB payee TAB signed amount
 };
 inline constexpr int kEntryColumns = 26;
+// From the import thread: transactions that become new lines, a batch in one trip to the
+// window thread (mp1 0, mp2 std::vector<_REC>*; answer the lines added). The list lays
+// itself out once a batch instead of once a line.
+inline constexpr ULONG UM_IMPORT_LINES = 0x1070;
 
 // ---- Module data ----
 struct EntryModuleData {
@@ -88,6 +92,9 @@ struct EntryModuleData {
   LONG panelTop = -1;  // where the panel's first box stands  // numbers of the lines, as callers know them
   // Stored records whose lines were removed: the next save deletes them in the account.
   std::vector<std::int32_t> removedRecords;
+  // While a batch of lines is added: the card profile their code names are read from, open
+  // for the batch instead of once a line.
+  ProfileCache* lineNames = nullptr;
 };
 EntryModuleData& Entry();
 void EntryModuleReset();
@@ -107,6 +114,8 @@ void FieldColour(USHORT id, LONG rgb);
 ULONG EntryMessage(const String& text, ULONG style, ULONG helpPanel);
 
 _ENTRYLINE* LineOf(std::int32_t line);
+// CNGetData of a line the caller holds (no search of the list for its number).
+void CNGetLine(const _ENTRYLINE* line, _REC* rec);
 std::int32_t LineId(const _ENTRYLINE* line);
 _ENTRYLINE* FirstSelected();
 _ENTRYLINE* ParentOf(const _ENTRYLINE* line);          // nullptr for a top line

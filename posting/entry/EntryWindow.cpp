@@ -403,6 +403,20 @@ MRESULT EntryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (swp && (swp->fl & SWP_SIZE)) GuiBroadcastMsg(hwnd, GUI_SIZE, 0, 0);
       break;
     }
+    case UM_IMPORT_LINES: {
+      auto* recs = reinterpret_cast<std::vector<_REC>*>(mp2);
+      ULONG added = 0;
+      ProfileCache names = 0;
+      m.lineNames = &names;
+      if (recs)
+        for (_REC& r : *recs) {
+          if (m.bImportStop) break;
+          if (CNShowData(0, 0, &r) != 0) ++added;
+        }
+      m.lineNames = nullptr;
+      if (names != 0) PrfClose(static_cast<HINI>(names));
+      return static_cast<MRESULT>(added);
+    }
     case WM_CLOSE:
       // The title bar's close is the close command: it asks about unsaved lines and waits
       // for a running import like Cancel.

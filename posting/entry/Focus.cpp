@@ -137,7 +137,7 @@ void EFGainedFocus() {
   if (FieldText(kDate).IsEmpty()) {
     if (_ENTRYLINE* sel = FirstSelected()) {
       _REC rec;
-      CNGetData(LineId(sel), &rec);
+      CNGetLine(sel, &rec);
       SetFieldText(kDate, DateFormat(rec.sYear, rec.sMonth, rec.sDay));
       return;
     }

@@ -28,11 +28,12 @@ void PointTexts(_ENTRYLINE* l) {
 String NumberText(const _REC& rec) {
   if (rec.lCheq >= 1) return GuiStr(rec.lCheq);
   if (rec.hCode > 0) {
-    ProfileCache cache = 0;
+    ProfileCache own = 0;
+    ProfileCache* cache = Entry().lineNames ? Entry().lineNames : &own;
     String name;
     short deleted = 0;
-    const short r = CodeRead(&cache, Entry().hFolder, rec.hCode, &name, &deleted);
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
+    const short r = CodeRead(cache, Entry().hFolder, rec.hCode, &name, &deleted);
+    if (own != 0) PrfClose(static_cast<HINI>(own));
     if (r == 0 && deleted == 0) return name;
   }
   return String("");
@@ -103,7 +104,9 @@ std::int32_t CNShowData(std::int32_t parentLine, std::int32_t line, _REC* rec) {
   return LineId(l);
 }
 
-void CNGetData(std::int32_t line, _REC* rec) {
+void CNGetData(std::int32_t line, _REC* rec) { CNGetLine(line != 0 ? LineOf(line) : nullptr, rec); }
+
+void CNGetLine(const _ENTRYLINE* l, _REC* rec) {
   if (!rec) return;
   rec->hCode = rec->hCat = rec->hClass = 0;
   rec->hLinkAcct = 0;
@@ -114,7 +117,6 @@ void CNGetData(std::int32_t line, _REC* rec) {
   RecSetText(rec->szPayee, "");
   RecSetText(rec->szMemo, "");
   RecSetText(rec->szAmount, "");
-  const _ENTRYLINE* l = LineOf(line);
   if (!l) return;
   rec->hCode = l->hCode;
   rec->hCat = l->hCat;
@@ -237,7 +239,7 @@ void LineOpen(_ENTRYLINE* line) {
   if (!line) return;
   EntryModuleData& m = Entry();
   _REC rec;
-  CNGetData(LineId(line), &rec);
+  CNGetLine(line, &rec);
   for (USHORT id : kEntryFields) SetFieldText(id, "");
   SetFieldText(kDate, DateFormat(rec.sYear, rec.sMonth, rec.sDay));
   ProfileCache cache = 0;

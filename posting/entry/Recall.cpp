@@ -46,7 +46,7 @@ void Frame1CB_PayeeEnter() {
   _REC rec;
   rec.hAccount = m.hAccount;
   if (found) {
-    CNGetData(LineId(found), &rec);
+    CNGetLine(found, &rec);
     if (rec.lCheq >= 1 && m.sAccountType == kAccountBank) rec.lCheq = ChequeFindNext();
   } else {
     _MEMORIZED mem;

@@ -80,7 +80,7 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
   EntryModuleData& m = Entry();
   _REC rec;
   rec.hAccount = m.hAccount;
-  CNGetData(LineId(top), &rec);
+  CNGetLine(top, &rec);
   rec.hAccount = m.hAccount;
   if (rec.lhRec > 0) {
     _REC stored;
@@ -109,7 +109,7 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
   while (split) {
     _REC line;
     line.hAccount = m.hAccount;
-    CNGetData(LineId(split), &line);
+    CNGetLine(split, &line);
     line.hAccount = m.hAccount;
     line.bSplit = 0;
     line.lhParent = top->lhRec;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::int32_t kImportTitleText = 73;
 constexpr std::int32_t kRefusedText = 2780, kLineText = 2781;
+constexpr std::size_t kLinesATrip = 256;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -78,12 +79,22 @@ void RunImport(const Reader& reader) {
     EntryMessage(result.error, MB_OK | MB_ERROR, 0);
   } else if (result.error.IsNull() && !result.stopped) {
     ProfileCache cache = 0;
+    // The lines go over in batches: one trip to the window thread each.
+    std::vector<_REC> batch;
+    batch.reserve(kLinesATrip);
+    auto handOver = [&] {
+      if (!batch.empty() && !m.bImportStop)
+        WinSendMsg(EntryDlg(), UM_IMPORT_LINES, 0, reinterpret_cast<MPARAM>(&batch));
+      batch.clear();
+    };
     for (ImportTransaction& t : result.items) {
       if (m.bImportStop) break;
       if (!t.code.IsEmpty()) t.rec.hCode = CodeFor(t.code, card, &cache);
       t.rec.hAccount = account;
-      CNShowData(0, 0, &t.rec);
+      batch.push_back(t.rec);
+      if (batch.size() >= kLinesATrip) handOver();
     }
+    handOver();
     if (cache != 0) PrfClose(static_cast<HINI>(cache));
   }
   m.wTransMain.SetProperty(kPropPointer, SPTR_ARROW);

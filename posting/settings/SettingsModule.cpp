@@ -86,7 +86,7 @@ bool EditorSelectedLine(short* year, short* month, short* day) {
   _ENTRYLINE* line = EntryDlg() ? FirstSelected() : nullptr;
   if (!line) return false;
   _REC rec;
-  CNGetData(LineId(line), &rec);
+  CNGetLine(line, &rec);
   *year = rec.sYear;
   *month = rec.sMonth;
   *day = rec.sDay;

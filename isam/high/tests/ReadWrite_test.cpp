@@ -497,3 +497,51 @@ TEST_F(SetFixture, AddAndDeleteStoppedByAnAlternateAreWithdrawnWhole) {
   r = MakeTx(Tx{.code = 6});
   EXPECT_EQ(GETINDEXRECORDUNLOCKED(code, r.data(), 11), kNoSuchKey);
 }
+
+// A walk's next step follows changes made between its steps, by this open and by another
+// open of the set: an entry added just after the current one is the next, one removed is not.
+TEST_F(SetFixture, AWalkFollowsChangesMadeBetweenItsSteps) {
+  for (int day = 1; day <= 9; day += 2) Add(day * 10, day);
+  AInfo otherInfo = TransactionKeys();
+  std::int16_t other = OPENINDEXFILE("12", "", 213, 0, 11, &otherInfo);
+  ASSERT_GT(other, 0);
+  ASSERT_EQ(SSETMOD(other, 0, 0), kOk);
+  for (bool forward : {true, false}) {
+    SCOPED_TRACE(forward ? "forward" : "backward");
+    std::string r(213, ' ');
+    forward ? SETINDEXPOINTERBEFORE(date, r.data(), 0) : SETINDEXPOINTERAFTER(date, r.data(), 0);
+    auto step = [&] {
+      r.assign(213, ' ');
+      return (forward ? READINDEXFWDUNLOCKED(date, r.data()) : READINDEXBCKUNLOCKED(date, r.data())) == kOk
+                 ? HandleOf(r) : -1;
+    };
+    const int first = forward ? 1 : 9, inside = forward ? 2 : 8, gone = forward ? 3 : 7, then = forward ? 5 : 5;
+    ASSERT_EQ(step(), first * 10);
+    ASSERT_EQ(step(), (first + (forward ? 2 : -2)) * 10);
+    // This open adds a record behind the current one, moving it along in its node.
+    std::string behind = MakeTx(Tx{.handle = first * 10 + 2, .day = first});
+    ASSERT_EQ(WRITEINDEXRECORD(set, behind.data()), kOk);
+    ASSERT_EQ(DELETEINDEXRECORD(set, behind.data(), 11), kOk);
+    ASSERT_EQ(WRITEINDEXRECORD(set, behind.data()), kOk);
+    EXPECT_EQ(step(), then * 10);
+    ASSERT_EQ(DELETEINDEXRECORD(set, behind.data(), 11), kOk);
+    UNLOCKCURRENTINDEXRECORD(set);
+    forward ? SETINDEXPOINTERBEFORE(date, r.data(), 0) : SETINDEXPOINTERAFTER(date, r.data(), 0);
+    ASSERT_EQ(step(), first * 10);
+    // This open adds a record between the current one and its old neighbour.
+    std::string added = MakeTx(Tx{.handle = inside * 10 + 1, .day = inside});
+    ASSERT_EQ(WRITEINDEXRECORD(set, added.data()), kOk);
+    EXPECT_EQ(step(), inside * 10 + 1);
+    // The other open removes the next one.
+    std::string doomed = MakeTx(Tx{.handle = gone * 10});
+    ASSERT_EQ(DELETEINDEXRECORD(other, doomed.data(), 11), kOk);
+    EXPECT_EQ(step(), then * 10);
+    // Put back as they were for the other direction.
+    ASSERT_EQ(DELETEINDEXRECORD(set, added.data(), 11), kOk);
+    std::string back = MakeTx(Tx{.handle = gone * 10, .day = gone, .cheque = gone * 10});
+    ASSERT_EQ(WRITEINDEXRECORD(other, back.data()), kOk);
+    UNLOCKCURRENTINDEXRECORD(set);
+    UNLOCKCURRENTINDEXRECORD(other);
+  }
+  CLOSEINDEXFILE(other);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "isam/high/isamhigh.h"
+#include "platform/dos/FaultCount.h"
 #include "platform/testing/ChildProcess.h"
 #include "isam/testing/TransactionSet.h"
 #include "isam/testing/TreeCheck.h"
@@ -203,4 +204,27 @@ TEST(Reorganise, RebuildStopsBeforeEmptyingWhenAnIndexIsBusy) {
   EXPECT_EQ(REBUILDINDEX(set), kOk);
   EXPECT_EQ(Walk(info.key[4].sFile).size(), 30u);
   CLOSEINDEXFILE(set);
+}
+
+// A rebuild empties every index before it adds the records again: one that fails part-way
+// (a write refused) leaves the set marked, and the next open makes every index whole again.
+TEST(Reorganise, ARebuildCutShortIsMadeWholeAtTheNextOpen) {
+  for (std::uint64_t failAt : {1u, 3u, 8u, 40u, 150u}) {
+    SCOPED_TRACE(failAt);
+    TempHome home;
+    AInfo info;
+    std::int16_t set = OpenSet(info);
+    AddRecords(set, 60);
+    dos::FaultArm(failAt, dos::FaultMode::kFail);
+    EXPECT_NE(REBUILDINDEX(set), kOk) << "a refused write is no success";
+    dos::FaultArm(0);
+    CLOSEINDEXFILE(set);
+    set = OpenSet(info);
+    ASSERT_GT(set, 0);
+    EXPECT_EQ(Walk(set).size(), 60u) << "the primary";
+    for (int i = 0; i < info.sKeys; ++i) EXPECT_EQ(Walk(info.key[i].sFile).size(), 60u) << "alternate " << i + 1;
+    CLOSEINDEXFILE(set);
+    for (const char* n : {"9.IDX", "9.AI1", "9.AI2", "9.AI3", "9.AI4", "9.AI5", "9.AI6"})
+      EXPECT_EQ(isam_testing::CheckTree(home.file(n)).error, "") << n;
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <csignal>
 #include <sys/resource.h>
 
 #include <string>
@@ -211,4 +212,44 @@ TEST(File, RaiseOpenFileLimitNeverLowers) {
   struct rlimit again {};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &again), 0);
   EXPECT_EQ(again.rlim_cur, after.rlim_cur);
+}
+
+// Overwrites through the mapping land in the file at once, as seen by another open; writes
+// past the end, into a hole or past the file size limit go to the system as before; after a
+// cut by another open the length is asked again, so no store lands past the end.
+TEST(File, MappedOverwritesActLikeWrites) {
+  TempHome home;
+  auto f = MakeFile("M.DTA", "0123456789");
+  ASSERT_EQ(f->mapOverwrites(1 << 20, true), 0);
+  std::unique_ptr<File> other;
+  ASSERT_EQ(File::Open("M.DTA", Share::kShared, &other), 0);
+  std::size_t done = 0;
+  auto w = Bytes("ab");
+  EXPECT_EQ(f->write(3, w, &done), 0);
+  EXPECT_EQ(done, 2u);
+  std::vector<std::byte> buf(10);
+  EXPECT_EQ(other->read(0, buf, &done), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buf.data()), done), "012ab56789");
+  EXPECT_EQ(f->write(9, w, &done), 0) << "across the end";
+  EXPECT_EQ(done, 2u);
+  EXPECT_EQ(f->write(20, w, &done), 0) << "past the end, leaving a hole";
+  EXPECT_EQ(f->write(14, w, &done), 0) << "into the hole";
+  EXPECT_EQ(testing_support::ReadFileBytes(home.file("M.DTA")),
+            std::string("012ab5678ab", 11) + std::string(3, '\0') + "ab" + std::string(4, '\0') + "ab");
+  {
+    struct rlimit old {}, rl {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rl = old;
+    rl.rlim_cur = 4;
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &rl);
+    EXPECT_EQ(f->write(5, w, &done), 0);
+    EXPECT_EQ(done, 0u) << "the file size limit refuses an overwrite past it";
+    setrlimit(RLIMIT_FSIZE, &old);
+  }
+  ASSERT_EQ(other->truncate(4), 0);
+  f->lengthMayHaveChanged();
+  EXPECT_EQ(f->write(6, w, &done), 0) << "past the new end: no fault";
+  EXPECT_EQ(done, 2u);
+  EXPECT_EQ(testing_support::ReadFileBytes(home.file("M.DTA")), std::string("012a\0\0ab", 8));
 }

@@ -186,3 +186,35 @@ TEST_F(GpiLists, AListStopsBelowTheSpecialIndexes) {
   EXPECT_EQ(WinQueryLboxCount(list_), kMost) << "the refused item is not added";
   EXPECT_EQ(WinQueryLboxItemString(list_, kMost - 1), ItemText(kMost - 1));
 }
+
+TEST_F(GpiLists, ManyItemsGoInAtOnceWithTheirHandles) {
+  Fill(3);
+  auto insert = [&](LONG where, std::vector<const char*> texts, const std::vector<ULONG>& handles) {
+    LBOXINFO info;
+    info.lItemIndex = where;
+    info.ulItemCount = static_cast<ULONG>(texts.size());
+    info.pulHandle = handles.empty() ? nullptr : handles.data();
+    return static_cast<LONG>(Send(LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info), reinterpret_cast<MPARAM>(texts.data())));
+  };
+  EXPECT_EQ(insert(1, {"a", "b"}, {101, 102}), 2);
+  EXPECT_EQ(insert(LIT_END, {"y", "z"}, {}), 2);
+  EXPECT_EQ(insert(LIT_SORTASCENDING, {"line 1x", "AA"}, {201, 202}), 2);
+  std::vector<std::string> texts;
+  std::vector<ULONG> handles;
+  for (LONG i = 0; i < WinQueryLboxCount(list_); ++i) {
+    texts.push_back(WinQueryLboxItemString(list_, i));
+    handles.push_back(static_cast<ULONG>(Send(LM_QUERYITEMHANDLE, static_cast<MPARAM>(i))));
+  }
+  // "AA" sorts before everything, "line 1x" after "line 1" (sorting folds case only).
+  EXPECT_EQ(texts, (std::vector<std::string>{"AA", "line 0", "a", "b", "line 1", "line 1x", "line 2", "y", "z"}));
+  EXPECT_EQ(handles, (std::vector<ULONG>{202, 7, 101, 102, 8, 201, 9, 0, 0}));
+
+  // A block the list cannot take whole is refused whole.
+  constexpr int kMost = 65532;
+  const std::string t = "more";
+  std::vector<const char*> many(static_cast<std::size_t>(kMost - 9), t.c_str());
+  EXPECT_EQ(insert(0, many, {}), kMost - 9);
+  EXPECT_EQ(WinQueryLboxCount(list_), kMost);
+  EXPECT_EQ(insert(LIT_END, {"one more"}, {}), LIT_MEMERROR);
+  EXPECT_EQ(WinQueryLboxCount(list_), kMost) << "nothing of the refused block is added";
+}
