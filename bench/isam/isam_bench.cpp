@@ -30,7 +30,7 @@ namespace {
 constexpr int kRecords = 100000;
 constexpr int kLookups = 10000;
 constexpr int kWriteRuns = 3;  // each writes 100,000 records into new files
-constexpr int kReadRuns = 5;
+constexpr int kReadRuns = 9;
 
 // Records as the record store makes them: handles from a date and a sequence, dates over
 // three years, cheque numbers as the date's sort key, a few codes, categories, classes and
@@ -293,12 +293,14 @@ int main(int argc, char** argv) {
   ratio("add, each on its own: SQLite one transaction", "isam write", "sqlite write in one transaction");
   ratio("read by date", "isam read by date", "sqlite read by date");
   ratio("lookup", "isam lookup", "sqlite lookup");
-  // Each run's ratio, to show how far single runs swing.
+  // Each run's ratio (the two sides ran one after the other, under much the same load).
   for (const char* phase : {"write unsynced", "read by date", "lookup"}) {
     const auto& a = s[std::string("isam ") + (std::string(phase) == "write unsynced" ? "write" : phase)];
     const auto& b = s[std::string("sqlite ") + phase];
-    std::printf("%s, each run's ratio:", phase);
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) std::printf(" %.2f", b[i] > 0 ? a[i] / b[i] : 0.0);
+    std::vector<double> each;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) each.push_back(b[i] > 0 ? a[i] / b[i] : 0.0);
+    std::printf("%s, median of the runs' ratios %.2f:", phase, Median(each));
+    for (double r : each) std::printf(" %.2f", r);
     std::printf("\n");
   }
   return 0;

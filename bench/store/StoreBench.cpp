@@ -38,7 +38,7 @@ namespace {
 constexpr int kRecords = 100000;
 constexpr short kFirstYear = 2015, kLastYear = 2024, kWalkYear = 2020;
 constexpr std::int32_t kWalkCategory = 42;
-constexpr int kWalkRuns = 7;
+constexpr int kWalkRuns = 15;
 constexpr int kWriteRuns = 3;  // RecordWrite of 50,000, each into a new account
 
 struct Row {
@@ -432,14 +432,17 @@ int main(int argc, char** argv) {
     if (a == s.end() || b == s.end()) continue;
     const double x = Median(a->second), y = Median(b->second);
     if (y > 0)
-      std::printf("%-24s record store %.3f s, SQLite %.3f s, ratio %.2f (medians of %zu runs)\n", phase, x, y,
-                  x / y, a->second.size());
+      std::printf("%-24s record store %.2f ms, SQLite %.2f ms, ratio %.2f (medians of %zu runs)\n", phase,
+                  x * 1e3, y * 1e3, x / y, a->second.size());
   }
-  std::printf("date walk of a year, each run's ratio:");
-  {
-    const auto& a = s["store date walk of a year"];
-    const auto& b = s["sqlite date walk of a year"];
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) std::printf(" %.2f", b[i] > 0 ? a[i] / b[i] : 0.0);
+  // Each run's ratio (the two sides ran one after the other, under much the same load).
+  for (const char* phase : {"date walk of a year", "walk by category"}) {
+    const auto& a = s[std::string("store ") + phase];
+    const auto& b = s[std::string("sqlite ") + phase];
+    std::vector<double> each;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) each.push_back(b[i] > 0 ? a[i] / b[i] : 0.0);
+    std::printf("%s, median of the runs' ratios %.2f:", phase, Median(each));
+    for (double r : each) std::printf(" %.2f", r);
     std::printf("\n");
   }
   // Single thousands swing with the load of the machine; ten at each end show the trend.
