@@ -275,6 +275,7 @@ void HeaderWritten(IndexHandle* h) {
 
 std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::byte> out) {
   FileCache* c = h->cache.get();
+  std::uint64_t block = offset / kBlock, within = offset % kBlock;
   std::uint32_t begun = Word(c->first).load(), ended = Word(c->second).load();
   if (begun != ended) return UncachedRead(h, offset, out);
   if (!c->valid || c->count != ended) {
@@ -282,39 +283,39 @@ std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::
     c->valid = true;
     c->count = ended;
   }
-  // A slot across a block boundary comes from both blocks (a slot in every twenty would
-  // otherwise be a system call of its own).
-  bool readNow = false;
-  for (std::size_t got = 0; got < out.size();) {
-    const std::uint64_t at = offset + got, block = at / kBlock, within = at % kBlock;
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(out.size() - got, kBlock - within));
-    auto it = c->blocks.find(block);
-    std::vector<std::byte> fresh;
-    const std::vector<std::byte>* bytes;
-    if (it != c->blocks.end()) {
-      bytes = &it->second;
-    } else {
-      readNow = true;
-      fresh.resize(kBlock);
-      std::size_t done = 0;
-      if (int rc = h->hFile->read(block * kBlock, fresh, &done)) return rc == EBADF ? kBadSlot : kSystemRefused;
-      fresh.resize(done);
-      // Kept only when no write was begun meanwhile.
-      if (Word(c->first).load() == ended && Word(c->second).load() == ended) {
-        if (c->blocks.size() >= kMaxBlocks) c->blocks.erase(c->blocks.begin());
-        bytes = &(c->blocks[block] = std::move(fresh));
-      } else {
-        bytes = &fresh;
-      }
-    }
-    if (within + n > bytes->size()) return kBadSlot;
-    std::memcpy(out.data() + got, bytes->data() + within, n);
-    got += n;
+  if (within + out.size() > kBlock) {
+    // A slot across a block boundary comes from the two blocks when both are kept (a slot in
+    // every twenty would otherwise be a system call of its own); else from the file, as one
+    // read of the slot costs less than reading two blocks.
+    auto first = c->blocks.find(block), second = c->blocks.find(block + 1);
+    const std::size_t head = static_cast<std::size_t>(kBlock - within);
+    if (out.size() - head > kBlock || first == c->blocks.end() || second == c->blocks.end() ||
+        first->second.size() != kBlock || out.size() - head > second->second.size())
+      return UncachedRead(h, offset, out);
+    std::memcpy(out.data(), first->second.data() + within, head);
+    std::memcpy(out.data() + head, second->second.data(), out.size() - head);
+    return kOk;
   }
-  // The parts of a slot read from two blocks are of one state of the file: a write begun
-  // between them sends the read to the file whole, as before.
-  if (readNow && offset / kBlock != (offset + out.size() - 1) / kBlock && Word(c->first).load() != ended)
-    return UncachedRead(h, offset, out);
+  auto it = c->blocks.find(block);
+  std::vector<std::byte> fresh;
+  const std::vector<std::byte>* bytes;
+  if (it != c->blocks.end()) {
+    bytes = &it->second;
+  } else {
+    fresh.resize(kBlock);
+    std::size_t done = 0;
+    if (int rc = h->hFile->read(block * kBlock, fresh, &done)) return rc == EBADF ? kBadSlot : kSystemRefused;
+    fresh.resize(done);
+    // Kept only when no write was begun meanwhile.
+    if (Word(c->first).load() == ended && Word(c->second).load() == ended) {
+      if (c->blocks.size() >= kMaxBlocks) c->blocks.erase(c->blocks.begin());
+      bytes = &(c->blocks[block] = std::move(fresh));
+    } else {
+      bytes = &fresh;
+    }
+  }
+  if (within + out.size() > bytes->size()) return kBadSlot;
+  std::memcpy(out.data(), bytes->data() + within, out.size());
   return kOk;
 }
 
