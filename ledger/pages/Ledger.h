@@ -142,6 +142,8 @@ struct LoaderBatch {
   std::shared_ptr<std::atomic<short>> refused;
 };
 LONG LoaderInsertBatch(LoaderBatch* batch);
+// The loader's gauge shown over the status field (at 0), or the field shown again.
+void LoaderGaugeShow(bool show);
 // A batch the loader posted: inserted unless one before it was refused, then freed.
 void LoaderInsertPosted(LoaderBatch* batch);
 

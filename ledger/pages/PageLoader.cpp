@@ -101,10 +101,7 @@ struct Run {
   bool hook = false;
   bool gauge = false;
   ~Run() {
-    if (gauge) {
-      WinShowWindow(Gauge(), FALSE);
-      WinShowWindow(StatusField(), TRUE);
-    }
+    if (gauge) WinSendMsg(Frame.Handle(), UM_LOADER_GAUGE, FALSE, 0);
     if (profile != 0 && static_cast<HINI>(profile) != heldProfile) PrfClose(static_cast<HINI>(profile));
     if (file > 0) CLOSEINDEXFILE(file);
     if (ini != 0 && ini != heldIni) PrfClose(ini);
@@ -169,6 +166,20 @@ LONG LoaderInsertBatch(LoaderBatch* batch) {
     WinSendMsg(batch->list, LM_SETTOPINDEX, static_cast<MPARAM>(n - 1), 0);
   }
   return index;
+}
+
+void LoaderGaugeShow(bool show) {
+  if (show) {
+    SWP field;
+    WinQueryWindowPos(StatusField(), &field);
+    WinSetWindowPos(Gauge(), 0, field.x, field.y, field.cx, field.cy, SWP_MOVE | SWP_SIZE);
+    WinShowWindow(StatusField(), FALSE);
+    WinSendMsg(Gauge(), GAM_SETPOS, 0, 0);
+    WinShowWindow(Gauge(), TRUE);
+  } else {
+    WinShowWindow(Gauge(), FALSE);
+    WinShowWindow(StatusField(), TRUE);
+  }
 }
 
 void LoaderInsertPosted(LoaderBatch* batch) {
@@ -246,15 +257,11 @@ void tRecsLoad() {
     total = Long(countRaw);
 
   WinEnableWindowUpdate(list, FALSE);
-  SWP field;
-  WinQueryWindowPos(StatusField(), &field);
-  WinSetWindowPos(Gauge(), 0, field.x, field.y, field.cx, field.cy, SWP_MOVE | SWP_SIZE);
-  WinShowWindow(StatusField(), FALSE);
-  WinSendMsg(Gauge(), GAM_SETPOS, 0, 0);
-  WinShowWindow(Gauge(), TRUE);
-  run.gauge = true;
   // Asked once: each ask from this thread is a trip to the window thread.
   const HWND frame = Frame.Handle(), gauge = Gauge();
+  // Posted: the window thread puts the gauge up while the loader reads.
+  WinPostMsg(frame, UM_LOADER_GAUGE, TRUE, 0);
+  run.gauge = true;
 
   std::int32_t K = 0, M = 0;
   short B = 0;
