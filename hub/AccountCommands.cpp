@@ -17,13 +17,15 @@ namespace {
 _ACCOUNTITEM* Line(PRECORDCORE r) { return reinterpret_cast<_ACCOUNTITEM*>(r); }
 
 // A book is asked for: its window when it is up, else the account's object, else the book
-// program with the line's identifier, the card and the account.
+// program with the line's identifier, the card and the account. A book that has announced
+// itself (in use) but is not yet in the task list (the book announces itself before it
+// enters its title there) is on its way up: a second one would open the account twice.
 void BookOpen(_ACCOUNTITEM* line, const String& cardName) {
   if (const HWND found = GetHWND(BookTitle(cardName, String(line->name)))) {
     Activate(found);
     return;
   }
-  if (line->lStartMark != 0) return;
+  if (line->lStartMark != 0 || HasEmphasis(&line->core, CRA_INUSE)) return;
   const HOBJECT object = WinQueryObject(AccountObjectId(static_cast<short>(line->hFolder), static_cast<short>(line->hAccount)));
   line->lStartMark = 1;
   if (object && WinSetObjectData(object, String("OPEN=DEFAULT"))) return;

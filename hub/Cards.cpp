@@ -44,6 +44,10 @@ HWND Dlg() { return DLG_Card().Handle(); }
 
 _CARDITEM* Card(PRECORDCORE r) { return reinterpret_cast<_CARDITEM*>(r); }
 
+// Set while an open card is closed and opened again to list its accounts anew: its password
+// was given when it was opened, and the program that told of the change waits meanwhile.
+bool g_passwordGiven = false;
+
 void DLG_CardCreate() {
   const HWND d = Dlg();
   GuiSetFont(&DLG_Card(), GuiGetFont(&Frame()));
@@ -240,8 +244,16 @@ short CardAllowAccess(_CARDITEM* record, _FOLDER* folder) {
     ErrorBox(Text(kTextCardUnread) + String(" (") + GuiStr(folder->hFolder) + String(")"), 5009);
     return 1;
   }
-  if (CardIsOpen(record)) return 0;
+  if (CardIsOpen(record) || g_passwordGiven) return 0;
   return FolderAllowAccess(folder->hFolder, &Frame());
+}
+
+void CardAccountsReload(_CARDITEM* record) {
+  if (!record || !CardIsOpen(record)) return;
+  CardOpenToggle(record);
+  g_passwordGiven = true;
+  CardOpenToggle(record);
+  g_passwordGiven = false;
 }
 
 void CardOpenToggle(_CARDITEM* record) {

@@ -182,6 +182,8 @@ _CARDITEM* CardInsert(const String& name, short number, ULONG icon);
 void CardsSelect(_CARDITEM* record, bool selected);
 void CardOpenToggle(_CARDITEM* record);
 short CardAllowAccess(_CARDITEM* record, _FOLDER* folder);
+// An open card's accounts listed anew (one was saved elsewhere), without asking its password again.
+void CardAccountsReload(_CARDITEM* record);
 void FrameM_CardAccessClick();
 void FrameM_CardCloseClick();
 void FrameM_CardNewClick();

@@ -166,8 +166,7 @@ short AccountsSetEmphasis(_ACCOUNTITEM* line, short opened, short card) {
 void FrameAccountSaved(short card, short) {
   _CARDITEM* line = CardLine(card);
   if (!CardIsOpen(line)) return;
-  CardOpenToggle(line);
-  CardOpenToggle(line);
+  CardAccountsReload(line);
 }
 
 void FrameAccountReread(short card, short account) {

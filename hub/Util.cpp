@@ -4,8 +4,11 @@
 #include <QImage>
 #include <QPainter>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "hub/Desk.h"
+#include "platform/gui/core/Files.h"
 #include "store/LanguageText.h"
 
 String Text(std::int32_t n) { return StrFromTable(n); }
@@ -108,6 +111,25 @@ std::string Png(QColor fill, const char* glyph, bool folder) {
 
 }  // namespace
 
+namespace {
+// The installation's icon file of an account type or the card folder, so that the desk shows
+// the pictures the dialogs show; empty when it is not there.
+std::string IconFileBytes(ULONG id) {
+  static constexpr struct { ULONG id; const char* file; } kFiles[] = {
+      {kIconCardClosed, "Icons\\qdfold0.ico"}, {kIconCardOpen, "Icons\\qdfold1.ico"},
+      {1002, "Icons\\bank.ico"},  {1003, "Icons\\credit.ico"}, {1004, "Icons\\cash.ico"},
+      {1005, "Icons\\liabil.ico"}, {1006, "Icons\\asset.ico"},  {1007, "Icons\\invest.ico"}};
+  for (const auto& f : kFiles) {
+    if (f.id != id) continue;
+    std::ifstream in(FileSystemPath(String(f.file)), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string();
+  }
+  return {};
+}
+}  // namespace
+
 void DeskIconsRegister() {
   struct Icon { ULONG id; QColor fill; const char* glyph; bool folder; };
   const Icon icons[] = {
@@ -121,7 +143,12 @@ void DeskIconsRegister() {
       {kTbCreateRecord, QColor(40, 110, 150), "+", false}, {kTbBudgets, QColor(130, 130, 40), "%", false},
       {kTbDetails, QColor(80, 80, 120), "\u2261", false},
   };
-  for (const Icon& i : icons) WinRegisterIcon(0, i.id, Png(i.fill, i.glyph, i.folder));
+  for (const Icon& i : icons) {
+    std::string bytes = IconFileBytes(i.id);
+    if (bytes.empty() || QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())).isNull())
+      bytes = Png(i.fill, i.glyph, i.folder);
+    WinRegisterIcon(0, i.id, bytes);
+  }
 }
 
 HPOINTER DeskIcon(ULONG id) { return WinLoadPointer(HWND_DESKTOP, 0, id); }

@@ -28,5 +28,9 @@ qd_build() {
   cmake --build "$QD_BUILD" --parallel "$(nproc)"
 }
 
-qd_install_packages
-qd_build
+# QD_SKIP_BUILD=1: the build is known to be up to date (a test starting ./run from the
+# build it runs in): neither packages nor the build are looked at.
+if [ "${QD_SKIP_BUILD:-}" != 1 ]; then
+  qd_install_packages
+  qd_build
+fi

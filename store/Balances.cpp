@@ -89,6 +89,63 @@ class PassLock {
 
 }  // namespace
 
+namespace {
+constexpr const char* kSumPendingSuffix = ".sumfrom";
+constexpr const char* kSumPendingKey = "date";
+
+std::string SumPendingText(short year, short month, short day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+  return text;
+}
+
+// Takes the note away when this pass began at or before the noted date; a note that a later
+// write made for an earlier date stays for its own pass.
+void SumPendingDone(HINI card, short hFolder, short hAccount, short year, short month, short day) {
+  if (card == 0) return;
+  const String app = AccountApplication(hFolder, hAccount, kSumPendingSuffix);
+  char value[16] = {};
+  ULONG size = sizeof value - 1;
+  if (!PrfQueryProfileData(card, app.c_str(), kSumPendingKey, value, &size)) return;
+  if (std::string(value, size) < SumPendingText(year, month, day)) return;
+  PrfWriteProfileData(card, app.c_str(), nullptr, nullptr, 0);
+}
+}  // namespace
+
+std::string SumPendingNote(HINI card, short hFolder, short hAccount, short year, short month, short day) {
+  std::string previous;
+  if (card == 0 || year < 1) return previous;
+  const String app = AccountApplication(hFolder, hAccount, kSumPendingSuffix);
+  const std::string date = SumPendingText(year, month, day);
+  PrfUpdateProfileData(card, app.c_str(), kSumPendingKey, [&](std::string& value, bool present) {
+    if (present) previous = value;
+    if (present && value.size() == date.size() && value <= date) return false;  // an earlier note holds
+    value = date;
+    return true;
+  });
+  return previous;
+}
+
+void SumPendingRestore(HINI card, short hFolder, short hAccount, const std::string& previous) {
+  if (card == 0) return;
+  const String app = AccountApplication(hFolder, hAccount, kSumPendingSuffix);
+  if (previous.empty()) PrfWriteProfileData(card, app.c_str(), nullptr, nullptr, 0);
+  else PrfWriteProfileData(card, app.c_str(), kSumPendingKey, previous.data(), static_cast<ULONG>(previous.size()));
+}
+
+bool SumPendingRead(HINI card, short hFolder, short hAccount, short* year, short* month, short* day) {
+  if (card == 0) return false;
+  const String app = AccountApplication(hFolder, hAccount, kSumPendingSuffix);
+  char value[16] = {};
+  ULONG size = sizeof value - 1;
+  if (!PrfQueryProfileData(card, app.c_str(), kSumPendingKey, value, &size) || size != 8) return false;
+  const std::string t(value, size);
+  *year = static_cast<short>(std::atoi(t.substr(0, 4).c_str()));
+  *month = static_cast<short>(std::atoi(t.substr(4, 2).c_str()));
+  *day = static_cast<short>(std::atoi(t.substr(6, 2).c_str()));
+  return *year > 0;
+}
+
 short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec) {
   if (pRec == nullptr || hFolder < 1 || pRec->hAccount < 1) return kStoreRefused;
   const short hAccount = pRec->hAccount;
@@ -154,6 +211,7 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
     a.iEnd = total;
     return true;
   });
+  SumPendingDone(card.hini(), hFolder, hAccount, pRec->sYear, pRec->sMonth, pRec->sDay);
   StoreSendMessage(DeskWindow(), UM_ACCOUNTS_REFRESH, MAKELONG(hFolder, hAccount), 0);
   return kStoreOk;
 }

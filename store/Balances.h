@@ -2,6 +2,8 @@
 // Running balances and the account's ending and forward balances, derived from the records
 // in date order. AccountSum follows every change that moves amounts (from the earliest date
 // the change touched); RecordUpdateBalance recalculates a whole account.
+#include <string>
+
 #include "isam/high/isamhigh.h"
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
@@ -25,3 +27,16 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
 // counters, the uncleared list and the account are then left as they were.
 short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder,
                           short hAccount);
+
+// A balance pass owed to an account. RecordWrite notes the earliest date of a change that
+// moves amounts before it writes the record, and AccountSum takes the note away once it has
+// summed from that date or earlier: a program stopped between its writes and its AccountSum
+// leaves the note, and the account's book sums from it when it opens the account
+// (AccountStoppedSaveFinish), so that the ending balance the desk shows agrees with the
+// records again. The note is the date as
+// "YYYYMMDD" under the key "date" of the account's application ".sumfrom" in the card profile.
+// SumPendingNote gives back the note it found ("" none), for SumPendingRestore when the
+// write it was made for did not happen after all: no pass is owed for a write refused.
+std::string SumPendingNote(HINI card, short hFolder, short hAccount, short year, short month, short day);
+void SumPendingRestore(HINI card, short hFolder, short hAccount, const std::string& previous);
+bool SumPendingRead(HINI card, short hFolder, short hAccount, short* year, short* month, short* day);

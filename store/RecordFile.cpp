@@ -1,5 +1,6 @@
 #include "store/RecordFile.h"
 
+
 #include <bit>
 #include <cstring>
 

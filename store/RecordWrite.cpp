@@ -4,6 +4,10 @@
 
 #include "store/Accounts.h"
 #include "store/Balances.h"
+#include <cstdio>
+#include "platform/prf/Prf.h"
+#include "store/RecordRead.h"
+#include <tuple>
 #include "store/ErrorLog.h"
 #include "store/Exchange.h"
 #include "store/Folders.h"
@@ -60,7 +64,83 @@ void RemoveNewMirror(recio::OtherSet& set, ProfileCache cache, short hFolder, co
   }
 }
 
+// A new transfer is written in two accounts, its mirror first. Until the record itself is
+// written, a note in the card profile names the mirror ("<account> <handle>" under the
+// record's handle in the source account's ".linkpending"): a program stopped in between
+// leaves the note, and the next opener of the source account takes the lone mirror back.
+constexpr const char* kLinkPendingSuffix = ".linkpending";
+
+void LinkPendingNote(HINI card, short hFolder, short hAccount, std::int32_t handle, short linkAccount,
+                     std::int32_t mirror) {
+  if (card == 0) return;
+  const String app = AccountApplication(hFolder, hAccount, kLinkPendingSuffix);
+  const std::string value = std::to_string(linkAccount) + " " + std::to_string(mirror);
+  PrfWriteProfileString(card, app.c_str(), std::to_string(handle).c_str(), value.c_str());
+}
+
+void LinkPendingDone(HINI card, short hFolder, short hAccount, std::int32_t handle) {
+  if (card == 0) return;
+  const String app = AccountApplication(hFolder, hAccount, kLinkPendingSuffix);
+  PrfWriteProfileData(card, app.c_str(), std::to_string(handle).c_str(), nullptr, 0);
+}
+
+thread_local bool g_recovering = false;
+
 }  // namespace
+
+void LinkPendingRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {
+  const HINI card = static_cast<HINI>(*phIni);
+  if (card == 0 || g_recovering) return;
+  const String app = AccountApplication(hFolder, hAccount, kLinkPendingSuffix);
+  ULONG size = 0;
+  if (!PrfQueryProfileSize(card, app.c_str(), nullptr, &size) || size == 0) return;
+  std::string names(size, '\0');
+  if (!PrfQueryProfileData(card, app.c_str(), nullptr, names.data(), &size)) return;
+  names.resize(size);
+  g_recovering = true;  // the other account's open must not recover back into this one
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t end = names.find('\0', at);
+    const std::string key = names.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? names.size() : end + 1;
+    if (key.empty()) continue;
+    const std::int32_t handle = std::atoi(key.c_str());
+    char value[64] = {};
+    PrfQueryProfileString(card, app.c_str(), key.c_str(), "", value, sizeof value);
+    short linkAccount = 0;
+    std::int32_t mirrorHandle = 0;
+    std::sscanf(value, "%hd %d", &linkAccount, &mirrorHandle);
+    _REC own;
+    own.hAccount = hAccount;
+    own.lhRec = handle;
+    if (RecordRead(sFile, pAInfo, hFolder, &own) != 0 && linkAccount >= 1 && mirrorHandle >= 1) {
+      recio::OtherSet other;
+      if (other.Open(phIni, hFolder, linkAccount) == 0) {
+        _REC mirror;
+        mirror.hAccount = linkAccount;
+        mirror.lhRec = mirrorHandle;
+        // Only the mirror of this very record goes: its link names the record's handle.
+        if (RecordRead(other.file(), other.info(), hFolder, &mirror) == 0 && mirror.lhLink == handle &&
+            mirror.hLinkAcct == hAccount) {
+          errorlog(String("AccountStoppedSaveFinish : the mirror ") + GuiStr(mirrorHandle) + String(" of a transfer never written taken back"));
+          RemoveNewMirror(other, *phIni, hFolder, mirror);
+        }
+      }
+    }
+    LinkPendingDone(card, hFolder, hAccount, handle);
+  }
+  g_recovering = false;
+}
+
+void AccountStoppedSaveFinish(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {
+  // The lone mirror first: taking it back sums the other account by itself.
+  LinkPendingRecover(sFile, pAInfo, phIni, hFolder, hAccount);
+  _REC from;
+  from.hAccount = hAccount;
+  if (SumPendingRead(static_cast<HINI>(*phIni), hFolder, hAccount, &from.sYear, &from.sMonth, &from.sDay)) {
+    const short r = AccountSum(sFile, pAInfo, *phIni, hFolder, &from);
+    if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountSum == ") + GuiStr(r));
+  }
+}
 
 short AccountSetImporting(short bImporting) {
   StoreModule().importing = bImporting;
@@ -131,6 +211,7 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
     ExchangeOnDragged(&cache, hFolder, pRec->hAccount, pRec->hLinkAcct, &mirror);
     if (other.Open(&cache, hFolder, pRec->hLinkAcct) == 0) {
       const bool mirrorWasNew = mirror.lhRec < 1;
+      if (mirrorWasNew) LinkPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec, pRec->hLinkAcct, 0);
       if (RecordWriteLink(other.file(), other.info(), cache, hFolder, &mirror) != 0) {
         errorlog("RecordWrite : RecordWriteLink != 0");
         pRec->hLinkAcct = 0;
@@ -138,8 +219,27 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
       } else {
         pRec->lhLink = mirror.lhRec;
         mirrorCreated = mirrorWasNew;
+        if (mirrorWasNew)
+          LinkPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec, pRec->hLinkAcct, mirror.lhRec);
       }
     }
+  }
+
+  const bool balanceChange =
+      isNew ? IsTopRecord(*pRec)
+            : RecText(stored.szAmount) != RecText(pRec->szAmount) ||
+                  stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
+                  (stored.hPost == 0) != (pRec->hPost == 0) ||
+                  (stored.lhParent == 0) != (pRec->lhParent == 0) ||
+                  stored.sYear != pRec->sYear || stored.sMonth != pRec->sMonth || stored.sDay != pRec->sDay;
+  // Noted before the write: the caller's AccountSum follows, and a program stopped in
+  // between leaves the note for the account's next opener.
+  std::string notedBefore;
+  if (balanceChange) {
+    const bool earlier = !isNew && std::tie(stored.sYear, stored.sMonth, stored.sDay) <
+                                       std::tie(pRec->sYear, pRec->sMonth, pRec->sDay);
+    const _REC& from = earlier ? stored : *pRec;
+    notedBefore = SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, from.sYear, from.sMonth, from.sDay);
   }
 
   recio::Buffer out;
@@ -161,9 +261,12 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
     errorlog(String(isNew ? "RecordWrite : WriteIndexRecord == " : "RecordWrite : UpdateIndexRecord == ") +
              GuiStr(w));
     if (mirrorCreated) RemoveNewMirror(other, cache, hFolder, mirror);
+    if (mirrorCreated) LinkPendingDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
+    if (balanceChange) SumPendingRestore(static_cast<HINI>(cache), hFolder, pRec->hAccount, notedBefore);
     if (isNew) pRec->lhRec = 0;
     return w;
   }
+  if (mirrorCreated) LinkPendingDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
 
   // Forward balance, and the account's last-write date, in one update with a fresh read so
   // that what another program wrote into the account meanwhile stays.
@@ -173,14 +276,14 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
     return true;
   });
 
-  const bool balanceChange =
+  const bool amountsMoved =
       isNew ? IsTopRecord(*pRec)
             : RecText(stored.szAmount) != RecText(pRec->szAmount) ||
                   stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
                   (stored.hPost == 0) != (pRec->hPost == 0) ||
                   (stored.lhParent == 0) != (pRec->lhParent == 0);
 
-  if (!balanceChange && !importing && IsTopRecord(*pRec)) {
+  if (!amountsMoved && !importing && IsTopRecord(*pRec)) {
     const HINI settings = PrfOpen(kSettingsProfile);
     if (settings != 0) {
       const short newYear = pRec->sYear;

@@ -17,6 +17,14 @@
 short RecordWrite(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec,
                   short bLink);
 
+// What a save stopped part-way (the program killed, the power gone) left owed in account
+// hAccount, finished by the account's book when it opens the account: the mirror of a new
+// transfer whose own record was never written is taken back, and the balance pass the save
+// had still to make is made (see SumPendingNote). sFile: the account's set, open.
+void AccountStoppedSaveFinish(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount);
+// The first half: the lone mirrors only.
+void LinkPendingRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount);
+
 // The QIF importer's mode while it fills accounts (no journal, no move notices, strict
 // dates). Returns the mode set.
 short AccountSetImporting(short bImporting);

@@ -141,6 +141,32 @@ TEST_F(DeskTest, CardPasswordsAreStoredAsHashesAndSetupKeepsAnUntouchedOne) {
   PrfClose(static_cast<HINI>(c));
 }
 
+// The account editor tells the desk of a saved account with a send it waits on: the open
+// card lists its accounts anew without asking its password again (a password box there
+// would hold the account editor until someone answers it).
+TEST_F(DeskTest, ASavedAccountIsListedWithoutAskingTheOpenCardsPasswordAgain) {
+  Card("Household", "s3cret");
+  pmtest::QueueDialogAction([](HWND d) {  // the only card is opened at the start
+    WinSetDlgItemText(d, 3002, "s3cret");
+    WinSendMsg(WinWindowFromID(d, 3003), BM_CLICK, 0, 0);
+  });
+  Open();
+  ASSERT_TRUE(CardIsOpen(Cards()[0]));
+  bool asked = false;
+  pmtest::QueueDialogAction([&asked](HWND d) {
+    asked = true;
+    WinSendMsg(d, WM_COMMAND, DID_CANCEL, 0);
+  });
+  AddAccount({1, "Cheque account", kAccountBank, 0});
+  WinSendMsg(FrameHandle(), UM_ACCOUNT_SAVED, MAKELONG(1, 1), 0);
+  EXPECT_FALSE(asked) << "no password box for a card already open";
+  EXPECT_EQ(pmtest::DropQueuedAnswers().dialogActions, 1u);
+  EXPECT_TRUE(CardIsOpen(Cards()[0]));
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_STREQ(lines[0]->name, "Cheque account");
+}
+
 TEST_F(DeskTest, StartUpLeavesDirectoriesAndFilesItDoesNotExpectAndLogsThem) {
   const short card = Card("Household");
   AddAccount({card, "Bank", kAccountBank, 0});
@@ -231,8 +257,35 @@ TEST_F(DeskTest, OpeningAnAccountStartsOneBookWithALineTokenAndThenActivatesIt) 
   EXPECT_EQ(Count(Log(), "args"), 1) << Log();
 
   Command(kMenuAccountClose);
+  // The book posts its end to the desk before it writes "ended": wait for both.
   ASSERT_TRUE(pmtest::WaitFor([&] { return !HasEmphasis(&line->core, CRA_INUSE); }, 20000));
-  EXPECT_NE(Log().find("ended"), std::string::npos);
+  EXPECT_TRUE(pmtest::WaitFor([] { return Log().find("ended") != std::string::npos; }, 20000)) << Log();
+  EXPECT_EQ(Count(Log(), "args"), 1) << "no second book came up meanwhile: " << Log();
+}
+
+TEST_F(DeskTest, ABookThatHasAnnouncedItselfButIsNotYetInTheTaskListIsNotStartedAgain) {
+  const short card = Card("Household");
+  AddAccount({card, "Cheque account", kAccountBank, 0});
+  Open();
+  if (HOBJECT o = WinQueryObject(String("<QDACC322_1_1>"))) WinDestroyObject(o);
+  _ACCOUNTITEM* line = Lines()[0];
+  SetEmphasis(AccountsCnr(), &line->core, CRA_SELECTED, true);
+  // The book announces itself first and enters its title in the task list afterwards.
+  EXPECT_EQ(WinSendMsg(FrameHandle(), UM_BOOK_STATE, static_cast<MPARAM>(line->lLineId), MPFROM2SHORT(1, card)), 1u);
+  ASSERT_TRUE(HasEmphasis(&line->core, CRA_INUSE));
+  ASSERT_EQ(line->lStartMark, 0);
+  for (short key : {1, 0}) {
+    AccountBooksOpen(line, key);
+    EXPECT_EQ(line->lStartMark, 0) << "nothing asked for, key " << key;
+  }
+  // Once the book has ended, the account opens again.
+  WinSendMsg(FrameHandle(), UM_BOOK_STATE, static_cast<MPARAM>(line->lLineId), MPFROM2SHORT(0, card));
+  ASSERT_FALSE(HasEmphasis(&line->core, CRA_INUSE));
+  Command(kMenuAccountAccess);
+  EXPECT_EQ(line->lStartMark, 1);
+  ASSERT_TRUE(pmtest::WaitFor([] { return Log().find("reply") != std::string::npos; }, 20000)) << Log();
+  Command(kMenuAccountClose);
+  EXPECT_TRUE(pmtest::WaitFor([] { return Log().find("ended") != std::string::npos; }, 20000)) << Log();
 }
 
 TEST_F(DeskTest, ABookAnnouncingAnUnknownTokenChangesNothing) {

@@ -17,6 +17,7 @@
 #include "store/Folders.h"
 #include "store/LanguageText.h"
 #include "store/RecordFile.h"
+#include "store/RecordWrite.h"
 #include "store/RecordLists.h"
 
 void FrameControlsMake();
@@ -80,7 +81,8 @@ void YearPagesMake() {
   short file = 0;
   AInfo info{};
   ProfileCache profile = 0;
-  RecordOpenFile(&file, &info, &profile, hFolder, hAccount);
+  if (RecordOpenFile(&file, &info, &profile, hFolder, hAccount) == 0)
+    AccountStoppedSaveFinish(file, &info, &profile, hFolder, hAccount);  // before any line is read
   const short current = static_cast<short>(GuiYear(GuiNow()));
   _REC oldest, newest;
   oldest.hAccount = newest.hAccount = hAccount;

@@ -259,6 +259,7 @@ HAB WinInitialize(ULONG) {
       once = true;
       RegisterControlClasses();
       bus::Attach();
+      StartRemoteDrive();
     }
   }
   return 1;

@@ -187,6 +187,7 @@ HWND CreateWindowOf(HWND parent, const std::string& cls, const std::string& text
 void RegisterControlClasses();
 void RegisterClassInfo(const ClassInfo& ci);
 std::vector<HWND> AllWindows();
+void StartRemoteDrive();  // RemoteDrive.cpp: a test's channel from another process, when asked for
 void PostToGui(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void WakeForBus();
 bool QuitRequested();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
@@ -27,6 +28,9 @@ std::map<std::pair<HWND, ULONG>, QTimer*>& Timers() {
 
 struct Pointers {
   std::map<HPOINTER, QPixmap> images;
+  // The pictures of an icon file by their width, where it holds more than one: a drawing of
+  // that size takes its own picture rather than a scaled one.
+  std::map<HPOINTER, std::map<int, QPixmap>> sizes;
   std::map<HPOINTER, LONG> system;  // system pointers by SPTR_ number
   HPOINTER next = 0x100;
   HPOINTER current = 0;
@@ -66,6 +70,8 @@ void WinStopAllTimers(HWND hwnd) {
 
 QPixmap PointerPixmap(HPOINTER p, int size) {
   auto& ptr = Ptr();
+  if (auto it = ptr.sizes.find(p); it != ptr.sizes.end())
+    if (auto exact = it->second.find(size); exact != it->second.end()) return exact->second;
   if (auto it = ptr.images.find(p); it != ptr.images.end())
     return it->second.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   if (auto it = ptr.system.find(p); it != ptr.system.end()) {
@@ -235,13 +241,30 @@ HPOINTER WinLoadFileIcon(PCSZ fileName, BOOL) {
   for (char& c : name)
     if (c == '\\') c = '/';
   PM_GUI({
-    QPixmap pm(QString::fromUtf8(name.c_str()));
-    return AddImage(pm);
+    // An ICO file may hold several sizes: the largest is the icon, the others are kept for
+    // drawings of their size.
+    QImageReader reader(QString::fromUtf8(name.c_str()));
+    std::map<int, QPixmap> frames;
+    QPixmap largest;
+    for (int i = 0, n = std::max(reader.imageCount(), 1); i < n; ++i) {
+      if (i > 0 && !reader.jumpToImage(i)) break;
+      const QImage image = reader.read();
+      if (image.isNull()) continue;
+      QPixmap pm = QPixmap::fromImage(image);
+      if (largest.isNull() || pm.width() > largest.width()) largest = pm;
+      if (pm.width() == pm.height()) frames.emplace(pm.width(), pm);
+    }
+    const HPOINTER h = AddImage(largest);
+    if (h && frames.size() > 1) Ptr().sizes[h] = std::move(frames);
+    return h;
   });
 }
 
 BOOL WinFreeFileIcon(HPOINTER ptr) { return WinDestroyPointer(ptr); }
 
 BOOL WinDestroyPointer(HPOINTER ptr) {
-  PM_GUI({ return Ptr().images.erase(ptr) ? TRUE : FALSE; });
+  PM_GUI({
+    Ptr().sizes.erase(ptr);
+    return Ptr().images.erase(ptr) ? TRUE : FALSE;
+  });
 }

@@ -92,6 +92,12 @@ void SetFaceOverride(const std::string& family, int points = 0);
 void ProcessEvents(int ms = 0);
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
+// What another process's test may ask of this program over the remote drive (off unless
+// QD_REMOTE_DRIVE names a private directory, see RemoteDrive.cpp): a named query answered
+// with lines of text, for what a window draws itself and no control holds as text.
+using RemoteQuery = std::function<std::string(const std::vector<std::string>& args)>;
+void RegisterRemoteQuery(const std::string& name, RemoteQuery query);
+
 // A picture of the window as it is drawn now; SaveGrab writes it as a PNG.
 QImage Grab(HWND hwnd);
 bool SaveGrab(HWND hwnd, const std::string& path);

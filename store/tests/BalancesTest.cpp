@@ -3,10 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include <string>
 
+#include "store/RecordFile.h"
 #include "store/RecordSupport.h"
+#include "store/RecordWrite.h"
 #include "store/tests/TransactionFixture.h"
 
 namespace {
@@ -33,6 +36,46 @@ class AccountSumTest : public TransactionFixture {
   }
   short bank_ = 0;
 };
+
+// A save writes its records, then sums from the earliest date it touched. A program stopped
+// between the two (killed, power gone) leaves the account's ending balance behind its
+// records: the account's book makes the pass it owed when it opens the account.
+TEST_F(AccountSumTest, APassThatAStoppedSaveOwedIsMadeWhenTheBookOpensTheAccount) {
+  short y = 0, m = 0, d = 0;
+  _REC a = Rec(bank_, 2024, 3, 5, "100");
+  ASSERT_EQ(RecordWrite(File(bank_), Info(bank_), cache_, kCard, &a, 0), 0);
+  ASSERT_TRUE(SumPendingRead(Card(), kCard, bank_, &y, &m, &d)) << "noted before the write";
+  EXPECT_EQ(std::tie(y, m, d), std::make_tuple(short{2024}, short{3}, short{5}));
+  ASSERT_EQ(Sum(2024, 3, 5), 0);  // as the save ends
+  EXPECT_FALSE(SumPendingRead(Card(), kCard, bank_, &y, &m, &d)) << "the pass took the note away";
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(100));
+
+  // Two more writes, the earlier date noted; then the program stops before its pass.
+  _REC b = Rec(bank_, 2024, 3, 9, "-30"), c = Rec(bank_, 2024, 3, 7, "-20");
+  ASSERT_EQ(RecordWrite(File(bank_), Info(bank_), cache_, kCard, &b, 0), 0);
+  ASSERT_EQ(RecordWrite(File(bank_), Info(bank_), cache_, kCard, &c, 0), 0);
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(100)) << "no pass yet";
+  ASSERT_TRUE(SumPendingRead(Card(), kCard, bank_, &y, &m, &d));
+  EXPECT_EQ(std::tie(y, m, d), std::make_tuple(short{2024}, short{3}, short{7}));
+
+  // A pass from a later date leaves the note of the earlier one.
+  ASSERT_EQ(Sum(2024, 3, 8), 0);
+  EXPECT_TRUE(SumPendingRead(Card(), kCard, bank_, &y, &m, &d));
+
+  const Scaled before = Account(bank_).iEnd;
+  short file = 0;
+  AInfo info;
+  ProfileCache opener = 0;
+  ASSERT_EQ(RecordOpenFile(&file, &info, &opener, kCard, bank_), 0);
+  EXPECT_EQ(Account(bank_).iEnd, before) << "opening alone changes nothing (the repair program opens damaged sets)";
+  AccountStoppedSaveFinish(file, &info, &opener, kCard, bank_);  // as the account's book opens it
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(50)) << "summed at the book's open";
+  EXPECT_EQ(StoredBalance(bank_, c.lhRec), "80");
+  EXPECT_EQ(StoredBalance(bank_, b.lhRec), "50");
+  EXPECT_FALSE(SumPendingRead(Card(), kCard, bank_, &y, &m, &d));
+  CLOSEINDEXFILE(file);
+  if (opener != 0) PrfClose(static_cast<HINI>(opener));
+}
 
 TEST_F(AccountSumTest, RunningBalancesCountOnlyLiveTopRecords) {
   Add(1, 2024, 1, 1, "100", [](_REC& r) { r.bCleared = 1; });

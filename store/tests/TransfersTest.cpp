@@ -5,6 +5,9 @@
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
+#include "platform/prf/Prf.h"
+#include "store/RecordFile.h"
+#include "store/RecordIo.h"
 #include "store/tests/TransactionFixture.h"
 
 namespace {
@@ -215,6 +218,59 @@ TEST_F(TransfersTest, RecordWriteLinkRefusals) {
   stored.lhRec = r.lhLink;
   EXPECT_EQ(RecordWriteLink(File(savings), Info(savings), cache_, kCard, &stored), -1);
   AccountSetImporting(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A new transfer is two writes, the mirror first. A program stopped between them (killed,
+// power gone) leaves a mirror whose record never came: the source account's book takes that
+// mirror back when it opens the account, and leaves a mirror whose record was written.
+TEST_F(TransfersTest, ALoneMirrorOfATransferNeverWrittenIsTakenBackWhenTheBookOpens) {
+  const short bank = MakeAccount("Bank", kAccountBank), card = MakeAccount("Visa", kAccountCreditCard);
+  _REC t = Rec(bank, 2024, 3, 4, "-40000");
+  t.hLinkAcct = card;
+  t.hCat = kMaxRecordHandle + card;
+  ASSERT_EQ(Write(t), 0);
+  const HINI ini = Card();
+  const String app = AccountApplication(kCard, bank, ".linkpending");
+  ULONG size = 0;
+  EXPECT_FALSE(PrfQueryProfileSize(ini, app.c_str(), nullptr, &size) && size > 0) << "no note after a whole write";
+  _REC kept = Rec(bank, 2024, 3, 5, "-100");
+  kept.hLinkAcct = card;
+  kept.hCat = kMaxRecordHandle + card;
+  ASSERT_EQ(Write(kept), 0);
+  _REC sum = Rec(card, 2024, 1, 1, "0");
+  ASSERT_EQ(AccountSum(File(card), Info(card), cache_, kCard, &sum), 0);
+  const Scaled owedBoth = Account(card).iEnd;
+
+  // As the state after a stop between the writes: the record gone, the note left. A second
+  // note names a record that was written (a stop after it, before the note went).
+  recio::Buffer b = recio::WithHandle(t.lhRec);
+  ASSERT_EQ(recio::Delete(File(bank), b, kTransKeyLength), 0);
+  const std::string lone = std::to_string(card) + " " + std::to_string(t.lhLink);
+  const std::string whole = std::to_string(card) + " " + std::to_string(kept.lhLink);
+  PrfWriteProfileString(ini, app.c_str(), std::to_string(t.lhRec).c_str(), lone.c_str());
+  PrfWriteProfileString(ini, app.c_str(), std::to_string(kept.lhRec).c_str(), whole.c_str());
+
+  short file = 0;
+  AInfo info;
+  ProfileCache opener = 0;
+  ASSERT_EQ(RecordOpenFile(&file, &info, &opener, kCard, bank), 0);
+  AccountStoppedSaveFinish(file, &info, &opener, kCard, bank);  // as the account's book opens it
+  _REC m;
+  m.hAccount = card;
+  m.lhRec = t.lhLink;
+  EXPECT_NE(RecordRead(File(card), Info(card), kCard, &m), 0) << "the lone mirror is taken back";
+  m.lhRec = kept.lhLink;
+  EXPECT_EQ(RecordRead(File(card), Info(card), kCard, &m), 0) << "a mirror whose record exists stays";
+  EXPECT_NE(Account(card).iEnd, owedBoth);
+  EXPECT_EQ(Account(card).iEnd, Scaled(-100)) << "the card is summed without the lone mirror";
+  size = 0;
+  EXPECT_FALSE(PrfQueryProfileSize(ini, app.c_str(), nullptr, &size) && size > 0) << "both notes are done";
+  CLOSEINDEXFILE(file);
+  if (opener != 0) PrfClose(static_cast<HINI>(opener));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/Internal.h"
+#include "platform/pm/pmtest.h"
 
 namespace {
 std::mutex g_mu;
@@ -39,6 +40,17 @@ const std::vector<std::string>& Fonts() {
   }();
   return fonts;
 }
+
+// A test driving the program from another process names the file the next file dialog
+// chooses, as one in this process queues it ("filedialog <path>").
+const bool g_remoteFileDialog = [] {
+  pmtest::RegisterRemoteQuery("filedialog", [](const std::vector<std::string>& args) {
+    if (args.empty()) return std::string("error no file");
+    GuiTestQueueFileDialog(String(args[0].c_str()));
+    return std::string("ok");
+  });
+  return true;
+}();
 }  // namespace
 
 void GuiTestQueueFileDialog(const String& answer) {
