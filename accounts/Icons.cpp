@@ -1,12 +1,12 @@
 // The editor's own icons: the six account types and the calculator, calendar and long
 // description buttons. The program has no resource file, so it draws them once at start and
 // registers them as icons of its own module.
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
 #include <string>
 
+#include "platform/pm/pmimage.h"
 #include "accounts/Accounts.h"
 
 namespace {
@@ -14,11 +14,7 @@ namespace {
 constexpr int kSide = 32;
 
 std::string Png(const QImage& image) {
-  QByteArray bytes;
-  QBuffer out(&bytes);
-  out.open(QIODevice::WriteOnly);
-  image.save(&out, "PNG");
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return WinImageBytes(image);
 }
 
 // A coloured tile with a short sign on it.

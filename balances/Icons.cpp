@@ -1,10 +1,10 @@
 // The library's own icon 1000, the calendar that the forecast and range dialogs show on their
 // date buttons. The library has no resource file of its own, so it draws the picture once
 // and registers it as an icon of its module.
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
+#include "platform/pm/pmimage.h"
 #include "balances/Windows.h"
 
 namespace {
@@ -22,11 +22,7 @@ std::string CalendarPng() {
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 4; ++col) p.drawPoint(3 + col * 3, 8 + row * 2);  // the days
   p.end();
-  QByteArray bytes;
-  QBuffer out(&bytes);
-  out.open(QIODevice::WriteOnly);
-  image.save(&out, "PNG");
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return WinImageBytes(image);
 }
 
 }  // namespace

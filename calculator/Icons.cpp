@@ -1,22 +1,18 @@
 // The library's icons: 1000 on the off key (a power sign) and 3000 of the frame (a small
 // adding machine). The library has no resource file of its own, so it draws them once and
 // registers them as icons of its module.
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
 #include <string>
 
+#include "platform/pm/pmimage.h"
 #include "calculator/Window.h"
 
 namespace {
 
 std::string Png(const QImage& image) {
-  QByteArray bytes;
-  QBuffer out(&bytes);
-  out.open(QIODevice::WriteOnly);
-  image.save(&out, "PNG");
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return WinImageBytes(image);
 }
 
 std::string PowerPng() {

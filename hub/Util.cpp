@@ -1,12 +1,12 @@
 // Small helpers of the desk's windows: texts, status fields, tool bar buttons and menu items
 // by id, message boxes, container walks, and the desk's own icons.
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "platform/pm/pmimage.h"
 #include "hub/Desk.h"
 #include "platform/gui/core/Files.h"
 #include "store/LanguageText.h"
@@ -102,11 +102,7 @@ std::string Png(QColor fill, const char* glyph, bool folder) {
   p.setPen(Qt::white);
   p.drawText(QRect(3, folder ? 9 : 3, 26, folder ? 19 : 26), Qt::AlignCenter, QString::fromUtf8(glyph));
   p.end();
-  QByteArray bytes;
-  QBuffer out(&bytes);
-  out.open(QIODevice::WriteOnly);
-  image.save(&out, "PNG");
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return WinImageBytes(image);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Split lines shown under their transaction, the split toggle of the cursor line, the status
 // after the selection changes, the ledger font, and the pictures that mark lines.
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <array>
 #include <cstdio>
 
+#include "platform/pm/pmimage.h"
 #include "common/Amounts.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
@@ -19,11 +19,7 @@
 namespace {
 
 std::string Png(const QImage& image) {
-  QByteArray bytes;
-  QBuffer out(&bytes);
-  out.open(QIODevice::WriteOnly);
-  image.save(&out, "PNG");
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return WinImageBytes(image);
 }
 
 // A small picture drawn by fn on a 16 by 16 transparent square.

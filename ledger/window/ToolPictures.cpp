@@ -1,11 +1,11 @@
 // The pictures of the tool bar's buttons, drawn once and registered as icons of the program's
 // own module under the buttons' ids.
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
 
+#include "platform/pm/pmimage.h"
 #include "ledger/window/Companions.h"
 #include "ledger/window/FrameIds.h"
 #include "platform/pm/pmwin.h"
@@ -19,11 +19,7 @@ std::string Picture(const std::function<void(QPainter&)>& draw) {
   p.setRenderHint(QPainter::Antialiasing);
   draw(p);
   p.end();
-  QByteArray bytes;
-  QBuffer out(&bytes);
-  out.open(QIODevice::WriteOnly);
-  image.save(&out, "PNG");
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return WinImageBytes(image);
 }
 
 const QColor kInk(40, 40, 60), kPaper(255, 255, 250), kBlue(30, 90, 180), kRed(200, 30, 30), kGreen(30, 140, 60);
