@@ -206,28 +206,27 @@ void NodeRead(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
   Keep(c, node, buf);
 }
 
-void IndexWriteBegins(IndexHandle* h) {
-  FileCache* c = h->cache.get();
-  if (!c) return;
+// An own write moves the shared count on by one; when the count had moved by anything else
+// (another program wrote the index), nothing kept stands any longer.
+bool OwnWriteCounted(FileCache* c) {
   std::uint32_t s = Word(c->first).fetch_add(1) + 1;
   if (!c->valid || c->count + 1 != s) {
     Clear(c);
     c->valid = false;
-    return;
+    return false;
   }
   c->count = s;
+  return true;
+}
+
+void IndexWriteBegins(IndexHandle* h) {
+  if (FileCache* c = h->cache.get()) OwnWriteCounted(c);
 }
 
 void NodeWritten(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf) {
   FileCache* c = h->cache.get();
   if (!c) return;
-  std::uint32_t s = Word(c->first).fetch_add(1) + 1;
-  if (!c->valid || c->count + 1 != s) {
-    Clear(c);
-    c->valid = false;
-    return;
-  }
-  c->count = s;
+  if (!OwnWriteCounted(c)) return;
   Keep(c, node, buf);
 }
 
@@ -260,13 +259,7 @@ void HeaderRead(IndexHandle* h) {
 void HeaderWritten(IndexHandle* h) {
   FileCache* c = h->cache.get();
   if (!c) return;
-  std::uint32_t s = Word(c->first).fetch_add(1) + 1;
-  if (!c->valid || c->count + 1 != s) {
-    Clear(c);
-    c->valid = false;
-    return;
-  }
-  c->count = s;
+  if (!OwnWriteCounted(c)) return;
   c->header = h->header;
   c->haveHeader = true;
 }
