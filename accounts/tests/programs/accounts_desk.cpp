@@ -4,10 +4,9 @@
 // "ready" when its window is in the task list, and ends when its standard input closes.
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
-#include <unistd.h>
 
 #include "platform/gui/window/Window.h"
+#include "platform/testing/StandInWindow.h"
 #include "store/LanguageText.h"
 #include "store/Messages.h"
 
@@ -38,22 +37,5 @@ int main(int argc, char** argv) {
   GuiInitWindows();
   const int text = argc > 1 ? std::atoi(argv[1]) : static_cast<int>(kDeskTitleText);
   const String title = String("QD [") + StrFromTable(text) + "]";
-  WinRegisterDlgTemplate(0, DLGTEMPLATE{3000, nullptr, title.c_str(), 0, 0, 100, 50, 0, FCF_TITLEBAR, nullptr, {}});
-  _WINDOW frame;
-  frame.Set(nullptr, 3000, "Frame", DeskProc);
-  if (!frame.Load()) return 1;
-  WinAddSwitchEntry(frame.Handle(), title.c_str());
-  std::printf("ready\n");
-  std::fflush(stdout);
-  const HWND self = frame.Handle();
-  std::thread([self] {
-    char c;
-    while (read(0, &c, 1) > 0) {
-    }
-    WinPostMsg(self, kEnd, 0, 0);
-  }).detach();
-  frame.Process();
-  frame.Unload();
-  GuiExitWindows();
-  return GuiExitCode();
+  return testing_support::StandInWindowRun(title.str(), DeskProc, kEnd);
 }

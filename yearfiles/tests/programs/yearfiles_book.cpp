@@ -2,10 +2,9 @@
 // list, that writes every registration it gets as "register <kind> <state> <window>". It
 // prints "ready <its handle>" when it is up and ends when its standard input closes.
 #include <cstdio>
-#include <thread>
-#include <unistd.h>
 
 #include "platform/gui/window/Window.h"
+#include "platform/testing/StandInWindow.h"
 #include "store/Messages.h"
 
 namespace {
@@ -33,22 +32,5 @@ int main(int argc, char** argv) {
   GuiSaveCmdLine(argc, argv);
   GuiInitWindows();
   const char* title = argc > 1 ? argv[1] : "QD [Card] [Account]";
-  WinRegisterDlgTemplate(0, DLGTEMPLATE{3000, nullptr, title, 0, 0, 100, 50, 0, FCF_TITLEBAR, nullptr, {}});
-  _WINDOW frame;
-  frame.Set(nullptr, 3000, "Frame", BookProc);
-  if (!frame.Load()) return 1;
-  WinAddSwitchEntry(frame.Handle(), title);
-  std::printf("ready %lu\n", static_cast<unsigned long>(frame.Handle()));
-  std::fflush(stdout);
-  const HWND self = frame.Handle();
-  std::thread([self] {
-    char c;
-    while (read(0, &c, 1) > 0) {
-    }
-    WinPostMsg(self, kEnd, 0, 0);
-  }).detach();
-  frame.Process();
-  frame.Unload();
-  GuiExitWindows();
-  return GuiExitCode();
+  return testing_support::StandInWindowRun(title, BookProc, kEnd, true);
 }
