@@ -15,6 +15,7 @@
 #include "platform/testing/TempHome.h"
 #include "upgrade/release310/Reader310.h"
 #include "upgrade/testing/TreeListing.h"
+#include "upgrade/testing/OldSourceTest.h"
 
 namespace old310 {
 
@@ -87,25 +88,11 @@ inline void WriteRecdata(const fs::path& dir, const std::vector<Tx>& records) {
 // A profile value as release 3.10 stored it: the text and its zero byte.
 inline std::string Text0(const std::string& s) { return s + '\0'; }
 
-class Tree310 : public ::testing::Test {
+class Tree310 : public old_source::OldSourceTest {
  protected:
-  TempHome home;
-  fs::path src;
   void SetUp() override {
-    // The record store's log writes with its switch on.
-    const HINI h = PrfOpenProfile("qdhub.ini");
-    const char on[2] = {1, 0};
-    PrfWriteProfileData(h, "Debug", "Debug", on, 2);
-    PrfCloseProfile(h);
-    src = home.file("old");
-    fs::create_directories(src);
+    OldSourceTest::SetUp();
     SetSource(String(src.string() + "\\"));
-  }
-  std::string log() const { return ReadFileBytes(home.file("qderror.log")); }
-  fs::path folder(int f) const { return src / ("folio." + std::to_string(f)); }
-  void write(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    WriteFileBytes(p, bytes);
   }
   void folios(const IniApps& apps) { write(src / "folio.0" / "folios.ini", WriteBinaryIni(apps)); }
 };

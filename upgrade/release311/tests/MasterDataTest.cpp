@@ -8,6 +8,7 @@
 #include "shared/profile/Profile.h"
 #include "upgrade/release311/MasterData311.h"
 #include "upgrade/release311/tests/OldTree311.h"
+#include "upgrade/testing/OldSourceTest.h"
 
 namespace {
 
@@ -20,27 +21,18 @@ using testing_support::TempHome;
 using testing_support::WriteBinaryIni;
 using testing_support::WriteFileBytes;
 
-class MasterData311 : public ::testing::Test {
+class MasterData311 : public old_source::OldSourceTest {
  protected:
-  TempHome home;
-  fs::path src;
   void SetUp() override {
-    const HINI h = PrfOpenProfile("qdhub.ini");
-    const char on[2] = {1, 0};
-    PrfWriteProfileData(h, "Debug", "Debug", on, 2);
-    PrfCloseProfile(h);
-    src = home.file("old");
-    fs::create_directories(src);
+    OldSourceTest::SetUp();
     SetSource311(String(src.string()));
   }
-  std::string log() const { return ReadFileBytes(home.file("qderror.log")); }
   int lines(const std::string& line) const {
     const std::string all = log(), want = line + "\r\n";
     int n = 0;
     for (auto at = all.find(want); at != std::string::npos; at = all.find(want, at + 1)) ++n;
     return n;
   }
-  fs::path folder(int f) const { return src / ("folio." + std::to_string(f)); }
   void genini(int f, const IniApps& apps) {
     fs::create_directories(folder(f));
     WriteFileBytes(folder(f) / "genini.ini", WriteBinaryIni(apps));

@@ -4,6 +4,7 @@
 #include "platform/prf/Prf.h"
 #include "upgrade/release311/Reader311.h"
 #include "upgrade/release311/tests/OldTree311.h"
+#include "upgrade/testing/OldSourceTest.h"
 
 namespace {
 
@@ -25,25 +26,11 @@ std::vector<int> Scrambled(const std::string& text, const int (&shift)[10]) {
   return v;
 }
 
-class Reader311 : public ::testing::Test {
+class Reader311 : public old_source::OldSourceTest {
  protected:
-  TempHome home;
-  fs::path src;
   void SetUp() override {
-    // The record store's log writes with its switch on.
-    const HINI h = PrfOpenProfile("qdhub.ini");
-    const char on[2] = {1, 0};
-    PrfWriteProfileData(h, "Debug", "Debug", on, 2);
-    PrfCloseProfile(h);
-    src = home.file("old");
-    fs::create_directories(src);
+    OldSourceTest::SetUp();
     SetSource311(String(src.string() + "\\"));
-  }
-  std::string log() const { return ReadFileBytes(home.file("qderror.log")); }
-  fs::path folder(int f) const { return src / ("folio." + std::to_string(f)); }
-  void write(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    WriteFileBytes(p, bytes);
   }
 };
 
