@@ -577,12 +577,22 @@ class MainRoadRun : public MainRoad {
 
   // Checks the desk's balances and net worth, the book's page and the stored records
   // against the entries typed.
-  void CheckAll(RemoteProgram& book, const std::vector<Entry>& typed, long long cash) {
+  // due: the book has posted the postdated items that fell due (it does when it opens the
+  // account again): each is then a dated transaction of its own date, and the monthly item
+  // goes on as a postdated one a month later, on the page of that year.
+  void CheckAll(RemoteProgram& book, const std::vector<Entry>& typed, long long cash, bool due = false) {
     // A credit card's balance is what is owed on it: a payment from the bank lowers it by
     // what left the bank, and the net worth takes it off.
     long long bank = 0, owed = 0;
+    std::vector<std::pair<std::string, long long>> following;  // the next postdated items on this year's page
     for (const Entry& e : typed) {
-      if (e.voided || e.postdated) continue;  // neither counts until it is real
+      if (e.postdated && due) {
+        const int m = month_ % 12 + 1, y = month_ == 12 ? year_ + 1 : year_;
+        char next[16];
+        std::snprintf(next, sizeof next, "%02d/%02d/%04d", m, e.day, y);
+        if (y == year_) following.push_back({std::string(next) + " " + e.payee, AmountOf(e)});
+      }
+      if (e.voided || (e.postdated && !due)) continue;  // neither counts until it is real
       bank += AmountOf(e);
       if (e.transfer) owed += AmountOf(e);
     }
@@ -603,8 +613,14 @@ class MainRoadRun : public MainRoad {
     EXPECT_TRUE(Until([&] {
       lines = PageLines(book);
       std::size_t tops = 0;
-      for (const auto& l : lines) tops += l.size() > 7 && l[7] != "-1";
-      return tops == typed.size() + 1;
+      std::string last;
+      for (const auto& l : lines)
+        if (l.size() > 9 && l[7] != "-1") {
+          ++tops;
+          if (l[8] != "1" && l[9] != "1") last = l[6];
+        }
+      // A posting on the book's idle tick redraws the page after it.
+      return tops == typed.size() + following.size() + 1 && std::atoll(last.c_str()) == bank;
     }, 15000)) << "the page lists the " << typed.size() << " transactions";
     std::multiset<std::pair<std::string, long long>> page, mine;
     std::vector<std::vector<std::string>> tops;
@@ -621,6 +637,7 @@ class MainRoadRun : public MainRoad {
     EXPECT_EQ(openings, 1) << "the account editor's opening record";
     for (const auto& l : tops) page.insert({l[1] + " " + l[3], std::atoll(l[5].c_str())});
     for (const Entry& e : typed) mine.insert({Date(e.day) + " " + e.payee, AmountOf(e)});
+    for (const auto& f : following) mine.insert(f);
     EXPECT_EQ(page, mine) << "each transaction once, with its amount";
     // Oldest first: each line's balance is the one above it plus its own amount (a voided or
     // postdated line adds nothing).
@@ -636,6 +653,20 @@ class MainRoadRun : public MainRoad {
         for (const auto& c : l) t += c + " | ";
         std::printf("%s\n", t.c_str());
       }
+    // A postdated item: before it falls due one postdated record; after, the dated one of its
+    // date and one postdated a month later.
+    for (const Entry& e : typed) {
+      if (!e.postdated) continue;
+      int dated = 0, waiting = 0;
+      const int m = due ? month_ % 12 + 1 : month_, y = due && month_ == 12 ? year_ + 1 : year_;
+      for (const _REC& r : Stored(bank_)) {
+        if (r.lhParent != 0 || Trim(r.szPayee, sizeof r.szPayee) != e.payee) continue;
+        if (r.hPost == 0) dated += r.sYear == year_ && r.sMonth == month_ && r.sDay == e.day;
+        else waiting += r.sYear == y && r.sMonth == m && r.sDay == e.day;
+      }
+      EXPECT_EQ(dated, due ? 1 : 0) << e.payee << " as a dated transaction";
+      EXPECT_EQ(waiting, 1) << e.payee << " as the postdated item that waits";
+    }
     // The transfer: once in each account.
     int inBank = 0, inVisa = 0;
     for (const _REC& r : Stored(bank_)) inBank += r.hLinkAcct == visa_ && r.lhParent == 0;
@@ -720,7 +751,7 @@ TEST_F(MainRoadRun, DeskBookAndEditorShowTheTestsOwnSumsBeforeAndAfterARestart) 
   const unsigned long frame = BookFrame(*book, "Current");
   std::vector<Entry> typed;
   bool first = true;
-  for (const auto& batch : Month()) {
+  for (const auto& batch : Month(true)) {
     EnterBatch(*book, frame, batch, first);
     if (HasFatalFailure()) return;
     first = false;
@@ -744,7 +775,8 @@ TEST_F(MainRoadRun, DeskBookAndEditorShowTheTestsOwnSumsBeforeAndAfterARestart) 
   RestartDesk();
   book = OpenBook("Current");
   ASSERT_NE(book, nullptr);
-  CheckAll(*book, typed, 71548);
+  // The book opened again posts the rent that fell due.
+  CheckAll(*book, typed, 71548, true);
 }
 
 // The same road with the book (and its editor) and the desk killed at a random moment of one
