@@ -613,14 +613,16 @@ class MainRoadRun : public MainRoad {
     EXPECT_TRUE(Until([&] {
       lines = PageLines(book);
       std::size_t tops = 0;
-      std::string last;
+      long long sum = 0;
+      bool adds = true;
       for (const auto& l : lines)
         if (l.size() > 9 && l[7] != "-1") {
           ++tops;
-          if (l[8] != "1" && l[9] != "1") last = l[6];
+          if (l[8] != "1" && l[9] != "1") sum += std::atoll(l[5].c_str());
+          adds = adds && std::atoll(l[6].c_str()) == sum;
         }
-      // A posting on the book's idle tick redraws the page after it.
-      return tops == typed.size() + following.size() + 1 && std::atoll(last.c_str()) == bank;
+      // A posting on the book's idle tick writes the balances, then redraws the page.
+      return tops == typed.size() + following.size() + 1 && adds && sum == bank;
     }, 15000)) << "the page lists the " << typed.size() << " transactions";
     std::multiset<std::pair<std::string, long long>> page, mine;
     std::vector<std::vector<std::string>> tops;
@@ -789,7 +791,7 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
   std::printf("kill seed %u (QD_KILL_SEED=%u repeats this run)\n", seed, seed);
   RecordProperty("kill_seed", std::to_string(seed));
   std::mt19937 rng(seed);
-  const auto month = Month();
+  const auto month = Month(true);
   const std::size_t killed = std::uniform_int_distribution<std::size_t>(0, month.size() - 1)(rng);
   const int delayMs = std::uniform_int_distribution<int>(0, 25)(rng);
   std::printf("killed during save %zu, %d ms after Save\n", killed + 1, delayMs);
@@ -835,6 +837,8 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
   std::multiset<std::pair<std::string, long long>> stored;
   for (const _REC& r : Stored(bank_)) {
     if (r.lhParent != 0 || Trim(r.szPayee, sizeof r.szPayee) == kOpeningPayee) continue;
+    // The postdated item that follows the rent the book posted: not typed, checked by CheckAll.
+    if (r.hPost != 0 && (r.sYear != year_ || r.sMonth != month_)) continue;
     char date[16];
     std::snprintf(date, sizeof date, "%02d/%02d/%04d", r.sMonth, r.sDay, r.sYear);
     stored.insert({std::string(date) + " " + Trim(r.szPayee, sizeof r.szPayee), Cents(Trim(r.szAmount, sizeof r.szAmount)) / 100});
@@ -857,7 +861,7 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
   EXPECT_TRUE(stored.empty()) << "no record the test did not type, none twice";
   std::printf("after the kill: %zu of the cut save's %zu lines stored\n", month[killed].size() - missing.size(),
               month[killed].size());
-  CheckAll(*book, present, 0);
+  CheckAll(*book, present, 0, true);
 
   // The rest of the road: the lines the cut save lost typed again, then the other saves.
   if (!missing.empty()) {
@@ -869,7 +873,7 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
     if (HasFatalFailure()) return;
     present.insert(present.end(), month[b].begin(), month[b].end());
   }
-  CheckAll(*book, present, 0);
+  CheckAll(*book, present, 0, true);
   CloseBook(*book, frame);
   CloseDesk();
   CheckTrees();
