@@ -425,8 +425,14 @@ class MainRoad : public ::testing::Test {
         return false;
       }, 5000));
       Type(book, dlg, kPostMonths, "1");
-      ASSERT_TRUE(Until([&] { return book.AskOne("enabled " + N(dlg) + " " + N(kPostAdd)) == "1"; }, 5000));
-      Ok(book, "click " + N(dlg) + " " + N(kPostAdd));
+      // The item of a line whose save was lost is there already, chosen by its name: it is
+      // taken again (OK offered, Add not), so that a line typed again makes no second item.
+      bool add = false;
+      ASSERT_TRUE(Until([&] {
+        add = book.AskOne("enabled " + N(dlg) + " " + N(kPostAdd)) == "1";
+        return add || book.AskOne("enabled " + N(dlg) + " " + N(kOk)) == "1";
+      }, 5000));
+      if (add) Ok(book, "click " + N(dlg) + " " + N(kPostAdd));
       ASSERT_TRUE(Until([&] { return book.AskOne("enabled " + N(dlg) + " " + N(kOk)) == "1"; }, 5000));
       Ok(book, "click " + N(dlg) + " " + N(kOk));
       ASSERT_TRUE(Until([&] { return RemoteDrive::WindowWithId(book, kPostDialog) == 0; }, 5000));
@@ -703,8 +709,7 @@ class MainRoadRun : public MainRoad {
       for (const auto& w : RemoteDrive::Windows(book)) std::printf("W %lu %d %u %s\n", w.hwnd, w.visible, w.id, w.title.c_str());
       FAIL() << "the statement's seven transactions";
     }
-    // The import is done when its pointer is back and Save is offered; its lines stay put.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A Save clicked while the import still runs is made at its end, with every line.
     ASSERT_EQ(EditorLines(book, editor), 7u);
     Save(book, editor);
     std::size_t tops = 0;
