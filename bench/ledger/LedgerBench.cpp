@@ -4,11 +4,13 @@
 // newest first, decoded, in the same run. Counters: microseconds per record and, for the
 // year page, the bytes of memory each loaded line takes (the line, its list item and handle).
 // A year page's time runs from the start of its load to the loader's end; emptying the page
-// loaded before is not part of it. The last lines print the ratios to SQLite's walk.
+// loaded before is not part of it. Each figure is the median of its runs; the last lines
+// print the ratios to SQLite's walk.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -37,14 +39,19 @@ sqlite3* g_db = nullptr;
 std::vector<std::string> g_args;
 std::vector<char*> g_argv;
 
-// Milliseconds per run of each benchmark, for the ratios printed at the end.
+// The median milliseconds of a run of each benchmark, for the ratios printed at the end: the
+// machine is shared, and a median keeps one slow run from moving a figure.
 struct Figures {
   double page = 0, sqliteYear = 0, storeYear = 0, whole = 0, sqliteWhole = 0;
 } g_ms;
-double MsPerRun(const benchmark::State& state, std::chrono::steady_clock::duration spent) {
-  return std::chrono::duration<double, std::milli>(spent).count() / static_cast<double>(state.iterations());
-}
 using Clock = std::chrono::steady_clock;
+double Median(std::vector<double> runs) {
+  if (runs.empty()) return 0;
+  std::sort(runs.begin(), runs.end());
+  const std::size_t n = runs.size();
+  return n % 2 ? runs[n / 2] : (runs[n / 2 - 1] + runs[n / 2]) / 2;
+}
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void Setup() {
   if (g_home) return;
@@ -155,7 +162,7 @@ void BM_LedgerYearPage(benchmark::State& state) {
   Setup();
   const short year = kFirstYear + kYears - 1;
   double bytes = 0;
-  Clock::duration spent{};
+  std::vector<double> runs;
   for (auto _ : state) {
     state.PauseTiming();
     for (const PageOnShow& p : LedgerPages())
@@ -165,13 +172,14 @@ void BM_LedgerYearPage(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = Clock::now();
     LoadYear(year);
-    spent += Clock::now() - start;
+    runs.push_back(Ms(Clock::now() - start));
     state.PauseTiming();
     const std::size_t after = mallinfo2().uordblks;
     bytes = (static_cast<double>(after) - static_cast<double>(before)) / kPerYear;
     state.ResumeTiming();
   }
-  g_ms.page = MsPerRun(state, spent);
+  g_ms.page = Median(runs);
+  state.counters["median_ms"] = g_ms.page;
   PageOnShow p;
   LedgerPageOnShow(&p);
   state.counters["lines"] = static_cast<double>(WinSendMsg(ListOf(p.page), LM_QUERYITEMCOUNT, 0, 0));
@@ -181,16 +189,22 @@ void BM_LedgerYearPage(benchmark::State& state) {
 }
 void BM_SqliteYearWalk(benchmark::State& state) {
   Setup();
-  const auto start = Clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(SqliteWalk(kFirstYear + kYears - 1));
-  g_ms.sqliteYear = MsPerRun(state, Clock::now() - start);
+  std::vector<double> runs;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(SqliteWalk(kFirstYear + kYears - 1));
+    runs.push_back(Ms(Clock::now() - start));
+  }
+  g_ms.sqliteYear = Median(runs);
+  state.counters["median_ms"] = g_ms.sqliteYear;
   state.counters["us_per_record"] = benchmark::Counter(kPerYear * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 // The record store's own walk of the year, newest first: the part of the load that reading takes.
 void BM_StoreYearWalk(benchmark::State& state) {
   Setup();
-  const auto start = Clock::now();
+  std::vector<double> runs;
   for (auto _ : state) {
+    const auto start = Clock::now();
     short file = 0;
     AInfo info{};
     ProfileCache cache = 0;
@@ -204,33 +218,44 @@ void BM_StoreYearWalk(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
     CLOSEINDEXFILE(file);
     PrfClose(static_cast<HINI>(cache));
+    runs.push_back(Ms(Clock::now() - start));
   }
-  g_ms.storeYear = MsPerRun(state, Clock::now() - start);
+  g_ms.storeYear = Median(runs);
+  state.counters["median_ms"] = g_ms.storeYear;
   state.counters["us_per_record"] = benchmark::Counter(kPerYear * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_LedgerWholeAccount(benchmark::State& state) {
   Setup();
-  const auto start = Clock::now();
-  for (auto _ : state)
+  std::vector<double> runs;
+  for (auto _ : state) {
+    const auto start = Clock::now();
     for (int y = 0; y < kYears; ++y) LoadYear(static_cast<short>(kFirstYear + y));
-  g_ms.whole = MsPerRun(state, Clock::now() - start);
+    runs.push_back(Ms(Clock::now() - start));
+  }
+  g_ms.whole = Median(runs);
+  state.counters["median_ms"] = g_ms.whole;
   state.counters["us_per_record"] = benchmark::Counter(static_cast<double>(kPerYear) * kYears * state.iterations(),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 void BM_SqliteWholeWalk(benchmark::State& state) {
   Setup();
-  const auto start = Clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(SqliteWalk(0));
-  g_ms.sqliteWhole = MsPerRun(state, Clock::now() - start);
+  std::vector<double> runs;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(SqliteWalk(0));
+    runs.push_back(Ms(Clock::now() - start));
+  }
+  g_ms.sqliteWhole = Median(runs);
+  state.counters["median_ms"] = g_ms.sqliteWhole;
   state.counters["us_per_record"] = benchmark::Counter(static_cast<double>(kPerYear) * kYears * state.iterations(),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_LedgerYearPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_LedgerYearPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_SqliteYearWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StoreYearWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LedgerWholeAccount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LedgerWholeAccount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SqliteWholeWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -5,14 +5,17 @@
 //   - a date walk of one year (RecordsListFwd),
 //   - a walk by category (RecordsListCategory),
 // each beside the same work on an SQLite table with the same indexes (the running balances
-// rewritten and a journal table filled in one transaction). The last lines print the time of
-// the record store over the time of SQLite for each phase.
+// rewritten and a journal table filled in one transaction). The walks run several times, the
+// record store and SQLite in turn; the sums once each (a second sum would find the balances
+// already right). The last lines print the medians and the median of the record store over
+// the median of SQLite for each phase.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -35,6 +38,8 @@ namespace {
 constexpr int kRecords = 100000;
 constexpr short kFirstYear = 2015, kLastYear = 2024, kWalkYear = 2020;
 constexpr std::int32_t kWalkCategory = 42;
+constexpr int kWalkRuns = 15;
+constexpr int kWriteRuns = 3;  // RecordWrite of 50,000, each into a new account
 
 struct Row {
   _REC rec;
@@ -86,9 +91,16 @@ const std::vector<Row>& Rows() {
   return rows;
 }
 
-std::map<std::string, double>& Seconds() {
-  static std::map<std::string, double> s;
+// The times of every run of each phase.
+std::map<std::string, std::vector<double>>& Seconds() {
+  static std::map<std::string, std::vector<double>> s;
   return s;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 double Since(std::chrono::steady_clock::time_point t0) {
@@ -96,7 +108,7 @@ double Since(std::chrono::steady_clock::time_point t0) {
 }
 
 void Report(benchmark::State& state, const std::string& name, double seconds, int records) {
-  Seconds()[name] = seconds;
+  Seconds()[name].push_back(seconds);
   state.SetIterationTime(seconds);
   state.counters["records"] = records;
 }
@@ -175,37 +187,33 @@ void StoreSumLastMonth(benchmark::State& state) { StoreSumFrom(state, "store sum
 
 void StoreYearWalk(benchmark::State& state) {
   Store& s = TheStore();
-  for (auto _ : state) {
-    _REC rec;
-    rec.sYear = kWalkYear;
-    short started = 0;
-    int n = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    while (RecordsListFwd(s.file, &s.info, 1, &rec, &started) == 0 && rec.sYear == kWalkYear) ++n;
-    Report(state, "store date walk of a year", Since(t0), n);
-  }
+  _REC rec;
+  rec.sYear = kWalkYear;
+  short started = 0;
+  int n = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  while (RecordsListFwd(s.file, &s.info, 1, &rec, &started) == 0 && rec.sYear == kWalkYear) ++n;
+  Report(state, "store date walk of a year", Since(t0), n);
 }
 
 void StoreCategoryWalk(benchmark::State& state) {
   Store& s = TheStore();
-  for (auto _ : state) {
-    _REC rec;
+  _REC rec;
+  rec.hCat = kWalkCategory;
+  short started = 0;
+  int n = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  while (RecordsListCategory(s.file, &s.info, 1, &rec, &started) == 0) {
+    ++n;
     rec.hCat = kWalkCategory;
-    short started = 0;
-    int n = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    while (RecordsListCategory(s.file, &s.info, 1, &rec, &started) == 0) {
-      ++n;
-      rec.hCat = kWalkCategory;
-    }
-    Report(state, "store walk by category", Since(t0), n);
   }
+  Report(state, "store walk by category", Since(t0), n);
 }
 
 // RecordWrite of 50,000 new records in date order, as an import writes them, all on one day:
 // the time of each thousand, so that the last thousand can be held against the first.
-std::vector<double>& Thousands() {
-  static std::vector<double> t;
+std::vector<std::vector<double>>& Thousands() {
+  static std::vector<std::vector<double>> t;
   return t;
 }
 
@@ -220,7 +228,7 @@ void StoreRecordWrite(benchmark::State& state) {
   GuiSetClock([today] { return today; });
   for (auto _ : state) {
     _ACCOUNT a;
-    a.szAccount = "Import";
+    a.szAccount = String("Import ") + GuiStr(static_cast<int>(Thousands().size() + 1));
     if (AccountWrite(&s.card, 1, &a) != 0) {
       state.SkipWithError("account not written");
       break;
@@ -232,7 +240,7 @@ void StoreRecordWrite(benchmark::State& state) {
       break;
     }
     std::mt19937 rng(50);
-    auto& thousands = Thousands();
+    auto& thousands = Thousands().emplace_back();
     const auto t0 = std::chrono::steady_clock::now();
     auto mark = t0;
     for (int i = 0; i < kNew; ++i) {
@@ -347,46 +355,42 @@ void SqlSumLastMonth(benchmark::State& state) { SqlSumFrom(state, "sqlite sum fr
 
 void SqlYearWalk(benchmark::State& state) {
   sqlite3* db = Db();
-  for (auto _ : state) {
-    const std::string from = DateKey(kWalkYear, 1), to = DateKey(kWalkYear + 1, 1);
-    sqlite3_stmt* st = nullptr;
-    const auto t0 = std::chrono::steady_clock::now();
-    sqlite3_prepare_v2(db, "SELECT record FROM tx WHERE date >= ? AND date < ? ORDER BY date, rowid", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
-    int n = 0;
-    _REC rec;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      TransRecord::decode(std::span<const char, TransRecord::kSize>(
-                              static_cast<const char*>(sqlite3_column_blob(st, 0)), TransRecord::kSize),
-                          rec);
-      ++n;
-    }
-    sqlite3_finalize(st);
-    Report(state, "sqlite date walk of a year", Since(t0), n);
+  const std::string from = DateKey(kWalkYear, 1), to = DateKey(kWalkYear + 1, 1);
+  sqlite3_stmt* st = nullptr;
+  const auto t0 = std::chrono::steady_clock::now();
+  sqlite3_prepare_v2(db, "SELECT record FROM tx WHERE date >= ? AND date < ? ORDER BY date, rowid", -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+  int n = 0;
+  _REC rec;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    TransRecord::decode(std::span<const char, TransRecord::kSize>(
+                            static_cast<const char*>(sqlite3_column_blob(st, 0)), TransRecord::kSize),
+                        rec);
+    ++n;
   }
+  sqlite3_finalize(st);
+  Report(state, "sqlite date walk of a year", Since(t0), n);
 }
 
 void SqlCategoryWalk(benchmark::State& state) {
   sqlite3* db = Db();
-  for (auto _ : state) {
-    char key[16];
-    std::snprintf(key, sizeof key, "%-11d", kWalkCategory);
-    sqlite3_stmt* st = nullptr;
-    const auto t0 = std::chrono::steady_clock::now();
-    sqlite3_prepare_v2(db, "SELECT record FROM tx WHERE category = ? ORDER BY rowid", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, key, 11, SQLITE_TRANSIENT);
-    int n = 0;
-    _REC rec;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      TransRecord::decode(std::span<const char, TransRecord::kSize>(
-                              static_cast<const char*>(sqlite3_column_blob(st, 0)), TransRecord::kSize),
-                          rec);
-      ++n;
-    }
-    sqlite3_finalize(st);
-    Report(state, "sqlite walk by category", Since(t0), n);
+  char key[16];
+  std::snprintf(key, sizeof key, "%-11d", kWalkCategory);
+  sqlite3_stmt* st = nullptr;
+  const auto t0 = std::chrono::steady_clock::now();
+  sqlite3_prepare_v2(db, "SELECT record FROM tx WHERE category = ? ORDER BY rowid", -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, key, 11, SQLITE_TRANSIENT);
+  int n = 0;
+  _REC rec;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    TransRecord::decode(std::span<const char, TransRecord::kSize>(
+                            static_cast<const char*>(sqlite3_column_blob(st, 0)), TransRecord::kSize),
+                        rec);
+    ++n;
   }
+  sqlite3_finalize(st);
+  Report(state, "sqlite walk by category", Since(t0), n);
 }
 
 }  // namespace
@@ -395,11 +399,25 @@ BENCHMARK(StoreSumAll)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillise
 BENCHMARK(SqlSumAll)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreSumLastMonth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SqlSumLastMonth)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreYearWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SqlYearWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreRecordWrite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreCategoryWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SqlCategoryWalk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The walks in turn, so that a change in the machine's load meets both sides alike.
+void YearWalks(benchmark::State& state) {
+  for (auto _ : state)
+    for (int r = 0; r < kWalkRuns; ++r) {
+      StoreYearWalk(state);
+      SqlYearWalk(state);
+    }
+}
+void CategoryWalks(benchmark::State& state) {
+  for (auto _ : state)
+    for (int r = 0; r < kWalkRuns; ++r) {
+      StoreCategoryWalk(state);
+      SqlCategoryWalk(state);
+    }
+}
+
+BENCHMARK(YearWalks)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreRecordWrite)->Iterations(kWriteRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CategoryWalks)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   testing_support::TempHome home;  // scratch installation directory, removed at the end
@@ -411,24 +429,42 @@ int main(int argc, char** argv) {
   for (const char* phase : {"sum from the first date", "sum from the last month", "date walk of a year",
                             "walk by category"}) {
     auto a = s.find(std::string("store ") + phase), b = s.find(std::string("sqlite ") + phase);
-    if (a != s.end() && b != s.end() && b->second > 0)
-      std::printf("%-24s record store %.3f s, SQLite %.3f s, ratio %.2f\n", phase, a->second, b->second,
-                  a->second / b->second);
+    if (a == s.end() || b == s.end()) continue;
+    const double x = Median(a->second), y = Median(b->second);
+    if (y > 0)
+      std::printf("%-24s record store %.2f ms, SQLite %.2f ms, ratio %.2f (medians of %zu runs)\n", phase,
+                  x * 1e3, y * 1e3, x / y, a->second.size());
   }
-  const auto& t = Thousands();
-  if (t.size() >= 2) {
-    std::printf("RecordWrite of 50,000 on one day: %.3f ms a record over the first thousand, %.3f ms over "
-                "the last, last over first %.2f\n",
-                t.front(), t.back(), t.back() / t.front());
-    if (t.size() >= 20) {
-      // Single thousands swing with the load of the machine; ten at each end show the trend.
-      double first = 0, last = 0;
-      for (std::size_t i = 0; i < 10; ++i) first += t[i] / 10, last += t[t.size() - 10 + i] / 10;
-      std::printf("RecordWrite, the first ten thousands against the last ten: %.3f ms a record, %.3f ms, "
-                  "last over first %.2f\n",
-                  first, last, last / first);
-    }
-    std::printf("RecordWrite per thousand (ms a record):");
+  // Each run's ratio (the two sides ran one after the other, under much the same load).
+  for (const char* phase : {"date walk of a year", "walk by category"}) {
+    const auto& a = s[std::string("store ") + phase];
+    const auto& b = s[std::string("sqlite ") + phase];
+    std::vector<double> each;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) each.push_back(b[i] > 0 ? a[i] / b[i] : 0.0);
+    std::printf("%s, median of the runs' ratios %.2f:", phase, Median(each));
+    for (double r : each) std::printf(" %.2f", r);
+    std::printf("\n");
+  }
+  // Single thousands swing with the load of the machine; ten at each end show the trend.
+  std::vector<double> firsts, lasts, ratios, firstOnes, lastOnes;
+  for (const auto& t : Thousands()) {
+    if (t.size() < 20) continue;
+    double first = 0, last = 0;
+    for (std::size_t i = 0; i < 10; ++i) first += t[i] / 10, last += t[t.size() - 10 + i] / 10;
+    firsts.push_back(first), lasts.push_back(last), ratios.push_back(last / first);
+    firstOnes.push_back(t.front()), lastOnes.push_back(t.back());
+  }
+  if (!ratios.empty()) {
+    std::printf("RecordWrite of 50,000 on one day (medians of %zu runs): %.3f ms a record over the first "
+                "thousand, %.3f ms over the last\n",
+                ratios.size(), Median(firstOnes), Median(lastOnes));
+    std::printf("RecordWrite, the first ten thousands against the last ten: %.3f ms a record, %.3f ms, "
+                "last over first %.2f (runs:",
+                Median(firsts), Median(lasts), Median(ratios));
+    for (double r : ratios) std::printf(" %.2f", r);
+    std::printf(")\n");
+    const auto& t = Thousands().back();
+    std::printf("RecordWrite per thousand, the last run (ms a record):");
     for (std::size_t i = 0; i < t.size(); ++i) std::printf("%s%.3f", i % 10 == 0 ? "\n  " : " ", t[i]);
     std::printf("\n");
   }

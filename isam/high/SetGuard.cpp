@@ -10,6 +10,7 @@
 // before the end, and rebuilds the indexes from the data file, which holds the truth: every
 // record is written to its slot before any index names it, and leaves every index before its
 // slot is freed.
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -56,6 +57,21 @@ std::int16_t Patiently(Step step) {
   }
 }
 
+// Whether a compaction's progress can be the record of a pass over this data file: within
+// the file as it was when the pass began (the file not yet cut) or as the pass leaves it.
+bool PassFits(const CompactProgress& c, DataHandle* data) {
+  const std::int32_t highest = GETDFS(data);
+  std::uint64_t bytes = 0;
+  if (ERRCOD() != 0 || data->lSlotSize <= 0 || GETDFL(data, &bytes) != 0) return false;
+  const std::int64_t slots = static_cast<std::int64_t>(bytes / static_cast<std::uint64_t>(data->lSlotSize)) - 1;
+  const std::int64_t kept = static_cast<std::int64_t>(c.limit) - c.freeCount;
+  // The file is cut, and its header written, only once every slot has been passed.
+  const bool passed = c.next == static_cast<std::int64_t>(c.limit) + 1;
+  return c.next >= 1 && c.freeCount >= 0 && c.freeCount < c.next && c.next <= static_cast<std::int64_t>(c.limit) + 1 &&
+         c.limit <= c.held && (c.held == slots || (passed && kept == slots)) &&
+         (c.limit == std::min<std::int64_t>(highest, c.held) || (passed && highest == kept));
+}
+
 // The set as the data file says it is: an interrupted compaction carried on, every index
 // rebuilt. 0 when the set is whole again.
 std::int16_t Repair(std::int16_t primary, SetState* st) {
@@ -63,6 +79,9 @@ std::int16_t Repair(std::int16_t primary, SetState* st) {
   if (rc) return rc;
   isamlow::ForgetStoppedWrites(Block(primary)->hData);
   CompactProgress* c = st->compaction();
+  // A page that does not describe a pass over this data file is damaged: carrying it on
+  // would move records over others or cut the file; the data file is left as it is.
+  if (c->active && !PassFits(*c, Block(primary)->hData)) c->active = 0;
   if (c->active) rc = CompactFrom(primary, c->next, c->freeCount, c->limit, c->held);
   if (rc == kOk) rc = Patiently([&] { return RebuildIndexes(primary); });
   if (std::int16_t u = UnlockSet(primary); rc == kOk) rc = u;

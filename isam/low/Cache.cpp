@@ -277,11 +277,24 @@ std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::
   FileCache* c = h->cache.get();
   std::uint64_t block = offset / kBlock, within = offset % kBlock;
   std::uint32_t begun = Word(c->first).load(), ended = Word(c->second).load();
-  if (begun != ended || within + out.size() > kBlock) return UncachedRead(h, offset, out);
+  if (begun != ended) return UncachedRead(h, offset, out);
   if (!c->valid || c->count != ended) {
     Clear(c);
     c->valid = true;
     c->count = ended;
+  }
+  if (within + out.size() > kBlock) {
+    // A slot across a block boundary comes from the two blocks when both are kept (a slot in
+    // every twenty would otherwise be a system call of its own); else from the file, as one
+    // read of the slot costs less than reading two blocks.
+    auto first = c->blocks.find(block), second = c->blocks.find(block + 1);
+    const std::size_t head = static_cast<std::size_t>(kBlock - within);
+    if (out.size() - head > kBlock || first == c->blocks.end() || second == c->blocks.end() ||
+        first->second.size() != kBlock || out.size() - head > second->second.size())
+      return UncachedRead(h, offset, out);
+    std::memcpy(out.data(), first->second.data() + within, head);
+    std::memcpy(out.data() + head, second->second.data(), out.size() - head);
+    return kOk;
   }
   auto it = c->blocks.find(block);
   std::vector<std::byte> fresh;

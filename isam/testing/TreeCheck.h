@@ -51,7 +51,8 @@ class TreeChecker {
     }
     std::int32_t f = rep.header.freeHead;
     while (f != 0) {
-      if (f < 1 || f > rep.header.highest) return fail(rep, "free chain leaves the file");
+      if (f < 1 || f > rep.header.highest || static_cast<std::int64_t>(f) * 512 + 512 > static_cast<std::int64_t>(bytes_.size()))
+        return fail(rep, "free chain leaves the file");
       if (seen_.count(f)) return fail(rep, "free chain meets a live or repeated node " + std::to_string(f));
       seen_.insert(f);
       rep.freeChain.push_back(f);
@@ -60,7 +61,7 @@ class TreeChecker {
     }
     if (static_cast<std::int32_t>(seen_.size()) != rep.header.highest)
       return fail(rep, "nodes neither live nor free: " +
-                           std::to_string(rep.header.highest - static_cast<int>(seen_.size())));
+                           std::to_string(static_cast<std::int64_t>(rep.header.highest) - static_cast<std::int64_t>(seen_.size())));
     return rep;
   }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct _LEDGERLINE {
   std::int32_t lhRec;
   double rDate;
   std::uint32_t handle = 0;  // the line's list item handle (LineHandle), 0 until it has one
+
+  // Lines are cut from blocks of many (a page's lines come by the thousand): one allocation
+  // a block, no allocator's header a line. A block goes when its last line is freed.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p) noexcept;
 };
 
 // One year page, kept in window word 0 of its page frame; the page client frees it.
@@ -135,6 +142,8 @@ struct LoaderBatch {
   std::shared_ptr<std::atomic<short>> refused;
 };
 LONG LoaderInsertBatch(LoaderBatch* batch);
+// The loader's gauge shown over the status field (at 0), or the field shown again.
+void LoaderGaugeShow(bool show);
 // A batch the loader posted: inserted unless one before it was refused, then freed.
 void LoaderInsertPosted(LoaderBatch* batch);
 

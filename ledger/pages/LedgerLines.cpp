@@ -3,6 +3,7 @@
 // the jump to a month.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,82 @@ ULONG HandleLocked(LineTable& t, _LEDGERLINE* line) {
   return line->handle;
 }
 }  // namespace
+
+// ---- Line blocks ----
+// Each thread cuts lines from a block of its own; any thread may free them. A block is freed
+// with its last line once its thread has cut them all (or ended).
+namespace {
+constexpr std::size_t kLinesPerBlock = 128;  // 30 KB: below the allocator's threshold for maps
+struct LineBlock {
+  std::atomic<std::size_t> live{0};  // lines cut and not freed
+  std::size_t cut = 0;               // its thread's count of lines cut
+  bool open = true;                  // its thread cuts lines from it still (under the blocks' lock)
+  alignas(_LEDGERLINE) unsigned char slots[kLinesPerBlock * sizeof(_LEDGERLINE)];
+};
+struct LineBlocks {
+  std::mutex m;
+  std::map<std::uintptr_t, LineBlock*> byStart;
+};
+LineBlocks& Blocks() {
+  static auto* b = new LineBlocks;
+  return *b;
+}
+void BlockFreeLocked(LineBlocks& all, LineBlock* block) {
+  all.byStart.erase(reinterpret_cast<std::uintptr_t>(block->slots));
+  delete block;
+}
+void BlockClose(LineBlock* block) {
+  if (!block) return;
+  LineBlocks& all = Blocks();
+  std::lock_guard lock(all.m);
+  block->open = false;
+  if (block->live.load() == 0) BlockFreeLocked(all, block);
+}
+struct ThreadBlock {
+  LineBlock* block = nullptr;
+  ~ThreadBlock() { BlockClose(block); }
+};
+thread_local ThreadBlock t_block;
+
+void* LineCut() noexcept {
+  LineBlock*& block = t_block.block;
+  if (!block || block->cut == kLinesPerBlock) {
+    BlockClose(block);
+    block = new (std::nothrow) LineBlock;
+    if (!block) return nullptr;
+    LineBlocks& all = Blocks();
+    std::lock_guard lock(all.m);
+    all.byStart.emplace(reinterpret_cast<std::uintptr_t>(block->slots), block);
+  }
+  block->live.fetch_add(1);
+  return block->slots + sizeof(_LEDGERLINE) * block->cut++;
+}
+}  // namespace
+
+void* _LEDGERLINE::operator new(std::size_t size) {
+  void* p = size == sizeof(_LEDGERLINE) ? LineCut() : ::operator new(size, std::nothrow);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+void* _LEDGERLINE::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return size == sizeof(_LEDGERLINE) ? LineCut() : ::operator new(size, std::nothrow);
+}
+void _LEDGERLINE::operator delete(void* p) noexcept {
+  if (!p) return;
+  LineBlocks& all = Blocks();
+  std::lock_guard lock(all.m);
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  auto it = all.byStart.upper_bound(at);
+  if (it != all.byStart.begin()) {
+    --it;
+    LineBlock* block = it->second;
+    if (at < it->first + sizeof block->slots) {
+      if (block->live.fetch_sub(1) == 1 && !block->open) BlockFreeLocked(all, block);
+      return;
+    }
+  }
+  ::operator delete(p);
+}
 
 ULONG LineHandle(_LEDGERLINE* line) {
   if (!line) return 0;

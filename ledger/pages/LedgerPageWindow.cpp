@@ -360,11 +360,11 @@ void LedgerHeadingsLayout() {
   place(kHeadDate, dateLeft, offset + lay.xRule[1]);
   place(kHeadNumber, offset + lay.xRule[1], offset + lay.xRule[2]);
   place(kHeadPayee, offset + lay.xRule[2], offset + lay.xRule[3]);
-  place(kHeadAmount, offset + lay.xRule[3], offset + lay.xRule[4]);
-  place(kHeadBalance, offset + lay.xRule[4], offset + lay.xRule[5]);
-  place(kHeadFlag, offset + lay.xRule[5], nb.x + nb.cx);
+  place(kHeadDeposits, offset + lay.xRule[3], offset + lay.xRule[4]);
+  place(kHeadPayments, offset + lay.xRule[4], offset + lay.xRule[5]);
+  place(kHeadBalance, offset + lay.xRule[5], nb.x + nb.cx);
   if (!Frame.Control(kHeadDate)->IsVisible())
-    for (USHORT id : {kHeadDate, kHeadNumber, kHeadPayee, kHeadAmount, kHeadBalance, kHeadFlag})
+    for (USHORT id : {kHeadDate, kHeadNumber, kHeadPayee, kHeadDeposits, kHeadPayments, kHeadBalance})
       Frame.Control(id)->Show(true);
 }
 

@@ -7,14 +7,19 @@
 // Lines are built on the loader's thread and handed to the window thread a batch at a time
 // (at most one month, and never more than kBatch lines): one trip per batch instead of
 // several per line.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <mutex>
 
 #include "balances/Balances.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
 #include "ledger/window/FrameIds.h"
 #include "platform/gui/core/Date.h"
+#include "platform/dos/File.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
 #include "shared/help/HelpHook.h"
@@ -48,22 +53,58 @@ std::int32_t Long(const std::array<std::byte, 4>& raw) {
   return static_cast<std::int32_t>(v);
 }
 
-// What one run holds open, closed on every way out.
+// The settings profile and the card profile, kept open from one load to the next: opening
+// one costs more than a page's reading of it. A profile is opened again when its file is no
+// longer the one opened (another card, another working directory, the file replaced or gone).
+// Profiles keep no values of their own, so a held one reads what others wrote since.
+struct HeldProfile {
+  std::string path;  // absolute
+  dev_t device = 0;
+  ino_t inode = 0;
+  HINI ini = 0;
+};
+std::mutex g_heldMutex;
+HeldProfile g_heldSettings, g_heldCard;
+
+bool FileIdentity(const std::string& path, dev_t* device, ino_t* inode) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  *device = st.st_dev;
+  *inode = st.st_ino;
+  return true;
+}
+
+// The profile of the given name, held open; 0 when it cannot be opened.
+HINI HeldOpen(HeldProfile& held, const String& name) {
+  std::error_code ec;
+  const std::string path = std::filesystem::absolute(dos::NativePath(name.str()), ec).string();
+  dev_t device = 0;
+  ino_t inode = 0;
+  const bool found = !ec && FileIdentity(path, &device, &inode);
+  if (held.ini != 0 && found && held.path == path && held.device == device && held.inode == inode) return held.ini;
+  if (held.ini != 0) PrfClose(held.ini);
+  held = HeldProfile{};
+  const HINI ini = PrfOpen(name);
+  if (ini == 0) return 0;
+  held.ini = ini;
+  if (!ec && FileIdentity(path, &held.device, &held.inode)) held.path = path;
+  return ini;
+}
+
+// What one run holds open, closed on every way out (the held profiles stay open).
 struct Run {
   HINI ini = 0;
   short file = 0;
   AInfo info{};
   ProfileCache profile = 0;
+  HINI heldIni = 0, heldProfile = 0;
   bool hook = false;
   bool gauge = false;
   ~Run() {
-    if (gauge) {
-      WinShowWindow(Gauge(), FALSE);
-      WinShowWindow(StatusField(), TRUE);
-    }
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
+    if (gauge) WinSendMsg(Frame.Handle(), UM_LOADER_GAUGE, FALSE, 0);
+    if (profile != 0 && static_cast<HINI>(profile) != heldProfile) PrfClose(static_cast<HINI>(profile));
     if (file > 0) CLOSEINDEXFILE(file);
-    if (ini != 0) PrfClose(ini);
+    if (ini != 0 && ini != heldIni) PrfClose(ini);
     if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
     LedgerNamesRemember(false);
   }
@@ -127,6 +168,20 @@ LONG LoaderInsertBatch(LoaderBatch* batch) {
   return index;
 }
 
+void LoaderGaugeShow(bool show) {
+  if (show) {
+    SWP field;
+    WinQueryWindowPos(StatusField(), &field);
+    WinSetWindowPos(Gauge(), 0, field.x, field.y, field.cx, field.cy, SWP_MOVE | SWP_SIZE);
+    WinShowWindow(StatusField(), FALSE);
+    WinSendMsg(Gauge(), GAM_SETPOS, 0, 0);
+    WinShowWindow(Gauge(), TRUE);
+  } else {
+    WinShowWindow(Gauge(), FALSE);
+    WinShowWindow(StatusField(), TRUE);
+  }
+}
+
 void LoaderInsertPosted(LoaderBatch* batch) {
   if (!batch) return;
   if (batch->refused && batch->refused->load() < 0) {
@@ -152,7 +207,10 @@ void tRecsLoad() {
   const short sort = p.page->sSort;
   Run run;
   run.hook = WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0) != 0;
-  run.ini = PrfOpen(kSettingsProfile);
+  {
+    std::lock_guard lock(g_heldMutex);
+    run.ini = run.heldIni = HeldOpen(g_heldSettings, kSettingsProfile);
+  }
   const String reselectApp = AccountApplication(hFolder, hAccount, ".Reselect");
   std::array<std::byte, 4> raw{};
   std::int32_t reselect = 0;
@@ -178,6 +236,11 @@ void tRecsLoad() {
   }
   const double today = GuiDateTime(GuiYear(GuiNow()), GuiMonth(GuiNow()), GuiDay(GuiNow()));
 
+  if (hFolder >= 1) {
+    std::lock_guard lock(g_heldMutex);
+    run.heldProfile = HeldOpen(g_heldCard, CardProfileName(hFolder));
+    run.profile = static_cast<ProfileCache>(run.heldProfile);
+  }
   if (RecordOpenFile(&run.file, &run.info, &run.profile, hFolder, hAccount) != 0) {
     bLoadRequested = 0;
     bRecsLoading = 0;
@@ -194,15 +257,11 @@ void tRecsLoad() {
     total = Long(countRaw);
 
   WinEnableWindowUpdate(list, FALSE);
-  SWP field;
-  WinQueryWindowPos(StatusField(), &field);
-  WinSetWindowPos(Gauge(), 0, field.x, field.y, field.cx, field.cy, SWP_MOVE | SWP_SIZE);
-  WinShowWindow(StatusField(), FALSE);
-  WinSendMsg(Gauge(), GAM_SETPOS, 0, 0);
-  WinShowWindow(Gauge(), TRUE);
-  run.gauge = true;
   // Asked once: each ask from this thread is a trip to the window thread.
   const HWND frame = Frame.Handle(), gauge = Gauge();
+  // Posted: the window thread puts the gauge up while the loader reads.
+  WinPostMsg(frame, UM_LOADER_GAUGE, TRUE, 0);
+  run.gauge = true;
 
   std::int32_t K = 0, M = 0;
   short B = 0;

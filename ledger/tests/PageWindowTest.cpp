@@ -170,7 +170,12 @@ TEST_F(Page, ADozenVariedLinesAreDrawnWithTheirMarksRulesAndHeadings) {
   SWP nb;
   WinQueryWindowPos(hwndNotebook, &nb);
   EXPECT_EQ(Frame.Control(kHeadNumber)->GetProperty(kPropX), nb.x + lay.xRule[1]);
-  EXPECT_EQ(Frame.Control(kHeadBalance)->GetProperty(kPropX), nb.x + lay.xRule[4]);
+  EXPECT_EQ(Frame.Control(kHeadPayments)->GetProperty(kPropX), nb.x + lay.xRule[4]);
+  EXPECT_EQ(Frame.Control(kHeadBalance)->GetProperty(kPropX), nb.x + lay.xRule[5]);
+  // Each amount column is named by the heading above it.
+  EXPECT_EQ(Frame.Control(kHeadDeposits)->GetText(), String("Deposit"));
+  EXPECT_EQ(Frame.Control(kHeadPayments)->GetText(), String("Payment"));
+  EXPECT_EQ(Frame.Control(kHeadBalance)->GetText(), String("Balance"));
   EXPECT_TRUE(Frame.Control(kHeadDate)->IsVisible());
 
   // Row by row: an unselected line shows its band colour, the selected voided line the

@@ -85,7 +85,7 @@ TEST_F(Tools, TheLedgerAreasButtonsShowTheirHintsAndTheTogglesNone) {
     PointerOver(WinWindowFromID(Frame.Handle(), id));
     EXPECT_EQ(Status(), hint) << id;
   }
-  for (USHORT id : {kHeadAmount, kHeadBalance, kHeadFlag, kToggleTax, kToggleDeleted, kToggleCleared, kToggleVoided}) {
+  for (USHORT id : {kHeadDeposits, kHeadPayments, kHeadBalance, kToggleTax, kToggleDeleted, kToggleCleared, kToggleVoided}) {
     PointerOver(WinWindowFromID(Frame.Handle(), id));
     EXPECT_EQ(Status(), hints.back().second) << id << " has no hint: the last one stays";
   }
@@ -139,7 +139,14 @@ TEST_F(Tools, ShredAndSetFlagButtonsFollowTheSelectionAndGiveTheirCommands) {
   ASSERT_TRUE(pmtest::Click(ToolBar(), 3010));
   const HWND chooser = BalancesZoomWindow();
   ASSERT_NE(chooser, 0u);
-  WinSendMsg(WinWindowFromID(chooser, 3036), LM_SELECTITEM, 1, TRUE);
+  // The chooser lists every installed flag; pick the one the test installed by its number.
+  const HWND flags = WinWindowFromID(chooser, 3036);
+  const auto count = static_cast<LONG>(WinSendMsg(flags, LM_QUERYITEMCOUNT, 0, 0));
+  LONG twelve = -1;
+  for (LONG i = 0; i < count && twelve < 0; ++i)
+    if (static_cast<LONG>(WinSendMsg(flags, LM_QUERYITEMHANDLE, static_cast<MPARAM>(i), 0)) == 12) twelve = i;
+  ASSERT_GE(twelve, 0) << "flag 12 is offered";
+  WinSendMsg(flags, LM_SELECTITEM, static_cast<MPARAM>(twelve), TRUE);
   WinSendMsg(chooser, WM_COMMAND, DID_OK, MPFROM2SHORT(CMDSRC_PUSHBUTTON, 0));
   ASSERT_TRUE(pmtest::WaitFor([] { return BalancesZoomWindow() == 0; }, 3000));
   r = _REC();

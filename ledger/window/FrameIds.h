@@ -17,9 +17,9 @@ constexpr USHORT kShowId = 3020;                       // hidden button of the t
 constexpr USHORT kGauge = 3021;
 constexpr USHORT kTwoRows = 3022;
 constexpr USHORT kHeadDate = 3023, kHeadNumber = 3024, kHeadPayee = 3025;
-constexpr USHORT kHeadAmount = 3026, kHeadBalance = 3027;
+constexpr USHORT kHeadDeposits = 3026, kHeadPayments = 3027;
 constexpr USHORT kHeadCategory = 3028, kHeadClass = 3029, kHeadMemo = 3030;
-constexpr USHORT kHeadFlag = 3031;
+constexpr USHORT kHeadBalance = 3031;
 constexpr USHORT kDateChange = 3032;
 constexpr USHORT kToggleTax = 3033, kToggleDeleted = 3034, kToggleCleared = 3035, kToggleVoided = 3036;
 constexpr USHORT kSpareList = 3037;

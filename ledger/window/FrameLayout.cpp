@@ -41,7 +41,7 @@ void FrameLayout() {
   Set(kDateChange, kPropY, P(kTwoRows, kPropY));
   Set(kDateChange, kPropX, P(kTwoRows, kPropX) + W(kTwoRows));
   const LONG headY = toolY - H(kHeadDate) - 2;
-  for (USHORT id : {kHeadDate, kHeadNumber, kHeadPayee, kHeadAmount, kHeadBalance, kHeadFlag}) Set(id, kPropY, headY);
+  for (USHORT id : {kHeadDate, kHeadNumber, kHeadPayee, kHeadDeposits, kHeadPayments, kHeadBalance}) Set(id, kPropY, headY);
   const LONG secondY = headY - H(kHeadCategory) - 1;
   const LONG third = (Wd - X) / 3;
   LONG x = X;

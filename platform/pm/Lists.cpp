@@ -12,11 +12,13 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QComboBox>
+#include <QItemSelection>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -418,9 +420,16 @@ struct ListCtl : Control, Items {
           const int row = sel.isEmpty() ? -1 : sel.front().row();
           return row >= from ? static_cast<MRESULT>(row) : Special(LIT_NONE);
         }
-        for (int k = from; k < Count(); ++k)
-          if (Selection()->isSelected(At(k))) return static_cast<MRESULT>(k);
-        return Special(LIT_NONE);
+        // The first selected row from there on, from the selection's ranges: not a look at
+        // every item of a long list (a loader selects the last of ten thousand).
+        int next = -1;
+        const QItemSelection ranges = Selection()->selection();
+        for (const QItemSelectionRange& r : ranges) {
+          if (!r.isValid() || r.bottom() < from) continue;
+          const int row = std::max(r.top(), from);
+          if (next < 0 || row < next) next = row;
+        }
+        return next >= 0 && next < Count() ? static_cast<MRESULT>(next) : Special(LIT_NONE);
       }
       case LM_SETTOPINDEX:
         if (i >= 0 && i < Count()) list->scrollTo(At(i), QAbstractItemView::PositionAtTop);

@@ -128,12 +128,11 @@ bool ImportReadLines(const String& path, std::vector<std::string>* lines) {
   lines->clear();
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
+    // A lone CR ends a line too: older Macintosh exports know no other line end.
+    std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    std::size_t cut = end;
-    if (cut > start && text[cut - 1] == '\r') --cut;
-    lines->push_back(text.substr(start, cut - start));
-    start = end + 1;
+    lines->push_back(text.substr(start, end - start));
+    start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
   }
   return true;
 }

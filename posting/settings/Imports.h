@@ -24,7 +24,8 @@ struct ImportResult {
   bool stopped = false;  // the user asked the import to stop while it was read
 };
 
-// The file's lines without their line ends (LF or CR LF); a last line without one counts.
+// The file's lines without their line ends (LF, CR LF or a lone CR); a last line without one
+// counts.
 // false when the file cannot be read.
 bool ImportReadLines(const String& path, std::vector<std::string>* lines);
 

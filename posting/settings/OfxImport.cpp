@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784;
+constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784, kTooLargeText = 2785;
 
 std::string Upper(std::string s) {
   for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -55,6 +55,7 @@ struct Working {
   ImportTransaction t;
   bool dated = false, amounted = false;
   int dateLine = 0, amountLine = 0;
+  std::int32_t amountReason = kBadAmountText;
   String error;
 };
 
@@ -108,14 +109,19 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
       std::string units;
       w.amountLine = line;
       w.amounted = ImportAmount(value, national, true, &units);
+      w.amountReason = kBadAmountText;
+      // Cut to the record's field it would be another amount.
+      if (w.amounted && units.size() > sizeof w.t.rec.szAmount) w.amounted = false, w.amountReason = kTooLargeText;
       if (w.amounted) RecSetText(w.t.rec.szAmount, String(units));
     } else if (tag == "NAME") {
       RecSetText(w.t.rec.szPayee, String(value));
     } else if (tag == "MEMO") {
       RecSetText(w.t.rec.szMemo, String(value));
     } else if (tag == "/STMTTRN") {
-      if (!w.dated) refuse(w.dateLine ? w.dateLine : w.t.line, kBadDateText);
-      else if (!w.amounted) refuse(w.amountLine ? w.amountLine : w.t.line, kBadAmountText);
+      // An end without its start is refused at the end's own line.
+      const int start = w.t.line ? w.t.line : line;
+      if (!w.dated) refuse(w.dateLine ? w.dateLine : start, kBadDateText);
+      else if (!w.amounted) refuse(w.amountLine ? w.amountLine : start, w.amountReason);
       else result.items.push_back(w.t);
       Reset(&w, line);
       inTransaction = false;
@@ -155,8 +161,9 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
     if (inValue) value += ' ';  // a line end inside a value
   }
   if (!tag.empty() && !inTag) process(tag, value, tagLine);
-  // A statement cut short: in the middle of a transaction or before its end.
-  if (result.error.IsNull() && (inTransaction || inTag || !ended)) refuse(lastLine, kCutText);
+  // A statement cut short: in the middle of a transaction or before its end (an empty file
+  // at its first line).
+  if (result.error.IsNull() && (inTransaction || inTag || !ended)) refuse(std::max(lastLine, 1), kCutText);
   if (!result.error.IsNull()) result.items.clear();
   return result;
 }

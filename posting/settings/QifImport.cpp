@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::int32_t kMonthDayYearText = 809, kLineText = 2781;
-constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784;
+constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784, kTooLargeText = 2785;
 
 std::string Upper(std::string s) {
   for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -143,6 +143,8 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
       case 'T': {
         std::string units;
         if (!ImportAmount(field, national, false, &units)) return refuse(ImportRefusal(l.number, kBadAmountText));
+        // Cut to the record's field it would be another amount.
+        if (units.size() > sizeof t.rec.szAmount) return refuse(ImportRefusal(l.number, kTooLargeText));
         RecSetText(t.rec.szAmount, String(units));
         amounted = true;
         break;

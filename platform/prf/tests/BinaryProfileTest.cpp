@@ -43,7 +43,7 @@ bool Put(HINI h, const char* app, const char* key, const std::string& v) {
 
 const IniApps kSample = {
     {"Zeta", {{"b", std::string("two\0", 4)}, {"a", std::string("\x00\xff\x01", 3)}}},
-    {"Alpha", {{"Cleanup.1.2", "x"}, {"0000000012", std::string("1996\0" "01\0" "02\0" "12\0", 16)}}},
+    {"Alpha", {{"Cleanup.1.2", "x"}, {"0000000012", std::string("1996\0" "01\0" "02\0" "12\0", 14)}}},
 };
 
 std::span<const std::byte> AsBytes(const std::string& s) {
@@ -62,7 +62,7 @@ TEST(BinaryProfile, ReadsApplicationsAndKeysInStoredOrderWithExactValues) {
   EXPECT_EQ(Get(h, "Zeta", nullptr), List({"b", "a"}));
   EXPECT_EQ(Get(h, "Alpha", nullptr), List({"Cleanup.1.2", "0000000012"}));
   EXPECT_EQ(Get(h, "Zeta", "a"), std::string("\x00\xff\x01", 3));
-  EXPECT_EQ(Get(h, "Alpha", "0000000012"), std::string("1996\0" "01\0" "02\0" "12\0", 16));
+  EXPECT_EQ(Get(h, "Alpha", "0000000012"), std::string("1996\0" "01\0" "02\0" "12\0", 14));
   char text[16];
   EXPECT_EQ(PrfQueryProfileString(h, "Zeta", "b", "none", text, sizeof text), 4u);
   EXPECT_STREQ(text, "two");
