@@ -112,18 +112,25 @@ void LinkPendingRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short h
     _REC own;
     own.hAccount = hAccount;
     own.lhRec = handle;
-    if (RecordRead(sFile, pAInfo, hFolder, &own) != 0 && linkAccount >= 1 && mirrorHandle >= 1) {
-      recio::OtherSet other;
-      if (other.Open(phIni, hFolder, linkAccount) == 0) {
-        _REC mirror;
-        mirror.hAccount = linkAccount;
-        mirror.lhRec = mirrorHandle;
-        // Only the mirror of this very record goes: its link names the record's handle.
-        if (RecordRead(other.file(), other.info(), hFolder, &mirror) == 0 && mirror.lhLink == handle &&
-            mirror.hLinkAcct == hAccount) {
-          errorlog(String("AccountStoppedSaveFinish : the mirror ") + GuiStr(mirrorHandle) + String(" of a transfer never written taken back"));
-          RemoveNewMirror(other, *phIni, hFolder, mirror);
-        }
+    recio::OtherSet other;
+    if (linkAccount >= 1 && other.Open(phIni, hFolder, linkAccount) == 0) {
+      _REC mirror;
+      mirror.hAccount = linkAccount;
+      mirror.lhRec = mirrorHandle;
+      // Only the mirror of this very record goes: its link names the record's handle.
+      if (mirrorHandle >= 1 && RecordRead(sFile, pAInfo, hFolder, &own) != 0 &&
+          RecordRead(other.file(), other.info(), hFolder, &mirror) == 0 && mirror.lhLink == handle &&
+          mirror.hLinkAcct == hAccount) {
+        errorlog(String("AccountStoppedSaveFinish : the mirror ") + GuiStr(mirrorHandle) + String(" of a transfer never written taken back"));
+        RemoveNewMirror(other, *phIni, hFolder, mirror);
+      }
+      // A stop during the mirror's own sum leaves that sum to finish here: the desk shows the
+      // other account too, and its book may not be opened soon.
+      _REC from;
+      from.hAccount = linkAccount;
+      if (SumPendingRead(card, hFolder, linkAccount, &from.sYear, &from.sMonth, &from.sDay)) {
+        const short r = AccountSum(other.file(), other.info(), *phIni, hFolder, &from);
+        if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountSum (link) == ") + GuiStr(r));
       }
     }
     LinkPendingDone(card, hFolder, hAccount, handle);
@@ -211,16 +218,18 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
     ExchangeOnDragged(&cache, hFolder, pRec->hAccount, pRec->hLinkAcct, &mirror);
     if (other.Open(&cache, hFolder, pRec->hLinkAcct) == 0) {
       const bool mirrorWasNew = mirror.lhRec < 1;
-      if (mirrorWasNew) LinkPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec, pRec->hLinkAcct, 0);
-      if (RecordWriteLink(other.file(), other.info(), cache, hFolder, &mirror) != 0) {
+      // The note names the mirror's handle before any byte of the mirror is written.
+      const auto noteMirror = [&](std::int32_t handle) {
+        LinkPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec, pRec->hLinkAcct, handle);
+      };
+      if (RecordWriteLinkTelling(other.file(), other.info(), cache, hFolder, &mirror, noteMirror) != 0) {
         errorlog("RecordWrite : RecordWriteLink != 0");
+        if (mirrorWasNew) LinkPendingDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
         pRec->hLinkAcct = 0;
         pRec->lhLink = 0;
       } else {
         pRec->lhLink = mirror.lhRec;
         mirrorCreated = mirrorWasNew;
-        if (mirrorWasNew)
-          LinkPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec, pRec->hLinkAcct, mirror.lhRec);
       }
     }
   }

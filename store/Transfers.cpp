@@ -29,6 +29,11 @@ short AmountsReverseOnLink(short sType, short sTypeLink) {
 }
 
 short RecordWriteLink(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec) {
+  return RecordWriteLinkTelling(sFile, pAInfo, hIni, hFolder, pRec, {});
+}
+
+short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec,
+                             const std::function<void(std::int32_t)>& beforeNewWrite) {
   if (pRec == nullptr || hFolder < 1) return kStoreRefused;
   const bool isNew = pRec->lhRec < 1;
   const bool datePartMissing = pRec->sYear < 1 || pRec->sMonth < 1 || pRec->sDay < 1;
@@ -73,21 +78,29 @@ short RecordWriteLink(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFold
     if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWriteLink") != kStoreOk) return kStoreRefused;
   }
 
-  recio::Buffer out;
-  TransRecord::encode(*pRec, mine.sType, std::span<char, TransRecord::kSize>(out));
-  const short w = isNew ? recio::Write(sFile, out) : recio::Update(sFile, out, kTransKeyLength);
-  if (w != 0) {
-    errorlog(String(isNew ? "RecordWriteLink : WriteIndexRecord == " : "RecordWriteLink : UpdateIndexRecord == ") +
-             GuiStr(w));
-    return w;
-  }
-
   const bool balanceChange =
       isNew ? IsTopRecord(*pRec)
             : RecText(stored.szAmount) != RecText(pRec->szAmount) ||
                   stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
                   (stored.hPost == 0) != (pRec->hPost == 0) ||
                   (stored.lhParent == 0) != (pRec->lhParent == 0);
+  // As for any record: the sum this write owes is noted before it, so that a program stopped
+  // before the sum leaves it to the account's next opener.
+  std::string notedBefore;
+  if (balanceChange && IsTopRecord(*pRec))
+    notedBefore = SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->sYear, pRec->sMonth, pRec->sDay);
+  if (isNew && beforeNewWrite) beforeNewWrite(pRec->lhRec);
+
+  recio::Buffer out;
+  TransRecord::encode(*pRec, mine.sType, std::span<char, TransRecord::kSize>(out));
+  const short w = isNew ? recio::Write(sFile, out) : recio::Update(sFile, out, kTransKeyLength);
+  if (w != 0) {
+    errorlog(String(isNew ? "RecordWriteLink : WriteIndexRecord == " : "RecordWriteLink : UpdateIndexRecord == ") +
+             GuiStr(w));
+    if (balanceChange && IsTopRecord(*pRec))
+      SumPendingRestore(static_cast<HINI>(cache), hFolder, pRec->hAccount, notedBefore);
+    return w;
+  }
 
   // Forward balance and the account's write date, in one update with a fresh read.
   AccountChange(&cache, hFolder, pRec->hAccount, [&](_ACCOUNT& a) {

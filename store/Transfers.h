@@ -4,6 +4,9 @@
 // and lhLink. The mirror follows its originating record in everything but its own cleared
 // and tax flags, split flag, split parent and running balance; its amount is in the other
 // account's currency and carries the sign that account needs.
+#include <cstdint>
+#include <functional>
+
 #include "isam/high/isamhigh.h"
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
@@ -21,3 +24,9 @@ short AmountsReverseOnLink(short sType, short sTypeLink);
 // on a new mirror or in importing mode, and for a date that cannot exist; the index layer's
 // code when the stored mirror cannot be read or the write fails.
 short RecordWriteLink(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec);
+
+// RecordWriteLink that, for a new mirror, calls beforeNewWrite with the mirror's handle once
+// it is chosen and before anything of the mirror is written: the originating write notes it
+// there, so that no stop leaves a mirror nobody knows of.
+short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec,
+                             const std::function<void(std::int32_t)>& beforeNewWrite);

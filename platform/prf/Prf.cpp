@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos/FaultCount.h"
 #include "platform/prf/BinaryProfile.h"
 #include "platform/prf/National.h"
 #include "platform/prf/ProfileFile.h"
@@ -270,6 +271,8 @@ BOOL PrfQueryProfileData(HINI hini, const char* app, const char* key, void* buff
 BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void* data,
                          ULONG size) {
   if (!validName(app) || (key && !*key)) return 0;
+  // A profile write counts among the process's writes for the tests that stop it at one.
+  if (dos::FaultBeforeWrite() != 0) return 0;
   return withHandle(hini, [&](Handle& h) {
     if (updateLost(h)) return false;
     if (!key) return h.file->deleteApp(app);
@@ -331,6 +334,7 @@ BOOL PrfEndUpdate(HINI hini, bool commit) {
 
 BOOL PrfUpdateProfileData(HINI hini, const char* app, const char* key, const PrfChangeFn& change) {
   if (!validName(app) || !validName(key) || !change) return 0;
+  if (dos::FaultBeforeWrite() != 0) return 0;
   return withHandle(hini, [&](Handle& h) {
     if (updateLost(h) || !beginLocked(h)) return false;
     // A change that declines, or throws, has written nothing: the transaction may still

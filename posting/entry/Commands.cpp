@@ -20,6 +20,7 @@ void StartImport(const std::function<void()>& reader) {
     return;
   }
   m.bImportStop = 0;  // a stop asked of an earlier import (its window kept open) is not this one's
+  m.bSaveAfterImport = 0;
   m.ThreadImport = GuiCreateThread(reader, 0, &m.wTransMain);
 }
 
@@ -47,9 +48,13 @@ void EntryThreadEnded(const Thread& thread) {
   EntryModuleData& m = Entry();
   if (thread.IsNull() || thread != m.ThreadImport) return;
   m.ThreadImport = Thread();
+  const bool save = m.bSaveAfterImport != 0;
+  m.bSaveAfterImport = 0;
   if (m.bImportStop) {
     m.bImportStop = 0;
     Frame1M_CancelClick();
+  } else if (save) {
+    Frame1M_SaveClick();
   }
 }
 

@@ -80,6 +80,7 @@ struct EntryModuleData {
   short cxNumberColumn = 0, cxAmountColumn = 0;
   LONG cxChar = 8;
   short bImportStop = 0;
+  short bSaveAfterImport = 0;  // a Save asked while an import ran, made at the import's end
   // The statement readers, null while they are not installed; the calculator's entry point.
   std::function<void()> importOfx, importQif;
   std::function<String(_WINDOW*)> calculator = CalculateIt;

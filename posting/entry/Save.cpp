@@ -143,6 +143,14 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
 
 void Frame1M_SaveClick() {
   EntryModuleData& m = Entry();
+  if (!m.ThreadImport.IsNull()) {
+    // The import still hands its lines over, and the save closes the window: it is made when
+    // the import has ended, so that it writes every line the import brings.
+    m.bSaveAfterImport = 1;
+    EnableMenuItem(kMenuSave, false);
+    EnableItem(kSave, false);
+    return;
+  }
   SaveState s;
   if (RecordOpenFile(&s.file, &s.info, &s.profile, m.hFolder, m.hAccount) != 0) {
     if (s.profile != 0) PrfClose(static_cast<HINI>(s.profile));

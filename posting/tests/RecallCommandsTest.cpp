@@ -329,6 +329,52 @@ TEST_F(Recall, CancelDuringAnImportWaitsForItsEndThenAsks) {
   Entry().importQif = qif;
 }
 
+namespace {
+
+// A statement reader that hands two lines over, waits to be let go, then hands two more.
+void TwoThenTwo() {
+  for (int part = 0; part < 2; ++part) {
+    std::vector<_REC> batch;
+    for (int i = 0; i < 2; ++i) {
+      _REC r;
+      r.hAccount = Entry().hAccount;
+      r.sYear = 2024;
+      r.sMonth = 4;
+      r.sDay = static_cast<short>(part * 2 + i + 1);
+      RecSetText(r.szAmount, "-100");
+      RecSetText(r.szPayee, "Statement");
+      batch.push_back(r);
+    }
+    WinSendMsg(EntryDlg(), UM_IMPORT_LINES, 0, reinterpret_cast<MPARAM>(&batch));
+    g_imported += 2;
+    while (part == 0 && !g_release && !Entry().bImportStop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace
+
+// A Save asked while an import still hands lines over is made when the import has ended:
+// it writes every line the import brought, none is left to a window already closed.
+TEST_F(Recall, SaveDuringAnImportIsMadeAtItsEndWithEveryLine) {
+  const auto ofx = Entry().importOfx;
+  g_imported = 0;
+  g_release = false;
+  Entry().importOfx = TwoThenTwo;
+  Cmd(kMenuImportOfx);
+  ASSERT_TRUE(pmtest::WaitFor([] { return g_imported == 2; }));
+  ASSERT_TRUE(pmtest::WaitFor([] { return Lines().size() == 2; }));
+  Cmd(kMenuSave);
+  EXPECT_NE(Dlg(), 0u) << "the window stays while the import runs";
+  EXPECT_TRUE(StoredRecords().empty()) << "nothing written before the import's end";
+  EXPECT_FALSE(On(kSave)) << "the Save is under way";
+  g_release = true;
+  ASSERT_TRUE(pmtest::WaitFor([] { return Entry().ThreadImport.IsNull() && Dlg() == 0; }))
+      << "the save is made and closes the window";
+  EXPECT_EQ(StoredRecords().size(), 4u) << "every imported line is written";
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  Entry().importOfx = ofx;
+}
+
 TEST_F(Recall, CancelWithAnEmptyListClosesAtOnce) {
   Enter("03/10/2024", "Shop", "1.00", "");
   pmtest::QueueMessageBoxAnswer(MBID_NO);

@@ -425,8 +425,14 @@ class MainRoad : public ::testing::Test {
         return false;
       }, 5000));
       Type(book, dlg, kPostMonths, "1");
-      ASSERT_TRUE(Until([&] { return book.AskOne("enabled " + N(dlg) + " " + N(kPostAdd)) == "1"; }, 5000));
-      Ok(book, "click " + N(dlg) + " " + N(kPostAdd));
+      // The item of a line whose save was lost is there already, chosen by its name: it is
+      // taken again (OK offered, Add not), so that a line typed again makes no second item.
+      bool add = false;
+      ASSERT_TRUE(Until([&] {
+        add = book.AskOne("enabled " + N(dlg) + " " + N(kPostAdd)) == "1";
+        return add || book.AskOne("enabled " + N(dlg) + " " + N(kOk)) == "1";
+      }, 5000));
+      if (add) Ok(book, "click " + N(dlg) + " " + N(kPostAdd));
       ASSERT_TRUE(Until([&] { return book.AskOne("enabled " + N(dlg) + " " + N(kOk)) == "1"; }, 5000));
       Ok(book, "click " + N(dlg) + " " + N(kOk));
       ASSERT_TRUE(Until([&] { return RemoteDrive::WindowWithId(book, kPostDialog) == 0; }, 5000));
@@ -577,12 +583,22 @@ class MainRoadRun : public MainRoad {
 
   // Checks the desk's balances and net worth, the book's page and the stored records
   // against the entries typed.
-  void CheckAll(RemoteProgram& book, const std::vector<Entry>& typed, long long cash) {
+  // due: the book has posted the postdated items that fell due (it does when it opens the
+  // account again): each is then a dated transaction of its own date, and the monthly item
+  // goes on as a postdated one a month later, on the page of that year.
+  void CheckAll(RemoteProgram& book, const std::vector<Entry>& typed, long long cash, bool due = false) {
     // A credit card's balance is what is owed on it: a payment from the bank lowers it by
     // what left the bank, and the net worth takes it off.
     long long bank = 0, owed = 0;
+    std::vector<std::pair<std::string, long long>> following;  // the next postdated items on this year's page
     for (const Entry& e : typed) {
-      if (e.voided || e.postdated) continue;  // neither counts until it is real
+      if (e.postdated && due) {
+        const int m = month_ % 12 + 1, y = month_ == 12 ? year_ + 1 : year_;
+        char next[16];
+        std::snprintf(next, sizeof next, "%02d/%02d/%04d", m, e.day, y);
+        if (y == year_) following.push_back({std::string(next) + " " + e.payee, AmountOf(e)});
+      }
+      if (e.voided || (e.postdated && !due)) continue;  // neither counts until it is real
       bank += AmountOf(e);
       if (e.transfer) owed += AmountOf(e);
     }
@@ -603,8 +619,16 @@ class MainRoadRun : public MainRoad {
     EXPECT_TRUE(Until([&] {
       lines = PageLines(book);
       std::size_t tops = 0;
-      for (const auto& l : lines) tops += l.size() > 7 && l[7] != "-1";
-      return tops == typed.size() + 1;
+      long long sum = 0;
+      bool adds = true;
+      for (const auto& l : lines)
+        if (l.size() > 9 && l[7] != "-1") {
+          ++tops;
+          if (l[8] != "1" && l[9] != "1") sum += std::atoll(l[5].c_str());
+          adds = adds && std::atoll(l[6].c_str()) == sum;
+        }
+      // A posting on the book's idle tick writes the balances, then redraws the page.
+      return tops == typed.size() + following.size() + 1 && adds && sum == bank;
     }, 15000)) << "the page lists the " << typed.size() << " transactions";
     std::multiset<std::pair<std::string, long long>> page, mine;
     std::vector<std::vector<std::string>> tops;
@@ -621,6 +645,7 @@ class MainRoadRun : public MainRoad {
     EXPECT_EQ(openings, 1) << "the account editor's opening record";
     for (const auto& l : tops) page.insert({l[1] + " " + l[3], std::atoll(l[5].c_str())});
     for (const Entry& e : typed) mine.insert({Date(e.day) + " " + e.payee, AmountOf(e)});
+    for (const auto& f : following) mine.insert(f);
     EXPECT_EQ(page, mine) << "each transaction once, with its amount";
     // Oldest first: each line's balance is the one above it plus its own amount (a voided or
     // postdated line adds nothing).
@@ -636,6 +661,20 @@ class MainRoadRun : public MainRoad {
         for (const auto& c : l) t += c + " | ";
         std::printf("%s\n", t.c_str());
       }
+    // A postdated item: before it falls due one postdated record; after, the dated one of its
+    // date and one postdated a month later.
+    for (const Entry& e : typed) {
+      if (!e.postdated) continue;
+      int dated = 0, waiting = 0;
+      const int m = due ? month_ % 12 + 1 : month_, y = due && month_ == 12 ? year_ + 1 : year_;
+      for (const _REC& r : Stored(bank_)) {
+        if (r.lhParent != 0 || Trim(r.szPayee, sizeof r.szPayee) != e.payee) continue;
+        if (r.hPost == 0) dated += r.sYear == year_ && r.sMonth == month_ && r.sDay == e.day;
+        else waiting += r.sYear == y && r.sMonth == m && r.sDay == e.day;
+      }
+      EXPECT_EQ(dated, due ? 1 : 0) << e.payee << " as a dated transaction";
+      EXPECT_EQ(waiting, 1) << e.payee << " as the postdated item that waits";
+    }
     // The transfer: once in each account.
     int inBank = 0, inVisa = 0;
     for (const _REC& r : Stored(bank_)) inBank += r.hLinkAcct == visa_ && r.lhParent == 0;
@@ -670,8 +709,7 @@ class MainRoadRun : public MainRoad {
       for (const auto& w : RemoteDrive::Windows(book)) std::printf("W %lu %d %u %s\n", w.hwnd, w.visible, w.id, w.title.c_str());
       FAIL() << "the statement's seven transactions";
     }
-    // The import is done when its pointer is back and Save is offered; its lines stay put.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A Save clicked while the import still runs is made at its end, with every line.
     ASSERT_EQ(EditorLines(book, editor), 7u);
     Save(book, editor);
     std::size_t tops = 0;
@@ -720,7 +758,7 @@ TEST_F(MainRoadRun, DeskBookAndEditorShowTheTestsOwnSumsBeforeAndAfterARestart) 
   const unsigned long frame = BookFrame(*book, "Current");
   std::vector<Entry> typed;
   bool first = true;
-  for (const auto& batch : Month()) {
+  for (const auto& batch : Month(true)) {
     EnterBatch(*book, frame, batch, first);
     if (HasFatalFailure()) return;
     first = false;
@@ -744,7 +782,8 @@ TEST_F(MainRoadRun, DeskBookAndEditorShowTheTestsOwnSumsBeforeAndAfterARestart) 
   RestartDesk();
   book = OpenBook("Current");
   ASSERT_NE(book, nullptr);
-  CheckAll(*book, typed, 71548);
+  // The book opened again posts the rent that fell due.
+  CheckAll(*book, typed, 71548, true);
 }
 
 // The same road with the book (and its editor) and the desk killed at a random moment of one
@@ -757,7 +796,7 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
   std::printf("kill seed %u (QD_KILL_SEED=%u repeats this run)\n", seed, seed);
   RecordProperty("kill_seed", std::to_string(seed));
   std::mt19937 rng(seed);
-  const auto month = Month();
+  const auto month = Month(true);
   const std::size_t killed = std::uniform_int_distribution<std::size_t>(0, month.size() - 1)(rng);
   const int delayMs = std::uniform_int_distribution<int>(0, 25)(rng);
   std::printf("killed during save %zu, %d ms after Save\n", killed + 1, delayMs);
@@ -803,6 +842,8 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
   std::multiset<std::pair<std::string, long long>> stored;
   for (const _REC& r : Stored(bank_)) {
     if (r.lhParent != 0 || Trim(r.szPayee, sizeof r.szPayee) == kOpeningPayee) continue;
+    // The postdated item that follows the rent the book posted: not typed, checked by CheckAll.
+    if (r.hPost != 0 && (r.sYear != year_ || r.sMonth != month_)) continue;
     char date[16];
     std::snprintf(date, sizeof date, "%02d/%02d/%04d", r.sMonth, r.sDay, r.sYear);
     stored.insert({std::string(date) + " " + Trim(r.szPayee, sizeof r.szPayee), Cents(Trim(r.szAmount, sizeof r.szAmount)) / 100});
@@ -825,7 +866,7 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
   EXPECT_TRUE(stored.empty()) << "no record the test did not type, none twice";
   std::printf("after the kill: %zu of the cut save's %zu lines stored\n", month[killed].size() - missing.size(),
               month[killed].size());
-  CheckAll(*book, present, 0);
+  CheckAll(*book, present, 0, true);
 
   // The rest of the road: the lines the cut save lost typed again, then the other saves.
   if (!missing.empty()) {
@@ -837,7 +878,7 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
     if (HasFatalFailure()) return;
     present.insert(present.end(), month[b].begin(), month[b].end());
   }
-  CheckAll(*book, present, 0);
+  CheckAll(*book, present, 0, true);
   CloseBook(*book, frame);
   CloseDesk();
   CheckTrees();

@@ -1,0 +1,225 @@
+// A new transfer saved by a program that is stopped (SIGKILL) before any one of the writes
+// of the save, the writes of the record files and of the card profile alike: when the
+// source account's book opens the account again, either the whole transfer is there (the
+// record and its mirror once each, linked to each other) or none of it, and the running and
+// ending balances of both accounts are those of the records they hold.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos/FaultCount.h"
+#include "platform/prf/Prf.h"
+#include "platform/testing/TempHome.h"
+#include "store/Accounts.h"
+#include "store/Balances.h"
+#include "store/Folders.h"
+#include "store/ProfileRecords.h"
+#include "store/RecordFile.h"
+#include "store/RecordLists.h"
+#include "store/RecordRead.h"
+#include "store/RecordSupport.h"
+#include "store/RecordWrite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempHome;
+
+constexpr short kCard = 1, kBank = 1, kVisa = 2;
+constexpr const char* kPayee = "Visa payment";
+
+_REC Rec(short account, short y, short m, short d, const char* amount, const char* payee) {
+  _REC r;
+  r.hAccount = account;
+  r.sYear = y;
+  r.sMonth = m;
+  r.sDay = d;
+  RecSetText(r.szAmount, amount);
+  RecSetText(r.szPayee, payee);
+  return r;
+}
+
+struct Set {
+  short file = 0;
+  AInfo info{};
+  ProfileCache cache = 0;
+  Set(short account) { RecordOpenFile(&file, &info, &cache, kCard, account); }
+  ~Set() {
+    if (file > 0) CLOSEINDEXFILE(file);
+    if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  }
+};
+
+void Sum(Set& s, short account) {
+  _REC from;
+  from.hAccount = account;
+  from.sYear = 2024;
+  from.sMonth = 1;
+  from.sDay = 1;
+  AccountSum(s.file, &s.info, s.cache, kCard, &from);
+}
+
+// The card with a bank account and a credit card account, each with records before and
+// after the transfer's date, summed.
+void MakeCard(const TempHome& home) {
+  for (const fs::path& p : fs::directory_iterator(home.install())) fs::remove_all(p);
+  fs::create_directory(home.file("folio.0"));
+  fs::create_directory(home.file("folio.1"));
+  StoreModuleData& m = StoreModule();
+  m.decimalSeparator = ".";
+  m.decimalDigits = 2;
+  m.importing = 0;
+  m.listDirection = 0;
+  _FOLDER folder;
+  folder.szFolder = "Household";
+  ProfileCache folders = 0;
+  FolderWrite(&folders, &folder);
+  if (folders != 0) PrfClose(static_cast<HINI>(folders));
+  ProfileCache cache = 0;
+  for (auto [name, type] : {std::pair{"Current", kAccountBank}, std::pair{"Visa", kAccountCreditCard}}) {
+    _ACCOUNT a;
+    a.szAccount = name;
+    a.sType = type;
+    AccountWrite(&cache, kCard, &a);
+  }
+  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  {
+    Set bank(kBank);
+    for (_REC r : {Rec(kBank, 2024, 3, 1, "100000", "Opening"), Rec(kBank, 2024, 3, 20, "-300", "Baker")})
+      RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 1);
+    Sum(bank, kBank);
+  }
+  Set visa(kVisa);
+  for (_REC r : {Rec(kVisa, 2024, 3, 2, "-1500", "Garage"), Rec(kVisa, 2024, 3, 10, "-2500", "Grocer")})
+    RecordWrite(visa.file, &visa.info, visa.cache, kCard, &r, 1);
+  Sum(visa, kVisa);
+}
+
+// The save as the editor makes it: the transfer, then the sum of the account from its date.
+void SaveTransfer() {
+  Set bank(kBank);
+  _REC t = Rec(kBank, 2024, 3, 5, "-40000", kPayee);
+  t.hLinkAcct = kVisa;
+  t.hCat = kMaxRecordHandle + kVisa;
+  if (RecordWrite(bank.file, &bank.info, bank.cache, kCard, &t, 1) != 0) _exit(3);
+  Sum(bank, kBank);
+}
+
+// Runs the save in a child with the stop armed before write n (0: never); true when the
+// child was stopped. *writes gets the writes the save made when it ran to its end.
+bool RunSave(std::uint64_t n, std::uint64_t* writes) {
+  int p[2];
+  if (pipe(p) != 0) return false;
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(p[0]);
+    dos::FaultArm(n);
+    SaveTransfer();
+    const std::uint64_t w = dos::FaultWrites();
+    if (::write(p[1], &w, sizeof w) != sizeof w) _exit(4);
+    _exit(0);
+  }
+  ::close(p[1]);
+  std::uint64_t w = 0;
+  if (::read(p[0], &w, sizeof w) == sizeof w && writes) *writes = w;
+  ::close(p[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status);
+}
+
+std::string Check(bool stopped) {
+  std::string error;
+  auto fail = [&](const std::string& e) { error += e + "; "; };
+  Set bank(kBank);
+  AccountStoppedSaveFinish(bank.file, &bank.info, &bank.cache, kCard, kBank);  // as the book opens it
+  Set visa(kVisa);
+  std::vector<_REC> transfers[3], all[3];
+  for (short account : {kBank, kVisa}) {
+    Set& s = account == kBank ? bank : visa;
+    _REC r;
+    r.hAccount = account;
+    r.sYear = 1901;
+    r.sMonth = 1;
+    r.sDay = 1;
+    short started = 0;
+    Scaled running(0);
+    while (RecordsListFwd(s.file, &s.info, kCard, &r, &started) == 0) {
+      all[account].push_back(r);
+      if (std::string(r.szPayee).rfind(kPayee, 0) == 0) transfers[account].push_back(r);
+      running += RecAmount(r);
+      _REC b = r;
+      std::memcpy(b.szAmount, r.szBalance, sizeof b.szAmount);
+      if (!(RecAmount(b) == running)) fail("running balance of a record of account " + std::to_string(account));
+    }
+    _ACCOUNT a;
+    a.hAccount = account;
+    ProfileCache c = 0;
+    AccountRead(&c, kCard, &a);
+    if (c != 0) PrfClose(static_cast<HINI>(c));
+    if (!(a.iEnd == running)) fail("ending balance of account " + std::to_string(account));
+  }
+  const std::size_t inBank = transfers[kBank].size(), inVisa = transfers[kVisa].size();
+  if (inBank > 1 || inVisa > 1) fail("the transfer twice");
+  if (inBank != inVisa) fail("in the bank " + std::to_string(inBank) + ", in the card " + std::to_string(inVisa));
+  if (inBank == 1 && inVisa == 1) {
+    const _REC &t = transfers[kBank][0], &m = transfers[kVisa][0];
+    if (t.lhLink != m.lhRec || m.lhLink != t.lhRec || t.hLinkAcct != kVisa || m.hLinkAcct != kBank)
+      fail("the two sides are not linked");
+  }
+  if (!stopped && inBank != 1) fail("a save that ended lost the transfer");
+  if (all[kBank].size() != 2 + inBank || all[kVisa].size() != 2 + inVisa) fail("records other than the transfer changed");
+  const String note = AccountApplication(kCard, kBank, ".linkpending");
+  ULONG size = 0;
+  if (PrfQueryProfileSize(static_cast<HINI>(bank.cache), note.c_str(), nullptr, &size) && size > 0)
+    fail("a transfer note left");
+  return error;
+}
+
+TEST(TransferStop, AStopBeforeAnyWriteOfATransfersSaveLeavesAllOrNoneAndBothBalancesRight) {
+  TempHome home;
+  // The check runs in a child too: this process opens no profile that a child would share.
+  auto inChild = [](const std::function<std::string()>& work) {
+    int p[2];
+    EXPECT_EQ(pipe(p), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      ::close(p[0]);
+      const std::string e = work();
+      if (!e.empty() && ::write(p[1], e.data(), e.size()) < 0) _exit(4);
+      _exit(0);
+    }
+    ::close(p[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t k; (k = ::read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(k));
+    ::close(p[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (the child ended with " + std::to_string(status) + ")";
+    return out;
+  };
+  ASSERT_EQ(inChild([&] { MakeCard(home); return std::string(); }), "");
+  std::uint64_t writes = 0;
+  EXPECT_FALSE(RunSave(0, &writes));
+  ASSERT_GT(writes, 5u);
+  EXPECT_EQ(inChild([] { return Check(false); }), "") << "the save not stopped";
+  int stops = 0;
+  for (std::uint64_t n = 1; n <= writes; ++n) {
+    ASSERT_EQ(inChild([&] { MakeCard(home); return std::string(); }), "");
+    const bool stopped = RunSave(n, nullptr);
+    stops += stopped ? 1 : 0;
+    EXPECT_EQ(inChild([stopped] { return Check(stopped); }), "") << "stopped before write " << n << " of " << writes;
+  }
+  EXPECT_EQ(stops, static_cast<int>(writes)) << "every write is a point the save can be stopped at";
+}
+
+}  // namespace
