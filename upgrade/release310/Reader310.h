@@ -10,20 +10,11 @@
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
 #include "platform/prf/Prf.h"
+#include "upgrade/common/OldFolder.h"
 
 #define QD_READER310_EXPORT __attribute__((visibility("default")))
 
-struct _FOLDER310 {
-  std::int16_t hFolder = 0;
-  String szFolder;
-  String szPassword;
-  std::int16_t sAccess = 0;
-  String szAccessCode;
-  String szVersion;
-  std::int32_t lNextCheque = 0;
-  std::int16_t sMemorizeAlways = 0;
-  std::int16_t bDeleted = 0;
-};
+struct _FOLDER310 : OldFolder {};
 
 struct _ACCOUNT310 {
   String szAccount;

@@ -7,20 +7,11 @@
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
 #include "platform/prf/Prf.h"
+#include "upgrade/common/OldFolder.h"
 
 #define QD_READER311_EXPORT __attribute__((visibility("default")))
 
-struct _FOLDER311 {
-  std::int16_t hFolder = 0;
-  String szFolder;
-  String szPassword;
-  std::int16_t sAccess = 0;
-  String szAccessCode;
-  String szVersion;
-  std::int32_t lNextCheque = 0;
-  std::int16_t sMemorizeAlways = 0;
-  std::int16_t bDeleted = 0;
-};
+struct _FOLDER311 : OldFolder {};
 
 struct _ACCOUNT311 {
   String szAccount;
