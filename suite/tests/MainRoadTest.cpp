@@ -481,10 +481,8 @@ class MainRoad : public ::testing::Test {
 };
 
 // The month of the bank account as typed, in five saves of six transactions; the rent is a
-// postdated monthly item when postdate is set. Not on the road yet: the book posts a
-// postdated item that has fallen due when it opens the account again, and what the desk and
-// the page show after the restart then depends on that posting, which the checks do not
-// follow yet.
+// postdated monthly item when postdate is set (the book posts it when it has fallen due as it
+// opens the account again; the checks follow that posting).
 std::vector<std::vector<Entry>> Month(bool postdate = false) {
   auto d = [](int day, const char* payee, const char* credit, const char* debit, const char* category) {
     Entry e;
