@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <vector>
 
+#include "common/AccountIcons.h"
 #include "common/Amounts.h"
 #include "common/WinPos.h"
 #include "hub/Desk.h"
@@ -61,35 +62,9 @@ void DLG_DeleteCreate() {
 
 void DLG_DeleteSelect() { WinEnableControl(Dlg(), DID_OK, FirstSelected() >= 0 ? TRUE : FALSE); }
 
-MRESULT MeasureItem() {
-  HPS hps = WinGetPS(WinWindowFromID(Dlg(), kList));
-  if (!hps) return 0;
-  FONTMETRICS fm;
-  GpiQueryFontMetrics(hps, sizeof fm, &fm);
-  WinReleasePS(hps);
-  return static_cast<MRESULT>(fm.lMaxBaselineExt + 5);
-}
-
 MRESULT DrawItem(OWNERITEM* item) {
-  const String text = EntryText(kList, static_cast<SHORT>(item->idItem));
   const auto type = static_cast<LONG>(reinterpret_cast<std::uintptr_t>(Msg(kTypes, LM_QUERYITEMHANDLE, item->idItem, 0)));
-  WinFillRect(item->hps, &item->rclItem, CLR_WHITE);
-  const LONG L = item->rclItem.xLeft, R = item->rclItem.xRight;
-  RECTL r = item->rclItem;
-  r.xLeft = L + (R - L) / 8;
-  const bool selected = item->fsState != 0;
-  WinDrawText(item->hps, -1, text.c_str(), &r, selected ? CLR_WHITE : CLR_BLACK, selected ? CLR_DARKGRAY : CLR_WHITE,
-              DT_LEFT | DT_VCENTER | DT_ERASERECT);
-  static constexpr const char* kIcons[] = {"Icons/bank.ico", "Icons/credit.ico", "Icons/cash.ico",
-                                           "Icons/asset.ico", "Icons/liabil.ico", "Icons/invest.ico"};
-  if (type >= 0 && type <= 5) {
-    if (HPOINTER icon = WinLoadFileIcon(kIcons[type], TRUE)) {
-      WinDrawPointer(item->hps, L, item->rclItem.yBottom, icon, DP_MINI);
-      WinFreeFileIcon(icon);
-    }
-  }
-  item->fsState = item->fsStateOld = 0;
-  return static_cast<MRESULT>(1);
+  return AccountListLineDraw(item, EntryText(kList, static_cast<SHORT>(item->idItem)), AccountTypeIconFile(type));
 }
 
 // The books of the confirmed accounts are asked to end, and given a few seconds to let go
@@ -161,7 +136,7 @@ MRESULT DLG_DeleteProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinSendMsg(Desk().hwndHelp, HM_DISPLAY_HELP, 1267, HM_RESOURCEID);
       return 0;
     case WM_MEASUREITEM:
-      if (SHORT1FROMMP(mp1) == kList) return MeasureItem();
+      if (SHORT1FROMMP(mp1) == kList) return AccountListLineMeasure(WinWindowFromID(Dlg(), kList));
       break;
     case WM_DRAWITEM:
       if (SHORT1FROMMP(mp1) == kList) return DrawItem(reinterpret_cast<OWNERITEM*>(mp2));

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/AccountIcons.h"
 #include "repair/Repair.h"
 #include "store/Accounts.h"
 #include "store/Folders.h"
@@ -39,14 +40,8 @@ HPOINTER Icon(const char* file) {
 }
 
 const char* AccountIcon(short type) {
-  switch (type) {
-    case kAccountCreditCard: return "Icons\\credit.ico";
-    case kAccountCash: return "Icons\\cash.ico";
-    case kAccountAsset: return "Icons\\asset.ico";
-    case kAccountLiability: return "Icons\\liabil.ico";
-    case kAccountInvestment: return "Icons\\invest.ico";
-    default: return "Icons\\bank.ico";
-  }
+  const char* file = AccountTypeIconFile(type);
+  return file ? file : AccountTypeIconFile(kAccountBank);
 }
 
 RECORDCORE* AddRow(HWND tree, RECORDCORE* parent, const char* icon, const String& text, const FIELDINFO* cardColumn,

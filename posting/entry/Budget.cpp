@@ -2,6 +2,7 @@
 // for the month and the year of the typed date, over the accounts the user picks.
 #include <cmath>
 
+#include "common/AccountIcons.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "common/WinPos.h"
@@ -131,36 +132,12 @@ void Create() {
   UpdateRefresh();
 }
 
-MRESULT MeasureItem() {
-  HPS hps = WinGetPS(WinWindowFromID(Dlg(), kAccountsList));
-  if (!hps) return 0;
-  FONTMETRICS fm;
-  GpiQueryFontMetrics(hps, sizeof fm, &fm);
-  WinReleasePS(hps);
-  return static_cast<MRESULT>(fm.lMaxBaselineExt + 5);
-}
-
 MRESULT DrawItem(OWNERITEM* item) {
-  const String text = DLG_CategoryBudget.Control(kAccountsList)->GetItemText(static_cast<SHORT>(item->idItem));
   const auto type =
       static_cast<LONG>(DLG_CategoryBudget.Control(kTypesList)->GetItemHandle(static_cast<SHORT>(item->idItem)));
-  WinFillRect(item->hps, &item->rclItem, CLR_WHITE);
-  const LONG L = item->rclItem.xLeft, R = item->rclItem.xRight;
-  RECTL r = item->rclItem;
-  r.xLeft = L + (R - L) / 8;
-  const bool selected = item->fsState != 0;
-  WinDrawText(item->hps, -1, text.c_str(), &r, selected ? CLR_WHITE : CLR_BLACK, selected ? CLR_DARKGRAY : CLR_WHITE,
-              DT_LEFT | DT_VCENTER | DT_ERASERECT);
-  static constexpr const char* kIcons[] = {"Icons\\bank.ico", "Icons\\credit.ico", "Icons\\cash.ico",
-                                           "Icons\\asset.ico", "Icons\\liabil.ico", "Icons\\invest.ico"};
-  if (type >= 0 && type <= 5) {
-    if (HPOINTER icon = WinLoadFileIcon(kIcons[type], FALSE)) {
-      WinDrawPointer(item->hps, L, item->rclItem.yBottom, icon, DP_MINI);
-      WinFreeFileIcon(icon);
-    }
-  }
-  item->fsState = item->fsStateOld = 0;
-  return static_cast<MRESULT>(1);
+  return AccountListLineDraw(
+      item, DLG_CategoryBudget.Control(kAccountsList)->GetItemText(static_cast<SHORT>(item->idItem)),
+      AccountTypeIconFile(type));
 }
 
 void SelectAll(bool on) {
@@ -377,7 +354,7 @@ MRESULT DLG_CategoryBudgetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_MEASUREITEM:
       if (SHORT1FROMMP(mp1) == kAccountsList) {
-        if (MRESULT r = MeasureItem()) return r;
+        if (MRESULT r = AccountListLineMeasure(WinWindowFromID(Dlg(), kAccountsList))) return r;
       }
       break;
     case WM_DRAWITEM:

@@ -1,6 +1,7 @@
 // Transfers to an account of another card: the choice of card and account for a line (the
 // dialog 3080, which asks for the other card's access code), and the mirror record written
 // into that account after the line was saved, with mirrors of its split lines.
+#include "common/AccountIcons.h"
 #include "common/WinPos.h"
 #include "platform/gui/core/Date.h"
 #include "posting/entry/Entry.h"
@@ -73,43 +74,12 @@ void CardChosen(HWND dlg) {
   WinEnableWindowUpdate(list, TRUE);
 }
 
-MRESULT MeasureItem(HWND dlg, USHORT id) {
-  HPS hps = WinGetPS(WinWindowFromID(dlg, id));
-  if (!hps) return 0;
-  FONTMETRICS fm;
-  GpiQueryFontMetrics(hps, sizeof fm, &fm);
-  WinReleasePS(hps);
-  return static_cast<MRESULT>(fm.lMaxBaselineExt + 5);
-}
-
 // Cards carry the card icon, accounts the icon of their type; a missing file draws none.
 MRESULT DrawItem(USHORT id, OWNERITEM* item) {
-  _WINDOW* list = g_xfolder.Control(id);
-  const String text = list->GetItemText(static_cast<SHORT>(item->idItem));
-  WinFillRect(item->hps, &item->rclItem, CLR_WHITE);
-  const LONG L = item->rclItem.xLeft, R = item->rclItem.xRight;
-  RECTL r = item->rclItem;
-  r.xLeft = L + (R - L) / 8;
-  const bool selected = item->fsState != 0;
-  WinDrawText(item->hps, -1, text.c_str(), &r, selected ? CLR_WHITE : CLR_BLACK, selected ? CLR_DARKGRAY : CLR_WHITE,
-              DT_LEFT | DT_VCENTER | DT_ERASERECT);
-  static constexpr const char* kIcons[] = {"Icons\\bank.ico", "Icons\\credit.ico", "Icons\\cash.ico",
-                                           "Icons\\asset.ico", "Icons\\liabil.ico", "Icons\\invest.ico"};
-  const char* path = nullptr;
-  if (id == kCards) {
-    path = "Icons\\qdfold0.ico";
-  } else {
-    const auto type = static_cast<LONG>(g_xfolder.Control(kTypes)->GetItemHandle(static_cast<SHORT>(item->idItem)));
-    if (type >= 0 && type <= 5) path = kIcons[type];
-  }
-  if (path) {
-    if (HPOINTER icon = WinLoadFileIcon(path, FALSE)) {
-      WinDrawPointer(item->hps, L, item->rclItem.yBottom, icon, DP_MINI);
-      WinFreeFileIcon(icon);
-    }
-  }
-  item->fsState = item->fsStateOld = 0;
-  return static_cast<MRESULT>(1);
+  const char* icon =
+      id == kCards ? "Icons\\qdfold0.ico"
+                   : AccountTypeIconFile(static_cast<LONG>(g_xfolder.Control(kTypes)->GetItemHandle(static_cast<SHORT>(item->idItem))));
+  return AccountListLineDraw(item, g_xfolder.Control(id)->GetItemText(static_cast<SHORT>(item->idItem)), icon);
 }
 
 void DLG_XFolderPB_OKClick(HWND dlg) {
@@ -164,7 +134,7 @@ MRESULT DLG_XFolderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return 0;
     case WM_MEASUREITEM:
-      if (SHORT1FROMMP(mp1) == kCards || SHORT1FROMMP(mp1) == kAccounts) return MeasureItem(hwnd, SHORT1FROMMP(mp1));
+      if (SHORT1FROMMP(mp1) == kCards || SHORT1FROMMP(mp1) == kAccounts) return AccountListLineMeasure(WinWindowFromID(hwnd, SHORT1FROMMP(mp1)));
       break;
     case WM_DRAWITEM:
       if (SHORT1FROMMP(mp1) == kCards || SHORT1FROMMP(mp1) == kAccounts)
