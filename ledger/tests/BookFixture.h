@@ -23,6 +23,7 @@
 #include "store/Balances.h"
 #include "store/Folders.h"
 #include "store/RecordFile.h"
+#include "store/RecordRead.h"
 #include "store/RecordWrite.h"
 
 namespace ledger_test {
@@ -66,6 +67,35 @@ class BookFixture : public ::testing::Test {
     }
     GuiResetClock();
     GuiExitWindows();
+  }
+
+  // The book's threads have ended and no load is asked for.
+  static bool Idle() { return ThreadIt.IsNull() && ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull() && !bLoadRequested; }
+  // Idle, then a tick later (which starts the journal pass for what was written) idle again.
+  static void Settle() {
+    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
+    pmtest::ProcessEvents(1200);
+    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
+  }
+  // A record of the book's account as it is stored now.
+  _REC Stored(std::int32_t h) {
+    short file = 0;
+    AInfo info{};
+    ProfileCache cache = 0;
+    EXPECT_EQ(RecordOpenFile(&file, &info, &cache, kCard, account_), 0);
+    _REC r;
+    r.hAccount = account_;
+    r.lhRec = h;
+    EXPECT_EQ(RecordRead(file, &info, kCard, &r), 0);
+    CLOSEINDEXFILE(file);
+    PrfClose(static_cast<HINI>(cache));
+    return r;
+  }
+  // The page on show with only these lines selected.
+  static void SelectOnly(std::vector<LONG> indices) {
+    const HWND list = ListOnShow();
+    WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(static_cast<USHORT>(LIT_NONE)), FALSE);
+    for (LONG i : indices) WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(i), static_cast<MPARAM>(TRUE));
   }
 
   void MakeCard(const char* name = "Household", const char* password = "") {

@@ -13,7 +13,7 @@
 namespace ledger_test {
 namespace {
 
-struct Stored {
+struct StoredLine {
   std::int32_t handle, parent, link;
   short linkAccount, deleted;
   std::string amount, balance, payee;
@@ -31,8 +31,8 @@ class DragDrop : public BookFixture {
     pmtest::WaitFor([] { return ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull() && ThreadIt.IsNull(); }, 20000);
     BookFixture::TearDown();
   }
-  static std::vector<Stored> All(short account) {
-    std::vector<Stored> out;
+  static std::vector<StoredLine> All(short account) {
+    std::vector<StoredLine> out;
     short file = 0;
     AInfo info{};
     ProfileCache cache = 0;
@@ -126,12 +126,12 @@ TEST_F(DragDrop, TwoRecordsDroppedFromAnotherBookAreCopiedWithTheirSplitsInTheTa
   EXPECT_EQ(target[3].payee, "Bakery");
   EXPECT_EQ(target[3].amount, "-1250");
   EXPECT_EQ(target[3].balance, "-6250");
-  for (const Stored& s : target) EXPECT_EQ(s.link, 0);
+  for (const StoredLine& s : target) EXPECT_EQ(s.link, 0);
   EXPECT_EQ(CurAccount.iEnd, GuiVal("-6250")) << "the book's account is read again";
   // A copy leaves the source as it was.
   const auto source = All(current_);
   ASSERT_EQ(source.size(), 4u);
-  for (const Stored& s : source) EXPECT_EQ(s.deleted, 0);
+  for (const StoredLine& s : source) EXPECT_EQ(s.deleted, 0);
 }
 
 TEST_F(DragDrop, AMoveMarksTheSourceRecordsDeletedAndTotalsBothAccounts) {
@@ -141,8 +141,8 @@ TEST_F(DragDrop, AMoveMarksTheSourceRecordsDeletedAndTotalsBothAccounts) {
   ASSERT_EQ(target.size(), 1u);
   EXPECT_EQ(target[0].amount, "-1250");
   EXPECT_EQ(target[0].balance, "-1250");
-  std::map<std::int32_t, Stored> source;
-  for (const Stored& s : All(current_)) source[s.handle] = s;
+  std::map<std::int32_t, StoredLine> source;
+  for (const StoredLine& s : All(current_)) source[s.handle] = s;
   EXPECT_EQ(source[bakery_].deleted, 1);
   EXPECT_EQ(source[market_].deleted, 0);
   // The source's balances are recomputed without the moved record.
@@ -161,8 +161,8 @@ TEST_F(DragDrop, ALinkWritesATransferWhoseCounterpartIsTheDraggedRecord) {
   ASSERT_EQ(target.size(), 1u);
   EXPECT_EQ(target[0].linkAccount, current_);
   EXPECT_EQ(target[0].link, bakery_);
-  std::map<std::int32_t, Stored> source;
-  for (const Stored& s : All(current_)) source[s.handle] = s;
+  std::map<std::int32_t, StoredLine> source;
+  for (const StoredLine& s : All(current_)) source[s.handle] = s;
   ASSERT_EQ(source.size(), 4u) << "the dragged record is rewritten, nothing added";
   EXPECT_EQ(source[bakery_].linkAccount, savings_);
   EXPECT_EQ(source[bakery_].link, target[0].handle);

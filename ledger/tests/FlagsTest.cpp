@@ -17,26 +17,7 @@ class Flags : public BookFixture {
     pmtest::WaitFor([] { return Idle(); }, 20000);
     BookFixture::TearDown();
   }
-  static bool Idle() { return ThreadIt.IsNull() && ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull() && !bLoadRequested; }
-  static void Settle() {
-    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
-    pmtest::ProcessEvents(1200);
-    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
-  }
   static void Command(USHORT id) { WinSendMsg(Frame.Handle(), WM_COMMAND, MPFROM2SHORT(id, 0), 0); }
-  _REC Stored(std::int32_t h) {
-    short file = 0;
-    AInfo info{};
-    ProfileCache cache = 0;
-    EXPECT_EQ(RecordOpenFile(&file, &info, &cache, kCard, account_), 0);
-    _REC r;
-    r.hAccount = account_;
-    r.lhRec = h;
-    EXPECT_EQ(RecordRead(file, &info, kCard, &r), 0);
-    CLOSEINDEXFILE(file);
-    PrfClose(static_cast<HINI>(cache));
-    return r;
-  }
   void SetFlagStored(std::int32_t h, short flag) {
     CloseSet();
     ASSERT_EQ(RecordOpenFile(&file_, &info_, &cache_, kCard, account_), 0);
@@ -60,11 +41,6 @@ class Flags : public BookFixture {
     ShowAndLoad();
     Settle();
     SelectAll();
-  }
-  static void SelectOnly(std::vector<LONG> indices) {
-    const HWND list = ListOnShow();
-    WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(static_cast<USHORT>(LIT_NONE)), FALSE);
-    for (LONG i : indices) WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(i), static_cast<MPARAM>(TRUE));
   }
   static void SelectAll() { SelectOnly({0, 1, 2}); }
   static auto Key(LONG d1, LONG d2, LONG d3, USHORT button = DID_OK) {

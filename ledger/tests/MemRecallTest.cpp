@@ -16,19 +16,6 @@ class MemRecall : public BookFixture {
     pmtest::WaitFor([] { return ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull() && !bLoadRequested; }, 20000);
     BookFixture::TearDown();
   }
-  _REC Stored(std::int32_t h) {
-    short file = 0;
-    AInfo info{};
-    ProfileCache cache = 0;
-    EXPECT_EQ(RecordOpenFile(&file, &info, &cache, kCard, account_), 0);
-    _REC r;
-    r.hAccount = account_;
-    r.lhRec = h;
-    EXPECT_EQ(RecordRead(file, &info, kCard, &r), 0);
-    CLOSEINDEXFILE(file);
-    PrfClose(static_cast<HINI>(cache));
-    return r;
-  }
   static std::string T(const String& s) {
     std::string t = s.str();
     t.erase(t.find_last_not_of(' ') + 1);

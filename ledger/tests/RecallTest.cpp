@@ -17,19 +17,6 @@ class RecallFromBook : public BookFixture {
     pmtest::WaitFor([] { return ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull() && !bLoadRequested; }, 20000);
     BookFixture::TearDown();
   }
-  _REC Stored(std::int32_t h) {
-    short file = 0;
-    AInfo info{};
-    ProfileCache cache = 0;
-    EXPECT_EQ(RecordOpenFile(&file, &info, &cache, kCard, account_), 0);
-    _REC r;
-    r.hAccount = account_;
-    r.lhRec = h;
-    EXPECT_EQ(RecordRead(file, &info, kCard, &r), 0);
-    CLOSEINDEXFILE(file);
-    PrfClose(static_cast<HINI>(cache));
-    return r;
-  }
   std::int32_t Category(const char* name, short type) {
     _CATEGORY c;
     c.szCat = name;

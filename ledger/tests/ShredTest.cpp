@@ -15,12 +15,6 @@ class Shred : public BookFixture {
     pmtest::WaitFor([] { return Idle(); }, 20000);
     BookFixture::TearDown();
   }
-  static bool Idle() { return ThreadIt.IsNull() && ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull() && !bLoadRequested; }
-  static void Settle() {
-    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
-    pmtest::ProcessEvents(1200);
-    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
-  }
   struct Stored {
     short deleted;
     std::string balance;
@@ -43,11 +37,6 @@ class Shred : public BookFixture {
     CLOSEINDEXFILE(file);
     PrfClose(static_cast<HINI>(cache));
     return out;
-  }
-  static void SelectOnly(std::vector<LONG> indices) {
-    const HWND list = ListOnShow();
-    WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(static_cast<USHORT>(LIT_NONE)), FALSE);
-    for (LONG i : indices) WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(i), static_cast<MPARAM>(TRUE));
   }
   static void Shredding() { WinSendMsg(Frame.Handle(), WM_COMMAND, MPFROM2SHORT(2041, 0), 0); }
   // Four records of 100, 200, 300, 400; those given are marked deleted before the book opens.

@@ -14,30 +14,6 @@ class Toggles : public BookFixture {
     pmtest::WaitFor([] { return Idle(); }, 20000);
     BookFixture::TearDown();
   }
-  static bool Idle() { return ThreadIt.IsNull() && ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull() && !bLoadRequested; }
-  static void Settle() {
-    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
-    pmtest::ProcessEvents(1200);
-    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
-  }
-  _REC Stored(std::int32_t h) {
-    short file = 0;
-    AInfo info{};
-    ProfileCache cache = 0;
-    EXPECT_EQ(RecordOpenFile(&file, &info, &cache, kCard, account_), 0);
-    _REC r;
-    r.hAccount = account_;
-    r.lhRec = h;
-    EXPECT_EQ(RecordRead(file, &info, kCard, &r), 0);
-    CLOSEINDEXFILE(file);
-    PrfClose(static_cast<HINI>(cache));
-    return r;
-  }
-  static void SelectOnly(std::vector<LONG> indices) {
-    const HWND list = ListOnShow();
-    WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(static_cast<USHORT>(LIT_NONE)), FALSE);
-    for (LONG i : indices) WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(i), static_cast<MPARAM>(TRUE));
-  }
   static bool Pressed(USHORT id) { return WinSendMsg(WinWindowFromID(Frame.Handle(), id), BM_QUERYCHECK, 0, 0) != 0; }
   // A click on a toggle: its state flips, then its notification reaches the book.
   static void Click(USHORT id) {

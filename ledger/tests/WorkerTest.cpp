@@ -24,13 +24,7 @@ class Worker : public BookFixture {
     pmtest::WaitFor([] { return Idle(); }, 20000);
     BookFixture::TearDown();
   }
-  static bool Idle() { return ThreadIt.IsNull() && ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull() && !bLoadRequested; }
   // Waits until the worker, the loader and the journal pass have all finished.
-  static void Settle() {
-    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
-    pmtest::ProcessEvents(1200);  // a tick starts the journal pass for what the worker wrote
-    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
-  }
   static void Command(USHORT id) { WinSendMsg(Frame.Handle(), WM_COMMAND, MPFROM2SHORT(id, 0), 0); }
   // Every record of the account by handle: amount and running balance, read afresh.
   std::map<std::int32_t, std::pair<std::string, std::string>> Stored() {
