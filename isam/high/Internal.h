@@ -100,6 +100,7 @@ class SetChange {
   std::int16_t primary_;
   SetState* state_;
   bool held_ = false, whole_ = false, spoiled_ = false;
+  const void* outerHeaders_ = nullptr;  // what the low layer held before this change
 };
 
 // Reorganise.cpp, for the repair: the set lock, the compaction pass from a given point, and

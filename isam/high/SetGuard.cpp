@@ -41,6 +41,13 @@ constexpr int kChangeWaitMs = 10000;  // a change takes microseconds; a program 
 constexpr int kRepairWaitMs = 10000;
 constexpr int kStepPatienceMs = 200;  // another program's key step holds an index for microseconds
 
+// A file of the set, whose shared page names the set to the low layer.
+const LowFile* AnyFileOf(std::int16_t primary) {
+  FileBlock* b = Block(primary);
+  if (!b) return nullptr;
+  return b->hIndex ? static_cast<const LowFile*>(b->hIndex) : b->hData;
+}
+
 SetState* StateOf(std::int16_t primary) {
   FileBlock* b = Block(primary);
   return b ? b->pState.get() : nullptr;
@@ -106,7 +113,9 @@ void AttachState(std::int16_t primary, const std::string& path) {
   // one (then it was not left: it is under way).
   if (b->pState->unfinished().load() == 0 && b->pState->compaction()->active == 0) return;
   if (b->pState->page.tryLock(kChangeByte) != 0) return;
+  const void* held = isamlow::HoldSetHeaders(AnyFileOf(primary));
   if (Repair(primary, b->pState.get()) == kOk) b->pState->unfinished().store(0);
+  isamlow::RestoreSetHeaders(held);
   b->pState->page.unlock(kChangeByte);
 }
 
@@ -124,6 +133,7 @@ std::int16_t SetChange::begin() {
   if (rc != 0) return kSystemFailure;
   held_ = true;
   state_->depth = 1;
+  outerHeaders_ = isamlow::HoldSetHeaders(AnyFileOf(primary_));
   isamlow::SetLockPatience(kStepPatienceMs);
   isamlow::SetInChange(true);
   if (state_->unfinished().load() != 0 || state_->compaction()->active != 0) {
@@ -158,6 +168,7 @@ SetChange::~SetChange() {
   if (whole_) state_->unfinished().store(0);
   isamlow::SetLockPatience(0);
   isamlow::SetInChange(false);
+  isamlow::RestoreSetHeaders(outerHeaders_);
   state_->page.unlock(kChangeByte);
 }
 

@@ -113,17 +113,18 @@ void SyncIndexCache(IndexHandle* h) {
   }
 }
 
-void NoteHeaderLocked(LowFile* h) {
+std::uint32_t NoteHeaderLocked(LowFile* h) {
   auto* ih = dynamic_cast<IndexHandle*>(h);
-  if (!ih || !ih->cache) return;
-  Word(ih->cache->second).store(1);
+  if (!ih || !ih->cache) return 0;
+  std::uint32_t was = Word(ih->cache->second).fetch_or(kHeldByLock);
   SyncIndexCache(ih);
+  return was;
 }
 
 void NoteHeaderReleasing(LowFile* h) {
   auto* ih = dynamic_cast<IndexHandle*>(h);
   if (!ih || !ih->cache || !ih->hFile) return;
-  if (ih->hFile->heldCount(0, kNodeSize) == 1) Word(ih->cache->second).store(0);
+  if (ih->hFile->heldCount(0, kNodeSize) == 1) Word(ih->cache->second).fetch_and(~kHeldByLock);
 }
 
 bool BeginLockFree(IndexHandle* h, std::uint32_t* seen) {

@@ -4,7 +4,7 @@
 // set in a page of our own ("N.STA", shared with the set's change guard of the high layer),
 // mapped by every program that opens one of the set's files:
 //   an index: a count of its writes, and a word that is non-zero while some open holds its
-//   header lock. A search that sees no holder and the count it cached under may use the nodes
+//   header lock (or a change of the set holds it through the set's change byte). A search that sees no holder and the count it cached under may use the nodes
 //   it read before, without the lock, and checks both again at its end; anything else takes
 //   the lock and reads as before. Writers hold the lock, so their own cache stays true.
 //   a data file: counts of writes begun and ended. Slots read in blocks stay valid while no
@@ -65,8 +65,11 @@ namespace detail {
 void AttachCache(LowFile* h, bool index);
 bool AuditOn();
 
-// Index: the holder word follows the header lock of this open.
-void NoteHeaderLocked(LowFile* h);
+// Index: the holder word follows the header lock of this open. Its bits: kHeldByLock while an
+// open holds the header's lock, kHeldBySet while a change of the set holds the index through
+// the set's change byte (Lock.cpp). NoteHeaderLocked returns the word as it was.
+inline constexpr std::uint32_t kHeldByLock = 1, kHeldBySet = 2;
+std::uint32_t NoteHeaderLocked(LowFile* h);
 void NoteHeaderReleasing(LowFile* h);
 // Index, with the header lock held: drops what another open changed since.
 void SyncIndexCache(IndexHandle* h);

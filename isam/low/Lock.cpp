@@ -1,5 +1,6 @@
 // Slot locks between opens, the access modes, and the lock audit log.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -9,7 +10,9 @@
 
 #include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
+#include "platform/dos/FaultRate.h"
 #include "platform/dos/File.h"
+#include "platform/dos/SharedPage.h"
 
 namespace isamlow::detail {
 
@@ -51,6 +54,66 @@ void SlotRange(const LowFile* h, std::uint32_t slot, std::uint64_t* start, std::
   }
 }
 
+// ---- Index headers inside a change of their set ----
+// Every change of a set is made under the set's change byte (the high layer locks it), so two
+// changes never meet; what a change must still keep out are opens outside it: another
+// program's key step, a search that takes the lock, a tool holding the header. The holder word
+// of the index arbitrates without a lock call: a change sets kHeldBySet and keeps it only if no
+// open had kHeldByLock; an open that takes the lock sets kHeldByLock and gives the lock back if
+// a change had kHeldBySet. Each sees the other, as both change one word.
+
+// The set whose change byte this thread holds (its shared page), or null.
+thread_local const void* tChangeSet = nullptr;
+
+constexpr std::uint64_t kSetChangeByte = 0;  // the byte of the page the change holds
+constexpr int kRefusedByFault = -1;
+
+bool IndexHeaderSlot(const LowFile* h, std::uint32_t slot) {
+  return slot == 0 && h->cache && !h->cache->dataFile;
+}
+
+std::atomic_ref<std::uint32_t> Holder(const LowFile* h) {
+  return std::atomic_ref<std::uint32_t>(*h->cache->second);
+}
+
+bool ChangeCovers(const LowFile* h) { return tChangeSet && h->cache->page.get() == tChangeSet; }
+
+// One attempt of the change: kOk when held, kRefusedByFault when the fault hook refuses the
+// attempt as it refuses a lock call, EAGAIN when an open holds the lock (or a program that
+// stopped left its bit: the lock call then says which).
+int TakeThroughSet(LowFile* h) {
+  if (dos::FaultRefuseLock()) return kRefusedByFault;
+  if (Holder(h).fetch_or(kHeldBySet) & kHeldByLock) {
+    Holder(h).fetch_and(~kHeldBySet);
+    return EAGAIN;
+  }
+  h->setHeld = 1;
+  SyncIndexCache(static_cast<IndexHandle*>(h));
+  return kOk;
+}
+
+// After an index header's lock was taken: false when a change of the set holds the index
+// (the caller gives the lock back and tries again). A kHeldBySet with no change under way
+// was left by a program that stopped: it goes; so does one met by the change itself.
+bool HeaderLockStands(LowFile* h, bool inChange) {
+  const bool fresh = h->hFile->heldCount(0, kNodeSize) == 1;
+  const std::uint32_t was = NoteHeaderLocked(h);
+  if (!fresh || !(was & kHeldBySet)) return true;
+  if (!inChange) {
+    dos::SharedPage* page = h->cache->page.get();
+    if (!page || page->tryLock(kSetChangeByte) != 0) {
+      NoteHeaderReleasing(h);
+      return false;
+    }
+    // While this open has kHeldByLock no change can keep kHeldBySet: clearing it is safe.
+    Holder(h).fetch_and(~kHeldBySet);
+    page->unlock(kSetChangeByte);
+    return true;
+  }
+  Holder(h).fetch_and(~kHeldBySet);
+  return true;
+}
+
 }  // namespace
 
 bool AuditOn() { return gAudit; }
@@ -62,6 +125,12 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
   SlotRange(h, slot, &start, &len);
   Audit(kLockLine, "SETLOK", h, slot);
   if (!h->hFile) return kBadFileHandle;
+  const bool header = IndexHeaderSlot(h, slot);
+  if (header && h->setHeld > 0) {
+    ++h->setHeld;
+    return kOk;
+  }
+  const bool inChange = header && ChangeCovers(h) && h->hFile->heldCount(start, len) == 0;
   std::chrono::steady_clock::time_point patientUntil{};
   auto patientPause = std::chrono::microseconds(10);
   // In wait mode the ten attempts a second apart become one window of nine seconds in which
@@ -71,10 +140,17 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
   Clock::time_point deadline{};
   auto pause = std::chrono::microseconds(50);
   for (bool first = true;; first = false) {
-    int rc = h->hFile->lock(start, len);
-    if (rc == 0) {
-      if (slot == 0 && h->cache && !h->cache->dataFile) NoteHeaderLocked(h);
-      return kOk;
+    int rc = inChange ? TakeThroughSet(h) : EAGAIN;
+    if (rc == kOk) return kOk;
+    if (rc != kRefusedByFault) {
+      rc = h->hFile->lock(start, len);
+      if (rc == 0 && header && !HeaderLockStands(h, inChange)) {
+        h->hFile->unlock(start, len);
+        rc = EAGAIN;
+      }
+      if (rc == 0) return kOk;
+    } else {
+      rc = EAGAIN;
     }
     if (rc == EAGAIN && tPatienceMs > 0 && !(h->sMode & kModeWait)) {
       auto now = std::chrono::steady_clock::now();
@@ -107,7 +183,12 @@ std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot) {
   SlotRange(h, slot, &start, &len);
   Audit(kReleaseLine, "FRELOK", h, slot);
   if (!h->hFile) return kRefused;
-  if (slot == 0 && h->cache && !h->cache->dataFile) NoteHeaderReleasing(h);
+  const bool header = IndexHeaderSlot(h, slot);
+  if (header && h->setHeld > 0) {
+    if (--h->setHeld == 0) Holder(h).fetch_and(~kHeldBySet);
+    return kOk;
+  }
+  if (header) NoteHeaderReleasing(h);
   return h->hFile->unlock(start, len) == 0 ? kOk : kRefused;
 }
 
@@ -117,6 +198,14 @@ using namespace isamlow;
 using namespace isamlow::detail;
 
 void isamlow::SetLockPatience(int ms) { tPatienceMs = ms; }
+
+const void* isamlow::HoldSetHeaders(const LowFile* anyFile) {
+  const void* previous = tChangeSet;
+  tChangeSet = anyFile && anyFile->cache ? anyFile->cache->page.get() : nullptr;
+  return previous;
+}
+
+void isamlow::RestoreSetHeaders(const void* previous) { tChangeSet = previous; }
 
 std::int16_t SETLOK(LowFile* h, std::uint32_t slot) {
   SetLast(kOk);

@@ -66,6 +66,8 @@ struct LowFile {
   // high layer then has the set rebuilt). Set here, cleared by whoever acts on it.
   std::uint32_t writes = 0;
   bool torn = false;
+  // Index: times this open holds its header through its set's change byte (Lock.cpp).
+  std::uint32_t setHeld = 0;
   std::unique_ptr<FileCache> cache;  // what is kept between calls (Cache.h); null: nothing
   LowFile();
   virtual ~LowFile();
@@ -142,6 +144,12 @@ void SetLockPatience(int ms);
 // of the set are taken one at a time): index headers kept since the last write serve without
 // a read of the file.
 void SetInChange(bool on);
+// Set by the high layer on this thread while it holds the change byte of the set that `anyFile`
+// belongs to (null: none): no other change of the set can run, so the set's index headers are
+// then taken through a word of the set's shared page instead of a lock call, unless an open
+// outside the change holds one. Returns what it replaces, for RestoreSetHeaders.
+const void* HoldSetHeaders(const LowFile* anyFile);
+void RestoreSetHeaders(const void* previous);
 
 // What a caller that keeps something read from an index needs to keep it true: the keys this
 // open added (true) or removed since `*epoch` / `*position`, in order, when nothing else changed
