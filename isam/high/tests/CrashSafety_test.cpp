@@ -19,6 +19,7 @@
 
 #include "isam/high/isamhigh.h"
 #include "isam/low/Layout.h"
+#include "isam/low/isamlow.h"
 #include "isam/testing/TransactionSet.h"
 #include "isam/testing/TreeCheck.h"
 #include "platform/dos/FaultCount.h"
@@ -475,4 +476,133 @@ TEST(CrashSafety, ASlotNeverWrittenIsNoRecordToReorganise) {
   Expected e;
   e.present = {1, 3};
   EXPECT_EQ(Check(dir, e, false), "");
+}
+
+// A change of the set keeps another program's key steps on one of its indexes out, and they
+// keep the change out: both programs' entries are all there afterwards, in a sound tree.
+TEST(CrashSafety, AChangeAndAnotherProgramsKeyStepsOnOneIndexKeepEachOtherOut) {
+  TempHome home;
+  fs::path dir = home.file("steps");
+  fs::create_directory(dir);
+  {
+    SetFiles s;
+    ASSERT_TRUE(s.open(dir));
+    s.close();
+  }
+  constexpr long kAdds = 4000, kSteps = 4000;
+  constexpr std::int32_t kStepRecords = 5000000;  // the other program's entries name these
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  auto start = [&](auto body) {
+    pid_t c = fork();
+    if (c == 0) {
+      ::close(go[1]);
+      char byte;
+      while (::read(go[0], &byte, 1) > 0) {
+      }
+      _exit(body());
+    }
+    return c;
+  };
+  // The record set's writer: every add gets through, tried again while the other holds the index.
+  pid_t writer = start([&] {
+    SetFiles s;
+    if (!s.open(dir)) return 3;
+    for (long h = 1; h <= kAdds; ++h) {
+      std::string r = MakeTx(RecordOf(h));
+      short rc;
+      int tries = 0;
+      while ((rc = WRITEINDEXRECORD(s.set, r.data())) == kLockedElsewhere && ++tries < 100000) {
+      }
+      if (rc != kOk) return 4;
+    }
+    s.close();
+    return 0;
+  });
+  // A program of the low layer: key steps straight into the split-parent index, each under
+  // the index's header lock; its entries sort next to the writer's (no parent, the record
+  // number after), so both work on the same leaves.
+  pid_t stepper = start([&] {
+    IndexHandle* x = OPNIDX((dir / "1.AI2").c_str(), 11, 0, 1);
+    if (!x) return 3;
+    for (std::int32_t i = 0; i < kSteps; ++i) {
+      short rc;
+      int tries = 0;
+      while ((rc = ADDKEY(x, nullptr, 0, "00000000000", kStepRecords + i)) == isamlow::kLockedElsewhere &&
+             ++tries < 100000) {
+      }
+      if (rc < 0) return 4;
+    }
+    CLSIDX(x);
+    return 0;
+  });
+  ::close(go[0]);
+  ::close(go[1]);
+  for (pid_t c : {writer, stepper}) {
+    int status = 0;
+    waitpid(c, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (c == writer ? "writer" : "key steps");
+  }
+  for (int i = 0; i <= 6; ++i) {
+    fs::path file = dir / (i == 0 ? std::string("1.IDX") : "1.AI" + std::to_string(i));
+    isam_testing::TreeReport rep = isam_testing::CheckTree(file);
+    EXPECT_EQ(rep.error, "") << file;
+    std::set<std::int32_t> records, steps;
+    for (const auto& entry : rep.entries) (entry.record >= kStepRecords ? steps : records).insert(entry.record);
+    EXPECT_EQ(records.size(), static_cast<std::size_t>(kAdds)) << file;
+    EXPECT_EQ(steps.size(), static_cast<std::size_t>(i == 2 ? kSteps : 0)) << file;
+    EXPECT_EQ(rep.entries.size(), records.size() + steps.size()) << file << ": an entry named twice";
+  }
+}
+
+// A program stopped inside a change, at any index of an add, leaves no index held: a program
+// that had the set open reads every index, and a plain open takes every header's lock, before
+// any change has made the set whole.
+TEST(CrashSafety, AProgramStoppedInsideAChangeLeavesNoIndexHeld) {
+  TempHome home;
+  constexpr long kFirst = 20;
+  for (std::uint64_t stop = 3; stop <= 9; ++stop) {
+    SCOPED_TRACE("stopped before write " + std::to_string(stop) + " of an add");
+    fs::path dir = home.file("stop" + std::to_string(stop));
+    fs::create_directory(dir);
+    SetFiles mine;
+    ASSERT_TRUE(mine.open(dir));
+    for (long h = 1; h <= kFirst; ++h) {
+      std::string r = MakeTx(RecordOf(h));
+      ASSERT_EQ(WRITEINDEXRECORD(mine.set, r.data()), kOk);
+    }
+    pid_t child = fork();
+    if (child == 0) {
+      SetFiles other;
+      if (!other.open(dir)) _exit(3);
+      dos::FaultArm(stop);
+      std::string r = MakeTx(RecordOf(1000));
+      WRITEINDEXRECORD(other.set, r.data());
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::int16_t> files{mine.set};
+    for (int i = 0; i < mine.info.sKeys; ++i) files.push_back(mine.info.key[i].sFile);
+    for (std::int16_t f : files) {
+      std::string r = MakeTx(Tx{});
+      EXPECT_EQ(GETINDEXRECORDUNLOCKED(f, r.data(), 0), kOk) << "file number " << f;
+    }
+    for (int i = 0; i <= 6; ++i) {
+      fs::path file = dir / (i == 0 ? std::string("1.IDX") : "1.AI" + std::to_string(i));
+      IndexHandle* x = OPNIDX(file.c_str(), i == 1 ? 22 : 11, 0, i == 0 ? 0 : 1);
+      ASSERT_NE(x, nullptr) << file << ": " << ERRCOD();
+      EXPECT_EQ(SETLOK(x, 0), kOk) << file;
+      EXPECT_EQ(FRELOK(x, 0), kOk) << file;
+      CLSIDX(x);
+    }
+    std::string r = MakeTx(RecordOf(kFirst + 1));
+    EXPECT_EQ(WRITEINDEXRECORD(mine.set, r.data()), kOk);
+    mine.close();
+    Expected e;
+    for (long h = 1; h <= kFirst + 1; ++h) e.present.insert(h);
+    e.inDoubt = 1000;
+    EXPECT_EQ(Check(dir, e, true), "");
+  }
 }
