@@ -88,6 +88,7 @@ void AttachCache(LowFile* h, bool index) {
   auto* words = reinterpret_cast<std::uint32_t*>(page->data() + kRegions + 16 * static_cast<std::size_t>(region));
   c->first = words;
   c->second = words + 1;
+  c->holder = index ? words + 1 : words + 2;
   // Files of a set overwrite their nodes and slots through a mapping: the counts above tell
   // when another open may have cut the file, so that no store lands past its end. Records
   // keep to the process's file size limit (a repair under a limit must fail as it always

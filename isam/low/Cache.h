@@ -8,7 +8,8 @@
 //   it read before, without the lock, and checks both again at its end; anything else takes
 //   the lock and reads as before. Writers hold the lock, so their own cache stays true.
 //   a data file: counts of writes begun and ended. Slots read in blocks stay valid while no
-//   write was begun since; this open's own writes update its blocks.
+//   write was begun since; this open's own writes update its blocks. A third word holds its
+//   header as the index's holder word does (Lock.cpp).
 // Files outside a set's naming ("N.IDX", "N.DTA", "N.AI1" to "N.AI9") keep nothing.
 #include <array>
 #include <cstddef>
@@ -33,6 +34,7 @@ struct FileCache {
   bool dataFile = false;
   std::uint32_t* first = nullptr;   // index: writes;  data: writes begun
   std::uint32_t* second = nullptr;  // index: holder;  data: writes ended
+  std::uint32_t* holder = nullptr;  // the header's holder word (index: second; data: the third)
   bool valid = false;
   std::uint32_t count = 0;  // the count the contents are valid for
   // index

@@ -54,13 +54,14 @@ void SlotRange(const LowFile* h, std::uint32_t slot, std::uint64_t* start, std::
   }
 }
 
-// ---- Index headers inside a change of their set ----
+// ---- Headers inside a change of their set ----
 // Every change of a set is made under the set's change byte (the high layer locks it), so two
 // changes never meet; what a change must still keep out are opens outside it: another
-// program's key step, a search that takes the lock, a tool holding the header. The holder word
-// of the index arbitrates without a lock call: a change sets kHeldBySet and keeps it only if no
-// open had kHeldByLock; an open that takes the lock sets kHeldByLock and gives the lock back if
-// a change had kHeldBySet. Each sees the other, as both change one word.
+// program's key step or record allocation, a search that takes the lock, a tool holding a
+// header. A holder word of the header in the set's page (Cache.h) arbitrates without a lock
+// call: a change sets kHeldBySet and keeps it only if no open had kHeldByLock; an open that
+// takes the lock sets kHeldByLock and gives the lock back if a change had kHeldBySet. Each
+// sees the other, as both change one word.
 
 // The set whose change byte this thread holds (its shared page), or null.
 thread_local const void* tChangeSet = nullptr;
@@ -68,15 +69,27 @@ thread_local const void* tChangeSet = nullptr;
 constexpr std::uint64_t kSetChangeByte = 0;  // the byte of the page the change holds
 constexpr int kRefusedByFault = -1;
 
-bool IndexHeaderSlot(const LowFile* h, std::uint32_t slot) {
-  return slot == 0 && h->cache && !h->cache->dataFile;
+// Slot 0 of a file of a set: an index header or a data file header.
+bool SetHeaderSlot(const LowFile* h, std::uint32_t slot) {
+  return slot == 0 && h->cache && h->cache->holder;
 }
 
 std::atomic_ref<std::uint32_t> Holder(const LowFile* h) {
-  return std::atomic_ref<std::uint32_t>(*h->cache->second);
+  return std::atomic_ref<std::uint32_t>(*h->cache->holder);
 }
 
 bool ChangeCovers(const LowFile* h) { return tChangeSet && h->cache->page.get() == tChangeSet; }
+
+// The holder word follows this open's lock of the header; the word as it was.
+std::uint32_t NoteLocked(LowFile* h) {
+  if (!h->cache->dataFile) return NoteHeaderLocked(h);
+  return Holder(h).fetch_or(kHeldByLock);
+}
+
+void NoteReleasing(LowFile* h, std::uint64_t len) {
+  if (!h->cache->dataFile) return NoteHeaderReleasing(h);
+  if (h->hFile->heldCount(0, len) == 1) Holder(h).fetch_and(~kHeldByLock);
+}
 
 // One attempt of the change: kOk when held, kRefusedByFault when the fault hook refuses the
 // attempt as it refuses a lock call, EAGAIN when an open holds the lock (or a program that
@@ -88,21 +101,21 @@ int TakeThroughSet(LowFile* h) {
     return EAGAIN;
   }
   h->setHeld = 1;
-  SyncIndexCache(static_cast<IndexHandle*>(h));
+  if (!h->cache->dataFile) SyncIndexCache(static_cast<IndexHandle*>(h));
   return kOk;
 }
 
-// After an index header's lock was taken: false when a change of the set holds the index
-// (the caller gives the lock back and tries again). A kHeldBySet with no change under way
-// was left by a program that stopped: it goes; so does one met by the change itself.
-bool HeaderLockStands(LowFile* h, bool inChange) {
-  const bool fresh = h->hFile->heldCount(0, kNodeSize) == 1;
-  const std::uint32_t was = NoteHeaderLocked(h);
+// After a header's lock was taken: false when a change of the set holds the file (the caller
+// gives the lock back and tries again). A kHeldBySet with no change under way was left by a
+// program that stopped: it goes; so does one met by the change itself.
+bool HeaderLockStands(LowFile* h, std::uint64_t len, bool inChange) {
+  const bool fresh = h->hFile->heldCount(0, len) == 1;
+  const std::uint32_t was = NoteLocked(h);
   if (!fresh || !(was & kHeldBySet)) return true;
   if (!inChange) {
     dos::SharedPage* page = h->cache->page.get();
     if (!page || page->tryLock(kSetChangeByte) != 0) {
-      NoteHeaderReleasing(h);
+      NoteReleasing(h, len);
       return false;
     }
     // While this open has kHeldByLock no change can keep kHeldBySet: clearing it is safe.
@@ -125,7 +138,7 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
   SlotRange(h, slot, &start, &len);
   Audit(kLockLine, "SETLOK", h, slot);
   if (!h->hFile) return kBadFileHandle;
-  const bool header = IndexHeaderSlot(h, slot);
+  const bool header = SetHeaderSlot(h, slot);
   if (header && h->setHeld > 0) {
     ++h->setHeld;
     return kOk;
@@ -144,7 +157,7 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
     if (rc == kOk) return kOk;
     if (rc != kRefusedByFault) {
       rc = h->hFile->lock(start, len);
-      if (rc == 0 && header && !HeaderLockStands(h, inChange)) {
+      if (rc == 0 && header && !HeaderLockStands(h, len, inChange)) {
         h->hFile->unlock(start, len);
         rc = EAGAIN;
       }
@@ -183,12 +196,12 @@ std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot) {
   SlotRange(h, slot, &start, &len);
   Audit(kReleaseLine, "FRELOK", h, slot);
   if (!h->hFile) return kRefused;
-  const bool header = IndexHeaderSlot(h, slot);
+  const bool header = SetHeaderSlot(h, slot);
   if (header && h->setHeld > 0) {
     if (--h->setHeld == 0) Holder(h).fetch_and(~kHeldBySet);
     return kOk;
   }
-  if (header) NoteHeaderReleasing(h);
+  if (header) NoteReleasing(h, len);
   return h->hFile->unlock(start, len) == 0 ? kOk : kRefused;
 }
 

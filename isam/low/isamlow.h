@@ -66,7 +66,7 @@ struct LowFile {
   // high layer then has the set rebuilt). Set here, cleared by whoever acts on it.
   std::uint32_t writes = 0;
   bool torn = false;
-  // Index: times this open holds its header through its set's change byte (Lock.cpp).
+  // Times this open holds its header (slot 0) through its set's change byte (Lock.cpp).
   std::uint32_t setHeld = 0;
   std::unique_ptr<FileCache> cache;  // what is kept between calls (Cache.h); null: nothing
   LowFile();
@@ -145,9 +145,9 @@ void SetLockPatience(int ms);
 // a read of the file.
 void SetInChange(bool on);
 // Set by the high layer on this thread while it holds the change byte of the set that `anyFile`
-// belongs to (null: none): no other change of the set can run, so the set's index headers are
-// then taken through a word of the set's shared page instead of a lock call, unless an open
-// outside the change holds one. Returns what it replaces, for RestoreSetHeaders.
+// belongs to (null: none): no other change of the set can run, so the headers of its data file
+// and indexes are then taken through words of the set's shared page instead of lock calls,
+// unless an open outside the change holds one. Returns what it replaces, for RestoreSetHeaders.
 const void* HoldSetHeaders(const LowFile* anyFile);
 void RestoreSetHeaders(const void* previous);
 

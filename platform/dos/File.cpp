@@ -171,11 +171,13 @@ int File::write(std::uint64_t offset, std::span<const std::byte> data, std::size
   if (map_) {
     if (relearn_) learnLength();
     // The process's file size limit refuses a write past it even over bytes the file has;
-    // such a write goes to the system, which tells it short.
+    // such a write goes to the system, which tells it short. (Asked only of a write that
+    // could be mapped: every other one goes to the system anyway.)
     struct rlimit rl {};
-    const bool limited = sizeLimit_ && (::getrlimit(RLIMIT_FSIZE, &rl) != 0 ||
-                                        (rl.rlim_cur != RLIM_INFINITY && offset + data.size() > rl.rlim_cur));
-    if (!limited && offset <= overwritable_ && data.size() <= overwritable_ - offset) {
+    const bool over = offset <= overwritable_ && data.size() <= overwritable_ - offset;
+    const bool limited = over && sizeLimit_ && (::getrlimit(RLIMIT_FSIZE, &rl) != 0 ||
+                                                (rl.rlim_cur != RLIM_INFINITY && offset + data.size() > rl.rlim_cur));
+    if (over && !limited) {
       std::memcpy(map_ + offset, data.data(), data.size());
       *done = data.size();
       return 0;
