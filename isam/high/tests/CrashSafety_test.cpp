@@ -478,9 +478,10 @@ TEST(CrashSafety, ASlotNeverWrittenIsNoRecordToReorganise) {
   EXPECT_EQ(Check(dir, e, false), "");
 }
 
-// A change of the set keeps another program's key steps on one of its indexes out, and they
-// keep the change out: both programs' entries are all there afterwards, in a sound tree.
-TEST(CrashSafety, AChangeAndAnotherProgramsKeyStepsOnOneIndexKeepEachOtherOut) {
+// A change of the set keeps another program's key steps on one of its indexes, and slots it
+// takes from the data file, out, and they keep the change out: every program's entries and
+// slots are all there afterwards, in sound trees.
+TEST(CrashSafety, AChangeAndOtherProgramsStepsOnItsFilesKeepEachOtherOut) {
   TempHome home;
   fs::path dir = home.file("steps");
   fs::create_directory(dir);
@@ -489,7 +490,7 @@ TEST(CrashSafety, AChangeAndAnotherProgramsKeyStepsOnOneIndexKeepEachOtherOut) {
     ASSERT_TRUE(s.open(dir));
     s.close();
   }
-  constexpr long kAdds = 4000, kSteps = 4000;
+  constexpr long kAdds = 4000, kSteps = 4000, kTaken = 4000;
   constexpr std::int32_t kStepRecords = 5000000;  // the other program's entries name these
   int go[2];
   ASSERT_EQ(pipe(go), 0);
@@ -536,13 +537,32 @@ TEST(CrashSafety, AChangeAndAnotherProgramsKeyStepsOnOneIndexKeepEachOtherOut) {
     CLSIDX(x);
     return 0;
   });
+  // And one that takes slots of the data file, each under the data file's header lock (taken,
+  // never written: no record of the set).
+  pid_t taker = start([&] {
+    DataHandle* d = OPNDAT((dir / "1.DTA").c_str(), 213, 0);
+    if (!d) return 3;
+    for (long i = 0; i < kTaken; ++i) {
+      int tries = 0;
+      while (NEWREC(d, 0) <= 0)
+        if (ERRCOD() != isamlow::kLockedElsewhere || ++tries > 100000) return 4;
+    }
+    CLSDAT(d);
+    return 0;
+  });
   ::close(go[0]);
   ::close(go[1]);
-  for (pid_t c : {writer, stepper}) {
+  for (pid_t c : {writer, stepper, taker}) {
     int status = 0;
     waitpid(c, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (c == writer ? "writer" : "key steps");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (c == writer ? "writer" : c == stepper ? "key steps" : "slots taken");
   }
+  std::string data = ReadFileBytes(dir / "1.DTA");
+  ASSERT_GE(data.size(), 19u);
+  const auto* header = reinterpret_cast<const std::byte*>(data.data());
+  EXPECT_EQ(isamlow::GetI32(header + 5), kAdds + kTaken) << "highest slot: no allocation lost";
+  EXPECT_EQ(isamlow::GetI32(header + 9), kAdds + kTaken) << "slots in use";
   for (int i = 0; i <= 6; ++i) {
     fs::path file = dir / (i == 0 ? std::string("1.IDX") : "1.AI" + std::to_string(i));
     isam_testing::TreeReport rep = isam_testing::CheckTree(file);

@@ -197,6 +197,38 @@ TEST_F(SetFixture, HeaderLockHeldByAnotherProgram) {
   EXPECT_EQ(WRITEINDEXRECORD(set, r.data()), kOk);
 }
 
+// The data file's header or an alternate's held by a program outside any change of the set:
+// the add is refused and leaves no record behind; once the holder lets go it goes through and
+// every index finds it.
+TEST_F(SetFixture, AnyHeaderHeldByAnotherProgramRefusesTheAddWhole) {
+  Add(10, 1);
+  struct Case {
+    const char* kind;
+    const char* file;
+    const char* length;
+  } cases[] = {{"data", "12.DTA", "213"}, {"index", "12.AI3", "11"}, {"index", "12.AI6", "11"}};
+  std::vector<long> added{10};
+  long handle = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ChildProcess holder(testing_support::TestProgram("isam_locker"), {c.kind, c.file, c.length, "0"});
+    ASSERT_EQ(holder.readLine(), "ready");
+    auto before = SetBytes();
+    std::string r = MakeTx(Tx{.handle = handle, .day = 2});
+    EXPECT_NE(WRITEINDEXRECORD(set, r.data()), kOk);
+    if (std::string(c.kind) == "data") EXPECT_EQ(SetBytes(), before) << "refused before anything is written";
+    EXPECT_EQ(GETINDEXRECORDUNLOCKED(set, r.data(), 11), kNoSuchKey);
+    EXPECT_EQ(WalkFwd(date), added) << "the entries made are withdrawn";
+    holder.closeStdin();
+    holder.wait();
+    EXPECT_EQ(WRITEINDEXRECORD(set, r.data()), kOk);
+    added.push_back(handle);
+    handle += 10;
+  }
+  EXPECT_EQ(WalkFwd(set), added);
+  for (int i = 0; i < info.sKeys; ++i) EXPECT_EQ(WalkFwd(info.key[i].sFile), added) << "alternate " << i;
+}
+
 TEST_F(SetFixture, DuplicatePrimaryKeyLeavesTheFilesUnchanged) {
   Add(10, 1);
   Add(20, 2);
