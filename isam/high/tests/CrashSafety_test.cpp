@@ -575,13 +575,14 @@ TEST(CrashSafety, AChangeAndOtherProgramsStepsOnItsFilesKeepEachOtherOut) {
   }
 }
 
-// A program stopped inside a change, at any index of an add, leaves no index held: a program
+// A program stopped inside a change, at any file of an add, leaves no file held: a program
 // that had the set open reads every index, and a plain open takes every header's lock, before
 // any change has made the set whole.
-TEST(CrashSafety, AProgramStoppedInsideAChangeLeavesNoIndexHeld) {
+TEST(CrashSafety, AProgramStoppedInsideAChangeLeavesNoFileHeld) {
   TempHome home;
   constexpr long kFirst = 20;
-  for (std::uint64_t stop = 3; stop <= 9; ++stop) {
+  // Write 1 is the data file's header, 2 the record's slot, 3 to 9 an entry of each index.
+  for (std::uint64_t stop = 1; stop <= 9; ++stop) {
     SCOPED_TRACE("stopped before write " + std::to_string(stop) + " of an add");
     fs::path dir = home.file("stop" + std::to_string(stop));
     fs::create_directory(dir);
@@ -617,6 +618,11 @@ TEST(CrashSafety, AProgramStoppedInsideAChangeLeavesNoIndexHeld) {
       EXPECT_EQ(FRELOK(x, 0), kOk) << file;
       CLSIDX(x);
     }
+    DataHandle* d = OPNDAT((dir / "1.DTA").c_str(), 213, 0);
+    ASSERT_NE(d, nullptr) << ERRCOD();
+    EXPECT_EQ(SETLOK(d, 0), kOk);
+    EXPECT_EQ(FRELOK(d, 0), kOk);
+    CLSDAT(d);
     std::string r = MakeTx(RecordOf(kFirst + 1));
     EXPECT_EQ(WRITEINDEXRECORD(mine.set, r.data()), kOk);
     mine.close();
