@@ -1,10 +1,12 @@
 #include "store/RecordIo.h"
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/gui/core/Date.h"
 #include "platform/gui/core/Scaled.h"
 #include "store/ErrorLog.h"
 #include "store/Handles.h"
@@ -167,6 +169,10 @@ struct TakenHandles {
     int lowestFree = 0;
   };
   std::map<std::string, Day> days;
+  // The searches of one day (year, month, day) start at the first step whose day was not
+  // full: the steps before it hold no free candidate while nothing is removed from them.
+  std::array<int, 3> today{};
+  int firstOpen = 0;
 };
 
 TakenHandles& Taken() {
@@ -223,14 +229,24 @@ short NewHandle(short file, std::int32_t* handle, const char* caller) {
   const bool kept = t.file == file &&
                     isamhigh::IndexOwnChanges(file, &t.epoch, &t.position, [&](bool added, const std::byte* key) {
                       for (auto& [prefix, day] : t.days)
-                        if (int seq = SequenceOf(key, prefix); seq >= 0) Mark(day, seq, added);
+                        if (int seq = SequenceOf(key, prefix); seq >= 0) {
+                          Mark(day, seq, added);
+                          if (!added) t.firstOpen = 0;
+                        }
                     });
   if (!kept) {
     t.days.clear();
     t.file = file;
+    t.firstOpen = 0;
+  }
+  const double now = GuiNow();
+  const std::array<int, 3> today{GuiYear(now), GuiMonth(now), GuiDay(now)};
+  if (today != t.today) {
+    t.today = today;
+    t.firstOpen = 0;
   }
   *handle = 0;
-  for (int step = 0;; ++step) {
+  for (int step = t.firstOpen;; ++step) {
     std::string prefix;
     std::int32_t candidate = 0;
     const short first = HandleCandidate(step, 0, &candidate, &prefix);
@@ -244,6 +260,7 @@ short NewHandle(short file, std::int32_t* handle, const char* caller) {
       if (r != 0) {
         t.days.clear();
         t.file = 0;
+        t.firstOpen = 0;
         if (r != isamhigh::kLockedElsewhere && r != isamhigh::kLockTimeout) return Probe(file, handle, caller);
         // A look-up refused by a lock says nothing about the candidate: no handle.
         errorlog(String(caller) + String(" : unable to generate unique handle for transaction."));
@@ -254,6 +271,7 @@ short NewHandle(short file, std::int32_t* handle, const char* caller) {
     }
     if (it->second.lowestFree < kHandleSequenceLimit) {
       if (HandleCandidate(step, static_cast<short>(it->second.lowestFree), handle, &prefix) != kHandleOk) break;
+      t.firstOpen = step;
       return kStoreOk;
     }
   }
