@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -175,9 +176,16 @@ struct TakenHandles {
   int firstOpen = 0;
 };
 
-TakenHandles& Taken() {
-  static TakenHandles t;
-  return t;
+// One for each file number: a program that writes into two accounts in turn (a transfer and
+// its mirror) keeps what it found in each.
+TakenHandles& Taken(short file) {
+  static std::map<short, TakenHandles> t;
+  return t[file];
+}
+
+std::mutex& TakenMutex() {
+  static std::mutex m;
+  return m;
 }
 
 // The sequence a key stands for under a prefix: the decimal digits after it, as a candidate
@@ -225,7 +233,8 @@ short Probe(short file, std::int32_t* handle, const char* caller) {
 short NewHandle(short file, std::int32_t* handle, const char* caller) {
   // The search of HandleGenerateLong with a probe of each candidate in turn, answered from one
   // pass over the primary index: the same handle that probing would give.
-  TakenHandles& t = Taken();
+  const std::lock_guard<std::mutex> lock(TakenMutex());
+  TakenHandles& t = Taken(file);
   const bool kept = t.file == file &&
                     isamhigh::IndexOwnChanges(file, &t.epoch, &t.position, [&](bool added, const std::byte* key) {
                       for (auto& [prefix, day] : t.days)

@@ -145,4 +145,38 @@ TEST_F(NewHandleTest, AFullDayFreedAgainOrANewDateIsSearchedFirstAsProbingDoes) 
   if (otherCache != 0) PrfClose(static_cast<HINI>(otherCache));
 }
 
+// Two accounts written in turn keep what was found in each: what was written into one
+// meanwhile, here or by another open, must still count there.
+TEST_F(NewHandleTest, TwoAccountsInTurnEachGiveTheHandleProbingGives) {
+  Clock clock(2026, 12, 26);
+  const short first = MakeAccount("Bank", kAccountBank);
+  const short second = MakeAccount("Cash", kAccountBank);
+  short other = 0;
+  AInfo otherInfo{};
+  ProfileCache otherCache = 0;
+  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, first), 0);
+  std::mt19937 rng(12);
+  for (int i = 0; i < 200; ++i) {
+    const short account = i % 2 ? second : first;
+    std::int32_t h = 0;
+    ASSERT_EQ(recio::NewHandle(File(account), &h, "Test"), kStoreOk);
+    ASSERT_EQ(h, Probed(File(account))) << "step " << i;
+    _REC r = Rec(account, 2026, 12, 26, "5");
+    r.lhRec = h;
+    Put(r);
+    if (account == second && rng() % 3 == 0) {
+      // The first account's next candidate taken by another open while the second is written.
+      std::int32_t next = 0;
+      ASSERT_EQ(recio::NewHandle(File(first), &next, "Test"), kStoreOk);
+      _REC o = Rec(first, 2026, 12, 26, "7");
+      o.lhRec = next;
+      recio::Buffer b;
+      TransRecord::encode(o, kAccountBank, std::span<char, TransRecord::kSize>(b));
+      ASSERT_EQ(WRITEINDEXRECORD(other, b.data()), 0);
+    }
+  }
+  CLOSEINDEXFILE(other);
+  if (otherCache != 0) PrfClose(static_cast<HINI>(otherCache));
+}
+
 }  // namespace
