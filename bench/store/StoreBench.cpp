@@ -254,6 +254,12 @@ const std::vector<_REC>& ImportRecords(int count) {
   return recs;
 }
 
+double ThreadSeconds() {
+  timespec cpu{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  return static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9;
+}
+
 struct ImportSet {
   short account = 0;
   short file = 0;
@@ -284,10 +290,8 @@ void StoreRecordWrite(benchmark::State& state) {
   const bool marks = std::getenv("QUONDAR_BENCH_MARKS") != nullptr;
   const auto markOut = [&](int done, std::chrono::steady_clock::time_point at) {
     if (!marks) return;
-    timespec cpu{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
     std::fprintf(stderr, "mark %zu %d %.9f %.9f\n", Thousands().size(), done,
-                 std::chrono::duration<double>(at.time_since_epoch()).count(), cpu.tv_sec + cpu.tv_nsec * 1e-9);
+                 std::chrono::duration<double>(at.time_since_epoch()).count(), ThreadSeconds());
   };
   for (auto _ : state) {
     ImportSet big, fresh;
@@ -325,9 +329,11 @@ void StoreRecordWrite(benchmark::State& state) {
     }
     Paired pair;
     for (int turn = 0; ok && turn < kTurns; ++turn) {
+      const double c0 = marks ? ThreadSeconds() : 0;
       const auto f0 = std::chrono::steady_clock::now();
       for (int j = 0; ok && j < kTurn; ++j) ok = write(fresh, turn * kTurn + j);
       const double f = Since(f0);
+      const double c1 = marks ? ThreadSeconds() : 0;
       const auto l0 = std::chrono::steady_clock::now();
       for (int j = 0; ok && j < kTurn; ++j) ok = write(big, kNew - kTurn * kTurns + turn * kTurn + j);
       const double l = Since(l0);
@@ -335,7 +341,8 @@ void StoreRecordWrite(benchmark::State& state) {
         const auto at = [](std::chrono::steady_clock::time_point t) {
           return std::chrono::duration<double>(t.time_since_epoch()).count();
         };
-        std::fprintf(stderr, "turn %zu %d %.9f %.9f %.9f\n", Thousands().size(), turn, at(f0), at(l0), at(l0) + l);
+        std::fprintf(stderr, "turn %zu %d %.9f %.9f %.9f %.9f %.9f %.9f\n", Thousands().size(), turn, at(f0), at(l0),
+                     at(l0) + l, c0, c1, ThreadSeconds());
       }
       pair.first += f, pair.last += l, written += l;
       pair.turns.push_back(f > 0 ? l / f : 0.0);
