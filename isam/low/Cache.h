@@ -4,9 +4,10 @@
 // set in a page of our own ("N.STA", shared with the set's change guard of the high layer),
 // mapped by every program that opens one of the set's files:
 //   an index: a count of its writes, and a word that is non-zero while some open holds its
-//   header lock (or a change of the set holds it through the set's change byte). A search that sees no holder and the count it cached under may use the nodes
-//   it read before, without the lock, and checks both again at its end; anything else takes
-//   the lock and reads as before. Writers hold the lock, so their own cache stays true.
+//   header lock (or a change of the set holds it through the set's change byte). A search
+//   that sees no holder and the count it cached under may use the nodes it read before,
+//   without the lock, and checks both again at its end; anything else takes the lock and
+//   reads as before. Writers hold the header, so their own cache stays true.
 //   a data file: counts of writes begun and ended. Slots read in blocks stay valid while no
 //   write was begun since; this open's own writes update its blocks. A third word holds its
 //   header as the index's holder word does (Lock.cpp).
