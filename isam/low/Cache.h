@@ -10,6 +10,15 @@
 //   a data file: counts of writes begun and ended. Slots read in blocks stay valid while no
 //   write was begun since; this open's own writes update its blocks.
 // Files outside a set's naming ("N.IDX", "N.DTA", "N.AI1" to "N.AI9") keep nothing.
+//
+// What an open kept outlives its close within the process (parked, a bounded number of files
+// and bytes, the least recently parked dropped first), for the next open of the same file:
+// it takes the contents back only while they provably still stand, that is the state page is
+// the one they were counted in (a random word set in the page when it is first used), the
+// counts are those they were valid for, and the file is the same file with the same length and
+// times as when the open that kept them began (a file copied over or restored outside the
+// library changes its times). An open whose file had changed just before it began (within
+// the times' granularity) parks nothing: a later change could leave the same times.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +35,13 @@ class SharedPage;
 }
 
 namespace isamlow {
+
+// What the system says of a file: which one it is, its length and times.
+struct FileStamp {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified = 0, modifiedNs = 0, changed = 0, changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
 
 struct FileCache {
   std::shared_ptr<dos::SharedPage> page;
@@ -57,12 +73,24 @@ struct FileCache {
   } cursor;
   // data: blocks of slots by block number
   std::unordered_map<std::uint64_t, std::vector<std::byte>> blocks;
+  // The file as it was when the open began, and the state page's word; `stamped` only when
+  // the file had been unchanged long enough then for its times to tell any later change.
+  bool stamped = false;
+  FileStamp stamp;
+  std::uint64_t generation = 0;
 };
 
 namespace detail {
 
-// Called by the opens: gives the handle its shared counts when its name is one of a set's.
+// Called by the opens: gives the handle its shared counts when its name is one of a set's,
+// and what an earlier open of the same file parked when that still stands.
 void AttachCache(LowFile* h, bool index);
+// Called by the closes: keeps what the handle knew for a later open of the file.
+void ParkCache(LowFile* h);
+// For tests: how often an open took back what an earlier one parked, and dropping all that is
+// parked.
+std::uint64_t ParkedCachesTaken();
+void DropParkedCaches();
 bool AuditOn();
 
 // Index: the holder word follows the header lock of this open.
