@@ -26,13 +26,13 @@ namespace {
 constexpr std::size_t kRegions = 64;       // the counts start here in the page
 constexpr std::size_t kDataRegion = 10;    // IDX 0, AI1 .. AI9 1 .. 9, DTA 10
 constexpr std::size_t kMaxNodes = 16384;   // 8 MiB of nodes an index
-constexpr std::uint64_t kBlock = 4096;     // data slots are read a page at a time
-constexpr std::size_t kMaxBlocks = 4096;   // 16 MiB of slots a data file
+constexpr std::uint64_t kBlock = kDataBlock;  // data slots are read a page at a time
+constexpr std::size_t kMaxBlocks = 8192;   // 32 MiB of slots a data file (150,000 records)
 constexpr std::uint32_t kMaxNodeNumber = 65535;     // node numbers are 16 bits
 constexpr std::uint64_t kDataSpan = 0x80000000ull;  // data offsets stay below 2^31
 constexpr std::size_t kGeneration = 48;    // the page's own random word (bytes 48-55)
 constexpr std::size_t kParkedFiles = 42;   // six record sets
-constexpr std::size_t kParkedBytes = 48u << 20;
+constexpr std::size_t kParkedBytes = 64u << 20;
 
 std::atomic_ref<std::uint32_t> Word(std::uint32_t* p) { return std::atomic_ref<std::uint32_t>(*p); }
 
@@ -119,7 +119,7 @@ std::list<Parked> gLot;  // the latest first
 std::size_t gLotBytes = 0;
 
 std::size_t BytesOf(const FileCache& c) {
-  if (c.dataFile) return c.blocks.size() * (kBlock + 64);
+  if (c.dataFile) return c.blocksKept * sizeof(DataBlock) + c.blocks.capacity() * sizeof(void*);
   return c.kept * (sizeof(NodeBuffer) + 16) + c.nodes.capacity() * sizeof(void*);
 }
 
@@ -147,6 +147,7 @@ void Clear(FileCache* c) {
   c->kept = 0;
   c->haveHeader = false;
   c->blocks.clear();
+  c->blocksKept = 0;
 }
 
 }  // namespace
@@ -212,7 +213,7 @@ void ParkCache(LowFile* h) {
   FileCache* c = h ? h->cache.get() : nullptr;
   if (!c || !c->valid || !c->stamped || h->torn || !c->page || !c->file) return;
   const std::uint32_t a = Word(c->first).load(), b = Word(c->second).load();
-  if (c->dataFile ? a != b || b != c->count || c->blocks.empty() : a != c->count || (c->kept == 0 && !c->haveHeader))
+  if (c->dataFile ? a != b || b != c->count || c->blocksKept == 0 : a != c->count || (c->kept == 0 && !c->haveHeader))
     return;
   // Nothing has changed the file's bytes or times since the open began but the library's own
   // counted writes.
@@ -223,7 +224,7 @@ void ParkCache(LowFile* h) {
   p.dataFile = c->dataFile;
   p.generation = c->generation;
   p.bytes = BytesOf(*c);
-  if (p.bytes > kParkedBytes / 2) return;
+  if (p.bytes > kParkedBytes / 4 * 3) return;
   p.cache = std::move(h->cache);
   FileCache& kept = *p.cache;
   kept.page.reset();  // a page deleted meanwhile must not stay mapped for the next open
@@ -420,22 +421,48 @@ void HeaderWritten(IndexHandle* h) {
 
 namespace {
 
+DataBlock* BlockAt(FileCache* c, std::uint64_t block) {
+  return block < c->blocks.size() ? c->blocks[block].get() : nullptr;
+}
+
+DataBlock* KeepBlock(FileCache* c, std::uint64_t block) {
+  if (block >= kDataSpan / kBlock) return nullptr;
+  if (DataBlock* b = BlockAt(c, block)) return b;
+  if (c->blocksKept >= kMaxBlocks) {
+    // A full cache gives up one block, the next kept one round the file from the last given
+    // up: a file a little larger than the cache keeps most of its blocks.
+    std::size_t& at = c->dropAt;
+    for (std::size_t tries = 0; tries < c->blocks.size() && !c->blocks[at % c->blocks.size()]; ++tries) ++at;
+    c->blocks[at % c->blocks.size()].reset();
+    --c->blocksKept;
+    ++at;
+  }
+  if (block >= c->blocks.size())
+    c->blocks.resize(std::min<std::size_t>(std::max<std::size_t>(static_cast<std::size_t>(block) + 1, c->blocks.size() * 2),
+                                           static_cast<std::size_t>(kDataSpan / kBlock)));
+  c->blocks[block] = std::make_unique<DataBlock>();
+  ++c->blocksKept;
+  return c->blocks[block].get();
+}
+
 // Reads `count` blocks from `block` on in one transfer and keeps what it got (a block at the
 // file's end as long as the file is) when no write was begun meanwhile; `*kept` says whether
 // it did, else the caller reads from the file itself.
 std::int16_t LoadBlocks(DataHandle* h, FileCache* c, std::uint64_t block, std::uint64_t count,
                         std::uint32_t ended, bool* kept) {
-  std::vector<std::byte> fresh(static_cast<std::size_t>(count * kBlock));
+  std::array<std::byte, 2 * kBlock> fresh;
   std::size_t done = 0;
   *kept = false;
-  if (int rc = h->hFile->read(block * kBlock, fresh, &done)) return rc == EBADF ? kBadSlot : kSystemRefused;
+  if (int rc = h->hFile->read(block * kBlock, std::span(fresh.data(), count * kBlock), &done))
+    return rc == EBADF ? kBadSlot : kSystemRefused;
   if (Word(c->first).load() != ended || Word(c->second).load() != ended) return kOk;
   for (std::uint64_t i = 0; i < count && (i == 0 || i * kBlock < done); ++i) {
     const std::size_t from = static_cast<std::size_t>(std::min<std::uint64_t>(i * kBlock, done));
     const std::size_t to = static_cast<std::size_t>(std::min<std::uint64_t>((i + 1) * kBlock, done));
-    if (c->blocks.size() >= kMaxBlocks) c->blocks.erase(c->blocks.begin());
-    c->blocks[block + i].assign(fresh.begin() + static_cast<std::ptrdiff_t>(from),
-                                fresh.begin() + static_cast<std::ptrdiff_t>(to));
+    DataBlock* b = KeepBlock(c, block + i);
+    if (!b) return kOk;
+    b->size = to - from;
+    std::memcpy(b->bytes.data(), fresh.data() + from, to - from);
   }
   *kept = true;
   return kOk;
@@ -457,29 +484,38 @@ std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::
   if (last > block + 1) return UncachedRead(h, offset, out);  // longer than a block
   // A slot across a block boundary comes from the two blocks; the missing ones are read in one
   // transfer and kept, so that a walk of a cold file reads each block once.
-  auto first = c->blocks.find(block);
-  auto second = last == block ? first : c->blocks.find(last);
-  if (first == c->blocks.end() || second == c->blocks.end()) {
-    const bool both = first == c->blocks.end() && second == c->blocks.end() && last != block;
+  DataBlock* first = BlockAt(c, block);
+  DataBlock* second = last == block ? first : BlockAt(c, last);
+  if (!first || !second) {
+    const bool both = !first && !second && last != block;
     bool kept = false;
-    if (std::int16_t rc = LoadBlocks(h, c, first == c->blocks.end() ? block : last, both ? 2 : 1, ended, &kept))
-      return rc;
+    if (std::int16_t rc = LoadBlocks(h, c, first ? last : block, both ? 2 : 1, ended, &kept)) return rc;
     if (!kept) return UncachedRead(h, offset, out);
-    first = c->blocks.find(block);
-    second = last == block ? first : c->blocks.find(last);
-    if (first == c->blocks.end() || second == c->blocks.end()) return UncachedRead(h, offset, out);
+    first = BlockAt(c, block);
+    second = last == block ? first : BlockAt(c, last);
+    if (!first || !second) return UncachedRead(h, offset, out);
   }
   if (last == block) {
-    if (within + out.size() > first->second.size()) return kBadSlot;
-    std::memcpy(out.data(), first->second.data() + within, out.size());
+    if (within + out.size() > first->size) return kBadSlot;
+    std::memcpy(out.data(), first->bytes.data() + within, out.size());
     return kOk;
   }
   const std::size_t head = static_cast<std::size_t>(kBlock - within);
-  if (first->second.size() != kBlock || out.size() - head > second->second.size())
-    return UncachedRead(h, offset, out);
-  std::memcpy(out.data(), first->second.data() + within, head);
-  std::memcpy(out.data() + head, second->second.data(), out.size() - head);
+  if (first->size != kBlock || out.size() - head > second->size) return UncachedRead(h, offset, out);
+  std::memcpy(out.data(), first->bytes.data() + within, head);
+  std::memcpy(out.data() + head, second->bytes.data(), out.size() - head);
   return kOk;
+}
+
+void PrefetchSlot(DataHandle* h, std::int32_t record) {
+  FileCache* c = h ? h->cache.get() : nullptr;
+  if (!c || !c->dataFile || !c->valid || record <= 0 || h->lSlotSize <= 0) return;
+  const std::uint64_t offset = static_cast<std::uint64_t>(record) * static_cast<std::uint64_t>(h->lSlotSize);
+  for (std::uint64_t at = offset & ~std::uint64_t{63}; at < offset + static_cast<std::uint64_t>(h->lSlotSize); at += 64) {
+    const DataBlock* b = BlockAt(c, at / kBlock);
+    if (!b) return;
+    __builtin_prefetch(b->bytes.data() + at % kBlock);
+  }
 }
 
 std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<const std::byte> in) {
@@ -499,14 +535,13 @@ std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<cons
     for (std::uint64_t at = offset; at < offset + done;) {
       std::uint64_t block = at / kBlock, within = at % kBlock;
       std::uint64_t n = std::min<std::uint64_t>(offset + done - at, kBlock - within);
-      auto it = c->blocks.find(block);
-      if (it != c->blocks.end()) {
-        std::vector<std::byte>& b = it->second;
-        if (within > b.size()) {
-          c->blocks.erase(it);
+      if (DataBlock* b = BlockAt(c, block)) {
+        if (within > b->size) {
+          c->blocks[block].reset();
+          --c->blocksKept;
         } else {
-          if (within + n > b.size()) b.resize(within + n);
-          std::memcpy(b.data() + within, in.data() + (at - offset), n);
+          b->size = std::max<std::size_t>(b->size, static_cast<std::size_t>(within + n));
+          std::memcpy(b->bytes.data() + within, in.data() + (at - offset), n);
         }
       }
       at += n;

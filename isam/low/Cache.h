@@ -25,7 +25,6 @@
 #include <memory>
 #include <utility>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "isam/low/isamlow.h"
@@ -41,6 +40,13 @@ struct FileStamp {
   std::uint64_t device = 0, inode = 0, size = 0;
   std::int64_t modified = 0, modifiedNs = 0, changed = 0, changedNs = 0;
   bool operator==(const FileStamp&) const = default;
+};
+
+// A block of a data file's slots as read (shorter at the file's end).
+inline constexpr std::size_t kDataBlock = 4096;
+struct DataBlock {
+  std::size_t size = 0;
+  std::array<std::byte, kDataBlock> bytes;
 };
 
 struct FileCache {
@@ -71,8 +77,10 @@ struct FileCache {
     int position = 0;
     std::array<std::byte, 132> entry{};  // the entry's compare form
   } cursor;
-  // data: blocks of slots by block number
-  std::unordered_map<std::uint64_t, std::vector<std::byte>> blocks;
+  // data: blocks of slots by block number; null where not kept
+  std::vector<std::unique_ptr<DataBlock>> blocks;
+  std::size_t blocksKept = 0;
+  std::size_t dropAt = 0;  // where a full cache gives up a block
   // The file as it was when the open began, and the state page's word; `stamped` only when
   // the file had been unchanged long enough then for its times to tell any later change.
   bool stamped = false;
@@ -124,6 +132,8 @@ void HeaderWritten(IndexHandle* h);
 std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::byte> out);
 std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<const std::byte> in);
 void DataCut(DataHandle* h);
+// A walk's next record: its slot, when kept, is asked of the memory before it is read.
+void PrefetchSlot(DataHandle* h, std::int32_t record);
 std::int16_t UncachedRead(LowFile* h, std::uint64_t offset, std::span<std::byte> out);
 
 }  // namespace detail

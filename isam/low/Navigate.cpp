@@ -45,9 +45,16 @@ void DropCursor(IndexHandle* h) {
   if (h->cache) h->cache->cursor.valid = false;
 }
 
+// A walk reads the record of the entry found next: the one after it in the walk's direction
+// is asked of the memory now, while the caller deals with this one.
+void LookAhead(DataHandle* dh, const Node& node, int position, bool forward) {
+  const int ahead = position + (forward ? 1 : -1);
+  if (dh && ahead >= 0 && ahead < node.count()) PrefetchSlot(dh, node.record(ahead));
+}
+
 // A walk's next step without a descent: the entry after (or before) the one the last search
 // found in a leaf is its neighbour in that leaf, while nothing has changed the index since.
-bool FromCursor(IndexHandle* h, Search how, const std::byte* key, std::byte* keyFound,
+bool FromCursor(IndexHandle* h, DataHandle* dh, Search how, const std::byte* key, std::byte* keyFound,
                 std::int32_t* found) {
   FileCache* c = h->cache.get();
   if (!c || !c->cursor.valid || !c->valid || c->cursor.count != c->count || c->cursor.epoch != c->epoch)
@@ -64,12 +71,13 @@ bool FromCursor(IndexHandle* h, Search how, const std::byte* key, std::byte* key
   *found = node.record(next);
   c->cursor.position = next;
   std::memcpy(c->cursor.entry.data(), node.entry(next), static_cast<std::size_t>(h->compareLength()));
+  LookAhead(dh, node, next, how == Search::kAfter);
   return true;
 }
 
 // One descent from the root; each level may improve the best entry so far. Returns the
 // record number found, 0 with *code set when none or on failure.
-std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte* keyFound,
+std::int32_t Descend(IndexHandle* h, DataHandle* dh, Search how, const std::byte* key, std::byte* keyFound,
                      std::int16_t* code) {
   int k = h->keyLength();
   std::int32_t best = 0;
@@ -87,6 +95,9 @@ std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte
       }
       at = &buf;
     }
+    // The search looks at entries all over the node: its lines are asked for at once rather
+    // than one after another.
+    for (std::size_t line = 0; line < at->size(); line += 64) __builtin_prefetch(at->data() + line);
     Node node(const_cast<NodeBuffer&>(*at), k);
     if (node.count() < 0 || node.count() > node.maxEntries()) {
       *code = kBadSlot;
@@ -115,12 +126,14 @@ std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte
         std::memcpy(keyFound, node.key(b), k);
         best = node.record(b);
         if (leaf && at != &buf) KeepCursor(h, static_cast<std::uint16_t>(n), b, node);
+        if (leaf) LookAhead(dh, node, b, true);
       }
     } else if (how == Search::kBefore || how == Search::kAtOrBefore) {
       if (b > 0) {
         std::memcpy(keyFound, node.key(b - 1), k);
         best = node.record(b - 1);
         if (leaf && at != &buf) KeepCursor(h, static_cast<std::uint16_t>(n), b - 1, node);
+        if (leaf) LookAhead(dh, node, b - 1, false);
       }
     }
     n = node.childAt(b);
@@ -224,9 +237,9 @@ std::int32_t Navigate(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, co
   std::memcpy(search.data(), key, static_cast<std::size_t>(ih->compareLength()));
   return RunSearch(ih, dh, lockFlag, keyFound, kWrongFile, [&](std::byte* out, std::int16_t* code) {
     std::int32_t found = 0;
-    if ((how == Search::kAfter || how == Search::kBefore) && FromCursor(ih, how, search.data(), out, &found))
+    if ((how == Search::kAfter || how == Search::kBefore) && FromCursor(ih, dh, how, search.data(), out, &found))
       return found;
-    return Descend(ih, how, search.data(), out, code);
+    return Descend(ih, dh, how, search.data(), out, code);
   });
 }
 
