@@ -67,14 +67,18 @@ struct FileCache {
   // is new (unique in the process) each time it did.
   std::uint64_t epoch = 0;
   std::vector<std::pair<bool, std::vector<std::byte>>> own;
-  // index: where the last search ended in a leaf, for the next step of a walk (valid while
-  // the count and epoch are those it was made under)
+  // index: where the last search ended, for the next step of a walk (valid while the count
+  // and epoch are those it was made under): the entry's node and position, and the way down
+  // to that node from the root (each node above it and the child taken there)
   struct Cursor {
+    static constexpr int kMaxPath = 40;  // deeper than any tree of 65535 nodes may be
     bool valid = false;
     std::uint32_t count = 0;
     std::uint64_t epoch = 0;
-    std::uint16_t leaf = 0;
+    std::uint16_t node = 0;
     int position = 0;
+    int depth = 0;
+    std::array<std::pair<std::uint16_t, std::uint16_t>, kMaxPath> path{};
     std::array<std::byte, 132> entry{};  // the entry's compare form
   } cursor;
   // data: blocks of slots by block number; null where not kept
