@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <cctype>
 #include <cstring>
+#include <ctime>
+#include <list>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
+#include <sys/stat.h>
 
 #include "isam/low/Internal.h"
 #include "platform/dos/File.h"
@@ -22,11 +26,14 @@ namespace {
 constexpr std::size_t kRegions = 64;       // the counts start here in the page
 constexpr std::size_t kDataRegion = 10;    // IDX 0, AI1 .. AI9 1 .. 9, DTA 10
 constexpr std::size_t kMaxNodes = 16384;   // 8 MiB of nodes an index
-constexpr std::uint64_t kBlock = 4096;     // data slots are read a page at a time
-constexpr std::size_t kMaxBlocks = 4096;   // 16 MiB of slots a data file
+constexpr std::uint64_t kBlock = kDataBlock;  // data slots are read a page at a time
+constexpr std::size_t kMaxBlocks = 8192;   // 32 MiB of slots a data file (150,000 records)
 constexpr std::uint32_t kMaxNodeNumber = 65535;     // node numbers are 16 bits
 constexpr std::uint64_t kDataSpan = 0x80000000ull;  // data offsets stay below 2^31
 constexpr std::size_t kMaxOwnChanges = 65536;       // own changes kept for a caller behind
+constexpr std::size_t kGeneration = 48;    // the page's own random word (bytes 48-55)
+constexpr std::size_t kParkedFiles = 42;   // six record sets
+constexpr std::size_t kParkedBytes = 64u << 20;
 
 std::atomic_ref<std::uint32_t> Word(std::uint32_t* p) { return std::atomic_ref<std::uint32_t>(*p); }
 
@@ -60,6 +67,75 @@ std::shared_ptr<dos::SharedPage> PageFor(const std::string& statePath) {
 }
 
 std::atomic<std::uint64_t> gEpochs{0};
+std::atomic<std::uint64_t> gTaken{0};
+
+// The page's word, set once by the first program that finds it unset: a page deleted and
+// made again starts its counts afresh, and nothing counted in the old one may pass for them.
+std::uint64_t GenerationOf(dos::SharedPage* page) {
+  std::atomic_ref<std::uint64_t> word(*reinterpret_cast<std::uint64_t*>(page->data() + kGeneration));
+  std::uint64_t g = word.load();
+  if (g != 0) return g;
+  std::random_device rd;
+  std::uint64_t mine = 0;
+  while (mine == 0) mine = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+  std::uint64_t expected = 0;
+  return word.compare_exchange_strong(expected, mine) ? mine : expected;
+}
+
+bool StampOf(const dos::File* f, FileStamp* out) {
+  struct stat st {};
+  if (!f || ::fstat(f->descriptor(), &st) != 0) return false;
+  out->device = static_cast<std::uint64_t>(st.st_dev);
+  out->inode = static_cast<std::uint64_t>(st.st_ino);
+  out->size = static_cast<std::uint64_t>(st.st_size);
+  out->modified = st.st_mtim.tv_sec;
+  out->modifiedNs = st.st_mtim.tv_nsec;
+  out->changed = st.st_ctim.tv_sec;
+  out->changedNs = st.st_ctim.tv_nsec;
+  return true;
+}
+
+// Whether a change of the file from now on must show in its times: the system stamps them
+// from a coarse clock, and a file system without fractions of a second keeps whole seconds.
+bool Settled(const FileStamp& s) {
+  timespec now {};
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  const bool wholeSeconds = s.modifiedNs == 0 && s.changedNs == 0;
+  const std::int64_t margin = wholeSeconds ? 2'000'000'000 : 50'000'000;
+  auto ns = [](std::int64_t sec, std::int64_t nsec) { return sec * 1'000'000'000 + nsec; };
+  const std::int64_t latest = std::max(ns(s.modified, s.modifiedNs), ns(s.changed, s.changedNs));
+  return ns(now.tv_sec, now.tv_nsec) - latest >= margin;
+}
+
+struct Parked {
+  FileStamp stamp;
+  bool dataFile = false;
+  std::uint64_t generation = 0;
+  std::size_t bytes = 0;
+  std::unique_ptr<FileCache> cache;
+};
+
+std::mutex gLotMutex;
+std::list<Parked> gLot;  // the latest first
+std::size_t gLotBytes = 0;
+
+std::size_t BytesOf(const FileCache& c) {
+  if (c.dataFile) return c.blocksKept * sizeof(DataBlock) + c.blocks.capacity() * sizeof(void*);
+  return c.kept * (sizeof(NodeBuffer) + 16) + c.nodes.capacity() * sizeof(void*);
+}
+
+// Takes the parked contents of this file out of the lot (with the lot's mutex held).
+std::unique_ptr<FileCache> Unpark(const FileStamp& stamp, bool dataFile, std::uint64_t generation) {
+  for (auto it = gLot.begin(); it != gLot.end(); ++it) {
+    if (it->stamp.device != stamp.device || it->stamp.inode != stamp.inode || it->dataFile != dataFile) continue;
+    std::unique_ptr<FileCache> c;
+    if (it->stamp == stamp && it->generation == generation) c = std::move(it->cache);
+    gLotBytes -= it->bytes;
+    gLot.erase(it);
+    return c;
+  }
+  return nullptr;
+}
 
 thread_local bool tInChange = false;
 
@@ -73,6 +149,7 @@ void Clear(FileCache* c) {
   c->kept = 0;
   c->haveHeader = false;
   c->blocks.clear();
+  c->blocksKept = 0;
 }
 
 }  // namespace
@@ -100,7 +177,87 @@ void AttachCache(LowFile* h, bool index) {
     if (index) c->file->mapOverwrites((static_cast<std::uint64_t>(kMaxNodeNumber) + 1) * kNodeSize, false);
     else c->file->mapOverwrites(kDataSpan, true);
   }
+  c->generation = GenerationOf(page.get());
+  c->stamped = StampOf(c->file, &c->stamp) && Settled(c->stamp);
+  if (c->stamped) {
+    std::unique_ptr<FileCache> parked;
+    {
+      std::lock_guard<std::mutex> lock(gLotMutex);
+      parked = Unpark(c->stamp, c->dataFile, c->generation);
+    }
+    // The counts are read after the file's stamp: a writer of the library moves them before
+    // it changes the file, so equal counts here say the contents still stand.
+    bool stands = false;
+    if (parked && parked->valid) {
+      std::uint32_t a = Word(c->first).load(), b = Word(c->second).load();
+      stands = index ? a == parked->count : a == b && b == parked->count;
+    }
+    if (stands) {
+      parked->page = c->page;
+      parked->file = c->file;
+      parked->dataFile = c->dataFile;
+      parked->first = c->first;
+      parked->second = c->second;
+      parked->stamped = true;
+      parked->stamp = c->stamp;
+      parked->generation = c->generation;
+      // A new open: whatever a caller kept of the earlier one's own changes or walk starts again.
+      parked->epoch = c->epoch;
+      parked->own.clear();
+      parked->ownBase = 0;
+      parked->ownAsked = false;
+      parked->cursor.valid = false;
+      c = std::move(parked);
+      ++gTaken;
+    }
+  }
   h->cache = std::move(c);
+}
+
+void ParkCache(LowFile* h) {
+  FileCache* c = h ? h->cache.get() : nullptr;
+  if (!c || !c->valid || !c->stamped || h->torn || !c->page || !c->file) return;
+  const std::uint32_t a = Word(c->first).load(), b = Word(c->second).load();
+  if (c->dataFile ? a != b || b != c->count || c->blocksKept == 0 : a != c->count || (c->kept == 0 && !c->haveHeader))
+    return;
+  // Nothing has changed the file's bytes or times since the open began but the library's own
+  // counted writes.
+  FileStamp now;
+  if (!StampOf(c->file, &now) || !(now == c->stamp)) return;
+  Parked p;
+  p.stamp = c->stamp;
+  p.dataFile = c->dataFile;
+  p.generation = c->generation;
+  p.bytes = BytesOf(*c);
+  if (p.bytes > kParkedBytes / 4 * 3) return;
+  p.cache = std::move(h->cache);
+  FileCache& kept = *p.cache;
+  kept.page.reset();  // a page deleted meanwhile must not stay mapped for the next open
+  kept.file = nullptr;
+  kept.first = kept.second = nullptr;
+  kept.own.clear();
+  kept.own.shrink_to_fit();
+  kept.ownBase = 0;
+  kept.ownAsked = false;
+  kept.cursor.valid = false;
+  std::list<Parked> dropped;  // freed outside the lock
+  std::lock_guard<std::mutex> lock(gLotMutex);
+  if (auto old = Unpark(p.stamp, p.dataFile, p.generation)) dropped.emplace_back().cache = std::move(old);
+  gLotBytes += p.bytes;
+  gLot.push_front(std::move(p));
+  while (gLot.size() > kParkedFiles || gLotBytes > kParkedBytes) {
+    gLotBytes -= gLot.back().bytes;
+    dropped.splice(dropped.end(), gLot, std::prev(gLot.end()));
+  }
+}
+
+std::uint64_t ParkedCachesTaken() { return gTaken.load(); }
+
+void DropParkedCaches() {
+  std::list<Parked> dropped;
+  std::lock_guard<std::mutex> lock(gLotMutex);
+  dropped.swap(gLot);
+  gLotBytes = 0;
 }
 
 // ---- Index ----
@@ -277,50 +434,103 @@ void HeaderWritten(IndexHandle* h) {
 
 // ---- Data ----
 
+namespace {
+
+DataBlock* BlockAt(FileCache* c, std::uint64_t block) {
+  return block < c->blocks.size() ? c->blocks[block].get() : nullptr;
+}
+
+DataBlock* KeepBlock(FileCache* c, std::uint64_t block) {
+  if (block >= kDataSpan / kBlock) return nullptr;
+  if (DataBlock* b = BlockAt(c, block)) return b;
+  if (c->blocksKept >= kMaxBlocks) {
+    // A full cache gives up one block, the next kept one round the file from the last given
+    // up: a file a little larger than the cache keeps most of its blocks.
+    std::size_t& at = c->dropAt;
+    for (std::size_t tries = 0; tries < c->blocks.size() && !c->blocks[at % c->blocks.size()]; ++tries) ++at;
+    c->blocks[at % c->blocks.size()].reset();
+    --c->blocksKept;
+    ++at;
+  }
+  if (block >= c->blocks.size())
+    c->blocks.resize(std::min<std::size_t>(std::max<std::size_t>(static_cast<std::size_t>(block) + 1, c->blocks.size() * 2),
+                                           static_cast<std::size_t>(kDataSpan / kBlock)));
+  c->blocks[block] = std::make_unique<DataBlock>();
+  ++c->blocksKept;
+  return c->blocks[block].get();
+}
+
+// Reads `count` blocks from `block` on in one transfer and keeps what it got (a block at the
+// file's end as long as the file is) when no write was begun meanwhile; `*kept` says whether
+// it did, else the caller reads from the file itself.
+std::int16_t LoadBlocks(DataHandle* h, FileCache* c, std::uint64_t block, std::uint64_t count,
+                        std::uint32_t ended, bool* kept) {
+  std::array<std::byte, 2 * kBlock> fresh;
+  std::size_t done = 0;
+  *kept = false;
+  if (int rc = h->hFile->read(block * kBlock, std::span(fresh.data(), count * kBlock), &done))
+    return rc == EBADF ? kBadSlot : kSystemRefused;
+  if (Word(c->first).load() != ended || Word(c->second).load() != ended) return kOk;
+  for (std::uint64_t i = 0; i < count && (i == 0 || i * kBlock < done); ++i) {
+    const std::size_t from = static_cast<std::size_t>(std::min<std::uint64_t>(i * kBlock, done));
+    const std::size_t to = static_cast<std::size_t>(std::min<std::uint64_t>((i + 1) * kBlock, done));
+    DataBlock* b = KeepBlock(c, block + i);
+    if (!b) return kOk;
+    b->size = to - from;
+    std::memcpy(b->bytes.data(), fresh.data() + from, to - from);
+  }
+  *kept = true;
+  return kOk;
+}
+
+}  // namespace
+
 std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::byte> out) {
   FileCache* c = h->cache.get();
-  std::uint64_t block = offset / kBlock, within = offset % kBlock;
   std::uint32_t begun = Word(c->first).load(), ended = Word(c->second).load();
-  if (begun != ended) return UncachedRead(h, offset, out);
+  if (begun != ended || out.empty()) return UncachedRead(h, offset, out);
   if (!c->valid || c->count != ended) {
     Clear(c);
     c->valid = true;
     c->count = ended;
   }
-  if (within + out.size() > kBlock) {
-    // A slot across a block boundary comes from the two blocks when both are kept (a slot in
-    // every twenty would otherwise be a system call of its own); else from the file, as one
-    // read of the slot costs less than reading two blocks.
-    auto first = c->blocks.find(block), second = c->blocks.find(block + 1);
-    const std::size_t head = static_cast<std::size_t>(kBlock - within);
-    if (out.size() - head > kBlock || first == c->blocks.end() || second == c->blocks.end() ||
-        first->second.size() != kBlock || out.size() - head > second->second.size())
-      return UncachedRead(h, offset, out);
-    std::memcpy(out.data(), first->second.data() + within, head);
-    std::memcpy(out.data() + head, second->second.data(), out.size() - head);
+  const std::uint64_t block = offset / kBlock, within = offset % kBlock;
+  const std::uint64_t last = (offset + out.size() - 1) / kBlock;
+  if (last > block + 1) return UncachedRead(h, offset, out);  // longer than a block
+  // A slot across a block boundary comes from the two blocks; the missing ones are read in one
+  // transfer and kept, so that a walk of a cold file reads each block once.
+  DataBlock* first = BlockAt(c, block);
+  DataBlock* second = last == block ? first : BlockAt(c, last);
+  if (!first || !second) {
+    const bool both = !first && !second && last != block;
+    bool kept = false;
+    if (std::int16_t rc = LoadBlocks(h, c, first ? last : block, both ? 2 : 1, ended, &kept)) return rc;
+    if (!kept) return UncachedRead(h, offset, out);
+    first = BlockAt(c, block);
+    second = last == block ? first : BlockAt(c, last);
+    if (!first || !second) return UncachedRead(h, offset, out);
+  }
+  if (last == block) {
+    if (within + out.size() > first->size) return kBadSlot;
+    std::memcpy(out.data(), first->bytes.data() + within, out.size());
     return kOk;
   }
-  auto it = c->blocks.find(block);
-  std::vector<std::byte> fresh;
-  const std::vector<std::byte>* bytes;
-  if (it != c->blocks.end()) {
-    bytes = &it->second;
-  } else {
-    fresh.resize(kBlock);
-    std::size_t done = 0;
-    if (int rc = h->hFile->read(block * kBlock, fresh, &done)) return rc == EBADF ? kBadSlot : kSystemRefused;
-    fresh.resize(done);
-    // Kept only when no write was begun meanwhile.
-    if (Word(c->first).load() == ended && Word(c->second).load() == ended) {
-      if (c->blocks.size() >= kMaxBlocks) c->blocks.erase(c->blocks.begin());
-      bytes = &(c->blocks[block] = std::move(fresh));
-    } else {
-      bytes = &fresh;
-    }
-  }
-  if (within + out.size() > bytes->size()) return kBadSlot;
-  std::memcpy(out.data(), bytes->data() + within, out.size());
+  const std::size_t head = static_cast<std::size_t>(kBlock - within);
+  if (first->size != kBlock || out.size() - head > second->size) return UncachedRead(h, offset, out);
+  std::memcpy(out.data(), first->bytes.data() + within, head);
+  std::memcpy(out.data() + head, second->bytes.data(), out.size() - head);
   return kOk;
+}
+
+void PrefetchSlot(DataHandle* h, std::int32_t record) {
+  FileCache* c = h ? h->cache.get() : nullptr;
+  if (!c || !c->dataFile || !c->valid || record <= 0 || h->lSlotSize <= 0) return;
+  const std::uint64_t offset = static_cast<std::uint64_t>(record) * static_cast<std::uint64_t>(h->lSlotSize);
+  for (std::uint64_t at = offset & ~std::uint64_t{63}; at < offset + static_cast<std::uint64_t>(h->lSlotSize); at += 64) {
+    const DataBlock* b = BlockAt(c, at / kBlock);
+    if (!b) return;
+    __builtin_prefetch(b->bytes.data() + at % kBlock);
+  }
 }
 
 std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<const std::byte> in) {
@@ -340,14 +550,13 @@ std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<cons
     for (std::uint64_t at = offset; at < offset + done;) {
       std::uint64_t block = at / kBlock, within = at % kBlock;
       std::uint64_t n = std::min<std::uint64_t>(offset + done - at, kBlock - within);
-      auto it = c->blocks.find(block);
-      if (it != c->blocks.end()) {
-        std::vector<std::byte>& b = it->second;
-        if (within > b.size()) {
-          c->blocks.erase(it);
+      if (DataBlock* b = BlockAt(c, block)) {
+        if (within > b->size) {
+          c->blocks[block].reset();
+          --c->blocksKept;
         } else {
-          if (within + n > b.size()) b.resize(within + n);
-          std::memcpy(b.data() + within, in.data() + (at - offset), n);
+          b->size = std::max<std::size_t>(b->size, static_cast<std::size_t>(within + n));
+          std::memcpy(b->bytes.data() + within, in.data() + (at - offset), n);
         }
       }
       at += n;

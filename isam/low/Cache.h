@@ -12,13 +12,21 @@
 //   write was begun since; this open's own writes update its blocks. A third word holds its
 //   header as the index's holder word does (Lock.cpp).
 // Files outside a set's naming ("N.IDX", "N.DTA", "N.AI1" to "N.AI9") keep nothing.
+//
+// What an open kept outlives its close within the process (parked, a bounded number of files
+// and bytes, the least recently parked dropped first), for the next open of the same file:
+// it takes the contents back only while they provably still stand, that is the state page is
+// the one they were counted in (a random word set in the page when it is first used), the
+// counts are those they were valid for, and the file is the same file with the same length and
+// times as when the open that kept them began (a file copied over or restored outside the
+// library changes its times). An open whose file had changed just before it began (within
+// the times' granularity) parks nothing: a later change could leave the same times.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "isam/low/isamlow.h"
@@ -28,6 +36,20 @@ class SharedPage;
 }
 
 namespace isamlow {
+
+// What the system says of a file: which one it is, its length and times.
+struct FileStamp {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified = 0, modifiedNs = 0, changed = 0, changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// A block of a data file's slots as read (shorter at the file's end).
+inline constexpr std::size_t kDataBlock = 4096;
+struct DataBlock {
+  std::size_t size = 0;
+  std::array<std::byte, kDataBlock> bytes;
+};
 
 struct FileCache {
   std::shared_ptr<dos::SharedPage> page;
@@ -54,24 +76,42 @@ struct FileCache {
   std::size_t ownBase = 0;
   std::size_t ownStride = 0;
   std::vector<std::byte> own;
-  // index: where the last search ended in a leaf, for the next step of a walk (valid while
-  // the count and epoch are those it was made under)
+  // index: where the last search ended, for the next step of a walk (valid while the count
+  // and epoch are those it was made under): the entry's node and position, and the way down
+  // to that node from the root (each node above it and the child taken there)
   struct Cursor {
+    static constexpr int kMaxPath = 40;  // deeper than any tree of 65535 nodes may be
     bool valid = false;
     std::uint32_t count = 0;
     std::uint64_t epoch = 0;
-    std::uint16_t leaf = 0;
+    std::uint16_t node = 0;
     int position = 0;
+    int depth = 0;
+    std::array<std::pair<std::uint16_t, std::uint16_t>, kMaxPath> path{};
     std::array<std::byte, 132> entry{};  // the entry's compare form
   } cursor;
-  // data: blocks of slots by block number
-  std::unordered_map<std::uint64_t, std::vector<std::byte>> blocks;
+  // data: blocks of slots by block number; null where not kept
+  std::vector<std::unique_ptr<DataBlock>> blocks;
+  std::size_t blocksKept = 0;
+  std::size_t dropAt = 0;  // where a full cache gives up a block
+  // The file as it was when the open began, and the state page's word; `stamped` only when
+  // the file had been unchanged long enough then for its times to tell any later change.
+  bool stamped = false;
+  FileStamp stamp;
+  std::uint64_t generation = 0;
 };
 
 namespace detail {
 
-// Called by the opens: gives the handle its shared counts when its name is one of a set's.
+// Called by the opens: gives the handle its shared counts when its name is one of a set's,
+// and what an earlier open of the same file parked when that still stands.
 void AttachCache(LowFile* h, bool index);
+// Called by the closes: keeps what the handle knew for a later open of the file.
+void ParkCache(LowFile* h);
+// For tests: how often an open took back what an earlier one parked, and dropping all that is
+// parked.
+std::uint64_t ParkedCachesTaken();
+void DropParkedCaches();
 bool AuditOn();
 
 // Index: the holder word follows the header lock of this open. Its bits: kHeldByLock while an
@@ -108,6 +148,8 @@ void HeaderWritten(IndexHandle* h);
 std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::byte> out);
 std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<const std::byte> in);
 void DataCut(DataHandle* h);
+// A walk's next record: its slot, when kept, is asked of the memory before it is read.
+void PrefetchSlot(DataHandle* h, std::int32_t record);
 std::int16_t UncachedRead(LowFile* h, std::uint64_t offset, std::span<std::byte> out);
 
 }  // namespace detail

@@ -169,7 +169,10 @@ DataHandle* OPNDAT(const char* path, std::int16_t recordLength, std::int16_t sha
   return h;
 }
 
-void CLSDAT(DataHandle* h) { delete h; }
+void CLSDAT(DataHandle* h) {
+  ParkCache(h);
+  delete h;
+}
 
 std::int32_t NEWREC(DataHandle* h, std::int16_t lockFlag) {
   SetLast(kOk);

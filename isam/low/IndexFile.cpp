@@ -208,7 +208,10 @@ IndexHandle* OPNIDX(const char* path, std::int16_t keyLength, std::int16_t /*unu
   return h;
 }
 
-void CLSIDX(IndexHandle* h) { delete h; }
+void CLSIDX(IndexHandle* h) {
+  ParkCache(h);
+  delete h;
+}
 
 std::int16_t RSTIDX(IndexHandle* h) {
   SetLast(kOk);

@@ -1,4 +1,5 @@
 // Key navigation: exact, nearest and first / last entries of an index.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -29,53 +30,138 @@ int EntriesBelow(const IndexHandle* h, const Node& node, const std::byte* key, b
   return lo;
 }
 
-// The entry's compare form: key bytes, then the record number as stored with duplicates.
-void KeepCursor(IndexHandle* h, std::uint16_t leaf, int position, const Node& node) {
+using Cursor = FileCache::Cursor;
+using Path = std::array<std::pair<std::uint16_t, std::uint16_t>, Cursor::kMaxPath>;
+
+// Where a search ended: `entry` is the entry's compare form (key bytes, then the record number
+// as stored with duplicates); `path` the way down to its node.
+void KeepCursor(IndexHandle* h, std::uint16_t node, int position, const std::byte* entry, const Path& path,
+                int depth) {
   FileCache* c = h->cache.get();
-  if (!c) return;
+  if (!c || depth < 0 || depth >= Cursor::kMaxPath) return;
   c->cursor.valid = c->valid;
   c->cursor.count = c->count;
   c->cursor.epoch = c->epoch;
-  c->cursor.leaf = leaf;
+  c->cursor.node = node;
   c->cursor.position = position;
-  std::memcpy(c->cursor.entry.data(), node.entry(position), static_cast<std::size_t>(h->compareLength()));
+  c->cursor.depth = depth;
+  std::copy(path.begin(), path.begin() + depth, c->cursor.path.begin());
+  std::memcpy(c->cursor.entry.data(), entry, static_cast<std::size_t>(h->compareLength()));
 }
 
 void DropCursor(IndexHandle* h) {
   if (h->cache) h->cache->cursor.valid = false;
 }
 
-// A walk's next step without a descent: the entry after (or before) the one the last search
-// found in a leaf is its neighbour in that leaf, while nothing has changed the index since.
-bool FromCursor(IndexHandle* h, Search how, const std::byte* key, std::byte* keyFound,
+// A walk reads the record of the entry found next: the one after it in the walk's direction
+// is asked of the memory now, while the caller deals with this one.
+void LookAhead(DataHandle* dh, const Node& node, int position, bool forward) {
+  const int ahead = position + (forward ? 1 : -1);
+  if (dh && ahead >= 0 && ahead < node.count()) PrefetchSlot(dh, node.record(ahead));
+}
+
+// A node about to be searched or walked: its lines are asked of the memory at once rather than
+// one after another as the entries are looked at.
+void WholeNode(const NodeBuffer* at) {
+  if (at)
+    for (std::size_t line = 0; line < at->size(); line += 64) __builtin_prefetch(at->data() + line);
+}
+
+// A kept node whose count is in range, or null.
+const NodeBuffer* KeptNode(IndexHandle* h, std::uint32_t n, int* count) {
+  const NodeBuffer* at = n != 0 ? CachedNode(h, n) : nullptr;
+  if (!at) return nullptr;
+  Node node(const_cast<NodeBuffer&>(*at), h->keyLength());
+  *count = node.count();
+  return *count >= 1 && *count <= node.maxEntries() ? at : nullptr;
+}
+
+// A walk's next step without a descent, while nothing has changed the index since the last
+// search: the neighbour of the entry that search found, in the tree's order. In a leaf it is
+// the next entry there or, past the leaf's end, the entry of the nearest node above on that
+// side; from an entry of an inner node it is the outermost entry of the subtree on that side.
+// Anything not kept, out of range or out of order leaves the step to a descent.
+bool FromCursor(IndexHandle* h, DataHandle* dh, Search how, const std::byte* key, std::byte* keyFound,
                 std::int32_t* found) {
   FileCache* c = h->cache.get();
   if (!c || !c->cursor.valid || !c->valid || c->cursor.count != c->count || c->cursor.epoch != c->epoch)
     return false;
-  if (std::memcmp(key, c->cursor.entry.data(), static_cast<std::size_t>(h->compareLength())) != 0)
-    return false;
-  const NodeBuffer* at = CachedNode(h, c->cursor.leaf);
-  if (!at) return false;
-  Node node(const_cast<NodeBuffer&>(*at), h->keyLength());
-  const int count = node.count();
-  const int next = c->cursor.position + (how == Search::kAfter ? 1 : -1);
-  if (count < 1 || count > node.maxEntries() || next < 0 || next >= count) return false;
-  std::memcpy(keyFound, node.key(next), static_cast<std::size_t>(h->keyLength()));
-  *found = node.record(next);
-  c->cursor.position = next;
-  std::memcpy(c->cursor.entry.data(), node.entry(next), static_cast<std::size_t>(h->compareLength()));
+  const auto compare = static_cast<std::size_t>(h->compareLength());
+  if (std::memcmp(key, c->cursor.entry.data(), compare) != 0) return false;
+  const int k = h->keyLength();
+  const bool forward = how == Search::kAfter;
+  Cursor& cur = c->cursor;
+  std::uint16_t n = cur.node;
+  int position = cur.position, depth = cur.depth, count = 0;
+  const NodeBuffer* at = KeptNode(h, n, &count);
+  if (!at || position < 0 || position >= count || depth < 0 || depth >= Cursor::kMaxPath) return false;
+  Path path = cur.path;
+  if (Node(const_cast<NodeBuffer&>(*at), k).left() == 0) {
+    position += forward ? 1 : -1;
+    // Past the leaf's end: up to the nearest node with an entry on that side of the way down.
+    while (position < 0 || position >= count) {
+      if (depth == 0) return false;  // the index's end: a descent says so
+      --depth;
+      n = path[depth].first;
+      const int child = path[depth].second;
+      at = KeptNode(h, n, &count);
+      if (!at || child > count) return false;
+      position = forward ? child : child - 1;
+    }
+  } else {
+    // Into the subtree on that side, and down its outer edge to a leaf.
+    int child = forward ? position + 1 : position;
+    for (;;) {
+      if (depth + 1 >= Cursor::kMaxPath || depth + 1 > MaxDepth(h)) return false;
+      path[depth++] = {n, static_cast<std::uint16_t>(child)};
+      const NodeBuffer* above = at;
+      const int aboveCount = count;
+      n = Node(const_cast<NodeBuffer&>(*above), k).childAt(child);
+      at = KeptNode(h, n, &count);
+      if (!at) return false;
+      WholeNode(at);
+      Node inner(const_cast<NodeBuffer&>(*at), k);
+      if (inner.left() == 0) {
+        position = forward ? 0 : count - 1;
+        // The walk goes on to the leaf beyond the next entry of the node above: asked for now.
+        const int beyond = forward ? child + 1 : child - 1;
+        if (beyond >= 0 && beyond <= aboveCount) {
+          int ignored = 0;
+          WholeNode(KeptNode(h, Node(const_cast<NodeBuffer&>(*above), k).childAt(beyond), &ignored));
+        }
+        break;
+      }
+      child = forward ? 0 : count;
+    }
+  }
+  Node node(const_cast<NodeBuffer&>(*at), k);
+  const int order = std::memcmp(node.entry(position), key, compare);
+  if (forward ? order <= 0 : order >= 0) return false;  // a tree out of order: a descent answers
+  std::memcpy(keyFound, node.key(position), static_cast<std::size_t>(k));
+  *found = node.record(position);
+  cur.node = n;
+  cur.position = position;
+  cur.depth = depth;
+  std::copy(path.begin(), path.begin() + depth, cur.path.begin());
+  std::memcpy(cur.entry.data(), node.entry(position), compare);
+  if (node.left() == 0) LookAhead(dh, node, position, forward);
   return true;
 }
 
 // One descent from the root; each level may improve the best entry so far. Returns the
 // record number found, 0 with *code set when none or on failure.
-std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte* keyFound,
+std::int32_t Descend(IndexHandle* h, DataHandle* dh, Search how, const std::byte* key, std::byte* keyFound,
                      std::int16_t* code) {
   int k = h->keyLength();
   std::int32_t best = 0;
   std::uint32_t n = static_cast<std::uint32_t>(h->header.root);
   NodeBuffer buf;
   int depth = 0;
+  // The way down, and where the best entry so far lies on it, for the walk's next step.
+  Path path;
+  int bestDepth = -1, bestPosition = 0;
+  std::uint32_t bestNode = 0;
+  std::array<std::byte, kMaxKey + 4> bestEntry;
   DropCursor(h);
   while (n != 0) {
     // A tree deeper than the node count allows is a loop in a damaged file.
@@ -87,6 +173,7 @@ std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte
       }
       at = &buf;
     }
+    WholeNode(at);  // the search looks at entries all over it
     Node node(const_cast<NodeBuffer&>(*at), k);
     if (node.count() < 0 || node.count() > node.maxEntries()) {
       *code = kBadSlot;
@@ -110,21 +197,32 @@ std::int32_t Descend(IndexHandle* h, Search how, const std::byte* key, std::byte
       }
     }
     const bool leaf = node.childAt(b) == 0;
+    int taken = -1;
     if (how == Search::kAtOrAfter || how == Search::kAfter) {
       if (b < node.count()) {
         std::memcpy(keyFound, node.key(b), k);
         best = node.record(b);
-        if (leaf && at != &buf) KeepCursor(h, static_cast<std::uint16_t>(n), b, node);
+        taken = b;
+        if (leaf) LookAhead(dh, node, b, true);
       }
     } else if (how == Search::kBefore || how == Search::kAtOrBefore) {
       if (b > 0) {
         std::memcpy(keyFound, node.key(b - 1), k);
         best = node.record(b - 1);
-        if (leaf && at != &buf) KeepCursor(h, static_cast<std::uint16_t>(n), b - 1, node);
+        taken = b - 1;
+        if (leaf) LookAhead(dh, node, b - 1, false);
       }
     }
+    if (taken >= 0) {
+      bestDepth = depth - 1;
+      bestNode = n;
+      bestPosition = taken;
+      std::memcpy(bestEntry.data(), node.entry(taken), static_cast<std::size_t>(h->compareLength()));
+    }
+    if (depth - 1 < Cursor::kMaxPath) path[depth - 1] = {static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(b)};
     n = node.childAt(b);
   }
+  if (bestDepth >= 0) KeepCursor(h, static_cast<std::uint16_t>(bestNode), bestPosition, bestEntry.data(), path, bestDepth);
   return best;
 }
 
@@ -224,9 +322,9 @@ std::int32_t Navigate(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, co
   std::memcpy(search.data(), key, static_cast<std::size_t>(ih->compareLength()));
   return RunSearch(ih, dh, lockFlag, keyFound, kWrongFile, [&](std::byte* out, std::int16_t* code) {
     std::int32_t found = 0;
-    if ((how == Search::kAfter || how == Search::kBefore) && FromCursor(ih, how, search.data(), out, &found))
+    if ((how == Search::kAfter || how == Search::kBefore) && FromCursor(ih, dh, how, search.data(), out, &found))
       return found;
-    return Descend(ih, how, search.data(), out, code);
+    return Descend(ih, dh, how, search.data(), out, code);
   });
 }
 
