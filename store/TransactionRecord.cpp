@@ -68,6 +68,20 @@ T WholeNumber(std::span<const char, TransRecord::kSize> in, Field f) {
   return static_cast<T>(value);
 }
 
+// A stored text field into its blank-padded memory field, trimmed at both ends, without a
+// string between them. Only a text longer than the memory field (a payee of all 33 stored
+// bytes) needs a cut, and that goes the long way, which never splits a UTF-8 character.
+template <std::size_t N>
+void PutTrimmed(std::span<const char, TransRecord::kSize> in, Field f, char (&field)[N]) {
+  const std::string_view t = Trimmed(in, f);
+  if (t.size() > N) {
+    RecSetText(field, String(t));
+    return;
+  }
+  std::memcpy(field, t.data(), t.size());
+  std::memset(field + t.size(), ' ', N - t.size());
+}
+
 std::int32_t Long(std::span<const char, TransRecord::kSize> in, Field f) {
   return WholeNumber<std::int32_t>(in, f);
 }
@@ -150,12 +164,12 @@ void TransRecord::decode(std::span<const char, kSize> in, _REC& rec) {
   rec.lCheq = Long(in, kSortKey);  // "000000000a" and "000000000b" read as 0
   rec.hCode = Long(in, kCode);
   // Text fields come back trimmed at both ends, blank-padded into their memory fields.
-  RecSetText(rec.szPayee, String(Trimmed(in, kPayee)));
-  RecSetText(rec.szAmount, String(Trimmed(in, kAmount)));
-  RecSetText(rec.szBalance, String(Trimmed(in, kBalance)));
+  PutTrimmed(in, kPayee, rec.szPayee);
+  PutTrimmed(in, kAmount, rec.szAmount);
+  PutTrimmed(in, kBalance, rec.szBalance);
   rec.hCat = Long(in, kCategory);
   rec.hClass = Long(in, kClass);
-  RecSetText(rec.szMemo, String(Trimmed(in, kMemo)));
+  PutTrimmed(in, kMemo, rec.szMemo);
   rec.hLinkAcct = Short(in, kLinkAccount);
   rec.lhLink = Long(in, kLinkRecord);
   rec.bSplit = Short(in, kSplit);
