@@ -4,15 +4,18 @@
 // postdated items, hands over to a parked worker at month boundaries, and at its end
 // recomputes the balances and reselects the line that was current before a reload.
 //
-// Lines are built on the loader's thread and handed to the window thread a batch at a time
-// (at most one month, and never more than kBatch lines): one trip per batch instead of
-// several per line.
+// Lines are built on a thread beside the loader's while it reads on, and handed to the window
+// thread a batch at a time (at most one month, and never more than kBatch lines): one trip
+// per batch instead of several per line.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "balances/Balances.h"
 #include "ledger/pages/Ledger.h"
@@ -108,6 +111,98 @@ struct Run {
     if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
     LedgerNamesRemember(false);
   }
+};
+
+// Builds the lines of the records the loader gives it, a batch at a time, on a thread of its
+// own, and posts each batch's lines to the window thread in the order the batches came. It
+// alone reads names from the card profile while it runs; the loader waits for it (Wait)
+// wherever the list must hold every line given so far.
+class LineBuilder {
+ public:
+  LineBuilder(HWND frame, HWND list, short sort, ProfileCache* profile, std::shared_ptr<std::atomic<short>> refused)
+      : frame_(frame), list_(list), sort_(sort), profile_(profile), refused_(std::move(refused)),
+        thread_([this] { Run(); }) {}
+  ~LineBuilder() {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+    }
+    more_.notify_one();
+    thread_.join();
+  }
+  void Give(std::vector<_REC>& records) {
+    if (records.empty()) return;
+    {
+      std::lock_guard lock(m_);
+      jobs_.emplace_back();
+      jobs_.back().swap(records);
+    }
+    more_.notify_one();
+    records.reserve(kBatch);
+  }
+  // Every batch given is built and posted.
+  void Wait() {
+    std::unique_lock lock(m_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  }
+  // A line could not be made (no memory): the lines after it are not listed.
+  bool Failed() const { return failed_.load(); }
+
+ private:
+  void Run() {
+    LedgerNamesRemember(true);
+    for (;;) {
+      std::vector<_REC> job;
+      {
+        std::unique_lock lock(m_);
+        more_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) break;
+        job.swap(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+      }
+      Build(job);
+      {
+        std::lock_guard lock(m_);
+        busy_ = false;
+        if (jobs_.empty()) idle_.notify_all();
+      }
+    }
+    LedgerNamesRemember(false);
+  }
+  void Build(const std::vector<_REC>& records) {
+    if (failed_.load()) return;
+    auto* posted = new LoaderBatch;
+    posted->list = list_;
+    posted->sort = sort_;
+    posted->refused = refused_;
+    posted->lines.reserve(records.size());
+    for (const _REC& r : records) {
+      _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, profile_);
+      if (!line) {
+        failed_ = true;
+        break;
+      }
+      posted->lines.emplace_back(sort_ == 0 ? LedgerDateKey(r.sYear, r.sMonth, r.sDay, r.lhRec)
+                                            : LedgerSortKey(&r, sort_, profile_),
+                                 line);
+    }
+    if (posted->lines.empty() || !WinPostMsg(frame_, UM_LOADER_POST, 0, reinterpret_cast<MPARAM>(posted))) {
+      for (auto& l : posted->lines) LineFree(l.second);
+      delete posted;
+    }
+  }
+
+  const HWND frame_, list_;
+  const short sort_;
+  ProfileCache* const profile_;
+  const std::shared_ptr<std::atomic<short>> refused_;
+  std::mutex m_;
+  std::condition_variable more_, idle_;
+  std::deque<std::vector<_REC>> jobs_;
+  bool busy_ = false, stop_ = false;
+  std::atomic<bool> failed_{false};
+  std::thread thread_;  // last: it starts once the rest is in place
 };
 
 }  // namespace
@@ -266,42 +361,28 @@ void tRecsLoad() {
   std::int32_t K = 0, M = 0;
   short B = 0;
   bool F = false;
-  LoaderBatch batch;
-  batch.list = list;
-  batch.sort = sort;
-  batch.lines.reserve(kBatch);
-  // Batches are posted: the window thread puts one in while the loader reads the next. A
-  // batch sent waits for every one posted before it (the window thread takes them in
-  // order), so a send is where the list holds all lines so far: before a hand-over and at
-  // the end.
+  // The records of the batch being gathered; the builder makes their lines and posts them.
+  // The window thread puts one batch in while the loader reads the next. A send waits for
+  // every batch posted before it (the window thread takes them in order), so after the
+  // builder's Wait a send is where the list holds all lines so far: before a hand-over and
+  // at the end.
+  std::vector<_REC> batch;
+  batch.reserve(kBatch);
   const auto refused = std::make_shared<std::atomic<short>>(0);
+  short refusal = 0;
+  LineBuilder builder(frame, list, sort, &run.profile, refused);
   auto flush = [&](bool wait = false) -> bool {
-    if (!batch.lines.empty()) {
-      if (wait) {
-        WinSendMsg(frame, UM_LOADER_INSERT, 0, reinterpret_cast<MPARAM>(&batch));
-        batch.lines.clear();
-        if (batch.failed < 0) refused->store(batch.failed);
-      } else {
-        auto* posted = new LoaderBatch;
-        posted->list = list;
-        posted->sort = sort;
-        posted->refused = refused;
-        posted->lines.swap(batch.lines);
-        batch.lines.reserve(kBatch);
-        if (!WinPostMsg(frame, UM_LOADER_POST, 0, reinterpret_cast<MPARAM>(posted))) {
-          for (auto& l : posted->lines) LineFree(l.second);
-          delete posted;
-        }
-      }
-    } else if (wait) {
+    builder.Give(batch);
+    if (wait) {
+      builder.Wait();
       WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0);  // only to wait for the batches posted
     }
-    batch.failed = refused->load();
-    return batch.failed >= 0;
+    refusal = refused->load();
+    return refusal >= 0;
   };
   auto discard = [&] {
-    for (auto& l : batch.lines) LineFree(l.second);
-    batch.lines.clear();
+    builder.Wait();
+    batch.clear();
   };
 
   _REC r;
@@ -387,14 +468,11 @@ void tRecsLoad() {
     }
     if (r.lhRec > 0) ++K;
     if (r.lhRec > 0 && r.lhParent == 0) {
-      _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, &run.profile);
-      if (!line) break;
+      if (builder.Failed()) break;
       if (r.hPost > 0 && !r.bDeleted && GuiDateTime(r.sYear, r.sMonth, r.sDay) <= today) DueListPut(run.ini, r);
-      batch.lines.emplace_back(sort == 0 ? LedgerDateKey(r.sYear, r.sMonth, r.sDay, r.lhRec)
-                                         : LedgerSortKey(&r, sort, &run.profile),
-                               line);
+      batch.push_back(r);
       ++M;
-      if (batch.lines.size() >= kBatch && !flush()) {
+      if (batch.size() >= kBatch && !flush()) {
         failed = true;
         break;
       }
@@ -410,7 +488,7 @@ void tRecsLoad() {
   }
   if (!failed && !flush(true)) failed = true;
   if (failed) {
-    errorlog(String("tRecsLoad : LM_INSERTITEM = ") + GuiStr(batch.failed));
+    errorlog(String("tRecsLoad : LM_INSERTITEM = ") + GuiStr(refusal));
     WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(471).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
     WinShowWindow(list, TRUE);
     Pointer(SPTR_ARROW);
