@@ -183,6 +183,38 @@ TEST_F(Loader, HandOverToAParkedWorkerListsEveryRecordOnce) {
   EXPECT_EQ(static_cast<int>(handles.size()), n) << "no line twice";
 }
 
+// A reload asked while the loader runs (here by the worker it handed over to, with batches
+// already in the list and others on their way) lists the page again from the start: every
+// record once, none lost, in date order.
+TEST_F(Loader, AReloadDuringALoadListsThePageAgainEveryRecordOnce) {
+  MakeCard();
+  MakeAccount();
+  std::vector<std::int32_t> written;
+  for (short m = 1; m <= 12; ++m)
+    for (int k = 0; k < 60; ++k) written.push_back(Write(year_, m, static_cast<short>(1 + k % 28), "100"));
+  Sum();
+  ASSERT_TRUE(OpenBook());
+  std::atomic<bool> reloaded{false};
+  ThreadIt = GuiCreateThread([&] {
+    Thread::Sleep();
+    LedgerReload(0);
+    reloaded = true;
+  }, 0, &Frame);
+  ThreadWaiting = ThreadIt;
+  ShowAndLoad();
+  ASSERT_TRUE(reloaded);
+  ASSERT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull() && ThreadRecsLoad.IsNull() && !bLoadRequested; }, 20000));
+  const HWND list = ListOnShow();
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), written.size());
+  std::set<std::int32_t> handles;
+  for (auto* l : lines) handles.insert(l->lhRec);
+  EXPECT_EQ(handles, std::set<std::int32_t>(written.begin(), written.end())) << "every record once";
+  for (LONG i = 1; i < static_cast<LONG>(lines.size()); ++i)
+    ASSERT_LE(WinQueryLboxItemString(list, i - 1).substr(0, 8), WinQueryLboxItemString(list, i).substr(0, 8))
+        << "date order at line " << i;
+}
+
 // A page of more lines than one batch takes (a month of 700): the batches go in in order,
 // every record once, and the view ends on the last line.
 TEST_F(Loader, APageOfManyBatchesListsEveryRecordOnceInDateOrderAndShowsTheEnd) {
