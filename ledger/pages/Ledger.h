@@ -146,6 +146,18 @@ LONG LoaderInsertBatch(LoaderBatch* batch);
 void LoaderGaugeShow(bool show);
 // A batch the loader posted: inserted unless one before it was refused, then freed.
 void LoaderInsertPosted(LoaderBatch* batch);
+// What the window thread does with a page the loader has filled, in one trip: the running
+// balances in date order, the list shown, the count in the status line, the line of before
+// (reselect, a record handle) or the last line selected when there are two records or more
+// (records), the arrow pointer, the focus on the list and the status field back.
+struct LoaderEnd {
+  PageOnShow page;
+  short sort = 0;
+  std::int32_t records = 0;
+  std::int32_t reselect = 0;
+  short year = 0;
+};
+void LoaderEndShow(const LoaderEnd& end);
 
 // ---- Running balances of the page on show ----
 void LedgerBalancesRefresh();

@@ -498,7 +498,7 @@ void tRecsLoad() {
     return;
   }
 
-  WinSendMsg(gauge, GAM_SETPOS, 100, 0);
+  WinPostMsg(gauge, GAM_SETPOS, 100, 0);
   if (year == GuiYear(GuiNow())) {
     PageStatusSet(p.id, StrFromTable(469) + "...");
     _REC d;
@@ -508,20 +508,38 @@ void tRecsLoad() {
     while (RecordsListBck(run.file, &run.info, hFolder, &d, &s) == 0 && d.sMonth >= 12 && d.sYear == year - 1)
       if (d.hPost >= 1) DueListPut(run.ini, d);
   }
-  const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-  WinEnableWindowUpdate(list, FALSE);
-  // In date order the balances are the lines' own: one trip instead of one a line read.
-  if (sort == 0) WinSendMsg(frame, UM_LOADER_BALANCES, 0, reinterpret_cast<MPARAM>(&p));
-  else LedgerBalancesRecalcPage(p);
-  WinShowWindow(list, TRUE);
+  if (sort != 0) {
+    WinEnableWindowUpdate(list, FALSE);
+    LedgerBalancesRecalcPage(p);
+  }
   if (run.hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   run.hook = false;
-  PageStatusSet(p.id, GuiStr(n) + " " + StrFromTable(483));
-  if (K >= 2) {
+  // The rest is the window thread's, in one trip instead of a trip a call.
+  LoaderEnd end;
+  end.page = p;
+  end.sort = sort;
+  end.records = K;
+  end.reselect = reselect;
+  end.year = year;
+  WinSendMsg(frame, UM_LOADER_END, 0, reinterpret_cast<MPARAM>(&end));
+  run.gauge = false;
+  bLoadRequested = 0;
+  bRecsLoading = 0;
+}
+
+void LoaderEndShow(const LoaderEnd& end) {
+  const HWND list = ListOf(end.page.page);
+  const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+  WinEnableWindowUpdate(list, FALSE);
+  // In date order the balances are the lines' own.
+  if (end.sort == 0) LedgerBalancesRefreshPage(end.page);
+  WinShowWindow(list, TRUE);
+  PageStatusSet(end.page.id, GuiStr(n) + " " + StrFromTable(483));
+  if (end.records >= 2) {
     HWND found = 0;
     short s = 0;
-    short i = reselect != 0 ? LedgerItemFromRecord(&found, reselect, year, &s) : -1;
-    if (reselect != 0) {
+    if (end.reselect != 0) {
+      const short i = LedgerItemFromRecord(&found, end.reselect, end.year, &s);
       if (i >= 0) {
         WinSendMsg(found, LM_SETTOPINDEX, static_cast<MPARAM>(i), 0);
         WinSendMsg(found, LM_SELECTITEM, static_cast<MPARAM>(i), TRUE);
@@ -532,8 +550,7 @@ void tRecsLoad() {
   }
   Pointer(SPTR_ARROW);
   WinSetFocus(HWND_DESKTOP, list);
-  bLoadRequested = 0;
-  bRecsLoading = 0;
+  LoaderGaugeShow(false);
 }
 
 void LedgerLoadStart(const PageOnShow& page, const char* statusSuffix) {
