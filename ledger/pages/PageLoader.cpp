@@ -177,18 +177,23 @@ class LineBuilder {
     posted->sort = sort_;
     posted->refused = refused_;
     posted->lines.reserve(records.size());
+    posted->keyAt.reserve(records.size());
+    posted->keys.reserve(records.size() * 20);
     for (const _REC& r : records) {
       _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, profile_);
       if (!line) {
         failed_ = true;
         break;
       }
-      posted->lines.emplace_back(sort_ == 0 ? LedgerDateKey(r.sYear, r.sMonth, r.sDay, r.lhRec)
-                                            : LedgerSortKey(&r, sort_, profile_),
-                                 line);
+      if (sort_ == 0) {
+        char key[kDateKeySize];
+        posted->Add(std::string_view(key, LedgerDateKeyInto(key, r.sYear, r.sMonth, r.sDay, r.lhRec)), line);
+      } else {
+        posted->Add(LedgerSortKey(&r, sort_, profile_), line);
+      }
     }
     if (posted->lines.empty() || !WinPostMsg(frame_, UM_LOADER_POST, 0, reinterpret_cast<MPARAM>(posted))) {
-      for (auto& l : posted->lines) LineFree(l.second);
+      for (auto* l : posted->lines) LineFree(l);
       delete posted;
     }
   }
@@ -218,9 +223,7 @@ LONG LoaderInsertBatch(LoaderBatch* batch) {
   const bool atEnd = before == 0 || top <= 0 || top + visible >= before;
   const std::size_t count = batch->lines.size();
   std::vector<ULONG> handles(count);
-  std::vector<_LEDGERLINE*> lines(count);
-  for (std::size_t i = 0; i < count; ++i) lines[i] = batch->lines[i].second;
-  LineHandles(lines.data(), count, handles.data());
+  LineHandles(batch->lines.data(), count, handles.data());
   LONG index = -1;
   bool inserted = false;
   if (batch->sort == 0 && count > 0) {
@@ -229,7 +232,7 @@ LONG LoaderInsertBatch(LoaderBatch* batch) {
     std::vector<const char*> texts(count);
     std::vector<ULONG> order(count);
     for (std::size_t i = 0; i < count; ++i) {
-      texts[i] = batch->lines[count - 1 - i].first.c_str();
+      texts[i] = batch->Key(count - 1 - i);
       order[i] = handles[count - 1 - i];
     }
     LBOXINFO info;
@@ -245,13 +248,13 @@ LONG LoaderInsertBatch(LoaderBatch* batch) {
   }
   // A sorted page, or a batch the list cannot take whole: line by line, up to a refusal.
   for (std::size_t i = 0; !inserted && i < count; ++i) {
-    auto& [key, line] = batch->lines[i];
     const MPARAM at = static_cast<MPARAM>(static_cast<USHORT>(batch->sort == 0 ? 0 : LIT_SORTASCENDING));
-    index = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(batch->list, LM_INSERTITEM, at, reinterpret_cast<MPARAM>(key.c_str()))));
+    index = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(batch->list, LM_INSERTITEM, at, reinterpret_cast<MPARAM>(batch->Key(i)))));
     if (index < 0) {
       batch->failed = static_cast<short>(index);
-      for (std::size_t j = i; j < count; ++j) LineFree(batch->lines[j].second);
+      for (std::size_t j = i; j < count; ++j) LineFree(batch->lines[j]);
       batch->lines.resize(i);
+      batch->keyAt.resize(i);
       return index;
     }
     WinSendMsg(batch->list, LM_SETITEMHANDLE, static_cast<MPARAM>(index), handles[i]);
@@ -280,7 +283,7 @@ void LoaderGaugeShow(bool show) {
 void LoaderInsertPosted(LoaderBatch* batch) {
   if (!batch) return;
   if (batch->refused && batch->refused->load() < 0) {
-    for (auto& l : batch->lines) LineFree(l.second);
+    for (auto* l : batch->lines) LineFree(l);
   } else if (LoaderInsertBatch(batch) < 0 && batch->refused) {
     batch->refused->store(batch->failed);
   }

@@ -82,15 +82,17 @@ class Balances : public Loader {
     LoaderBatch batch;
     batch.list = list;
     int i = 0;
-    for (const L& l : lines) {
+    // The batch lists the lines newest first, as the loader reads them.
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+      const L& l = *it;
       auto* line = new _LEDGERLINE{};
       std::strcpy(line->szAmount, l.amount);
       std::strcpy(line->szBalance, l.balance);
       line->bPostdated = l.postdated;
       line->bDeleted = static_cast<short>(l.deleted);
       line->bVoid = l.voided;
-      line->lhRec = ++i;
-      batch.lines.insert(batch.lines.begin(), {LedgerDateKey(year_, 1, 1, i), line});
+      line->lhRec = static_cast<std::int32_t>(lines.size()) - i++;
+      batch.Add(LedgerDateKey(year_, 1, 1, line->lhRec), line);
     }
     WinSendMsg(Frame.Handle(), UM_LOADER_INSERT, 0, reinterpret_cast<MPARAM>(&batch));
     return list;
