@@ -264,15 +264,9 @@ std::size_t DollarLength(std::string_view t, std::int16_t signMode, const Nation
   return sign + integer + groups * nat.thousands.str().size() + (n > 0 ? nat.decimal.str().size() + n : 0);
 }
 
-// GuiStrTrim(RecText(field)) without making a string: the field's bytes between its leading
-// and trailing blanks.
+// GuiStrTrim(RecText(field)) without making a string.
 template <std::size_t N>
-std::string_view FieldTrimmed(const char (&field)[N]) {
-  std::size_t first = 0, last = N;
-  while (first < last && field[first] == ' ') ++first;
-  while (last > first && field[last - 1] == ' ') --last;
-  return std::string_view(field + first, last - first);
-}
+std::string_view FieldTrimmed(const char (&field)[N]) { return RecTrimmed(field); }
 
 // A loader run makes the lines of one day one after the other: the day's date text and value
 // are made once (this thread only, while it remembers names: the national settings hold

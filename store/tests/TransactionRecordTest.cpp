@@ -236,7 +236,9 @@ TEST(TransactionRecord, TextFieldsReadAsTrimmedAndFilledTable) {
   const std::string cases[] = {"", " ", "x", "  x  ", "a b  c", "\tx\t", std::string("a\0b", 3),
                                std::string(33, 'p'), std::string(31, 'p') + ae, std::string(32, 'p') + "q",
                                " " + std::string(32, 'p'), std::string(21, '9'), std::string(25, 'm'),
-                               std::string(20, 'm') + ae + "  ", ae + std::string(31, 'p')};
+                               std::string(20, 'm') + ae + "  ", ae + std::string(31, 'p'),
+                               "a" + std::string(9, ' ') + "b", std::string(17, ' ') + "xy",
+                               std::string(8, ' ') + "x" + std::string(8, ' ')};
   const TransRecord::Field fields[] = {TransRecord::kPayee, TransRecord::kAmount, TransRecord::kBalance,
                                        TransRecord::kMemo};
   for (const std::string& c : cases)
