@@ -1,10 +1,13 @@
 #include "store/RecordIo.h"
 
+#include <array>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/gui/core/Date.h"
 #include "platform/gui/core/Scaled.h"
 #include "store/ErrorLog.h"
 #include "store/Handles.h"
@@ -167,11 +170,22 @@ struct TakenHandles {
     int lowestFree = 0;
   };
   std::map<std::string, Day> days;
+  // The searches of one day (year, month, day) start at the first step whose day was not
+  // full: the steps before it hold no free candidate while nothing is removed from them.
+  std::array<int, 3> today{};
+  int firstOpen = 0;
 };
 
-TakenHandles& Taken() {
-  static TakenHandles t;
-  return t;
+// One for each file number: a program that writes into two accounts in turn (a transfer and
+// its mirror) keeps what it found in each.
+TakenHandles& Taken(short file) {
+  static std::map<short, TakenHandles> t;
+  return t[file];
+}
+
+std::mutex& TakenMutex() {
+  static std::mutex m;
+  return m;
 }
 
 // The sequence a key stands for under a prefix: the decimal digits after it, as a candidate
@@ -219,18 +233,29 @@ short Probe(short file, std::int32_t* handle, const char* caller) {
 short NewHandle(short file, std::int32_t* handle, const char* caller) {
   // The search of HandleGenerateLong with a probe of each candidate in turn, answered from one
   // pass over the primary index: the same handle that probing would give.
-  TakenHandles& t = Taken();
+  const std::lock_guard<std::mutex> lock(TakenMutex());
+  TakenHandles& t = Taken(file);
   const bool kept = t.file == file &&
                     isamhigh::IndexOwnChanges(file, &t.epoch, &t.position, [&](bool added, const std::byte* key) {
                       for (auto& [prefix, day] : t.days)
-                        if (int seq = SequenceOf(key, prefix); seq >= 0) Mark(day, seq, added);
+                        if (int seq = SequenceOf(key, prefix); seq >= 0) {
+                          Mark(day, seq, added);
+                          if (!added) t.firstOpen = 0;
+                        }
                     });
   if (!kept) {
     t.days.clear();
     t.file = file;
+    t.firstOpen = 0;
+  }
+  const double now = GuiNow();
+  const std::array<int, 3> today{GuiYear(now), GuiMonth(now), GuiDay(now)};
+  if (today != t.today) {
+    t.today = today;
+    t.firstOpen = 0;
   }
   *handle = 0;
-  for (int step = 0;; ++step) {
+  for (int step = t.firstOpen;; ++step) {
     std::string prefix;
     std::int32_t candidate = 0;
     const short first = HandleCandidate(step, 0, &candidate, &prefix);
@@ -244,6 +269,7 @@ short NewHandle(short file, std::int32_t* handle, const char* caller) {
       if (r != 0) {
         t.days.clear();
         t.file = 0;
+        t.firstOpen = 0;
         if (r != isamhigh::kLockedElsewhere && r != isamhigh::kLockTimeout) return Probe(file, handle, caller);
         // A look-up refused by a lock says nothing about the candidate: no handle.
         errorlog(String(caller) + String(" : unable to generate unique handle for transaction."));
@@ -254,6 +280,7 @@ short NewHandle(short file, std::int32_t* handle, const char* caller) {
     }
     if (it->second.lowestFree < kHandleSequenceLimit) {
       if (HandleCandidate(step, static_cast<short>(it->second.lowestFree), handle, &prefix) != kHandleOk) break;
+      t.firstOpen = step;
       return kStoreOk;
     }
   }

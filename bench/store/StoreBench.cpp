@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
@@ -211,10 +213,66 @@ void StoreCategoryWalk(benchmark::State& state) {
 }
 
 // RecordWrite of 50,000 new records in date order, as an import writes them, all on one day:
-// the time of each thousand, so that the last thousand can be held against the first.
+// the time of each thousand. The last ten thousands are written in turns of a thousand with
+// the first ten thousands of a second new account, so that the two are held against each other
+// under the same load of the machine (its load swings the time of a thousand by half within
+// seconds); a turn of a thousand keeps what the change of account costs out of the figure.
 std::vector<std::vector<double>>& Thousands() {
   static std::vector<std::vector<double>> t;
   return t;
+}
+// Each run's last ten thousands and the first ten written alongside them, in seconds, and the
+// ratio of each turn.
+struct Paired {
+  double first = 0, last = 0;
+  std::vector<double> turns;
+};
+std::vector<Paired>& Pairs() {
+  static std::vector<Paired> p;
+  return p;
+}
+
+// The records of an import, the same for every account (made before any is timed).
+const std::vector<_REC>& ImportRecords(int count) {
+  static const std::vector<_REC> recs = [count] {
+    std::vector<_REC> v;
+    v.reserve(static_cast<std::size_t>(count));
+    std::mt19937 rng(50);
+    for (int i = 0; i < count; ++i) {
+      _REC r;
+      const int day = i * 365 / count;  // through one year, in date order
+      r.sYear = 2025;
+      r.sMonth = static_cast<short>(1 + day / 31 % 12);
+      r.sDay = static_cast<short>(1 + day % 28);
+      r.hCat = 1 + static_cast<std::int32_t>(rng() % 150);
+      RecSetText(r.szPayee, String("Payee ") + GuiStr(static_cast<int>(rng() % 500)));
+      RecSetText(r.szAmount, GuiStr(static_cast<long long>(rng() % 200000) - 100000));
+      v.push_back(r);
+    }
+    return v;
+  }();
+  return recs;
+}
+
+double ThreadSeconds() {
+  timespec cpu{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  return static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9;
+}
+
+struct ImportSet {
+  short account = 0;
+  short file = 0;
+  AInfo info{};
+};
+
+bool OpenImport(Store& s, ImportSet* out) {
+  static int made = 0;
+  _ACCOUNT a;
+  a.szAccount = String("Import ") + GuiStr(++made);
+  if (AccountWrite(&s.card, 1, &a) != 0) return false;
+  out->account = a.hAccount;
+  return RecordOpenFile(&out->file, &out->info, &s.card, 1, a.hAccount) == 0;
 }
 
 void StoreRecordWrite(benchmark::State& state) {
@@ -223,48 +281,78 @@ void StoreRecordWrite(benchmark::State& state) {
     state.SkipWithError("account not built");
     return;
   }
-  constexpr int kNew = 50000;
+  constexpr int kNew = 50000, kTurn = 1000, kTurns = 10;
   const double today = GuiDateTime(2026, 12, 26, 10, 30, 0);
   GuiSetClock([today] { return today; });
+  // QUONDAR_BENCH_MARKS set: each thousand's end on the monotonic clock (and the thread's
+  // processor time) to stderr, so that a profile taken with `perf record -k CLOCK_MONOTONIC`
+  // can be cut to the thousands wanted.
+  const bool marks = std::getenv("QUONDAR_BENCH_MARKS") != nullptr;
+  const auto markOut = [&](int done, std::chrono::steady_clock::time_point at) {
+    if (!marks) return;
+    std::fprintf(stderr, "mark %zu %d %.9f %.9f\n", Thousands().size(), done,
+                 std::chrono::duration<double>(at.time_since_epoch()).count(), ThreadSeconds());
+  };
   for (auto _ : state) {
-    _ACCOUNT a;
-    a.szAccount = String("Import ") + GuiStr(static_cast<int>(Thousands().size() + 1));
-    if (AccountWrite(&s.card, 1, &a) != 0) {
-      state.SkipWithError("account not written");
-      break;
-    }
-    short file = 0;
-    AInfo info{};
-    if (RecordOpenFile(&file, &info, &s.card, 1, a.hAccount) != 0) {
+    ImportSet big, fresh;
+    if (!OpenImport(s, &big)) {
       state.SkipWithError("set not opened");
       break;
     }
-    std::mt19937 rng(50);
     auto& thousands = Thousands().emplace_back();
+    const std::vector<_REC>& recs = ImportRecords(kNew);
+    const auto write = [&](ImportSet& set, int i) {
+      _REC r = recs[static_cast<std::size_t>(i)];
+      r.hAccount = set.account;
+      if (RecordWrite(set.file, &set.info, s.card, 1, &r, 0) == 0) return true;
+      state.SkipWithError("RecordWrite failed");
+      return false;
+    };
     const auto t0 = std::chrono::steady_clock::now();
     auto mark = t0;
-    for (int i = 0; i < kNew; ++i) {
-      _REC r;
-      r.hAccount = a.hAccount;
-      const int day = i * 365 / kNew;  // through one year, in date order
-      r.sYear = 2025;
-      r.sMonth = static_cast<short>(1 + day / 31 % 12);
-      r.sDay = static_cast<short>(1 + day % 28);
-      r.hCat = 1 + static_cast<std::int32_t>(rng() % 150);
-      RecSetText(r.szPayee, String("Payee ") + GuiStr(static_cast<int>(rng() % 500)));
-      RecSetText(r.szAmount, GuiStr(static_cast<long long>(rng() % 200000) - 100000));
-      if (RecordWrite(file, &info, s.card, 1, &r, 0) != 0) {
-        state.SkipWithError("RecordWrite failed");
-        break;
-      }
+    markOut(0, t0);
+    bool ok = true;
+    for (int i = 0; ok && i < kNew - kTurn * kTurns; ++i) {
+      ok = write(big, i);
       if (i % 1000 == 999) {
         // Seconds a thousand records take are milliseconds a record.
         thousands.push_back(Since(mark));
         mark = std::chrono::steady_clock::now();
+        markOut(i + 1, mark);
       }
     }
-    Report(state, "store RecordWrite of 50,000 on one day", Since(t0), kNew);
-    CLOSEINDEXFILE(file);
+    double written = Since(t0);
+    if (!ok || !OpenImport(s, &fresh)) {
+      if (ok) state.SkipWithError("set not opened");
+      CLOSEINDEXFILE(big.file);
+      break;
+    }
+    Paired pair;
+    for (int turn = 0; ok && turn < kTurns; ++turn) {
+      const double c0 = marks ? ThreadSeconds() : 0;
+      const auto f0 = std::chrono::steady_clock::now();
+      for (int j = 0; ok && j < kTurn; ++j) ok = write(fresh, turn * kTurn + j);
+      const double f = Since(f0);
+      const double c1 = marks ? ThreadSeconds() : 0;
+      const auto l0 = std::chrono::steady_clock::now();
+      for (int j = 0; ok && j < kTurn; ++j) ok = write(big, kNew - kTurn * kTurns + turn * kTurn + j);
+      const double l = Since(l0);
+      if (marks) {
+        const auto at = [](std::chrono::steady_clock::time_point t) {
+          return std::chrono::duration<double>(t.time_since_epoch()).count();
+        };
+        std::fprintf(stderr, "turn %zu %d %.9f %.9f %.9f %.9f %.9f %.9f\n", Thousands().size(), turn, at(f0), at(l0),
+                     at(l0) + l, c0, c1, ThreadSeconds());
+      }
+      pair.first += f, pair.last += l, written += l;
+      pair.turns.push_back(f > 0 ? l / f : 0.0);
+      thousands.push_back(l);
+    }
+    markOut(kNew, std::chrono::steady_clock::now());
+    if (ok) Pairs().push_back(pair);
+    Report(state, "store RecordWrite of 50,000 on one day", written, kNew);
+    CLOSEINDEXFILE(fresh.file);
+    CLOSEINDEXFILE(big.file);
   }
   GuiResetClock();
 }
@@ -445,7 +533,8 @@ int main(int argc, char** argv) {
     for (double r : each) std::printf(" %.2f", r);
     std::printf("\n");
   }
-  // Single thousands swing with the load of the machine; ten at each end show the trend.
+  // Single thousands swing with the load of the machine; ten at each end show the trend, and
+  // the last thousand against the first written alongside it shows it under the same load.
   std::vector<double> firsts, lasts, ratios, firstOnes, lastOnes;
   for (const auto& t : Thousands()) {
     if (t.size() < 20) continue;
@@ -463,6 +552,21 @@ int main(int argc, char** argv) {
                 Median(firsts), Median(lasts), Median(ratios));
     for (double r : ratios) std::printf(" %.2f", r);
     std::printf(")\n");
+  }
+  if (!Pairs().empty()) {
+    std::vector<double> first, last, each, turns;
+    for (const Paired& p : Pairs()) {
+      first.push_back(p.first), last.push_back(p.last), each.push_back(p.last / p.first);
+      turns.insert(turns.end(), p.turns.begin(), p.turns.end());
+    }
+    std::printf("RecordWrite, the last ten thousands against the first ten of a new account, a thousand of "
+                "each in turn: %.3f ms a record, %.3f ms, last over first %.2f, median of the %zu turns' "
+                "ratios %.2f (runs:",
+                Median(first) / 10, Median(last) / 10, Median(each), turns.size(), Median(turns));
+    for (double r : each) std::printf(" %.2f", r);
+    std::printf(")\n");
+  }
+  if (!Thousands().empty()) {
     const auto& t = Thousands().back();
     std::printf("RecordWrite per thousand, the last run (ms a record):");
     for (std::size_t i = 0; i < t.size(); ++i) std::printf("%s%.3f", i % 10 == 0 ? "\n  " : " ", t[i]);

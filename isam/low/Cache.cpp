@@ -26,6 +26,7 @@ constexpr std::uint64_t kBlock = 4096;     // data slots are read a page at a ti
 constexpr std::size_t kMaxBlocks = 4096;   // 16 MiB of slots a data file
 constexpr std::uint32_t kMaxNodeNumber = 65535;     // node numbers are 16 bits
 constexpr std::uint64_t kDataSpan = 0x80000000ull;  // data offsets stay below 2^31
+constexpr std::size_t kMaxOwnChanges = 65536;       // own changes kept for a caller behind
 
 std::atomic_ref<std::uint32_t> Word(std::uint32_t* p) { return std::atomic_ref<std::uint32_t>(*p); }
 
@@ -67,6 +68,7 @@ void Clear(FileCache* c) {
   if (c->file) c->file->lengthMayHaveChanged();
   c->epoch = ++gEpochs;
   c->own.clear();
+  c->ownBase = 0;
   c->nodes.clear();
   c->kept = 0;
   c->haveHeader = false;
@@ -153,14 +155,21 @@ bool EndLockFree(IndexHandle* h, std::uint32_t seen) {
 
 void NoteOwnChange(IndexHandle* h, bool added, const void* key) {
   FileCache* c = h->cache.get();
-  if (!c || !c->valid) return;
-  if (c->own.size() >= 1000000) {
-    Clear(c);  // nobody asks any more: start again
-    c->valid = false;
-    return;
+  if (!c || !c->valid || !c->ownAsked) return;
+  const std::size_t k = static_cast<std::size_t>(h->keyLength());
+  if (c->ownStride != k + 1) {
+    c->own.clear();
+    c->ownStride = k + 1;
   }
-  auto* k = static_cast<const std::byte*>(key);
-  c->own.emplace_back(added, std::vector<std::byte>(k, k + h->keyLength()));
+  if (c->own.size() >= kMaxOwnChanges * c->ownStride) {
+    // The older half goes; a caller that has not caught up with it reads the index again.
+    const std::size_t drop = kMaxOwnChanges / 2;
+    c->own.erase(c->own.begin(), c->own.begin() + static_cast<std::ptrdiff_t>(drop * c->ownStride));
+    c->ownBase += drop;
+  }
+  c->own.push_back(added ? std::byte{1} : std::byte{0});
+  auto* bytes = static_cast<const std::byte*>(key);
+  c->own.insert(c->own.end(), bytes, bytes + k);
 }
 
 void IndexRewritten(IndexHandle* h) {
@@ -376,13 +385,19 @@ bool isamlow::OwnIndexChanges(IndexHandle* h, std::uint64_t* epoch, std::size_t*
     c->valid = true;
     c->count = s;
   }
-  if (*epoch != c->epoch || *position > c->own.size()) {
+  c->ownAsked = true;
+  const std::size_t kept = c->ownStride ? c->own.size() / c->ownStride : 0;
+  const std::size_t end = c->ownBase + kept;
+  if (*epoch != c->epoch || *position < c->ownBase || *position > end) {
     *epoch = c->epoch;
-    *position = c->own.size();
+    *position = end;
     return false;
   }
-  for (std::size_t i = *position; i < c->own.size(); ++i) each(c->own[i].first, c->own[i].second.data());
-  *position = c->own.size();
+  for (std::size_t i = *position - c->ownBase; i < kept; ++i) {
+    const std::byte* change = c->own.data() + i * c->ownStride;
+    each(change[0] != std::byte{0}, change + 1);
+  }
+  *position = end;
   return true;
 }
 

@@ -42,9 +42,15 @@ struct FileCache {
   bool haveHeader = false;
   IndexHeader header;
   // Keys this open added (true) or removed since the index last changed otherwise; the epoch
-  // is new (unique in the process) each time it did.
+  // is new (unique in the process) each time it did. Kept only once a caller has asked for
+  // them (most indexes of a set never are), and only the latest ones: a caller further behind
+  // is told to read the index again. ownBase counts the changes dropped from the front; each
+  // change is its flag byte and the key, one after the other.
   std::uint64_t epoch = 0;
-  std::vector<std::pair<bool, std::vector<std::byte>>> own;
+  bool ownAsked = false;
+  std::size_t ownBase = 0;
+  std::size_t ownStride = 0;
+  std::vector<std::byte> own;
   // index: where the last search ended in a leaf, for the next step of a walk (valid while
   // the count and epoch are those it was made under)
   struct Cursor {
