@@ -1,5 +1,6 @@
 #include "store/TransactionRecord.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -19,6 +20,22 @@ String RecText(std::span<const char> field) { return String(field.data(), field.
 
 void RecSetTextImpl(std::span<char> field, const String& text) { GuiStrFill(field, text); }
 
+std::string_view RecTrimmed(std::span<const char> field) {
+  const char* p = field.data();
+  std::size_t first = 0, last = field.size();
+  while (first < last && p[first] == ' ') ++first;
+  // Texts are left-aligned in their fields: the blanks after them go eight at a time.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  while (last - first >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + last - 8, 8);
+    if (word != kBlanks) break;
+    last -= 8;
+  }
+  while (last > first && p[last - 1] == ' ') --last;
+  return std::string_view(p + first, last - first);
+}
+
 namespace {
 
 using Field = TransRecord::Field;
@@ -36,12 +53,9 @@ void PutTwoDigits(std::span<char, TransRecord::kSize> out, Field f, short v) {
   GuiStrFill(At(out, f), v < 10 ? String("0") + GuiStr(v) : GuiStr(v));
 }
 
-// A text field without its blanks at either end (as GuiStrTrim gives it), not copied.
+// A text field of a stored record without its blanks at either end, not copied.
 std::string_view Trimmed(std::span<const char, TransRecord::kSize> in, Field f) {
-  std::string_view v(in.data() + f.offset, static_cast<std::size_t>(f.width));
-  const std::size_t first = v.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return v.substr(first, v.find_last_not_of(' ') - first + 1);
+  return RecTrimmed(in.subspan(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
 }
 
 // The whole part of the number at the front of a field, read as GuiVal reads it (leading
@@ -66,6 +80,20 @@ T WholeNumber(std::span<const char, TransRecord::kSize> in, Field f) {
     return negative ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
   if (value < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
   return static_cast<T>(value);
+}
+
+// A stored text field into its blank-padded memory field, trimmed at both ends, without a
+// string between them. Only a text longer than the memory field (a payee of all 33 stored
+// bytes) needs a cut, and that goes the long way, which never splits a UTF-8 character.
+template <std::size_t N>
+void PutTrimmed(std::span<const char, TransRecord::kSize> in, Field f, char (&field)[N]) {
+  const std::string_view t = Trimmed(in, f);
+  if (t.size() > N) {
+    RecSetText(field, String(t));
+    return;
+  }
+  std::memcpy(field, t.data(), t.size());
+  std::memset(field + t.size(), ' ', N - t.size());
 }
 
 std::int32_t Long(std::span<const char, TransRecord::kSize> in, Field f) {
@@ -150,12 +178,12 @@ void TransRecord::decode(std::span<const char, kSize> in, _REC& rec) {
   rec.lCheq = Long(in, kSortKey);  // "000000000a" and "000000000b" read as 0
   rec.hCode = Long(in, kCode);
   // Text fields come back trimmed at both ends, blank-padded into their memory fields.
-  RecSetText(rec.szPayee, String(Trimmed(in, kPayee)));
-  RecSetText(rec.szAmount, String(Trimmed(in, kAmount)));
-  RecSetText(rec.szBalance, String(Trimmed(in, kBalance)));
+  PutTrimmed(in, kPayee, rec.szPayee);
+  PutTrimmed(in, kAmount, rec.szAmount);
+  PutTrimmed(in, kBalance, rec.szBalance);
   rec.hCat = Long(in, kCategory);
   rec.hClass = Long(in, kClass);
-  RecSetText(rec.szMemo, String(Trimmed(in, kMemo)));
+  PutTrimmed(in, kMemo, rec.szMemo);
   rec.hLinkAcct = Short(in, kLinkAccount);
   rec.lhLink = Long(in, kLinkRecord);
   rec.bSplit = Short(in, kSplit);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/gui/core/String.h"
 
@@ -68,6 +69,10 @@ template <std::size_t N>
 String RecText(const char (&field)[N]) { return RecText(std::span<const char>(field, N)); }
 template <std::size_t N>
 void RecSetText(char (&field)[N], const String& text);
+// A field's bytes without the blanks at either end (as GuiStrTrim gives them), not copied.
+std::string_view RecTrimmed(std::span<const char> field);
+template <std::size_t N>
+std::string_view RecTrimmed(const char (&field)[N]) { return RecTrimmed(std::span<const char>(field, N)); }
 
 // ---- The record set's keys ----
 // Primary: the handle (0, 11), unique. Alternates (duplicates allowed), in index order AI1..AI6:

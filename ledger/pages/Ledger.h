@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gui/core/String.h"
@@ -84,6 +85,9 @@ void LedgerVisibleLines(HWND list, short* top, short* bottom, short* count);
 void LedgerGoToMonth(short month);
 // The date key of a record, and its key for a page order other than date.
 std::string LedgerDateKey(short year, short month, short day, std::int32_t handle);
+// The date key written into out (at least kDateKeySize bytes, no terminator); its length.
+inline constexpr std::size_t kDateKeySize = 32;
+std::size_t LedgerDateKeyInto(char* out, short year, short month, short day, std::int32_t handle);
 std::string LedgerSortKey(const _REC* rec, short sort, ProfileCache* profile);
 
 // The page on show: its id, page window and record; false when there is none or it is not
@@ -135,7 +139,18 @@ void LedgerLoadStart(const PageOnShow& page, const char* statusSuffix);
 struct LoaderBatch {
   HWND list = 0;
   short sort = 0;
-  std::vector<std::pair<std::string, _LEDGERLINE*>> lines;  // key, line; in listing order
+  std::vector<_LEDGERLINE*> lines;  // in listing order
+  // The lines' keys one after the other, each ended by a zero byte, and where each begins:
+  // one text for the batch, not one a line.
+  std::string keys;
+  std::vector<std::uint32_t> keyAt;
+  void Add(std::string_view key, _LEDGERLINE* line) {
+    keyAt.push_back(static_cast<std::uint32_t>(keys.size()));
+    keys.append(key);
+    keys.push_back('\0');
+    lines.push_back(line);
+  }
+  const char* Key(std::size_t i) const { return keys.data() + keyAt[i]; }
   short failed = 0;  // the list box's refusal (< 0) when an insertion failed
   // A posted batch: the loader's record of a refusal, shared with the batches after it
   // (which then go in no more).
@@ -146,6 +161,18 @@ LONG LoaderInsertBatch(LoaderBatch* batch);
 void LoaderGaugeShow(bool show);
 // A batch the loader posted: inserted unless one before it was refused, then freed.
 void LoaderInsertPosted(LoaderBatch* batch);
+// What the window thread does with a page the loader has filled, in one trip: the running
+// balances in date order, the list shown, the count in the status line, the line of before
+// (reselect, a record handle) or the last line selected when there are two records or more
+// (records), the arrow pointer, the focus on the list and the status field back.
+struct LoaderEnd {
+  PageOnShow page;
+  short sort = 0;
+  std::int32_t records = 0;
+  std::int32_t reselect = 0;
+  short year = 0;
+};
+void LoaderEndShow(const LoaderEnd& end);
 
 // ---- Running balances of the page on show ----
 void LedgerBalancesRefresh();

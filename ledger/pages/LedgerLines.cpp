@@ -264,15 +264,9 @@ std::size_t DollarLength(std::string_view t, std::int16_t signMode, const Nation
   return sign + integer + groups * nat.thousands.str().size() + (n > 0 ? nat.decimal.str().size() + n : 0);
 }
 
-// GuiStrTrim(RecText(field)) without making a string: the field's bytes between its leading
-// and trailing blanks.
+// GuiStrTrim(RecText(field)) without making a string.
 template <std::size_t N>
-std::string_view FieldTrimmed(const char (&field)[N]) {
-  std::size_t first = 0, last = N;
-  while (first < last && field[first] == ' ') ++first;
-  while (last > first && field[last - 1] == ' ') --last;
-  return std::string_view(field + first, last - first);
-}
+std::string_view FieldTrimmed(const char (&field)[N]) { return RecTrimmed(field); }
 
 // A loader run makes the lines of one day one after the other: the day's date text and value
 // are made once (this thread only, while it remembers names: the national settings hold
@@ -382,17 +376,21 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
   return line;
 }
 
-std::string LedgerDateKey(short year, short month, short day, std::int32_t handle) {
+std::size_t LedgerDateKeyInto(char* key, short year, short month, short day, std::int32_t handle) {
   // "%d%02d%02d_%d", made without a format parse: the loader makes one key a line.
-  char key[40];
   char* p = std::to_chars(key, key + 8, year).ptr;
   for (const short two : {month, day}) {
     if (two >= 0 && two < 10) *p++ = '0';
-    p = std::to_chars(p, key + 24, two).ptr;
+    p = std::to_chars(p, key + 20, two).ptr;
   }
   *p++ = '_';
-  p = std::to_chars(p, key + sizeof key, handle).ptr;
-  return std::string(key, p);
+  p = std::to_chars(p, key + kDateKeySize, handle).ptr;
+  return static_cast<std::size_t>(p - key);
+}
+
+std::string LedgerDateKey(short year, short month, short day, std::int32_t handle) {
+  char key[kDateKeySize];
+  return std::string(key, LedgerDateKeyInto(key, year, month, day, handle));
 }
 
 std::string LedgerSortKey(const _REC* rec, short sort, ProfileCache* profile) {

@@ -4,15 +4,18 @@
 // postdated items, hands over to a parked worker at month boundaries, and at its end
 // recomputes the balances and reselects the line that was current before a reload.
 //
-// Lines are built on the loader's thread and handed to the window thread a batch at a time
-// (at most one month, and never more than kBatch lines): one trip per batch instead of
-// several per line.
+// Lines are built on a thread beside the loader's while it reads on, and handed to the window
+// thread a batch at a time (at most one month, and never more than kBatch lines): one trip
+// per batch instead of several per line.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "balances/Balances.h"
 #include "ledger/pages/Ledger.h"
@@ -110,6 +113,103 @@ struct Run {
   }
 };
 
+// Builds the lines of the records the loader gives it, a batch at a time, on a thread of its
+// own, and posts each batch's lines to the window thread in the order the batches came. It
+// alone reads names from the card profile while it runs; the loader waits for it (Wait)
+// wherever the list must hold every line given so far.
+class LineBuilder {
+ public:
+  LineBuilder(HWND frame, HWND list, short sort, ProfileCache* profile, std::shared_ptr<std::atomic<short>> refused)
+      : frame_(frame), list_(list), sort_(sort), profile_(profile), refused_(std::move(refused)),
+        thread_([this] { Run(); }) {}
+  ~LineBuilder() {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+    }
+    more_.notify_one();
+    thread_.join();
+  }
+  void Give(std::vector<_REC>& records) {
+    if (records.empty()) return;
+    {
+      std::lock_guard lock(m_);
+      jobs_.emplace_back();
+      jobs_.back().swap(records);
+    }
+    more_.notify_one();
+    records.reserve(kBatch);
+  }
+  // Every batch given is built and posted.
+  void Wait() {
+    std::unique_lock lock(m_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  }
+  // A line could not be made (no memory): the lines after it are not listed.
+  bool Failed() const { return failed_.load(); }
+
+ private:
+  void Run() {
+    LedgerNamesRemember(true);
+    for (;;) {
+      std::vector<_REC> job;
+      {
+        std::unique_lock lock(m_);
+        more_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) break;
+        job.swap(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+      }
+      Build(job);
+      {
+        std::lock_guard lock(m_);
+        busy_ = false;
+        if (jobs_.empty()) idle_.notify_all();
+      }
+    }
+    LedgerNamesRemember(false);
+  }
+  void Build(const std::vector<_REC>& records) {
+    if (failed_.load()) return;
+    auto* posted = new LoaderBatch;
+    posted->list = list_;
+    posted->sort = sort_;
+    posted->refused = refused_;
+    posted->lines.reserve(records.size());
+    posted->keyAt.reserve(records.size());
+    posted->keys.reserve(records.size() * 20);
+    for (const _REC& r : records) {
+      _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, profile_);
+      if (!line) {
+        failed_ = true;
+        break;
+      }
+      if (sort_ == 0) {
+        char key[kDateKeySize];
+        posted->Add(std::string_view(key, LedgerDateKeyInto(key, r.sYear, r.sMonth, r.sDay, r.lhRec)), line);
+      } else {
+        posted->Add(LedgerSortKey(&r, sort_, profile_), line);
+      }
+    }
+    if (posted->lines.empty() || !WinPostMsg(frame_, UM_LOADER_POST, 0, reinterpret_cast<MPARAM>(posted))) {
+      for (auto* l : posted->lines) LineFree(l);
+      delete posted;
+    }
+  }
+
+  const HWND frame_, list_;
+  const short sort_;
+  ProfileCache* const profile_;
+  const std::shared_ptr<std::atomic<short>> refused_;
+  std::mutex m_;
+  std::condition_variable more_, idle_;
+  std::deque<std::vector<_REC>> jobs_;
+  bool busy_ = false, stop_ = false;
+  std::atomic<bool> failed_{false};
+  std::thread thread_;  // last: it starts once the rest is in place
+};
+
 }  // namespace
 
 LONG LoaderInsertBatch(LoaderBatch* batch) {
@@ -123,9 +223,7 @@ LONG LoaderInsertBatch(LoaderBatch* batch) {
   const bool atEnd = before == 0 || top <= 0 || top + visible >= before;
   const std::size_t count = batch->lines.size();
   std::vector<ULONG> handles(count);
-  std::vector<_LEDGERLINE*> lines(count);
-  for (std::size_t i = 0; i < count; ++i) lines[i] = batch->lines[i].second;
-  LineHandles(lines.data(), count, handles.data());
+  LineHandles(batch->lines.data(), count, handles.data());
   LONG index = -1;
   bool inserted = false;
   if (batch->sort == 0 && count > 0) {
@@ -134,7 +232,7 @@ LONG LoaderInsertBatch(LoaderBatch* batch) {
     std::vector<const char*> texts(count);
     std::vector<ULONG> order(count);
     for (std::size_t i = 0; i < count; ++i) {
-      texts[i] = batch->lines[count - 1 - i].first.c_str();
+      texts[i] = batch->Key(count - 1 - i);
       order[i] = handles[count - 1 - i];
     }
     LBOXINFO info;
@@ -150,13 +248,13 @@ LONG LoaderInsertBatch(LoaderBatch* batch) {
   }
   // A sorted page, or a batch the list cannot take whole: line by line, up to a refusal.
   for (std::size_t i = 0; !inserted && i < count; ++i) {
-    auto& [key, line] = batch->lines[i];
     const MPARAM at = static_cast<MPARAM>(static_cast<USHORT>(batch->sort == 0 ? 0 : LIT_SORTASCENDING));
-    index = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(batch->list, LM_INSERTITEM, at, reinterpret_cast<MPARAM>(key.c_str()))));
+    index = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(batch->list, LM_INSERTITEM, at, reinterpret_cast<MPARAM>(batch->Key(i)))));
     if (index < 0) {
       batch->failed = static_cast<short>(index);
-      for (std::size_t j = i; j < count; ++j) LineFree(batch->lines[j].second);
+      for (std::size_t j = i; j < count; ++j) LineFree(batch->lines[j]);
       batch->lines.resize(i);
+      batch->keyAt.resize(i);
       return index;
     }
     WinSendMsg(batch->list, LM_SETITEMHANDLE, static_cast<MPARAM>(index), handles[i]);
@@ -185,7 +283,7 @@ void LoaderGaugeShow(bool show) {
 void LoaderInsertPosted(LoaderBatch* batch) {
   if (!batch) return;
   if (batch->refused && batch->refused->load() < 0) {
-    for (auto& l : batch->lines) LineFree(l.second);
+    for (auto* l : batch->lines) LineFree(l);
   } else if (LoaderInsertBatch(batch) < 0 && batch->refused) {
     batch->refused->store(batch->failed);
   }
@@ -266,42 +364,28 @@ void tRecsLoad() {
   std::int32_t K = 0, M = 0;
   short B = 0;
   bool F = false;
-  LoaderBatch batch;
-  batch.list = list;
-  batch.sort = sort;
-  batch.lines.reserve(kBatch);
-  // Batches are posted: the window thread puts one in while the loader reads the next. A
-  // batch sent waits for every one posted before it (the window thread takes them in
-  // order), so a send is where the list holds all lines so far: before a hand-over and at
-  // the end.
+  // The records of the batch being gathered; the builder makes their lines and posts them.
+  // The window thread puts one batch in while the loader reads the next. A send waits for
+  // every batch posted before it (the window thread takes them in order), so after the
+  // builder's Wait a send is where the list holds all lines so far: before a hand-over and
+  // at the end.
+  std::vector<_REC> batch;
+  batch.reserve(kBatch);
   const auto refused = std::make_shared<std::atomic<short>>(0);
+  short refusal = 0;
+  LineBuilder builder(frame, list, sort, &run.profile, refused);
   auto flush = [&](bool wait = false) -> bool {
-    if (!batch.lines.empty()) {
-      if (wait) {
-        WinSendMsg(frame, UM_LOADER_INSERT, 0, reinterpret_cast<MPARAM>(&batch));
-        batch.lines.clear();
-        if (batch.failed < 0) refused->store(batch.failed);
-      } else {
-        auto* posted = new LoaderBatch;
-        posted->list = list;
-        posted->sort = sort;
-        posted->refused = refused;
-        posted->lines.swap(batch.lines);
-        batch.lines.reserve(kBatch);
-        if (!WinPostMsg(frame, UM_LOADER_POST, 0, reinterpret_cast<MPARAM>(posted))) {
-          for (auto& l : posted->lines) LineFree(l.second);
-          delete posted;
-        }
-      }
-    } else if (wait) {
+    builder.Give(batch);
+    if (wait) {
+      builder.Wait();
       WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0);  // only to wait for the batches posted
     }
-    batch.failed = refused->load();
-    return batch.failed >= 0;
+    refusal = refused->load();
+    return refusal >= 0;
   };
   auto discard = [&] {
-    for (auto& l : batch.lines) LineFree(l.second);
-    batch.lines.clear();
+    builder.Wait();
+    batch.clear();
   };
 
   _REC r;
@@ -387,14 +471,11 @@ void tRecsLoad() {
     }
     if (r.lhRec > 0) ++K;
     if (r.lhRec > 0 && r.lhParent == 0) {
-      _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, &run.profile);
-      if (!line) break;
+      if (builder.Failed()) break;
       if (r.hPost > 0 && !r.bDeleted && GuiDateTime(r.sYear, r.sMonth, r.sDay) <= today) DueListPut(run.ini, r);
-      batch.lines.emplace_back(sort == 0 ? LedgerDateKey(r.sYear, r.sMonth, r.sDay, r.lhRec)
-                                         : LedgerSortKey(&r, sort, &run.profile),
-                               line);
+      batch.push_back(r);
       ++M;
-      if (batch.lines.size() >= kBatch && !flush()) {
+      if (batch.size() >= kBatch && !flush()) {
         failed = true;
         break;
       }
@@ -410,7 +491,7 @@ void tRecsLoad() {
   }
   if (!failed && !flush(true)) failed = true;
   if (failed) {
-    errorlog(String("tRecsLoad : LM_INSERTITEM = ") + GuiStr(batch.failed));
+    errorlog(String("tRecsLoad : LM_INSERTITEM = ") + GuiStr(refusal));
     WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(471).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
     WinShowWindow(list, TRUE);
     Pointer(SPTR_ARROW);
@@ -420,7 +501,7 @@ void tRecsLoad() {
     return;
   }
 
-  WinSendMsg(gauge, GAM_SETPOS, 100, 0);
+  WinPostMsg(gauge, GAM_SETPOS, 100, 0);
   if (year == GuiYear(GuiNow())) {
     PageStatusSet(p.id, StrFromTable(469) + "...");
     _REC d;
@@ -430,20 +511,38 @@ void tRecsLoad() {
     while (RecordsListBck(run.file, &run.info, hFolder, &d, &s) == 0 && d.sMonth >= 12 && d.sYear == year - 1)
       if (d.hPost >= 1) DueListPut(run.ini, d);
   }
-  const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-  WinEnableWindowUpdate(list, FALSE);
-  // In date order the balances are the lines' own: one trip instead of one a line read.
-  if (sort == 0) WinSendMsg(frame, UM_LOADER_BALANCES, 0, reinterpret_cast<MPARAM>(&p));
-  else LedgerBalancesRecalcPage(p);
-  WinShowWindow(list, TRUE);
+  if (sort != 0) {
+    WinEnableWindowUpdate(list, FALSE);
+    LedgerBalancesRecalcPage(p);
+  }
   if (run.hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   run.hook = false;
-  PageStatusSet(p.id, GuiStr(n) + " " + StrFromTable(483));
-  if (K >= 2) {
+  // The rest is the window thread's, in one trip instead of a trip a call.
+  LoaderEnd end;
+  end.page = p;
+  end.sort = sort;
+  end.records = K;
+  end.reselect = reselect;
+  end.year = year;
+  WinSendMsg(frame, UM_LOADER_END, 0, reinterpret_cast<MPARAM>(&end));
+  run.gauge = false;
+  bLoadRequested = 0;
+  bRecsLoading = 0;
+}
+
+void LoaderEndShow(const LoaderEnd& end) {
+  const HWND list = ListOf(end.page.page);
+  const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+  WinEnableWindowUpdate(list, FALSE);
+  // In date order the balances are the lines' own.
+  if (end.sort == 0) LedgerBalancesRefreshPage(end.page);
+  WinShowWindow(list, TRUE);
+  PageStatusSet(end.page.id, GuiStr(n) + " " + StrFromTable(483));
+  if (end.records >= 2) {
     HWND found = 0;
     short s = 0;
-    short i = reselect != 0 ? LedgerItemFromRecord(&found, reselect, year, &s) : -1;
-    if (reselect != 0) {
+    if (end.reselect != 0) {
+      const short i = LedgerItemFromRecord(&found, end.reselect, end.year, &s);
       if (i >= 0) {
         WinSendMsg(found, LM_SETTOPINDEX, static_cast<MPARAM>(i), 0);
         WinSendMsg(found, LM_SELECTITEM, static_cast<MPARAM>(i), TRUE);
@@ -454,8 +553,7 @@ void tRecsLoad() {
   }
   Pointer(SPTR_ARROW);
   WinSetFocus(HWND_DESKTOP, list);
-  bLoadRequested = 0;
-  bRecsLoading = 0;
+  LoaderGaugeShow(false);
 }
 
 void LedgerLoadStart(const PageOnShow& page, const char* statusSuffix) {

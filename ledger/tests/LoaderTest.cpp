@@ -82,15 +82,17 @@ class Balances : public Loader {
     LoaderBatch batch;
     batch.list = list;
     int i = 0;
-    for (const L& l : lines) {
+    // The batch lists the lines newest first, as the loader reads them.
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+      const L& l = *it;
       auto* line = new _LEDGERLINE{};
       std::strcpy(line->szAmount, l.amount);
       std::strcpy(line->szBalance, l.balance);
       line->bPostdated = l.postdated;
       line->bDeleted = static_cast<short>(l.deleted);
       line->bVoid = l.voided;
-      line->lhRec = ++i;
-      batch.lines.insert(batch.lines.begin(), {LedgerDateKey(year_, 1, 1, i), line});
+      line->lhRec = static_cast<std::int32_t>(lines.size()) - i++;
+      batch.Add(LedgerDateKey(year_, 1, 1, line->lhRec), line);
     }
     WinSendMsg(Frame.Handle(), UM_LOADER_INSERT, 0, reinterpret_cast<MPARAM>(&batch));
     return list;
@@ -181,6 +183,38 @@ TEST_F(Loader, HandOverToAParkedWorkerListsEveryRecordOnce) {
   std::set<std::int32_t> handles;
   for (auto* l : lines) handles.insert(l->lhRec);
   EXPECT_EQ(static_cast<int>(handles.size()), n) << "no line twice";
+}
+
+// A reload asked while the loader runs (here by the worker it handed over to, with batches
+// already in the list and others on their way) lists the page again from the start: every
+// record once, none lost, in date order.
+TEST_F(Loader, AReloadDuringALoadListsThePageAgainEveryRecordOnce) {
+  MakeCard();
+  MakeAccount();
+  std::vector<std::int32_t> written;
+  for (short m = 1; m <= 12; ++m)
+    for (int k = 0; k < 60; ++k) written.push_back(Write(year_, m, static_cast<short>(1 + k % 28), "100"));
+  Sum();
+  ASSERT_TRUE(OpenBook());
+  std::atomic<bool> reloaded{false};
+  ThreadIt = GuiCreateThread([&] {
+    Thread::Sleep();
+    LedgerReload(0);
+    reloaded = true;
+  }, 0, &Frame);
+  ThreadWaiting = ThreadIt;
+  ShowAndLoad();
+  ASSERT_TRUE(reloaded);
+  ASSERT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull() && ThreadRecsLoad.IsNull() && !bLoadRequested; }, 20000));
+  const HWND list = ListOnShow();
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), written.size());
+  std::set<std::int32_t> handles;
+  for (auto* l : lines) handles.insert(l->lhRec);
+  EXPECT_EQ(handles, std::set<std::int32_t>(written.begin(), written.end())) << "every record once";
+  for (LONG i = 1; i < static_cast<LONG>(lines.size()); ++i)
+    ASSERT_LE(WinQueryLboxItemString(list, i - 1).substr(0, 8), WinQueryLboxItemString(list, i).substr(0, 8))
+        << "date order at line " << i;
 }
 
 // A page of more lines than one batch takes (a month of 700): the batches go in in order,

@@ -650,11 +650,14 @@ TEST_F(Page, AnEntryForAnEarlierYearEmptiesTheLaterPagesAndReloadsTheOneOnShow) 
   const HWND list = ListOnShow();
   const auto before = Lines(list);
   ASSERT_EQ(before.size(), 1u);
+  // A mark on the line shown: a line made again has its record's memo (a new line may well
+  // get the freed one's memory, so its address tells nothing).
+  std::strcpy(before[0]->szMemo, "shown before");
   WriteFromAnotherProgram(static_cast<short>(y - 1), 7, 2, "25", "Also last year");
   Tick();
   const auto after = Lines(list);
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_NE(after[0], before[0]) << "the page on show was emptied and loaded again";
+  EXPECT_STRNE(after[0]->szMemo, "shown before") << "the page on show was emptied and loaded again";
   EXPECT_EQ(GuiVal(after[0]->szBalance), GuiVal("175")) << "its balance counts the earlier change";
   EXPECT_EQ(JournalKeys(), "");
 }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 
 #include "platform/pm/Controls.h"
 
@@ -193,12 +194,15 @@ struct Items {
 // A drag with button 2 held (the system's drag button) sends the owner procedure WM_BEGINDRAG
 // once the pointer has moved the drag distance, mp1 the pointer where the button went down;
 // the release that ends it is no click. Button 1 sweeps the selection as before.
-class ListWidget : public Routed<QListView> {
+template <class View>
+class ListWidgetOf : public Routed<View> {
  public:
-  using Routed<QListView>::Routed;
+  using Routed<View>::Routed;
  protected:
   bool viewportEvent(QEvent* e) override {
-    auto base = [this](QEvent* ev) { return QListView::viewportEvent(ev); };
+    auto base = [this](QEvent* ev) { return View::viewportEvent(ev); };
+    const HWND self = this->hwnd;
+    QWidget* vp = this->viewport();
     switch (e->type()) {
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
@@ -207,22 +211,21 @@ class ListWidget : public Routed<QListView> {
           dragging = false;
           pressAt = m->position();
         }
-        return Route(hwnd, viewport(), e, base, kRouteInput);
+        return Route(self, vp, e, base, kRouteInput);
       }
       case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
         if (dragArmed && !dragging && (m->buttons() & Qt::RightButton) &&
             (m->position() - pressAt).manhattanLength() >= QApplication::startDragDistance()) {
           dragging = true;
-          const HWND self = hwnd;
-          const int h = viewport()->height();
+          const int h = vp->height();
           const MPARAM pt = MPFROM2SHORT(static_cast<USHORT>(static_cast<SHORT>(pressAt.x())),
                                          static_cast<USHORT>(static_cast<SHORT>(h - 1 - static_cast<int>(pressAt.y()))));
           if (Find(self)) Dispatch(self, WM_BEGINDRAG, pt, 0);
           return true;
         }
         if (dragging) return true;
-        return Route(hwnd, viewport(), e, base, kRouteInput);
+        return Route(self, vp, e, base, kRouteInput);
       }
       case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(e);
@@ -234,19 +237,169 @@ class ListWidget : public Routed<QListView> {
             return true;
           }
         }
-        return Route(hwnd, viewport(), e, base, kRouteInput);
+        return Route(self, vp, e, base, kRouteInput);
       }
       case QEvent::MouseButtonDblClick:
       case QEvent::ContextMenu:
         if (dragging) return true;
-        return Route(hwnd, viewport(), e, base, kRouteInput);
+        return Route(self, vp, e, base, kRouteInput);
       default:
-        return QListView::viewportEvent(e);
+        return View::viewportEvent(e);
     }
   }
  private:
   bool dragArmed = false, dragging = false;
   QPointF pressAt;
+};
+using ListWidget = ListWidgetOf<QListView>;
+
+// The view of an owner-drawn list box: every item has the one size its owner measured, so
+// where an item lies follows from its index, and a page of ten thousand lines is placed,
+// scrolled and drawn without visiting the items off the screen (a list view lays out each
+// item again after every insertion). It scrolls by whole items, as a list box does.
+class UniformList : public ListWidgetOf<QAbstractItemView> {
+ public:
+  using ListWidgetOf<QAbstractItemView>::ListWidgetOf;
+  std::function<QSize()> itemSize;  // the items' one size; width 0: the viewport's
+
+  void setModel(QAbstractItemModel* m) override {
+    QAbstractItemView::setModel(m);
+    if (!m) return;
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      connect(m, signal, this, [this] { scheduleDelayedItemsLayout(); });
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { scheduleDelayedItemsLayout(); });
+    connect(m, &QAbstractItemModel::layoutChanged, this, [this] { scheduleDelayedItemsLayout(); });
+  }
+  QRect visualRect(const QModelIndex& i) const override {
+    if (!i.isValid() || i.row() >= Rows()) return {};
+    const int h = Height();
+    return QRect(-horizontalOffset(), (i.row() - Top()) * h, Width(), h);
+  }
+  void scrollTo(const QModelIndex& i, ScrollHint hint) override {
+    if (!i.isValid()) return;
+    Settle();
+    const int row = i.row(), full = FullRows(), top = Top();
+    int to = top;
+    switch (hint) {
+      case PositionAtTop: to = row; break;
+      case PositionAtBottom: to = row - full + 1; break;
+      case PositionAtCenter: to = row - full / 2; break;
+      case EnsureVisible:
+        if (row < top) to = row;
+        else if (row >= top + full) to = row - full + 1;
+        break;
+    }
+    verticalScrollBar()->setValue(to);
+  }
+  QModelIndex indexAt(const QPoint& p) const override {
+    const_cast<UniformList*>(this)->Settle();
+    if (!model() || p.y() < 0 || p.x() < 0 || p.x() + horizontalOffset() >= Width()) return {};
+    const long long row = static_cast<long long>(Top()) + p.y() / Height();
+    return row < Rows() ? model()->index(static_cast<int>(row), 0, rootIndex()) : QModelIndex();
+  }
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers) override {
+    Settle();
+    const int n = Rows();
+    if (n == 0) return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return model()->index(0, 0, rootIndex());
+    const int page = std::max(1, FullRows() - 1);
+    int row = current.row();
+    switch (action) {
+      case MoveUp: case MovePrevious: --row; break;
+      case MoveDown: case MoveNext: ++row; break;
+      case MovePageUp: row -= page; break;
+      case MovePageDown: row += page; break;
+      case MoveHome: row = 0; break;
+      case MoveEnd: row = n - 1; break;
+      default: break;
+    }
+    return model()->index(std::clamp(row, 0, n - 1), 0, rootIndex());
+  }
+  int horizontalOffset() const override { return horizontalScrollBar()->value(); }
+  int verticalOffset() const override { return Top() * Height(); }
+  bool isIndexHidden(const QModelIndex&) const override { return false; }
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override {
+    if (!selectionModel()) return;
+    const int n = Rows();
+    const QRect r = rect.normalized();
+    const int h = Height(), top = Top();
+    // Rows of the rectangle, which may reach beyond the viewport (a sweep from an item
+    // scrolled away).
+    auto rowAt = [&](int y) { return top + (y >= 0 ? y / h : -((-y + h - 1) / h)); };
+    const int first = std::max(0, rowAt(r.top())), last = std::min(n - 1, rowAt(r.bottom()));
+    QItemSelection sel;
+    if (first <= last && r.right() >= -horizontalOffset() && r.left() < Width() - horizontalOffset())
+      sel.select(model()->index(first, 0, rootIndex()), model()->index(last, 0, rootIndex()));
+    selectionModel()->select(sel, command);
+  }
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override {
+    QRegion region;
+    const int top = Top(), end = top + FullRows() + 1;
+    for (const QItemSelectionRange& r : selection) {
+      if (!r.isValid() || r.parent() != rootIndex()) continue;
+      const int a = std::max(r.top(), top), b = std::min(r.bottom(), end);
+      if (a > b) continue;
+      const int h = Height();
+      region += QRect(-horizontalOffset(), (a - top) * h, Width(), (b - a + 1) * h);
+    }
+    return region;
+  }
+  void updateGeometries() override {
+    const int h = Height(), n = Rows();
+    const int full = std::max(1, viewport()->height() / h);
+    QScrollBar* v = verticalScrollBar();
+    v->setSingleStep(1);
+    v->setPageStep(full);
+    v->setRange(0, std::max(0, n - full));
+    QScrollBar* x = horizontalScrollBar();
+    const int vw = viewport()->width();
+    x->setSingleStep(std::max(1, h));
+    x->setPageStep(std::max(1, vw));
+    x->setRange(0, std::max(0, Width() - vw));
+    QAbstractItemView::updateGeometries();
+  }
+  void scrollContentsBy(int, int) override { viewport()->update(); }
+  void resizeEvent(QResizeEvent* e) override {
+    QAbstractItemView::resizeEvent(e);
+    updateGeometries();
+  }
+  void paintEvent(QPaintEvent* e) override {
+    if (!model()) return;
+    QPainter painter(viewport());
+    const int n = Rows(), h = Height(), top = Top();
+    const QRect area = e->rect();
+    const int first = top + std::max(0, area.top()) / h;
+    const int last = std::min(n - 1, top + std::max(0, area.bottom()) / h);
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const bool focus = hasFocus() || viewport()->hasFocus();
+    const QModelIndex current = currentIndex();
+    for (int row = first; row <= last; ++row) {
+      const QModelIndex i = model()->index(row, 0, rootIndex());
+      QStyleOptionViewItem o(base);
+      o.rect = visualRect(i);
+      o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+      if (selectionModel() && selectionModel()->isSelected(i)) o.state |= QStyle::State_Selected;
+      if (focus && i == current) o.state |= QStyle::State_HasFocus;
+      if (!(model()->flags(i) & Qt::ItemIsEnabled)) o.state &= ~QStyle::State_Enabled;
+      itemDelegateForIndex(i)->paint(&painter, o, i);
+    }
+  }
+
+ private:
+  // The layout that insertions asked for, done now (it costs the same for any count).
+  void Settle() { executeDelayedItemsLayout(); }
+  int Rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+  int Height() const { return std::max(1, itemSize ? itemSize().height() : 1); }
+  int Width() const {
+    const int w = itemSize ? itemSize().width() : 0;
+    return w > 0 ? w : viewport()->width();
+  }
+  int Top() const { return verticalScrollBar()->value(); }
+  int FullRows() const { return std::max(1, viewport()->height() / Height()); }
 };
 
 // The items of a list box: the caller's bytes and a handle each, nothing more. A long
@@ -325,7 +478,7 @@ class OwnerDraw : public QStyledItemDelegate {
 };
 
 struct ListCtl : Control, Items {
-  QListView* list = nullptr;
+  QAbstractItemView* list = nullptr;  // a UniformList when the owner draws
   ItemModel* model = nullptr;
   HWND hwnd = 0;
   bool ownerDraw = false;
@@ -665,19 +818,29 @@ LONG SearchItems(const std::vector<std::string>& texts, USHORT flags, LONG start
 
 Made MakeListBox(Wnd& w, QWidget* pw) {
   auto ctl = std::make_unique<ListCtl>();
-  auto* l = new ListWidget(pw);
-  l->hwnd = w.hwnd;
+  ctl->hwnd = w.hwnd;
+  ctl->ownerDraw = (w.style & LS_OWNERDRAW) != 0;
+  QAbstractItemView* l = nullptr;
+  if (ctl->ownerDraw) {
+    // Measured once for the control, as the system does: every item has that size.
+    auto* u = new UniformList(pw);
+    u->hwnd = w.hwnd;
+    ListCtl* c = ctl.get();
+    u->itemSize = [c] { return QSize(c->itemWidth, c->ItemHeight()); };
+    l = u;
+  } else {
+    auto* v = new ListWidget(pw);
+    v->hwnd = w.hwnd;
+    l = v;
+  }
   ctl->list = l;
   ctl->model = new ItemModel;
   ctl->model->setParent(l);
   l->setModel(ctl->model);
-  ctl->hwnd = w.hwnd;
-  ctl->ownerDraw = (w.style & LS_OWNERDRAW) != 0;
   ctl->model->ownerDraw = ctl->ownerDraw;
   auto* delegate = new OwnerDraw(ctl.get());
   delegate->setParent(l);
   l->setItemDelegate(delegate);
-  l->setUniformItemSizes(ctl->ownerDraw);
   l->setSelectionMode((w.style & LS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection
                       : (w.style & LS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                                    : QAbstractItemView::SingleSelection);

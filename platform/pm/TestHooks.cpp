@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -206,7 +206,7 @@ bool ClickItem(HWND dialog, USHORT id, int index, bool doubleClick) {
   return OnGui([&] {
     HWND c = WinWindowFromID(dialog, id);
     Wnd* w = Find(c);
-    auto* list = w ? qobject_cast<QListView*>(w->widget.data()) : nullptr;
+    auto* list = w ? qobject_cast<QAbstractItemView*>(w->widget.data()) : nullptr;
     if (!list || !list->model() || index < 0 || index >= list->model()->rowCount()) return false;
     const QModelIndex item = list->model()->index(index, 0);
     list->scrollTo(item);

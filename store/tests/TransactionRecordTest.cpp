@@ -228,6 +228,43 @@ TEST(TransactionRecord, TextFieldsTrimmedAndWhole) {
   EXPECT_EQ(Encode(r, kAccountBank).substr(141, 25), memo25);
 }
 
+// Every stored text field comes back as its trimmed text filled into the memory field: cut
+// on the byte count when longer (only the payee, 33 stored bytes for 32), never inside a
+// UTF-8 character; tabs and zero bytes are data.
+TEST(TransactionRecord, TextFieldsReadAsTrimmedAndFilledTable) {
+  const std::string ae = "\xC3\xA4";  // a two-byte character
+  const std::string cases[] = {"", " ", "x", "  x  ", "a b  c", "\tx\t", std::string("a\0b", 3),
+                               std::string(33, 'p'), std::string(31, 'p') + ae, std::string(32, 'p') + "q",
+                               " " + std::string(32, 'p'), std::string(21, '9'), std::string(25, 'm'),
+                               std::string(20, 'm') + ae + "  ", ae + std::string(31, 'p'),
+                               "a" + std::string(9, ' ') + "b", std::string(17, ' ') + "xy",
+                               std::string(8, ' ') + "x" + std::string(8, ' ')};
+  const TransRecord::Field fields[] = {TransRecord::kPayee, TransRecord::kAmount, TransRecord::kBalance,
+                                       TransRecord::kMemo};
+  for (const std::string& c : cases)
+    for (const TransRecord::Field f : fields) {
+      const std::string stored = c.substr(0, static_cast<std::size_t>(f.width));
+      const _REC r = Decode(Layout().put(f.offset, stored).text);
+      const String trimmed = GuiStrTrim(String(stored));
+      _REC want;
+      if (f.offset == TransRecord::kPayee.offset) {
+        RecSetText(want.szPayee, trimmed);
+        EXPECT_EQ(RecText(r.szPayee), RecText(want.szPayee)) << "payee '" << stored << "'";
+      } else if (f.offset == TransRecord::kAmount.offset) {
+        RecSetText(want.szAmount, trimmed);
+        EXPECT_EQ(RecText(r.szAmount), RecText(want.szAmount)) << "amount '" << stored << "'";
+      } else if (f.offset == TransRecord::kBalance.offset) {
+        RecSetText(want.szBalance, trimmed);
+        EXPECT_EQ(RecText(r.szBalance), RecText(want.szBalance)) << "balance '" << stored << "'";
+      } else {
+        RecSetText(want.szMemo, trimmed);
+        EXPECT_EQ(RecText(r.szMemo), RecText(want.szMemo)) << "memo '" << stored << "'";
+      }
+    }
+  _REC cut = Decode(Layout().put(TransRecord::kPayee.offset, std::string(31, 'p') + ae).text);
+  EXPECT_EQ(RecText(cut.szPayee), String(std::string(31, 'p') + " ")) << "no half character";
+}
+
 TEST(TransactionRecord, NumbersAreReadAsTheirDecimalPrefix) {
   const std::string text = Layout().put(0, "00000123").put(33, "12abc").put(198, "-7").text;
   const _REC r = Decode(text);

@@ -218,3 +218,62 @@ TEST_F(GpiLists, ManyItemsGoInAtOnceWithTheirHandles) {
   EXPECT_EQ(insert(LIT_END, {"one more"}, {}), LIT_MEMERROR);
   EXPECT_EQ(WinQueryLboxCount(list_), kMost) << "nothing of the refused block is added";
 }
+
+// An owner-drawn list places its items by index (they all have the size its owner measured
+// once): the end stays shown as batches come in above, the top index, clicks, keys and a new
+// item height all agree on where an item lies, however many items the list holds.
+TEST_F(GpiLists, AnOwnerDrawnListPlacesItsItemsByIndex) {
+  auto top = [&] { return static_cast<LONG>(static_cast<USHORT>(SHORT1FROMMP(Send(LM_QUERYTOPINDEX, 0)))); };
+  auto selected = [&] { return WinQueryLboxSelectedItem(list_); };
+  auto showEnd = [&] {
+    const LONG n = WinQueryLboxCount(list_);
+    Send(LM_SETTOPINDEX, static_cast<MPARAM>(static_cast<USHORT>(n - 1)));
+    return n - top();  // the rows from the top one to the end
+  };
+  Fill(20);
+  const LONG rows = showEnd();
+  ASSERT_GT(rows, 2) << "a screenful of 14-pixel items";
+  ASSERT_LT(rows, 20);
+  // Batches in above the shown end, as a loader puts a page in: the view keeps the end.
+  std::vector<std::string> texts(500);
+  std::vector<const char*> ptrs(texts.size());
+  for (int b = 0; b < 40; ++b) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      texts[k] = "batch " + std::to_string(b) + " " + std::to_string(k);
+      ptrs[k] = texts[k].c_str();
+    }
+    LBOXINFO info;
+    info.lItemIndex = 0;
+    info.ulItemCount = static_cast<ULONG>(ptrs.size());
+    info.pulHandle = nullptr;
+    ASSERT_EQ(static_cast<LONG>(Send(LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info), reinterpret_cast<MPARAM>(ptrs.data()))), 500);
+    ASSERT_EQ(showEnd(), rows) << "after batch " << b;
+  }
+  const LONG n = WinQueryLboxCount(list_);
+  ASSERT_EQ(n, 20020);
+  EXPECT_EQ(WinQueryLboxItemString(list_, n - 1), ItemText(19));
+
+  // A click on an item far above the view scrolls to it and selects that one.
+  for (const LONG i : {LONG{0}, LONG{137}, n / 2, n - 1}) {
+    ASSERT_TRUE(pmtest::ClickItem(owner_, kList, static_cast<int>(i)));
+    EXPECT_EQ(selected(), i);
+    EXPECT_LE(top(), i);
+    EXPECT_GT(top() + rows, i) << "item " << i << " is in view";
+  }
+  // Keys: Home, End and a page up, the selected item always in view.
+  ASSERT_TRUE(pmtest::SendKey(owner_, kList, VK_HOME));
+  EXPECT_EQ(selected(), 0);
+  EXPECT_EQ(top(), 0);
+  ASSERT_TRUE(pmtest::SendKey(owner_, kList, VK_END));
+  EXPECT_EQ(selected(), n - 1);
+  EXPECT_EQ(top(), n - rows);
+  ASSERT_TRUE(pmtest::SendKey(owner_, kList, VK_PAGEUP));
+  EXPECT_EQ(selected(), n - rows);
+  EXPECT_LE(top(), selected());
+  // Items twice as high: half as many rows to the end.
+  Send(LM_SETITEMHEIGHT, 28);
+  const LONG high = showEnd();
+  EXPECT_GE(high, rows / 2 - 1);
+  EXPECT_LE(high, rows / 2 + 1);
+  EXPECT_EQ(WinQueryLboxItemString(list_, n - 1), ItemText(19));
+}
