@@ -198,6 +198,7 @@ void AttachCache(LowFile* h, bool index) {
       parked->dataFile = c->dataFile;
       parked->first = c->first;
       parked->second = c->second;
+      parked->holder = c->holder;
       parked->stamped = true;
       parked->stamp = c->stamp;
       parked->generation = c->generation;
@@ -234,7 +235,7 @@ void ParkCache(LowFile* h) {
   FileCache& kept = *p.cache;
   kept.page.reset();  // a page deleted meanwhile must not stay mapped for the next open
   kept.file = nullptr;
-  kept.first = kept.second = nullptr;
+  kept.first = kept.second = kept.holder = nullptr;
   kept.own.clear();
   kept.own.shrink_to_fit();
   kept.ownBase = 0;
