@@ -1,6 +1,9 @@
 #include "store/RecordWrite.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -84,6 +87,65 @@ void LinkPendingDone(HINI card, short hFolder, short hAccount, std::int32_t hand
   PrfWriteProfileData(card, app.c_str(), std::to_string(handle).c_str(), nullptr, 0);
 }
 
+// A transfer rewritten in two accounts has its mirror rewritten first. Until the record itself
+// is, a note in the card profile (".linkrewrite", under the record's handle) holds the record
+// as it stood, the record as it is to be and the mirror as it stood: a program stopped in
+// between leaves the mirror new and the record old, and the next opener of the record's account
+// finishes the record, only while both still stand as the stop left them, so that a later
+// save of either side is never undone.
+constexpr const char* kLinkRewriteSuffix = ".linkrewrite";
+
+std::string Hex(const recio::Buffer& b) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(b.size() * 2);
+  for (char c : b) {
+    const auto u = static_cast<unsigned char>(c);
+    out += kDigits[u >> 4];
+    out += kDigits[u & 15];
+  }
+  return out;
+}
+
+bool FromHex(std::string_view text, recio::Buffer* b) {
+  if (text.size() != b->size() * 2) return false;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i < b->size(); ++i) {
+    const int hi = digit(text[2 * i]), lo = digit(text[2 * i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    (*b)[i] = static_cast<char>(hi * 16 + lo);
+  }
+  return true;
+}
+
+// Two images of one record alike but for the running balance, which every sum rewrites.
+bool SameButBalance(const recio::Buffer& a, const recio::Buffer& b) {
+  const auto at = static_cast<std::size_t>(TransRecord::kBalance.offset);
+  const auto width = static_cast<std::size_t>(TransRecord::kBalance.width);
+  return std::memcmp(a.data(), b.data(), at) == 0 &&
+         std::memcmp(a.data() + at + width, b.data() + at + width, a.size() - at - width) == 0;
+}
+
+void LinkRewriteNote(HINI card, short hFolder, short hAccount, std::int32_t handle, short linkAccount,
+                     std::int32_t mirror, const recio::Buffer& ownBefore, const recio::Buffer& ownAfter,
+                     const recio::Buffer& mirrorBefore) {
+  if (card == 0) return;
+  const String app = AccountApplication(hFolder, hAccount, kLinkRewriteSuffix);
+  const std::string value = std::to_string(linkAccount) + " " + std::to_string(mirror) + " " + Hex(ownBefore) +
+                            " " + Hex(ownAfter) + " " + Hex(mirrorBefore);
+  PrfWriteProfileString(card, app.c_str(), std::to_string(handle).c_str(), value.c_str());
+}
+
+void LinkRewriteDone(HINI card, short hFolder, short hAccount, std::int32_t handle) {
+  if (card == 0) return;
+  const String app = AccountApplication(hFolder, hAccount, kLinkRewriteSuffix);
+  PrfWriteProfileData(card, app.c_str(), std::to_string(handle).c_str(), nullptr, 0);
+}
+
 thread_local bool g_recovering = false;
 
 }  // namespace
@@ -138,9 +200,65 @@ void LinkPendingRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short h
   g_recovering = false;
 }
 
+void LinkRewriteRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {
+  const HINI card = static_cast<HINI>(*phIni);
+  if (card == 0 || g_recovering) return;
+  const String app = AccountApplication(hFolder, hAccount, kLinkRewriteSuffix);
+  ULONG size = 0;
+  if (!PrfQueryProfileSize(card, app.c_str(), nullptr, &size) || size == 0) return;
+  std::string names(size, '\0');
+  if (!PrfQueryProfileData(card, app.c_str(), nullptr, names.data(), &size)) return;
+  names.resize(size);
+  g_recovering = true;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::size_t end = names.find('\0', at);
+    const std::string key = names.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? names.size() : end + 1;
+    if (key.empty()) continue;
+    const std::int32_t handle = std::atoi(key.c_str());
+    std::string value(4096, '\0');
+    const ULONG got = PrfQueryProfileString(card, app.c_str(), key.c_str(), "", value.data(),
+                                            static_cast<ULONG>(value.size()));
+    value.resize(got > 0 ? std::strlen(value.c_str()) : 0);
+    short linkAccount = 0;
+    std::int32_t mirrorHandle = 0;
+    char before[TransRecord::kSize * 2 + 1] = {}, after[TransRecord::kSize * 2 + 1] = {},
+         mirrorBefore[TransRecord::kSize * 2 + 1] = {};
+    recio::Buffer ownBefore{}, ownAfter{}, mirrorWas{};
+    const bool readable =
+        std::sscanf(value.c_str(), "%hd %d %426s %426s %426s", &linkAccount, &mirrorHandle, before, after,
+                    mirrorBefore) == 5 &&
+        FromHex(before, &ownBefore) && FromHex(after, &ownAfter) && FromHex(mirrorBefore, &mirrorWas);
+    recio::OtherSet other;
+    if (readable && linkAccount >= 1 && other.Open(phIni, hFolder, linkAccount) == 0) {
+      recio::Buffer own = recio::WithHandle(handle), mirror = recio::WithHandle(mirrorHandle);
+      // The mirror rewritten and the record not: the record is finished as the save meant it.
+      if (recio::Get(sFile, own, kTransKeyLength) == 0 && SameButBalance(own, ownBefore) &&
+          recio::Get(other.file(), mirror, kTransKeyLength) == 0 && !SameButBalance(mirror, mirrorWas)) {
+        _REC rec;
+        recio::Decode(ownAfter, rec);
+        rec.hAccount = hAccount;
+        errorlog(String("AccountStoppedSaveFinish : the transfer ") + GuiStr(handle) +
+                 String(" rewritten in its mirror only finished"));
+        const short r = RecordWrite(sFile, pAInfo, *phIni, hFolder, &rec, 0);
+        if (r != 0) errorlog(String("AccountStoppedSaveFinish : RecordWrite (rewrite) == ") + GuiStr(r));
+      }
+      _REC from;
+      from.hAccount = linkAccount;
+      if (SumPendingRead(card, hFolder, linkAccount, &from.sYear, &from.sMonth, &from.sDay)) {
+        const short r = AccountSum(other.file(), other.info(), *phIni, hFolder, &from);
+        if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountSum (link) == ") + GuiStr(r));
+      }
+    }
+    LinkRewriteDone(card, hFolder, hAccount, handle);
+  }
+  g_recovering = false;
+}
+
 void AccountStoppedSaveFinish(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {
   // The lone mirror first: taking it back sums the other account by itself.
   LinkPendingRecover(sFile, pAInfo, phIni, hFolder, hAccount);
+  LinkRewriteRecover(sFile, pAInfo, phIni, hFolder, hAccount);
   _REC from;
   from.hAccount = hAccount;
   if (SumPendingRead(static_cast<HINI>(*phIni), hFolder, hAccount, &from.sYear, &from.sMonth, &from.sDay)) {
@@ -181,8 +299,10 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
   if (AccountRead(&cache, hFolder, &account) != kStoreOk) return kStoreRefused;
 
   _REC stored;
+  recio::Buffer storedImage{};
   if (!isNew) {
-    recio::Buffer b = recio::WithHandle(pRec->lhRec);
+    recio::Buffer& b = storedImage;
+    b = recio::WithHandle(pRec->lhRec);
     const short r = recio::Get(sFile, b, kTransKeyLength);
     if (r != 0) {
       errorlog(String("RecordWrite : GetIndexRecordUnlocked (orig) == ") + GuiStr(r));
@@ -213,11 +333,22 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
   recio::OtherSet other;
   _REC mirror;
   bool mirrorCreated = false;
+  bool rewriteNoted = false;
   if (pRec->hLinkAcct >= 1 && bLink != 0) {
     mirror = MirrorOf(*pRec);
     ExchangeOnDragged(&cache, hFolder, pRec->hAccount, pRec->hLinkAcct, &mirror);
     if (other.Open(&cache, hFolder, pRec->hLinkAcct) == 0) {
       const bool mirrorWasNew = mirror.lhRec < 1;
+      if (!isNew && !mirrorWasNew) {
+        recio::Buffer mirrorBefore = recio::WithHandle(mirror.lhRec);
+        if (recio::Get(other.file(), mirrorBefore, kTransKeyLength) == 0) {
+          recio::Buffer ownAfter;
+          TransRecord::encode(*pRec, account.sType, std::span<char, TransRecord::kSize>(ownAfter));
+          LinkRewriteNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec, pRec->hLinkAcct,
+                          mirror.lhRec, storedImage, ownAfter, mirrorBefore);
+          rewriteNoted = true;
+        }
+      }
       // The note names the mirror's handle before any byte of the mirror is written.
       const auto noteMirror = [&](std::int32_t handle) {
         LinkPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec, pRec->hLinkAcct, handle);
@@ -225,6 +356,8 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
       if (RecordWriteLinkTelling(other.file(), other.info(), cache, hFolder, &mirror, noteMirror) != 0) {
         errorlog("RecordWrite : RecordWriteLink != 0");
         if (mirrorWasNew) LinkPendingDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
+        if (rewriteNoted) LinkRewriteDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
+        rewriteNoted = false;
         pRec->hLinkAcct = 0;
         pRec->lhLink = 0;
       } else {
@@ -276,6 +409,7 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
     return w;
   }
   if (mirrorCreated) LinkPendingDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
+  if (rewriteNoted) LinkRewriteDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
 
   // Forward balance, and the account's last-write date, in one update with a fresh read so
   // that what another program wrote into the account meanwhile stays.

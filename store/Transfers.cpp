@@ -1,6 +1,7 @@
 #include "store/Transfers.h"
 
 #include <cstring>
+#include <tuple>
 
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -78,17 +79,28 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
     if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWriteLink") != kStoreOk) return kStoreRefused;
   }
 
+  // A mirror moved to another date changes the running balances from the earlier of its two
+  // dates, as any record does.
+  const bool dateMoved =
+      !isNew && std::tie(stored.sYear, stored.sMonth, stored.sDay) != std::tie(pRec->sYear, pRec->sMonth, pRec->sDay);
   const bool balanceChange =
       isNew ? IsTopRecord(*pRec)
             : RecText(stored.szAmount) != RecText(pRec->szAmount) ||
                   stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
                   (stored.hPost == 0) != (pRec->hPost == 0) ||
-                  (stored.lhParent == 0) != (pRec->lhParent == 0);
+                  (stored.lhParent == 0) != (pRec->lhParent == 0) || dateMoved;
+  _REC from;
+  from.hAccount = pRec->hAccount;
+  const bool earlier = dateMoved && std::tie(stored.sYear, stored.sMonth, stored.sDay) <
+                                        std::tie(pRec->sYear, pRec->sMonth, pRec->sDay);
+  from.sYear = earlier ? stored.sYear : pRec->sYear;
+  from.sMonth = earlier ? stored.sMonth : pRec->sMonth;
+  from.sDay = earlier ? stored.sDay : pRec->sDay;
   // As for any record: the sum this write owes is noted before it, so that a program stopped
   // before the sum leaves it to the account's next opener.
   std::string notedBefore;
   if (balanceChange && IsTopRecord(*pRec))
-    notedBefore = SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->sYear, pRec->sMonth, pRec->sDay);
+    notedBefore = SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, from.sYear, from.sMonth, from.sDay);
   if (isNew && beforeNewWrite) beforeNewWrite(pRec->lhRec);
 
   recio::Buffer out;
@@ -112,7 +124,11 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
   const HINI card = static_cast<HINI>(cache);
   if (IsTopRecord(*pRec)) {
     if (balanceChange) {
-      AccountSum(sFile, pAInfo, cache, hFolder, pRec);
+      AccountSum(sFile, pAInfo, cache, hFolder, dateMoved ? &from : pRec);
+      // The sum's own entry does not say where the line was: the book moves it off the page
+      // of its old year by this one.
+      if (dateMoved)
+        JournalWrite(0, hFolder, pRec->hAccount, JournalEntry{pRec->lhRec, kJournalWritten, pRec->sYear, stored.sYear});
     } else {
       const short previous = isNew || stored.sYear == 0 ? pRec->sYear : stored.sYear;
       JournalWrite(0, hFolder, pRec->hAccount,

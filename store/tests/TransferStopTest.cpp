@@ -113,16 +113,40 @@ void SaveTransfer() {
   Sum(bank, kBank);
 }
 
+// The transfer saved before rewritten as the editor does it: a smaller amount a week later,
+// then the sum of the account from the earlier of the two dates.
+void RewriteTransfer() {
+  Set bank(kBank);
+  _REC r;
+  r.hAccount = kBank;
+  r.sYear = 1901;
+  r.sMonth = 1;
+  r.sDay = 1;
+  short started = 0;
+  _REC t;
+  bool found = false;
+  while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0)
+    if (std::string(r.szPayee).rfind(kPayee, 0) == 0) {
+      t = r;
+      found = true;
+    }
+  if (!found) _exit(5);
+  t.sDay = 12;
+  RecSetText(t.szAmount, "-25000");
+  if (RecordWrite(bank.file, &bank.info, bank.cache, kCard, &t, 1) != 0) _exit(3);
+  Sum(bank, kBank);
+}
+
 // Runs the save in a child with the stop armed before write n (0: never); true when the
 // child was stopped. *writes gets the writes the save made when it ran to its end.
-bool RunSave(std::uint64_t n, std::uint64_t* writes) {
+bool RunSave(std::uint64_t n, std::uint64_t* writes, void (*save)() = SaveTransfer) {
   int p[2];
   if (pipe(p) != 0) return false;
   const pid_t child = fork();
   if (child == 0) {
     ::close(p[0]);
     dos::FaultArm(n);
-    SaveTransfer();
+    save();
     const std::uint64_t w = dos::FaultWrites();
     if (::write(p[1], &w, sizeof w) != sizeof w) _exit(4);
     _exit(0);
@@ -136,7 +160,9 @@ bool RunSave(std::uint64_t n, std::uint64_t* writes) {
   return WIFSIGNALED(status);
 }
 
-std::string Check(bool stopped) {
+// rewritten: the transfer of the card was rewritten by the save; the two sides must then agree
+// on the date and the amount, the old ones or the new ones.
+std::string Check(bool stopped, bool rewritten = false) {
   std::string error;
   auto fail = [&](const std::string& e) { error += e + "; "; };
   Set bank(kBank);
@@ -174,39 +200,49 @@ std::string Check(bool stopped) {
     const _REC &t = transfers[kBank][0], &m = transfers[kVisa][0];
     if (t.lhLink != m.lhRec || m.lhLink != t.lhRec || t.hLinkAcct != kVisa || m.hLinkAcct != kBank)
       fail("the two sides are not linked");
+    if (t.sDay != m.sDay || !(RecAmount(t) == RecAmount(m)))
+      fail("the two sides disagree: the record of day " + std::to_string(t.sDay) + ", the mirror of day " +
+           std::to_string(m.sDay));
+    if (rewritten && !stopped && t.sDay != 12) fail("a rewrite that ended did not take");
   }
-  if (!stopped && inBank != 1) fail("a save that ended lost the transfer");
+  if ((!stopped || rewritten) && inBank != 1) fail("a save that ended lost the transfer");
   if (all[kBank].size() != 2 + inBank || all[kVisa].size() != 2 + inVisa) fail("records other than the transfer changed");
   const String note = AccountApplication(kCard, kBank, ".linkpending");
   ULONG size = 0;
   if (PrfQueryProfileSize(static_cast<HINI>(bank.cache), note.c_str(), nullptr, &size) && size > 0)
     fail("a transfer note left");
+  const String rewrite = AccountApplication(kCard, kBank, ".linkrewrite");
+  size = 0;
+  if (PrfQueryProfileSize(static_cast<HINI>(bank.cache), rewrite.c_str(), nullptr, &size) && size > 0)
+    fail("a rewrite note left");
   return error;
+}
+
+// The check runs in a child too: this process opens no profile that a child would share.
+std::string InChild(const std::function<std::string()>& work) {
+  int p[2];
+  EXPECT_EQ(pipe(p), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(p[0]);
+    const std::string e = work();
+    if (!e.empty() && ::write(p[1], e.data(), e.size()) < 0) _exit(4);
+    _exit(0);
+  }
+  ::close(p[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t k; (k = ::read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(k));
+  ::close(p[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (the child ended with " + std::to_string(status) + ")";
+  return out;
 }
 
 TEST(TransferStop, AStopBeforeAnyWriteOfATransfersSaveLeavesAllOrNoneAndBothBalancesRight) {
   TempHome home;
-  // The check runs in a child too: this process opens no profile that a child would share.
-  auto inChild = [](const std::function<std::string()>& work) {
-    int p[2];
-    EXPECT_EQ(pipe(p), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-      ::close(p[0]);
-      const std::string e = work();
-      if (!e.empty() && ::write(p[1], e.data(), e.size()) < 0) _exit(4);
-      _exit(0);
-    }
-    ::close(p[1]);
-    std::string out;
-    char buf[512];
-    for (ssize_t k; (k = ::read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(k));
-    ::close(p[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (the child ended with " + std::to_string(status) + ")";
-    return out;
-  };
+  const auto inChild = InChild;
   ASSERT_EQ(inChild([&] { MakeCard(home); return std::string(); }), "");
   std::uint64_t writes = 0;
   EXPECT_FALSE(RunSave(0, &writes));
@@ -220,6 +256,31 @@ TEST(TransferStop, AStopBeforeAnyWriteOfATransfersSaveLeavesAllOrNoneAndBothBala
     EXPECT_EQ(inChild([stopped] { return Check(stopped); }), "") << "stopped before write " << n << " of " << writes;
   }
   EXPECT_EQ(stops, static_cast<int>(writes)) << "every write is a point the save can be stopped at";
+}
+
+// A transfer rewritten (another amount, another date) by a program stopped before any one of
+// the save's writes: both sides agree afterwards, on the old values or the new, and the
+// balances of both accounts are those of their records.
+TEST(TransferStop, AStopBeforeAnyWriteOfATransfersRewriteLeavesBothSidesAgreeingAndBothBalancesRight) {
+  TempHome home;
+  const auto withTransfer = [&] {
+    MakeCard(home);
+    SaveTransfer();
+    return std::string();
+  };
+  ASSERT_EQ(InChild(withTransfer), "");
+  std::uint64_t writes = 0;
+  EXPECT_FALSE(RunSave(0, &writes, RewriteTransfer));
+  ASSERT_GT(writes, 5u);
+  EXPECT_EQ(InChild([] { return Check(false, true); }), "") << "the rewrite not stopped";
+  int stops = 0;
+  for (std::uint64_t n = 1; n <= writes; ++n) {
+    ASSERT_EQ(InChild(withTransfer), "");
+    const bool stopped = RunSave(n, nullptr, RewriteTransfer);
+    stops += stopped ? 1 : 0;
+    EXPECT_EQ(InChild([stopped] { return Check(stopped, true); }), "") << "stopped before write " << n << " of " << writes;
+  }
+  EXPECT_EQ(stops, static_cast<int>(writes)) << "every write is a point the rewrite can be stopped at";
 }
 
 }  // namespace

@@ -109,20 +109,37 @@ TEST_F(TransfersTest, StoredMirrorKeepsItsOwnFlagsAndFollowsEdits) {
 
   // A memo edit of the originating record: rewritten and journaled, still cleared, no sum.
   RecSetText(r.szMemo, "rent");
-  r.sYear = 2025;
   ASSERT_EQ(Write(r), 0);
   m = ReadBack(savings, r.lhLink);
   EXPECT_EQ(m.bCleared, 1);
   EXPECT_EQ(Text(m.szMemo), "rent");
-  EXPECT_EQ(Journal(savings, m.lhRec), (std::vector<short>{1, 2025, 2024}));
+  EXPECT_EQ(Journal(savings, m.lhRec), (std::vector<short>{1, 2024, 2024}));
   EXPECT_EQ(JournalCount(savings), 1) << "no AccountSum pass";
   EXPECT_EQ(Account(savings).iFor, Scaled(100));
+
+  // Another year: the mirror moves with it, its account is summed again from the earlier
+  // date, and its entry still says which year's page the line leaves.
+  _REC later = Rec(savings, 2024, 9, 1, "40");
+  ASSERT_EQ(Write(later), 0);
+  _REC from = m;
+  AccountSum(File(savings), Info(savings), cache_, kCard, &from);
+  ASSERT_EQ(Text(ReadBack(savings, later.lhRec).szBalance), "140");
+  ClearJournal(savings);
+  r.sYear = 2025;
+  ASSERT_EQ(Write(r), 0);
+  m = ReadBack(savings, r.lhLink);
+  EXPECT_EQ(m.sYear, 2025);
+  EXPECT_EQ(m.bCleared, 1);
+  EXPECT_EQ(Journal(savings, m.lhRec), (std::vector<short>{1, 2025, 2024}));
+  EXPECT_EQ(Text(ReadBack(savings, later.lhRec).szBalance), "40") << "summed from the mirror's old date";
+  EXPECT_EQ(Text(ReadBack(savings, m.lhRec).szBalance), "140");
+  EXPECT_EQ(Account(savings).iFor, Scaled(100)) << "the cleared mirror alone";
 
   // An amount change: the mirror's amount leaves and re-enters the forward balance.
   RecSetText(r.szAmount, "-250");
   ASSERT_EQ(Write(r), 0);
   EXPECT_EQ(Account(savings).iFor, Scaled(250));
-  EXPECT_EQ(Account(savings).iEnd, Scaled(250));
+  EXPECT_EQ(Account(savings).iEnd, Scaled(290));
 
   // Voiding the originating record voids the mirror and rebalances its account.
   r.bVoid = 1;
@@ -130,7 +147,7 @@ TEST_F(TransfersTest, StoredMirrorKeepsItsOwnFlagsAndFollowsEdits) {
   m = ReadBack(savings, r.lhLink);
   EXPECT_EQ(m.bVoid, 1);
   EXPECT_EQ(Account(savings).iFor, Scaled(0));
-  EXPECT_EQ(Account(savings).iEnd, Scaled(0));
+  EXPECT_EQ(Account(savings).iEnd, Scaled(40));
   r.bVoid = 0;
   ASSERT_EQ(Write(r), 0);
   EXPECT_EQ(Account(savings).iFor, Scaled(250)) << "un-voided: added once";
