@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -148,62 +149,10 @@ void LinkRewriteDone(HINI card, short hFolder, short hAccount, std::int32_t hand
 
 thread_local bool g_recovering = false;
 
-}  // namespace
-
-void LinkPendingRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {
-  const HINI card = static_cast<HINI>(*phIni);
+// Each note of an account's application, by the record handle it is kept under, then gone.
+// One recovery at a time: the other account's open must not recover back into this one.
+void EachNote(HINI card, const String& app, const std::function<void(std::int32_t, const std::string&)>& each) {
   if (card == 0 || g_recovering) return;
-  const String app = AccountApplication(hFolder, hAccount, kLinkPendingSuffix);
-  ULONG size = 0;
-  if (!PrfQueryProfileSize(card, app.c_str(), nullptr, &size) || size == 0) return;
-  std::string names(size, '\0');
-  if (!PrfQueryProfileData(card, app.c_str(), nullptr, names.data(), &size)) return;
-  names.resize(size);
-  g_recovering = true;  // the other account's open must not recover back into this one
-  for (std::size_t at = 0; at < names.size();) {
-    const std::size_t end = names.find('\0', at);
-    const std::string key = names.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    at = end == std::string::npos ? names.size() : end + 1;
-    if (key.empty()) continue;
-    const std::int32_t handle = std::atoi(key.c_str());
-    char value[64] = {};
-    PrfQueryProfileString(card, app.c_str(), key.c_str(), "", value, sizeof value);
-    short linkAccount = 0;
-    std::int32_t mirrorHandle = 0;
-    std::sscanf(value, "%hd %d", &linkAccount, &mirrorHandle);
-    _REC own;
-    own.hAccount = hAccount;
-    own.lhRec = handle;
-    recio::OtherSet other;
-    if (linkAccount >= 1 && other.Open(phIni, hFolder, linkAccount) == 0) {
-      _REC mirror;
-      mirror.hAccount = linkAccount;
-      mirror.lhRec = mirrorHandle;
-      // Only the mirror of this very record goes: its link names the record's handle.
-      if (mirrorHandle >= 1 && RecordRead(sFile, pAInfo, hFolder, &own) != 0 &&
-          RecordRead(other.file(), other.info(), hFolder, &mirror) == 0 && mirror.lhLink == handle &&
-          mirror.hLinkAcct == hAccount) {
-        errorlog(String("AccountStoppedSaveFinish : the mirror ") + GuiStr(mirrorHandle) + String(" of a transfer never written taken back"));
-        RemoveNewMirror(other, *phIni, hFolder, mirror);
-      }
-      // A stop during the mirror's own sum leaves that sum to finish here: the desk shows the
-      // other account too, and its book may not be opened soon.
-      _REC from;
-      from.hAccount = linkAccount;
-      if (SumPendingRead(card, hFolder, linkAccount, &from.sYear, &from.sMonth, &from.sDay)) {
-        const short r = AccountSum(other.file(), other.info(), *phIni, hFolder, &from);
-        if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountSum (link) == ") + GuiStr(r));
-      }
-    }
-    LinkPendingDone(card, hFolder, hAccount, handle);
-  }
-  g_recovering = false;
-}
-
-void LinkRewriteRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {
-  const HINI card = static_cast<HINI>(*phIni);
-  if (card == 0 || g_recovering) return;
-  const String app = AccountApplication(hFolder, hAccount, kLinkRewriteSuffix);
   ULONG size = 0;
   if (!PrfQueryProfileSize(card, app.c_str(), nullptr, &size) || size == 0) return;
   std::string names(size, '\0');
@@ -215,11 +164,56 @@ void LinkRewriteRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short h
     const std::string key = names.substr(at, end == std::string::npos ? std::string::npos : end - at);
     at = end == std::string::npos ? names.size() : end + 1;
     if (key.empty()) continue;
-    const std::int32_t handle = std::atoi(key.c_str());
     std::string value(4096, '\0');
-    const ULONG got = PrfQueryProfileString(card, app.c_str(), key.c_str(), "", value.data(),
-                                            static_cast<ULONG>(value.size()));
-    value.resize(got > 0 ? std::strlen(value.c_str()) : 0);
+    PrfQueryProfileString(card, app.c_str(), key.c_str(), "", value.data(), static_cast<ULONG>(value.size()));
+    value.resize(std::strlen(value.c_str()));
+    each(std::atoi(key.c_str()), value);
+    PrfWriteProfileData(card, app.c_str(), key.c_str(), nullptr, 0);
+  }
+  g_recovering = false;
+}
+
+// A stop during the mirror's own sum leaves that sum to finish here: the desk shows the other
+// account too, and its book may not be opened soon.
+void FinishLinkSum(HINI card, ProfileCache* phIni, short hFolder, short linkAccount, recio::OtherSet& other) {
+  _REC from;
+  from.hAccount = linkAccount;
+  if (SumPendingRead(card, hFolder, linkAccount, &from.sYear, &from.sMonth, &from.sDay)) {
+    const short r = AccountSum(other.file(), other.info(), *phIni, hFolder, &from);
+    if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountSum (link) == ") + GuiStr(r));
+  }
+}
+
+}  // namespace
+
+void LinkPendingRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {
+  const HINI card = static_cast<HINI>(*phIni);
+  EachNote(card, AccountApplication(hFolder, hAccount, kLinkPendingSuffix), [&](std::int32_t handle, const std::string& value) {
+    short linkAccount = 0;
+    std::int32_t mirrorHandle = 0;
+    std::sscanf(value.c_str(), "%hd %d", &linkAccount, &mirrorHandle);
+    _REC own;
+    own.hAccount = hAccount;
+    own.lhRec = handle;
+    recio::OtherSet other;
+    if (linkAccount < 1 || other.Open(phIni, hFolder, linkAccount) != 0) return;
+    _REC mirror;
+    mirror.hAccount = linkAccount;
+    mirror.lhRec = mirrorHandle;
+    // Only the mirror of this very record goes: its link names the record's handle.
+    if (mirrorHandle >= 1 && RecordRead(sFile, pAInfo, hFolder, &own) != 0 &&
+        RecordRead(other.file(), other.info(), hFolder, &mirror) == 0 && mirror.lhLink == handle &&
+        mirror.hLinkAcct == hAccount) {
+      errorlog(String("AccountStoppedSaveFinish : the mirror ") + GuiStr(mirrorHandle) + String(" of a transfer never written taken back"));
+      RemoveNewMirror(other, *phIni, hFolder, mirror);
+    }
+    FinishLinkSum(card, phIni, hFolder, linkAccount, other);
+  });
+}
+
+void LinkRewriteRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {
+  const HINI card = static_cast<HINI>(*phIni);
+  EachNote(card, AccountApplication(hFolder, hAccount, kLinkRewriteSuffix), [&](std::int32_t handle, const std::string& value) {
     short linkAccount = 0;
     std::int32_t mirrorHandle = 0;
     char before[TransRecord::kSize * 2 + 1] = {}, after[TransRecord::kSize * 2 + 1] = {},
@@ -230,29 +224,21 @@ void LinkRewriteRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short h
                     mirrorBefore) == 5 &&
         FromHex(before, &ownBefore) && FromHex(after, &ownAfter) && FromHex(mirrorBefore, &mirrorWas);
     recio::OtherSet other;
-    if (readable && linkAccount >= 1 && other.Open(phIni, hFolder, linkAccount) == 0) {
-      recio::Buffer own = recio::WithHandle(handle), mirror = recio::WithHandle(mirrorHandle);
-      // The mirror rewritten and the record not: the record is finished as the save meant it.
-      if (recio::Get(sFile, own, kTransKeyLength) == 0 && SameButBalance(own, ownBefore) &&
-          recio::Get(other.file(), mirror, kTransKeyLength) == 0 && !SameButBalance(mirror, mirrorWas)) {
-        _REC rec;
-        recio::Decode(ownAfter, rec);
-        rec.hAccount = hAccount;
-        errorlog(String("AccountStoppedSaveFinish : the transfer ") + GuiStr(handle) +
-                 String(" rewritten in its mirror only finished"));
-        const short r = RecordWrite(sFile, pAInfo, *phIni, hFolder, &rec, 0);
-        if (r != 0) errorlog(String("AccountStoppedSaveFinish : RecordWrite (rewrite) == ") + GuiStr(r));
-      }
-      _REC from;
-      from.hAccount = linkAccount;
-      if (SumPendingRead(card, hFolder, linkAccount, &from.sYear, &from.sMonth, &from.sDay)) {
-        const short r = AccountSum(other.file(), other.info(), *phIni, hFolder, &from);
-        if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountSum (link) == ") + GuiStr(r));
-      }
+    if (!readable || linkAccount < 1 || other.Open(phIni, hFolder, linkAccount) != 0) return;
+    recio::Buffer own = recio::WithHandle(handle), mirror = recio::WithHandle(mirrorHandle);
+    // The mirror rewritten and the record not: the record is finished as the save meant it.
+    if (recio::Get(sFile, own, kTransKeyLength) == 0 && SameButBalance(own, ownBefore) &&
+        recio::Get(other.file(), mirror, kTransKeyLength) == 0 && !SameButBalance(mirror, mirrorWas)) {
+      _REC rec;
+      recio::Decode(ownAfter, rec);
+      rec.hAccount = hAccount;
+      errorlog(String("AccountStoppedSaveFinish : the transfer ") + GuiStr(handle) +
+               String(" rewritten in its mirror only finished"));
+      const short r = RecordWrite(sFile, pAInfo, *phIni, hFolder, &rec, 0);
+      if (r != 0) errorlog(String("AccountStoppedSaveFinish : RecordWrite (rewrite) == ") + GuiStr(r));
     }
-    LinkRewriteDone(card, hFolder, hAccount, handle);
-  }
-  g_recovering = false;
+    FinishLinkSum(card, phIni, hFolder, linkAccount, other);
+  });
 }
 
 void AccountStoppedSaveFinish(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {

@@ -101,6 +101,15 @@ struct SetFiles {
   }
 };
 
+// A new directory holding the set's files, empty, for programs started after to open.
+bool MakeEmptySet(const fs::path& dir) {
+  fs::create_directory(dir);
+  SetFiles s;
+  if (!s.open(dir)) return false;
+  s.close();
+  return true;
+}
+
 short DoOp(SetFiles& s, const Op& op) {
   std::string r = MakeTx(RecordOf(op.handle));
   return op.add ? WRITEINDEXRECORD(s.set, r.data()) : DELETEINDEXRECORD(s.set, r.data(), 11);
@@ -367,13 +376,8 @@ TEST(CrashSafety, TheNextChangeInAProgramAlreadyRunningMakesTheSetWhole) {
 // Two programs writing one set at the same time both get every write through.
 TEST(CrashSafety, TwoProgramsWritingOneSetAtOnceBothKeepWorking) {
   TempHome home;
-  fs::path dir = home.file("two");
-  fs::create_directory(dir);
-  {
-    SetFiles s;
-    ASSERT_TRUE(s.open(dir));
-    s.close();
-  }
+  const fs::path dir = home.file("two");
+  ASSERT_TRUE(MakeEmptySet(dir));
   std::vector<pid_t> kids;
   for (int k = 0; k < 2; ++k) {
     pid_t c = fork();
@@ -483,13 +487,8 @@ TEST(CrashSafety, ASlotNeverWrittenIsNoRecordToReorganise) {
 // slots are all there afterwards, in sound trees.
 TEST(CrashSafety, AChangeAndOtherProgramsStepsOnItsFilesKeepEachOtherOut) {
   TempHome home;
-  fs::path dir = home.file("steps");
-  fs::create_directory(dir);
-  {
-    SetFiles s;
-    ASSERT_TRUE(s.open(dir));
-    s.close();
-  }
+  const fs::path dir = home.file("steps");
+  ASSERT_TRUE(MakeEmptySet(dir));
   constexpr long kAdds = 4000, kSteps = 4000, kTaken = 4000;
   constexpr std::int32_t kStepRecords = 5000000;  // the other program's entries name these
   int go[2];
