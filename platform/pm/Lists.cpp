@@ -260,7 +260,7 @@ using ListWidget = ListWidgetOf<QListView>;
 class UniformList : public ListWidgetOf<QAbstractItemView> {
  public:
   using ListWidgetOf<QAbstractItemView>::ListWidgetOf;
-  std::function<QSize()> itemSize;  // the items' one size; width 0: the viewport's
+  std::function<QSize()> itemSize;  // the items' one size; width at least the viewport's
 
   void setModel(QAbstractItemModel* m) override {
     QAbstractItemView::setModel(m);
@@ -394,9 +394,11 @@ class UniformList : public ListWidgetOf<QAbstractItemView> {
   void Settle() { executeDelayedItemsLayout(); }
   int Rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
   int Height() const { return std::max(1, itemSize ? itemSize().height() : 1); }
+  // Items take the viewport's whole width, or their own when they are wider (the list then
+  // scrolls sideways), as a list box's items do.
   int Width() const {
     const int w = itemSize ? itemSize().width() : 0;
-    return w > 0 ? w : viewport()->width();
+    return std::max(w, viewport()->width());
   }
   int Top() const { return verticalScrollBar()->value(); }
   int FullRows() const { return std::max(1, viewport()->height() / Height()); }

@@ -21,6 +21,7 @@ struct Drawn {
   LONG index;
   ULONG handle;
   std::string text;
+  LONG width;
 };
 std::vector<Drawn> g_drawn;
 
@@ -29,7 +30,8 @@ MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MEASUREITEM: return 14;
     case WM_DRAWITEM: {
       auto* oi = reinterpret_cast<OWNERITEM*>(mp2);
-      g_drawn.push_back({oi->idItem, oi->hItem, WinQueryLboxItemString(oi->hwnd, oi->idItem)});
+      g_drawn.push_back({oi->idItem, oi->hItem, WinQueryLboxItemString(oi->hwnd, oi->idItem),
+                         oi->rclItem.xRight - oi->rclItem.xLeft});
       WinFillRect(oi->hps, &oi->rclItem, CLR_WHITE);
       return TRUE;
     }
@@ -276,4 +278,22 @@ TEST_F(GpiLists, AnOwnerDrawnListPlacesItsItemsByIndex) {
   EXPECT_GE(high, rows / 2 - 1);
   EXPECT_LE(high, rows / 2 + 1);
   EXPECT_EQ(WinQueryLboxItemString(list_, n - 1), ItemText(19));
+}
+
+// Items set narrower than the list are still drawn across the whole list (the book lays its
+// columns out on the item's width); wider ones keep their own width.
+TEST_F(GpiLists, AnOwnerDrawnItemIsAtLeastAsWideAsTheList) {
+  Send(LM_SETITEMWIDTH, 100);
+  Fill(5);
+  RECTL client{};
+  WinQueryWindowRect(list_, &client);
+  g_drawn.clear();
+  ASSERT_FALSE(pmtest::Grab(owner_).isNull());
+  ASSERT_FALSE(g_drawn.empty());
+  for (const Drawn& d : g_drawn) EXPECT_GT(d.width, 200) << "item " << d.index << " of a list " << client.xRight << " wide";
+  Send(LM_SETITEMWIDTH, 900);
+  g_drawn.clear();
+  ASSERT_FALSE(pmtest::Grab(owner_).isNull());
+  ASSERT_FALSE(g_drawn.empty());
+  for (const Drawn& d : g_drawn) EXPECT_EQ(d.width, 900) << "item " << d.index;
 }
