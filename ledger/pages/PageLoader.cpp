@@ -7,17 +7,15 @@
 // Lines are built on a thread beside the loader's while it reads on, and handed to the window
 // thread a batch at a time (at most one month, and never more than kBatch lines): one trip
 // per batch instead of several per line.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "balances/Balances.h"
+#include "ledger/pages/HeldProfile.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
 #include "ledger/window/FrameIds.h"
@@ -56,43 +54,9 @@ std::int32_t Long(const std::array<std::byte, 4>& raw) {
   return static_cast<std::int32_t>(v);
 }
 
-// The settings profile and the card profile, kept open from one load to the next: opening
-// one costs more than a page's reading of it. A profile is opened again when its file is no
-// longer the one opened (another card, another working directory, the file replaced or gone).
-// Profiles keep no values of their own, so a held one reads what others wrote since.
-struct HeldProfile {
-  std::string path;  // absolute
-  dev_t device = 0;
-  ino_t inode = 0;
-  HINI ini = 0;
-};
+// The settings profile and the card profile, held open from one load to the next.
 std::mutex g_heldMutex;
 HeldProfile g_heldSettings, g_heldCard;
-
-bool FileIdentity(const std::string& path, dev_t* device, ino_t* inode) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  *device = st.st_dev;
-  *inode = st.st_ino;
-  return true;
-}
-
-// The profile of the given name, held open; 0 when it cannot be opened.
-HINI HeldOpen(HeldProfile& held, const String& name) {
-  std::error_code ec;
-  const std::string path = std::filesystem::absolute(dos::NativePath(name.str()), ec).string();
-  dev_t device = 0;
-  ino_t inode = 0;
-  const bool found = !ec && FileIdentity(path, &device, &inode);
-  if (held.ini != 0 && found && held.path == path && held.device == device && held.inode == inode) return held.ini;
-  if (held.ini != 0) PrfClose(held.ini);
-  held = HeldProfile{};
-  const HINI ini = PrfOpen(name);
-  if (ini == 0) return 0;
-  held.ini = ini;
-  if (!ec && FileIdentity(path, &held.device, &held.inode)) held.path = path;
-  return ini;
-}
 
 // What one run holds open, closed on every way out (the held profiles stay open).
 struct Run {

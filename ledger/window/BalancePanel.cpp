@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/Amounts.h"
+#include "ledger/pages/HeldProfile.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/BalancePanel.h"
 #include "ledger/window/Book.h"
@@ -12,6 +13,7 @@
 #include "platform/pm/pmgpi.h"
 #include "shared/profile/Profile.h"
 #include "store/Exchange.h"
+#include "store/Frame.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -51,9 +53,12 @@ void BalanceDraw() {
   if (panel == 0 || hFolder < 1 || hAccount < 1) return;
   if (!g_staticProc) g_staticProc = WinSubclassWindow(panel, PanelProc);
   CurAccount.hAccount = hAccount;
-  ProfileCache cache = 0;
+  // The card profile stays open for the next drawing (at the end of every load and tick).
+  static HeldProfile card;
+  ProfileCache cache = static_cast<ProfileCache>(HeldOpen(card, CardProfileName(hFolder)));
+  const bool held = cache != 0;
   AccountRead(&cache, hFolder, &CurAccount);
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  if (!held && cache != 0) PrfClose(static_cast<HINI>(cache));
 
   Scaled balance = CurAccount.iEnd;
   Scaled available = CurAccount.iCreditLimit - CurAccount.iEnd;
