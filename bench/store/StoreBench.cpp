@@ -441,14 +441,9 @@ void SqlSumFrom(benchmark::State& state, const char* name, short y, short m) {
 void SqlSumAll(benchmark::State& state) { SqlSumFrom(state, "sqlite sum from the first date", 0, 0); }
 void SqlSumLastMonth(benchmark::State& state) { SqlSumFrom(state, "sqlite sum from the last month", kLastYear, 12); }
 
-void SqlYearWalk(benchmark::State& state) {
-  sqlite3* db = Db();
-  const std::string from = DateKey(kWalkYear, 1), to = DateKey(kWalkYear + 1, 1);
-  sqlite3_stmt* st = nullptr;
-  const auto t0 = std::chrono::steady_clock::now();
-  sqlite3_prepare_v2(db, "SELECT record FROM tx WHERE date >= ? AND date < ? ORDER BY date, rowid", -1, &st, nullptr);
-  sqlite3_bind_text(st, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(st, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+// Steps a statement whose first column is a stored record to its end, decoding each as the
+// record store's walks do; the rows it gave, the statement finalized.
+int DecodeRows(sqlite3_stmt* st) {
   int n = 0;
   _REC rec;
   while (sqlite3_step(st) == SQLITE_ROW) {
@@ -458,6 +453,18 @@ void SqlYearWalk(benchmark::State& state) {
     ++n;
   }
   sqlite3_finalize(st);
+  return n;
+}
+
+void SqlYearWalk(benchmark::State& state) {
+  sqlite3* db = Db();
+  const std::string from = DateKey(kWalkYear, 1), to = DateKey(kWalkYear + 1, 1);
+  sqlite3_stmt* st = nullptr;
+  const auto t0 = std::chrono::steady_clock::now();
+  sqlite3_prepare_v2(db, "SELECT record FROM tx WHERE date >= ? AND date < ? ORDER BY date, rowid", -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+  const int n = DecodeRows(st);
   Report(state, "sqlite date walk of a year", Since(t0), n);
 }
 
@@ -469,15 +476,7 @@ void SqlCategoryWalk(benchmark::State& state) {
   const auto t0 = std::chrono::steady_clock::now();
   sqlite3_prepare_v2(db, "SELECT record FROM tx WHERE category = ? ORDER BY rowid", -1, &st, nullptr);
   sqlite3_bind_text(st, 1, key, 11, SQLITE_TRANSIENT);
-  int n = 0;
-  _REC rec;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    TransRecord::decode(std::span<const char, TransRecord::kSize>(
-                            static_cast<const char*>(sqlite3_column_blob(st, 0)), TransRecord::kSize),
-                        rec);
-    ++n;
-  }
-  sqlite3_finalize(st);
+  const int n = DecodeRows(st);
   Report(state, "sqlite walk by category", Since(t0), n);
 }
 

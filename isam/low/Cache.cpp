@@ -124,6 +124,15 @@ std::size_t BytesOf(const FileCache& c) {
   return c.kept * (sizeof(NodeBuffer) + 16) + c.nodes.capacity() * sizeof(void*);
 }
 
+// What belongs to one open and not to the file's contents: the own changes a caller follows
+// and the walk's place.
+void ForgetOpenState(FileCache& c) {
+  c.own.clear();
+  c.ownBase = 0;
+  c.ownAsked = false;
+  c.cursor.valid = false;
+}
+
 // Takes the parked contents of this file out of the lot (with the lot's mutex held).
 std::unique_ptr<FileCache> Unpark(const FileStamp& stamp, bool dataFile, std::uint64_t generation) {
   for (auto it = gLot.begin(); it != gLot.end(); ++it) {
@@ -204,10 +213,7 @@ void AttachCache(LowFile* h, bool index) {
       parked->generation = c->generation;
       // A new open: whatever a caller kept of the earlier one's own changes or walk starts again.
       parked->epoch = c->epoch;
-      parked->own.clear();
-      parked->ownBase = 0;
-      parked->ownAsked = false;
-      parked->cursor.valid = false;
+      ForgetOpenState(*parked);
       c = std::move(parked);
       ++gTaken;
     }
@@ -236,11 +242,8 @@ void ParkCache(LowFile* h) {
   kept.page.reset();  // a page deleted meanwhile must not stay mapped for the next open
   kept.file = nullptr;
   kept.first = kept.second = kept.holder = nullptr;
-  kept.own.clear();
+  ForgetOpenState(kept);
   kept.own.shrink_to_fit();
-  kept.ownBase = 0;
-  kept.ownAsked = false;
-  kept.cursor.valid = false;
   std::list<Parked> dropped;  // freed outside the lock
   std::lock_guard<std::mutex> lock(gLotMutex);
   if (auto old = Unpark(p.stamp, p.dataFile, p.generation)) dropped.emplace_back().cache = std::move(old);
@@ -272,20 +275,6 @@ void SyncIndexCache(IndexHandle* h) {
     c->valid = true;
     c->count = s;
   }
-}
-
-std::uint32_t NoteHeaderLocked(LowFile* h) {
-  auto* ih = dynamic_cast<IndexHandle*>(h);
-  if (!ih || !ih->cache) return 0;
-  std::uint32_t was = Word(ih->cache->second).fetch_or(kHeldByLock);
-  SyncIndexCache(ih);
-  return was;
-}
-
-void NoteHeaderReleasing(LowFile* h) {
-  auto* ih = dynamic_cast<IndexHandle*>(h);
-  if (!ih || !ih->cache || !ih->hFile) return;
-  if (ih->hFile->heldCount(0, kNodeSize) == 1) Word(ih->cache->second).fetch_and(~kHeldByLock);
 }
 
 bool BeginLockFree(IndexHandle* h, std::uint32_t* seen) {

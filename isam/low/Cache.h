@@ -114,12 +114,10 @@ std::uint64_t ParkedCachesTaken();
 void DropParkedCaches();
 bool AuditOn();
 
-// Index: the holder word follows the header lock of this open. Its bits: kHeldByLock while an
-// open holds the header's lock, kHeldBySet while a change of the set holds the index through
-// the set's change byte (Lock.cpp). NoteHeaderLocked returns the word as it was.
+// The bits of a header's holder word: kHeldByLock while an open holds the header's lock,
+// kHeldBySet while a change of the set holds the file through the set's change byte
+// (Lock.cpp keeps them).
 inline constexpr std::uint32_t kHeldByLock = 1, kHeldBySet = 2;
-std::uint32_t NoteHeaderLocked(LowFile* h);
-void NoteHeaderReleasing(LowFile* h);
 // Index, with the header lock held: drops what another open changed since.
 void SyncIndexCache(IndexHandle* h);
 // Index, without the lock: true when the cache may be used (no holder); the search then ends

@@ -80,14 +80,15 @@ std::atomic_ref<std::uint32_t> Holder(const LowFile* h) {
 
 bool ChangeCovers(const LowFile* h) { return tChangeSet && h->cache->page.get() == tChangeSet; }
 
-// The holder word follows this open's lock of the header; the word as it was.
+// The holder word follows this open's lock of the header; the word as it was. An index
+// under its lock drops what another open changed since.
 std::uint32_t NoteLocked(LowFile* h) {
-  if (!h->cache->dataFile) return NoteHeaderLocked(h);
-  return Holder(h).fetch_or(kHeldByLock);
+  const std::uint32_t was = Holder(h).fetch_or(kHeldByLock);
+  if (!h->cache->dataFile) SyncIndexCache(static_cast<IndexHandle*>(h));
+  return was;
 }
 
 void NoteReleasing(LowFile* h, std::uint64_t len) {
-  if (!h->cache->dataFile) return NoteHeaderReleasing(h);
   if (h->hFile->heldCount(0, len) == 1) Holder(h).fetch_and(~kHeldByLock);
 }
 
