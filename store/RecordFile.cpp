@@ -73,8 +73,12 @@ short RecordOpenFile(short* psFile, AInfo* pAInfo, ProfileCache* phIni, short hF
   if (!RecordVersionRead(hIni, hFolder, hAccount, &version) || Scaled(version) != wanted)
     RecordVersionWrite(hIni, hFolder, hAccount, kDataVersion);
 
+  return RecordSetOpen(psFile, pAInfo, hFolder, hAccount);
+}
+
+short RecordSetOpen(short* psFile, AInfo* pAInfo, short hFolder, short hAccount) {
   TransKeysFill(pAInfo);
-  const std::int16_t file = OPENINDEXFILE(GuiStr(hAccount).c_str(), directory.c_str(),
+  const std::int16_t file = OPENINDEXFILE(GuiStr(hAccount).c_str(), FolderDirectory(hFolder).c_str(),
                                           static_cast<std::int16_t>(TransRecord::kSize),
                                           kTransKeyOffset, kTransKeyLength, pAInfo);
   *psFile = file;

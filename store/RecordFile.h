@@ -20,6 +20,9 @@ void TransKeysFill(AInfo* pAInfo);
 // result; the index layer's negative code.
 short RecordOpenFile(short* psFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder,
                      short hAccount);
+// The set alone, of an account whose directory and profile entries RecordOpenFile has
+// settled: touches no profile, so a second thread may open it beside an open of the first.
+short RecordSetOpen(short* psFile, AInfo* pAInfo, short hFolder, short hAccount);
 
 // The account's data version beside its set (".version", "rVersion"): 8-byte double.
 bool RecordVersionRead(HINI hIni, short hFolder, short hAccount, double* version);

@@ -28,7 +28,8 @@ struct DateWalk {
 short ListByDate(const DateWalk& walk, AInfo* pAInfo, short hFolder, _REC* pRec,
                  short* psStarted) {
   StoreModuleData& module = StoreModule();
-  module.listDirection = walk.direction;
+  // Set only when it changes: a walk asks this at every step, on more than one thread.
+  if (module.listDirection != walk.direction) module.listDirection = walk.direction;
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
   recio::Buffer b = recio::Blank();
   const auto stop = [&](short code) {

@@ -42,7 +42,7 @@ std::vector<char*> g_argv;
 // The median milliseconds of a run of each benchmark, for the ratios printed at the end: the
 // machine is shared, and a median keeps one slow run from moving a figure.
 struct Figures {
-  double page = 0, sqliteYear = 0, storeYear = 0, whole = 0, sqliteWhole = 0;
+  double page = 0, sqliteYear = 0, storeYear = 0, whole = 0, sqliteWhole = 0, pairedRatio = 0;
 } g_ms;
 using Clock = std::chrono::steady_clock;
 double Median(std::vector<double> runs) {
@@ -199,6 +199,31 @@ void BM_SqliteYearWalk(benchmark::State& state) {
   state.counters["median_ms"] = g_ms.sqliteYear;
   state.counters["us_per_record"] = benchmark::Counter(kPerYear * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// The year page and SQLite's walk in turn, each page load between two walks: the machine's
+// speed drifts over the seconds the figures above take one after the other, not between a
+// walk and the load beside it. The median of each load's ratio to its two walks.
+void BM_YearPageBesideSqlite(benchmark::State& state) {
+  Setup();
+  const short year = kFirstYear + kYears - 1;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    for (const PageOnShow& p : LedgerPages())
+      if (p.page->sYear == year) LedgerListEmpty(ListOf(p.page));
+    pmtest::ProcessEvents(0);
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(SqliteWalk(year));
+    const double before = Ms(Clock::now() - start);
+    start = Clock::now();
+    LoadYear(year);
+    const double page = Ms(Clock::now() - start);
+    start = Clock::now();
+    benchmark::DoNotOptimize(SqliteWalk(year));
+    const double after = Ms(Clock::now() - start);
+    ratios.push_back(page / ((before + after) / 2));
+  }
+  g_ms.pairedRatio = Median(ratios);
+  state.counters["median_ratio"] = g_ms.pairedRatio;
+}
 // The record store's own walk of the year, newest first: the part of the load that reading takes.
 void BM_StoreYearWalk(benchmark::State& state) {
   Setup();
@@ -254,6 +279,7 @@ void BM_SqliteWholeWalk(benchmark::State& state) {
 
 BENCHMARK(BM_LedgerYearPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_SqliteYearWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_YearPageBesideSqlite)->Unit(benchmark::kMillisecond)->Iterations(21);
 BENCHMARK(BM_StoreYearWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LedgerWholeAccount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SqliteWholeWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -270,6 +296,8 @@ int main(int argc, char** argv) {
               " the record store's walk %.1f ms, ratio %.2f\n",
               kPerYear, g_ms.page, g_ms.page * 1000 / kPerYear, g_ms.sqliteYear, ratio(g_ms.page, g_ms.sqliteYear),
               g_ms.storeYear, ratio(g_ms.page, g_ms.storeYear));
+  std::printf("year page and SQLite's walk in turn: ratio %.2f (median of each load against the walks beside it)\n",
+              g_ms.pairedRatio);
   std::printf("whole account of %d records: %.1f ms (%.2f us a record); SQLite's walk %.1f ms, ratio %.2f\n",
               kPerYear * kYears, g_ms.whole, g_ms.whole * 1000 / (kPerYear * kYears), g_ms.sqliteWhole,
               ratio(g_ms.whole, g_ms.sqliteWhole));

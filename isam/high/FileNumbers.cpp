@@ -2,6 +2,7 @@
 // file number.
 #include <array>
 #include <cstring>
+#include <mutex>
 
 #include "isam/high/Internal.h"
 #include "platform/dos/File.h"
@@ -11,6 +12,9 @@ namespace isamhigh::detail {
 namespace {
 
 std::array<std::unique_ptr<FileBlock>, kFileNumbers> gTable;
+// Threads of one program open and close sets at once (the book's loader beside its window):
+// a number is taken and given back under this lock. Each number is then used by its taker alone.
+std::mutex gTableMutex;
 
 // One set takes up to eleven files and a program may hold several sets open.
 const int gFileLimit = dos::RaiseOpenFileLimit(127);
@@ -30,14 +34,21 @@ std::int16_t CheckFileNumber(std::int16_t file, bool needIndex, bool needData) {
   return kOk;
 }
 
+// The number is held by an empty block until Install puts the open's in (CloseNumber gives it
+// back), so that two threads opening at once never take the same one.
 std::int16_t TakeNumber() {
   (void)gFileLimit;
+  std::lock_guard lock(gTableMutex);
   for (std::int16_t i = 1; i < kFileNumbers; ++i)
-    if (!gTable[static_cast<std::size_t>(i)]) return i;
+    if (!gTable[static_cast<std::size_t>(i)]) {
+      gTable[static_cast<std::size_t>(i)] = std::make_unique<FileBlock>();
+      return i;
+    }
   return kNoFileNumber;
 }
 
 void Install(std::int16_t file, std::unique_ptr<FileBlock> block) {
+  std::lock_guard lock(gTableMutex);
   gTable[static_cast<std::size_t>(file)] = std::move(block);
 }
 
@@ -54,7 +65,9 @@ void CloseNumber(std::int16_t file) {
       if (a && a->sPrimary == file) CloseNumber(alt);
     }
   }
-  gTable[static_cast<std::size_t>(file)].reset();
+  std::unique_ptr<FileBlock> gone;  // freed outside the lock
+  std::lock_guard lock(gTableMutex);
+  gone.swap(gTable[static_cast<std::size_t>(file)]);
 }
 
 std::int16_t PrimaryOf(std::int16_t file) {
@@ -119,7 +132,11 @@ std::int16_t SOPNIDX(const char* name, std::int16_t keyLength, std::int16_t unus
   if (n < 0) return n;
   auto b = std::make_unique<FileBlock>();
   b->hIndex = OPNIDX(name, keyLength, unused, duplicates);
-  if (!b->hIndex) return ERRCOD();
+  if (!b->hIndex) {
+    const std::int16_t code = ERRCOD();
+    CloseNumber(n);
+    return code;
+  }
   b->pKey.assign(static_cast<std::size_t>(keyLength) + 1, std::byte{' '});
   Install(n, std::move(b));
   return n;
@@ -131,7 +148,11 @@ std::int16_t SOPNDAT(const char* name, std::int16_t recordLength, std::int16_t s
   if (n < 0) return n;
   auto b = std::make_unique<FileBlock>();
   b->hData = OPNDAT(name, recordLength, shareMode);
-  if (!b->hData) return ERRCOD();
+  if (!b->hData) {
+    const std::int16_t code = ERRCOD();
+    CloseNumber(n);
+    return code;
+  }
   Install(n, std::move(b));
   return n;
 }

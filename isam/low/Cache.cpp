@@ -32,8 +32,9 @@ constexpr std::uint32_t kMaxNodeNumber = 65535;     // node numbers are 16 bits
 constexpr std::uint64_t kDataSpan = 0x80000000ull;  // data offsets stay below 2^31
 constexpr std::size_t kMaxOwnChanges = 65536;       // own changes kept for a caller behind
 constexpr std::size_t kGeneration = 48;    // the page's own random word (bytes 48-55)
-constexpr std::size_t kParkedFiles = 42;   // six record sets
+constexpr std::size_t kParkedFiles = 84;   // six record sets, each read through two opens
 constexpr std::size_t kParkedBytes = 64u << 20;
+constexpr std::size_t kParkedOfAFile = 2;
 
 std::atomic_ref<std::uint32_t> Word(std::uint32_t* p) { return std::atomic_ref<std::uint32_t>(*p); }
 
@@ -133,15 +134,25 @@ void ForgetOpenState(FileCache& c) {
   c.cursor.valid = false;
 }
 
-// Takes the parked contents of this file out of the lot (with the lot's mutex held).
-std::unique_ptr<FileCache> Unpark(const FileStamp& stamp, bool dataFile, std::uint64_t generation) {
-  for (auto it = gLot.begin(); it != gLot.end(); ++it) {
-    if (it->stamp.device != stamp.device || it->stamp.inode != stamp.inode || it->dataFile != dataFile) continue;
-    std::unique_ptr<FileCache> c;
-    if (it->stamp == stamp && it->generation == generation) c = std::move(it->cache);
+bool SameFile(const Parked& p, const FileStamp& stamp, bool dataFile) {
+  return p.stamp.device == stamp.device && p.stamp.inode == stamp.inode && p.dataFile == dataFile;
+}
+
+// Takes parked contents of this file out of the lot, the latest first, and drops what no
+// longer matches the file (with the lot's mutex held); null when none is left.
+std::unique_ptr<FileCache> Unpark(const FileStamp& stamp, bool dataFile, std::uint64_t generation,
+                                  std::list<Parked>* dropped) {
+  for (auto it = gLot.begin(); it != gLot.end();) {
+    if (!SameFile(*it, stamp, dataFile)) {
+      ++it;
+      continue;
+    }
+    const bool fresh = it->stamp == stamp && it->generation == generation;
+    std::unique_ptr<FileCache> c = fresh ? std::move(it->cache) : nullptr;
     gLotBytes -= it->bytes;
-    gLot.erase(it);
-    return c;
+    auto gone = it++;
+    dropped->splice(dropped->end(), gLot, gone);
+    if (c) return c;
   }
   return nullptr;
 }
@@ -190,9 +201,10 @@ void AttachCache(LowFile* h, bool index) {
   c->stamped = StampOf(c->file, &c->stamp) && Settled(c->stamp);
   if (c->stamped) {
     std::unique_ptr<FileCache> parked;
+    std::list<Parked> dropped;  // freed outside the lock
     {
       std::lock_guard<std::mutex> lock(gLotMutex);
-      parked = Unpark(c->stamp, c->dataFile, c->generation);
+      parked = Unpark(c->stamp, c->dataFile, c->generation, &dropped);
     }
     // The counts are read after the file's stamp: a writer of the library moves them before
     // it changes the file, so equal counts here say the contents still stand.
@@ -246,7 +258,16 @@ void ParkCache(LowFile* h) {
   kept.own.shrink_to_fit();
   std::list<Parked> dropped;  // freed outside the lock
   std::lock_guard<std::mutex> lock(gLotMutex);
-  if (auto old = Unpark(p.stamp, p.dataFile, p.generation)) dropped.emplace_back().cache = std::move(old);
+  // A program may read a file through two opens at once (the book reads a year's halves
+  // side by side): each open's contents are kept for the next, the latest two of a file.
+  std::size_t ofFile = 0;
+  for (auto it = gLot.begin(); it != gLot.end();) {
+    auto here = it++;
+    if (!SameFile(*here, p.stamp, p.dataFile)) continue;
+    if (here->stamp == p.stamp && here->generation == p.generation && ++ofFile < kParkedOfAFile) continue;
+    gLotBytes -= here->bytes;
+    dropped.splice(dropped.end(), gLot, here);
+  }
   gLotBytes += p.bytes;
   gLot.push_front(std::move(p));
   while (gLot.size() > kParkedFiles || gLotBytes > kParkedBytes) {

@@ -19,7 +19,11 @@ namespace {
 std::atomic<std::int16_t> gLast{0};
 }
 
-void SetLast(std::int16_t code) { gLast.store(code, std::memory_order_relaxed); }
+// Written only when it changes: every call sets it, and threads walking files side by side
+// would otherwise pass its cache line between them at every step.
+void SetLast(std::int16_t code) {
+  if (gLast.load(std::memory_order_relaxed) != code) gLast.store(code, std::memory_order_relaxed);
+}
 std::int16_t Last() { return gLast.load(std::memory_order_relaxed); }
 
 std::int16_t OpenFailure(int err) {

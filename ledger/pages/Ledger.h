@@ -79,6 +79,12 @@ void LedgerListEmpty(HWND list);
 
 // ---- Lines and pages ----
 _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* profile);
+// The column widths the lines this thread builds need: raised in `into` (its other fields
+// untouched) instead of the book's layout while set, so that a thread building lines beside
+// another raises only its own; null goes back to the layout. LedgerWidthsRaise raises the
+// column widths of `to` to at least those of `by`.
+void LedgerWidthsCollect(_LEDGERLAYOUT* into);
+void LedgerWidthsRaise(_LEDGERLAYOUT& to, const _LEDGERLAYOUT& by);
 void LedgerPageCreate(short year);
 short LedgerItemFromRecord(HWND* list, std::int32_t hRec, short year, short* sort);
 void LedgerVisibleLines(HWND list, short* top, short* bottom, short* count);

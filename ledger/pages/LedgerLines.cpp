@@ -281,6 +281,19 @@ thread_local DayText t_day;
 std::atomic<short> g_domestic{0};
 }  // namespace
 
+namespace {
+thread_local _LEDGERLAYOUT* t_widths = nullptr;
+}  // namespace
+
+void LedgerWidthsCollect(_LEDGERLAYOUT* into) { t_widths = into; }
+
+void LedgerWidthsRaise(_LEDGERLAYOUT& to, const _LEDGERLAYOUT& by) {
+  for (auto field : {&_LEDGERLAYOUT::cchNumber, &_LEDGERLAYOUT::cchPayee, &_LEDGERLAYOUT::cchAmount,
+                     &_LEDGERLAYOUT::cchBalance, &_LEDGERLAYOUT::cchCategory, &_LEDGERLAYOUT::cchClass,
+                     &_LEDGERLAYOUT::cchMemo})
+    if (by.*field > to.*field) to.*field = by.*field;
+}
+
 void LedgerNamesRemember(bool on) {
   t_names.on = on;
   t_names.names.clear();
@@ -365,14 +378,15 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
 
   // The widths follow the unconverted amounts, so the columns keep their size when the
   // domestic currency is shown.
-  Raise(LedgerLayout.cchNumber, std::strlen(line->szNumber));
-  Raise(LedgerLayout.cchPayee, std::strlen(line->szPayee));
+  _LEDGERLAYOUT& widths = t_widths ? *t_widths : LedgerLayout;
+  Raise(widths.cchNumber, std::strlen(line->szNumber));
+  Raise(widths.cchPayee, std::strlen(line->szPayee));
   const NationalSettings& nat = CommonNational();
-  Raise(LedgerLayout.cchAmount, DollarLength(amountText, 0, nat));
-  Raise(LedgerLayout.cchBalance, DollarLength(balanceText, 1, nat));
-  Raise(LedgerLayout.cchCategory, std::strlen(line->szCategory));
-  Raise(LedgerLayout.cchClass, std::strlen(line->szClass));
-  Raise(LedgerLayout.cchMemo, std::strlen(line->szMemo));
+  Raise(widths.cchAmount, DollarLength(amountText, 0, nat));
+  Raise(widths.cchBalance, DollarLength(balanceText, 1, nat));
+  Raise(widths.cchCategory, std::strlen(line->szCategory));
+  Raise(widths.cchClass, std::strlen(line->szClass));
+  Raise(widths.cchMemo, std::strlen(line->szMemo));
   return line;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -127,15 +128,23 @@ File::~File() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+// The mapping is made at the first write: an open that only reads (most do) neither maps
+// the file nor unmaps it at its close, which stops every thread of the process to drop the
+// mapping's pages from their tables.
 int File::mapOverwrites(std::uint64_t span, bool sizeLimit) {
   if (map_ || span == 0) return 0;
   sizeLimit_ = sizeLimit;
+  mapWanted_ = span;
+  return 0;
+}
+
+void File::mapNow() {
+  const std::uint64_t span = std::exchange(mapWanted_, 0);
   void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  if (p == MAP_FAILED) return errno;
+  if (p == MAP_FAILED) return;  // writes stay system calls
   map_ = static_cast<std::byte*>(p);
   mapSpan_ = span;
   learnLength();
-  return 0;
 }
 
 // The bytes that hold data from the start: up to the length, or to the first hole (a store
@@ -168,6 +177,7 @@ int File::write(std::uint64_t offset, std::span<const std::byte> data, std::size
   *done = 0;
   if (int rc = FaultBeforeWrite()) return rc;
   if (FaultDiskFull(fd_, offset, data.size())) return 0;  // short: disk full
+  if (mapWanted_ != 0) mapNow();
   if (map_) {
     if (relearn_) learnLength();
     // The process's file size limit refuses a write past it even over bytes the file has;

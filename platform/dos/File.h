@@ -69,8 +69,8 @@ class File {
   // before. Other opens see the bytes at once, as after a write. `span` is the most of the
   // file mapped. With `sizeLimit`, the process's file size limit is asked before each mapped
   // write (a write past it goes to the system, which refuses it as it always did); without,
-  // a write over bytes the file holds succeeds whatever that limit says. 0 or an errno value
-  // (then writes stay system calls).
+  // a write over bytes the file holds succeeds whatever that limit says. The file is mapped
+  // at the first write (when the mapping fails, writes stay system calls); 0.
   int mapOverwrites(std::uint64_t span, bool sizeLimit);
   // Another open may have cut the file: its length is asked again before the next mapped write.
   void lengthMayHaveChanged() { relearn_ = true; }
@@ -81,10 +81,12 @@ class File {
  private:
   File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   void learnLength();
+  void mapNow();
   int fd_;
   std::string path_;
   std::byte* map_ = nullptr;
   std::uint64_t mapSpan_ = 0;
+  std::uint64_t mapWanted_ = 0;  // the span to map at the first write
   std::uint64_t overwritable_ = 0;  // bytes from the start that a mapped write may change
   bool relearn_ = false;
   bool sizeLimit_ = false;
