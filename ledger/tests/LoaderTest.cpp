@@ -1,6 +1,7 @@
 // The page loader and the running balances of a page: lines in date order with their texts
 // and marks, the anchor rule of the balances, the hand-over with a parked worker, and the end
 // of book threads (the slots empty, a deferred close completes).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -243,6 +244,86 @@ TEST_F(Loader, APageOfManyBatchesListsEveryRecordOnceInDateOrderAndShowsTheEnd) 
   LedgerVisibleLines(list, &top, &bottom, &visible);
   EXPECT_GE(top + visible, static_cast<int>(lines.size())) << "the view shows the last line";
   EXPECT_EQ(std::string(lines.back()->szAmount), "-1");
+}
+
+// A page of a few thousand records is read in two parts at once, the older part's lines made
+// on its own thread: every record once, in date order, each line with its own record's texts
+// and running balance, and the columns as wide as the widest text of either part.
+TEST_F(Loader, APageReadInTwoPartsListsEveryRecordOnceInOrderWithItsTextsAndWidths) {
+  MakeCard();
+  MakeAccount();
+  std::vector<std::int32_t> written;
+  const std::string wide = "A payee of the year's 2nd day";
+  written.push_back(Write(year_, 1, 2, "100", wide.c_str()));
+  for (short m = 1; m <= 12; ++m)
+    for (int k = 0; k < 200; ++k) {
+      const short d = static_cast<short>(1 + (k * 7) % 28);
+      const std::string payee = "P" + std::to_string(m) + "-" + std::to_string(d);
+      written.push_back(Write(year_, m, d, "100", payee.c_str()));
+    }
+  const std::int32_t struck = Write(year_, 2, 14, "-700", "Struck off", 1, 0);
+  Sum();
+  LedgerLayout.cchPayee = 0;
+  Book();
+  const HWND list = ListOnShow();
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), written.size() + 1);
+  std::set<std::int32_t> handles;
+  for (auto* l : lines) handles.insert(l->lhRec);
+  std::set<std::int32_t> expected(written.begin(), written.end());
+  expected.insert(struck);
+  EXPECT_EQ(handles, expected) << "every record once";
+  long balance = 0;
+  for (LONG i = 0; i < static_cast<LONG>(lines.size()); ++i) {
+    const _LEDGERLINE* l = lines[static_cast<std::size_t>(i)];
+    const std::string key = WinQueryLboxItemString(list, i);
+    if (i > 0) ASSERT_LE(WinQueryLboxItemString(list, i - 1).substr(0, 8), key.substr(0, 8)) << "date order at line " << i;
+    const std::string payee = l->szPayee;
+    if (l->lhRec == struck) {
+      EXPECT_EQ(payee, "Struck off");
+      EXPECT_EQ(l->bDeleted, 1);
+    } else if (payee != wide) {
+      // The payee names the line's own month and day, as its key does.
+      const int month = std::stoi(key.substr(4, 2)), day = std::stoi(key.substr(6, 2));
+      ASSERT_EQ(payee, "P" + std::to_string(month) + "-" + std::to_string(day)) << "line " << i;
+    }
+    if (l->lhRec != struck) balance += 100;
+    ASSERT_EQ(std::string(l->szBalance), std::to_string(balance)) << "running balance at line " << i;
+  }
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](auto* l) { return l->szPayee == wide; }), 1);
+  EXPECT_GE(LedgerLayout.cchPayee, static_cast<short>(wide.size())) << "the older part's widths reach the layout";
+}
+
+// A worker parked while the walk is in the older part: the loader hands over at the first
+// month boundary after the first screenful (the newer part holds a few records only), drops
+// what the older part read and made ahead, and reads on by itself: every record once.
+TEST_F(Loader, AHandOverInTheOlderPartListsEveryRecordOnce) {
+  MakeCard();
+  MakeAccount();
+  std::vector<std::int32_t> written;
+  for (short d = 20; d <= 24; ++d) written.push_back(Write(year_, 12, d, "100"));
+  for (short m = 1; m <= 5; ++m)
+    for (int k = 0; k < 420; ++k) written.push_back(Write(year_, m, static_cast<short>(1 + k % 28), "100"));
+  Sum();
+  ASSERT_TRUE(OpenBook());
+  std::atomic<bool> woken{false};
+  ThreadIt = GuiCreateThread([&] {
+    Thread::Sleep();
+    woken = true;
+  }, 0, &Frame);
+  ThreadWaiting = ThreadIt;
+  ShowAndLoad();
+  EXPECT_TRUE(woken);
+  EXPECT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull(); }, 5000));
+  const HWND list = ListOnShow();
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), written.size());
+  std::set<std::int32_t> handles;
+  for (auto* l : lines) handles.insert(l->lhRec);
+  EXPECT_EQ(handles, std::set<std::int32_t>(written.begin(), written.end())) << "every record once";
+  for (LONG i = 1; i < static_cast<LONG>(lines.size()); ++i)
+    ASSERT_LE(WinQueryLboxItemString(list, i - 1).substr(0, 8), WinQueryLboxItemString(list, i).substr(0, 8))
+        << "date order at line " << i;
 }
 
 // The end of a loader while a worker is parked: the worker goes on, its slot is emptied, the

@@ -1,7 +1,10 @@
 // File numbers and record sets: numbering, checks, file names, argument rules, the slot layer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "isam/high/isamhigh.h"
@@ -136,6 +139,42 @@ TEST(FileNumbers, LimitsAndWrongNumbers) {
     EXPECT_EQ(SGETRRN(c.file), c.expected) << c.name;
     EXPECT_EQ(ORGANISEINDEXFILE(c.file), c.expected) << c.name;
   }
+}
+
+// Threads of one program open and close sets at once (the book reads a year's halves side by
+// side while its window may open another): each open gets a number of its own, whatever the
+// timing, and an open that fails gives its number back.
+TEST(FileNumbers, ThreadsOpeningAtOnceNeverShareANumber) {
+  TempHome home;
+  constexpr int kThreads = 4, kRounds = 150;
+  std::atomic<int> wrong{0}, failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      const std::string name = "T" + std::to_string(t);
+      const std::string mine = MakeTx(Tx{.handle = 100 + t, .payee = name});
+      for (int round = 0; round < kRounds; ++round) {
+        AInfo info = TransactionKeys();
+        const std::int16_t f = OPENINDEXFILE(name.c_str(), "", 213, 0, 11, &info);
+        if (f < 1) {
+          ++failed;
+          continue;
+        }
+        if (round == 0 && WRITEINDEXRECORD(f, mine.data()) != kOk) ++failed;
+        std::string read = MakeTx(Tx{.handle = 100 + t});
+        if (GETINDEXRECORDUNLOCKED(f, read.data(), 11) != kOk || read != mine) ++wrong;
+        if (CLOSEINDEXFILE(f) != kOk) ++wrong;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(wrong.load(), 0) << "an open read another's set through its number";
+  // A failed open leaves no number taken.
+  EXPECT_LT(SOPNIDX("no-such-dir/X.IDX", 11, 0, 0), 0);
+  EXPECT_LT(SOPNDAT("no-such-dir/X.DTA", 213, 0), 0);
+  const std::int16_t next = SOPNDAT("Y.DTA", 213, 0);
+  EXPECT_EQ(next, 1);
+  SCLSDAT(next);
 }
 
 TEST(FileNumbers, SlotLayerChecks) {

@@ -214,3 +214,35 @@ TEST_F(ParkedCache, TakenBackCacheStartsItsOwnChangesAfresh) {
   EXPECT_FALSE(OwnIndexChanges(s.index, &epoch, &position, none)) << "a new open, a new epoch";
   s.close();
 }
+
+// Two opens of one file at once (the book reads a year's two parts side by side): each keeps
+// what it read for the next two opens; what a write made stale (in the other open too) is
+// kept by neither.
+TEST_F(ParkedCache, TwoOpensAtOnceEachKeepWhatTheyReadUntilOneWrites) {
+  Set a, b;
+  ASSERT_TRUE(a.open());
+  ASSERT_TRUE(b.open());
+  ASSERT_EQ(a.walk().size(), static_cast<std::size_t>(kRecords));
+  ASSERT_EQ(b.walk().size(), static_cast<std::size_t>(kRecords));
+  a.close();
+  b.close();
+  std::uint64_t before = taken();
+  Set c, d;
+  ASSERT_TRUE(c.open());
+  ASSERT_TRUE(d.open());
+  EXPECT_EQ(taken(), before + 4) << "both files of both opens take back what was read";
+  EXPECT_EQ(d.walk(), c.walk());
+  ASSERT_EQ(WRTDAT(c.data, 5, Record(5, 'c').data()), kOk);
+  c.close();
+  d.close();  // read before c's write: not kept
+  LetTimesSettle();
+  before = taken();
+  Set e, f;
+  ASSERT_TRUE(e.open());
+  ASSERT_TRUE(f.open());
+  EXPECT_EQ(taken(), before + 2) << "both indexes, neither open's data file (one wrote it, the other read it before)";
+  EXPECT_EQ(e.walk()[4], Record(5, 'c'));
+  EXPECT_EQ(f.walk()[4], Record(5, 'c'));
+  e.close();
+  f.close();
+}

@@ -2,8 +2,11 @@
 #include "platform/dos/File.h"
 
 #include <gtest/gtest.h>
+
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 
 #include <string>
@@ -252,4 +255,28 @@ TEST(File, MappedOverwritesActLikeWrites) {
   EXPECT_EQ(f->write(6, w, &done), 0) << "past the new end: no fault";
   EXPECT_EQ(done, 2u);
   EXPECT_EQ(testing_support::ReadFileBytes(home.file("M.DTA")), std::string("012a\0\0ab", 8));
+}
+
+// The mapping is made at the first write: an open that only reads maps nothing (nor unmaps
+// anything at its close, which would stop every thread of the program).
+TEST(File, AnOpenThatOnlyReadsMapsNothing) {
+  TempHome home;
+  auto f = MakeFile("R.DTA", "0123456789");
+  ASSERT_EQ(f->mapOverwrites(1 << 20, true), 0);
+  const std::string path = std::filesystem::canonical(home.file("R.DTA")).string();
+  auto mapped = [&] {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+      if (line.find(path) != std::string::npos) return true;
+    return false;
+  };
+  std::vector<std::byte> buf(10);
+  std::size_t done = 0;
+  ASSERT_EQ(f->read(0, buf, &done), 0);
+  EXPECT_FALSE(mapped()) << "reading maps nothing";
+  auto w = Bytes("ab");
+  ASSERT_EQ(f->write(0, w, &done), 0);
+  EXPECT_TRUE(mapped()) << "the first write maps the file";
+  EXPECT_EQ(testing_support::ReadFileBytes(home.file("R.DTA")), "ab23456789");
 }
