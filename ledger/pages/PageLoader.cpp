@@ -110,6 +110,18 @@ struct LineJob {
   }
 };
 
+// Puts a job on a queue for another thread and starts the next one, with room for n records.
+void PassOn(LineJob& job, std::deque<LineJob>& queue, std::mutex& m, std::condition_variable& cv, std::size_t n) {
+  {
+    std::lock_guard lock(m);
+    queue.push_back(std::move(job));
+  }
+  cv.notify_one();
+  job = LineJob{};
+  job.records.reserve(n);
+  job.made.reserve(n);
+}
+
 // A line the older part made, freed unless handed on.
 struct MadeLine {
   _LEDGERLINE* line = nullptr;
@@ -140,15 +152,7 @@ class LineBuilder {
     thread_.join();
   }
   void Give(LineJob& job) {
-    if (job.records.empty()) return;
-    {
-      std::lock_guard lock(m_);
-      jobs_.push_back(std::move(job));
-    }
-    more_.notify_one();
-    job = LineJob{};
-    job.records.reserve(kBatch);
-    job.made.reserve(kBatch);
+    if (!job.records.empty()) PassOn(job, jobs_, m_, more_, kBatch);
   }
   // Every batch given is built and posted.
   void Wait() {
@@ -347,15 +351,7 @@ class OlderPart {
     ready_.notify_one();
   }
   void Hand(LineJob& chunk) {
-    if (chunk.records.empty()) return;
-    {
-      std::lock_guard lock(m_);
-      chunks_.push_back(std::move(chunk));
-    }
-    ready_.notify_one();
-    chunk = LineJob{};
-    chunk.records.reserve(kChunk);
-    chunk.made.reserve(kChunk);
+    if (!chunk.records.empty()) PassOn(chunk, chunks_, m_, ready_, kChunk);
   }
 
   const short folder_, account_;

@@ -1,7 +1,8 @@
 // The page loader and the running balances of a page: lines in date order with their texts
 // and marks, the anchor rule of the balances, the hand-over with a parked worker, and the end
-// of book threads (the slots empty, a deferred close completes).
+// of book threads (the slots empty, a deferred close completes), and a page read in two parts.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -18,6 +19,25 @@ class Loader : public BookFixture {
   void Book() {
     ASSERT_TRUE(OpenBook());
     ShowAndLoad();
+  }
+  // A worker parked in ThreadWaiting, noting when the loader wakes it.
+  void ParkWorker(std::atomic<bool>* woken) {
+    ThreadIt = GuiCreateThread([woken] {
+      Thread::Sleep();
+      *woken = true;
+    }, 0, &Frame);
+    ThreadWaiting = ThreadIt;
+  }
+  // The page lists each record written once, in date order.
+  static void ExpectEachOnceInDateOrder(HWND list, const std::vector<std::int32_t>& written) {
+    const auto lines = Lines(list);
+    ASSERT_EQ(lines.size(), written.size());
+    std::set<std::int32_t> handles;
+    for (auto* l : lines) handles.insert(l->lhRec);
+    EXPECT_EQ(handles, std::set<std::int32_t>(written.begin(), written.end())) << "every record once";
+    for (LONG i = 1; i < static_cast<LONG>(lines.size()); ++i)
+      ASSERT_LE(WinQueryLboxItemString(list, i - 1).substr(0, 8), WinQueryLboxItemString(list, i).substr(0, 8))
+          << "date order at line " << i;
   }
 };
 
@@ -163,27 +183,18 @@ TEST_F(Balances, SortedPagesSubtotalPerKeyOrRunFromTheOpeningBalance) {
 TEST_F(Loader, HandOverToAParkedWorkerListsEveryRecordOnce) {
   MakeCard();
   MakeAccount();
-  int n = 0;
+  std::vector<std::int32_t> written;
   for (short m = 1; m <= 12; ++m)
-    for (short d = 1; d <= 28; d += 3, ++n) Write(year_, m, d, "100");
+    for (short d = 1; d <= 28; d += 3) written.push_back(Write(year_, m, d, "100"));
   Sum();
   ASSERT_TRUE(OpenBook());
   std::atomic<bool> woken{false};
-  ThreadIt = GuiCreateThread([&] {
-    Thread::Sleep();
-    woken = true;
-  }, 0, &Frame);
-  ThreadWaiting = ThreadIt;
+  ParkWorker(&woken);
   ShowAndLoad();
   EXPECT_TRUE(woken);
   EXPECT_TRUE(ThreadWaiting.IsNull());
   EXPECT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull(); }, 5000));
-  const HWND list = ListOnShow();
-  const auto lines = Lines(list);
-  ASSERT_EQ(static_cast<int>(lines.size()), n);
-  std::set<std::int32_t> handles;
-  for (auto* l : lines) handles.insert(l->lhRec);
-  EXPECT_EQ(static_cast<int>(handles.size()), n) << "no line twice";
+  ExpectEachOnceInDateOrder(ListOnShow(), written);
 }
 
 // A reload asked while the loader runs (here by the worker it handed over to, with batches
@@ -207,15 +218,7 @@ TEST_F(Loader, AReloadDuringALoadListsThePageAgainEveryRecordOnce) {
   ShowAndLoad();
   ASSERT_TRUE(reloaded);
   ASSERT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull() && ThreadRecsLoad.IsNull() && !bLoadRequested; }, 20000));
-  const HWND list = ListOnShow();
-  const auto lines = Lines(list);
-  ASSERT_EQ(lines.size(), written.size());
-  std::set<std::int32_t> handles;
-  for (auto* l : lines) handles.insert(l->lhRec);
-  EXPECT_EQ(handles, std::set<std::int32_t>(written.begin(), written.end())) << "every record once";
-  for (LONG i = 1; i < static_cast<LONG>(lines.size()); ++i)
-    ASSERT_LE(WinQueryLboxItemString(list, i - 1).substr(0, 8), WinQueryLboxItemString(list, i).substr(0, 8))
-        << "date order at line " << i;
+  ExpectEachOnceInDateOrder(ListOnShow(), written);
 }
 
 // A page of more lines than one batch takes (a month of 700): the batches go in in order,
@@ -307,23 +310,11 @@ TEST_F(Loader, AHandOverInTheOlderPartListsEveryRecordOnce) {
   Sum();
   ASSERT_TRUE(OpenBook());
   std::atomic<bool> woken{false};
-  ThreadIt = GuiCreateThread([&] {
-    Thread::Sleep();
-    woken = true;
-  }, 0, &Frame);
-  ThreadWaiting = ThreadIt;
+  ParkWorker(&woken);
   ShowAndLoad();
   EXPECT_TRUE(woken);
   EXPECT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull(); }, 5000));
-  const HWND list = ListOnShow();
-  const auto lines = Lines(list);
-  ASSERT_EQ(lines.size(), written.size());
-  std::set<std::int32_t> handles;
-  for (auto* l : lines) handles.insert(l->lhRec);
-  EXPECT_EQ(handles, std::set<std::int32_t>(written.begin(), written.end())) << "every record once";
-  for (LONG i = 1; i < static_cast<LONG>(lines.size()); ++i)
-    ASSERT_LE(WinQueryLboxItemString(list, i - 1).substr(0, 8), WinQueryLboxItemString(list, i).substr(0, 8))
-        << "date order at line " << i;
+  ExpectEachOnceInDateOrder(ListOnShow(), written);
 }
 
 // The end of a loader while a worker is parked: the worker goes on, its slot is emptied, the
