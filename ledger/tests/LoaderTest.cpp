@@ -20,13 +20,21 @@ class Loader : public BookFixture {
     ASSERT_TRUE(OpenBook());
     ShowAndLoad();
   }
-  // A worker parked in ThreadWaiting, noting when the loader wakes it.
-  void ParkWorker(std::atomic<bool>* woken) {
-    ThreadIt = GuiCreateThread([woken] {
+  // Opens the book with a worker parked in ThreadWaiting: the loader hands over to it, and
+  // lists each record written once when the worker has ended.
+  void LoadHandingOver(const std::vector<std::int32_t>& written) {
+    ASSERT_TRUE(OpenBook());
+    std::atomic<bool> woken{false};
+    ThreadIt = GuiCreateThread([&woken] {
       Thread::Sleep();
-      *woken = true;
+      woken = true;
     }, 0, &Frame);
     ThreadWaiting = ThreadIt;
+    ShowAndLoad();
+    EXPECT_TRUE(woken);
+    EXPECT_TRUE(ThreadWaiting.IsNull());
+    EXPECT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull(); }, 5000));
+    ExpectEachOnceInDateOrder(ListOnShow(), written);
   }
   // The page lists each record written once, in date order.
   static void ExpectEachOnceInDateOrder(HWND list, const std::vector<std::int32_t>& written) {
@@ -187,14 +195,7 @@ TEST_F(Loader, HandOverToAParkedWorkerListsEveryRecordOnce) {
   for (short m = 1; m <= 12; ++m)
     for (short d = 1; d <= 28; d += 3) written.push_back(Write(year_, m, d, "100"));
   Sum();
-  ASSERT_TRUE(OpenBook());
-  std::atomic<bool> woken{false};
-  ParkWorker(&woken);
-  ShowAndLoad();
-  EXPECT_TRUE(woken);
-  EXPECT_TRUE(ThreadWaiting.IsNull());
-  EXPECT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull(); }, 5000));
-  ExpectEachOnceInDateOrder(ListOnShow(), written);
+  LoadHandingOver(written);
 }
 
 // A reload asked while the loader runs (here by the worker it handed over to, with batches
@@ -308,13 +309,7 @@ TEST_F(Loader, AHandOverInTheOlderPartListsEveryRecordOnce) {
   for (short m = 1; m <= 5; ++m)
     for (int k = 0; k < 420; ++k) written.push_back(Write(year_, m, static_cast<short>(1 + k % 28), "100"));
   Sum();
-  ASSERT_TRUE(OpenBook());
-  std::atomic<bool> woken{false};
-  ParkWorker(&woken);
-  ShowAndLoad();
-  EXPECT_TRUE(woken);
-  EXPECT_TRUE(pmtest::WaitFor([] { return ThreadIt.IsNull(); }, 5000));
-  ExpectEachOnceInDateOrder(ListOnShow(), written);
+  LoadHandingOver(written);
 }
 
 // The end of a loader while a worker is parked: the worker goes on, its slot is emptied, the
