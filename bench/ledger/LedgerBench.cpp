@@ -6,6 +6,7 @@
 // A year page's time runs from the start of its load to the loader's end; emptying the page
 // loaded before is not part of it. Each figure is the median of its runs; the last lines
 // print the ratios to SQLite's walk.
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -129,6 +130,9 @@ void Setup() {
 
 // Loads the page of a year (emptied first) and waits for the loader's end. Turning to an
 // empty page starts its load, as the user's turn does; the page on top is loaded directly.
+// The window thread waits for its events as the book's does, asleep between them: a wait
+// that keeps asking spends a processor the loader's threads would be given (the system then
+// puts a thread it wakes behind it for a time slice: 3 to 4 ms lost in most loads).
 void LoadYear(short year) {
   for (const PageOnShow& p : LedgerPages())
     if (p.page->sYear == year) {
@@ -136,7 +140,8 @@ void LoadYear(short year) {
       PageOnShow on;
       if (LedgerPageOnShow(&on) && on.id == p.id) LedgerLoadStart(on, "..");
       else WinSendMsg(hwndNotebook, BKM_TURNTOPAGE, p.id, 0);
-      pmtest::WaitFor([] { return ThreadRecsLoad.IsNull() && !bLoadRequested; }, 600000);
+      while (!ThreadRecsLoad.IsNull() || bLoadRequested)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
       return;
     }
 }

@@ -136,7 +136,13 @@ void MenuItemSetEnabled(USHORT id, bool enabled);
 bool MenuItemChecked(USHORT id);
 
 // ---- Loader ----
-void tRecsLoad();
+// What the loader's thread needs of the windows, asked on the window thread as it starts.
+struct LoaderStart {
+  PageOnShow page;     // the page to load (none: the loader says so and ends)
+  short visible = 0;   // lines the list shows at once
+  HWND frame = 0, gauge = 0;
+};
+void tRecsLoad(const LoaderStart& start);
 void LedgerReload(short year);
 // Starts the loader on the page on show: busy flag, wait pointer, status text 472 + suffix.
 void LedgerLoadStart(const PageOnShow& page, const char* statusSuffix);
@@ -157,6 +163,7 @@ struct LoaderBatch {
     lines.push_back(line);
   }
   const char* Key(std::size_t i) const { return keys.data() + keyAt[i]; }
+  bool show = false;  // then the list is shown and the pointer is the arrow again
   short failed = 0;  // the list box's refusal (< 0) when an insertion failed
   // A posted batch: the loader's record of a refusal, shared with the batches after it
   // (which then go in no more).

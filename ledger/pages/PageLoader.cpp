@@ -85,6 +85,7 @@ struct LineJob {
   std::vector<_REC> records;
   std::vector<_LEDGERLINE*> made;
   _LEDGERLAYOUT widths{};
+  bool show = false;  // the list is shown with these lines (the first screenful)
   LineJob() = default;
   LineJob(LineJob&&) = default;
   LineJob& operator=(LineJob&& other) noexcept {
@@ -92,6 +93,7 @@ struct LineJob {
     records = std::move(other.records);
     made = std::move(other.made);
     widths = other.widths;
+    show = other.show;
     other.records.clear();
     other.made.clear();
     return *this;
@@ -107,6 +109,7 @@ struct LineJob {
     records.clear();
     made.clear();
     widths = _LEDGERLAYOUT{};
+    show = false;
   }
 };
 
@@ -194,6 +197,7 @@ class LineBuilder {
     auto* posted = new LoaderBatch;
     posted->list = list_;
     posted->sort = sort_;
+    posted->show = job.show;
     posted->refused = refused_;
     posted->lines.reserve(records.size());
     posted->keyAt.reserve(records.size());
@@ -214,7 +218,7 @@ class LineBuilder {
       }
     }
     job.Clear();  // the lines made for records after a failure
-    if (posted->lines.empty() || !WinPostMsg(frame_, UM_LOADER_POST, 0, reinterpret_cast<MPARAM>(posted))) {
+    if ((posted->lines.empty() && !posted->show) || !WinPostMsg(frame_, UM_LOADER_POST, 0, reinterpret_cast<MPARAM>(posted))) {
       for (auto* l : posted->lines) LineFree(l);
       delete posted;
     }
@@ -345,10 +349,12 @@ class OlderPart {
       LedgerNamesRemember(false);
       if (profile_ != given && profile_ != 0) PrfClose(static_cast<HINI>(profile_));
     }
-    if (opened) CLOSEINDEXFILE(file);
-    std::lock_guard lock(m_);
-    done_ = true;
-    ready_.notify_one();
+    {
+      std::lock_guard lock(m_);
+      done_ = true;
+      ready_.notify_one();
+    }
+    if (opened) CLOSEINDEXFILE(file);  // after the end is told: the loader need not wait for it
   }
   void Hand(LineJob& chunk) {
     if (!chunk.records.empty()) PassOn(chunk, chunks_, m_, ready_, kChunk);
@@ -445,12 +451,16 @@ void LoaderInsertPosted(LoaderBatch* batch) {
   } else if (LoaderInsertBatch(batch) < 0 && batch->refused) {
     batch->refused->store(batch->failed);
   }
+  if (batch->show) {
+    Pointer(SPTR_ARROW);
+    WinShowWindow(batch->list, TRUE);
+  }
   delete batch;
 }
 
-void tRecsLoad() {
-  PageOnShow p;
-  if (!LedgerPageOnShow(&p)) {
+void tRecsLoad(const LoaderStart& start) {
+  const PageOnShow p = start.page;
+  if (!p.page) {
     WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(464).c_str(), "Quondar", 5029,
                   MB_OK | MB_HELP | MB_ERROR | MB_MOVEABLE);
     Pointer(SPTR_ARROW);
@@ -515,12 +525,10 @@ void tRecsLoad() {
   }
   bRecsLoading = 1;
   LedgerNamesRemember(true);
-  short top = 0, bottom = 0, visible = 0;
-  LedgerVisibleLines(list, &top, &bottom, &visible);
+  const short visible = start.visible;
 
   WinEnableWindowUpdate(list, FALSE);
-  // Asked once: each ask from this thread is a trip to the window thread.
-  const HWND frame = Frame.Handle(), gauge = Gauge();
+  const HWND frame = start.frame, gauge = start.gauge;
   // Posted: the window thread puts the gauge up while the loader reads.
   WinPostMsg(frame, UM_LOADER_GAUGE, TRUE, 0);
   run.gauge = true;
@@ -620,13 +628,12 @@ void tRecsLoad() {
       continue;
     if (!F && M >= visible) {
       F = true;
+      // In date order the list is shown with the first screenful, by the window thread as it
+      // puts the lines in: no trip from here while the walk goes on.
+      batch.show = sort == 0;
       if (!flush()) {
         failed = true;
         break;
-      }
-      if (sort == 0) {
-        Pointer(SPTR_ARROW);
-        WinShowWindow(list, TRUE);
       }
     }
     if (r.sMonth != B) {
@@ -682,6 +689,19 @@ void tRecsLoad() {
     }
     listedOfDay.push_back(r.lhRec);
   }
+  // The walk is over: the previous December's postdated items (on the current year's page)
+  // and the set's close go while the builder makes the last lines.
+  if (!failed && year == GuiYear(GuiNow())) {
+    PageStatusSet(p.id, StrFromTable(469) + "...");
+    _REC d;
+    d.hAccount = hAccount;
+    d.sYear = static_cast<short>(year - 1);
+    short s = 0;
+    while (RecordsListBck(run.file, &run.info, hFolder, &d, &s) == 0 && d.sMonth >= 12 && d.sYear == year - 1)
+      if (d.hPost >= 1) DueListPut(run.ini, d);
+  }
+  CLOSEINDEXFILE(run.file);
+  run.file = 0;
   if (!failed && !flush(true)) failed = true;
   if (failed) {
     errorlog(String("tRecsLoad : LM_INSERTITEM = ") + GuiStr(refusal));
@@ -695,15 +715,6 @@ void tRecsLoad() {
   }
 
   WinPostMsg(gauge, GAM_SETPOS, 100, 0);
-  if (year == GuiYear(GuiNow())) {
-    PageStatusSet(p.id, StrFromTable(469) + "...");
-    _REC d;
-    d.hAccount = hAccount;
-    d.sYear = static_cast<short>(year - 1);
-    short s = 0;
-    while (RecordsListBck(run.file, &run.info, hFolder, &d, &s) == 0 && d.sMonth >= 12 && d.sYear == year - 1)
-      if (d.hPost >= 1) DueListPut(run.ini, d);
-  }
   if (sort != 0) {
     WinEnableWindowUpdate(list, FALSE);
     LedgerBalancesRecalcPage(p);
@@ -757,8 +768,16 @@ void LedgerLoadStart(const PageOnShow& page, const char* statusSuffix) {
   std::call_once(kept, [] { mallopt(M_TRIM_THRESHOLD, 64 << 20); });
   bLoadRequested = 1;
   Pointer(SPTR_WAIT);
+  // What the loader needs of the windows is asked here, where it costs no trip.
+  LoaderStart start;
+  start.page = page;
+  short top = 0, bottom = 0;
+  LedgerVisibleLines(ListOf(page.page), &top, &bottom, &start.visible);
+  start.frame = Frame.Handle();
+  start.gauge = Gauge();
+  ThreadRecsLoad = GuiCreateThread([start] { tRecsLoad(start); }, 0, &Frame);
+  // Set while the loader's thread starts: its own texts come later, by way of this thread.
   PageStatusSet(page.id, StrFromTable(472) + statusSuffix);
-  ThreadRecsLoad = GuiCreateThread(tRecsLoad, 0, &Frame);
 }
 
 void LedgerReload(short year) {

@@ -281,7 +281,9 @@ TEST_F(Loader, APageReadInTwoPartsListsEveryRecordOnceInOrderWithItsTextsAndWidt
   for (LONG i = 0; i < static_cast<LONG>(lines.size()); ++i) {
     const _LEDGERLINE* l = lines[static_cast<std::size_t>(i)];
     const std::string key = WinQueryLboxItemString(list, i);
-    if (i > 0) ASSERT_LE(WinQueryLboxItemString(list, i - 1).substr(0, 8), key.substr(0, 8)) << "date order at line " << i;
+    if (i > 0) {
+      ASSERT_LE(WinQueryLboxItemString(list, i - 1).substr(0, 8), key.substr(0, 8)) << "date order at line " << i;
+    }
     const std::string payee = l->szPayee;
     if (l->lhRec == struck) {
       EXPECT_EQ(payee, "Struck off");

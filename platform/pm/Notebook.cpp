@@ -337,7 +337,9 @@ struct BookCtl : Control {
         Page* p = PageOf(id);
         if (!p) return FALSE;
         p->status = mp2 ? reinterpret_cast<const char*>(mp2) : "";
-        if (id == topId) ShowTop();
+        // Only the text changes: the page on top and its layout stay as they are (laying out
+        // every page again took longer than the text, at every status a loader sets).
+        if (id == topId) status->setText(QString::fromUtf8(p->status.c_str()));
         return TRUE;
       }
       case BKM_QUERYSTATUSLINETEXT: {
