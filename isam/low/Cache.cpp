@@ -32,9 +32,9 @@ constexpr std::uint32_t kMaxNodeNumber = 65535;     // node numbers are 16 bits
 constexpr std::uint64_t kDataSpan = 0x80000000ull;  // data offsets stay below 2^31
 constexpr std::size_t kMaxOwnChanges = 65536;       // own changes kept for a caller behind
 constexpr std::size_t kGeneration = 48;    // the page's own random word (bytes 48-55)
-constexpr std::size_t kParkedFiles = 84;   // six record sets, each read through two opens
+constexpr std::size_t kParkedFiles = 126;  // six record sets, each read through three opens
 constexpr std::size_t kParkedBytes = 64u << 20;
-constexpr std::size_t kParkedOfAFile = 2;
+constexpr std::size_t kParkedOfAFile = 3;
 
 std::atomic_ref<std::uint32_t> Word(std::uint32_t* p) { return std::atomic_ref<std::uint32_t>(*p); }
 
@@ -259,7 +259,7 @@ void ParkCache(LowFile* h) {
   std::list<Parked> dropped;  // freed outside the lock
   std::lock_guard<std::mutex> lock(gLotMutex);
   // A program may read a file through two opens at once (the book reads a year's halves
-  // side by side): each open's contents are kept for the next, the latest two of a file.
+  // side by side): each open's contents are kept for the next, the latest three of a file.
   std::size_t ofFile = 0;
   for (auto it = gLot.begin(); it != gLot.end();) {
     auto here = it++;

@@ -236,12 +236,12 @@ class LineBuilder {
   std::thread thread_;  // last: it starts once the rest is in place
 };
 
-// Reads the older part of the year, from a date back to the year's first record, on a thread
-// of its own while the loader reads the newer part, and hands its records over in the walk's
-// order, with the lines of those the page lists already made: the two parts read at once
-// take about half the time. It opens the account's set for itself (an open set is one
-// thread's) while the loader opens its own, then waits to be told where the older part
-// begins (Begin), or that the loader reads the page whole.
+// Reads an older part of the year, from a date back to the next part's (or to the year's
+// first record), on a thread of its own while the loader reads the newest part, and hands its
+// records over in the walk's order, with the lines of those the page lists already made: the
+// parts read at once take a fraction of the time. It opens the account's set for itself (an
+// open set is one thread's) while the loader opens its own, then waits to be told where its
+// part lies (Begin), or that the loader reads the page whole.
 class OlderPart {
  public:
   OlderPart(short folder, short account) : folder_(folder), account_(account), thread_([this] { Run(); }) {}
@@ -253,12 +253,13 @@ class OlderPart {
     begin_.notify_one();
     thread_.join();
   }
-  // The part begins at from's date (that day's records are its newest); its lines' names
-  // come from the card profile given.
-  void Begin(const _REC& from, ProfileCache profile) {
+  // The part begins at from's date (that day's records are its newest) and ends before
+  // until's (the next part's), if any; its lines' names come from the card profile given.
+  void Begin(const _REC& from, const std::optional<_REC>& until, ProfileCache profile) {
     {
       std::lock_guard lock(m_);
       from_ = from;
+      until_ = until;
       profile_ = profile;
       begun_ = true;
     }
@@ -290,36 +291,47 @@ class OlderPart {
     ++at_;
     return true;
   }
-  // Whether a record of the newer part's walk has come to the older part (after Begin).
-  bool Reached(const _REC& r) const {
-    return r.sYear != from_.sYear || r.sMonth < from_.sMonth || (r.sMonth == from_.sMonth && r.sDay <= from_.sDay);
-  }
+  // Whether a record of a newer part's walk has come to this part (after Begin).
+  bool Reached(const _REC& r) const { return OnOrBefore(r, from_); }
 
-  // Whether a page of that many records is worth reading in two parts.
-  static bool Worth(std::int32_t records) { return records >= kFrom; }
-  // Where the older part begins for a year whose newest record is the one given: two fifths
-  // of the way from the year's first day to that record's day (this thread makes the older
-  // part's lines as well, the loader's builder the newer part's); none when the records lie
-  // in a few weeks.
-  static std::optional<_REC> From(const _REC& newest) {
+  // How many parts a page of that many records is read in: 1 (the loader alone), 2 or 3.
+  static std::size_t Parts(std::int32_t records) { return records >= 3 * kFrom ? 3 : records >= kFrom ? 2 : 1; }
+  // Where each older part begins, newest first, for a year whose newest record is the one
+  // given, read in that many parts. Of the days from the year's first to that record's, the
+  // older parts (whose threads make their lines too) share the oldest two fifths in two parts
+  // or three fifths in three; the loader reads the rest (its builder makes their lines).
+  // None when the records lie in a few weeks.
+  static std::vector<_REC> Starts(const _REC& newest, std::size_t parts) {
     static constexpr short kBefore[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    if (newest.sMonth < 1 || newest.sMonth > 12) return std::nullopt;
+    std::vector<_REC> starts;
+    if (parts < 2 || newest.sMonth < 1 || newest.sMonth > 12) return starts;
     const int day = kBefore[newest.sMonth] + newest.sDay;
-    if (day < 2 * kFewestDays) return std::nullopt;
-    _REC from;
-    from.hAccount = newest.hAccount;
-    from.sYear = newest.sYear;
-    from.sMonth = 1;
-    const int at = day * 2 / 5;
-    while (from.sMonth < 12 && kBefore[from.sMonth + 1] < at) ++from.sMonth;
-    from.sDay = static_cast<short>(at - kBefore[from.sMonth]);
-    return from;
+    if (day < static_cast<int>(parts) * kFewestDays) return starts;
+    const int fifths = parts == 2 ? 2 : 3;
+    for (std::size_t k = 1; k < parts; ++k) {
+      // The first older part begins fifths/5 of the way; the others follow at equal steps.
+      const int at = day * fifths * static_cast<int>(parts - k) / (5 * static_cast<int>(parts - 1));
+      _REC from;
+      from.hAccount = newest.hAccount;
+      from.sYear = newest.sYear;
+      from.sMonth = 1;
+      while (from.sMonth < 12 && kBefore[from.sMonth + 1] < at) ++from.sMonth;
+      from.sDay = static_cast<short>(at - kBefore[from.sMonth]);
+      starts.push_back(from);
+    }
+    return starts;
   }
 
  private:
   static constexpr std::size_t kChunk = 256;
-  static constexpr std::int32_t kFrom = 2000;  // fewer records are read quicker than a thread starts
+  static constexpr std::int32_t kFrom = 2000;  // fewer records a part are read quicker than a thread starts
   static constexpr int kFewestDays = 14;
+
+  // Whether r lies on day's date or before it in day's year (a record of an earlier year
+  // lies before it too).
+  static bool OnOrBefore(const _REC& r, const _REC& day) {
+    return r.sYear != day.sYear || r.sMonth < day.sMonth || (r.sMonth == day.sMonth && r.sDay <= day.sDay);
+  }
 
   void Run() {
     short file = 0;
@@ -338,7 +350,8 @@ class OlderPart {
       short started = 0;
       LineJob chunk;
       LedgerWidthsCollect(&chunk.widths);
-      while (!stop_ && RecordsListBck(file, &info, folder_, &r, &started) == 0 && r.sYear == from_.sYear) {
+      while (!stop_ && RecordsListBck(file, &info, folder_, &r, &started) == 0 && r.sYear == from_.sYear &&
+             !(until_ && OnOrBefore(r, *until_))) {
         // The lines the page lists; a line that cannot be made now the builder tries again.
         _LEDGERLINE* line = r.lhRec > 0 && r.lhParent == 0 ? LedgerLineBuild(&r, nullptr, &profile_) : nullptr;
         chunk.Add(r, line);
@@ -362,6 +375,7 @@ class OlderPart {
 
   const short folder_, account_;
   _REC from_;  // set by Begin before the walk starts
+  std::optional<_REC> until_;
   ProfileCache profile_ = 0;
   std::mutex m_;
   std::condition_variable ready_, begin_;
@@ -512,12 +526,14 @@ void tRecsLoad(const LoaderStart& start) {
   if (run.profile != 0 && PrfGetStruct(static_cast<HINI>(run.profile), AccountApplication(hFolder, hAccount, kRecordsSuffix),
                                        GuiStr(year), countRaw.data(), 4, 1) == 0)
     total = Long(countRaw);
-  // The older part of the year, read beside the newer on a thread of its own that opens its
-  // set while this one opens the loader's; onOlder once the walk has come to it. A hand-over
-  // or a restart drops it: the walk goes on by itself.
-  std::unique_ptr<OlderPart> older;
-  if (OlderPart::Worth(total)) older = std::make_unique<OlderPart>(hFolder, hAccount);
+  // The older parts of the year, newest first, each read beside the newest on a thread of its
+  // own that opens its set while this one opens the loader's; onOlder once the walk has come
+  // to them (part: the one handing its records over). A hand-over or a restart drops them:
+  // the walk goes on by itself.
+  std::vector<std::unique_ptr<OlderPart>> older;
+  for (std::size_t k = 1; k < OlderPart::Parts(total); ++k) older.push_back(std::make_unique<OlderPart>(hFolder, hAccount));
   bool begun = false, onOlder = false;
+
   if (RecordOpenFile(&run.file, &run.info, &run.profile, hFolder, hAccount) != 0) {
     bLoadRequested = 0;
     bRecsLoading = 0;
@@ -573,28 +589,37 @@ void tRecsLoad(const LoaderStart& start) {
   bool resumedDay = false;
   short lastDay[3] = {0, 0, 0};
   bool failed = false;
+  std::size_t part = 0;
+  // The next record of the older parts, in order; false after the oldest part's last.
+  auto nextOlder = [&](MadeLine* made) {
+    for (; part < older.size(); ++part)
+      if (older[part]->Next(&r, made, &batch.widths)) return true;
+    return false;
+  };
   for (;;) {
     MadeLine made;  // the older part's line of r
     if (onOlder) {
-      if (!older->Next(&r, &made, &batch.widths)) break;
+      if (!nextOlder(&made)) break;
     } else {
       if (RecordsListBck(run.file, &run.info, hFolder, &r, &started) != 0) break;
-      if (older && !begun) {
-        // The year's newest record says where the older part begins.
-        const auto from = r.sYear == year ? OlderPart::From(r) : std::nullopt;
-        if (from) {
-          older->Begin(*from, run.profile);
+      if (!older.empty() && !begun) {
+        // The year's newest record says where the older parts begin.
+        const std::vector<_REC> starts = r.sYear == year ? OlderPart::Starts(r, older.size() + 1) : std::vector<_REC>{};
+        if (starts.size() == older.size()) {
+          for (std::size_t k = 0; k < older.size(); ++k)
+            older[k]->Begin(starts[k], k + 1 < starts.size() ? std::optional<_REC>(starts[k + 1]) : std::nullopt,
+                            run.profile);
           begun = true;
         } else {
-          older.reset();
+          older.clear();
         }
       }
-      if (older && older->Reached(r)) {
-        if (older->Opened()) {
+      if (!older.empty() && older.front()->Reached(r)) {
+        if (std::all_of(older.begin(), older.end(), [](const auto& o) { return o->Opened(); })) {
           onOlder = true;
-          if (!older->Next(&r, &made, &batch.widths)) break;
+          if (!nextOlder(&made)) break;
         } else {
-          older.reset();
+          older.clear();
         }
       }
     }
@@ -608,7 +633,7 @@ void tRecsLoad(const LoaderStart& start) {
     }
     if (g_restart.exchange(false)) {
       discard();
-      older.reset();
+      older.clear();
       onOlder = false;
       LedgerListEmpty(list);
       K = M = 0;
@@ -645,7 +670,7 @@ void tRecsLoad(const LoaderStart& start) {
         }
         if (handOver) {
           // The worker may change records: what was read ahead is read again after it.
-          older.reset();
+          older.clear();
           onOlder = false;
           bRecsLoading = 0;
           ThreadWaiting.Wake();

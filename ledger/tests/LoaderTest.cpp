@@ -250,17 +250,18 @@ TEST_F(Loader, APageOfManyBatchesListsEveryRecordOnceInDateOrderAndShowsTheEnd) 
   EXPECT_EQ(std::string(lines.back()->szAmount), "-1");
 }
 
-// A page of a few thousand records is read in two parts at once, the older part's lines made
-// on its own thread: every record once, in date order, each line with its own record's texts
-// and running balance, and the columns as wide as the widest text of either part.
-TEST_F(Loader, APageReadInTwoPartsListsEveryRecordOnceInOrderWithItsTextsAndWidths) {
+// A page of several thousand records is read in three parts at once, the older parts' lines
+// made on their own threads: every record once (the days where one part ends and the next
+// begins too), in date order, each line with its own record's texts and running balance, and
+// the columns as wide as the widest text of any part. (The hand-over test below reads two.)
+TEST_F(Loader, APageReadInPartsListsEveryRecordOnceInOrderWithItsTextsAndWidths) {
   MakeCard();
   MakeAccount();
   std::vector<std::int32_t> written;
   const std::string wide = "A payee of the year's 2nd day";
   written.push_back(Write(year_, 1, 2, "100", wide.c_str()));
   for (short m = 1; m <= 12; ++m)
-    for (int k = 0; k < 200; ++k) {
+    for (int k = 0; k < 510; ++k) {
       const short d = static_cast<short>(1 + (k * 7) % 28);
       const std::string payee = "P" + std::to_string(m) + "-" + std::to_string(d);
       written.push_back(Write(year_, m, d, "100", payee.c_str()));
