@@ -2,7 +2,8 @@
 // a year page and the whole account loaded into the ledger (lines built and in their page's
 // list, drawing off, the window never shown), each beside SQLite's walk of the same records,
 // newest first, decoded, in the same run. Counters: microseconds per record and, for the
-// year page, the bytes of memory each loaded line takes (the line, its list item and handle).
+// year page, the bytes of memory each loaded line takes (the line, its list item and handle:
+// what is in use with the page loaded less what stays in use once it is emptied).
 // A year page's time runs from the start of its load to the loader's end; emptying the page
 // loaded before is not part of it. Each figure is the median of its runs; the last lines
 // print the ratios to SQLite's walk.
@@ -173,14 +174,19 @@ void BM_LedgerYearPage(benchmark::State& state) {
     for (const PageOnShow& p : LedgerPages())
       if (p.page->sYear == year) LedgerListEmpty(ListOf(p.page));
     pmtest::ProcessEvents(0);
-    const std::size_t before = mallinfo2().uordblks;
     state.ResumeTiming();
     const auto start = Clock::now();
     LoadYear(year);
     runs.push_back(Ms(Clock::now() - start));
     state.PauseTiming();
-    const std::size_t after = mallinfo2().uordblks;
-    bytes = (static_cast<double>(after) - static_cast<double>(before)) / kPerYear;
+    // What the page's lines hold: the memory in use with the page loaded, less what stays in
+    // use once it is emptied (the record files' caches kept for the next load among it).
+    const std::size_t loaded = mallinfo2().uordblks;
+    for (const PageOnShow& p : LedgerPages())
+      if (p.page->sYear == year) LedgerListEmpty(ListOf(p.page));
+    pmtest::ProcessEvents(0);
+    const std::size_t emptied = mallinfo2().uordblks;
+    bytes = (static_cast<double>(loaded) - static_cast<double>(emptied)) / kPerYear;
     state.ResumeTiming();
   }
   g_ms.page = Median(runs);
