@@ -14,6 +14,7 @@
 #include <malloc.h>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 #include <thread>
 
 #include "balances/Balances.h"
@@ -294,8 +295,18 @@ class OlderPart {
   // Whether a record of a newer part's walk has come to this part (after Begin).
   bool Reached(const _REC& r) const { return OnOrBefore(r, from_); }
 
-  // How many parts a page of that many records is read in: 1 (the loader alone), 2 or 3.
-  static std::size_t Parts(std::int32_t records) { return records >= 3 * kFrom ? 3 : records >= kFrom ? 2 : 1; }
+  // How many parts a page of that many records is read in: 1 (the loader alone), 2 or 3, and
+  // no more than the processors the program may run on leave room for beside the window
+  // thread (on one or two, parts would only take turns).
+  static std::size_t Parts(std::int32_t records) {
+    const std::size_t wanted = records >= 3 * kFrom ? 3 : records >= kFrom ? 2 : 1;
+    static const std::size_t processors = [] {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<std::size_t>(CPU_COUNT(&set)) : std::size_t{1};
+    }();
+    return std::min(wanted, processors >= 4 ? std::size_t{3} : processors >= 3 ? std::size_t{2} : std::size_t{1});
+  }
   // Where each older part begins, newest first, for a year whose newest record is the one
   // given, read in that many parts. Of the days from the year's first to that record's, the
   // older parts (whose threads make their lines too) share the oldest two fifths in two parts
