@@ -274,8 +274,8 @@ class OlderPart {
     return opened_ > 0;
   }
   // The part's next record, newest first, and its line when one was made (the caller's
-  // then); widths is raised to what the lines handed over need. False when all of it is
-  // handed over.
+  // then); widths is raised to what the lines of each chunk handed over need. False when all
+  // of it is handed over.
   bool Next(_REC* r, MadeLine* line, _LEDGERLAYOUT* widths) {
     if (at_ == have_.records.size()) {
       have_.Clear();
@@ -285,8 +285,9 @@ class OlderPart {
       if (chunks_.empty()) return false;
       have_ = std::move(chunks_.front());
       chunks_.pop_front();
+      // Once a chunk: the layout only widens, so lines of later batches are covered too.
+      LedgerWidthsRaise(*widths, have_.widths);
     }
-    LedgerWidthsRaise(*widths, have_.widths);
     *r = have_.records[at_];
     line->line = std::exchange(have_.made[at_], nullptr);
     ++at_;
@@ -642,7 +643,8 @@ void tRecsLoad(const LoaderStart& start) {
       bRecsLoading = 0;
       return;
     }
-    if (g_restart.exchange(false)) {
+    // Looked at before it is taken: taking it is a write, at every record.
+    if (g_restart.load(std::memory_order_relaxed) && g_restart.exchange(false)) {
       discard();
       older.clear();
       onOlder = false;
