@@ -258,7 +258,7 @@ void ParkCache(LowFile* h) {
   kept.own.shrink_to_fit();
   std::list<Parked> dropped;  // freed outside the lock
   std::lock_guard<std::mutex> lock(gLotMutex);
-  // A program may read a file through two opens at once (the book reads a year's halves
+  // A program may read a file through several opens at once (the book reads a year's parts
   // side by side): each open's contents are kept for the next, the latest three of a file.
   std::size_t ofFile = 0;
   for (auto it = gLot.begin(); it != gLot.end();) {

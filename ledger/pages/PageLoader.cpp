@@ -6,7 +6,8 @@
 //
 // Lines are built on a thread beside the loader's while it reads on, and handed to the window
 // thread a batch at a time (at most one month, and never more than kBatch lines): one trip
-// per batch instead of several per line.
+// per batch instead of several per line. A large page's older days are read (and their lines
+// made) by threads of their own at the same time, and taken over in order (OlderPart).
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -80,7 +81,7 @@ struct Run {
   }
 };
 
-// Records for the line builder, with the lines the older part's thread made of some of them
+// Records for the line builder, with the lines an older part's thread made of some of them
 // (null where none, else one a record) and the column widths those lines need.
 struct LineJob {
   std::vector<_REC> records;
@@ -126,7 +127,7 @@ void PassOn(LineJob& job, std::deque<LineJob>& queue, std::mutex& m, std::condit
   job.made.reserve(n);
 }
 
-// A line the older part made, freed unless handed on.
+// A line an older part made, freed unless handed on.
 struct MadeLine {
   _LEDGERLINE* line = nullptr;
   MadeLine() = default;
@@ -609,7 +610,7 @@ void tRecsLoad(const LoaderStart& start) {
     return false;
   };
   for (;;) {
-    MadeLine made;  // the older part's line of r
+    MadeLine made;  // an older part's line of r
     if (onOlder) {
       if (!nextOlder(&made)) break;
     } else {
