@@ -141,7 +141,7 @@ TEST(FileNumbers, LimitsAndWrongNumbers) {
   }
 }
 
-// Threads of one program open and close sets at once (the book reads a year's halves side by
+// Threads of one program open and close sets at once (the book reads a year's parts side by
 // side while its window may open another): each open gets a number of its own, whatever the
 // timing, and an open that fails gives its number back.
 TEST(FileNumbers, ThreadsOpeningAtOnceNeverShareANumber) {
