@@ -74,18 +74,28 @@ void RemoveNewMirror(recio::OtherSet& set, ProfileCache cache, short hFolder, co
 // leaves the note, and the next opener of the source account takes the lone mirror back.
 constexpr const char* kLinkPendingSuffix = ".linkpending";
 
-void LinkPendingNote(HINI card, short hFolder, short hAccount, std::int32_t handle, short linkAccount,
-                     std::int32_t mirror) {
+// A note of the card profile under a record's handle, in the account's application of that
+// suffix, and its removal.
+void NotePut(HINI card, const char* suffix, short hFolder, short hAccount, std::int32_t handle,
+             const std::string& value) {
   if (card == 0) return;
-  const String app = AccountApplication(hFolder, hAccount, kLinkPendingSuffix);
-  const std::string value = std::to_string(linkAccount) + " " + std::to_string(mirror);
+  const String app = AccountApplication(hFolder, hAccount, suffix);
   PrfWriteProfileString(card, app.c_str(), std::to_string(handle).c_str(), value.c_str());
 }
 
-void LinkPendingDone(HINI card, short hFolder, short hAccount, std::int32_t handle) {
+void NoteDrop(HINI card, const char* suffix, short hFolder, short hAccount, std::int32_t handle) {
   if (card == 0) return;
-  const String app = AccountApplication(hFolder, hAccount, kLinkPendingSuffix);
+  const String app = AccountApplication(hFolder, hAccount, suffix);
   PrfWriteProfileData(card, app.c_str(), std::to_string(handle).c_str(), nullptr, 0);
+}
+
+void LinkPendingNote(HINI card, short hFolder, short hAccount, std::int32_t handle, short linkAccount,
+                     std::int32_t mirror) {
+  NotePut(card, kLinkPendingSuffix, hFolder, hAccount, handle, std::to_string(linkAccount) + " " + std::to_string(mirror));
+}
+
+void LinkPendingDone(HINI card, short hFolder, short hAccount, std::int32_t handle) {
+  NoteDrop(card, kLinkPendingSuffix, hFolder, hAccount, handle);
 }
 
 // A transfer rewritten in two accounts has its mirror rewritten first. Until the record itself
@@ -134,17 +144,13 @@ bool SameButBalance(const recio::Buffer& a, const recio::Buffer& b) {
 void LinkRewriteNote(HINI card, short hFolder, short hAccount, std::int32_t handle, short linkAccount,
                      std::int32_t mirror, const recio::Buffer& ownBefore, const recio::Buffer& ownAfter,
                      const recio::Buffer& mirrorBefore) {
-  if (card == 0) return;
-  const String app = AccountApplication(hFolder, hAccount, kLinkRewriteSuffix);
-  const std::string value = std::to_string(linkAccount) + " " + std::to_string(mirror) + " " + Hex(ownBefore) +
-                            " " + Hex(ownAfter) + " " + Hex(mirrorBefore);
-  PrfWriteProfileString(card, app.c_str(), std::to_string(handle).c_str(), value.c_str());
+  NotePut(card, kLinkRewriteSuffix, hFolder, hAccount, handle,
+          std::to_string(linkAccount) + " " + std::to_string(mirror) + " " + Hex(ownBefore) + " " + Hex(ownAfter) +
+              " " + Hex(mirrorBefore));
 }
 
 void LinkRewriteDone(HINI card, short hFolder, short hAccount, std::int32_t handle) {
-  if (card == 0) return;
-  const String app = AccountApplication(hFolder, hAccount, kLinkRewriteSuffix);
-  PrfWriteProfileData(card, app.c_str(), std::to_string(handle).c_str(), nullptr, 0);
+  NoteDrop(card, kLinkRewriteSuffix, hFolder, hAccount, handle);
 }
 
 thread_local bool g_recovering = false;

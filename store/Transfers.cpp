@@ -89,13 +89,10 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
                   stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
                   (stored.hPost == 0) != (pRec->hPost == 0) ||
                   (stored.lhParent == 0) != (pRec->lhParent == 0) || dateMoved;
-  _REC from;
-  from.hAccount = pRec->hAccount;
   const bool earlier = dateMoved && std::tie(stored.sYear, stored.sMonth, stored.sDay) <
                                         std::tie(pRec->sYear, pRec->sMonth, pRec->sDay);
-  from.sYear = earlier ? stored.sYear : pRec->sYear;
-  from.sMonth = earlier ? stored.sMonth : pRec->sMonth;
-  from.sDay = earlier ? stored.sDay : pRec->sDay;
+  _REC from = earlier ? stored : *pRec;  // the sum asks only its account and date
+  from.hAccount = pRec->hAccount;
   // As for any record: the sum this write owes is noted before it, so that a program stopped
   // before the sum leaves it to the account's next opener.
   std::string notedBefore;
@@ -124,7 +121,7 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
   const HINI card = static_cast<HINI>(cache);
   if (IsTopRecord(*pRec)) {
     if (balanceChange) {
-      AccountSum(sFile, pAInfo, cache, hFolder, dateMoved ? &from : pRec);
+      AccountSum(sFile, pAInfo, cache, hFolder, &from);
       // The sum's own entry does not say where the line was: the book moves it off the page
       // of its old year by this one.
       if (dateMoved)

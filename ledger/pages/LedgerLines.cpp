@@ -264,10 +264,6 @@ std::size_t DollarLength(std::string_view t, std::int16_t signMode, const Nation
   return sign + integer + groups * nat.thousands.str().size() + (n > 0 ? nat.decimal.str().size() + n : 0);
 }
 
-// GuiStrTrim(RecText(field)) without making a string.
-template <std::size_t N>
-std::string_view FieldTrimmed(const char (&field)[N]) { return RecTrimmed(field); }
-
 // A loader run makes the lines of one day one after the other: the day's date text and value
 // are made once (this thread only, while it remembers names: the national settings hold
 // for the run).
@@ -279,9 +275,8 @@ struct DayText {
 thread_local DayText t_day;
 
 std::atomic<short> g_domestic{0};
-}  // namespace
 
-namespace {
+// Where this thread's lines raise their column widths (LedgerWidthsCollect); null: the layout.
 thread_local _LEDGERLAYOUT* t_widths = nullptr;
 }  // namespace
 
@@ -345,10 +340,10 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
   } else if (rec->hCode > 0) {
     if (const String* name = NameShown(kCode, rec->hCode, profile, &scratch)) Put(line->szNumber, 10, *name);
   }
-  Put(line->szPayee, 30, FieldTrimmed(rec->szPayee));
+  Put(line->szPayee, 30, RecTrimmed(rec->szPayee));
 
-  const std::string_view amountText = FieldTrimmed(rec->szAmount);
-  const std::string_view balanceText = FieldTrimmed(rec->szBalance);
+  const std::string_view amountText = RecTrimmed(rec->szAmount);
+  const std::string_view balanceText = RecTrimmed(rec->szBalance);
   if (DomesticCurrencyChecked()) {
     String rate = "1.00";
     HINI ini = PrfOpen(kSettingsProfile);
@@ -371,7 +366,7 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
   line->szClass[0] = '\0';
   if (rec->hClass > 0)
     if (const String* name = NameShown(kClass, rec->hClass, profile, &scratch)) Put(line->szClass, 32, *name);
-  Put(line->szMemo, 25, FieldTrimmed(rec->szMemo));
+  Put(line->szMemo, 25, RecTrimmed(rec->szMemo));
 
   line->bPostdated = rec->hPost > 0 ? 1 : 0;
   line->lSplit = rec->bSplit != 0 ? 1 : 0;

@@ -21,7 +21,6 @@ constexpr ULONG UM_LOADER_INSERT = 0x1060;    // mp1 0, mp2 LoaderBatch*; answer
 // The journal pass hands the emptied page on show to the loader (the window thread fills the slot).
 constexpr ULONG UM_LOADER_START = 0x1061;
 constexpr ULONG UM_LOADER_POST = 0x1063;      // mp1 0, mp2 LoaderBatch* the receiver takes over (posted)
-constexpr ULONG UM_LOADER_BALANCES = 0x1064;  // mp1 0, mp2 const PageOnShow*: its running balances in date order
 constexpr ULONG UM_LOADER_GAUGE = 0x1065;     // mp1 TRUE: the gauge over the status field at 0; FALSE: the field back
 constexpr ULONG UM_LOADER_END = 0x1066;       // mp1 0, mp2 const LoaderEnd*: the loaded page shown, in one trip
 // The worker has the page on show reloaded by the window thread, which fills the loader's slot.

@@ -255,7 +255,6 @@ short FramePreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* re
     }
     case UM_LOADER_INSERT: *result = static_cast<MRESULT>(LoaderInsertBatch(reinterpret_cast<LoaderBatch*>(mp2))); return 1;
     case UM_LOADER_POST: LoaderInsertPosted(reinterpret_cast<LoaderBatch*>(mp2)); return 1;
-    case UM_LOADER_BALANCES: LedgerBalancesRefreshPage(*reinterpret_cast<const PageOnShow*>(mp2)); return 1;
     case UM_LOADER_GAUGE: LoaderGaugeShow(mp1 != 0); return 1;
     case UM_LOADER_END: LoaderEndShow(*reinterpret_cast<const LoaderEnd*>(mp2)); return 1;
     case WM_HELP: HelpShow(kHelpBook); return 1;

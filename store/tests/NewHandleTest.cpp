@@ -39,10 +39,7 @@ TEST_F(NewHandleTest, GivesTheHandleProbingGivesThroughAddsAndDeletesHereAndElse
   const short account = MakeAccount("Bank", kAccountBank);
   const short file = File(account);
   // A second open of the same set stands for another program.
-  short other = 0;
-  AInfo otherInfo{};
-  ProfileCache otherCache = 0;
-  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, account), 0);
+  const short other = SecondOpen(account);
   std::mt19937 rng(26);
   std::vector<std::int32_t> written;
   for (int i = 0; i < 400; ++i) {
@@ -64,8 +61,6 @@ TEST_F(NewHandleTest, GivesTheHandleProbingGivesThroughAddsAndDeletesHereAndElse
       written.erase(written.begin() + static_cast<long>(at));
     }
   }
-  CLOSEINDEXFILE(other);
-  if (otherCache != 0) PrfClose(static_cast<HINI>(otherCache));
 }
 
 TEST_F(NewHandleTest, ADayOfTakenCandidatesMovesToTheNextDayAsProbingDoes) {
@@ -97,10 +92,7 @@ TEST_F(NewHandleTest, AFullDayFreedAgainOrANewDateIsSearchedFirstAsProbingDoes) 
   auto clock = std::make_unique<Clock>(2026, 3, 5);
   const short account = MakeAccount("Bank", kAccountBank);
   const short file = File(account);
-  short other = 0;
-  AInfo otherInfo{};
-  ProfileCache otherCache = 0;
-  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, account), 0);
+  const short other = SecondOpen(account);
   for (int seq = 0; seq < kHandleSequenceLimit; ++seq) {
     _REC r = Rec(account, 2026, 3, 5, "1");
     r.lhRec = static_cast<std::int32_t>(std::stoll("3526" + std::to_string(seq)));
@@ -141,8 +133,6 @@ TEST_F(NewHandleTest, AFullDayFreedAgainOrANewDateIsSearchedFirstAsProbingDoes) 
   clock.reset();
   clock = std::make_unique<Clock>(2026, 3, 4);
   next(34260, "on the 4th");
-  CLOSEINDEXFILE(other);
-  if (otherCache != 0) PrfClose(static_cast<HINI>(otherCache));
 }
 
 // Two accounts written in turn keep what was found in each: what was written into one
@@ -151,10 +141,7 @@ TEST_F(NewHandleTest, TwoAccountsInTurnEachGiveTheHandleProbingGives) {
   Clock clock(2026, 12, 26);
   const short first = MakeAccount("Bank", kAccountBank);
   const short second = MakeAccount("Cash", kAccountBank);
-  short other = 0;
-  AInfo otherInfo{};
-  ProfileCache otherCache = 0;
-  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, first), 0);
+  const short other = SecondOpen(first);
   std::mt19937 rng(12);
   for (int i = 0; i < 200; ++i) {
     const short account = i % 2 ? second : first;
@@ -175,8 +162,6 @@ TEST_F(NewHandleTest, TwoAccountsInTurnEachGiveTheHandleProbingGives) {
       ASSERT_EQ(WRITEINDEXRECORD(other, b.data()), 0);
     }
   }
-  CLOSEINDEXFILE(other);
-  if (otherCache != 0) PrfClose(static_cast<HINI>(otherCache));
 }
 
 }  // namespace

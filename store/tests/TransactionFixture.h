@@ -48,6 +48,8 @@ class TransactionFixture : public ::testing::Test {
   void TearDown() override {
     for (auto& [account, set] : sets_)
       if (set->file > 0) CLOSEINDEXFILE(set->file);
+    for (auto& set : others_)
+      if (set->file > 0) CLOSEINDEXFILE(set->file);
     if (cache_ != 0) PrfClose(static_cast<HINI>(cache_));
   }
 
@@ -64,6 +66,13 @@ class TransactionFixture : public ::testing::Test {
     return a.hAccount;
   }
   short File(short account) { return sets_.at(account)->file; }
+  // Another open of an account's set, standing for another program; closed at the end.
+  short SecondOpen(short account) {
+    auto set = std::make_unique<OpenSet>();
+    EXPECT_EQ(RecordOpenFile(&set->file, &set->info, &cache_, kCard, account), 0);
+    others_.push_back(std::move(set));
+    return others_.back()->file;
+  }
   AInfo* Info(short account) { return &sets_.at(account)->info; }
   HINI Card() const { return static_cast<HINI>(cache_); }
 
@@ -150,6 +159,7 @@ class TransactionFixture : public ::testing::Test {
   testing_support::TempHome home_;
   ProfileCache cache_ = 0;
   std::map<short, std::unique_ptr<OpenSet>> sets_;
+  std::vector<std::unique_ptr<OpenSet>> others_;
 };
 
 inline std::string Text(const char* field, std::size_t n) {

@@ -58,6 +58,19 @@ struct Set {
   }
 };
 
+// Every record of the account, in date order.
+std::vector<_REC> Records(Set& s, short account) {
+  _REC r;
+  r.hAccount = account;
+  r.sYear = 1901;
+  r.sMonth = 1;
+  r.sDay = 1;
+  short started = 0;
+  std::vector<_REC> all;
+  while (RecordsListFwd(s.file, &s.info, kCard, &r, &started) == 0) all.push_back(r);
+  return all;
+}
+
 void Sum(Set& s, short account) {
   _REC from;
   from.hAccount = account;
@@ -117,15 +130,9 @@ void SaveTransfer() {
 // then the sum of the account from the earlier of the two dates.
 void RewriteTransfer() {
   Set bank(kBank);
-  _REC r;
-  r.hAccount = kBank;
-  r.sYear = 1901;
-  r.sMonth = 1;
-  r.sDay = 1;
-  short started = 0;
   _REC t;
   bool found = false;
-  while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0)
+  for (const _REC& r : Records(bank, kBank))
     if (std::string(r.szPayee).rfind(kPayee, 0) == 0) {
       t = r;
       found = true;
@@ -171,15 +178,9 @@ std::string Check(bool stopped, bool rewritten = false) {
   std::vector<_REC> transfers[3], all[3];
   for (short account : {kBank, kVisa}) {
     Set& s = account == kBank ? bank : visa;
-    _REC r;
-    r.hAccount = account;
-    r.sYear = 1901;
-    r.sMonth = 1;
-    r.sDay = 1;
-    short started = 0;
     Scaled running(0);
-    while (RecordsListFwd(s.file, &s.info, kCard, &r, &started) == 0) {
-      all[account].push_back(r);
+    all[account] = Records(s, account);
+    for (const _REC& r : all[account]) {
       if (std::string(r.szPayee).rfind(kPayee, 0) == 0) transfers[account].push_back(r);
       running += RecAmount(r);
       _REC b = r;
