@@ -128,6 +128,7 @@ std::int16_t NodesNeeded(IndexHandle* h, const std::byte* key, std::int32_t* nee
       if (ReadNode(h, n, buf)) return kBadSlot;
       at = &buf;
     }
+    WholeNode(at);  // the search looks at entries all over it
     Node node(const_cast<NodeBuffer&>(*at), h->keyLength());
     if (node.count() < 1 || node.count() > h->sCapacity) return kBadSlot;  // not a live node
     int lo = 0, hi = node.count();

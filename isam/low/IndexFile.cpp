@@ -103,10 +103,6 @@ int MaxDepth(const IndexHandle* h) {
   return std::min(nodes, 2 * log2 + 2);
 }
 
-int CompareKey(const IndexHandle* h, const std::byte* searchKey, const std::byte* entry) {
-  return std::memcmp(searchKey, entry, static_cast<std::size_t>(h->compareLength()));
-}
-
 }  // namespace isamlow::detail
 
 using namespace isamlow;

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the files of the low layer; not for callers.
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "isam/low/isamlow.h"
@@ -39,7 +40,17 @@ std::int16_t NodeRelease(IndexHandle* h, std::uint16_t node, NodeBuffer& buf);
 // deeper is going round a loop of a damaged file. Recursion stays far from the stack's end.
 int MaxDepth(const IndexHandle* h);
 
-// Compares a search key with an entry over the index's compare length.
-int CompareKey(const IndexHandle* h, const std::byte* searchKey, const std::byte* entry);
+// A node about to be searched or walked: its lines are asked of the memory at once rather than
+// one after another as the entries are looked at.
+inline void WholeNode(const NodeBuffer* at) {
+  if (at)
+    for (std::size_t line = 0; line < at->size(); line += 64) __builtin_prefetch(at->data() + line);
+}
+
+// Compares a search key with an entry over the index's compare length (inline: every step of
+// every search asks it).
+inline int CompareKey(const IndexHandle* h, const std::byte* searchKey, const std::byte* entry) {
+  return std::memcmp(searchKey, entry, static_cast<std::size_t>(h->compareLength()));
+}
 
 }  // namespace isamlow::detail

@@ -60,13 +60,6 @@ void LookAhead(DataHandle* dh, const Node& node, int position, bool forward) {
   if (dh && ahead >= 0 && ahead < node.count()) PrefetchSlot(dh, node.record(ahead));
 }
 
-// A node about to be searched or walked: its lines are asked of the memory at once rather than
-// one after another as the entries are looked at.
-void WholeNode(const NodeBuffer* at) {
-  if (at)
-    for (std::size_t line = 0; line < at->size(); line += 64) __builtin_prefetch(at->data() + line);
-}
-
 // A kept node whose count is in range, or null.
 const NodeBuffer* KeptNode(IndexHandle* h, std::uint32_t n, int* count) {
   const NodeBuffer* at = n != 0 ? CachedNode(h, n) : nullptr;
