@@ -88,14 +88,6 @@ std::uint16_t NodeAllocate(IndexHandle* h, NodeBuffer& buf, std::int16_t* code) 
   return static_cast<std::uint16_t>(n);
 }
 
-std::int16_t NodeRelease(IndexHandle* h, std::uint16_t node, NodeBuffer& buf) {
-  FreeSlot fs;
-  fs.next = h->header.freeHead & 0xFFFF;
-  fs.encode(buf);
-  h->header.freeHead = node;
-  return WriteIndexHeader(h);
-}
-
 int MaxDepth(const IndexHandle* h) {
   int nodes = std::max<std::int32_t>(1, std::min(h->header.highest, kMaxNodes));
   int log2 = 0;

@@ -31,8 +31,6 @@ std::int16_t ReadNode(IndexHandle* h, std::uint32_t node, NodeBuffer& buf);
 std::int16_t WriteNode(IndexHandle* h, std::uint32_t node, const NodeBuffer& buf);
 // Takes a node (free chain first) into `buf` cleared; 0 with `*code` set on failure.
 std::uint16_t NodeAllocate(IndexHandle* h, NodeBuffer& buf, std::int16_t* code);
-// Turns `buf` into a free node at the head of the chain and writes the header.
-std::int16_t NodeRelease(IndexHandle* h, std::uint16_t node, NodeBuffer& buf);
 
 // The longest path from the root that a whole tree of this index can have. Every inner node
 // has two children at least and leaves lie at one depth, so no path is longer than
