@@ -3,6 +3,7 @@
 // the balances, the per-account applications (change journal, year counters, uncleared
 // list), account balance changes, and the window messages to the desk and the books.
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "platform/gui/core/Scaled.h"
@@ -21,6 +22,23 @@ inline bool CountsTotal(const _REC& r) {
 }
 // Counts toward the forward balance: counted and cleared.
 inline bool CountsForward(const _REC& r) { return CountsTotal(r) && r.bCleared != 0; }
+
+// What a write changes in the running balances: a new top record, or a rewrite that changes
+// its amount or whether it counts (deleted, voided, postdated, a split's part).
+inline bool AmountsMoved(bool isNew, const _REC& stored, const _REC& rec) {
+  if (isNew) return IsTopRecord(rec);
+  return RecText(stored.szAmount) != RecText(rec.szAmount) || stored.bDeleted != rec.bDeleted ||
+         stored.bVoid != rec.bVoid || (stored.hPost == 0) != (rec.hPost == 0) ||
+         (stored.lhParent == 0) != (rec.lhParent == 0);
+}
+// A rewrite that moves the record to another date.
+inline bool DateMoved(bool isNew, const _REC& stored, const _REC& rec) {
+  return !isNew && std::tie(stored.sYear, stored.sMonth, stored.sDay) != std::tie(rec.sYear, rec.sMonth, rec.sDay);
+}
+// A record dated before another.
+inline bool DatedBefore(const _REC& a, const _REC& b) {
+  return std::tie(a.sYear, a.sMonth, a.sDay) < std::tie(b.sYear, b.sMonth, b.sDay);
+}
 
 // The amount text as a number (whole smallest units).
 Scaled RecAmount(const _REC& r);

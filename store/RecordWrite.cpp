@@ -11,7 +11,6 @@
 #include <cstdio>
 #include "platform/prf/Prf.h"
 #include "store/RecordRead.h"
-#include <tuple>
 #include "store/ErrorLog.h"
 #include "store/Exchange.h"
 #include "store/Folders.h"
@@ -359,20 +358,13 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
     }
   }
 
-  const bool balanceChange =
-      isNew ? IsTopRecord(*pRec)
-            : RecText(stored.szAmount) != RecText(pRec->szAmount) ||
-                  stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
-                  (stored.hPost == 0) != (pRec->hPost == 0) ||
-                  (stored.lhParent == 0) != (pRec->lhParent == 0) ||
-                  stored.sYear != pRec->sYear || stored.sMonth != pRec->sMonth || stored.sDay != pRec->sDay;
+  const bool amountsMoved = AmountsMoved(isNew, stored, *pRec);
+  const bool balanceChange = amountsMoved || DateMoved(isNew, stored, *pRec);
   // Noted before the write: the caller's AccountSum follows, and a program stopped in
   // between leaves the note for the account's next opener.
   std::string notedBefore;
   if (balanceChange) {
-    const bool earlier = !isNew && std::tie(stored.sYear, stored.sMonth, stored.sDay) <
-                                       std::tie(pRec->sYear, pRec->sMonth, pRec->sDay);
-    const _REC& from = earlier ? stored : *pRec;
+    const _REC& from = !isNew && DatedBefore(stored, *pRec) ? stored : *pRec;
     notedBefore = SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, from.sYear, from.sMonth, from.sDay);
   }
 
@@ -410,13 +402,6 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
     if (CountsForward(*pRec)) a.iFor += RecAmount(*pRec);
     return true;
   });
-
-  const bool amountsMoved =
-      isNew ? IsTopRecord(*pRec)
-            : RecText(stored.szAmount) != RecText(pRec->szAmount) ||
-                  stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
-                  (stored.hPost == 0) != (pRec->hPost == 0) ||
-                  (stored.lhParent == 0) != (pRec->lhParent == 0);
 
   if (!amountsMoved && !importing && IsTopRecord(*pRec)) {
     const HINI settings = PrfOpen(kSettingsProfile);

@@ -1,7 +1,6 @@
 #include "store/Transfers.h"
 
 #include <cstring>
-#include <tuple>
 
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -81,17 +80,9 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
 
   // A mirror moved to another date changes the running balances from the earlier of its two
   // dates, as any record does.
-  const bool dateMoved =
-      !isNew && std::tie(stored.sYear, stored.sMonth, stored.sDay) != std::tie(pRec->sYear, pRec->sMonth, pRec->sDay);
-  const bool balanceChange =
-      isNew ? IsTopRecord(*pRec)
-            : RecText(stored.szAmount) != RecText(pRec->szAmount) ||
-                  stored.bDeleted != pRec->bDeleted || stored.bVoid != pRec->bVoid ||
-                  (stored.hPost == 0) != (pRec->hPost == 0) ||
-                  (stored.lhParent == 0) != (pRec->lhParent == 0) || dateMoved;
-  const bool earlier = dateMoved && std::tie(stored.sYear, stored.sMonth, stored.sDay) <
-                                        std::tie(pRec->sYear, pRec->sMonth, pRec->sDay);
-  _REC from = earlier ? stored : *pRec;  // the sum asks only its account and date
+  const bool dateMoved = DateMoved(isNew, stored, *pRec);
+  const bool balanceChange = AmountsMoved(isNew, stored, *pRec) || dateMoved;
+  _REC from = dateMoved && DatedBefore(stored, *pRec) ? stored : *pRec;  // the sum asks only its account and date
   from.hAccount = pRec->hAccount;
   // As for any record: the sum this write owes is noted before it, so that a program stopped
   // before the sum leaves it to the account's next opener.
