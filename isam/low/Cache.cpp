@@ -214,15 +214,13 @@ void AttachCache(LowFile* h, bool index) {
       stands = index ? a == parked->count : a == b && b == parked->count;
     }
     if (stands) {
+      // Its stamp, generation and kind are this open's (Unpark matched them); what ties it to
+      // an open is this one's.
       parked->page = c->page;
       parked->file = c->file;
-      parked->dataFile = c->dataFile;
       parked->first = c->first;
       parked->second = c->second;
       parked->holder = c->holder;
-      parked->stamped = true;
-      parked->stamp = c->stamp;
-      parked->generation = c->generation;
       // A new open: whatever a caller kept of the earlier one's own changes or walk starts again.
       parked->epoch = c->epoch;
       ForgetOpenState(*parked);
