@@ -315,21 +315,20 @@ class OlderPart {
   // or three fifths in three; the loader reads the rest (its builder makes their lines).
   // None when the records lie in a few weeks.
   static std::vector<_REC> Starts(const _REC& newest, std::size_t parts) {
-    static constexpr short kBefore[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     std::vector<_REC> starts;
     if (parts < 2 || newest.sMonth < 1 || newest.sMonth > 12) return starts;
-    const int day = kBefore[newest.sMonth] + newest.sDay;
+    const int day = GuiDayOfYear(GuiDateTime(newest.sYear, newest.sMonth, newest.sDay));
     if (day < static_cast<int>(parts) * kFewestDays) return starts;
     const int fifths = parts == 2 ? 2 : 3;
     for (std::size_t k = 1; k < parts; ++k) {
       // The first older part begins fifths/5 of the way; the others follow at equal steps.
       const int at = day * fifths * static_cast<int>(parts - k) / (5 * static_cast<int>(parts - 1));
+      const double date = GuiDateTime(newest.sYear, 1, at);  // the at-th day of the year
       _REC from;
       from.hAccount = newest.hAccount;
       from.sYear = newest.sYear;
-      from.sMonth = 1;
-      while (from.sMonth < 12 && kBefore[from.sMonth + 1] < at) ++from.sMonth;
-      from.sDay = static_cast<short>(at - kBefore[from.sMonth]);
+      from.sMonth = static_cast<short>(GuiMonth(date));
+      from.sDay = static_cast<short>(GuiDay(date));
       starts.push_back(from);
     }
     return starts;
