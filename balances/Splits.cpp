@@ -31,11 +31,7 @@ bool SplitLinesLoad(short* file, AInfo* info, ProfileCache* profile, std::vector
     return false;
   }
   _LBBOOKITEMS item;
-  const std::string& all = keys.str();
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = all.find('\t', start);
-    const String name(all.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+  for (const String& name : GuiStrFields(keys, '\t')) {
     _REC rec;
     rec.hAccount = account;
     rec.lhRec = GuiVal(name).ToLong();
@@ -59,8 +55,6 @@ bool SplitLinesLoad(short* file, AInfo* info, ProfileCache* profile, std::vector
         }
       }
     }
-    if (tab == std::string::npos) break;
-    start = tab + 1;
   }
   closeProfile();
   if (*file > 0) CLOSEINDEXFILE(*file);

@@ -35,10 +35,6 @@ void BookOpen(_ACCOUNTITEM* line, const String& cardName) {
 }
 }  // namespace
 
-String BookTitle(const String& cardName, const String& accountName) {
-  return String("QD [") + GuiStrTrim(cardName) + String("] [") + GuiStrTrim(accountName) + String("]");
-}
-
 _ACCOUNTITEM* CommandAccount(_ACCOUNTITEM* after) {
   const ULONG emphasis = Desk().bContextSource == 1 ? CRA_SOURCE : CRA_SELECTED;
   return Line(FirstWithEmphasis(AccountsCnr(), emphasis, after ? &after->core : nullptr));

@@ -14,6 +14,7 @@
 #include "platform/pm/pmrich.h"
 #include "store/Accounts.h"
 #include "store/Folders.h"
+#include "store/RecordSupport.h"
 #include "store/Frame.h"
 #include "store/Messages.h"
 
@@ -223,7 +224,6 @@ void FrameCardClose(short card);
 void FrameChildReady(short kind, short state);
 
 // ---- Account commands ----------------------------------------------------------------------
-String BookTitle(const String& cardName, const String& accountName);
 void AccountBooksOpen(_ACCOUNTITEM* line, short key);
 void FrameM_AccountAccessClick();
 void FrameM_AccountCloseClick();

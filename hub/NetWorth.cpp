@@ -249,18 +249,10 @@ MRESULT DLG_NetworthProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void NetworthLineParse(const String& text, NetworthLine* line) {
   *line = NetworthLine{};
-  const std::string& s = text.str();
-  std::vector<std::string> parts;
-  std::size_t from = 0;
-  for (;;) {
-    const auto tab = s.find('\t', from);
-    parts.push_back(s.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
-    if (tab == std::string::npos) break;
-    from = tab + 1;
-  }
-  auto number = [&](std::size_t i) { return i < parts.size() ? GuiVal(String(parts[i])).ToShort() : short{0}; };
-  line->szName = String(parts.size() > 0 ? parts[0] : std::string());
-  line->szBalance = String(parts.size() > 1 ? parts[1] : std::string());
+  const std::vector<String> parts = GuiStrFields(text, '\t');
+  auto number = [&](std::size_t i) { return i < parts.size() ? GuiVal(parts[i]).ToShort() : short{0}; };
+  line->szName = parts.size() > 0 ? parts[0] : String(std::string());
+  line->szBalance = parts.size() > 1 ? parts[1] : String(std::string());
   line->sType = number(2);
   line->bClosed = number(3);
   line->hAccount = number(4);

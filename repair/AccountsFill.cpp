@@ -11,6 +11,7 @@
 #include "store/Accounts.h"
 #include "store/Folders.h"
 #include "store/Frame.h"
+#include "store/RecordSupport.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ void tAccountsFill() {
       const String name = GuiStrTrim(account.szAccount);
       // An account whose book is open is not offered: the book and the repair would both
       // write its files.
-      if (GetHWND(String("QD [") + cardName + String("] [") + name + String("]")) != 0) continue;
+      if (BookWindow(cardName, name) != 0) continue;
       const String text = account.bClosed ? String("(") + name + String(")") : name;
       AddRow(tree, cardRow, AccountIcon(account.sType), text, cardColumn, accountColumn,
              static_cast<ULONG>(folder.hFolder), static_cast<ULONG>(account.hAccount), false);

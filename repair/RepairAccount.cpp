@@ -16,6 +16,7 @@
 #include "store/Folders.h"
 #include "store/LanguageText.h"
 #include "store/RecordFile.h"
+#include "store/RecordSupport.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ bool BookOpen(short card, short account) {
   if (folders != 0) PrfClose(static_cast<HINI>(folders));
   if (cardProfile != 0) PrfClose(static_cast<HINI>(cardProfile));
   if (!named) return false;
-  const String title = String("QD [") + GuiStrTrim(folder.szFolder) + String("] [") + GuiStrTrim(acct.szAccount) +
-                       String("]");
-  return GetHWND(title) != 0;
+  return BookWindow(folder.szFolder, acct.szAccount) != 0;
 }
 
 }  // namespace

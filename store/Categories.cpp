@@ -75,15 +75,10 @@ short WriteLevel(HINI hIni, std::int32_t handle, const CategoryRecord& level) {
 // Every stored level, by handle.
 std::map<std::int32_t, CategoryRecord> AllLevels(HINI hIni) {
   std::map<std::int32_t, CategoryRecord> levels;
-  const std::string keys = PrfGetKeys(hIni, kCategoryApp).str();
-  std::size_t at = 0;
-  while (at < keys.size()) {
-    std::size_t tab = keys.find('\t', at);
-    if (tab == std::string::npos) tab = keys.size();
-    const std::int32_t handle = GuiVal(String(keys.substr(at, tab - at))).ToLong();
+  for (const String& key : PrfKeyNames(hIni, kCategoryApp)) {
+    const std::int32_t handle = GuiVal(key).ToLong();
     CategoryRecord level;
     if (handle > 0 && ReadLevel(hIni, handle, &level)) levels[handle] = level;
-    at = tab + 1;
   }
   return levels;
 }
@@ -106,20 +101,13 @@ String TreePath(const std::map<std::int32_t, CategoryRecord>& levels, std::int32
 
 // Deletes every entry of indexApp that holds one of handles; false when a delete is refused.
 bool DropIndexEntries(HINI hIni, const char* indexApp, const std::set<std::int32_t>& handles) {
-  const std::string keys = PrfGetKeys(hIni, indexApp).str();
-  std::size_t at = 0;
   bool ok = true;
-  while (at < keys.size()) {
-    std::size_t tab = keys.find('\t', at);
-    if (tab == std::string::npos) tab = keys.size();
-    const String key(keys.substr(at, tab - at));
-    std::int32_t value = 0;
+  for (const String& key : PrfKeyNames(hIni, indexApp)) {
     char raw[4];
     if (PrfGetStruct(hIni, indexApp, key, raw, 4, 1) == 0) {
-      value = GetLong(raw);
+      const std::int32_t value = GetLong(raw);
       if (handles.count(value) != 0 && PrfDeleteKey(hIni, indexApp, key) != 0) ok = false;
     }
-    at = tab + 1;
   }
   return ok;
 }

@@ -63,16 +63,7 @@ bool ReadMem(HINI hIni, std::int32_t handle, _MEMORIZED* out) {
 }
 
 std::vector<String> Keys(HINI hIni, const String& app) {
-  std::vector<String> keys;
-  const std::string all = PrfGetKeys(hIni, app).str();
-  std::size_t at = 0;
-  while (at < all.size()) {
-    std::size_t tab = all.find('\t', at);
-    if (tab == std::string::npos) tab = all.size();
-    keys.emplace_back(all.substr(at, tab - at));
-    at = tab + 1;
-  }
-  return keys;
+  return PrfKeyNames(hIni, app);
 }
 
 // The handle of the top-level transaction named name (trimmed), 0 when none. The index

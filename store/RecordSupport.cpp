@@ -1,5 +1,6 @@
 #include "store/RecordSupport.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -21,20 +22,41 @@ bool DateImpossible(short year, short month, short day) {
   return month > 12 || (month >= 1 && day > GetMaxDay(year, month));
 }
 
+void JournalEntry::encode(std::span<char, kSize> out) const {
+  PutShort(out.data(), kind);
+  PutShort(out.data() + 2, year);
+  PutShort(out.data() + 4, previousYear);
+}
+
+std::optional<JournalEntry> JournalEntry::decode(std::int32_t handle, std::span<const char> in) {
+  if (in.size() != kSize) return std::nullopt;
+  return JournalEntry{handle, GetShort(in.data()), GetShort(in.data() + 2), GetShort(in.data() + 4)};
+}
+
+String JournalApplication(short hFolder, short hAccount) {
+  return AccountApplication(hFolder, hAccount, kUpdatesSuffix);
+}
+
+std::optional<JournalEntry> JournalRead(HINI settings, const String& app, const String& key) {
+  char value[JournalEntry::kSize];
+  if (PrfGetStruct(settings, app, key, value, 2, 3) != 0) return std::nullopt;
+  // Keys are the store's HandleKey: decimal, read back as the book always has.
+  const auto handle = static_cast<std::int32_t>(std::strtol(key.c_str(), nullptr, 10));
+  return JournalEntry::decode(handle, value);
+}
+
 void JournalWrite(HINI settings, short hFolder, short hAccount,
                   const std::vector<JournalEntry>& entries) {
   if (entries.empty()) return;
   const HINI h = settings != 0 ? settings : PrfOpen(kSettingsProfile);
   if (h == 0) return;
-  const String app = AccountApplication(hFolder, hAccount, kUpdatesSuffix);
+  const String app = JournalApplication(hFolder, hAccount);
   // One transaction for the whole batch: a pass over a large account journals every record,
   // and one commit per key would take minutes.
   const bool batch = entries.size() > 1 && PrfBeginUpdate(h);
   for (const JournalEntry& e : entries) {
-    char value[6];
-    PutShort(value, e.kind);
-    PutShort(value + 2, e.year);
-    PutShort(value + 4, e.previousYear);
+    char value[JournalEntry::kSize];
+    e.encode(value);
     PrfPutStruct(h, app, HandleKey(e.handle), value, 2, 3);
   }
   if (batch) PrfEndUpdate(h, true);
@@ -91,7 +113,10 @@ MRESULT StoreSendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 HWND DeskWindow() { return GetHWND(String("QD [") + StrFromTable(kDeskTitleText) + String("]")); }
 
+String BookTitle(const String& cardName, const String& accountName) {
+  return String("QD [") + GuiStrTrim(cardName) + String("] [") + GuiStrTrim(accountName) + String("]");
+}
+
 HWND BookWindow(const String& cardName, const String& accountName) {
-  return GetHWND(String("QD [") + GuiStrTrim(cardName) + String("] [") + GuiStrTrim(accountName) +
-                 String("]"));
+  return GetHWND(BookTitle(cardName, accountName));
 }

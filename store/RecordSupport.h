@@ -3,6 +3,8 @@
 // the balances, the per-account applications (change journal, year counters, uncleared
 // list), account balance changes, and the window messages to the desk and the books.
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -55,11 +57,22 @@ inline constexpr short kRecordDateRefused = -1;
 String RecordDateText(const _REC& r);
 
 // ---- Change journal in "qdhub.ini" ----
+// Application AccountApplication(card, account, ".updates"); key HandleKey(handle); value:
+// kind (2) | year (2) | previous year (2), little-endian. The store writes it, the book reads
+// it, both through this one codec.
 enum JournalKind : short { kJournalWritten = 1, kJournalRemoved = -1 };
 struct JournalEntry {
+  static constexpr std::size_t kSize = 6;
   std::int32_t handle;
   short kind, year, previousYear;
+  void encode(std::span<char, kSize> out) const;  // the handle goes into the key
+  // nullopt: not a journal value (another size).
+  static std::optional<JournalEntry> decode(std::int32_t handle, std::span<const char> in);
 };
+String JournalApplication(short hFolder, short hAccount);
+// The entry under key (a handle's key) of a journal application; nullopt when the value is not
+// an entry.
+std::optional<JournalEntry> JournalRead(HINI settings, const String& app, const String& key);
 // Writes entries in one profile transaction of the settings profile (open settings, or opens
 // it for the call when 0). Failures are not reported: the book rereads the whole page later.
 void JournalWrite(HINI settings, short hFolder, short hAccount,
@@ -87,7 +100,10 @@ short AccountChangeImpl(ProfileCache* phIni, short hFolder, short hAccount,
 MRESULT StoreSendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The desk: "QD [" + text 19 + "]".
 HWND DeskWindow();
-// An account's book: "QD [" + card name + "] [" + account name + "]" (names trimmed).
+// An account's book window's title: "QD [" + card name + "] [" + account name + "]" (names
+// trimmed). The desk, the editors and the repair find an open book by it.
+String BookTitle(const String& cardName, const String& accountName);
+// The account's book window; 0 when none is open.
 HWND BookWindow(const String& cardName, const String& accountName);
 
 // ---- template definitions ----

@@ -31,6 +31,7 @@
 #include "store/Folders.h"
 #include "store/RecordFile.h"
 #include "store/RecordLists.h"
+#include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
 #include "platform/gui/core/Date.h"
 #include "store/TransactionRecord.h"
@@ -155,11 +156,8 @@ void ClearJournal() {
 
 int JournalKeys() {
   const HINI h = PrfOpen(kSettingsProfile);
-  const String keys = PrfGetKeys(h, AccountApplication(1, TheStore().account, kUpdatesSuffix));
+  const auto n = static_cast<int>(PrfKeyNames(h, JournalApplication(1, TheStore().account)).size());
   PrfClose(h);
-  if (keys.IsEmpty()) return 0;
-  int n = 1;
-  for (char c : keys.str()) n += c == '\t';
   return n;
 }
 

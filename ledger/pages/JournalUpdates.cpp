@@ -3,6 +3,7 @@
 // and the page on show reloads when it was emptied.
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -15,38 +16,9 @@
 #include "store/LanguageText.h"
 #include "store/RecordFile.h"
 #include "store/RecordRead.h"
+#include "store/RecordSupport.h"
 
 namespace {
-
-std::vector<String> Keys(HINI ini, const String& app) {
-  std::vector<String> out;
-  const std::string all = PrfGetKeys(ini, app).str();
-  std::size_t from = 0;
-  while (from < all.size()) {
-    std::size_t tab = all.find('\t', from);
-    if (tab == std::string::npos) tab = all.size();
-    if (tab > from) out.emplace_back(all.substr(from, tab - from));
-    from = tab + 1;
-  }
-  return out;
-}
-
-struct Entry {
-  short kind = 0, year = 0, previous = 0;
-};
-
-bool ReadEntry(HINI ini, const String& app, const String& key, Entry* e) {
-  std::array<std::byte, 6> raw{};
-  if (PrfGetStruct(ini, app, key, raw.data(), 2, 3) != 0) return false;
-  auto at = [&](int i) {
-    return static_cast<short>(static_cast<std::uint16_t>(std::to_integer<std::uint8_t>(raw[static_cast<std::size_t>(i)])) |
-                              (static_cast<std::uint16_t>(std::to_integer<std::uint8_t>(raw[static_cast<std::size_t>(i + 1)])) << 8));
-  };
-  e->kind = at(0);
-  e->year = at(2);
-  e->previous = at(4);
-  return true;
-}
 
 void Put4(HINI ini, const String& app, const String& key, std::uint32_t v) {
   std::array<std::byte, 4> raw{};
@@ -85,9 +57,9 @@ void tUpdates() {
   const ULONG P = show.id;
   const HWND L = ListOf(show.page);
   const short Y = show.page->sYear;
-  const String journal = AccountApplication(hFolder, hAccount, kUpdatesSuffix);
+  const String journal = JournalApplication(hFolder, hAccount);
   HINI ini = PrfOpen(kSettingsProfile);
-  if (Keys(ini, journal).empty() || bRecsLoading) {
+  if (PrfKeyNames(ini, journal).empty() || bRecsLoading) {
     PrfClose(ini);
     Frame.Control(kTimer)->Enable();
     return;
@@ -115,14 +87,14 @@ void tUpdates() {
   // Survey
   short M = -1;
   int C = 0;
-  for (const String& key : Keys(ini, journal)) {
-    Entry e;
-    if (!ReadEntry(ini, journal, key, &e)) {
+  for (const String& key : PrfKeyNames(ini, journal)) {
+    const std::optional<JournalEntry> e = JournalRead(ini, journal, key);
+    if (!e) {
       PrfDeleteKey(ini, journal, key);
       continue;
     }
-    if (e.year == Y) ++C;
-    if (M == -1 || e.year < M) M = e.year;
+    if (e->year == Y) ++C;
+    if (M == -1 || e->year < M) M = e->year;
   }
   for (const PageOnShow& p : LedgerPages()) {
     const HWND l = ListOf(p.page);
@@ -149,18 +121,18 @@ void tUpdates() {
   int n = 1;
   Pointer(SPTR_WAIT);
   _REC rec;
-  for (const String& key : open ? Keys(ini, journal) : std::vector<String>{}) {
-    Entry e;
-    if (!ReadEntry(ini, journal, key, &e) || e.year > M) {
+  for (const String& key : open ? PrfKeyNames(ini, journal) : std::vector<String>{}) {
+    const std::optional<JournalEntry> e = JournalRead(ini, journal, key);
+    if (!e || e->year > M) {
       PrfDeleteKey(ini, journal, key);
       ++n;
       continue;
     }
     PrfDeleteKey(ini, journal, key);
-    const std::int32_t handle = static_cast<std::int32_t>(std::strtol(key.c_str(), nullptr, 10));
+    const std::int32_t handle = e->handle;
     HWND list = 0;
     short sort = 0;
-    const short index = LedgerItemFromRecord(&list, handle, e.year, &sort);
+    const short index = LedgerItemFromRecord(&list, handle, e->year, &sort);
     if (list != 0 && Count(list) == 0) {
       ++n;
       continue;
@@ -168,7 +140,7 @@ void tUpdates() {
     const std::string count = std::to_string(n);
     if (count.back() == '0' || count.back() == '5')
       PageStatusSet(P, StrFromTable(669) + " " + GuiStr(n) + "/" + GuiStr(C) + " ...");
-    if (e.kind == -1) {
+    if (e->kind == kJournalRemoved) {
       if (index >= 0) {
         Collapse(list, index);
         DeleteLine(list, index);
@@ -246,7 +218,7 @@ void tUpdates() {
   }
   const String splits = ShowSplitsApplication();
   if (!open && RecordOpenFile(&file, &info, &profile, hFolder, hAccount) == 0) open = true;
-  for (const String& key : Keys(ini, splits)) {
+  for (const String& key : PrfKeyNames(ini, splits)) {
     _REC parent;
     parent.hAccount = hAccount;
     parent.lhRec = static_cast<std::int32_t>(std::strtol(key.c_str(), nullptr, 10));

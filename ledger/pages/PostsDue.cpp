@@ -128,17 +128,11 @@ bool PostsDue() {
   if (!LedgerPageOnShow(&p)) return false;
   HINI ini = PrfOpen(kSettingsProfile);
   const String app = DueApp();
-  const std::string keys = PrfGetKeys(ini, app).str();
   bool any = false;
-  std::size_t from = 0;
-  while (!any && from < keys.size()) {
-    std::size_t tab = keys.find('\t', from);
-    if (tab == std::string::npos) tab = keys.size();
-    const String key(keys.substr(from, tab - from));
-    from = tab + 1;
-    if (key.IsEmpty()) continue;
+  for (const String& key : PrfKeyNames(ini, app)) {
     String value[1];
     any = PrfGetString(ini, app, key, value, 1) != 0 || GuiVal(value[0]).ToLong() == p.page->sYear;
+    if (any) break;
   }
   PrfClose(ini);
   return any;
@@ -160,7 +154,7 @@ void UpdatePosts() {
   const Scaled rate = rate1.IsZero() ? rate2 : rate1;
   run.ini = PrfOpen(kSettingsProfile);
   const String app = DueApp();
-  const std::string keys = PrfGetKeys(run.ini, app).str();
+  const std::vector<String> keys = PrfKeyNames(run.ini, app);
   _POST post;
   short postDeleted = 0;
   short count = 0;
@@ -172,13 +166,7 @@ void UpdatePosts() {
     PageStatusSet(p.id, " ");
     TimerEnable(1);
   };
-  std::size_t from = 0;
-  while (from < keys.size()) {
-    std::size_t tab = keys.find('\t', from);
-    if (tab == std::string::npos) tab = keys.size();
-    const String key(keys.substr(from, tab - from));
-    from = tab + 1;
-    if (key.IsEmpty()) continue;
+  for (const String& key : keys) {
     String value[1];
     if (PrfGetString(run.ini, app, key, value, 1) != 0) {
       PrfDeleteKey(run.ini, app, key);

@@ -1,8 +1,9 @@
 // The book's one-second tick: the clock and date in the status bar; when the book is idle,
 // the change journal handed to the journal pass, and every five seconds the line count and
 // the selection status of the page on show.
-#include <array>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "common/Dates.h"
 #include "ledger/pages/Ledger.h"
@@ -11,6 +12,7 @@
 #include "platform/gui/core/Date.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
+#include "store/RecordSupport.h"
 
 namespace {
 
@@ -35,24 +37,18 @@ void FrameTimerTick() {
     return;
   }
   HINI ini = PrfOpen(kSettingsProfile);
-  const String journal = AccountApplication(hFolder, hAccount, kUpdatesSuffix);
-  const std::string keys = PrfGetKeys(ini, journal).str();
+  const String journal = JournalApplication(hFolder, hAccount);
+  const std::vector<String> keys = PrfKeyNames(ini, journal);
   if (!keys.empty()) {
     Frame.Control(kTimer)->Disable();
     short last = 0;
-    std::size_t from = 0;
-    while (from < keys.size()) {
-      std::size_t tab = keys.find('\t', from);
-      if (tab == std::string::npos) tab = keys.size();
-      const String key(keys.substr(from, tab - from));
-      from = tab + 1;
-      if (key.IsEmpty()) continue;
-      std::array<std::byte, 6> raw{};
-      if (PrfGetStruct(ini, journal, key, raw.data(), 2, 3) != 0) {
+    for (const String& key : keys) {
+      const std::optional<JournalEntry> entry = JournalRead(ini, journal, key);
+      if (!entry) {
         PrfDeleteKey(ini, journal, key);
         continue;
       }
-      const short year = static_cast<short>(std::to_integer<std::uint8_t>(raw[2]) | (std::to_integer<std::uint8_t>(raw[3]) << 8));
+      const short year = entry->year;
       if (year == last) continue;
       HWND list = 0;
       short sort = 0;

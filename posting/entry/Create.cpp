@@ -11,6 +11,7 @@
 #include "store/Categories.h"
 #include "store/Folders.h"
 #include "store/LanguageText.h"
+#include "store/RecordSupport.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ void FrameCreate(HWND hwnd) {
   if (cards != 0) PrfClose(static_cast<HINI>(cards));
   if (read) {
     WinSetWindowText(hwnd, (EntryText(102) + " - " + acct.szAccount).c_str());
-    const String book = "QD [" + GuiStrTrim(folder.szFolder) + "] [" + GuiStrTrim(acct.szAccount) + "]";
+    const String book = BookTitle(folder.szFolder, acct.szAccount);
     m.bChequesByCard = acct.bCheqNum == 0 ? 1 : 0;
     if (m.hwndCaller == 0) m.hwndCaller = GetHWND(book);
     m.sAccountType = acct.sType;

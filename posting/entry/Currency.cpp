@@ -80,15 +80,8 @@ void FillCurrencies(HWND dlg) {
   }
   HINI ini = PrfOpen(kSettingsProfile);
   if (!ini) return;
-  const String keys = PrfGetKeys(ini, kCurrenciesApp);
   _WINDOW* list = g_currency.Control(kCurrencies);
-  std::string all = keys.str();
-  for (std::size_t from = 0; !keys.IsNull() && from <= all.size();) {
-    std::size_t tab = all.find('\t', from);
-    if (tab == std::string::npos) tab = all.size();
-    const String key(all.substr(from, tab - from));
-    from = tab + 1;
-    if (key.IsEmpty()) continue;
+  for (const String& key : PrfKeyNames(ini, kCurrenciesApp)) {
     String name;
     if (PrfGetString(ini, kCurrenciesApp, key, &name, 1) != 0) continue;
     const LONG number = static_cast<LONG>(GuiVal(key).ToLong());

@@ -13,6 +13,7 @@
 #include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
+#include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
 
 namespace {
@@ -181,7 +182,7 @@ void Frame1M_SaveClick() {
   ProfileCache folders = 0;
   FolderRead(&folders, &folder);
   if (folders != 0) PrfClose(static_cast<HINI>(folders));
-  const HWND book = GetHWND("QD [" + GuiStrTrim(folder.szFolder) + "] [" + GuiStrTrim(account.szAccount) + "]");
+  const HWND book = BookWindow(folder.szFolder, account.szAccount);
   if (book != 0) WinSendMsg(book, UM_TIMER_ENABLE, 0, 0);
 
   bool saved = DeleteRemoved(s);

@@ -12,6 +12,7 @@
 #include "store/Accounts.h"
 #include "store/Categories.h"
 #include "store/Folders.h"
+#include "store/RecordSupport.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ void tSettings() {
   // 4. The account's book, told to reload at the end when a page rewrote transactions.
   const HWND book = folder.szFolder.IsEmpty()
                         ? 0
-                        : GetHWND("QD [" + GuiStrTrim(folder.szFolder) + "] [" + GuiStrTrim(acct.szAccount) + "]");
+                        : BookWindow(folder.szFolder, acct.szAccount);
   CloseCache(&cards);
   // 5. The pages, without a parent until the notebook takes them.
   const HMODULE module = SettingsModuleHandle();

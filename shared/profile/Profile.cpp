@@ -139,6 +139,16 @@ String PrfGetKeys(HINI hIni, const String& app) {
 
 String PrfGetApps(HINI hIni) { return NameList(hIni, nullptr); }
 
+std::vector<String> PrfKeyNames(HINI hIni, const String& app) { return PrfSplitNames(PrfGetKeys(hIni, app)); }
+
+std::vector<String> PrfSplitNames(const String& joined) {
+  std::vector<String> names;
+  // No stored name is empty; a doubled or trailing TAB names nothing.
+  for (String& name : GuiStrFields(joined, '\t'))
+    if (!name.IsEmpty()) names.push_back(std::move(name));
+  return names;
+}
+
 ULONG PrfGetSize(HINI hIni, const String& app, const String& key) {
   if (!NamesGiven(app, key)) return 0;
   ULONG size = 0;

@@ -11,6 +11,7 @@
 // for failure unless stated otherwise; nothing is logged here (callers log behind their name).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gui/core/String.h"
 #include "platform/prf/Prf.h"
@@ -43,6 +44,10 @@ short PrfDeleteApp(HINI hIni, const String& app);
 // The null String when there are none or the application does not exist.
 String PrfGetKeys(HINI hIni, const String& app);
 String PrfGetApps(HINI hIni);
+// The same names one by one, in the profile's order; empty when there are none. Every reader
+// of a name list goes through these, so the joined form is taken apart in one place.
+std::vector<String> PrfKeyNames(HINI hIni, const String& app);
+std::vector<String> PrfSplitNames(const String& joined);
 
 // Stored size of a value, 0 when absent.
 ULONG PrfGetSize(HINI hIni, const String& app, const String& key);

@@ -69,6 +69,17 @@ String GuiStrTrimRight(const String& s) {
 
 String GuiStrTrim(const String& s) { return GuiStrTrimLeft(GuiStrTrimRight(s)); }
 
+std::vector<String> GuiStrFields(const String& text, char separator) {
+  std::vector<String> fields;
+  const std::string& s = text.str();
+  for (std::size_t from = 0;;) {
+    const std::size_t end = s.find(separator, from);
+    fields.emplace_back(s.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) return fields;
+    from = end + 1;
+  }
+}
+
 String GuiStrLeft(const String& s, int n) {
   if (s.IsNull()) return s;
   return String(s.str().substr(0, Clamp(n, s.str().size())));

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Scaled;  // exact decimal, platform/gui/core/Scaled.h
 
@@ -87,6 +88,8 @@ String GuiStrRight(const String& s, int n);  // last n bytes
 String GuiStrUpper(const String& s);
 String GuiStrLower(const String& s);
 int GuiStrLen(const String& s);
+// The fields of text between separators, empty ones included: "a\t\tb" has three, "" one.
+std::vector<String> GuiStrFields(const String& text, char separator);
 
 // Copies text into a fixed-width field of a record: left-aligned, padded with blanks, no
 // terminator. Longer text is cut on the byte count but never in the middle of a UTF-8

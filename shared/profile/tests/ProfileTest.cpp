@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/testing/TempHome.h"
 
@@ -134,6 +135,33 @@ TEST_F(ProfileTest, NameListsAreTabJoinedInStableOrder) {
   EXPECT_EQ(PrfGetApps(h), String("other"));
   EXPECT_EQ(PrfDeleteKey(h, "other", "z"), 0);
   EXPECT_TRUE(PrfGetKeys(h, "other").IsNull()) << "an application without keys lists nothing";
+}
+
+// The joined name list taken apart: every reader of keys walks through this one split.
+TEST(ProfileHelpers, NameListsSplitIntoTheirNames) {
+  const struct { String joined; std::vector<std::string> names; } cases[] = {
+      {String(), {}},
+      {String(""), {}},
+      {String("only"), {"only"}},
+      {String("1\t2\t10"), {"1", "2", "10"}},
+      {String("a\t\tb\t"), {"a", "b"}},  // no stored name is empty
+      {String("\tx"), {"x"}},
+      {String("-5\t 7"), {"-5", " 7"}},  // names are kept as they stand
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for (const String& n : PrfSplitNames(c.joined)) got.push_back(n.str());
+    EXPECT_EQ(got, c.names) << "joined \"" << c.joined.str() << "\"";
+  }
+}
+
+TEST_F(ProfileTest, KeyNamesFollowTheStoredOrder) {
+  char v[2] = {0, 0};
+  for (const char* key : {"30", "4", "x y"}) ASSERT_EQ(PrfPutStruct(h, "app", key, v, 2, 1), 0);
+  std::vector<std::string> got;
+  for (const String& n : PrfKeyNames(h, "app")) got.push_back(n.str());
+  EXPECT_EQ(got, (std::vector<std::string>{"30", "4", "x y"}));
+  EXPECT_TRUE(PrfKeyNames(h, "missing").empty());
 }
 
 TEST_F(ProfileTest, SizeOfValues) {

@@ -99,6 +99,29 @@ TEST(GuiString, Helpers) {
   EXPECT_EQ(GuiStrLen(String("h\xC3\xA9")), 3);
 }
 
+TEST(GuiString, FieldsKeepEmptyOnes) {
+  const struct {
+    String text;
+    std::vector<std::string> want;
+  } cases[] = {
+      {String(), {""}},
+      {String(""), {""}},
+      {String("one"), {"one"}},
+      {String("a\tb\t3"), {"a", "b", "3"}},
+      {String("a\t\tb"), {"a", "", "b"}},
+      {String("\t"), {"", ""}},
+      {String("x\t"), {"x", ""}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> got;
+    for (const String& f : GuiStrFields(c.text, '\t')) {
+      EXPECT_FALSE(f.IsNull());
+      got.push_back(f.str());
+    }
+    EXPECT_EQ(got, c.want) << "text \"" << c.text.str() << "\"";
+  }
+}
+
 TEST(GuiString, Search) {
   struct Case {
     const char* text;
