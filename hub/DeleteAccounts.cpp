@@ -2,8 +2,6 @@
 // lines dragged out (the shredder is their only useful target; its discard comes back as
 // the delete or destroy command), and the answers the accounts container gives to lines
 // of an accounts book dragged over it.
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <vector>
 
 #include "common/AccountIcons.h"
@@ -80,15 +78,12 @@ void EndConfirmedBooks(_CARDITEM* card) {
       open.push_back(line);
     }
   }
-  QElapsedTimer waited;
-  waited.start();
   auto anyOpen = [&] {
     for (_ACCOUNTITEM* l : open)
       if (HasEmphasis(&l->core, CRA_INUSE) || GetHWND(BookTitle(cardName, String(l->name)))) return true;
     return false;
   };
-  while (!open.empty() && anyOpen() && waited.elapsed() < 5000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  WinDispatchWhile([&] { return !open.empty() && anyOpen(); }, 5000);
 }
 
 void DLG_DeleteOKClick() {

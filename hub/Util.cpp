@@ -1,12 +1,10 @@
 // Small helpers of the desk's windows: texts, status fields, tool bar buttons and menu items
 // by id, message boxes, container walks, and the desk's own icons.
-#include <QImage>
-#include <QPainter>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
-#include "platform/pm/pmimage.h"
+#include "platform/pm/pmpicture.h"
 #include "hub/Desk.h"
 #include "platform/gui/core/Files.h"
 #include "store/LanguageText.h"
@@ -81,28 +79,21 @@ void InvalidateAll(HWND cnr) {
 // The desk has no resource file: its icons are drawn once and registered under its module.
 namespace {
 
-std::string Png(QColor fill, const char* glyph, bool folder) {
+std::string Png(PicColour fill, const char* glyph, bool folder) {
   constexpr int kSide = 32;
-  QImage image(kSide, kSide, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(fill.darker(160));
-  p.setBrush(fill);
+  WinPicture p(kSide, kSide, true);
+  p.Pen(PicDarker(fill, 160));
+  p.Brush(fill);
   if (folder) {
-    p.drawRect(3, 6, 12, 5);
-    p.drawRect(3, 9, 26, 19);
+    p.Rect(PicCells{3, 6, 12, 5});
+    p.Rect(PicCells{3, 9, 26, 19});
   } else {
-    p.drawRoundedRect(3, 3, 26, 26, 5, 5);
+    p.RoundedRect(PicCells{3, 3, 26, 26}, 5, 5);
   }
-  QFont f = p.font();
-  f.setBold(true);
-  f.setPixelSize(std::strlen(glyph) > 1 ? 11 : 16);
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(QRect(3, folder ? 9 : 3, 26, folder ? 19 : 26), Qt::AlignCenter, QString::fromUtf8(glyph));
-  p.end();
-  return WinImageBytes(image);
+  p.Font(true, std::strlen(glyph) > 1 ? 11 : 16);
+  p.Pen(kPicWhite);
+  p.Text(PicCells{3, folder ? 9 : 3, 26, folder ? 19 : 26}, glyph);
+  return p.Bytes();
 }
 
 }  // namespace
@@ -127,22 +118,21 @@ std::string IconFileBytes(ULONG id) {
 }  // namespace
 
 void DeskIconsRegister() {
-  struct Icon { ULONG id; QColor fill; const char* glyph; bool folder; };
+  struct Icon { ULONG id; PicColour fill; const char* glyph; bool folder; };
   const Icon icons[] = {
-      {kIconCardClosed, QColor(176, 132, 40), "", true}, {kIconCardOpen, QColor(214, 170, 60), "\u2713", true},
-      {1002, QColor(40, 96, 168), "B", false},  {1003, QColor(150, 40, 120), "C", false},
-      {1004, QColor(40, 140, 70), "$", false},  {1005, QColor(180, 60, 40), "L", false},
-      {1006, QColor(110, 90, 40), "A", false},  {1007, QColor(30, 120, 130), "I", false},
-      {kTbCalculator, QColor(90, 90, 90), "+-", false}, {kTbCalendar, QColor(180, 40, 40), "31", false},
-      {kTbNetWorth, QColor(40, 120, 60), "\u03A3", false}, {kTbReports, QColor(60, 80, 150), "R", false},
-      {kTbGraphs, QColor(150, 100, 30), "G", false}, {kTbBackup, QColor(100, 60, 140), "\u21BB", false},
-      {kTbCreateRecord, QColor(40, 110, 150), "+", false}, {kTbBudgets, QColor(130, 130, 40), "%", false},
-      {kTbDetails, QColor(80, 80, 120), "\u2261", false},
+      {kIconCardClosed, PicColour{176, 132, 40}, "", true}, {kIconCardOpen, PicColour{214, 170, 60}, "\u2713", true},
+      {1002, PicColour{40, 96, 168}, "B", false},  {1003, PicColour{150, 40, 120}, "C", false},
+      {1004, PicColour{40, 140, 70}, "$", false},  {1005, PicColour{180, 60, 40}, "L", false},
+      {1006, PicColour{110, 90, 40}, "A", false},  {1007, PicColour{30, 120, 130}, "I", false},
+      {kTbCalculator, PicColour{90, 90, 90}, "+-", false}, {kTbCalendar, PicColour{180, 40, 40}, "31", false},
+      {kTbNetWorth, PicColour{40, 120, 60}, "\u03A3", false}, {kTbReports, PicColour{60, 80, 150}, "R", false},
+      {kTbGraphs, PicColour{150, 100, 30}, "G", false}, {kTbBackup, PicColour{100, 60, 140}, "\u21BB", false},
+      {kTbCreateRecord, PicColour{40, 110, 150}, "+", false}, {kTbBudgets, PicColour{130, 130, 40}, "%", false},
+      {kTbDetails, PicColour{80, 80, 120}, "\u2261", false},
   };
   for (const Icon& i : icons) {
     std::string bytes = IconFileBytes(i.id);
-    if (bytes.empty() || QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())).isNull())
-      bytes = Png(i.fill, i.glyph, i.folder);
+    if (!WinImageReadable(bytes)) bytes = Png(i.fill, i.glyph, i.folder);
     WinRegisterIcon(0, i.id, bytes);
   }
 }

@@ -3,12 +3,8 @@
 // selection and job properties.
 #include "print/PrinterState.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "platform/pm/pmgpi.h"
 #include "platform/pm/pmwin.h"
@@ -28,16 +24,7 @@ class StepLock {
  public:
   explicit StepLock(bool take = true) : take_(take) {
     if (!take_) return;
-    std::recursive_mutex& mu = Printer().PrinterMutex;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-      while (!mu.try_lock()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    } else {
-      mu.lock();
-    }
+    WinLockServing(Printer().PrinterMutex);
   }
   ~StepLock() {
     if (take_) Printer().PrinterMutex.unlock();

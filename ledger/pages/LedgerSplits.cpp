@@ -1,11 +1,9 @@
 // Split lines shown under their transaction, the split toggle of the cursor line, the status
 // after the selection changes, the ledger font, and the pictures that mark lines.
-#include <QImage>
-#include <QPainter>
 #include <array>
 #include <cstdio>
 
-#include "platform/pm/pmimage.h"
+#include "platform/pm/pmpicture.h"
 #include "common/Amounts.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
@@ -18,20 +16,12 @@
 
 namespace {
 
-std::string Png(const QImage& image) {
-  return WinImageBytes(image);
-}
-
 // A small picture drawn by fn on a 16 by 16 transparent square.
 template <typename F>
 std::string Mark(F fn) {
-  QImage image(16, 16, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
+  WinPicture p(16, 16, true);
   fn(p);
-  p.end();
-  return Png(image);
+  return p.Bytes();
 }
 
 }  // namespace
@@ -41,38 +31,38 @@ void LedgerMarksRegister() {
   if (done) return;
   done = true;
   // Postdated: a small clock.
-  WinRegisterIcon(0, kPtrPostdated, Mark([](QPainter& p) {
-    p.setPen(QPen(QColor(0, 0, 128), 1.5));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(2, 2, 12, 12));
-    p.drawLine(QPointF(8, 8), QPointF(8, 4));
-    p.drawLine(QPointF(8, 8), QPointF(11, 9));
+  WinRegisterIcon(0, kPtrPostdated, Mark([](WinPicture& p) {
+    p.Pen(PicColour{0, 0, 128}, 1.5);
+    p.Brush(kPicWhite);
+    p.Ellipse(PicRect{2, 2, 12, 12});
+    p.Line(PicPoint{8, 8}, PicPoint{8, 4});
+    p.Line(PicPoint{8, 8}, PicPoint{11, 9});
   }));
   // Flag -1: a red pennant.
-  WinRegisterIcon(0, kPtrFlagged, Mark([](QPainter& p) {
-    p.setPen(QPen(Qt::black, 1.5));
-    p.drawLine(QPointF(4, 2), QPointF(4, 14));
-    p.setBrush(QColor(200, 0, 0));
-    p.setPen(Qt::NoPen);
-    p.drawPolygon(QPolygonF({QPointF(4.5, 2), QPointF(13, 5), QPointF(4.5, 8)}));
+  WinRegisterIcon(0, kPtrFlagged, Mark([](WinPicture& p) {
+    p.Pen(kPicBlack, 1.5);
+    p.Line(PicPoint{4, 2}, PicPoint{4, 14});
+    p.Brush(PicColour{200, 0, 0});
+    p.NoPen();
+    p.Polygon({PicPoint{4.5, 2}, PicPoint{13, 5}, PicPoint{4.5, 8}});
   }));
   // Splits shown: a box with a minus; hidden: with a plus.
   auto box = [](bool plus) {
-    return Mark([plus](QPainter& p) {
-      p.setPen(QPen(QColor(64, 64, 64), 1));
-      p.setBrush(Qt::white);
-      p.drawRect(QRectF(3.5, 3.5, 9, 9));
-      p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
-      if (plus) p.drawLine(QPointF(8, 5.5), QPointF(8, 10.5));
+    return Mark([plus](WinPicture& p) {
+      p.Pen(PicColour{64, 64, 64}, 1);
+      p.Brush(kPicWhite);
+      p.Rect(PicRect{3.5, 3.5, 9, 9});
+      p.Line(PicPoint{5.5, 8}, PicPoint{10.5, 8});
+      if (plus) p.Line(PicPoint{8, 5.5}, PicPoint{8, 10.5});
     });
   };
   WinRegisterIcon(0, kPtrSplitsShown, box(false));
   WinRegisterIcon(0, kPtrSplitsHidden, box(true));
   // Hidden record: a closed eye.
-  WinRegisterIcon(0, kPtrHidden, Mark([](QPainter& p) {
-    p.setPen(QPen(QColor(96, 96, 96), 1.5));
-    p.drawArc(QRectF(2, 3, 12, 9), 180 * 16, 180 * 16);
-    for (int x : {4, 8, 12}) p.drawLine(QPointF(x, 11), QPointF(x, 14));
+  WinRegisterIcon(0, kPtrHidden, Mark([](WinPicture& p) {
+    p.Pen(PicColour{96, 96, 96}, 1.5);
+    p.Arc(PicRect{2, 3, 12, 9}, 180 * 16, 180 * 16);
+    for (int x : {4, 8, 12}) p.Line(PicPoint{static_cast<double>(x), 11}, PicPoint{static_cast<double>(x), 14});
   }));
 }
 

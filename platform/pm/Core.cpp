@@ -10,8 +10,10 @@
 #include <QScreen>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -265,6 +267,23 @@ HAB WinInitialize(ULONG) {
   return 1;
 }
 BOOL WinTerminate(HAB) { return TRUE; }
+
+void WinDispatchWhile(const std::function<bool()>& waiting, ULONG timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (waiting() && std::chrono::steady_clock::now() < end)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void WinLockServing(std::recursive_mutex& mutex) {
+  if (!OnGuiThread()) {
+    mutex.lock();
+    return;
+  }
+  while (!mutex.try_lock()) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 HMQ WinCreateMsgQueue(HAB, LONG) { return WinQueryQueueHmq(); }
 BOOL WinDestroyMsgQueue(HMQ) { return TRUE; }
 HMQ WinQueryQueueHmq() {

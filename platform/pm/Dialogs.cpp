@@ -3,7 +3,6 @@
 // from the bottom left), modal loops that nest, and dismissing with a result.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QPixmap>
@@ -14,7 +13,6 @@
 
 #include "platform/pm/Controls.h"
 #include "platform/pm/Internal.h"
-#include "platform/pm/pmimage.h"
 #include "platform/pm/pmtest.h"
 
 namespace pm::detail {
@@ -313,14 +311,6 @@ void WinRegisterMenuTemplate(HMODULE module, const MENUTEMPLATE& t) {
 void WinRegisterAccelTemplate(HMODULE module, const ACCELTEMPLATE& t) {
   std::lock_guard lock(g_resMutex);
   Res().accels[{module, t.id}] = t;
-}
-
-std::string WinImageBytes(const QImage& image) {
-  QByteArray bytes;
-  QBuffer out(&bytes);
-  out.open(QIODevice::WriteOnly);
-  image.save(&out, "PNG");
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 void WinRegisterIcon(HMODULE module, ULONG id, const std::string& bytes) {

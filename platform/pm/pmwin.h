@@ -11,6 +11,8 @@
 // Values that the suite's windows rely on (WM_COMMAND 0x0020, BN_CLICKED 1, LN_SELECT 1,
 // message box styles such as 0x4040, ...) are the system's; the rest are ours.
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -609,6 +611,13 @@ BOOL WinTerminate(HAB hab);
 HMQ WinCreateMsgQueue(HAB hab, LONG size);
 BOOL WinDestroyMsgQueue(HMQ hmq);
 HMQ WinQueryQueueHmq();  // the calling thread's queue (ours)
+// Ours: takes the mutex for the calling thread. On the GUI thread the wait goes on serving
+// the calls other threads carry to it (the holder may be waiting for one), never user input,
+// so a worker holding the mutex and sending to a window cannot deadlock the GUI thread.
+void WinLockServing(std::recursive_mutex& mutex);
+// Ours: on the GUI thread, goes on handling events (user input too) while waiting() holds, at
+// most timeoutMs; each round waits for events up to 50 ms.
+void WinDispatchWhile(const std::function<bool()>& waiting, ULONG timeoutMs);
 
 // ---- Classes, windows, messages --------------------------------------------------------
 BOOL WinRegisterClass(HAB hab, PCSZ className, PFNWP proc, ULONG classStyle, ULONG cbWindowData);

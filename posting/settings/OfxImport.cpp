@@ -1,9 +1,9 @@
 // The OFX statement reader: the file is one stream of tags and values, SGML (version 1,
 // elements without end tags) and XML (version 2) alike; only the transactions' tags count.
-#include <QDate>
 #include <climits>
 #include <cstdlib>
 
+#include "platform/gui/core/Date.h"
 #include "posting/settings/Imports.h"
 #include "store/LanguageText.h"
 
@@ -94,7 +94,7 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
       w.dated = false;
       if (value.size() >= 8 && std::all_of(value.begin(), value.begin() + 8, [](char c) { return c >= '0' && c <= '9'; })) {
         const int y = std::stoi(value.substr(0, 4)), mo = std::stoi(value.substr(4, 2)), d = std::stoi(value.substr(6, 2));
-        if (y > 1900 && QDate(y, mo, d).isValid()) {
+        if (y > 1900 && GuiDateValid(y, mo, d)) {
           w.t.rec.sYear = static_cast<short>(y);
           w.t.rec.sMonth = static_cast<short>(mo);
           w.t.rec.sDay = static_cast<short>(d);

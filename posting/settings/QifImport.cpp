@@ -1,9 +1,9 @@
 // The QIF statement reader: the transactions of the file's first account section of a
 // known kind; lists of categories, classes, accounts or memorized items are not read.
-#include <QDate>
 #include <climits>
 #include <cstdlib>
 
+#include "platform/gui/core/Date.h"
 #include "posting/settings/Imports.h"
 #include "store/LanguageText.h"
 
@@ -72,7 +72,7 @@ int QifDate(const std::string& field, short* year, short* month, short* day) {
   }
   if (y < 100) y += y <= 69 ? 2000 : 1900;
   *year = static_cast<short>(y), *month = static_cast<short>(m), *day = static_cast<short>(d);
-  return y > 1900 && QDate(y, m, d).isValid() ? 0 : 1;
+  return y > 1900 && GuiDateValid(y, m, d) ? 0 : 1;
 }
 
 ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettings& national,

@@ -141,6 +141,13 @@ double GuiDateTime(int year, int month, int day, int hour, int minute, int secon
   return static_cast<double>(days) + static_cast<double>(ms) / static_cast<double>(kMsPerDay);
 }
 
+bool GuiDateValid(int year, int month, int day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  // A day past the month's end comes back from the calendar in the next month.
+  const Civil back = CivilFromDays(DaysFromCivil(year, month, day));
+  return back.month == month && back.day == day;
+}
+
 int GuiYear(double date) { return static_cast<int>(CivilOf(date).year); }
 int GuiMonth(double date) { return CivilOf(date).month; }
 int GuiDay(double date) { return CivilOf(date).day; }

@@ -25,6 +25,10 @@ inline constexpr const char* kClockVariable = "QUONDAR_CLOCK";
 double GuiDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                    int millisecond = 0);
 
+// True when the day exists in the calendar: year 1 to 9999, month 1 to 12, day 1 to the
+// month's last (29 February only in a leap year). Nothing carries here, unlike GuiDateTime.
+bool GuiDateValid(int year, int month, int day);
+
 int GuiYear(double date);
 int GuiMonth(double date);      // 1 to 12
 int GuiDay(double date);        // 1 to 31

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "platform/pm/pmgpi.h"
@@ -117,6 +118,43 @@ TEST_F(WindowSystemTest, ASendFromAWorkerRunsOnTheWindowsThreadAndWaits) {
   worker.join();
   EXPECT_EQ(answer.load(), 10u);
   EXPECT_EQ(s.thread, std::this_thread::get_id()) << "the procedure ran on the GUI thread";
+}
+
+// A worker that holds the mutex and sends to a window must get its answer while the GUI thread
+// waits for the mutex: the wait serves the send.
+TEST_F(WindowSystemTest, TheGuiThreadWaitingForAMutexServesTheHoldersSends) {
+  std::recursive_mutex mutex;
+  std::atomic<bool> held{false};
+  std::atomic<MRESULT> answer{0};
+  std::thread worker([&] {
+    std::lock_guard lock(mutex);
+    held = true;
+    answer = WinSendMsg(hwnd, WM_USER + 1, 4, 0);
+  });
+  ASSERT_TRUE(pmtest::WaitFor([&] { return held.load(); }));
+  WinLockServing(mutex);
+  EXPECT_EQ(answer.load(), 8u) << "the holder's send was answered before the mutex came free";
+  mutex.unlock();
+  worker.join();
+
+  // Off the GUI thread it is a plain lock.
+  std::thread other([&] {
+    WinLockServing(mutex);
+    mutex.unlock();
+  });
+  other.join();
+}
+
+TEST_F(WindowSystemTest, DispatchWhileWaitsForItsConditionOrItsTime) {
+  std::atomic<MRESULT> answer{0};
+  std::thread worker([&] { answer = WinSendMsg(hwnd, WM_USER + 1, 3, 0); });
+  WinDispatchWhile([&] { return answer.load() == 0; }, 60000);
+  EXPECT_EQ(answer.load(), 6u) << "the events were handled while waiting";
+  worker.join();
+  int rounds = 0;
+  WinDispatchWhile([&] { return ++rounds < 3; }, 60000);
+  EXPECT_EQ(rounds, 3) << "the wait ends when the condition does";
+  WinDispatchWhile([] { return true; }, 0);  // no time: returns at once
 }
 
 TEST_F(WindowSystemTest, SubclassingWordsAndTexts) {

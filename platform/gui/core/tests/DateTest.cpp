@@ -73,6 +73,21 @@ TEST(DateModule, LeapYearTestOfTheStore) {
   }
 }
 
+TEST(DateModule, ValidDaysOfTheCalendar) {
+  const struct {
+    int year, month, day;
+    bool valid;
+  } cases[] = {
+      {2024, 2, 29, true},  {2023, 2, 29, false}, {1900, 2, 29, false}, {2000, 2, 29, true},
+      {2025, 4, 30, true},  {2025, 4, 31, false}, {2025, 12, 31, true}, {2025, 1, 31, true},
+      {2025, 13, 1, false}, {2025, 0, 10, false}, {2025, 6, 0, false},  {2025, 6, 32, false},
+      {2025, -1, 5, false}, {1901, 1, 1, true},   {9999, 12, 31, true}, {10000, 1, 1, false},
+      {0, 1, 1, false},     {1, 1, 1, true},      {2025, 99, 99, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GuiDateValid(c.year, c.month, c.day), c.valid) << c.year << "-" << c.month << "-" << c.day;
+}
+
 TEST(DateModule, DaysStepAndFieldsCarry) {
   const double lastDay = GuiDateTime(2026, 12, 31);
   EXPECT_EQ(GuiDate(lastDay + 1.0), "01/01/27");
