@@ -38,10 +38,21 @@ class StepLock {
   bool take_;
 };
 
+// The state's four flags, as a step requires them.
+struct StateFlags {
+  bool opened = false, selecting = false, job = false, measuring = false;
+};
+constexpr StateFlags kClosed{};
+constexpr StateFlags kIdle{.opened = true};
+constexpr StateFlags kSelecting{.opened = true, .selecting = true};
+constexpr StateFlags kJobActive{.opened = true, .job = true};
+constexpr StateFlags kMeasuring{.opened = true, .measuring = true};
+
 // The four flags exactly as given.
-bool Flags(bool opened, bool selecting, bool job, bool measuring) {
+bool Flags(StateFlags want) {
   const PrinterState& s = Printer();
-  return s.bOpened == opened && s.bSelecting == selecting && s.bJobActive == job && s.bMeasuring == measuring;
+  return s.bOpened == want.opened && s.bSelecting == want.selecting && s.bJobActive == want.job &&
+         s.bMeasuring == want.measuring;
 }
 
 std::string DriverModule(const char* driverName) {
@@ -162,7 +173,7 @@ void CreateMutex() {
 bool LoadQueues(const std::vector<unsigned char>* stored) {
   StepLock lock;
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(false, false, false, false)) return false;
+  if (!lock.Exists() || !Flags(kClosed)) return false;
   // The default queue's name, cut at its first ";".
   ULONG size = 0;
   if (!PrfQueryProfileSize(HINI_SYSTEMPROFILE, "PM_SPOOLER", "QUEUE", &size)) return false;
@@ -215,7 +226,7 @@ bool LoadQueues(const std::vector<unsigned char>* stored) {
 bool BeginMeasuring() {
   StepLock lock;
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(true, false, false, false)) return false;
+  if (!lock.Exists() || !Flags(kIdle)) return false;
   s.bRawJob = false;
   const DEVOPENSTRUC dop = s.DeviceOpen.Struc();
   const HDC dc = DevOpenDC(0, OD_INFO, "*", 3, &dop, 0);
@@ -235,7 +246,7 @@ bool BeginMeasuring() {
 bool EndMeasuring() {
   StepLock lock;
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(true, false, false, true)) return false;
+  if (!lock.Exists() || !Flags(kMeasuring)) return false;
   GpiDestroyPS(s.hpsJob);
   DevCloseDC(s.hdc);
   s.hdc = 0;
@@ -247,7 +258,7 @@ bool EndMeasuring() {
 bool RefillList(HWND list) {
   StepLock lock;
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(true, false, false, false)) return false;
+  if (!lock.Exists() || !Flags(kIdle)) return false;
   s.listWindow = list;
   s.bListInUse = list != 0;
   if (!list) {
@@ -274,7 +285,7 @@ bool RefillList(HWND list) {
 bool LeaveSelecting() {
   StepLock lock;
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(true, true, false, false)) return false;
+  if (!lock.Exists() || !Flags(kSelecting)) return false;
   s.bSelecting = false;
   s.bListInUse = false;
   return true;
@@ -283,7 +294,7 @@ bool LeaveSelecting() {
 bool StartDocument(const String& comment, const String& document, const String& parameters, short raw) {
   StepLock lock;
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(true, false, false, false)) return false;
+  if (!lock.Exists() || !Flags(kIdle)) return false;
   s.bRawJob = raw != 0;
   // A raw job would take over a presentation space that only exists inside a job: none
   // can start.
@@ -317,7 +328,7 @@ bool StartDocument(const String& comment, const String& document, const String& 
 bool NewFrame() {
   StepLock lock;
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(true, false, true, false)) return false;
+  if (!lock.Exists() || !Flags(kJobActive)) return false;
   return DevEscape(s.hdc, DEVESC_NEWFRAME, 0, nullptr, nullptr, nullptr) == DEV_OK;
 }
 
@@ -334,7 +345,7 @@ void CloseDocument(PrinterState& s) {
 bool EndDocument() {
   StepLock lock;
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(true, false, true, false)) return false;
+  if (!lock.Exists() || !Flags(kJobActive)) return false;
   unsigned char job[2] = {};
   LONG count = sizeof job;
   DevEscape(s.hdc, DEVESC_ENDDOC, 0, nullptr, &count, job);
@@ -345,7 +356,7 @@ bool EndDocument() {
 bool AbortDocument() {
   StepLock lock;
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(true, false, true, false)) return false;
+  if (!lock.Exists() || !Flags(kJobActive)) return false;
   DevEscape(s.hdc, DEVESC_ABORTDOC, 0, nullptr, nullptr, nullptr);
   CloseDocument(s);
   return true;
@@ -354,7 +365,7 @@ bool AbortDocument() {
 bool ReleaseQueues() {
   StepLock lock;
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(true, false, false, false)) return false;
+  if (!lock.Exists() || !Flags(kIdle)) return false;
   FreeQueues(s);
   s.bOpened = false;
   s.mutexCreated = false;
@@ -364,7 +375,7 @@ bool ReleaseQueues() {
 bool ApplySelection(bool takeMutex) {
   StepLock lock(takeMutex);
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(true, true, false, false)) return false;
+  if (!lock.Exists() || !Flags(kSelecting)) return false;
   const LONG index = SelectionIndex();
   if (index < 0) return false;
   HCINFO form{};
@@ -379,7 +390,7 @@ bool ApplySelection(bool takeMutex) {
 bool JobProperties() {
   StepLock lock;
   PrinterState& s = Printer();
-  if (!lock.Exists() || !Flags(true, true, false, false)) return false;
+  if (!lock.Exists() || !Flags(kSelecting)) return false;
   const LONG index = SelectionIndex();
   if (index < 0) return false;
   PRQINFO3& q = s.pQueues[index];

@@ -5,9 +5,10 @@
 //
 // Each walk keeps its position in the set's index; the caller keeps a started flag (0 asks
 // for a new walk). A call returns 0 with a record in pRec and ends the walk with the code of
-// the index call that stopped it: -26 at the end of the index, -28 when the next entry
-// carries another key value; other codes are failures and are logged. Every non-zero result
-// resets the started flag; pRec is then unchanged. lhPrev and hAccount are never written.
+// the index call that stopped it: kEndOfIndex at the end of the index, kOtherKey when the
+// next entry carries another key value; other codes are failures and are logged. Every
+// non-zero result resets the started flag; pRec is then unchanged. lhPrev and hAccount are
+// never written.
 #include "isam/high/isamhigh.h"
 #include "store/TransactionRecord.h"
 

@@ -39,6 +39,7 @@ String JournalApplication(short hFolder, short hAccount) {
 
 std::optional<JournalEntry> JournalRead(HINI settings, const String& app, const String& key) {
   char value[JournalEntry::kSize];
+  static_assert(JournalEntry::kSize == 2 * 3, "three shorts, as the profile is asked for them");
   if (PrfGetStruct(settings, app, key, value, 2, 3) != 0) return std::nullopt;
   // Keys are the store's HandleKey: decimal, read back as the book always has.
   const auto handle = static_cast<std::int32_t>(std::strtol(key.c_str(), nullptr, 10));

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -26,6 +28,7 @@
 #include "store/CodesClasses.h"
 #include "store/ErrorLog.h"
 #include "store/Exchange.h"
+#include "store/LanguageText.h"
 
 // ---- Line handles ----
 // List item handles are 32 bits wide; the lines live in this table and their handle is
@@ -60,6 +63,8 @@ ULONG HandleLocked(LineTable& t, _LEDGERLINE* line) {
 // Each thread cuts lines from a block of its own; any thread may free them. A block is freed
 // with its last line once its thread has cut them all (or ended).
 namespace {
+// Our own numbers for the page window's creation failures.
+constexpr std::int32_t kTextNoPageWindow = 9201, kTextNoPageList = 9202;
 constexpr std::size_t kLinesPerBlock = 128;  // 30 KB: below the allocator's threshold for maps
 struct LineBlock {
   std::atomic<std::size_t> live{0};  // lines cut and not freed
@@ -494,15 +499,16 @@ void LedgerPageCreate(short year) {
     }
   }
 
-  auto* page = new _LEDGERPAGE{};
+  // Owned here until the page window takes it (its end frees it).
+  auto owned = std::make_unique<_LEDGERPAGE>();
+  _LEDGERPAGE* const page = owned.get();
   page->sYear = year;
   const HWND frame = Frame.Handle();
   const HWND window = WinCreateWindow(frame, kLedgerClass, "", WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP,
                                       static_cast<ULONG>(year), nullptr, nullptr);
   if (window == 0) {
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Error creating dialog window", "Quondar", 0,
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, StrFromTable(kTextNoPageWindow).c_str(), "Quondar", 0,
                   MB_OK | MB_ERROR | MB_MOVEABLE);
-    delete page;
     return;
   }
   const ULONG grey = 0xCCCCCC;
@@ -524,10 +530,11 @@ void LedgerPageCreate(short year) {
       nullptr, nullptr);
   if (list == 0) {
     errorlog(String("Error creating listbox for ledger year : ") + GuiStr(year));
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Error creating listbox window", "Quondar", 0,
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, StrFromTable(kTextNoPageList).c_str(), "Quondar", 0,
                   MB_OK | MB_ERROR | MB_MOVEABLE);
+    // The window holds no page yet, so its end frees nothing that the owner frees too.
+    assert(WinQueryWindowPtr(window, 0) == nullptr);
     WinDestroyWindow(window);
-    delete page;
     return;
   }
   WinSetPresParam(list, PP_FONTNAMESIZE, static_cast<ULONG>(LedgerFont.Length() + 1), LedgerFont.c_str());
@@ -548,7 +555,7 @@ void LedgerPageCreate(short year) {
   page->hwndList = static_cast<std::int32_t>(list);
   // The record is in place before the page takes the window, so the size it is given there
   // reaches the list.
-  WinSetWindowPtr(window, 0, page);
+  WinSetWindowPtr(window, 0, owned.release());
   WinSendMsg(hwndNotebook, BKM_SETPAGEWINDOWHWND, pageId, window);
   SWP size;
   WinQueryWindowPos(window, &size);
