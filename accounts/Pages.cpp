@@ -177,18 +177,12 @@ MRESULT PageDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void CurrencyLines(HINI ini, const String& keys, std::int32_t domesticText) {
   _WINDOW* list = CurrencyPage().Control(kCurrencyList);
-  std::string all = keys.str();
-  std::size_t start = 0;
-  while (start <= all.size() && !all.empty()) {
-    const std::size_t tab = all.find('\t', start);
-    const String key(all.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+  for (const String& key : PrfSplitNames(keys)) {
     String name[1] = {String("")};
-    if (!key.IsEmpty() && PrfGetString(ini, "Currencies", key, name, 1) == 0) {
+    if (PrfGetString(ini, "Currencies", key, name, 1) == 0) {
       const SHORT at = list->InsertItem(name[0], LIT_SORTASCENDING);
       if (at >= 0) list->SetItemHandle(at, GuiVal(key).ToLong());
     }
-    if (tab == std::string::npos) break;
-    start = tab + 1;
   }
   const SHORT domestic = list->InsertItem(AccountsText(domesticText), 0);
   list->SetItemHandle(domestic, 0);

@@ -86,15 +86,9 @@ short CardProfileOpen(ProfileCache* phIni, short hFolder) {
 }
 
 void ProfileDeleteAppsByPrefix(HINI hIni, const String& prefix) {
-  const String apps = PrfGetApps(hIni);
-  const std::string& all = apps.str();
-  std::size_t at = 0;
-  while (at < all.size()) {
-    std::size_t tab = all.find('\t', at);
-    if (tab == std::string::npos) tab = all.size();
-    const std::string_view name(all.data() + at, tab - at);
+  for (const String& app : PrfSplitNames(PrfGetApps(hIni))) {
+    const std::string_view name = app.view();
     if (name.substr(0, prefix.str().size()) == prefix.view() && name.size() >= prefix.str().size())
-      PrfDeleteApp(hIni, String(name));
-    at = tab + 1;
+      PrfDeleteApp(hIni, app);
   }
 }

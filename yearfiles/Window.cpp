@@ -10,6 +10,7 @@
 #include "store/Folders.h"
 #include "store/LanguageText.h"
 #include "store/Messages.h"
+#include "store/RecordSupport.h"
 #include "yearfiles/ArchiveFile.h"
 
 namespace {
@@ -118,8 +119,7 @@ bool DLG_ArcsCreate(HWND hwnd) {
 
   const String accountName = GuiStrTrim(account.szAccount);
   const String title = StrFromTable(kTextArchives) + String(" - ") + accountName;
-  const String bookTitle = String("QD [") + GuiStrTrim(folder.szFolder) + String("] [") + accountName + String("]");
-  m.book = book ? book : GetHWND(bookTitle);
+  m.book = book ? book : BookWindow(folder.szFolder, accountName);
   m.started = true;
   SendRegistration(true);
   WinSetWindowText(hwnd, title.c_str());
