@@ -1,8 +1,7 @@
-// What the two statement imports share: reading the file, statement amounts, the refusal
+// What the two statement imports share: reading the file, the refusal
 // message, and the import thread's frame (choosing and remembering the file, handing the
 // transactions to the editor, the codes they name, the stop request and the end).
 #include <fstream>
-#include <gmpxx.h>
 #include <sstream>
 
 #include "common/National.h"
@@ -21,14 +20,6 @@ namespace {
 constexpr std::int32_t kImportTitleText = 73;
 constexpr std::int32_t kRefusedText = 2780, kLineText = 2781;
 constexpr std::size_t kLinesATrip = 256;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 struct Reader {
   const char* key;
@@ -134,62 +125,6 @@ bool ImportReadLines(const String& path, std::vector<std::string>* lines) {
     lines->push_back(text.substr(start, end - start));
     start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
   }
-  return true;
-}
-
-bool ImportAmount(const std::string& text, const NationalSettings& national, bool pointIsDecimal,
-                  std::string* units) {
-  std::string t = Trim(text);
-  const std::string group = national.thousands.str();
-  if (!group.empty() && group != "." && group != ",") {
-    for (std::size_t at; (at = t.find(group)) != std::string::npos;) t.erase(at, group.size());
-  }
-  bool negative = false;
-  if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
-    negative = t[0] == '-';
-    t = Trim(t.substr(1));
-  }
-  std::string body;
-  int digits = 0;
-  for (char c : t) {
-    if (IsDigit(c)) ++digits, body += c;
-    else if (c == '.' || c == ',') body += c;
-    else if (c != ' ') return false;
-  }
-  if (digits == 0) return false;
-  // Which separator is the decimal point: the later of two kinds; of one kind, a repeated
-  // one groups, a lone one is the point unless it is the national grouping before exactly
-  // three digits.
-  const auto dot = body.rfind('.'), comma = body.rfind(',');
-  std::size_t point = std::string::npos;
-  if (dot != std::string::npos && comma != std::string::npos) {
-    point = std::max(dot, comma);
-    if (body.find(body[point]) != point) return false;
-  } else if (dot != std::string::npos || comma != std::string::npos) {
-    const std::size_t at = dot != std::string::npos ? dot : comma;
-    const char c = body[at];
-    if (body.find(c) != at) point = std::string::npos;
-    else if (pointIsDecimal && c == '.') point = at;
-    else if (national.decimal.str() == std::string(1, c)) point = at;
-    else if (body.size() - at - 1 == 3) point = std::string::npos;
-    else point = at;
-  }
-  std::string whole, fraction;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    if (!IsDigit(body[i])) continue;
-    (point != std::string::npos && i > point ? fraction : whole) += body[i];
-  }
-  const int places = std::max<int>(0, national.digits);
-  bool roundUp = false;
-  if (static_cast<int>(fraction.size()) > places) {
-    roundUp = fraction[places] >= '5';
-    fraction.resize(places);
-  }
-  fraction.append(places - fraction.size(), '0');
-  mpz_class value((whole.empty() ? std::string("0") : whole) + fraction, 10);
-  if (roundUp) value += 1;
-  if (negative) value = -value;
-  *units = value.get_str();
   return true;
 }
 

@@ -29,13 +29,19 @@ struct ImportResult {
 // false when the file cannot be read.
 bool ImportReadLines(const String& path, std::vector<std::string>* lines);
 
+// How a statement amount reads.
+enum class AmountRead {
+  kRead,
+  kNotAnAmount,  // not a number with at most one decimal point and well-placed groups
+  kTooLarge,     // longer than any amount the record can hold
+};
+
 // A statement amount as whole smallest units of the national digit count, in the Scaled
 // text form ("-1234" for -12.34 with two decimals): the decimals the file gives are placed
-// whatever their number, rounded by the first dropped digit. pointIsDecimal: a lone "." is
-// always the decimal point (OFX), else the national separators decide. false when the text
-// is no amount.
-bool ImportAmount(const std::string& text, const NationalSettings& national, bool pointIsDecimal,
-                  std::string* units);
+// whatever their number, rounded by the first dropped digit. ofx: "." and "," are each the
+// decimal point and nothing groups (the OFX form), whatever the national settings; else
+// the national separators decide which one groups.
+AmountRead ImportAmount(const std::string& text, const NationalSettings& national, bool ofx, std::string* units);
 
 // A QIF date field, month/day/year: read by its separators when it has any, else by
 // position (two digits each, a blank for 0). 0 a possible date; 1 a month, day or year that

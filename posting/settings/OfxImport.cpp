@@ -108,10 +108,10 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
     } else if (tag == "TRNAMT") {
       std::string units;
       w.amountLine = line;
-      w.amounted = ImportAmount(value, national, true, &units);
-      w.amountReason = kBadAmountText;
+      const AmountRead read = ImportAmount(value, national, true, &units);
       // Cut to the record's field it would be another amount.
-      if (w.amounted && units.size() > sizeof w.t.rec.szAmount) w.amounted = false, w.amountReason = kTooLargeText;
+      w.amounted = read == AmountRead::kRead && units.size() <= sizeof w.t.rec.szAmount;
+      w.amountReason = read == AmountRead::kNotAnAmount ? kBadAmountText : kTooLargeText;
       if (w.amounted) RecSetText(w.t.rec.szAmount, String(units));
     } else if (tag == "NAME") {
       RecSetText(w.t.rec.szPayee, String(value));

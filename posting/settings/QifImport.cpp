@@ -142,9 +142,11 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
       }
       case 'T': {
         std::string units;
-        if (!ImportAmount(field, national, false, &units)) return refuse(ImportRefusal(l.number, kBadAmountText));
+        const AmountRead read = ImportAmount(field, national, false, &units);
+        if (read == AmountRead::kNotAnAmount) return refuse(ImportRefusal(l.number, kBadAmountText));
         // Cut to the record's field it would be another amount.
-        if (units.size() > sizeof t.rec.szAmount) return refuse(ImportRefusal(l.number, kTooLargeText));
+        if (read == AmountRead::kTooLarge || units.size() > sizeof t.rec.szAmount)
+          return refuse(ImportRefusal(l.number, kTooLargeText));
         RecSetText(t.rec.szAmount, String(units));
         amounted = true;
         break;

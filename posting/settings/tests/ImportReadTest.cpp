@@ -205,13 +205,95 @@ TEST_F(ImportRead, AmountsInAnyNumberOfDecimals) {
   };
   for (const auto& c : cases) {
     std::string units;
-    ASSERT_TRUE(ImportAmount(c.text, National(c.thousands, c.decimal, c.digits), c.point, &units)) << c.text;
+    ASSERT_EQ(ImportAmount(c.text, National(c.thousands, c.decimal, c.digits), c.point, &units), AmountRead::kRead)
+        << c.text;
     EXPECT_EQ(units, c.units) << c.text << " with " << c.decimal << " and " << c.digits;
   }
   for (const char* bad : {"", "  ", "$120", "12x", "abc", "1,2.3.4", "--5", "5-"}) {
     std::string units;
-    EXPECT_FALSE(ImportAmount(bad, National(), false, &units)) << bad;
+    EXPECT_EQ(ImportAmount(bad, National(), false, &units), AmountRead::kNotAnAmount) << bad;
   }
+}
+
+// An amount is read as written or the file is refused at its line: never read as another
+// amount. OFX knows no groups and takes either mark as its point, whatever the national
+// settings; QIF goes by them.
+TEST_F(ImportRead, StatementAmountsAreReadAsWrittenOrRefusedNamingTheLine) {
+  const struct {
+    const char* text;
+    const char* ofxPoint;  // units under "." national settings, nullptr: refused
+    const char* ofxComma;  // under ","
+    const char* qifPoint;
+    const char* qifComma;
+  } cases[] = {
+      {"5,,00", nullptr, nullptr, nullptr, nullptr},
+      {"1.2.3", nullptr, nullptr, nullptr, nullptr},
+      {"0,5.5", nullptr, nullptr, nullptr, nullptr},
+      {"5 5", nullptr, nullptr, nullptr, nullptr},
+      {"1.23,45", nullptr, nullptr, nullptr, nullptr},
+      {"1,23,456.00", nullptr, nullptr, nullptr, nullptr},
+      {"-0,044", "-4", "-4", nullptr, "-4"},
+      {"12,345", "1235", "1235", "1234500", "1235"},
+      {"12.345", "1235", "1235", "1235", "1234500"},
+      {"1,234.56", nullptr, nullptr, "123456", "123456"},
+      {"1.234,56", nullptr, nullptr, "123456", "123456"},
+      {"12.5", "1250", "1250", "1250", "1250"},
+      {"-1,234,567", nullptr, nullptr, "-123456700", "-123456700"},
+  };
+  for (const auto& c : cases) {
+    for (const bool comma : {false, true}) {
+      const NationalSettings national = comma ? National(".", ",") : National(",", ".");
+      const std::string ofx = std::string("<OFX><STMTTRN><DTPOSTED>20240105\n<TRNAMT>") + c.text + "\n</STMTTRN></OFX>";
+      const std::string qif = std::string("!Type:Bank\nD1/5/24\nT") + c.text + "\n^\n";
+      const struct {
+        const char* form;
+        ImportResult read;
+        const char* expected;
+      } forms[] = {
+          {"OFX", OfxRead(Split(ofx), national, &kGo), comma ? c.ofxComma : c.ofxPoint},
+          {"QIF", QifRead(Split(qif), national, &kGo), comma ? c.qifComma : c.qifPoint},
+      };
+      for (const auto& f : forms) {
+        const std::string label = std::string(f.form) + " " + c.text + (comma ? " under ," : " under .");
+        if (f.expected == nullptr) {
+          ASSERT_FALSE(f.read.error.IsNull()) << label;
+          EXPECT_NE(f.read.error.str().find(std::string("Line ") + (f.form[0] == 'O' ? "2" : "3") + ": an amount"),
+                    std::string::npos)
+              << label << ": " << f.read.error.str();
+          EXPECT_TRUE(f.read.items.empty()) << label;
+        } else {
+          ASSERT_TRUE(f.read.error.IsNull()) << label << ": " << f.read.error.str();
+          ASSERT_EQ(f.read.items.size(), 1u) << label;
+          EXPECT_EQ(Amount(f.read.items[0]), f.expected) << label;
+        }
+      }
+    }
+  }
+}
+
+// "1'000'000...": n groups after the first digit.
+namespace {
+std::string GroupedDigits(int n) {
+  std::string text = "1";
+  for (int i = 0; i < n; ++i) text += "'000";
+  return text;
+}
+}  // namespace
+
+// Long fields are refused as too large, whatever they hold, before they are converted.
+TEST_F(ImportRead, LongAmountsAreRefusedAsTooLarge) {
+  for (const std::string& text : {std::string(100, '9'), std::string(100000, '9'),
+                                  GroupedDigits(30), std::string(1000, ' ') + "1" + std::string(1000, ' ')}) {
+    std::string units;
+    const AmountRead read = ImportAmount(text, National("'"), false, &units);
+    if (text.find_first_not_of(' ') == text.find_last_not_of(' '))
+      EXPECT_EQ(read, AmountRead::kRead) << "blanks around an amount do not count";
+    else
+      EXPECT_EQ(read, AmountRead::kTooLarge) << text.size();
+  }
+  const std::string qif = "!Type:Bank\nD1/5/24\nT" + std::string(100000, '9') + "\n^\n";
+  const ImportResult r = QifRead(Split(qif), National(), &kGo);
+  EXPECT_NE(r.error.str().find("Line 3: an amount too large"), std::string::npos) << r.error.str();
 }
 
 TEST_F(ImportRead, QifDatesBySeparatorsOrByPosition) {
