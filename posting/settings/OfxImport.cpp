@@ -23,8 +23,8 @@ std::string Trim(const std::string& s) {
 }
 
 // Character references of SGML and XML values.
-std::string Unescape(const std::string& s) {
-  if (s.find('&') == std::string::npos) return s;
+std::string Unescape(std::string s) {
+  if (s.find('&') == std::string::npos) return s;  // moved, not copied: a value may be long
   static const std::pair<const char*, char> kNames[] = {
       {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
   std::string out;
@@ -140,8 +140,9 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
     }
     const std::string& text = lines[n];
     const int line = static_cast<int>(n) + 1;
-    if (!Trim(text).empty()) lastLine = line;
-    for (char c : text) {
+    if (text.find_first_not_of(" \t\r\n") != std::string::npos) lastLine = line;
+    for (std::size_t i = 0; i < text.size();) {
+      const char c = text[i];
       if (c == '<') {
         if (!tag.empty()) process(tag, value, tagLine);
         tag.clear();
@@ -149,13 +150,23 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
         inTag = true;
         inValue = false;
         tagLine = line;
+        ++i;
       } else if (c == '>' && inTag) {
         inValue = true;
         inTag = false;
-      } else if (inTag) {
-        tag += c;
-      } else if (inValue) {
-        value += c;
+        ++i;
+      } else {
+        // The characters up to the next one that counts, taken at once: a value may be
+        // megabytes long.
+        std::size_t end = i;
+        if (inTag) {
+          while (end < text.size() && text[end] != '<' && text[end] != '>') ++end;
+        } else {
+          end = std::min(text.find('<', i), text.size());
+        }
+        if (inTag) tag.append(text, i, end - i);
+        else if (inValue) value.append(text, i, end - i);
+        i = end;
       }
     }
     if (inValue) value += ' ';  // a line end inside a value

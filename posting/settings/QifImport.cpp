@@ -23,15 +23,21 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
+// Whether s begins with head (upper case) in any case; nothing is copied, as a line may be
+// as long as the file.
+bool StartsWith(const std::string& s, const char* head) {
+  std::size_t i = 0;
+  for (; head[i] != 0; ++i)
+    if (i >= s.size() || (s[i] >= 'a' && s[i] <= 'z' ? s[i] - 'a' + 'A' : s[i]) != head[i]) return false;
+  return true;
+}
 
 // The account kinds whose section is imported (bank, credit card, cash, asset, liability,
 // investment).
 bool KnownSection(const std::string& line) {
-  const std::string up = Upper(line);
   std::string rest;
-  if (StartsWith(up, "!TYPE:")) rest = up.substr(6);
-  else if (StartsWith(up, "TYPE:")) rest = up.substr(5);
+  if (StartsWith(line, "!TYPE:")) rest = Upper(line.substr(6, 8));
+  else if (StartsWith(line, "TYPE:")) rest = Upper(line.substr(5, 8));
   else return false;
   for (const char* kind : {"BANK", "CCARD", "CASH", "OTH A", "OTH L", "INVST"})
     if (rest == kind) return true;
@@ -101,7 +107,7 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
     }
     const std::string text = Trim(lines[n]);
     if (text.empty()) continue;
-    if (text[0] == '!' || StartsWith(Upper(text), "TYPE:") || StartsWith(Upper(text), "OPTION:")) break;
+    if (text[0] == '!' || StartsWith(text, "TYPE:") || StartsWith(text, "OPTION:")) break;
     section.push_back({text, static_cast<int>(n) + 1});
   }
 
@@ -126,7 +132,7 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
     const char code = Upper(l.text.substr(0, 1))[0];
     const std::string field = l.text.substr(1);
     lastLine = l.number;
-    if (code != '^' && Trim(field).empty()) continue;
+    if (code != '^' && field.find_first_not_of(" \t\r\n") == std::string::npos) continue;
     if (!open) t.line = l.number;
     switch (code) {
       case 'D': {
