@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "store/Frame.h"
+
 namespace {
 
 NationalSettings& Settings() {
@@ -16,11 +18,11 @@ std::once_flag g_read;
 // A program whose start-up has not read the settings yet reads them at the first use, once,
 // so that amounts are never formatted with the fallbacks when the profile says otherwise.
 const NationalSettings& CommonNational() {
-  std::call_once(g_read, [] { Settings() = NationalSettingsFromProfile(); });
+  std::call_once(g_read, [] { Settings() = NationalSettingsLogged(); });
   return Settings();
 }
 
 void NationalSettingsRead() {
   std::call_once(g_read, [] {});  // a later first use must not read them over again
-  Settings() = NationalSettingsFromProfile();
+  Settings() = NationalSettingsLogged();
 }

@@ -10,5 +10,5 @@ const NationalSettings& CommonNational();
 
 // Reads the settings from the user profile into the module data: the start step of the
 // library. It runs before any window or worker exists; tests run it again after changing
-// the profile. Nothing is reported: a missing key leaves its fallback.
+// the profile. A missing key leaves its fallback; one that cannot work is logged and leaves it.
 void NationalSettingsRead();

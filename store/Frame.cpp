@@ -5,6 +5,7 @@
 
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Scaled.h"
+#include "store/ErrorLog.h"
 #include "store/LanguageText.h"
 
 #include "platform/gui/window/Window.h"
@@ -37,8 +38,16 @@ void StoreStart() {
 
 void StoreEnd() { LanguageModuleFree(); }
 
+NationalSettings NationalSettingsLogged() {
+  std::vector<std::string> refused;
+  const NationalSettings national = NationalSettingsFromProfile(&refused);
+  for (const std::string& key : refused)
+    errorlog(String("NationalSettings : ") + kNationalApp + " " + key.c_str() + " cannot be used, its default is taken");
+  return national;
+}
+
 void NationalFormatRead() {
-  const NationalSettings national = NationalSettingsFromProfile();
+  const NationalSettings national = NationalSettingsLogged();
   g_module.decimalSeparator = national.decimal;
   g_module.decimalDigits = national.digits;
 }

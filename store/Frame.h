@@ -62,6 +62,10 @@ void StoreEnd();
 // Reads the national decimal separator and digits of the user profile into the module data
 // (a missing key leaves the fallback of every library: "." and two decimals).
 void NationalFormatRead();
+// The national settings of the user profile, with a log line naming each key that could not
+// work and gave way to its fallback: the one reading of the record store and the common
+// services.
+NationalSettings NationalSettingsLogged();
 
 // Window of the first task-list entry whose title begins with text (byte-wise); 0 if none.
 HWND GetHWND(const String& text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "common/Amounts.h"
@@ -147,6 +148,34 @@ TEST(Amounts, ShownAmountsReadBack) {
         const String shown = ScaledToDollar(Units(v), kAmountSigned);
         EXPECT_EQ(DollarToScaled(shown), Units(v)) << shown.str() << " digits " << digits;
       }
+    }
+  }
+}
+
+// Whatever separators the national settings name, an amount shown reads back as itself: a
+// setting that cannot work (a decimal separator of two bytes) is not used. Many random
+// amounts of up to 21 digits, from a fixed seed.
+TEST(Amounts, AnyAmountReadsBackUnderAnyNationalSeparators) {
+  testing_support::TempHome home;
+  const char* separators[][2] = {{"\u066C", "\u066B"}, {"\u066C", "."}, {",", "\u066B"}, {",", "."},  {".", ","},
+                                 {"\u202F", ","},       {"", "."},        {"'", "."},        {"-", ","}, {"5", "\u00B7"}};
+  std::mt19937_64 random(20240115);
+  for (const auto& sep : separators) {
+    for (int digits : {0, 2, 3}) {
+      SetAmounts(sep[0], sep[1], digits);
+      int wrong = 0;
+      for (int i = 0; i < 2000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        const int length = static_cast<int>(random() % 21) + 1;
+        text += static_cast<char>('1' + random() % 9);
+        for (int k = 1; k < length; ++k) text += static_cast<char>('0' + random() % 10);
+        const Scaled amount = GuiVal(String(text));
+        const String shown = ScaledToDollar(amount, kAmountSigned);
+        if (DollarToScaled(shown) != amount && wrong++ < 3)
+          ADD_FAILURE() << text << " shown as " << shown.str() << " reads back as " << DollarToScaled(shown).ToString()
+                        << " (thousands \"" << sep[0] << "\" decimal \"" << sep[1] << "\" digits " << digits << ")";
+      }
+      EXPECT_EQ(wrong, 0) << "thousands \"" << sep[0] << "\" decimal \"" << sep[1] << "\" digits " << digits;
     }
   }
 }

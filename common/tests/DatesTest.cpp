@@ -71,8 +71,8 @@ TEST_F(Dates, ParseInEveryNationalOrder) {
       {"1", "25.12.2026", {0, 2026, 12, 25}}, {"1", "03.2026", {0, 2026, 3, 0}},
       {"2", "2026-12-25", {0, 2026, 12, 25}}, {"2", "2026-03", {0, 2026, 3, 0}},
       {"3", "2026.25.12", {0, 2026, 12, 25}}, {"3", "03.2026", {0, 2026, 3, 0}},
-      // Another order takes no field of a full date: the year is the century alone.
-      {"9", "12/25/2026", {0, 20, 0, 0}},
+      // Another order cannot work: the settings' reading takes the fallback, month first.
+      {"9", "12/25/2026", {0, 2026, 12, 25}},
   };
   for (const Case& c : cases) {
     Order(c.order, "/");
@@ -94,8 +94,11 @@ TEST_F(Dates, FormatInEveryNationalOrder) {
       {"0", "/", 2026, 12, 25, "12/25/2026"}, {"1", ".", 2026, 12, 25, "25.12.2026"},
       {"1", ".", 2026, 3, 0, "03.2026"},     {"2", "-", 2026, 12, 25, "2026-12-25"},
       {"2", "-", 2026, 3, 0, "2026-03"},     {"3", ".", 2026, 12, 25, "2026.25.12"},
-      {"3", ".", 2026, 3, 0, "03.2026"},     {"9", "/", 2026, 12, 25, ""},
-      {"9", "/", 2026, 3, 0, "03/2026"},     {"0", " - ", 2026, 4, 31, "04 - 30 - 2026"},
+      {"3", ".", 2026, 3, 0, "03.2026"},
+      // An order or separator that cannot work gives way to the fallbacks ("0", "/"): a
+      // date is never shown as "" or in a form that does not read back.
+      {"9", "/", 2026, 12, 25, "12/25/2026"}, {"9", "/", 2026, 3, 0, "03/2026"},
+      {"0", " - ", 2026, 4, 31, "04/30/2026"}, {"0", "", 2026, 4, 30, "04/30/2026"},
   };
   for (const Case& c : cases) {
     Order(c.order, c.separator);

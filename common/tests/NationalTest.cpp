@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Amounts.h"
+#include "common/Dates.h"
 #include "common/National.h"
 #include "common/tests/NationalFixture.h"
 #include "platform/prf/National.h"
@@ -36,8 +37,8 @@ TEST(NationalSettings, ReadFromTheUserProfileAsStored) {
   SetNational({{"sThousand", "."}, {"sDecimal", ","}, {"sDate", "."}, {"iDate", "1"}, {"iDigits", "3"}});
   ExpectSettings({".", ",", ".", "1", 3}, "german-like");
   // Texts are kept as read, blanks included; the date order is a text, never a number.
-  SetNational({{"sThousand", " "}, {"sDecimal", ","}, {"sDate", " - "}, {"iDate", "x"}, {"iDigits", "0"}});
-  ExpectSettings({" ", ",", " - ", "x", 0}, "blanks kept");
+  SetNational({{"sThousand", " "}, {"sDecimal", ","}, {"sDate", " "}, {"iDate", "3"}, {"iDigits", "0"}});
+  ExpectSettings({" ", ",", " ", "3", 0}, "blanks kept");
   SetNational({{"sThousand", ""}, {"sDecimal", "."}, {"iDigits", "2"}});
   ExpectSettings({"", ".", "/", "0", 2}, "empty thousands separator");
 }
@@ -56,6 +57,12 @@ TEST(NationalSettings, FallbacksKeepSeparatorsApartAndTwoDecimals) {
   ExpectSettings({",", ".", "/", "0", 2}, "equal separators");
   SetNational({{"iDigits", "-3"}});
   ExpectSettings({",", ".", "/", "0", 0}, "negative digits");
+  // Settings that cannot work: every date would be shown as "" or not read back.
+  SetNational({{"sDate", " - "}, {"iDate", "x"}});
+  ExpectSettings({",", ".", "/", "0", 2}, "a date separator of three bytes and an unknown order");
+  SetNational({{"sDate", ""}, {"iDate", "4"}, {"sDecimal", "\u066B"}, {"sThousand", "\u066C"}});
+  ExpectSettings({"\u066C", ".", "/", "0", 2}, "an empty date separator and a two-byte decimal separator");
+  EXPECT_EQ(DateFormat(2024, 1, 15), String("01/15/2024"));
 
   SetNational({});
   for (long long v : {0LL, 5LL, -5LL, 123450LL, -123456789012LL}) {

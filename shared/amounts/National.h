@@ -4,6 +4,8 @@
 // typed with the same number of decimals and the same separators whatever keys are missing.
 // Each library keeps its own copy, read at its start.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/gui/core/String.h"
 
@@ -20,7 +22,11 @@ struct NationalSettings {
 
 // Reads the settings from the user profile. A key that is absent leaves its fallback (the
 // member initialisers above); an "iDigits" without a number leaves two decimals, a negative
-// one gives none. The texts are kept exactly as stored, blanks included; when the thousands
-// separator equals the decimal separator it gives way to the other of "." and ",", so that a
-// shown amount reads back as itself. Nothing is reported.
-NationalSettings NationalSettingsFromProfile();
+// one gives none. The texts are kept exactly as stored, blanks included, as long as they can
+// work: a decimal separator of one byte that is no digit or "-", a thousands separator that
+// holds none of those nor the decimal separator (empty groups without one), a date separator
+// of one byte that is no digit, a date order of "0" to "3". A setting that cannot work gives
+// way to its fallback and its key is added to refused (when given), for the caller to log.
+// When the thousands separator equals the decimal separator it gives way to the other of
+// "." and ",", so that a shown amount reads back as itself.
+NationalSettings NationalSettingsFromProfile(std::vector<std::string>* refused = nullptr);

@@ -13,6 +13,7 @@
 #include "platform/gui/core/Date.h"
 #include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
+#include "store/Frame.h"
 
 namespace {
 
@@ -68,6 +69,18 @@ TEST_F(ErrorLogOn, SwitchIsReadOncePerProcess) {
   errorlog("two");
   EXPECT_EQ(ReadFileBytes(home.file("qderror.log")),
             "07/03/01 09:05:03: one\r\n07/03/01 09:05:03: two\r\n");
+}
+
+// The reading that every library uses tells which setting it could not use.
+TEST_F(ErrorLogOn, ANationalSettingThatCannotWorkIsLoggedByItsKey) {
+  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sDecimal", "\u066B");
+  PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "iDate", "7");
+  const NationalSettings n = NationalSettingsLogged();
+  EXPECT_EQ(n.decimal, String("."));
+  EXPECT_EQ(n.dateOrder, String("0"));
+  EXPECT_EQ(ReadFileBytes(home.file("qderror.log")),
+            "07/03/01 09:05:03: NationalSettings : PM_National sDecimal cannot be used, its default is taken\r\n"
+            "07/03/01 09:05:03: NationalSettings : PM_National iDate cannot be used, its default is taken\r\n");
 }
 
 TEST(ErrorLogOff, NothingWrittenWhileDebugIsZero) {

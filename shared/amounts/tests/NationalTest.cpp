@@ -49,3 +49,56 @@ TEST(National, OneFallbackForEveryMissingKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// A setting that cannot give a value that reads back as itself gives way to its fallback,
+// and its key is told.
+TEST(National, SettingsThatCannotWorkFallBackNamingTheirKey) {
+  testing_support::TempHome home;
+  const struct {
+    std::initializer_list<std::pair<const char*, const char*>> keys;
+    const char* thousands;
+    const char* decimal;
+    const char* dateSeparator;
+    const char* dateOrder;
+    std::vector<std::string> refused;
+  } cases[] = {
+      {{{"sDecimal", "\u066B"}, {"sThousand", "\u066C"}}, "\u066C", ".", "/", "0", {"sDecimal"}},
+      {{{"sDecimal", "\u00B7"}}, ",", ".", "/", "0", {"sDecimal"}},
+      {{{"sDecimal", ""}}, ",", ".", "/", "0", {"sDecimal"}},
+      {{{"sDecimal", "5"}}, ",", ".", "/", "0", {"sDecimal"}},
+      {{{"sDecimal", "-"}}, ",", ".", "/", "0", {"sDecimal"}},
+      {{{"sDecimal", "\u066B"}, {"sThousand", "."}}, ",", ".", "/", "0", {"sDecimal"}},
+      {{{"sThousand", "-"}}, ",", ".", "/", "0", {"sThousand"}},
+      {{{"sThousand", "0"}}, ",", ".", "/", "0", {"sThousand"}},
+      {{{"sThousand", ".,"}, {"sDecimal", ","}}, ".", ",", "/", "0", {"sThousand"}},
+      {{{"sDate", ""}}, ",", ".", "/", "0", {"sDate"}},
+      {{{"sDate", "\u5E74"}}, ",", ".", "/", "0", {"sDate"}},
+      {{{"sDate", " - "}}, ",", ".", "/", "0", {"sDate"}},
+      {{{"sDate", "7"}}, ",", ".", "/", "0", {"sDate"}},
+      {{{"iDate", "4"}}, ",", ".", "/", "0", {"iDate"}},
+      {{{"iDate", "-1"}}, ",", ".", "/", "0", {"iDate"}},
+      {{{"iDate", "x"}, {"sDate", ""}}, ",", ".", "/", "0", {"sDate", "iDate"}},
+      // What works is kept as it stands.
+      {{{"sThousand", "\u202F"}, {"sDecimal", ","}, {"sDate", "."}, {"iDate", "3"}}, "\u202F", ",", ".", "3", {}},
+      {{{"sThousand", ""}, {"sDate", " "}}, "", ".", " ", "0", {}},
+  };
+  for (const auto& c : cases) {
+    PrfWriteProfileData(HINI_USERPROFILE, kNationalApp, nullptr, nullptr, 0);
+    std::string label;
+    for (const auto& [key, text] : c.keys) {
+      PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, key, text);
+      label += std::string(key) + "=\"" + text + "\" ";
+    }
+    std::vector<std::string> refused;
+    const NationalSettings n = NationalSettingsFromProfile(&refused);
+    EXPECT_EQ(n.thousands, String(c.thousands)) << label;
+    EXPECT_EQ(n.decimal, String(c.decimal)) << label;
+    EXPECT_EQ(n.dateSeparator, String(c.dateSeparator)) << label;
+    EXPECT_EQ(n.dateOrder, String(c.dateOrder)) << label;
+    EXPECT_EQ(refused, c.refused) << label;
+  }
+}
+
+}  // namespace
