@@ -67,7 +67,9 @@ int QifDate(const std::string& field, short* year, short* month, short* day) {
     if (parts.size() != 3) return 2;
     for (const std::string& p : parts)
       if (p.empty() || p.size() > 4 || p.find(' ') != std::string::npos) return 2;
-    m = std::stoi(parts[0]), d = std::stoi(parts[1]), y = std::stoi(parts[2]);
+    // A first field of four digits can only be a year: year, month and day ("2024-01-15").
+    if (parts[0].size() == 4) y = std::stoi(parts[0]), m = std::stoi(parts[1]), d = std::stoi(parts[2]);
+    else m = std::stoi(parts[0]), d = std::stoi(parts[1]), y = std::stoi(parts[2]);
   } else {
     // By position: month, day and year of two digits each (four for the year), a blank
     // holding a place as 0.
@@ -138,9 +140,11 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
       case 'D': {
         short y = 0, m = 0, d = 0;
         const int read = QifDate(field, &y, &m, &d);
+        // The date is quoted as the file has it: the fields read from it may be in
+        // another order than the user wrote.
         if (read == 1)
-          return refuse(StrFromTable(kMonthDayYearText) + " (" + GuiStr(m) + "/" + GuiStr(d) + "/" + GuiStr(y) +
-                        ").\n" + StrFromTable(kLineText) + " " + GuiStr(l.number) + ".");
+          return refuse(StrFromTable(kMonthDayYearText) + " (" + String(Trim(field)) + ").\n" +
+                        StrFromTable(kLineText) + " " + GuiStr(l.number) + ".");
         if (read == 2) return refuse(ImportRefusal(l.number, kBadDateText));
         t.rec.sYear = y, t.rec.sMonth = m, t.rec.sDay = d;
         dated = true;

@@ -307,6 +307,7 @@ TEST_F(ImportRead, QifDatesBySeparatorsOrByPosition) {
       {"12252001", 0, 2001, 12, 25},   {"1/5/70", 0, 1970, 1, 5},   {"1/5/00", 0, 2000, 1, 5},
       {"16/12/2024", 1, 2024, 16, 12}, {"2/30/2024", 1, 2024, 2, 30}, {"1501", 2, 0, 0, 0},
       {"1/5", 2, 0, 0, 0},             {"a/b/c", 2, 0, 0, 0},
+      {"2024-01-15", 0, 2024, 1, 15},  {"2024/1/5", 0, 2024, 1, 5}, {"2024-02-30", 1, 2024, 2, 30},
   };
   for (const auto& c : cases) {
     short y = 0, m = 0, d = 0;
@@ -385,7 +386,7 @@ TEST_F(ImportRead, QifSectionsCodesAndDamage) {
   } bad[] = {
       {"!Type:Bank\nD1/2/24\nT-5\n^\nD1/3/24\nT-6\nPCut", "Line 7:"},
       {"!Type:Bank\nD1/2/24\nT-5\n^\nD1/3/24\nTabc\n^\n", "Line 6:"},
-      {"!Type:Bank\nD1/2/24\nT-5\n^\nD13/3/24\nT-6\n^\n", "(13/3/2024)."},
+      {"!Type:Bank\nD1/2/24\nT-5\n^\nD13/3/24\nT-6\n^\n", "(13/3/24)."},
       {"!Type:Bank\nD1/2/24\nT-5\n^\nD1/3\nT-6\n^\n", "Line 5:"},
       {"!Type:Bank\nD1/2/24\nT-5\n^\nT-6\n^\n", "Line 5:"},
   };
@@ -398,6 +399,33 @@ TEST_F(ImportRead, QifSectionsCodesAndDamage) {
   const ImportResult none = QifRead(Split("!Type:Cat\nNFood\n^\n"), National(), &kGo);
   EXPECT_TRUE(none.error.IsNull());
   EXPECT_TRUE(none.items.empty());
+}
+
+// ISO dates: a first field of four digits is the year. A refusal quotes the date field as
+// the file has it, not as it was read.
+TEST_F(ImportRead, QifIsoDatesAndRefusalsQuotingTheField) {
+  const ImportResult r = QifRead(Split("!Type:Bank\nD2024-01-15\nT1\n^\nD2023-12-31\nT2\n^\n"), National(), &kGo);
+  ASSERT_TRUE(r.error.IsNull()) << r.error.str();
+  ASSERT_EQ(r.items.size(), 2u);
+  EXPECT_EQ(Date(r.items[0]), "2024-01-15");
+  EXPECT_EQ(Date(r.items[1]), "2023-12-31");
+  const struct {
+    const char* field;
+    const char* quoted;
+  } refused[] = {
+      {"2024-02-30", "(2024-02-30)."},
+      {"2024-13-01", "(2024-13-01)."},
+      {"13/3/24", "(13/3/24)."},
+      {"13/ 5'95", "(13/ 5'95)."},
+  };
+  for (const auto& c : refused) {
+    const ImportResult b = QifRead(Split(std::string("!Type:Bank\nD1/2/24\nT1\n^\nD") + c.field + "\nT1\n^\n"),
+                                   National(), &kGo);
+    ASSERT_FALSE(b.error.IsNull()) << c.field;
+    EXPECT_NE(b.error.str().find(c.quoted), std::string::npos) << c.field << ": " << b.error.str();
+    EXPECT_NE(b.error.str().find("Line 5."), std::string::npos) << b.error.str();
+    EXPECT_TRUE(b.items.empty());
+  }
 }
 
 TEST_F(ImportRead, AStopRequestEndsTheReading) {
