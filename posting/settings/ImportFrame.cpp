@@ -117,7 +117,9 @@ bool ImportReadLines(const String& path, std::vector<std::string>* lines) {
   all << in.rdbuf();
   const std::string text = all.str();
   lines->clear();
-  std::size_t start = 0;
+  // Editors on other systems begin UTF-8 files with a byte-order mark: the header line
+  // after it must still be seen.
+  std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (start < text.size()) {
     // A lone CR ends a line too: older Macintosh exports know no other line end.
     std::size_t end = text.find_first_of("\r\n", start);

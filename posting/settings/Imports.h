@@ -25,7 +25,7 @@ struct ImportResult {
 };
 
 // The file's lines without their line ends (LF, CR LF or a lone CR); a last line without one
-// counts.
+// counts. A UTF-8 byte-order mark at the start is no part of the first line.
 // false when the file cannot be read.
 bool ImportReadLines(const String& path, std::vector<std::string>* lines);
 

@@ -428,6 +428,23 @@ TEST_F(ImportRead, QifIsoDatesAndRefusalsQuotingTheField) {
   }
 }
 
+// Editors on other systems begin a UTF-8 file with a byte-order mark: the header after it
+// is found, in either reader.
+TEST_F(ImportRead, AByteOrderMarkBeforeTheHeaderIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const ImportResult q = QifRead(Split(mark + "!Type:Bank\nD1/5/24\nPCaf\xC3\xA9\nT-4.50\n^\n"), National(), &kGo);
+  ASSERT_TRUE(q.error.IsNull()) << q.error.str();
+  ASSERT_EQ(q.items.size(), 1u);
+  EXPECT_EQ(Amount(q.items[0]), "-450");
+  EXPECT_EQ(Payee(q.items[0]), "Caf\xC3\xA9");
+  const ImportResult o = OfxRead(Split(mark + "<OFX><STMTTRN><DTPOSTED>20240105<TRNAMT>1</STMTTRN></OFX>"), National(), &kGo);
+  ASSERT_TRUE(o.error.IsNull()) << o.error.str();
+  EXPECT_EQ(o.items.size(), 1u);
+  const std::vector<std::string> lines = Split(mark + "!Type:Bank\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "!Type:Bank") << "the mark is no part of the first line";
+}
+
 TEST_F(ImportRead, AStopRequestEndsTheReading) {
   const short stop = 1;
   EXPECT_TRUE(OfxRead(FileLines(Samples() + "/ofx/checking.ofx"), National(), &stop).stopped);
