@@ -130,6 +130,8 @@ bool ImportReadLines(const String& path, std::vector<std::string>* lines) {
   return true;
 }
 
+String ImportRefusalWhole(std::int32_t reason) { return StrFromTable(kRefusedText) + "\n" + StrFromTable(reason); }
+
 String ImportRefusal(int line, std::int32_t reason) {
   return StrFromTable(kRefusedText) + "\n" + StrFromTable(kLineText) + " " + GuiStr(line) + ": " +
          StrFromTable(reason);

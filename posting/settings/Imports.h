@@ -56,6 +56,8 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
 
 // The refusal "cannot be imported ... Line N: reason" (reason a text number).
 String ImportRefusal(int line, std::int32_t reason);
+// The refusal of a file as a whole, "cannot be imported ..." and the reason's sentence.
+String ImportRefusalWhole(std::int32_t reason);
 
 // The import threads of the editor (its menu's Import OFX and Import QIF).
 void tOFX();

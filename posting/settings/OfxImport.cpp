@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784, kTooLargeText = 2785;
+constexpr std::int32_t kNoStatementText = 2787;
 
 std::string Upper(std::string s) {
   for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -172,8 +173,9 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
     if (inValue) value += ' ';  // a line end inside a value
   }
   if (!tag.empty() && !inTag) process(tag, value, tagLine);
-  // A statement cut short: in the middle of a transaction or before its end (an empty file
-  // at its first line).
+  // A file without a single tag (empty, or a header alone) holds no statement; one cut
+  // short ends in the middle of a transaction or before the statement's end.
+  if (tagLine == 0) result.error = ImportRefusalWhole(kNoStatementText);
   if (result.error.IsNull() && (inTransaction || inTag || !ended)) refuse(std::max(lastLine, 1), kCutText);
   if (!result.error.IsNull()) result.items.clear();
   return result;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::int32_t kMonthDayYearText = 809, kLineText = 2781;
 constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784, kTooLargeText = 2785;
+constexpr std::int32_t kNoSectionText = 2786;
 
 std::string Upper(std::string s) {
   for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -86,6 +87,11 @@ int QifDate(const std::string& field, short* year, short* month, short* day) {
 ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettings& national,
                      const short* stop) {
   ImportResult result;
+  auto refuse = [&](String message) {
+    result.items.clear();
+    result.error = message;
+    return result;
+  };
   std::size_t n = 0;
   // The section header.
   for (;; ++n) {
@@ -93,7 +99,8 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
       result.stopped = true;
       return result;
     }
-    if (n >= lines.size()) return result;
+    // A file in which nothing could be imported says so, rather than ending in silence.
+    if (n >= lines.size()) return refuse(ImportRefusalWhole(kNoSectionText));
     if (KnownSection(lines[n])) break;
   }
   // The section's lines, to the next header of any kind.
@@ -113,11 +120,6 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
     section.push_back({text, static_cast<int>(n) + 1});
   }
 
-  auto refuse = [&](String message) {
-    result.items.clear();
-    result.error = message;
-    return result;
-  };
   auto fresh = [] {
     ImportTransaction t;
     RecSetText(t.rec.szAmount, "0");

@@ -396,9 +396,48 @@ TEST_F(ImportRead, QifSectionsCodesAndDamage) {
     EXPECT_NE(b.error.str().find(c.part), std::string::npos) << b.error.str();
     EXPECT_TRUE(b.items.empty());
   }
-  const ImportResult none = QifRead(Split("!Type:Cat\nNFood\n^\n"), National(), &kGo);
-  EXPECT_TRUE(none.error.IsNull());
-  EXPECT_TRUE(none.items.empty());
+}
+
+// A file in which nothing can be imported says so: no account section of a kind that is
+// imported (QIF), no tag at all (OFX: nothing, blank lines, a header alone).
+TEST_F(ImportRead, AFileWithNothingToImportSaysSo) {
+  const struct {
+    bool qif;
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {true, "!Type:Cat\nNFood\n^\n", "The file holds no account section that can be imported"},
+      {true, "", "The file holds no account section that can be imported"},
+      {true, "!Type:Bank \nD1/5/24\nT1\n^\n", "The file holds no account section that can be imported"},
+      {false, "", "The file holds no statement."},
+      {false, "\n\n", "The file holds no statement."},
+      {false, "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n", "The file holds no statement."},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = Split(c.text);
+    const ImportResult r = c.qif ? QifRead(lines, National(), &kGo) : OfxRead(lines, National(), &kGo);
+    ASSERT_FALSE(r.error.IsNull()) << c.text;
+    EXPECT_NE(r.error.str().find("cannot be imported"), std::string::npos) << r.error.str();
+    EXPECT_NE(r.error.str().find(c.said), std::string::npos) << c.text << ": " << r.error.str();
+    EXPECT_TRUE(r.items.empty());
+  }
+}
+
+// Editors on other systems begin a UTF-8 file with a byte-order mark: the header after it
+// is found, in either reader.
+TEST_F(ImportRead, AByteOrderMarkBeforeTheHeaderIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const ImportResult q = QifRead(Split(mark + "!Type:Bank\nD1/5/24\nPCaf\xC3\xA9\nT-4.50\n^\n"), National(), &kGo);
+  ASSERT_TRUE(q.error.IsNull()) << q.error.str();
+  ASSERT_EQ(q.items.size(), 1u);
+  EXPECT_EQ(Amount(q.items[0]), "-450");
+  EXPECT_EQ(Payee(q.items[0]), "Caf\xC3\xA9");
+  const ImportResult o = OfxRead(Split(mark + "<OFX><STMTTRN><DTPOSTED>20240105<TRNAMT>1</STMTTRN></OFX>"), National(), &kGo);
+  ASSERT_TRUE(o.error.IsNull()) << o.error.str();
+  EXPECT_EQ(o.items.size(), 1u);
+  const std::vector<std::string> lines = Split(mark + "!Type:Bank\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "!Type:Bank") << "the mark is no part of the first line";
 }
 
 // ISO dates: a first field of four digits is the year. A refusal quotes the date field as
@@ -426,23 +465,6 @@ TEST_F(ImportRead, QifIsoDatesAndRefusalsQuotingTheField) {
     EXPECT_NE(b.error.str().find("Line 5."), std::string::npos) << b.error.str();
     EXPECT_TRUE(b.items.empty());
   }
-}
-
-// Editors on other systems begin a UTF-8 file with a byte-order mark: the header after it
-// is found, in either reader.
-TEST_F(ImportRead, AByteOrderMarkBeforeTheHeaderIsSkipped) {
-  const std::string mark = "\xEF\xBB\xBF";
-  const ImportResult q = QifRead(Split(mark + "!Type:Bank\nD1/5/24\nPCaf\xC3\xA9\nT-4.50\n^\n"), National(), &kGo);
-  ASSERT_TRUE(q.error.IsNull()) << q.error.str();
-  ASSERT_EQ(q.items.size(), 1u);
-  EXPECT_EQ(Amount(q.items[0]), "-450");
-  EXPECT_EQ(Payee(q.items[0]), "Caf\xC3\xA9");
-  const ImportResult o = OfxRead(Split(mark + "<OFX><STMTTRN><DTPOSTED>20240105<TRNAMT>1</STMTTRN></OFX>"), National(), &kGo);
-  ASSERT_TRUE(o.error.IsNull()) << o.error.str();
-  EXPECT_EQ(o.items.size(), 1u);
-  const std::vector<std::string> lines = Split(mark + "!Type:Bank\n");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "!Type:Bank") << "the mark is no part of the first line";
 }
 
 TEST_F(ImportRead, AStopRequestEndsTheReading) {
