@@ -1,6 +1,8 @@
 // What the two statement imports share: reading the file, the refusal
 // message, and the import thread's frame (choosing and remembering the file, handing the
 // transactions to the editor, the codes they name, the stop request and the end).
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -44,6 +46,21 @@ std::int32_t CodeFor(const String& name, short card, ProfileCache* cache) {
   return handle;
 }
 
+// Where the file dialog opens: at the statement read last, else in its folder when that is
+// left, else in the user's home; never the installation directory, which holds no
+// statements.
+String DialogStart(const String& last, const char* pattern) {
+  if (!last.IsNull() && !GuiStrTrim(last).IsEmpty()) {
+    if (FileExists(last)) return last;
+    const std::filesystem::path folder = std::filesystem::path(last.str()).parent_path();
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_directory(folder, error)) return String((folder / pattern).string());
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == 0) return String(pattern);
+  return String((std::filesystem::path(home) / pattern).string());
+}
+
 void RunImport(const Reader& reader) {
   EntryModuleData& m = Entry();
   const short card = m.hFolder, account = m.hAccount;
@@ -51,7 +68,7 @@ void RunImport(const Reader& reader) {
   HINI settings = PrfOpen(kSettingsProfile);
   String last;
   PrfGetString(settings, app, reader.key, &last, 1);
-  const String initial = !last.IsNull() && !GuiStrTrim(last).IsEmpty() && FileExists(last) ? last : String(reader.initial);
+  const String initial = DialogStart(last, reader.initial);
   const String path = GuiFileDialog(&m.wTransMain, StrFromTable(kImportTitleText) + reader.title, initial, GuiFileMode::Open);
   if (path.IsNull() || GuiStrTrim(path).IsEmpty() || !FileExists(path)) {
     PrfClose(settings);

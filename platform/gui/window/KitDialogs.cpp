@@ -13,6 +13,7 @@
 
 namespace {
 std::mutex g_mu;
+String g_lastStart;  // the initial name of the latest file dialog, for tests
 std::deque<String>& Answers() {
   static std::deque<String> a;
   return a;
@@ -58,9 +59,15 @@ void GuiTestQueueFileDialog(const String& answer) {
   Answers().push_back(answer);
 }
 
+String GuiTestLastFileDialogStart() {
+  std::lock_guard lock(g_mu);
+  return g_lastStart;
+}
+
 String GuiFileDialog(_WINDOW* owner, const String& title, const String& initial, GuiFileMode mode) {
   {
     std::lock_guard lock(g_mu);
+    g_lastStart = initial;
     if (!Answers().empty()) {
       String a = Answers().front();
       Answers().pop_front();

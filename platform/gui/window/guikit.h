@@ -95,6 +95,8 @@ String GuiFileDialog(_WINDOW* owner, const String& title, const String& initial,
 // Headless answers (tests): the next dialog returns this (the null String: cancel). Without a
 // queued answer a headless dialog is cancelled at once.
 void GuiTestQueueFileDialog(const String& answer);
+// The initial name the latest file dialog was given (tests).
+String GuiTestLastFileDialogStart();
 
 // The fonts the system offers, each as a font text "size.face" (faces in ascending order,
 // each with its sizes ascending).

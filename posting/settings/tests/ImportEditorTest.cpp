@@ -3,6 +3,7 @@
 // the start by TransInvoke, and a stop left over from a cancelled import.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "posting/settings/Imports.h"
@@ -84,6 +85,33 @@ TEST_F(Imports, CancelledDialogOrMissingFileChangesNothing) {
   EXPECT_EQ(Remembered("OFXFile"), "(none)");
   EXPECT_TRUE(Lines().empty());
   EXPECT_TRUE(pmtest::MessageBoxes().empty());
+}
+
+// The file dialog opens at the statement read last for the account and kind, else in that
+// statement's folder, else in the user's home: never in the installation directory.
+TEST_F(Imports, TheFileDialogOpensWhereTheLastStatementWasRead) {
+  ASSERT_EQ(Open(), 0);
+  const std::filesystem::path home = std::getenv("HOME");
+  Import(kMenuImportQif, String());
+  EXPECT_EQ(GuiTestLastFileDialogStart().str(), (home / "*.QIF").string()) << "nothing read yet";
+
+  const std::filesystem::path folder = home / "statements";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path statement = folder / "january.qif";
+  std::filesystem::copy_file(Sample("qif/bank-mdy.qif"), statement);
+  Import(kMenuImportQif, String(statement.string()));
+  ASSERT_EQ(Lines().size(), 7u);
+  Import(kMenuImportQif, String());
+  EXPECT_EQ(GuiTestLastFileDialogStart().str(), statement.string());
+  Import(kMenuImportOfx, String());
+  EXPECT_EQ(GuiTestLastFileDialogStart().str(), (home / "*.OFX").string()) << "each kind remembers its own";
+
+  std::filesystem::remove(statement);
+  Import(kMenuImportQif, String());
+  EXPECT_EQ(GuiTestLastFileDialogStart().str(), (folder / "*.QIF").string()) << "the statement is gone, its folder not";
+  std::filesystem::remove(folder);
+  Import(kMenuImportQif, String());
+  EXPECT_EQ(GuiTestLastFileDialogStart().str(), (home / "*.QIF").string()) << "the folder is gone too";
 }
 
 TEST_F(Imports, DamagedStatementsAreRefusedWithAMessageAndAddNothing) {
