@@ -23,6 +23,10 @@ std::string CompleteYear(std::string year) {
   return century + (year.size() > 2 ? year.substr(year.size() - 2) : year);
 }
 
+// The years a date is stepped within: those shown with four digits.
+constexpr int kFirstYear = 1, kLastYear = 9999;
+bool InDateRange(int year) { return year >= kFirstYear && year <= kLastYear; }
+
 std::int16_t FieldValue(const std::string& field) { return GuiVal(String(field)).ToShort(); }
 
 std::string Padded(int value, std::size_t width) {
@@ -91,21 +95,28 @@ void DateErrorTones() {
 }
 
 String DateStep(const String& text, bool forward, bool byMonth) {
-  std::int16_t year = 0, month = 0, day = 0;
-  if (DateParse(text, &year, &month, &day) != kDateRead) {
+  auto refuse = [&] {
     DateErrorTones();
     return text;
-  }
+  };
+  std::int16_t year = 0, month = 0, day = 0;
+  if (DateParse(text, &year, &month, &day) != kDateRead) return refuse();
+  // A date the record and the four-digit year cannot hold is refused, not stepped: a field
+  // beyond a short would be cut and the step would wrap ("99999/99999/99999" to a year
+  // -29949).
+  if (!InDateRange(year) || month < 1 || month > 12 || day < 0 || day > 31) return refuse();
+  int y = year, m = month, d = day;
   if (day == 0 || byMonth) {
     // The day stays; DateFormat cuts it to the new month's length (31 January to 28 February).
-    int y = year, m = month + (forward ? 1 : -1);
+    m += forward ? 1 : -1;
     if (m > 12) { m = 1; ++y; }
     if (m < 1) { m = 12; --y; }
-    return DateFormat(static_cast<std::int16_t>(y), static_cast<std::int16_t>(m), day);
+  } else {
+    const double value = GuiDateTime(year, month, day) + (forward ? 1.0 : -1.0);
+    y = GuiYear(value), m = GuiMonth(value), d = GuiDay(value);
   }
-  const double value = GuiDateTime(year, month, day) + (forward ? 1.0 : -1.0);
-  return DateFormat(static_cast<std::int16_t>(GuiYear(value)), static_cast<std::int16_t>(GuiMonth(value)),
-                    static_cast<std::int16_t>(GuiDay(value)));
+  if (!InDateRange(y)) return refuse();
+  return DateFormat(static_cast<std::int16_t>(y), static_cast<std::int16_t>(m), static_cast<std::int16_t>(d));
 }
 
 std::int16_t DateGetNumOfWeeks(std::int16_t year, std::int16_t month, std::int16_t weekday) {

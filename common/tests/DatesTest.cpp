@@ -121,6 +121,7 @@ TEST_F(Dates, StepByDayAndByMonth) {
       {"12/2026", true, true, "01/2027"},        {"12/25/99", true, false, "12/26/2099"},
       {"01/01/2027", false, false, "12/31/2026"}, {"03/31/2026", false, true, "02/28/2026"},
       {"01/15/2026", false, true, "12/15/2025"}, {"1-5-26", true, false, "01/06/2026"},
+      {"12/31/9999", false, false, "12/30/9999"}, {"02/30/2024", true, false, "03/02/2024"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DateStep(c.text, c.forward, c.byMonth), String(c.result))
@@ -130,7 +131,9 @@ TEST_F(Dates, StepByDayAndByMonth) {
 TEST_F(Dates, TextThatDoesNotReadSoundsTwoTonesAndStays) {
   Order("0", "/");
   dos::ToneRecorder tones;
-  for (const char* text : {"abc", "", "12252026", "1/2/3/4"}) {
+  // Dates outside what the record and a four-digit year hold are refused, not wrapped.
+  for (const char* text : {"abc", "", "12252026", "1/2/3/4", "99999/99999/99999", "12/31/9999", "13/01/2026",
+                           "01/32/2026", "01/01/0000", "00/2026"}) {
     EXPECT_EQ(DateStep(text, true, false), String(text)) << text;
     EXPECT_EQ(tones.take(), (std::vector<dos::Tone>{{1300, 100}, {1100, 100}})) << text;
   }
