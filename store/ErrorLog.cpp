@@ -26,7 +26,9 @@ std::once_flag g_debugRead;
 
 void ReadDebugSwitch() {
   short value = 0;
-  HINI hIni = PrfOpen(kSettingsProfile);
+  // A missing settings profile holds no switch; a log line must not make the profile (a
+  // program refusing its start would leave it behind).
+  HINI hIni = FileExists(kSettingsProfile) ? PrfOpen(kSettingsProfile) : 0;
   if (hIni != 0) {
     char bytes[2];
     if (PrfGetStruct(hIni, "Debug", "Debug", bytes, 2, 1) == 0) value = GetShort(bytes);

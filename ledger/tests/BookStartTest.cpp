@@ -47,6 +47,35 @@ TEST(BookProgram, AMissingModuleIsLoggedToldAndEndsWithOne) {
   }
 }
 
+// A book for an account that does not exist (the card is missing, the number is out of
+// range or no number) says so, ends with 1 and makes no file: it would open empty and create
+// the account's record files.
+TEST(BookProgram, AnAccountThatCannotBeReadIsToldAndNothingIsMade) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"0", "1", "32767"}, {"0", "1", "99999"}, {"0", "1", "abc"}, {"0", "7", "1"}, {"0", "1", "-1"},
+      {"0", "1", "32767", "4"}};
+  for (const auto& args : cases) {
+    const std::string label = ::testing::PrintToString(args);
+    testing_support::TempHome home(true);
+    std::filesystem::create_directory(home.file("folio.1"));
+    const auto before = Listing(home.install());
+    pmtest::ClearMessageBoxes();
+    pmtest::EnableTestMode();
+    std::vector<std::string> words = {"qdledger"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    EXPECT_EQ(BookMain(static_cast<int>(argv.size()), argv.data()), 1) << label;
+    const auto boxes = pmtest::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << label;
+    EXPECT_EQ(boxes[0].text, "The account could not be read.") << label;
+    EXPECT_EQ(boxes[0].style & MB_ERROR, MB_ERROR) << label;
+    auto after = Listing(home.install());
+    after.erase(home.file("qderror.log").string());
+    EXPECT_EQ(after, before) << label << ": nothing is made in the installation";
+  }
+}
+
 class BookStart : public BookFixture {};
 
 TEST_F(BookStart, PagesOnlyForTheYearsThatHoldRecordsTheCurrentYearFirst) {

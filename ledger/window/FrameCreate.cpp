@@ -24,7 +24,7 @@ void FrameControlsMake();
 
 namespace {
 
-constexpr std::int32_t kTextHelpTitle = 49;
+constexpr std::int32_t kTextHelpTitle = 49, kTextAccountUnread = 90;
 constexpr std::int32_t kTextCategory = 110, kTextClass = 114, kTextMemo = 293;
 
 // A module that must lie in the installation directory: logged, told, and the start ends.
@@ -45,6 +45,26 @@ bool PosRead(HINI ini, WinPosValue* pos) {
   const auto v = WinPosValue::decode(raw);
   if (v) *pos = *v;
   return v.has_value();
+}
+
+// A book of an account that cannot be read would open empty and make the account's record
+// files: it says so and ends instead, as the account editor does.
+bool AccountReadable() {
+  ProfileCache cache = 0;
+  _ACCOUNT account;
+  account.hAccount = hAccount;
+  // The card's profile is looked for first: reading it would make it.
+  const bool read = hFolder >= 1 && hAccount >= 1 && FileExists(CardProfileName(hFolder)) &&
+                    AccountRead(&cache, hFolder, &account) == kStoreOk;
+  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  if (read) return true;
+  errorlog(String("Frame.Create : AccountRead != 0, card ") + GuiStr(hFolder) + ", account " + GuiStr(hAccount));
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextAccountUnread).c_str(), "Quondar", 0,
+                MB_OK | MB_ERROR | MB_MOVEABLE);
+  // As after a refused card password: no account, so the window's end writes no settings.
+  hFolder = hAccount = 0;
+  GuiExitApp(1);
+  return false;
 }
 
 void AnnounceToDesk() {
@@ -165,6 +185,7 @@ void FrameCreate() {
   lDeskRecord = GuiVal(GuiCmdLineArg(1)).ToLong();
   hFolder = GuiVal(GuiCmdLineArg(2)).ToShort();
   hAccount = GuiVal(GuiCmdLineArg(3)).ToShort();
+  if (!AccountReadable()) return;
 
   WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   WinRegisterClass(GuiAppInfo(), kLedgerClass, Ledger, 0, 4);
