@@ -176,6 +176,8 @@ void AccountsFill(_CARDITEM* card, short objectsOnly) {
   if (!card) card = SelectedCard();
   if (!card) return;
   const auto number = static_cast<short>(card->hFolder);
+  // A card profile that cannot be read is named, not listed as a card without accounts.
+  if (ProfileDamagedTold(CardProfileName(number))) return;
   const String cardName = String(card->core.pszIcon ? card->core.pszIcon : "");
   SetField(kFieldProduct, Text(kTextLoading) + String("..."));
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));

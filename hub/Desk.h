@@ -120,6 +120,10 @@ bool MenuItemEnabled(USHORT id);
 void CheckMenuItem(USHORT id, bool on);
 bool MenuItemChecked(USHORT id);
 void ErrorBox(const String& text, ULONG helpPanel = 0, ULONG icon = MB_ERROR);
+// A profile that is there but cannot be read is named in a message: true then. The caller
+// must not go on as if it were missing (a first card made over it), nor write it. The null
+// name asks about the user profile.
+bool ProfileDamagedTold(const String& name);
 String DeskFont();
 void CopyText(char* into, std::size_t size, const String& text);
 PRECORDCORE FirstRecord(HWND cnr);

@@ -442,6 +442,14 @@ void FrameCreate() {
   BackupSwitchFinish(desk.today, hIni, &desk.sBackupDue);
 
   if (ModuleMissing(kLanguageModuleName, hIni) || ModuleMissing("du_vodu.dll", hIni)) return;
+  // A profile that cannot be read ends the start: taken for a missing one, the desk would
+  // begin as at a first start and make a first card over the user's data.
+  for (const String& profile : {String(kSettingsProfile), String(kFolderListProfile), String()}) {
+    if (!ProfileDamagedTold(profile)) continue;
+    PrfClose(hIni);
+    GuiExitApp(1);
+    return;
+  }
 
   const String deskTitle = String("QD [") + Text(kTextDesk) + String("]");
   WinAddSwitchEntry(FrameHandle(), GuiStrLeft(deskTitle, 63).c_str());

@@ -1,5 +1,6 @@
 // Small helpers of the desk's windows: texts, status fields, tool bar buttons and menu items
 // by id, message boxes, container walks, and the desk's own icons.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -7,11 +8,14 @@
 #include "platform/pm/pmpicture.h"
 #include "hub/Desk.h"
 #include "platform/gui/core/Files.h"
+#include "store/ErrorLog.h"
 #include "store/LanguageText.h"
 
 String Text(std::int32_t n) { return StrFromTable(n); }
 
 namespace {
+constexpr std::int32_t kTextProfileDamaged = 2790, kTextProfileLeft = 2791;
+
 HWND Field(USHORT id) {
   const USHORT bar = id <= kFieldNetWorth ? kStatusTop : kStatusBottom;
   return WinWindowFromID(WinWindowFromID(FrameHandle(), bar), id);
@@ -40,6 +44,17 @@ bool MenuItemChecked(USHORT id) {
 void ErrorBox(const String& text, ULONG helpPanel, ULONG icon) {
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", helpPanel,
                 MB_OK | icon | MB_MOVEABLE | (helpPanel ? MB_HELP : 0));
+}
+
+bool ProfileDamagedTold(const String& name) {
+  if (!PrfProfileUnreadable(name.IsNull() ? nullptr : name.c_str())) return false;
+  // Named as the user finds it: the user profile by its whole path, others from the
+  // installation directory.
+  std::string shown = name.IsNull() ? PrfUserProfileFile() : name.str();
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  errorlog(String("Profile damaged : ") + shown.c_str());
+  ErrorBox(Text(kTextProfileDamaged) + String("\n") + shown.c_str() + String("\n\n") + Text(kTextProfileLeft));
+  return true;
 }
 
 String DeskFont() { return GuiGetFont(&Frame()); }

@@ -520,3 +520,60 @@ TEST_F(DeskTest, ACardDroppedOnTheShredderIsDestroyedAndABadDragIsRefused) {
   ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
   EXPECT_EQ(pmtest::MessageBoxes()[0].text, std::string(Text(641).c_str()));
 }
+
+// A profile that is there but cannot be read is named when the desk meets it, and is never
+// written over: the desk does not begin as at a first start (a first card would be made over
+// the user's cards), nor lists a card as holding no accounts.
+TEST_F(DeskTest, ADamagedProfileAtTheStartIsNamedAndLeftAsItIs) {
+  const std::string damage = "this is no profile\n\x01\x02 ~ ~ ~";
+  const struct {
+    std::function<std::filesystem::path(const testing_support::TempHome&)> file;
+    const char* named;
+  } cases[] = {
+      {[](const testing_support::TempHome& h) { return h.file("qdhub.ini"); }, "\nqdhub.ini\n"},
+      {[](const testing_support::TempHome& h) { return h.file("folio.0") / "folios.dat"; }, "\nfolio.0/folios.dat\n"},
+      {[](const testing_support::TempHome&) { return std::filesystem::path(PrfUserProfileFile()); }, "/user.ini\n"},
+  };
+  for (const auto& c : cases) {
+    testing_support::TempHome scratch(true);
+    Card("Household");
+    const std::filesystem::path file = c.file(scratch);
+    testing_support::WriteFileBytes(file, damage);
+    pmtest::ClearMessageBoxes();
+    bool asked = false;
+    pmtest::QueueDialogAction([&](HWND d) {
+      asked = true;
+      pmtest::Click(d, DID_CANCEL);
+    });
+    Frame().Set(nullptr, kFrameId, "Frame", FrameProc);
+    Frame().Load(GuiDesktopWindow());
+    pmtest::ProcessEvents(50);
+    EXPECT_EQ(GuiExitCode(), 1) << c.named;
+    const auto boxes = pmtest::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << c.named;
+    EXPECT_EQ(boxes[0].text.rfind(Text(2790).str(), 0), 0u) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(c.named), std::string::npos) << boxes[0].text;
+    EXPECT_FALSE(asked) << c.named << ": no new card is offered over a profile that cannot be read";
+    pmtest::DropQueuedAnswers();
+    Frame().Unload();
+    DeskReset();
+    EXPECT_EQ(ReadFileBytes(file), damage) << c.named << " is left as it is";
+  }
+}
+
+TEST_F(DeskTest, ADamagedCardProfileIsNamedWhenTheCardIsOpenedAndLeftAsItIs) {
+  const short card = Card("Household");
+  AddAccount({card, "Bank", kAccountBank, 100000});
+  const std::filesystem::path accounts = home.file("folio.1") / "accts.dat";
+  const std::string damage(4096, '\x7f');
+  testing_support::WriteFileBytes(accounts, damage);
+  pmtest::ClearMessageBoxes();
+  Open();  // its only card is opened once the desk is up
+  ASSERT_EQ(Cards().size(), 1u);
+  const auto boxes = pmtest::MessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes.back().text.find("\nfolio.1/accts.dat\n"), std::string::npos) << boxes.back().text;
+  EXPECT_TRUE(Lines().empty());
+  Frame().Unload();
+  EXPECT_EQ(ReadFileBytes(accounts), damage) << "the card profile is left as it is";
+}

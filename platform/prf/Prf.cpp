@@ -202,6 +202,17 @@ HINI PrfOpenProfile(const char* fileName) { return OpenHandle(fileName, true); }
 
 HINI PrfOpenProfileNoCreate(const char* fileName) { return OpenHandle(fileName, false); }
 
+BOOL PrfProfileUnreadable(const char* fileName) {
+  std::string path = fileName ? std::string(fileName) : userProfilePath();
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return 0;
+  if (!fileName) return userProfile() ? 0 : 1;
+  return OpenStore(path, false) ? 0 : 1;
+}
+
+std::string PrfUserProfileFile() { return userProfilePath(); }
+
 BOOL PrfCloseProfile(HINI hini) {
   if (hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE) return 0;
   std::shared_ptr<Handle> h;

@@ -43,6 +43,13 @@ HINI PrfOpenProfile(const char* fileName);
 // readers of trees that must stay as they are.
 HINI PrfOpenProfileNoCreate(const char* fileName);
 
+// Whether a profile file is there but cannot be opened as a profile (damaged, or another
+// program's file): it is never written, so a caller must not take it for a missing one and
+// start anew over it. nullptr asks about the user profile. Nothing is created.
+BOOL PrfProfileUnreadable(const char* fileName);
+// The file of the user profile (HINI_USERPROFILE), to name it in a message.
+std::string PrfUserProfileFile();
+
 // Closes a handle from PrfOpenProfile; this thread's update still open on it is rolled
 // back (another thread's update is waited for). The file is brought up to date with its
 // write-ahead log as far as no reader elsewhere holds that back, so that a copy of the bare
