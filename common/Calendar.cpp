@@ -115,7 +115,7 @@ void CalendarPopupMenu() {
   HMODULE module = 0;
   if (DosLoadModule(path, &module) != 0) {
     WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP),
-                  "DosLoadModule error. Popup menu is unavailable.", "PM Quillery", 0,
+                  "DosLoadModule error. Popup menu is unavailable.\n\ndu_vodu.dll", "PM Quillery", 0,
                   MB_OK | MB_ERROR | MB_MOVEABLE);
     return;
   }

@@ -246,10 +246,7 @@ double TodayValue() {
 }
 
 bool ModuleMissing(const char* name, HINI hIni) {
-  if (FileExists(String(name))) return false;
-  errorlog(String("File not found : ") + String(name));
-  const String text = String("File not found: ") + String(name) + String("\n\nPlease verify installation.\n");
-  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+  if (!ModuleMissingTold(name)) return false;
   PrfClose(hIni);
   GuiExitApp(1);
   return true;

@@ -2,6 +2,7 @@
 // main window.
 #include "platform/gui/window/guikit.h"
 #include "repair/Repair.h"
+#include "store/LanguageText.h"
 
 int RepairProgram(int argc, char** argv) {
   GuiInitApp(kRepairName, kRepairTitle);
@@ -12,6 +13,11 @@ int RepairProgram(int argc, char** argv) {
   WinRegisterClass(GuiAppInfo(), kRepairClass, RepairProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
   RepairRegister();
   GuiInitDLLs();
+  // Without its language module the window would show no text at all.
+  if (ModuleMissingTold(kLanguageModuleName)) {
+    GuiExitDLLs();
+    return 1;
+  }
   RepairState& s = Repair();
   s.main.Set(nullptr, kRepairTemplate, "Frame", RepairProc);
   if (!s.main.Load(GuiDesktopWindow())) {

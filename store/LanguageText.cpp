@@ -6,6 +6,7 @@
 
 #include "platform/dos/Module.h"
 #include "platform/gui/core/Files.h"
+#include "store/ErrorLog.h"
 
 #include "platform/pm/pmwin.h"
 
@@ -16,6 +17,7 @@ HMODULE g_module = 0;   // none until a load succeeds
 StoreMessageBoxFn g_messageBox;
 
 constexpr std::int32_t kTextBuffer = 500;
+constexpr unsigned long kModuleMissingStyle = MB_OK | MB_ERROR | MB_MOVEABLE;
 
 }  // namespace
 
@@ -56,7 +58,8 @@ String StrFromTable(std::int32_t n) {
     module = g_module;
   }
   if (failed) {
-    StoreMessageBox(kModuleLoadErrorText, String(), kModuleLoadErrorStyle);
+    // The file is named: the user must know which of the installation's files to restore.
+    StoreMessageBox(String(kModuleLoadErrorText) + "\n\n" + kLanguageModuleName, String(), kModuleLoadErrorStyle);
     return String("");
   }
   char buffer[kTextBuffer + 1];
@@ -64,6 +67,14 @@ String StrFromTable(std::int32_t n) {
   buffer[kTextBuffer] = '\0';
   WinLoadString(module, static_cast<std::uint32_t>(n), kTextBuffer + 1, buffer);
   return GuiStrTrim(String(buffer, std::strlen(buffer)));
+}
+
+bool ModuleMissingTold(const char* name) {
+  if (FileExists(name)) return false;
+  errorlog(String("File not found : ") + name);
+  StoreMessageBox(String("File not found: ") + name + "\n\nPlease verify installation.\n", String("Quondar"),
+                  kModuleMissingStyle);
+  return true;
 }
 
 void LanguageModuleFree() {

@@ -8,7 +8,8 @@
 
 inline constexpr const char* kLanguageModuleName = "qd_str.dll";
 inline constexpr std::int32_t kDeskTitleText = 19;  // "QD [" + text 19 + "]" is the desk
-// Shown (at every call) when "qd_str.dll" is there but cannot be loaded.
+// Shown (at every call) when "qd_str.dll" is there but cannot be loaded, followed by two
+// line ends and the module's name.
 inline constexpr const char* kModuleLoadErrorText =
     "Error loading DLL module. Informational text or popup menus may not be available.";
 inline constexpr unsigned long kModuleLoadErrorStyle = 0x4040;  // OK, error icon, movable
@@ -17,6 +18,12 @@ inline constexpr unsigned long kModuleLoadErrorStyle = 0x4040;  // OK, error ico
 // when the module is missing, cannot be loaded, or has no text n. The module is loaded at
 // the first call that finds it and stays until StoreEnd.
 String StrFromTable(std::int32_t n);
+
+// A module every program needs in the installation directory ("qd_str.dll", "du_vodu.dll"):
+// false when it is there; when it is not, the line "File not found : name" is logged, the
+// message "File not found: name" with "Please verify installation." is shown (title
+// "Quondar", error icon), and true is returned for the program to end its start.
+bool ModuleMissingTold(const char* name);
 
 // Frees the language module (the record store's end step).
 void LanguageModuleFree();

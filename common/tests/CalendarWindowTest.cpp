@@ -216,7 +216,7 @@ TEST_F(CalendarWindow, PopupMenuWithoutTheResourceModuleSaysSo) {
   CalendarPickDate(0, &y, &m, &d, 0);
   const auto boxes = pmtest::MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "DosLoadModule error. Popup menu is unavailable.");
+  EXPECT_EQ(boxes[0].text, "DosLoadModule error. Popup menu is unavailable.\n\ndu_vodu.dll");
   EXPECT_EQ(boxes[0].title, "PM Quillery");
   EXPECT_EQ(boxes[0].style & (MB_ERROR | MB_MOVEABLE), MB_ERROR | MB_MOVEABLE);
 }

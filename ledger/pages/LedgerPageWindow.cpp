@@ -527,7 +527,7 @@ HWND bookContextMenu(LONG, LONG) {
   HMODULE module = 0;
   const std::string path = (std::filesystem::current_path() / "du_vodu.dll").string();
   if (DosLoadModule(path, &module) != 0) {
-    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(98).c_str(), "Quondar", 0,
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), (StrFromTable(98) + "\n\ndu_vodu.dll").c_str(), "Quondar", 0,
                   MB_OK | MB_ERROR | MB_MOVEABLE);
     return 0;
   }

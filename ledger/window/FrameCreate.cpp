@@ -29,11 +29,7 @@ constexpr std::int32_t kTextCategory = 110, kTextClass = 114, kTextMemo = 293;
 
 // A module that must lie in the installation directory: logged, told, and the start ends.
 bool ModulePresent(const char* name) {
-  if (FileExists(name)) return true;
-  errorlog(String("File not found : ") + name);
-  const String text = String("File not found: ") + name + "\n\nPlease verify installation.\n";
-  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0,
-                MB_OK | MB_ERROR | MB_MOVEABLE);
+  if (!ModuleMissingTold(name)) return true;
   GuiExitApp(1);
   return false;
 }

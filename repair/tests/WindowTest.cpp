@@ -242,3 +242,21 @@ TEST_F(RepairWindow, TheProgramListsItsWindowAndEndsWithZeroOnClose) {
 }
 
 }  // namespace
+
+// Without its language module the window would come up blank: the program says what is
+// missing, as the other programs do, and ends with 1 without a window.
+TEST(RepairStart, WithoutItsLanguageModuleItSaysWhatIsMissing) {
+  testing_support::TempHome home(true);
+  std::filesystem::remove(home.file("qd_str.dll"));
+  pmtest::EnableTestMode();
+  pmtest::ClearMessageBoxes();
+  std::string name = "qdrepair";
+  char* argv[] = {name.data()};
+  EXPECT_EQ(RepairProgram(1, argv), 1);
+  const auto boxes = pmtest::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "File not found: qd_str.dll\n\nPlease verify installation.\n");
+  EXPECT_EQ(boxes[0].title, "Quondar");
+  EXPECT_EQ(boxes[0].style & MB_ERROR, MB_ERROR);
+  EXPECT_EQ(Repair().main.Handle(), 0u) << "no window is made";
+}

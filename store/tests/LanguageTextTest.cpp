@@ -88,7 +88,7 @@ TEST(LanguageText, DamagedModuleShowsTheBoxAtEveryCall) {
   EXPECT_EQ(StrFromTable(19), String(""));
   EXPECT_EQ(StrFromTable(19), String(""));
   EXPECT_EQ(box.shown, 2);
-  EXPECT_EQ(box.text, String(kModuleLoadErrorText));
+  EXPECT_EQ(box.text, String(kModuleLoadErrorText) + "\n\nqd_str.dll") << "the damaged file is named";
   EXPECT_TRUE(box.title.IsNull()) << "the system's default title";
   EXPECT_EQ(box.style, 0x4040u);
 }
