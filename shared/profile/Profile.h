@@ -21,6 +21,33 @@ HINI PrfOpen(const String& fileName);
 // Closes the profile; the platform's success flag (no caller looks at it).
 BOOL PrfClose(HINI hIni);
 
+// An open profile with one owner, closed when the owner ends. The handle is kept as the
+// suite's functions keep it (a 32-bit long, 0 while none is open), so that a function that
+// opens the profile on its first use can fill it through cache().
+class ProfileHandle {
+ public:
+  ProfileHandle() = default;
+  explicit ProfileHandle(HINI hIni) : handle_(static_cast<std::int32_t>(hIni)) {}
+  // Opens the profile file, as PrfOpen.
+  explicit ProfileHandle(const String& fileName) : ProfileHandle(PrfOpen(fileName)) {}
+  ~ProfileHandle() { Close(); }
+  ProfileHandle(const ProfileHandle&) = delete;
+  ProfileHandle& operator=(const ProfileHandle&) = delete;
+
+  HINI get() const { return static_cast<HINI>(handle_); }
+  std::int32_t* cache() { return &handle_; }
+  std::int32_t value() const { return handle_; }
+  explicit operator bool() const { return handle_ != 0; }
+  // Closes it now (where the moment matters to others); the owner then holds none.
+  void Close() {
+    if (handle_ != 0) PrfClose(get());
+    handle_ = 0;
+  }
+
+ private:
+  std::int32_t handle_ = 0;
+};
+
 // Reads size x count bytes into buffer when exactly that many are stored; otherwise -1 and
 // the buffer keeps its contents.
 short PrfGetStruct(HINI hIni, const String& app, const String& key, void* buffer,

@@ -208,4 +208,26 @@ TEST(ProfileOpen, NullNameFailsAndReopenSeesData) {
   PrfClose(a);
 }
 
+TEST(ProfileHandle, ClosesWhatItHoldsWhenItEnds) {
+  TempHome home;
+  HINI opened = 0, filled = 0, early = 0;
+  {
+    ProfileHandle own(String("own.ini"));
+    ASSERT_TRUE(own);
+    opened = own.get();
+    ProfileHandle cache;  // filled as a function that opens on first use fills it
+    EXPECT_FALSE(cache);
+    *cache.cache() = static_cast<std::int32_t>(PrfOpen("cache.ini"));
+    filled = cache.get();
+    ASSERT_NE(filled, 0u);
+    ProfileHandle closing(PrfOpen("early.ini"));
+    early = closing.get();
+    closing.Close();
+    EXPECT_FALSE(closing);
+    EXPECT_FALSE(PrfCloseProfile(early));
+  }
+  EXPECT_FALSE(PrfCloseProfile(opened));
+  EXPECT_FALSE(PrfCloseProfile(filled));
+}
+
 }  // namespace
