@@ -10,10 +10,10 @@
 #include "platform/gui/core/RunProgram.h"
 #include "posting/entry/Entry.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/Budgets.h"
 #include "store/Categories.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
 
@@ -116,11 +116,11 @@ void Create() {
 
   _WINDOW* accounts = DLG_CategoryBudget.Control(kAccountsList);
   _WINDOW* types = DLG_CategoryBudget.Control(kTypesList);
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _ACCOUNT acct;
   short started = 0;
   String keys;
-  while (AccountsList(&cache, Entry().hFolder, &acct, &started, &keys, 0) == 0) {
+  while (AccountsList(cache.cache(), Entry().hFolder, &acct, &started, &keys, 0) == 0) {
     const SHORT i = accounts->InsertItem(acct.szAccount, LIT_SORTASCENDING);
     if (i < 0) continue;
     accounts->SetItemHandle(i, acct.hAccount);
@@ -128,7 +128,7 @@ void Create() {
     if (t >= 0) types->SetItemHandle(t, acct.sType);
     if (acct.hAccount == Entry().hAccount) accounts->Select(i);
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   UpdateRefresh();
 }
 
@@ -215,14 +215,11 @@ void Refresh() {
   std::int16_t Y = 0, M = 0, D = 0;
   if (DateParse(dateText, &Y, &M, &D) != kDateRead || M < 1 || M > 12 || D < 1) return;
 
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _CATEGORY cat;
   cat.hCat = category;
   short deleted = 0;
-  if (CategoryRead(&cache, e.hFolder, &cat, 0, &deleted) != 0) {
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-    return;
-  }
+  if (CategoryRead(cache.cache(), e.hFolder, &cat, 0, &deleted) != 0) return;
   const bool expense = cat.sCatType == 2;
   auto counted = [&](const Scaled& a) { return expense ? Scaled() - a : a; };
 
@@ -237,7 +234,7 @@ void Refresh() {
     WinSendDlgItemMsg(Dlg(), kYearSpin, SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&year), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
     budget.sYear = static_cast<short>(year);
   }
-  BudgetRead(&cache, e.hFolder, &budget);
+  BudgetRead(cache.cache(), e.hFolder, &budget);
 
   // The line being changed is counted among the stored records already; it stands in the
   // sums only when its stored record does: of this category, of the year, neither voided,
@@ -260,17 +257,13 @@ void Refresh() {
   _WINDOW* accounts = DLG_CategoryBudget.Control(kAccountsList);
   for (SHORT s = accounts->Selection(); s >= 0; s = accounts->Selection(s)) {
     const short account = static_cast<short>(accounts->GetItemHandle(s));
-    short file = 0;
-    AInfo info;
-    if (RecordOpenFile(&file, &info, &cache, e.hFolder, account) != 0) {
-      if (file > 0) CLOSEINDEXFILE(file);
-      break;
-    }
+    AccountSet set(cache.cache(), e.hFolder, account);
+    if (!set.IsOpen()) break;
     _REC rec;
     rec.hAccount = account;
     rec.hCat = category;
     short started = 0;
-    while (RecordsListCategory(file, &info, e.hFolder, &rec, &started) == 0) {
+    while (RecordsListCategory(set.file(), set.info(), e.hFolder, &rec, &started) == 0) {
       // A voided record moved no money.
       if (rec.bDeleted != 0 || rec.bVoid != 0 || rec.hPost != 0 || rec.sYear != Y) continue;
       const double when = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
@@ -280,9 +273,8 @@ void Refresh() {
       if (rec.sMonth == M) AM = AM + a;
       rec.hCat = category;
     }
-    CLOSEINDEXFILE(file);
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
 
   const String name = GuiStrTrim(cat.szCat);
   WinSetWindowText(Dlg(), (EntryText(287) + (cat.hParent > 0 ? " - ...:" : " - ") + name).c_str());

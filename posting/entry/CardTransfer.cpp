@@ -6,12 +6,12 @@
 #include "platform/gui/core/Date.h"
 #include "posting/entry/Entry.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/ErrorLog.h"
 #include "store/Exchange.h"
 #include "store/Folders.h"
-#include "store/RecordFile.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
 #include "store/Transfers.h"
@@ -258,20 +258,10 @@ short TransferRecord(std::int32_t lineId, _ACCOUNT* account, _REC* record) {
   const short card = static_cast<short>(line->hTransFolder);
   const short otherAccount = static_cast<short>(line->hTransAccount);
   if (card < 1 || otherAccount < 1) return 0;
-  short file = 0;
-  AInfo keys;
-  ProfileCache cache = 0;
-  auto close = [&] {
-    if (file > 0) CLOSEINDEXFILE(file);
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-  };
-  if (RecordOpenFile(&file, &keys, &cache, card, otherAccount) != 0) {
-    close();
-    return 0;
-  }
+  AccountSet set(card, otherAccount);
+  if (!set.IsOpen()) return 0;
   _ACCOUNT other;
-  other.hAccount = otherAccount;
-  AccountRead(&cache, card, &other);
+  set.ReadAccount(&other);
 
   _REC mirror;
   CNGetData(lineId, &mirror);
@@ -292,11 +282,10 @@ short TransferRecord(std::int32_t lineId, _ACCOUNT* account, _REC* record) {
   mirror.lhLink = 0;
   RecSetAmount(mirror.szAmount, MirrorAmount(RecAmount(*record), *account, other));
   mirror.bSplit = FirstChild(line) ? 1 : 0;
-  const short r = RecordWrite(file, &keys, cache, card, &mirror, 0);
+  const short r = RecordWrite(set.file(), set.info(), set.profile(), card, &mirror, 0);
   if (r != 0) {
     errorlog("RecordWriteNewToFile : RecordWrite (xfer) = " + GuiStr(r));
     EntryMessage(EntryText(16), MB_OK | MB_ERROR, 5009);
-    close();
     return r;
   }
   const std::int32_t parent = mirror.lhRec;
@@ -313,15 +302,14 @@ short TransferRecord(std::int32_t lineId, _ACCOUNT* account, _REC* record) {
     split.hLinkAcct = 0;
     split.lhLink = 0;
     RecSetAmount(split.szAmount, MirrorAmount(GuiVal(LineAmountText(s)), *account, other));
-    if (RecordWrite(file, &keys, cache, card, &split, 0) != 0) break;
+    if (RecordWrite(set.file(), set.info(), set.profile(), card, &split, 0) != 0) break;
   }
   _REC from;
   from.hAccount = otherAccount;
   from.sYear = mirror.sYear;
   from.sMonth = mirror.sMonth;
   from.sDay = mirror.sDay;
-  const short sum = AccountSum(file, &keys, cache, card, &from);
+  const short sum = AccountSum(set.file(), set.info(), set.profile(), card, &from);
   if (sum != 0) errorlog("TransferRecord : AccountSum == " + GuiStr(sum));
-  close();
   return 0;
 }

@@ -4,8 +4,8 @@
 // item's id).
 #include "isam/high/isamhigh.h"
 #include "posting/entry/Entry.h"
+#include "store/AccountSet.h"
 #include "store/ErrorLog.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
 
@@ -53,17 +53,8 @@ void FrameCNDrop(MPARAM dragInfo) {
   // The handles of another account's records would read this account's records under
   // the same numbers: such a drop adds nothing, whatever let it through.
   if (!OwnAccount(info) || info->usOperation == DO_LINK || info->usOperation == DO_MOVE) return release();
-  short file = 0;
-  AInfo keys;
-  ProfileCache cache = 0;
-  auto close = [&] {
-    if (file > 0) CLOSEINDEXFILE(file);
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-  };
-  if (RecordOpenFile(&file, &keys, &cache, m.hFolder, m.hAccount) != 0) {
-    close();
-    return release();
-  }
+  AccountSet set(m.hFolder, m.hAccount);
+  if (!set.IsOpen()) return release();
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   const ULONG count = DrgQueryDragitemCount(info);
   for (ULONG i = 0; i < count; ++i) {
@@ -72,7 +63,7 @@ void FrameCNDrop(MPARAM dragInfo) {
     _REC rec;
     rec.hAccount = m.hAccount;
     rec.lhRec = static_cast<std::int32_t>(item->ulItemID);
-    const short r = RecordRead(file, &keys, m.hFolder, &rec);
+    const short r = RecordRead(set.file(), set.info(), m.hFolder, &rec);
     if (r == isamhigh::kNoSuchKey) continue;  // deleted meanwhile: passed over
     if (r != 0) {
       errorlog("FrameCNDrop : RecordRead = " + GuiStr(r));
@@ -94,7 +85,7 @@ void FrameCNDrop(MPARAM dragInfo) {
       _REC split;
       split.hAccount = m.hAccount;
       short started = 0;
-      while (RecordListSplits(file, &keys, m.hFolder, rec.lhRec, &split, &started) == 0) {
+      while (RecordListSplits(set.file(), set.info(), m.hFolder, rec.lhRec, &split, &started) == 0) {
         split.hAccount = m.hAccount;
         CNShowData(line, 0, &split);
       }
@@ -103,7 +94,7 @@ void FrameCNDrop(MPARAM dragInfo) {
   if (const DRAGITEM* first = DrgQueryDragitemPtr(info, 0))
     DrgSendTransferMsg(first->hwndItem, DM_ENDCONVERSATION, static_cast<MPARAM>(first->ulItemID), 0);
   release();
-  close();
+  set.Close();
   if (LineCount() >= 1) {
     EnableMenuItem(kMenuSave, true);
     EnableItem(kSave, true);

@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "posting/entry/Entry.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/ErrorLog.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
 
@@ -103,25 +103,13 @@ short RecordReceiveEdit(short card, short account, std::int32_t record) {
     EntryMessage(EntryText(195), MB_OK | MB_ERROR, 5018);
     return 1;
   }
-  short file = 0;
-  AInfo info;
-  ProfileCache cache = 0;
-  auto close = [&] {
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-    if (file > 0) CLOSEINDEXFILE(file);
-  };
-  if (RecordOpenFile(&file, &info, &cache, card, account) != 0) {
-    close();
-    return 1;
-  }
+  AccountSet set(card, account);
+  if (!set.IsOpen()) return 1;
   _REC rec;
   rec.hAccount = account;
   rec.lhRec = record;
-  const short r = RecordRead(file, &info, card, &rec);
-  if (r != 0) {
-    close();
-    return r;
-  }
+  const short r = RecordRead(set.file(), set.info(), card, &rec);
+  if (r != 0) return r;
   // A record handed over again after its line was removed is no longer to be deleted.
   std::erase(m.removedRecords, record);
   const std::int32_t line = CNShowData(0, 0, &rec);
@@ -129,18 +117,18 @@ short RecordReceiveEdit(short card, short account, std::int32_t record) {
   if (l && rec.hLinkAcct > 0) {
     _ACCOUNT other;
     other.hAccount = rec.hLinkAcct;
-    if (AccountRead(&cache, card, &other) == 0) l->bUpdateLink = 1;
+    if (AccountRead(set.cache(), card, &other) == 0) l->bUpdateLink = 1;
   }
   if (l && rec.bSplit == 1) {
     _REC split;
     split.hAccount = m.hAccount;
     short started = 0;
-    while (RecordListSplits(file, &info, card, rec.lhRec, &split, &started) == 0) {
+    while (RecordListSplits(set.file(), set.info(), card, rec.lhRec, &split, &started) == 0) {
       split.hAccount = m.hAccount;
       CNShowData(line, 0, &split);
     }
   }
-  close();
+  set.Close();
   const int count = LineCount();
   if (count >= 1) {
     EnableMenuItem(kMenuSave, true);

@@ -2,8 +2,8 @@
 // item, before the item goes: with the reference removed, or unchanged so that every open
 // book redraws them through the change journal.
 #include "posting/entry/Entry.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordWrite.h"
 
@@ -18,16 +18,14 @@ short ItemUpdateRecords(std::int32_t item, short kind, short clear) {
     default: break;
   }
   const short card = Entry().hFolder;
-  ProfileCache cards = 0;
+  ProfileHandle cards;
   _ACCOUNT acct;
   short started = 0;
   String keys;
   short result = 0;
-  while (result == 0 && AccountsList(&cards, card, &acct, &started, &keys, 1) == 0) {
-    short file = 0;
-    AInfo info;
-    ProfileCache cache = 0;
-    if (RecordOpenFile(&file, &info, &cache, card, acct.hAccount) == 0 && walk) {
+  while (result == 0 && AccountsList(cards.cache(), card, &acct, &started, &keys, 1) == 0) {
+    AccountSet set(card, acct.hAccount);
+    if (set.IsOpen() && walk) {
       _REC rec;
       rec.hAccount = acct.hAccount;
       rec.*field = item;
@@ -35,20 +33,17 @@ short ItemUpdateRecords(std::int32_t item, short kind, short clear) {
       // The walk is read to its end first: rewriting a record while its key is walked
       // could move the walk past records not yet visited.
       std::vector<_REC> found;
-      while (walk(file, &info, card, &rec, &walking) == 0)
+      while (walk(set.file(), set.info(), card, &rec, &walking) == 0)
         if (rec.*field == item) found.push_back(rec);
       for (_REC& r : found) {
         if (clear) r.*field = 0;
         r.hAccount = acct.hAccount;
-        if (RecordWrite(file, &info, cache, card, &r, 1) != 0) {
+        if (RecordWrite(set.file(), set.info(), set.profile(), card, &r, 1) != 0) {
           result = 1;
           break;
         }
       }
     }
-    if (file > 0) CLOSEINDEXFILE(file);
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
   }
-  if (cards != 0) PrfClose(static_cast<HINI>(cards));
   return result;
 }

@@ -5,12 +5,12 @@
 #include "common/Amounts.h"
 #include "platform/gui/core/Date.h"
 #include "posting/entry/Entry.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/ErrorLog.h"
 #include "store/Folders.h"
 #include "store/RecordDelete.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
@@ -19,9 +19,7 @@
 namespace {
 
 struct SaveState {
-  short file = 0;
-  AInfo info;
-  ProfileCache profile = 0;
+  AccountSet set;
   double earliest = 0;
 };
 
@@ -48,7 +46,7 @@ bool HasStoredSplits(SaveState& s, std::int32_t parent) {
   _REC split;
   split.hAccount = Entry().hAccount;
   short started = 0;
-  return RecordListSplits(s.file, &s.info, Entry().hFolder, parent, &split, &started) == 0;
+  return RecordListSplits(s.set.file(), s.set.info(), Entry().hFolder, parent, &split, &started) == 0;
 }
 
 // Deletes the stored records whose lines the user removed; false when one cannot be.
@@ -59,10 +57,10 @@ bool DeleteRemoved(SaveState& s) {
     stored.hAccount = m.hAccount;
     stored.lhRec = m.removedRecords.front();
     // A split line that went with its removed transaction is gone already.
-    if (RecordRead(s.file, &s.info, m.hFolder, &stored) == 0) {
+    if (RecordRead(s.set.file(), s.set.info(), m.hFolder, &stored) == 0) {
       if (stored.lhParent == 0) Fold(s, stored);
       _REC gone = stored;
-      const short r = RecordDelete(s.file, &s.info, s.profile, m.hFolder, &gone, kDeleteRemove);
+      const short r = RecordDelete(s.set.file(), s.set.info(), s.set.profile(), m.hFolder, &gone, kDeleteRemove);
       if (r != 0) {
         errorlog("Frame1M_SaveClick : RecordDelete = " + GuiStr(r));
         EntryMessage(EntryText(16), MB_OK | MB_ERROR, 5009);
@@ -88,11 +86,11 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
     stored.hAccount = m.hAccount;
     stored.lhRec = rec.lhRec;
     // The date before the change counts: the balances from there on change too.
-    if (RecordRead(s.file, &s.info, m.hFolder, &stored) == 0) Fold(s, stored);
+    if (RecordRead(s.set.file(), s.set.info(), m.hFolder, &stored) == 0) Fold(s, stored);
   }
   _ENTRYLINE* split = FirstChild(top);
   rec.bSplit = split ? 1 : 0;
-  short r = RecordWrite(s.file, &s.info, s.profile, m.hFolder, &rec, UpdateLinkOf(rec, top));
+  short r = RecordWrite(s.set.file(), s.set.info(), s.set.profile(), m.hFolder, &rec, UpdateLinkOf(rec, top));
   if (r != 0) {
     WriteFailed(r, top);
     return false;
@@ -114,7 +112,7 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
     line.hAccount = m.hAccount;
     line.bSplit = 0;
     line.lhParent = top->lhRec;
-    r = RecordWrite(s.file, &s.info, s.profile, m.hFolder, &line, UpdateLinkOf(line, split));
+    r = RecordWrite(s.set.file(), s.set.info(), s.set.profile(), m.hFolder, &line, UpdateLinkOf(line, split));
     if (r != 0) {
       // A parent whose split flag promises split lines the account does not hold would
       // show a split transaction without its parts: it is written back without the flag
@@ -122,7 +120,7 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
       if (!HasStoredSplits(s, top->lhRec)) {
         _REC flagOff = parent;
         flagOff.bSplit = 0;
-        RecordWrite(s.file, &s.info, s.profile, m.hFolder, &flagOff, 0);
+        RecordWrite(s.set.file(), s.set.info(), s.set.profile(), m.hFolder, &flagOff, 0);
       }
       split->lhParent = top->lhRec;
       WriteFailed(r, split);
@@ -153,24 +151,13 @@ void Frame1M_SaveClick() {
     return;
   }
   SaveState s;
-  if (RecordOpenFile(&s.file, &s.info, &s.profile, m.hFolder, m.hAccount) != 0) {
-    if (s.profile != 0) PrfClose(static_cast<HINI>(s.profile));
-    if (s.file > 0) CLOSEINDEXFILE(s.file);
-    return;
-  }
-  auto close = [&] {
-    if (s.file > 0) CLOSEINDEXFILE(s.file);
-    if (s.profile != 0) PrfClose(static_cast<HINI>(s.profile));
-    s.file = 0;
-    s.profile = 0;
-  };
+  if (s.set.Open(m.hFolder, m.hAccount) != 0) return;
   EnableMenuItem(kMenuSave, false);
   EnableItem(kSave, false);
   _ACCOUNT account;
-  account.hAccount = m.hAccount;
-  const short read = AccountRead(&s.profile, m.hFolder, &account);
+  const short read = s.set.ReadAccount(&account);
   if (read != 0) {
-    close();
+    s.set.Close();
     errorlog("tSaveRecs : AccountRead = " + GuiStr(read));
     EntryMessage(EntryText(90), MB_OK | MB_ERROR, 5009);
     EnableMenuItem(kMenuSave, true);
@@ -179,9 +166,10 @@ void Frame1M_SaveClick() {
   }
   _FOLDER folder;
   folder.hFolder = m.hFolder;
-  ProfileCache folders = 0;
-  FolderRead(&folders, &folder);
-  if (folders != 0) PrfClose(static_cast<HINI>(folders));
+  {
+    ProfileHandle folders;
+    FolderRead(folders.cache(), &folder);
+  }
   const HWND book = BookWindow(folder.szFolder, account.szAccount);
   if (book != 0) WinSendMsg(book, UM_TIMER_ENABLE, 0, 0);
 
@@ -200,10 +188,11 @@ void Frame1M_SaveClick() {
     from.sYear = static_cast<short>(GuiYear(s.earliest));
     from.sMonth = static_cast<short>(GuiMonth(s.earliest));
     from.sDay = static_cast<short>(GuiDay(s.earliest));
-    const short r = AccountSum(s.file, &s.info, s.profile, m.hFolder, &from);
+    const short r = AccountSum(s.set.file(), s.set.info(), s.set.profile(), m.hFolder, &from);
     if (r != 0) errorlog("Frame1M_SaveClick : AccountSum == " + GuiStr(r));
   }
-  close();
+  // Closed before the book's timer runs again: the book then reads what the save wrote.
+  s.set.Close();
   if (book != 0) WinSendMsg(book, UM_TIMER_ENABLE, 1, 0);
   if (!saved) {
     // The lines not written stay for another try; the window stays open with them.
