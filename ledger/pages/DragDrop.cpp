@@ -10,6 +10,7 @@
 #include "platform/gui/core/Date.h"
 #include "platform/pm/pmrich.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/Categories.h"
@@ -111,18 +112,11 @@ MRESULT DragOverHandler(MPARAM dragInfo) {
 void DropHandler(MPARAM dragInfo) {
   PageOnShow p;
   if (!LedgerPageOnShow(&p) || ListOf(p.page) == 0) return;
-  ProfileCache cache = 0;
-  short file = 0, sourceFile = 0;
-  AInfo keys{}, sourceKeys{};
   PDRAGINFO info = nullptr;
+  // Declared before the sets: the drag ends (and the source hears of it) once they are closed.
   struct Release {
-    ProfileCache& cache;
-    short &file, &sourceFile;
     PDRAGINFO& info;
     ~Release() {
-      if (cache != 0) PrfClose(static_cast<HINI>(cache));
-      if (sourceFile > 0 && sourceFile != file) CLOSEINDEXFILE(sourceFile);
-      if (file > 0) CLOSEINDEXFILE(file);
       if (info) {
         if (const DRAGITEM* first = DrgQueryDragitemCount(info) ? DrgQueryDragitemPtr(info, 0) : nullptr)
           DrgSendTransferMsg(first->hwndItem, DM_ENDCONVERSATION, static_cast<MPARAM>(first->ulItemID), 0);
@@ -130,9 +124,11 @@ void DropHandler(MPARAM dragInfo) {
         DrgFreeDraginfo(info);
       }
     }
-  } release{cache, file, sourceFile, info};
+  } release{info};
+  ProfileHandle cache;  // the card's profile, for both sets
+  AccountSet target(cache.cache(), hFolder, hAccount), source;
 
-  const short rc = RecordOpenFile(&file, &keys, &cache, hFolder, hAccount);
+  const short rc = target.rc();
   if (rc != 0) {
     errorlog("DropHandler : RecordOpenFile == " + GuiStr(rc));
     return;
@@ -155,27 +151,27 @@ void DropHandler(MPARAM dragInfo) {
     if (account == hAccount && op != DO_COPY) continue;
     // The source's record files: this account's own set, or the other account's, opened
     // once (every item of one drag comes from one book).
-    AInfo* srcKeys = &keys;
-    short src = file;
+    AInfo* srcKeys = target.info();
+    short src = target.file();
     if (account != hAccount) {
-      if (sourceFile > 0 && account != sourceAccount) continue;
-      if (sourceFile <= 0) {
-        const short r = RecordOpenFile(&sourceFile, &sourceKeys, &cache, hFolder, account);
+      if (source.file() > 0 && account != sourceAccount) continue;
+      if (source.file() <= 0) {
+        const short r = source.Open(cache.cache(), hFolder, account);
         if (r != 0) {
           errorlog("DropHandler : RecordOpenFile (source) == " + GuiStr(r));
           break;
         }
         sourceAccount = account;
       }
-      src = sourceFile;
-      srcKeys = &sourceKeys;
+      src = source.file();
+      srcKeys = source.info();
     }
     _REC rec;
     rec.hAccount = account;
     rec.lhRec = static_cast<std::int32_t>(item->ulItemID);
     if (RecordRead(src, srcKeys, hFolder, &rec) != 0) continue;
     const std::int32_t dragged = rec.lhRec;
-    ExchangeOnDragged(&cache, hFolder, account, hAccount, &rec);
+    ExchangeOnDragged(cache.cache(), hFolder, account, hAccount, &rec);
     // The split lines are kept in memory for this item only (a scratch application shared
     // by every book of the card would let two drops at once take each other's splits).
     std::vector<_REC> splits;
@@ -195,7 +191,7 @@ void DropHandler(MPARAM dragInfo) {
       if (rec.hCat > kTransferCategoryBase) rec.hCat = 0;
       rec.hAccount = hAccount;
       rec.lhRec = 0;
-      const short w = RecordWrite(file, &keys, cache, hFolder, &rec, 0);
+      const short w = RecordWrite(target.file(), target.info(), cache.value(), hFolder, &rec, 0);
       if (w != 0) {
         errorlog("DropHandler : DO_COPY : RecordWrite (parent) = " + GuiStr(w));
         failed = true;
@@ -205,8 +201,8 @@ void DropHandler(MPARAM dragInfo) {
           s.hAccount = hAccount;
           s.lhRec = 0;
           s.lhParent = rec.lhRec;
-          ExchangeOnDragged(&cache, hFolder, account, hAccount, &s);
-          const short ws = RecordWrite(file, &keys, cache, hFolder, &s, 0);
+          ExchangeOnDragged(cache.cache(), hFolder, account, hAccount, &s);
+          const short ws = RecordWrite(target.file(), target.info(), cache.value(), hFolder, &s, 0);
           if (ws != 0) {
             errorlog("DropHandler : DO_COPY : RecordWrite (new split) = " + GuiStr(ws));
             failed = true;
@@ -221,7 +217,7 @@ void DropHandler(MPARAM dragInfo) {
       rec.lhLink = dragged;
       rec.hCat = kTransferCategoryBase + account;
       rec.bSplit = 0;
-      const short w = RecordWrite(file, &keys, cache, hFolder, &rec, 1);
+      const short w = RecordWrite(target.file(), target.info(), cache.value(), hFolder, &rec, 1);
       if (w != 0) {
         errorlog("DropHandler : DO_LINK : RecordWrite (parent) = " + GuiStr(w));
         failed = true;
@@ -235,18 +231,18 @@ void DropHandler(MPARAM dragInfo) {
       again.hAccount = account;
       again.lhRec = dragged;
       if (RecordRead(src, srcKeys, hFolder, &again) == 0 &&
-          RecordDelete(src, srcKeys, cache, hFolder, &again, kDeleteMark) == 0)
+          RecordDelete(src, srcKeys, cache.value(), hFolder, &again, kDeleteMark) == 0)
         Earliest(&sourceDate, again);
     }
   }
   if (targetDate != 0) {
-    const short r = SumFrom(file, &keys, cache, hAccount, targetDate);
+    const short r = SumFrom(target.file(), target.info(), cache.value(), hAccount, targetDate);
     if (r != 0) errorlog("DropHandler : AccountSum (target) == " + GuiStr(r));
   }
-  if (sourceDate != 0 && sourceFile > 0) {
-    const short r = SumFrom(sourceFile, &sourceKeys, cache, sourceAccount, sourceDate);
+  if (sourceDate != 0 && source.file() > 0) {
+    const short r = SumFrom(source.file(), source.info(), cache.value(), sourceAccount, sourceDate);
     if (r != 0) errorlog("DropHandler : AccountSum (source) == " + GuiStr(r));
   }
   CurAccount.hAccount = hAccount;
-  AccountRead(&cache, hFolder, &CurAccount);
+  AccountRead(cache.cache(), hFolder, &CurAccount);
 }

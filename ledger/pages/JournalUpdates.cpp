@@ -13,8 +13,8 @@
 #include "ledger/window/FrameIds.h"
 #include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/LanguageText.h"
-#include "store/RecordFile.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
 
@@ -64,23 +64,12 @@ void tUpdates() {
     Frame.Control(kTimer)->Enable();
     return;
   }
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
-  if (RecordOpenFile(&file, &info, &profile, hFolder, hAccount) != 0) {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
+  AccountSet set(hFolder, hAccount);
+  if (!set.IsOpen()) {
     PrfClose(ini);
     Frame.Control(kTimer)->Enable();
     return;
   }
-  bool open = true;
-  auto closeSet = [&] {
-    if (!open) return;
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    profile = 0;
-    CLOSEINDEXFILE(file);
-    open = false;
-  };
   const bool hook = WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0) != 0;
   WinEnableWindowUpdate(L, FALSE);
 
@@ -111,7 +100,7 @@ void tUpdates() {
       LedgerListEmpty(l);
     }
     C = 0;
-    closeSet();
+    set.Close();
     PrfDeleteApp(ini, journal);
   }
 
@@ -121,7 +110,7 @@ void tUpdates() {
   int n = 1;
   Pointer(SPTR_WAIT);
   _REC rec;
-  for (const String& key : open ? PrfKeyNames(ini, journal) : std::vector<String>{}) {
+  for (const String& key : set.IsOpen() ? PrfKeyNames(ini, journal) : std::vector<String>{}) {
     const std::optional<JournalEntry> e = JournalRead(ini, journal, key);
     if (!e || e->year > M) {
       PrfDeleteKey(ini, journal, key);
@@ -151,7 +140,7 @@ void tUpdates() {
     rec = _REC{};
     rec.hAccount = hAccount;
     rec.lhRec = handle;
-    if (RecordRead(file, &info, hFolder, &rec) != 0) {
+    if (RecordRead(set.file(), set.info(), hFolder, &rec) != 0) {
       ++n;
       continue;
     }
@@ -174,12 +163,12 @@ void tUpdates() {
       // On a page in another order the line is taken out and put in again at its sorted place.
       Collapse(list, index);
       DeleteLine(list, index);
-      if (LedgerLineInsert(0, &rec, 1, &profile, list, S) >= 0) B = true;
+      if (LedgerLineInsert(0, &rec, 1, set.cache(), list, S) >= 0) B = true;
       ++n;
       continue;
     }
     if (index < 0) {
-      if (LedgerLineInsert(0, &rec, 1, &profile, 0, S) >= 0) B = true;
+      if (LedgerLineInsert(0, &rec, 1, set.cache(), 0, S) >= 0) B = true;
       ++n;
       continue;
     }
@@ -189,15 +178,15 @@ void tUpdates() {
     if (line) DateParse(line->szDate, &y, &m, &d);
     if (!line || m != rec.sMonth || d != rec.sDay) {
       DeleteLine(list, index);
-      LedgerLineInsert(0, &rec, 1, &profile, y == rec.sYear ? list : 0, S);
+      LedgerLineInsert(0, &rec, 1, set.cache(), y == rec.sYear ? list : 0, S);
     } else {
-      LedgerLineInsert(index, &rec, 0, &profile, list, S);
+      LedgerLineInsert(index, &rec, 0, set.cache(), list, S);
     }
     ++n;
   }
 
   if (Count(L) == 0) {
-    closeSet();
+    set.Close();
     bLoadRequested = 1;
     PageStatusSet(P, StrFromTable(472) + "..");
     Pointer(SPTR_WAIT);
@@ -217,13 +206,13 @@ void tUpdates() {
     WinSendMsg(L, LM_SELECTITEM, static_cast<MPARAM>(sel), static_cast<MPARAM>(TRUE));
   }
   const String splits = ShowSplitsApplication();
-  if (!open && RecordOpenFile(&file, &info, &profile, hFolder, hAccount) == 0) open = true;
+  if (!set.IsOpen()) set.Open(hFolder, hAccount);
   for (const String& key : PrfKeyNames(ini, splits)) {
     _REC parent;
     parent.hAccount = hAccount;
     parent.lhRec = static_cast<std::int32_t>(std::strtol(key.c_str(), nullptr, 10));
     std::array<std::byte, 4> raw{};
-    if (open && RecordRead(file, &info, hFolder, &parent) == 0 && PrfGetStruct(ini, splits, key, raw.data(), 4, 1) == 0) {
+    if (set.IsOpen() && RecordRead(set.file(), set.info(), hFolder, &parent) == 0 && PrfGetStruct(ini, splits, key, raw.data(), 4, 1) == 0) {
       std::uint32_t h = 0;
       for (int b = 0; b < 4; ++b) h |= static_cast<std::uint32_t>(std::to_integer<std::uint8_t>(raw[static_cast<std::size_t>(b)])) << (8 * b);
       HWND list = static_cast<HWND>(h);
@@ -242,7 +231,7 @@ void tUpdates() {
     }
     PrfDeleteKey(ini, splits, key);
   }
-  closeSet();
+  set.Close();
   PrfClose(ini);
   if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   WinShowWindow(L, TRUE);

@@ -10,8 +10,8 @@
 #include "ledger/window/FrameIds.h"
 #include "platform/gui/core/Scaled.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/LanguageText.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 
 namespace {
@@ -72,18 +72,13 @@ String ShowSplitsApplication() { return AccountApplication(hFolder, hAccount, ".
 
 short LedgerSplitsShow(short show, short index, std::int32_t hRec, HWND list, short remember) {
   if (show == 1) {
-    short file = 0;
-    AInfo info{};
-    ProfileCache profile = 0;
-    if (RecordOpenFile(&file, &info, &profile, hFolder, hAccount) != 0) {
-      if (profile != 0) PrfClose(static_cast<HINI>(profile));
-      return 1;
-    }
+    AccountSet set(hFolder, hAccount);
+    if (!set.IsOpen()) return 1;
     short listed = 0;
     short started = 0;
     _REC split;
-    while (RecordListSplits(file, &info, hFolder, hRec, &split, &started) == 0) {
-      _LEDGERLINE* line = LedgerLineBuild(&split, nullptr, &profile);
+    while (RecordListSplits(set.file(), set.info(), hFolder, hRec, &split, &started) == 0) {
+      _LEDGERLINE* line = LedgerLineBuild(&split, nullptr, set.cache());
       if (!line) break;
       line->lSplit = -1;
       const std::string key = LedgerDateKey(split.sYear, split.sMonth, split.sDay, split.lhRec);
@@ -96,8 +91,6 @@ short LedgerSplitsShow(short show, short index, std::int32_t hRec, HWND list, sh
       WinSendMsg(list, LM_SETITEMHANDLE, static_cast<MPARAM>(at), static_cast<MPARAM>(LineHandle(line)));
       ++listed;
     }
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    CLOSEINDEXFILE(file);
     return listed == 0 ? -1 : 0;
   }
   for (;;) {

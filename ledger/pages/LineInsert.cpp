@@ -7,7 +7,7 @@
 #include "ledger/window/Book.h"
 #include "platform/gui/core/Date.h"
 #include "shared/profile/Profile.h"
-#include "store/RecordFile.h"
+#include "store/AccountSet.h"
 #include "store/RecordRead.h"
 
 namespace {
@@ -115,19 +115,12 @@ void LedgerLineRefresh(std::int32_t hRec, short year) {
   rec.lhRec = hRec;
   rec.sYear = year;
   rec.hAccount = hAccount;
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
-  if (RecordOpenFile(&file, &info, &profile, hFolder, hAccount) != 0) {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    return;
-  }
-  if (RecordRead(file, &info, hFolder, &rec) == 0) {
+  AccountSet set(hFolder, hAccount);
+  if (!set.IsOpen()) return;
+  if (RecordRead(set.file(), set.info(), hFolder, &rec) == 0) {
     const std::string key = sort == 0 ? LedgerDateKey(rec.sYear, rec.sMonth, rec.sDay, rec.lhRec)
-                                      : LedgerSortKey(&rec, sort, &profile);
-    LedgerLineBuild(&rec, LineOf(list, i), &profile);
+                                      : LedgerSortKey(&rec, sort, set.cache());
+    LedgerLineBuild(&rec, LineOf(list, i), set.cache());
     WinSendMsg(list, LM_SETITEMTEXT, static_cast<MPARAM>(i), reinterpret_cast<MPARAM>(key.c_str()));
   }
-  if (profile != 0) PrfClose(static_cast<HINI>(profile));
-  CLOSEINDEXFILE(file);
 }

@@ -8,7 +8,7 @@
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
 #include "platform/gui/core/Scaled.h"
-#include "store/RecordFile.h"
+#include "store/AccountSet.h"
 #include "store/RecordLists.h"
 
 namespace {
@@ -82,23 +82,16 @@ void LedgerBalancesRecalcPage(const PageOnShow& page) {
   const std::int32_t m = page.page->sSort != 0 ? page.page->bSortedBalance : 0;
   PointerWait wait;
   if (m == 1) {
-    short file = 0;
-    AInfo info{};
-    ProfileCache profile = 0;
-    if (RecordOpenFile(&file, &info, &profile, hFolder, hAccount) != 0) {
-      if (profile != 0) PrfClose(static_cast<HINI>(profile));
-      if (file > 0) CLOSEINDEXFILE(file);
-      return;
-    }
+    AccountSet set(hFolder, hAccount);
+    if (!set.IsOpen()) return;
     // The opening balance: the balance after the last record before the year.
     Scaled b;
     _REC r;
     r.hAccount = hAccount;
     r.sYear = static_cast<short>(year - 1);
     short started = 0;
-    if (RecordsListBck(file, &info, hFolder, &r, &started) == 0) b = GuiVal(GuiStrTrim(RecText(r.szBalance)));
-    CLOSEINDEXFILE(file);
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
+    if (RecordsListBck(set.file(), set.info(), hFolder, &r, &started) == 0) b = GuiVal(GuiStrTrim(RecText(r.szBalance)));
+    set.Close();
     const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
     if (n <= 0) return;
     WinEnableWindowUpdate(list, FALSE);

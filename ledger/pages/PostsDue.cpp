@@ -9,11 +9,11 @@
 #include "ledger/window/FrameIds.h"
 #include "platform/gui/core/Date.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Balances.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
 #include "store/Posts.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
@@ -22,15 +22,11 @@
 namespace {
 
 struct Run {
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
+  AccountSet set;
   HINI ini = 0;
   double earliest = 0;
   ~Run() {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
     if (ini != 0) PrfClose(ini);
-    if (file > 0) CLOSEINDEXFILE(file);
   }
   void Note(const _REC& r) {
     const double d = GuiDateTime(r.sYear, r.sMonth, r.sDay);
@@ -51,7 +47,7 @@ void MonthBalances(Run* run, const _REC& item, Scaled* last, Scaled* lowest) {
   bool any = false;
   *last = Scaled(0);
   *lowest = Scaled(0);
-  while (RecordsListFwd(run->file, &run->info, hFolder, &r, &started) == 0) {
+  while (RecordsListFwd(run->set.file(), run->set.info(), hFolder, &r, &started) == 0) {
     if (r.sYear > item.sYear || r.sMonth > item.sMonth || r.sDay > item.sDay) break;
     const Scaled b = GuiVal(RecText(r.szBalance));
     *last = b;
@@ -93,7 +89,7 @@ void SplitsCopy(Run* run, const std::vector<std::int32_t>& splits, const _REC& p
     _REC s;
     s.lhRec = h;
     s.hAccount = hAccount;
-    if (RecordRead(run->file, &run->info, hFolder, &s) != 0) continue;
+    if (RecordRead(run->set.file(), run->set.info(), hFolder, &s) != 0) continue;
     s.sYear = parent.sYear;
     s.sMonth = parent.sMonth;
     s.sDay = parent.sDay;
@@ -101,7 +97,7 @@ void SplitsCopy(Run* run, const std::vector<std::int32_t>& splits, const _REC& p
     s.lhRec = 0;
     s.lhLink = 0;
     s.hAccount = hAccount;
-    if (RecordWrite(run->file, &run->info, run->profile, hFolder, &s, 1) != 0) {
+    if (RecordWrite(run->set.file(), run->set.info(), run->set.profile(), hFolder, &s, 1) != 0) {
       errorlog("UpdatePosts : RecordWrite (copy original splits to new dated) != 0");
       return;
     }
@@ -115,7 +111,7 @@ void Totals(Run* run) {
   r.sMonth = static_cast<short>(GuiMonth(run->earliest));
   r.sDay = static_cast<short>(GuiDay(run->earliest));
   r.hAccount = hAccount;
-  const short rc = AccountSum(run->file, &run->info, run->profile, hFolder, &r);
+  const short rc = AccountSum(run->set.file(), run->set.info(), run->set.profile(), hFolder, &r);
   if (rc != 0) errorlog(String("UpdatePosts : AccountSum == ") + GuiStr(rc));
 }
 
@@ -143,13 +139,13 @@ void UpdatePosts() {
   if (!LedgerPageOnShow(&p)) return;
   if (bRecsLoading) return;
   Run run;
-  if (RecordOpenFile(&run.file, &run.info, &run.profile, hFolder, hAccount) != 0) return;
+  if (run.set.Open(hFolder, hAccount) != 0) return;
   TimerEnable(0);
   const double now = GuiNow();
   const double today = GuiDateTime(GuiYear(now), GuiMonth(now), GuiDay(now));
   Frame.SetProperty(kPropPointer, SPTR_WAIT);
   CurAccount.hAccount = hAccount;
-  AccountRead(&run.profile, hFolder, &CurAccount);
+  AccountRead(run.set.cache(), hFolder, &CurAccount);
   const Scaled rate1 = GuiVal(CurAccount.szInterest1), rate2 = GuiVal(CurAccount.szInterest2);
   const Scaled rate = rate1.IsZero() ? rate2 : rate1;
   run.ini = PrfOpen(kSettingsProfile);
@@ -161,7 +157,7 @@ void UpdatePosts() {
   auto end = [&] {
     Totals(&run);
     CurAccount.hAccount = hAccount;
-    AccountRead(&run.profile, hFolder, &CurAccount);
+    AccountRead(run.set.cache(), hFolder, &CurAccount);
     Frame.SetProperty(kPropPointer, SPTR_ARROW);
     PageStatusSet(p.id, " ");
     TimerEnable(1);
@@ -178,7 +174,7 @@ void UpdatePosts() {
     item.hAccount = hAccount;
     PrfDeleteKey(run.ini, app, key);
     std::vector<std::int32_t> splits;
-    short rc = RecordRead(run.file, &run.info, hFolder, &item);
+    short rc = RecordRead(run.set.file(), run.set.info(), hFolder, &item);
     if (rc != 0) {
       errorlog(String("UpdatePosts : RecordRead = ") + GuiStr(rc));
       continue;
@@ -187,12 +183,12 @@ void UpdatePosts() {
     if (item.bSplit != 0) {
       _REC s;
       short started = 0;
-      while (RecordListSplits(run.file, &run.info, hFolder, handle, &s, &started) == 0) splits.push_back(s.lhRec);
+      while (RecordListSplits(run.set.file(), run.set.info(), hFolder, handle, &s, &started) == 0) splits.push_back(s.lhRec);
     }
     char parked[21];
     std::copy(std::begin(item.szAmount), std::end(item.szAmount), parked);
     post.hPost = item.hPost;
-    PostRead(&run.profile, hFolder, &post, &postDeleted);
+    PostRead(run.set.cache(), hFolder, &post, &postDeleted);
     if (post.sInterest > 0 && postDeleted == 0) Interest(&run, &item, post, rate);
     ++count;
     PageStatusSet(p.id, StrFromTable(670) + " " + GuiStr(count) + "...");
@@ -200,7 +196,7 @@ void UpdatePosts() {
     item.hPost = 0;
     item.lhRec = handle;
     item.hAccount = hAccount;
-    rc = RecordWrite(run.file, &run.info, run.profile, hFolder, &item, 1);
+    rc = RecordWrite(run.set.file(), run.set.info(), run.set.profile(), hFolder, &item, 1);
     if (rc != 0) {
       WriteFailed(&run, "RecordWrite (updating original) = ", rc, p.id);
       Totals(&run);
@@ -211,13 +207,13 @@ void UpdatePosts() {
       _REC s;
       s.lhRec = h;
       s.hAccount = hAccount;
-      if (RecordRead(run.file, &run.info, hFolder, &s) != 0) continue;
+      if (RecordRead(run.set.file(), run.set.info(), hFolder, &s) != 0) continue;
       s.sYear = item.sYear;
       s.sMonth = item.sMonth;
       s.sDay = item.sDay;
       s.lhParent = item.lhRec;
       s.hAccount = hAccount;
-      if (RecordWrite(run.file, &run.info, run.profile, hFolder, &s, 1) != 0) {
+      if (RecordWrite(run.set.file(), run.set.info(), run.set.profile(), hFolder, &s, 1) != 0) {
         errorlog("UpdatePosts : RecordWrite (copy original splits to new dated) != 0");
         break;
       }
@@ -225,7 +221,7 @@ void UpdatePosts() {
     run.Note(item);
     std::copy(std::begin(parked), std::end(parked), item.szAmount);
     item.hPost = hPost;
-    short inc = PostIncDate(&run.profile, hFolder, &item);
+    short inc = PostIncDate(run.set.cache(), hFolder, &item);
     while (inc == 0) {
       if (bCloseWhenIdle) {
         Totals(&run);
@@ -241,7 +237,7 @@ void UpdatePosts() {
       item.lhRec = 0;
       item.lhLink = 0;
       item.hAccount = hAccount;
-      rc = RecordWrite(run.file, &run.info, run.profile, hFolder, &item, 1);
+      rc = RecordWrite(run.set.file(), run.set.info(), run.set.profile(), hFolder, &item, 1);
       if (rc != 0) {
         WriteFailed(&run, "RecordWrite (creating new dated transaction) = ", rc, p.id);
         Totals(&run);
@@ -251,14 +247,14 @@ void UpdatePosts() {
       SplitsCopy(&run, splits, item);
       std::copy(std::begin(parked), std::end(parked), item.szAmount);
       item.hPost = hPost;
-      inc = PostIncDate(&run.profile, hFolder, &item);
+      inc = PostIncDate(run.set.cache(), hFolder, &item);
     }
     if (inc != 0) break;
     if (post.sOption == 0) continue;
     item.lhRec = 0;
     item.lhLink = 0;
     item.hAccount = hAccount;
-    rc = RecordWrite(run.file, &run.info, run.profile, hFolder, &item, 1);
+    rc = RecordWrite(run.set.file(), run.set.info(), run.set.profile(), hFolder, &item, 1);
     if (rc != 0) {
       WriteFailed(&run, "RecordWrite (creating new postdated) = ", rc, p.id);
       Totals(&run);

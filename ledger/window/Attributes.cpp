@@ -37,7 +37,7 @@ void FrameM_AttribsClick() {
   if (first < 0) return;
   if (Running(ThreadRecsLoad) || Running(ThreadUpdates)) return;
   BookSet set;
-  if (set.rc != 0) return;
+  if (set.rc() != 0) return;
   CurAccount.hAccount = hAccount;
   short count = 1;
   if (Selected(list, first) >= 0) count = 2;
@@ -48,7 +48,7 @@ void FrameM_AttribsClick() {
     if (!line) return;
     rec.lhRec = line->lhRec;
     rec.hAccount = hAccount;
-    if (RecordRead(set.file, &set.info, hFolder, &rec) != 0) return;
+    if (RecordRead(set.file(), set.info(), hFolder, &rec) != 0) return;
     tax = rec.bTax;
     deleted = rec.bDeleted;
     cleared = rec.bCleared;
@@ -67,7 +67,7 @@ void FrameM_AttribsClick() {
     if (!line || line->sFlag < -1) continue;
     rec.lhRec = line->lhRec;
     rec.hAccount = hAccount;
-    if (RecordRead(set.file, &set.info, hFolder, &rec) != 0) break;
+    if (RecordRead(set.file(), set.info(), hFolder, &rec) != 0) break;
     Apply(tax, &rec.bTax);
     Apply(deleted, &rec.bDeleted);
     Apply(cleared, &rec.bCleared);
@@ -79,7 +79,7 @@ void FrameM_AttribsClick() {
       // A transfer keeps its other account in the category in memory.
       if (rec.hCat >= 1300000000) rec.hCat = 0;
     }
-    if (RecordWrite(set.file, &set.info, set.profile, hFolder, &rec, 1) != 0) continue;
+    if (RecordWrite(set.file(), set.info(), set.profile(), hFolder, &rec, 1) != 0) continue;
     line->bCleared = rec.bCleared;
     line->bTax = rec.bTax;
     line->bVoid = rec.bVoid;
@@ -91,7 +91,7 @@ void FrameM_AttribsClick() {
   }
   WinEnableWindowUpdate(list, TRUE);
   SumFromEarliest(set, earliest, "FrameM_AttribsClick");
-  AccountRead(&set.profile, hFolder, &CurAccount);
+  AccountRead(set.cache(), hFolder, &CurAccount);
   Frame.SetProperty(kPropPointer, SPTR_ARROW);
   TimerEnable(1);
 }

@@ -6,26 +6,15 @@
 #include "ledger/window/Book.h"
 #include "platform/gui/core/Date.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/ErrorLog.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordWrite.h"
 
-struct BookSet {
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
-  short rc = -1;
-  BookSet() { rc = RecordOpenFile(&file, &info, &profile, hFolder, hAccount); }
-  ~BookSet() {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    if (file > 0) CLOSEINDEXFILE(file);
-  }
-  BookSet(const BookSet&) = delete;
-  BookSet& operator=(const BookSet&) = delete;
-  bool Open() const { return rc == 0; }
+struct BookSet : AccountSet {
+  BookSet() : AccountSet(hFolder, hAccount) {}
 };
 
 // A transaction's split lines take its voided and deleted marks.
@@ -34,12 +23,12 @@ inline void SplitsFollowParent(BookSet& set, const _REC& parent) {
   _REC split;
   short started = 0;
   std::vector<_REC> splits;
-  while (RecordListSplits(set.file, &set.info, hFolder, parent.lhRec, &split, &started) == 0) splits.push_back(split);
+  while (RecordListSplits(set.file(), set.info(), hFolder, parent.lhRec, &split, &started) == 0) splits.push_back(split);
   for (_REC& s : splits) {
     s.hAccount = hAccount;
     s.bVoid = parent.bVoid;
     s.bDeleted = parent.bDeleted;
-    RecordWrite(set.file, &set.info, set.profile, hFolder, &s, 1);
+    RecordWrite(set.file(), set.info(), set.profile(), hFolder, &s, 1);
   }
 }
 
@@ -51,6 +40,6 @@ inline void SumFromEarliest(BookSet& set, double earliest, const char* handler) 
   from.sMonth = static_cast<short>(GuiMonth(earliest));
   from.sDay = static_cast<short>(GuiDay(earliest));
   from.hAccount = hAccount;
-  const short rc = AccountSum(set.file, &set.info, set.profile, hFolder, &from);
+  const short rc = AccountSum(set.file(), set.info(), set.profile(), hFolder, &from);
   if (rc != 0) errorlog(String(handler) + " : AccountSum == " + GuiStr(rc));
 }

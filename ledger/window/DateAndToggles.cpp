@@ -63,18 +63,18 @@ void FrameM_DateChangeClick() {
     TimerEnable(0);
     {
       BookSet set;
-      if (set.rc == 0) {
+      if (set.rc() == 0) {
         for (LONG i = Selected(list, -1); i >= 0; i = Selected(list, i)) {
           _LEDGERLINE* l = LineOf(list, i);
           if (!l || l->sFlag < -1) continue;
           _REC r;
           r.lhRec = l->lhRec;
           r.hAccount = hAccount;
-          if (RecordRead(set.file, &set.info, hFolder, &r) != 0) continue;
+          if (RecordRead(set.file(), set.info(), hFolder, &r) != 0) continue;
           r.sYear = y;
           r.sMonth = m;
           r.sDay = d;
-          RecordWrite(set.file, &set.info, set.profile, hFolder, &r, 1);
+          RecordWrite(set.file(), set.info(), set.profile(), hFolder, &r, 1);
         }
       }
     }
@@ -98,7 +98,7 @@ short LedgerAttribToggle() {
   for (LONG i = Selected(list, -1); i >= 0; i = Selected(list, i)) ++count;
   if (!AskYes(930, count)) return 1;
   BookSet set;
-  if (set.rc != 0) return 1;
+  if (set.rc() != 0) return 1;
   CurAccount.hAccount = hAccount;
   const short tax = Pressed(kToggleTax), deleted = Pressed(kToggleDeleted);
   const short cleared = Pressed(kToggleCleared), voided = Pressed(kToggleVoided);
@@ -110,12 +110,12 @@ short LedgerAttribToggle() {
     if (!l || l->sFlag <= -2) continue;
     rec.lhRec = l->lhRec;
     rec.hAccount = hAccount;
-    if (RecordRead(set.file, &set.info, hFolder, &rec) != 0) break;
+    if (RecordRead(set.file(), set.info(), hFolder, &rec) != 0) break;
     rec.bTax = tax;
     rec.bDeleted = deleted;
     rec.bCleared = cleared;
     rec.bVoid = voided;
-    if (RecordWrite(set.file, &set.info, set.profile, hFolder, &rec, 1) != 0) continue;
+    if (RecordWrite(set.file(), set.info(), set.profile(), hFolder, &rec, 1) != 0) continue;
     l->bTax = tax;
     l->bDeleted = deleted;
     l->bCleared = cleared;
@@ -126,7 +126,7 @@ short LedgerAttribToggle() {
   }
   WinEnableWindowUpdate(list, TRUE);
   SumFromEarliest(set, earliest, "LedgerAttribToggle");
-  AccountRead(&set.profile, hFolder, &CurAccount);
+  AccountRead(set.cache(), hFolder, &CurAccount);
   Frame.SetProperty(kPropPointer, SPTR_ARROW);
   return 0;
 }

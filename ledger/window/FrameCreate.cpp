@@ -13,10 +13,10 @@
 #include "platform/gui/window/guikit.h"
 #include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/ErrorLog.h"
 #include "store/Folders.h"
 #include "store/LanguageText.h"
-#include "store/RecordFile.h"
 #include "store/RecordWrite.h"
 #include "store/RecordLists.h"
 
@@ -94,22 +94,19 @@ String TitleMake() {
 // One page per year that holds records, the current year's first (or only the current
 // year's when the account holds none).
 void YearPagesMake() {
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
-  if (RecordOpenFile(&file, &info, &profile, hFolder, hAccount) == 0)
-    AccountStoppedSaveFinish(file, &info, &profile, hFolder, hAccount);  // before any line is read
+  AccountSet set(hFolder, hAccount);
+  if (set.IsOpen()) AccountStoppedSaveFinish(set.file(), set.info(), set.cache(), hFolder, hAccount);  // before any line is read
   const short current = static_cast<short>(GuiYear(GuiNow()));
   _REC oldest, newest;
   oldest.hAccount = newest.hAccount = hAccount;
   short started = 0;
-  const short rf = RecordsListFwd(file, &info, hFolder, &oldest, &started);
+  const short rf = RecordsListFwd(set.file(), set.info(), hFolder, &oldest, &started);
   if (rf != 0) {
     errorlog(String("Frame.Create : RecordsListFwd == ") + GuiStr(rf));
     oldest.sYear = current;
   }
   started = 0;
-  const short rb = RecordsListBck(file, &info, hFolder, &newest, &started);
+  const short rb = RecordsListBck(set.file(), set.info(), hFolder, &newest, &started);
   if (rb != 0) {
     errorlog(String("Frame.Create : RecordsListBck == ") + GuiStr(rb));
     newest.sYear = current;
@@ -119,7 +116,7 @@ void YearPagesMake() {
     r.hAccount = hAccount;
     r.sYear = year;
     short s = 0;
-    if (RecordsListFwd(file, &info, hFolder, &r, &s) == 0 && r.sYear == year) LedgerPageCreate(year);
+    if (RecordsListFwd(set.file(), set.info(), hFolder, &r, &s) == 0 && r.sYear == year) LedgerPageCreate(year);
   };
   if (rf != 0 && rb != 0) {
     LedgerPageCreate(current);
@@ -127,8 +124,7 @@ void YearPagesMake() {
     for (int y = current + 1; y <= newest.sYear; ++y) probe(static_cast<short>(y));
     for (int y = oldest.sYear; y <= current; ++y) probe(static_cast<short>(y));
   }
-  if (profile != 0) PrfClose(static_cast<HINI>(profile));
-  if (file > 0) CLOSEINDEXFILE(file);
+  set.Close();
   bLoadRequested = 0;
 }
 

@@ -6,6 +6,7 @@
 #include "common/WinPos.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
+#include "ledger/window/BookSet.h"
 #include "ledger/window/FrameIds.h"
 #include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
@@ -15,7 +16,6 @@
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
 #include "store/Memorized.h"
-#include "store/RecordFile.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
@@ -125,53 +125,39 @@ void FrameM_ReMemClick() {
     ErrorBox(16);
     return;
   }
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
-  auto close = [&] {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    if (file > 0) CLOSEINDEXFILE(file);
-  };
-  if (RecordOpenFile(&file, &info, &profile, hFolder, hAccount) != 0) {
-    close();
-    return;
-  }
+  BookSet set;
+  if (!set.IsOpen()) return;
   CurAccount.hAccount = hAccount;
-  AccountRead(&profile, hFolder, &CurAccount);
+  AccountRead(set.cache(), hFolder, &CurAccount);
   _REC rec;
   rec.lhRec = line->lhRec;
   rec.hAccount = hAccount;
-  if (RecordRead(file, &info, hFolder, &rec) != 0) {
-    close();
+  if (RecordRead(set.file(), set.info(), hFolder, &rec) != 0) {
     return;
   }
   std::int32_t handle = 0;
   String name;
   ListList(hFolder, kPickMemorized, &handle, &name, LedgerFont);
   if (handle <= 0) {
-    close();
     return;
   }
   _MEMORIZED mem;
   mem.handle = handle;
-  short rc = MemRead(&profile, hFolder, &mem);
+  short rc = MemRead(set.cache(), hFolder, &mem);
   if (rc != 0) {
     errorlog(String("FrameM_ReMemClick : MemRead = ") + GuiStr(rc));
     if (WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(520).c_str(), "Quondar", 5028,
                       MB_YESNO | MB_HELP | MB_ERROR | MB_MOVEABLE) == MBID_YES)
-      MemDelete(&profile, hFolder, handle, 1);
-    close();
+      MemDelete(set.cache(), hFolder, handle, 1);
     return;
   }
   DLG_MemRecall.Set(nullptr, kMemRecall, "Dialog", DLG_MemRecallProc, 0);
   if (!DLG_MemRecall.Load(&Frame)) {
-    close();
     return;
   }
   GuiSetFont(&DLG_MemRecall, GuiGetFont(&Frame));
   if (DLG_MemRecall.Process() == 0) {
     DLG_MemRecall.Unload();
-    close();
     return;
   }
   const HWND dlg = DLG_MemRecall.Handle();
@@ -196,7 +182,7 @@ void FrameM_ReMemClick() {
   if (number) {
     String code;
     short deleted = 0;
-    if (from.hCode > 0 && CodeRead(&profile, hFolder, from.hCode, &code, &deleted) == 0 && deleted == 0) {
+    if (from.hCode > 0 && CodeRead(set.cache(), hFolder, from.hCode, &code, &deleted) == 0 && deleted == 0) {
       rec.hCode = from.hCode;
       LineText(shown.szNumber, Trimmed(code));
     } else {
@@ -216,7 +202,7 @@ void FrameM_ReMemClick() {
     _CATEGORY c;
     c.hCat = from.hCat;
     short deleted = 0;
-    if (from.hCat > 0 && CategoryRead(&profile, hFolder, &c, 1, &deleted) == 0 && deleted == 0)
+    if (from.hCat > 0 && CategoryRead(set.cache(), hFolder, &c, 1, &deleted) == 0 && deleted == 0)
       LineText(shown.szCategory, c.szCat.str());
     else
       LineText(shown.szCategory, "");
@@ -225,7 +211,7 @@ void FrameM_ReMemClick() {
     rec.hClass = from.hClass;
     String c;
     short deleted = 0;
-    if (from.hClass > 0 && ClassRead(&profile, hFolder, from.hClass, &c, &deleted) == 0 && deleted == 0)
+    if (from.hClass > 0 && ClassRead(set.cache(), hFolder, from.hClass, &c, &deleted) == 0 && deleted == 0)
       LineText(shown.szClass, Trimmed(c));
     else
       LineText(shown.szClass, "");
@@ -235,7 +221,7 @@ void FrameM_ReMemClick() {
     LineText(shown.szMemo, Trimmed(RecText(from.szMemo)));
   }
   rec.hAccount = hAccount;
-  rc = RecordWrite(file, &info, profile, hFolder, &rec, 1);
+  rc = RecordWrite(set.file(), set.info(), set.profile(), hFolder, &rec, 1);
   if (rc != 0) {
     errorlog(String("FrameM_ReMemClick : RecordWrite = ") + GuiStr(rc));
     ErrorBox(16);
@@ -247,8 +233,7 @@ void FrameM_ReMemClick() {
     std::memcpy(line->szClass, shown.szClass, sizeof line->szClass);
     std::memcpy(line->szMemo, shown.szMemo, sizeof line->szMemo);
     WinInvalidateRect(list, nullptr, FALSE);
-    if (amount && AccountSum(file, &info, profile, hFolder, &rec) != 0) errorlog("FrameM_ReMemClick : AccountSum != 0");
+    if (amount && AccountSum(set.file(), set.info(), set.profile(), hFolder, &rec) != 0) errorlog("FrameM_ReMemClick : AccountSum != 0");
   }
-  AccountRead(&profile, hFolder, &CurAccount);
-  close();
+  AccountRead(set.cache(), hFolder, &CurAccount);
 }

@@ -2,13 +2,13 @@
 // their particulars, with their split lines as memorized split lines.
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
+#include "ledger/window/BookSet.h"
 #include "ledger/window/FrameIds.h"
 #include "posting/Posting.h"
 #include "shared/profile/Profile.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
 #include "store/Memorized.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
@@ -47,13 +47,8 @@ void Build(const _REC& r, const String& name, std::int32_t parent, ProfileCache*
 void FrameM_MemorizeClick() {
   PageOnShow p;
   if (!LedgerPageOnShow(&p)) return;
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
-  if (RecordOpenFile(&file, &info, &profile, hFolder, hAccount) != 0) {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    return;
-  }
+  BookSet set;
+  if (!set.IsOpen()) return;
   Frame.SetProperty(kPropPointer, SPTR_WAIT);
   const HWND list = ListOf(p.page);
   _MEMORIZED top, split;
@@ -64,9 +59,9 @@ void FrameM_MemorizeClick() {
     _REC rec;
     rec.lhRec = line->lhRec;
     rec.hAccount = hAccount;
-    if (RecordRead(file, &info, hFolder, &rec) != 0) continue;
-    Build(rec, RecText(rec.szPayee), 0, &profile, &top);
-    const short rc = MemWrite(&profile, hFolder, &top);
+    if (RecordRead(set.file(), set.info(), hFolder, &rec) != 0) continue;
+    Build(rec, RecText(rec.szPayee), 0, set.cache(), &top);
+    const short rc = MemWrite(set.cache(), hFolder, &top);
     if (rc != 0) {
       errorlog(String("FrameM_MemorizeClick : MemWrite = ") + GuiStr(rc));
       WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(94).c_str(), "Quondar", kHelpErrors,
@@ -77,18 +72,17 @@ void FrameM_MemorizeClick() {
     _REC s;
     short started = 0;
     int unnamed = 0;
-    while (RecordListSplits(file, &info, hFolder, rec.lhRec, &s, &started) == 0) {
+    while (RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &s, &started) == 0) {
       String name = RecText(s.szPayee);
       if (Trimmed(name).empty()) name = StrFromTable(884) + " " + GuiStr(++unnamed);
-      Build(s, name, top.handle, &profile, &split);
-      if (MemWrite(&profile, hFolder, &split) != 0) {
+      Build(s, name, top.handle, set.cache(), &split);
+      if (MemWrite(set.cache(), hFolder, &split) != 0) {
         errorlog("FrameM_MemorizeClick : MemWrite (split) != 0");
         break;
       }
     }
   }
   Frame.SetProperty(kPropPointer, SPTR_ARROW);
-  if (profile != 0) PrfClose(static_cast<HINI>(profile));
-  if (file > 0) CLOSEINDEXFILE(file);
+  set.Close();
   MemorizedRereadList(hFolder);
 }

@@ -3,11 +3,11 @@
 #include "common/PickList.h"
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
+#include "ledger/window/BookSet.h"
 #include "ledger/window/FrameIds.h"
 #include "shared/profile/Profile.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
-#include "store/RecordFile.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
@@ -40,24 +40,14 @@ void RecallRun(const Recall& c) {
     WriteFailedBox();
     return;
   }
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
-  auto close = [&] {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    if (file > 0) CLOSEINDEXFILE(file);
-  };
-  if (RecordOpenFile(&file, &info, &profile, hFolder, hAccount) != 0) {
-    close();
-    return;
-  }
+  BookSet set;
+  if (!set.IsOpen()) return;
   CurAccount.hAccount = hAccount;
-  if (c.field == Field::kCategory) AccountRead(&profile, hFolder, &CurAccount);
+  if (c.field == Field::kCategory) AccountRead(set.cache(), hFolder, &CurAccount);
   _REC rec;
   rec.lhRec = line->lhRec;
   rec.hAccount = hAccount;
-  if (RecordRead(file, &info, hFolder, &rec) != 0) {
-    close();
+  if (RecordRead(set.file(), set.info(), hFolder, &rec) != 0) {
     return;
   }
   std::int16_t kind = kPickCodes;
@@ -70,7 +60,6 @@ void RecallRun(const Recall& c) {
   std::int32_t handle = 0;
   String name;
   if (ListList(hFolder, kind, &handle, &name, LedgerFont) != kPickChosen || handle < 1) {
-    close();
     return;
   }
   switch (c.field) {
@@ -78,13 +67,12 @@ void RecallRun(const Recall& c) {
     case Field::kCategory: rec.hCat = handle; break;
     case Field::kClass: rec.hClass = handle; break;
   }
-  const short rc = RecordWrite(file, &info, profile, hFolder, &rec, 1);
+  const short rc = RecordWrite(set.file(), set.info(), set.profile(), hFolder, &rec, 1);
   if (rc != 0) {
     errorlog(String(c.writeLog) + GuiStr(rc));
     WriteFailedBox();
   }
-  AccountRead(&profile, hFolder, &CurAccount);
-  close();
+  AccountRead(set.cache(), hFolder, &CurAccount);
 }
 
 }  // namespace

@@ -22,10 +22,7 @@ HWND Focus() { return WinQueryFocus(HWND_DESKTOP); }
 
 // The record set of the account, open for one command.
 struct Set : BookSet {
-  void AccountReread() {
-    CurAccount.hAccount = hAccount;
-    AccountRead(&profile, hFolder, &CurAccount);
-  }
+  void AccountReread() { ReadAccount(&CurAccount); }
 };
 
 LONG NextSelected(HWND list, LONG after) {
@@ -52,7 +49,7 @@ void Busy(bool on) {
 void FlagWrite(short flag, short includeHidden, short showOnly) {
   if (flag == -1) return;
   Set set;
-  if (!set.Open()) return;
+  if (!set.IsOpen()) return;
   Busy(true);
   CurAccount.hAccount = hAccount;
   PageOnShow p;
@@ -68,9 +65,9 @@ void FlagWrite(short flag, short includeHidden, short showOnly) {
     _REC r;
     r.hAccount = hAccount;
     r.lhRec = line->lhRec;
-    if (RecordRead(set.file, &set.info, hFolder, &r) != 0) continue;
+    if (RecordRead(set.file(), set.info(), hFolder, &r) != 0) continue;
     r.sFlag = flag;
-    const short rc = RecordWrite(set.file, &set.info, set.profile, hFolder, &r, 1);
+    const short rc = RecordWrite(set.file(), set.info(), set.profile(), hFolder, &r, 1);
     if (rc != 0) {
       errorlog(String("FrameM_FlagClick : RecordWrite = ") + GuiStr(rc));
       const ULONG answer = WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(81).c_str(), "Quondar", kHelpErrors,
@@ -101,27 +98,27 @@ void LedgerRecordPostSet(std::int32_t hPost) {
   r.hAccount = hAccount;
   r.lhRec = line->lhRec;
   Set set;
-  if (!set.Open()) return;
-  if (RecordRead(set.file, &set.info, hFolder, &r) != 0) return;
+  if (!set.IsOpen()) return;
+  if (RecordRead(set.file(), set.info(), hFolder, &r) != 0) return;
   r.hPost = hPost;
-  if (RecordWrite(set.file, &set.info, set.profile, hFolder, &r, 1) == 0)
-    AccountSum(set.file, &set.info, set.profile, hFolder, &r);
+  if (RecordWrite(set.file(), set.info(), set.profile(), hFolder, &r, 1) == 0)
+    AccountSum(set.file(), set.info(), set.profile(), hFolder, &r);
 }
 
 void FrameM_ClearXferClick() {
   _LEDGERLINE* line = FirstSelectedLine();
   if (!line) return;
   Set set;
-  if (!set.Open()) return;
+  if (!set.IsOpen()) return;
   CurAccount.hAccount = hAccount;
   _REC r;
   r.hAccount = hAccount;
   r.lhRec = line->lhRec;
-  if (RecordRead(set.file, &set.info, hFolder, &r) != 0) return;
+  if (RecordRead(set.file(), set.info(), hFolder, &r) != 0) return;
   const std::string payee = RecText(r.szPayee).str();
   if (payee.rfind(">>", 0) == 0) RecSetText(r.szPayee, String(payee.substr(2)));
   // Without the mirror: the other account's record keeps its own particulars.
-  const short rc = RecordWrite(set.file, &set.info, set.profile, hFolder, &r, 0);
+  const short rc = RecordWrite(set.file(), set.info(), set.profile(), hFolder, &r, 0);
   set.AccountReread();
   if (rc != 0) {
     errorlog(String("FrameM_ClearXferClick : RecordWrite = ") + GuiStr(rc));
@@ -162,8 +159,8 @@ void FrameM_PostdateClick() {
   r.lhRec = line->lhRec;
   {
     Set set;
-    if (!set.Open()) return;
-    if (RecordRead(set.file, &set.info, hFolder, &r) != 0) return;
+    if (!set.IsOpen()) return;
+    if (RecordRead(set.file(), set.info(), hFolder, &r) != 0) return;
   }
   const std::string payee = RecText(r.szPayee).str();
   const auto last = payee.find_last_not_of(' ');

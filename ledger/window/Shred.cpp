@@ -4,6 +4,7 @@
 
 #include "ledger/pages/Ledger.h"
 #include "ledger/window/Book.h"
+#include "ledger/window/BookSet.h"
 #include "ledger/window/FrameIds.h"
 #include "platform/gui/core/Date.h"
 #include "shared/profile/Profile.h"
@@ -11,7 +12,6 @@
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
 #include "store/RecordDelete.h"
-#include "store/RecordFile.h"
 #include "store/RecordRead.h"
 #include "store/RecordWrite.h"
 
@@ -37,13 +37,8 @@ void FrameM_ShredClick() {
   if (!LedgerPageOnShow(&p)) return;
   if (Running(ThreadRecsLoad) || Running(ThreadUpdates)) return;
   CurAccount.hAccount = hAccount;
-  short file = 0;
-  AInfo info{};
-  ProfileCache profile = 0;
-  if (RecordOpenFile(&file, &info, &profile, hFolder, hAccount) != 0) {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    return;
-  }
+  BookSet set;
+  if (!set.IsOpen()) return;
   const HWND list = ListOf(p.page);
   Pointer(SPTR_WAIT);
   WinEnableWindowUpdate(list, FALSE);
@@ -68,13 +63,13 @@ void FrameM_ShredClick() {
     }
     rec.lhRec = line->lhRec;
     rec.hAccount = hAccount;
-    short rc = RecordRead(file, &info, hFolder, &rec);
+    short rc = RecordRead(set.file(), set.info(), hFolder, &rec);
     if (rc != 0) {
       errorlog(String("Frame.M_Shred.Click : RecordRead = ") + GuiStr(rc));
       break;
     }
     if (rec.bDeleted == 0) {
-      if (RecordDelete(file, &info, profile, hFolder, &rec, kDeleteMark) == 0) {
+      if (RecordDelete(set.file(), set.info(), set.profile(), hFolder, &rec, kDeleteMark) == 0) {
         const double d = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
         if (earliest == 0 || earliest > d) earliest = d;
       }
@@ -89,7 +84,7 @@ void FrameM_ShredClick() {
       Pointer(SPTR_WAIT);
     }
     const std::int32_t parent = rec.lhParent;
-    rc = RecordDelete(file, &info, profile, hFolder, &rec, kDeleteRemove);
+    rc = RecordDelete(set.file(), set.info(), set.profile(), hFolder, &rec, kDeleteRemove);
     if (rc != 0) {
       Pointer(SPTR_ARROW);
       errorlog(String("Frame.M_Shred.Click : RecordDelete = ") + GuiStr(rc));
@@ -108,9 +103,9 @@ void FrameM_ShredClick() {
       _REC top;
       top.lhRec = parent;
       top.hAccount = hAccount;
-      if (RecordRead(file, &info, hFolder, &top) == 0) {
+      if (RecordRead(set.file(), set.info(), hFolder, &top) == 0) {
         top.bSplit = 0;
-        RecordWrite(file, &info, profile, hFolder, &top, 0);
+        RecordWrite(set.file(), set.info(), set.profile(), hFolder, &top, 0);
       }
     }
   }
@@ -120,13 +115,12 @@ void FrameM_ShredClick() {
     rec.sMonth = static_cast<short>(GuiMonth(earliest));
     rec.sDay = static_cast<short>(GuiDay(earliest));
     rec.hAccount = hAccount;
-    const short rc = AccountSum(file, &info, profile, hFolder, &rec);
+    const short rc = AccountSum(set.file(), set.info(), set.profile(), hFolder, &rec);
     if (rc != 0) errorlog(String("FrameM_ShredClick : AccountSum == ") + GuiStr(rc));
   }
   CurAccount.hAccount = hAccount;
-  AccountRead(&profile, hFolder, &CurAccount);
-  if (profile != 0) PrfClose(static_cast<HINI>(profile));
-  if (file > 0) CLOSEINDEXFILE(file);
+  AccountRead(set.cache(), hFolder, &CurAccount);
+  set.Close();
   Pointer(SPTR_ARROW);
   TimerEnable(1);
 }

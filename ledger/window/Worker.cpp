@@ -12,10 +12,10 @@
 #include "platform/pm/pmrich.h"
 #include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Balances.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
@@ -26,17 +26,14 @@ namespace {
 // What one run holds, closed at its end whichever way it ends.
 struct Work {
   _REC rec;
-  AInfo info{};
-  short file = 0;
-  ProfileCache profile = 0;
+  AccountSet set;
   double earliest = 0;  // date value of the earliest record rewritten, 0 none
   short counter = 0;
   std::int32_t tens = 0;
   bool hook = false;
 
   ~Work() {
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    if (file > 0) CLOSEINDEXFILE(file);
+    set.Close();
     if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   }
 };
@@ -83,21 +80,21 @@ void ReverseAll(Work* w, ULONG pageId) {
   short started = 0;
   w->rec.sYear = 0;
   w->rec.lhRec = 0;
-  while (RecordsListFwd(w->file, &w->info, hFolder, &w->rec, &started) == 0) {
+  while (RecordsListFwd(w->set.file(), w->set.info(), hFolder, &w->rec, &started) == 0) {
     handles.push_back(w->rec.lhRec);
     w->rec.sYear = 0;
   }
   for (std::int32_t h : handles) {
     w->rec.lhRec = h;
-    if (RecordRead(w->file, &w->info, hFolder, &w->rec) != 0) continue;
+    if (RecordRead(w->set.file(), w->set.info(), hFolder, &w->rec) != 0) continue;
     Negate(&w->rec);
-    if (RecordWrite(w->file, &w->info, w->profile, hFolder, &w->rec, 1) != 0) {
+    if (RecordWrite(w->set.file(), w->set.info(), w->set.profile(), hFolder, &w->rec, 1) != 0) {
       WriteFailed();
       break;
     }
     Count(w, pageId);
   }
-  RecordUpdateBalance(w->file, &w->info, w->profile, hFolder, hAccount);
+  RecordUpdateBalance(w->set.file(), w->set.info(), w->set.profile(), hFolder, hAccount);
   WinSendMsg(Frame.Handle(), UM_BOOK_REFRESH, 0, 0);
 }
 
@@ -109,9 +106,9 @@ void ReverseSelected(Work* w, HWND list, LONG first, ULONG pageId) {
     _LEDGERLINE* line = LineOf(list, i);
     if (!line || line->sFlag <= -2) continue;
     w->rec.lhRec = line->lhRec;
-    if (RecordRead(w->file, &w->info, hFolder, &w->rec) != 0) continue;
+    if (RecordRead(w->set.file(), w->set.info(), hFolder, &w->rec) != 0) continue;
     Negate(&w->rec);
-    if (RecordWrite(w->file, &w->info, w->profile, hFolder, &w->rec, 1) != 0) {
+    if (RecordWrite(w->set.file(), w->set.info(), w->set.profile(), hFolder, &w->rec, 1) != 0) {
       WriteFailed();
       break;
     }
@@ -128,7 +125,7 @@ void Reverse(Work* w) {
   PageOnShow p;
   if (!LedgerPageOnShow(&p)) return;
   const HWND list = ListOf(p.page);
-  if (RecordOpenFile(&w->file, &w->info, &w->profile, hFolder, hAccount) != 0) return;
+  if (w->set.Open(hFolder, hAccount) != 0) return;
   WinSendMsg(Frame.Handle(), UM_TIMER_ENABLE, 0, 0);
   Frame.SetProperty(kPropPointer, SPTR_WAIT);
   w->rec.hAccount = hAccount;
@@ -145,13 +142,11 @@ void CommonEnding(Work* w) {
     w->rec.sMonth = static_cast<short>(GuiMonth(w->earliest));
     w->rec.sDay = static_cast<short>(GuiDay(w->earliest));
     w->rec.hAccount = hAccount;
-    const short rc = AccountSum(w->file, &w->info, w->profile, hFolder, &w->rec);
+    const short rc = AccountSum(w->set.file(), w->set.info(), w->set.profile(), hFolder, &w->rec);
     if (rc != 0) errorlog(String("tThreadIt : REVERSEAMOUNTS : AccountSum == ") + GuiStr(rc));
   }
   CurAccount.hAccount = hAccount;
-  ProfileCache cache = w->profile;
-  AccountRead(&cache, hFolder, &CurAccount);
-  w->profile = cache;
+  AccountRead(w->set.cache(), hFolder, &CurAccount);
 }
 
 String Upper(const String& s) {
@@ -190,8 +185,8 @@ void tThreadIt() {
     return;
   }
   if (job == "RECALCULATE") {
-    if (RecordOpenFile(&w.file, &w.info, &w.profile, hFolder, hAccount) == 0) {
-      RecordUpdateBalance(w.file, &w.info, w.profile, hFolder, hAccount);
+    if (w.set.Open(hFolder, hAccount) == 0) {
+      RecordUpdateBalance(w.set.file(), w.set.info(), w.set.profile(), hFolder, hAccount);
       WinSendMsg(Frame.Handle(), UM_BOOK_REFRESH, 0, 0);
     }
   } else if (job == "FIRST_PAGE" || job == "PREVIOUS_PAGE" || job == "NEXT_PAGE" || job == "LAST_PAGE") {
