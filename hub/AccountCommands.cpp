@@ -10,8 +10,8 @@
 #include "posting/Posting.h"
 #include "posting/Settings.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Balances.h"
-#include "store/RecordFile.h"
 
 namespace {
 _ACCOUNTITEM* Line(PRECORDCORE r) { return reinterpret_cast<_ACCOUNTITEM*>(r); }
@@ -183,16 +183,12 @@ void FrameM_RecalculateClick() {
   auto* line = Line(FirstWithEmphasis(AccountsCnr(), CRA_SELECTED));
   if (!line) return;
   const HWND book = GetHWND(BookTitle(String(card->text), String(line->name)));
-  short file = 0;
-  AInfo keys;
-  ProfileCache profile = 0;
   const auto number = static_cast<short>(card->hFolder);
   const auto account = static_cast<short>(line->hAccount);
-  if (RecordOpenFile(&file, &keys, &profile, number, account) == 0 &&
-      RecordUpdateBalance(file, &keys, profile, number, account) == 0 && book)
+  AccountSet set(number, account);
+  if (set.IsOpen() && RecordUpdateBalance(set.file(), set.info(), set.profile(), number, account) == 0 && book)
     WinSendMsg(book, UM_LEDGER_RELOAD, 0, 0);
-  if (file > 0) CLOSEINDEXFILE(file);
-  if (profile) PrfClose(static_cast<HINI>(profile));
+  set.Close();
   // The desk's own line shows the new balance at once.
   FrameAccountsRefresh(number, account);
 }

@@ -11,9 +11,9 @@
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Sound.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
 
@@ -75,27 +75,24 @@ void CsvDlgCreate() {
 // The lookups of one export share one profile cache, closed at its end.
 struct Lookups {
   short card;
-  ProfileCache cache = 0;
-  ~Lookups() {
-    if (cache) PrfClose(static_cast<HINI>(cache));
-  }
+  ProfileHandle cache;
   String Code(std::int32_t handle) {
     String name;
     short deleted = 0;
-    if (CodeRead(&cache, card, handle, &name, &deleted) != 0 || deleted) return String("");
+    if (CodeRead(cache.cache(), card, handle, &name, &deleted) != 0 || deleted) return String("");
     return name;
   }
   String Category(std::int32_t handle) {
     _CATEGORY c;
     c.hCat = handle;
     short deleted = 0;
-    if (handle == 0 || CategoryRead(&cache, card, &c, 1, &deleted) != 0 || deleted) return String("");
+    if (handle == 0 || CategoryRead(cache.cache(), card, &c, 1, &deleted) != 0 || deleted) return String("");
     return GuiStrTrim(c.szCat);
   }
   String Class(std::int32_t handle) {
     String name;
     short deleted = 0;
-    if (handle <= 0 || ClassRead(&cache, card, handle, &name, &deleted) != 0 || deleted) return String("");
+    if (handle <= 0 || ClassRead(cache.cache(), card, handle, &name, &deleted) != 0 || deleted) return String("");
     return GuiStrTrim(name);
   }
 };
@@ -132,21 +129,15 @@ void CsvExport() {
       WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), Text(kTextReplace).c_str(), "Quondar", 0,
                     MB_YESNO | MB_QUERY | MB_MOVEABLE) != MBID_YES)
     return;
-  short file = 0;
-  AInfo keys;
-  ProfileCache profile = 0;
-  if (RecordOpenFile(&file, &keys, &profile, cardNumber, account) != 0) {
-    if (profile) PrfClose(static_cast<HINI>(profile));
-    return;
-  }
+  AccountSet set(cardNumber, account);
+  if (!set.IsOpen()) return;
   bool columns[7];
   for (USHORT i = 0; i < 7; ++i) columns[i] = WinQueryButtonCheckstate(d, kDate + i) != 0;
   const bool splits = WinQueryButtonCheckstate(d, kOmitSplits) == 0;
   // The user's path is used as given; binary, so that every line ends in exactly CR LF.
   std::FILE* out = std::fopen(std::filesystem::path(path.str()).c_str(), "wb");
   if (!out) {
-    CLOSEINDEXFILE(file);
-    if (profile) PrfClose(static_cast<HINI>(profile));
+    set.Close();
     ErrorBox(Text(kTextNotCreated));
     return;
   }
@@ -165,18 +156,17 @@ void CsvExport() {
   _REC rec;
   rec.hAccount = account;
   short started = 0;
-  while (!failed && RecordsListFwd(file, &keys, cardNumber, &rec, &started) == 0) {
+  while (!failed && RecordsListFwd(set.file(), set.info(), cardNumber, &rec, &started) == 0) {
     if (rec.bDeleted || rec.hPost != 0 || rec.lhParent > 0) continue;
     write(rec, false);
     if (rec.bSplit == 0 || !splits) continue;
     _REC part;
     part.hAccount = account;
     short partStarted = 0;
-    while (!failed && RecordListSplits(file, &keys, cardNumber, rec.lhRec, &part, &partStarted) == 0) write(part, true);
+    while (!failed && RecordListSplits(set.file(), set.info(), cardNumber, rec.lhRec, &part, &partStarted) == 0) write(part, true);
   }
   if (std::fclose(out) != 0) failed = true;
-  if (profile) PrfClose(static_cast<HINI>(profile));
-  if (file > 0) CLOSEINDEXFILE(file);
+  set.Close();
   if (failed) {
     ErrorBox(Text(kTextNotCreated));
   } else {

@@ -10,6 +10,7 @@
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Sound.h"
 #include "repair/Repair.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/ErrorLog.h"
@@ -27,14 +28,15 @@ void Tell(const String& text) {
 // The book's title as the book gives it, from the names stored now: the list was filled
 // earlier and a book may have been opened since.
 bool BookOpen(short card, short account) {
-  ProfileCache folders = 0, cardProfile = 0;
   _FOLDER folder;
   folder.hFolder = card;
   _ACCOUNT acct;
   acct.hAccount = account;
-  const bool named = FolderRead(&folders, &folder) == kStoreOk && AccountRead(&cardProfile, card, &acct) == kStoreOk;
-  if (folders != 0) PrfClose(static_cast<HINI>(folders));
-  if (cardProfile != 0) PrfClose(static_cast<HINI>(cardProfile));
+  bool named = false;
+  {
+    ProfileHandle folders, cardProfile;
+    named = FolderRead(folders.cache(), &folder) == kStoreOk && AccountRead(cardProfile.cache(), card, &acct) == kStoreOk;
+  }
   if (!named) return false;
   return BookWindow(folder.szFolder, acct.szAccount) != 0;
 }
@@ -68,26 +70,20 @@ void RepairOkClick() {
     }
   }
 
-  short file = 0;
-  AInfo keys{};
-  ProfileCache profile = 0;
-  if (RecordOpenFile(&file, &keys, &profile, card, account) != 0) {
-    // The record store has logged the cause ("RecordOpenFile : ...").
-    if (profile != 0) PrfClose(static_cast<HINI>(profile));
-    return;
-  }
+  AccountSet set(card, account);
+  // The record store has logged the cause ("RecordOpenFile : ...").
+  if (!set.IsOpen()) return;
   s.main.SetProperty(kPropPointer, SPTR_WAIT);
-  const std::int16_t rebuilt = ORGANISEINDEXFILE(file);
+  const std::int16_t rebuilt = ORGANISEINDEXFILE(set.file());
   short balanced = 0;
   if (rebuilt != 0) {
     errorlog(String("qdrepair : RebuildIndex == ") + GuiStr(rebuilt));
   } else {
     // Balances from a half-rebuilt set would be wrong: only a reorganised set is summed.
-    balanced = RecordUpdateBalance(file, &keys, profile, card, account);
+    balanced = RecordUpdateBalance(set.file(), set.info(), set.profile(), card, account);
   }
   s.main.SetProperty(kPropPointer, SPTR_ARROW);
-  if (profile != 0) PrfClose(static_cast<HINI>(profile));
-  if (file > 0) CLOSEINDEXFILE(file);
+  set.Close();
 
   // The rising two-tone beep says the repair is done; a failure is told instead.
   if (rebuilt != 0) {
