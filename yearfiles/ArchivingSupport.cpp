@@ -7,18 +7,6 @@
 #include "platform/pm/pmwin.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
-#include "store/RecordFile.h"
-
-bool OpenedAccount::Open(short card, short account) {
-  if (RecordOpenFile(&file, &info, &cache, card, account) == 0) return true;
-  file = 0;
-  return false;
-}
-
-OpenedAccount::~OpenedAccount() {
-  if (file > 0) CLOSEINDEXFILE(file);
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
-}
 
 void RecDate::Take(short y, short m, short d) {
   const long key = y * 10000L + m * 100L + d, mine = year * 10000L + month * 100L + day;

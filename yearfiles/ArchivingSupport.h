@@ -1,24 +1,17 @@
 #pragma once
-// What the archive commands share: the account's record set opened for one command, dates,
-// amounts, block writes and the progress dots.
+// What the archive commands share: the account's record set opened for one command
+// (AccountSet), dates, amounts, block writes and the progress dots.
 #include <cstdint>
 
 #include "isam/high/isamhigh.h"
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Scaled.h"
+#include "store/AccountSet.h"
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
 #include "yearfiles/ArchiveFile.h"
 #include "yearfiles/Archiving.h"
 
-// The account's record set and the card profile, closed at the end of the command.
-struct OpenedAccount {
-  short file = 0;
-  AInfo info{};
-  ProfileCache cache = 0;
-  bool Open(short card, short account);
-  ~OpenedAccount();
-};
 
 // The earliest date met.
 struct RecDate {

@@ -88,8 +88,8 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
   }
   WaitPointer wait;
 
-  OpenedAccount acct;
-  if (!acct.Open(t.card, t.account)) {
+  AccountSet acct(t.card, t.account);
+  if (!acct.IsOpen()) {
     FileClose(arc);
     return ArchiveOutcome::kNotOpened;
   }
@@ -102,7 +102,7 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
   cur.hAccount = t.account;
   cur.sYear = t.year;
   short started = 0;
-  while (RecordsListFwd(acct.file, &acct.info, t.card, &cur, &started) == 0) {
+  while (RecordsListFwd(acct.file(), acct.info(), t.card, &cur, &started) == 0) {
     earliest.Take(cur);
     if (cur.sYear != t.year || cur.sMonth >= limit) break;
     if ((cur.hLinkAcct > 0 && cur.lhLink > 0) || cur.hPost > 0 || !cur.bCleared) continue;
@@ -119,7 +119,7 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
     if (cur.bSplit == 1) {
       _REC split;
       short splitStarted = 0;
-      while (RecordListSplits(acct.file, &acct.info, t.card, cur.lhRec, &split, &splitStarted) == 0)
+      while (RecordListSplits(acct.file(), acct.info(), t.card, cur.lhRec, &split, &splitStarted) == 0)
         if (split.lhParent > 0 && split.lhRec > 0) blocks.push_back(BlockFromRecord(split, t.account, &cur));
     }
     bool written = true;
@@ -145,7 +145,7 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
   status(StrFromTable(kTextWorking) + String(".."));
   _ACCOUNT account;
   account.hAccount = t.account;
-  const short readResult = AccountRead(&acct.cache, t.card, &account);
+  const short readResult = AccountRead(acct.cache(), t.card, &account);
   if (readResult != 0) {
     errorlog(String("DLG_Arc.PB_Create.Click : AccountRead == ") + GuiStr(readResult));
     DiscardRun(path, existed, sizeBefore);
@@ -171,7 +171,7 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
   bf.bCleared = 1;
   bf.sFlag = kBalanceForwardFlag;
   const auto& bfFault = ArchiveFaultPoints().balanceForwardWrite;
-  const short writeResult = (bfFault && bfFault()) ? short(-1) : RecordWrite(acct.file, &acct.info, acct.cache, t.card, &bf, 0);
+  const short writeResult = (bfFault && bfFault()) ? short(-1) : RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, &bf, 0);
   if (writeResult != 0) {
     errorlog(String("DLG_Arc.PB_Create.Click : RecordWriteRead == ") + GuiStr(writeResult));
     DiscardRun(path, existed, sizeBefore);
@@ -183,13 +183,13 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
     _REC r;
     r.lhRec = handle;
     r.hAccount = t.account;
-    RecordDelete(acct.file, &acct.info, acct.cache, t.card, &r, kDeleteRemove);
+    RecordDelete(acct.file(), acct.info(), acct.profile(), t.card, &r, kDeleteRemove);
   }
   for (std::int32_t handle : moved) {
     _REC r;
     r.lhRec = handle;
     r.hAccount = t.account;
-    RecordDelete(acct.file, &acct.info, acct.cache, t.card, &r, kDeleteRemove);
+    RecordDelete(acct.file(), acct.info(), acct.profile(), t.card, &r, kDeleteRemove);
     dots.Step();
   }
 
@@ -197,10 +197,10 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
     _REC from;
     from.hAccount = t.account;
     earliest.Put(from);
-    const short sumResult = AccountSum(acct.file, &acct.info, acct.cache, t.card, &from);
+    const short sumResult = AccountSum(acct.file(), acct.info(), acct.profile(), t.card, &from);
     if (sumResult != 0) errorlog(String("DLG_ArcsPBCreateClick : AccountSum == ") + GuiStr(sumResult));
   }
 
-  SaveNames(&acct.cache, t.card, t.account, [&dots] { dots.Step(); });
+  SaveNames(acct.cache(), t.card, t.account, [&dots] { dots.Step(); });
   return ArchiveOutcome::kDone;
 }

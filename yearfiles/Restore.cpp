@@ -51,22 +51,22 @@ std::int32_t CategoryHandle(HINI names, ProfileCache* cache, short card, std::in
   return cat.hCat;
 }
 
-void RemoveRecord(OpenedAccount& acct, short card, short account, std::int32_t handle) {
+void RemoveRecord(AccountSet& acct, short card, short account, std::int32_t handle) {
   _REC r;
   r.lhRec = handle;
   r.hAccount = account;
-  RecordDelete(acct.file, &acct.info, acct.cache, card, &r, kDeleteRemove);
+  RecordDelete(acct.file(), acct.info(), acct.profile(), card, &r, kDeleteRemove);
 }
 
 // Takes restored off the year's balance-forward records together: the remainder stays on the
 // first of them, and every one left at 0 is removed. The records of other years are not met.
-void BalanceForwardsReduce(OpenedAccount& acct, const ArchiveTarget& t, const Scaled& restored, RecDate* from) {
+void BalanceForwardsReduce(AccountSet& acct, const ArchiveTarget& t, const Scaled& restored, RecDate* from) {
   std::vector<_REC> forwards;
   _REC cur;
   cur.hAccount = t.account;
   cur.sYear = t.year;
   short started = 0;
-  while (RecordsListFwd(acct.file, &acct.info, t.card, &cur, &started) == 0) {
+  while (RecordsListFwd(acct.file(), acct.info(), t.card, &cur, &started) == 0) {
     if (cur.sYear != t.year) break;
     if (cur.sFlag == kBalanceForwardFlag && cur.lhParent == 0) forwards.push_back(cur);
   }
@@ -83,7 +83,7 @@ void BalanceForwardsReduce(OpenedAccount& acct, const ArchiveTarget& t, const Sc
       RemoveRecord(acct, t.card, t.account, r.lhRec);
     } else if (amount != RecAmount(r)) {
       RecSetText(r.szAmount, GuiStr(amount));
-      RecordWrite(acct.file, &acct.info, acct.cache, t.card, &r, 0);
+      RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, &r, 0);
     }
   }
 }
@@ -96,8 +96,8 @@ void RemoveNamesWhenLast(short card, short account) {
 
 ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& status) {
   const String prefix = StrFromTable(kTextRecords) + String(": ");
-  OpenedAccount acct;
-  if (!acct.Open(t.card, t.account)) return ArchiveOutcome::kNotOpened;
+  AccountSet acct(t.card, t.account);
+  if (!acct.IsOpen()) return ArchiveOutcome::kNotOpened;
   const String path = ArchivePath(t.card, t.account, t.year);
   if (!FileExists(path)) return ArchiveOutcome::kNotOpened;
   const std::vector<ArchiveBlock> blocks = ArchiveReadBlocks(path);
@@ -130,7 +130,7 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
     const bool top = b.lhParent < 1 || lastParent == 0;
     rec.lhParent = top ? 0 : lastParent;
     rec.bSplit = top && b.lhParent < 1 && b.bSplit == '1' ? 1 : 0;
-    ProfileCache* cache = &acct.cache;
+    ProfileCache* cache = acct.cache();
     rec.hCode = NamedHandle(
         names, "Codes", b.hCode,
         [&](std::int32_t* h, const String& n, short* d) { return CodeGetFromName(cache, t.card, h, n, d); },
@@ -142,7 +142,7 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
         [&](std::int32_t* h, const String& n) { return ClassWrite(cache, t.card, h, n); });
 
     const auto& fault = ArchiveFaultPoints().restoreWrite;
-    const short result = (fault && fault(count)) ? short(-1) : RecordWrite(acct.file, &acct.info, acct.cache, t.card, &rec, 0);
+    const short result = (fault && fault(count)) ? short(-1) : RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, &rec, 0);
     if (result != 0) {
       errorlog(String("RecordWrite (archive restore) = ") + GuiStr(result));
       failed = true;
@@ -173,7 +173,7 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
     _REC from;
     from.hAccount = t.account;
     earliest.Put(from);
-    const short sumResult = AccountSum(acct.file, &acct.info, acct.cache, t.card, &from);
+    const short sumResult = AccountSum(acct.file(), acct.info(), acct.profile(), t.card, &from);
     if (sumResult != 0) errorlog(String("DLGArcsPB_RestoreClick : AccountSum == ") + GuiStr(sumResult));
   }
   return failed ? ArchiveOutcome::kFailed : ArchiveOutcome::kDone;
