@@ -195,18 +195,16 @@ String ChequeNumberingText() { return "Cheque numbering"; }
 String StartingText() { return "Starting"; }
 
 void CurrencyListFill(std::int32_t domesticText) {
-  HINI ini = PrfOpen(kSettingsProfile);
-  CurrencyLines(ini, PrfGetKeys(ini, "Currencies"), domesticText);
-  if (ini) PrfClose(ini);
+  ProfileHandle ini{kSettingsProfile};
+  CurrencyLines(ini.get(), PrfGetKeys(ini.get(), "Currencies"), domesticText);
 }
 
 void CurrenciesClick() {
   Services().currencies(MainFrame().Handle(), Accounts().HelpInstance, "8.Helv");
-  HINI ini = PrfOpen(kSettingsProfile);
+  ProfileHandle ini{kSettingsProfile};
   CurrencyPage().Control(kCurrencyList)->DeleteAll();
-  const String keys = PrfGetKeys(ini, "Currencies");
-  if (!keys.IsNull() && !keys.IsEmpty()) CurrencyLines(ini, keys, 629);
-  if (ini) PrfClose(ini);
+  const String keys = PrfGetKeys(ini.get(), "Currencies");
+  if (!keys.IsNull() && !keys.IsEmpty()) CurrencyLines(ini.get(), keys, 629);
 }
 
 void TypeButtonSet(short type) {

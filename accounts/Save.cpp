@@ -5,11 +5,11 @@
 #include "common/Dates.h"
 #include "common/WinPos.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/LanguageText.h"
 #include "store/Messages.h"
-#include "store/RecordFile.h"
 #include "store/RecordRead.h"
 #include "store/RecordWrite.h"
 
@@ -18,16 +18,6 @@ namespace {
 constexpr std::int32_t kTextNoDate = 200;  // "Please enter a date."
 
 void ClosePosition() { WinSavePos(kPosName, MainFrame().Handle()); }
-
-void CloseCache(ProfileCache* cache) {
-  if (*cache != 0) PrfClose(static_cast<HINI>(*cache));
-  *cache = 0;
-}
-
-void CloseFile(short* file) {
-  if (*file > 0) CLOSEINDEXFILE(*file);
-  *file = 0;
-}
 
 ULONG Ask(const String& text, ULONG style) {
   return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0, style | MB_MOVEABLE);
@@ -97,29 +87,30 @@ std::int16_t AccountSave() {
     }
   }
   // 3. The account record.
-  ProfileCache cache = 0;
+  // Closed where the steps below say (before the window goes, before the notices), and on
+  // every other way out by their owners.
+  ProfileHandle cache;
   _ACCOUNT account;
   account.hAccount = s.EditAccount;
-  if (s.EditAccount > 0 && AccountRead(&cache, s.EditFolder, &account) != 0) {
+  if (s.EditAccount > 0 && AccountRead(cache.cache(), s.EditFolder, &account) != 0) {
     account = _ACCOUNT{};
     account.hAccount = s.EditAccount;
   }
   AccountFromPages(&account);
   const Scaled starting = DollarToScaled(Field(BasicPage(), kStartBalance));
-  if (AccountWrite(&cache, s.EditFolder, &account) != 0) {
+  if (AccountWrite(cache.cache(), s.EditFolder, &account) != 0) {
     Ask(AccountsText(90), MB_OK | MB_ERROR);
     ClosePosition();
-    CloseCache(&cache);
+    cache.Close();
     return Closing(false);
   }
   const short number = account.hAccount;
   // 4. The opening record and the account's totals.
   if (opening) {
-    short file = 0;
-    AInfo info{};
-    if (RecordOpenFile(&file, &info, &cache, s.EditFolder, number) != 0) {
-      CloseCache(&cache);
-      CloseFile(&file);
+    AccountSet set(cache.cache(), s.EditFolder, number);
+    if (!set.IsOpen()) {
+      cache.Close();
+      set.Close();
       return Closing(false);
     }
     _REC rec;
@@ -127,9 +118,9 @@ std::int16_t AccountSave() {
     rec.lhRec = s.OpeningRecord;
     _REC from;  // the totals run from the earlier of the old and the new date
     if (s.OpeningRecord > 0) {
-      if (RecordRead(file, &info, s.EditFolder, &rec) != 0) {
-        CloseCache(&cache);
-        CloseFile(&file);
+      if (RecordRead(set.file(), set.info(), s.EditFolder, &rec) != 0) {
+        cache.Close();
+        set.Close();
         return Closing(false);
       }
       from = rec;
@@ -154,7 +145,7 @@ std::int16_t AccountSave() {
       rec.hPost = 0;
       rec.sFlag = 0;
     }
-    const short written = RecordWrite(file, &info, cache, s.EditFolder, &rec, 0);
+    const short written = RecordWrite(set.file(), set.info(), cache.value(), s.EditFolder, &rec, 0);
     const bool earlier = s.OpeningRecord > 0 &&
                          (from.sYear < rec.sYear || (from.sYear == rec.sYear && (from.sMonth < rec.sMonth ||
                                                     (from.sMonth == rec.sMonth && from.sDay < rec.sDay))));
@@ -164,11 +155,11 @@ std::int16_t AccountSave() {
       sumFrom.sMonth = from.sMonth;
       sumFrom.sDay = from.sDay;
     }
-    AccountSum(file, &info, cache, s.EditFolder, &sumFrom);
-    CloseFile(&file);
+    AccountSum(set.file(), set.info(), cache.value(), s.EditFolder, &sumFrom);
+    set.Close();
     if (written != 0) {
-      if (s.EditAccount == 0) AccountDelete(&cache, s.EditFolder, number);
-      CloseCache(&cache);
+      if (s.EditAccount == 0) AccountDelete(cache.cache(), s.EditFolder, number);
+      cache.Close();
       return Closing(true);
     }
   }
@@ -176,13 +167,13 @@ std::int16_t AccountSave() {
   const String app = GuiStr(s.EditFolder) + "." + GuiStr(number) + kDescriptionSuffix;
   const String text = DescriptionDialog().Handle() ? DescriptionDialog().Control(kLongDescription)->GetText() : String();
   if (text.IsNull() || text.IsEmpty()) {
-    PrfDeleteKey(static_cast<HINI>(cache), app, kDescriptionKey);
+    PrfDeleteKey(cache.get(), app, kDescriptionKey);
   } else {
     const String list[1] = {text};
-    PrfPutString(static_cast<HINI>(cache), app, kDescriptionKey, list, 1);
+    PrfPutString(cache.get(), app, kDescriptionKey, list, 1);
   }
   // 6, 7. The profile, then the notices.
-  CloseCache(&cache);
+  cache.Close();
   SendSaved(kDeskTitleText, number);
   if (s.ImportFlag != 0) SendSaved(803, number);
   // 8.

@@ -10,11 +10,11 @@
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/ErrorLog.h"
 #include "store/Folders.h"
 #include "store/LanguageText.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 
 namespace {
@@ -101,12 +101,6 @@ String Title(const String& name) {
   return AccountsText(906) + " - " + (trimmed.IsEmpty() ? AccountsText(283) : trimmed);
 }
 
-void CloseStartFiles(ProfileCache* cache, short file) {
-  if (*cache != 0) PrfClose(static_cast<HINI>(*cache));
-  *cache = 0;
-  if (file > 0) CLOSEINDEXFILE(file);
-}
-
 // The pages of an existing account show its stored values and its opening record.
 void PagesFill(const _ACCOUNT& account, const _REC& opening) {
   _WINDOW& basic = BasicPage();
@@ -135,7 +129,6 @@ void AccountCreateEdit() {
   // 1. The working records, cleared (the _REC's text fields are blanks).
   _ACCOUNT account;
   _FOLDER folder;
-  AInfo info{};
   _REC opening;
   // 2, 3. The task list entry and the arguments.
   WinAddSwitchEntry(MainFrame().Handle(), (String("QD [") + AccountsText(654) + "]").c_str());
@@ -152,10 +145,9 @@ void AccountCreateEdit() {
   if (!LanguageModulePresent()) return;
   // 5. The card's name; an unreadable card leaves it blank.
   {
-    ProfileCache folders = 0;
+    ProfileHandle folders;
     folder.hFolder = s.EditFolder;
-    FolderRead(&folders, &folder);
-    if (folders != 0) PrfClose(static_cast<HINI>(folders));
+    FolderRead(folders.cache(), &folder);
   }
   // 6. The pages, without a parent until the notebook takes them.
   BasicPage().Set(nullptr, kBasicPage, "Dialog", BasicPageProc);
@@ -187,20 +179,21 @@ void AccountCreateEdit() {
   // 13. The frame's place.
   WinRestorePos(kPosName, MainFrame().Handle(), 1);
   // 14. The account and its opening record.
-  ProfileCache cache = 0;
-  short file = 0;
+  ProfileHandle cache;
+  AccountSet set;  // beside the card profile above
   if (s.EditAccount >= 1) {
     account.hAccount = s.EditAccount;
-    if (AccountRead(&cache, s.EditFolder, &account) != 0) {
-      CloseStartFiles(&cache, file);
+    if (AccountRead(cache.cache(), s.EditFolder, &account) != 0) {
+      cache.Close();
       WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), AccountsText(90).c_str(), "Quondar", 0,
                     MB_OK | MB_ERROR | MB_MOVEABLE);
       AccountsUnloadPages();
       EndStart(0);
       return;
     }
-    if (RecordOpenFile(&file, &info, &cache, s.EditFolder, s.EditAccount) != 0) {
-      CloseStartFiles(&cache, file > 0 ? file : 0);
+    if (set.Open(cache.cache(), s.EditFolder, s.EditAccount) != 0) {
+      cache.Close();
+      set.Close();
       AccountsUnloadPages();
       EndStart(0);
       return;
@@ -208,7 +201,7 @@ void AccountCreateEdit() {
     opening.hAccount = s.EditAccount;
     opening.sYear = 0;
     short started = 0;
-    const short r = RecordsListFwd(file, &info, s.EditFolder, &opening, &started);
+    const short r = RecordsListFwd(set.file(), set.info(), s.EditFolder, &opening, &started);
     if (r != 0) {
       errorlog("AccountCreateEdit : RecordsListFwd == " + GuiStr(r));
       opening = _REC{};
@@ -221,14 +214,15 @@ void AccountCreateEdit() {
   DescriptionDialog().Set(nullptr, kDescDialog, "Dialog", DescriptionProc);
   DescriptionDialog().Load(&MainFrame());
   // 17. The stored long description.
-  if (s.EditAccount >= 1 && cache != 0) {
+  if (s.EditAccount >= 1 && cache) {
     String text[1] = {String("")};
     const String app = GuiStr(s.EditFolder) + "." + GuiStr(s.EditAccount) + kDescriptionSuffix;
-    if (PrfGetString(static_cast<HINI>(cache), app, kDescriptionKey, text, 1) == 0)
+    if (PrfGetString(cache.get(), app, kDescriptionKey, text, 1) == 0)
       DescriptionDialog().Control(kLongDescription)->SetText(text[0]);
   }
   // 18.
-  CloseStartFiles(&cache, file);
+  cache.Close();
+  set.Close();
   // 19, 20. The name, and for an existing account everything else.
   BasicPage().Control(kName)->SetText(GuiStrTrim(account.szAccount));
   if (s.EditAccount != 0) {
