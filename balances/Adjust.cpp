@@ -1,30 +1,27 @@
 #include "balances/Adjust.h"
 
-#include "balances/OpenedSet.h"
 #include "common/Amounts.h"
 #include "isam/high/isamhigh.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
-#include "store/RecordFile.h"
 #include "store/Uncleared.h"
 
 AdjustList AdjustListLoad(short card, short account) {
   AdjustList out;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _ACCOUNT acct;
   acct.hAccount = account;
-  AccountRead(&cache, card, &acct);
+  AccountRead(cache.cache(), card, &acct);
   out.ending = acct.iEnd;
   out.endingText = ScaledToDollar(acct.iEnd, kAmountSigned);
-  short file = 0;
-  AInfo info{};
-  const OpenedSet opened(&cache, &file);
-  if (RecordOpenFile(&file, &info, &cache, card, account) == 0) {
+  AccountSet set(cache.cache(), card, account);
+  if (set.IsOpen()) {
     _REC rec;
     rec.hAccount = account;
     short started = 0;
     String remaining;
     Scaled sum;
-    while (RecordsListUncleared(file, &info, cache, card, &rec, &started, &remaining) == 0) {
+    while (RecordsListUncleared(set.file(), set.info(), set.profile(), card, &rec, &started, &remaining) == 0) {
       if (rec.bDeleted != 0 || rec.bVoid != 0 || rec.bCleared != 0 || rec.hPost > 0 || rec.lCheq <= 0)
         continue;
       const Scaled amount = GuiVal(RecText(rec.szAmount));

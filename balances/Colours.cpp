@@ -29,9 +29,9 @@ String ColoursApplication(short card, short account) {
 
 LedgerColours LedgerColoursRead(short card, short account) {
   std::array<std::byte, LedgerColoursValue::kSize> bytes{};
-  HINI h = PrfOpen(kSettingsProfile);
-  const bool read = h && PrfGetStruct(h, ColoursApplication(card, account), kColoursKey, bytes.data(), 4, 10) == 0;
-  if (h) PrfClose(h);
+  ProfileHandle h{kSettingsProfile};
+  const bool read = h.get() && PrfGetStruct(h.get(), ColoursApplication(card, account), kColoursKey, bytes.data(), 4, 10) == 0;
+  h.Close();
   if (!read) return kDefaultLedgerColours;
   return LedgerColoursValue::decode(bytes)->colours;
 }
@@ -40,8 +40,7 @@ bool LedgerColoursWrite(short card, short account, const LedgerColours& colours)
   LedgerColoursValue v;
   v.colours = colours;
   const auto bytes = v.encode();
-  HINI h = PrfOpen(kSettingsProfile);
-  const bool ok = h && PrfPutStruct(h, ColoursApplication(card, account), kColoursKey, bytes.data(), 4, 10) == 0;
-  if (h) PrfClose(h);
+  ProfileHandle h{kSettingsProfile};
+  const bool ok = h.get() && PrfPutStruct(h.get(), ColoursApplication(card, account), kColoursKey, bytes.data(), 4, 10) == 0;
   return ok;
 }

@@ -160,9 +160,9 @@ void ColoursSetInLedger(short card, short account, _WINDOW* owner, std::int32_t 
   const HWND dlg = Dlg();
   _ACCOUNT acct;
   acct.hAccount = account;
-  ProfileCache cache = 0;
-  const bool named = AccountRead(&cache, card, &acct) == kStoreOk;
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  ProfileHandle cache;
+  const bool named = AccountRead(cache.cache(), card, &acct) == kStoreOk;
+  cache.Close();
   WinSetWindowText(dlg, ((named ? GuiStrTrim(acct.szAccount) : String("")) + String(" - ") + Text(914)).c_str());
   String used("");
   SetItemText(dlg, kClose, TildeIt(70, &used));

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "balances/OpenedSet.h"
 #include "common/Amounts.h"
 #include "common/National.h"
 #include "isam/high/isamhigh.h"
 #include "platform/gui/core/Date.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/LanguageText.h"
 #include "store/Posts.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 
 namespace {
@@ -87,21 +86,14 @@ short ForecastCompute(short card, short account, const ForecastInputs& in,
                       std::vector<DetailLine>* lines, DetailWidths* widths) {
   BalancesModuleData& m = BalancesModule();
   lines->clear();
-  ProfileCache cache = 0;
   _ACCOUNT acct;
   acct.hAccount = account;
-  AccountRead(&cache, card, &acct);  // a failed read leaves type 0 for the rounding
-  if (cache != 0) {
-    PrfClose(static_cast<HINI>(cache));
-    cache = 0;
+  {
+    ProfileHandle cache;
+    AccountRead(cache.cache(), card, &acct);  // a failed read leaves type 0 for the rounding
   }
-  short file = 0;
-  AInfo info{};
-  if (RecordOpenFile(&file, &info, &cache, card, account) != 0) {
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-    return kForecastNoFile;
-  }
-  const OpenedSet opened(&cache, &file);
+  AccountSet set(card, account);
+  if (!set.IsOpen()) return kForecastNoFile;
 
   const double to = GuiDateTime(in.toYear, in.toMonth, in.toDay);
   const bool anyRate = !in.rate1.IsZero() || !in.rate2.IsZero();
@@ -116,7 +108,7 @@ short ForecastCompute(short card, short account, const ForecastInputs& in,
   bool stopped = false;
 
   // ---- Listing pass ----
-  while (!stopped && RecordsListFwd(file, &info, card, &rec, &started) == 0) {
+  while (!stopped && RecordsListFwd(set.file(), set.info(), card, &rec, &started) == 0) {
     if (m.stop.load() != 0) {
       stopped = true;
       break;
@@ -133,7 +125,7 @@ short ForecastCompute(short card, short account, const ForecastInputs& in,
           placeholder.sMonth = mo;
           placeholder.sDay = GetMaxDay(y, mo);
           RecSetText(placeholder.szPayee, kMonthEndPlaceholder);
-          RecordFormatReconcileStr(card, &placeholder, &item, 0, 0, 0, 0, cache);
+          RecordFormatReconcileStr(card, &placeholder, &item, 0, 0, 0, 0, set.profile());
           item.szKey += String("1");
           lines->push_back({DetailLineText(item, kMarkPlain), kLineMonthEnd});
           if (++mo > 12) {
@@ -147,7 +139,7 @@ short ForecastCompute(short card, short account, const ForecastInputs& in,
     if (DateOf(rec) > to) break;
     if (rec.lhParent > 0 || rec.bDeleted != 0 || rec.bVoid != 0) continue;
 
-    RecordFormatReconcileStr(card, &rec, &item, 0, 0, 0, 0, cache);
+    RecordFormatReconcileStr(card, &rec, &item, 0, 0, 0, 0, set.profile());
     DetailWidthsRaise(widths, item);
     const short mark = rec.hPost > 0 ? kMarkPostdated : kMarkPlain;
     lines->push_back({DetailLineText(item, mark), kLineTransaction});
@@ -155,13 +147,13 @@ short ForecastCompute(short card, short account, const ForecastInputs& in,
     if (rec.hPost > 0) {
       _REC copy = rec;
       for (;;) {
-        if (PostIncDate(&cache, card, &copy) != 0) break;  // once-only items have no next
+        if (PostIncDate(set.cache(), card, &copy) != 0) break;  // once-only items have no next
         if (m.stop.load() != 0) {
           stopped = true;
           break;
         }
         if (DateOf(copy) > to) break;
-        RecordFormatReconcileStr(card, &copy, &item, 0, 0, 0, 0, cache);
+        RecordFormatReconcileStr(card, &copy, &item, 0, 0, 0, 0, set.profile());
         DetailWidthsRaise(widths, item);
         lines->push_back({DetailLineText(item, kMarkPostdated), kLineOccurrence});
       }
@@ -194,7 +186,7 @@ short ForecastCompute(short card, short account, const ForecastInputs& in,
       post.hPost = item.hPost;
       short deleted = 0;
       // A read that fails leaves the item zeroed: no interest payment.
-      if (PostRead(&cache, card, &post, &deleted) != 0) {
+      if (PostRead(set.cache(), card, &post, &deleted) != 0) {
         post = _POST{};
         deleted = 0;
       }

@@ -75,9 +75,9 @@ void DLG_ForecastCreate(HWND hwnd) {
   const BalancesModuleData& m = BalancesModule();
   _ACCOUNT acct;
   acct.hAccount = m.account;
-  ProfileCache cache = 0;
-  const short r = AccountRead(&cache, m.card, &acct);
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  ProfileHandle cache;
+  const short r = AccountRead(cache.cache(), m.card, &acct);
+  cache.Close();
   if (r != 0) return;
   BalancesHookHelp();
   g_hooked = true;

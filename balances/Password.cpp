@@ -51,9 +51,9 @@ void DLG_PwdEnterClick(HWND hwnd) {
   const String typed = ItemText(hwnd, kEntry);
   // The card's password never has blanks at its ends, so a typed text with such blanks is
   // a wrong entry (the store's check would drop them).
-  ProfileCache cache = 0;
-  const bool right = typed == GuiStrTrim(typed) && FolderCheckPassword(&cache, g_card, typed) == kStoreOk;
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  ProfileHandle cache;
+  const bool right = typed == GuiStrTrim(typed) && FolderCheckPassword(cache.cache(), g_card, typed) == kStoreOk;
+  cache.Close();
   if (right) {
     g_granted = true;
     WinDismissDlg(hwnd, 0);
@@ -122,9 +122,9 @@ short FolderAllowAccess(short card, _WINDOW* owner) {
   BalancesEnsureStarted();
   _FOLDER folder;
   folder.hFolder = card;
-  ProfileCache cache = 0;
-  const short r = FolderRead(&cache, &folder);
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  ProfileHandle cache;
+  const short r = FolderRead(cache.cache(), &folder);
+  cache.Close();
   if (r != kStoreOk) {
     errorlog(String("FolderAllowAccess : FolderRead (") + GuiStr(card) + String(") = ") + GuiStr(r));
     const String text = Text(kTextNoCard) + String(" (") + GuiStr(card) + String(")");

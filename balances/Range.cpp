@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "balances/OpenedSet.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "isam/high/isamhigh.h"
 #include "platform/gui/core/Date.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/Posts.h"
-#include "store/RecordFile.h"
 #include "store/RecordLists.h"
 
 namespace {
@@ -26,24 +25,17 @@ short RangeCompute(short card, short account, const RangeInputs& in, std::vector
   if (!in.inclusive) to -= 1.0;
   if (to < from) return kRangeEndBeforeStart;
 
-  ProfileCache cache = 0;
   _ACCOUNT acct;
   acct.hAccount = account;
-  AccountRead(&cache, card, &acct);
-  if (cache != 0) {
-    PrfClose(static_cast<HINI>(cache));
-    cache = 0;
+  {
+    ProfileHandle cache;
+    AccountRead(cache.cache(), card, &acct);
   }
   const Scaled rate1 = ForecastRateRead(GuiStrTrim(acct.szInterest1));
   const Scaled rate2 = ForecastRateRead(GuiStrTrim(acct.szInterest2));
 
-  short file = 0;
-  AInfo info{};
-  if (RecordOpenFile(&file, &info, &cache, card, account) != 0) {
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-    return kRangeNoFile;
-  }
-  const OpenedSet opened(&cache, &file);
+  AccountSet set(card, account);
+  if (!set.IsOpen()) return kRangeNoFile;
 
   _LBBOOKITEMS item;
   _REC rec;
@@ -53,7 +45,7 @@ short RangeCompute(short card, short account, const RangeInputs& in, std::vector
   rec.sDay = in.startDay;
   short started = 0;
   bool stopped = false;
-  while (!stopped && RecordsListFwd(file, &info, card, &rec, &started) == 0) {
+  while (!stopped && RecordsListFwd(set.file(), set.info(), card, &rec, &started) == 0) {
     if (m.stop.load() != 0) {
       stopped = true;
       break;
@@ -62,18 +54,18 @@ short RangeCompute(short card, short account, const RangeInputs& in, std::vector
     if (rec.hPost > 0 && !in.includePostdated) continue;
     if (DateOf(rec) > to) break;
     if (DateOf(rec) < from) continue;
-    RecordFormatReconcileStr(card, &rec, &item, 0, 0, 0, 0, cache);
+    RecordFormatReconcileStr(card, &rec, &item, 0, 0, 0, 0, set.profile());
     DetailWidthsRaise(widths, item);
     lines->push_back({DetailLineText(item, rec.hPost > 0 ? kMarkPostdated : kMarkPlain), kLineTransaction});
     if (rec.hPost > 0 && in.expandPostdated) {
       _REC copy = rec;
-      while (PostIncDate(&cache, card, &copy) == 0) {
+      while (PostIncDate(set.cache(), card, &copy) == 0) {
         if (m.stop.load() != 0) {
           stopped = true;
           break;
         }
         if (DateOf(copy) > to) break;
-        RecordFormatReconcileStr(card, &copy, &item, 0, 0, 0, 0, cache);
+        RecordFormatReconcileStr(card, &copy, &item, 0, 0, 0, 0, set.profile());
         DetailWidthsRaise(widths, item);
         if (DateOf(copy) >= from) lines->push_back({DetailLineText(item, kMarkPostdated), kLineOccurrence});
       }
@@ -97,7 +89,7 @@ short RangeCompute(short card, short account, const RangeInputs& in, std::vector
         _POST post;
         post.hPost = item.hPost;
         short deleted = 0;
-        if (PostRead(&cache, card, &post, &deleted) != 0) {
+        if (PostRead(set.cache(), card, &post, &deleted) != 0) {
           post = _POST{};
           deleted = 0;
         }

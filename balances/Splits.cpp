@@ -14,20 +14,18 @@ bool SplitLinesLoad(short* file, AInfo* info, ProfileCache* profile, std::vector
   const BalancesModuleData& m = BalancesModule();
   const short card = m.card, account = m.account;
   lines->clear();
-  HINI settings = PrfOpen(kSettingsProfile);
-  const String keys = settings ? PrfGetKeys(settings, SelectionApplication(account)) : String();
+  ProfileHandle settings{kSettingsProfile};
+  const String keys = settings.get() ? PrfGetKeys(settings.get(), SelectionApplication(account)) : String();
   auto closeProfile = [&] {
     if (*profile != 0) PrfClose(static_cast<HINI>(*profile));
     *profile = 0;
   };
   if (keys.IsEmpty()) {
-    if (settings) PrfClose(settings);
     return false;
   }
   *file = 0;
   if (RecordOpenFile(file, info, profile, card, account) != 0) {
     closeProfile();
-    if (settings) PrfClose(settings);
     return false;
   }
   _LBBOOKITEMS item;
@@ -58,6 +56,5 @@ bool SplitLinesLoad(short* file, AInfo* info, ProfileCache* profile, std::vector
   }
   closeProfile();
   if (*file > 0) CLOSEINDEXFILE(*file);
-  if (settings) PrfClose(settings);
   return true;
 }
