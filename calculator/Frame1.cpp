@@ -323,7 +323,7 @@ void Frame1Create(HWND hwnd) {
   const String title = StrFromTable(kTextTitle);
   m.switchEntry = WinAddSwitchEntry(hwnd, (String("QD [") + title + String("]")).c_str());
 
-  const HINI ini = PrfOpen(kSettingsProfile);
+  ProfileHandle ini{kSettingsProfile};
   WinSetWindowText(hwnd, title.c_str());
   SetMenuLabels();
   SetColours(hwnd);
@@ -335,16 +335,16 @@ void Frame1Create(HWND hwnd) {
   m.sDecimalSep = national.decimal;
   WinSetDlgItemText(hwnd, kKeyPoint, m.sDecimalSep.c_str());
 
-  const std::int32_t x = ReadLong(ini, "xPos"), y = ReadLong(ini, "yPos");
-  m.CalcMemory = GuiVal(ReadText(ini, kCalcMemoryApp, "szMem", String("")));
-  const String tapeFont = ReadText(ini, kCalcWindowApp, "szTapeFont", String(kDefaultTapeFont));
-  const std::int16_t saveOnExit = ReadShort(ini, "SaveOnExit");
+  const std::int32_t x = ReadLong(ini.get(), "xPos"), y = ReadLong(ini.get(), "yPos");
+  m.CalcMemory = GuiVal(ReadText(ini.get(), kCalcMemoryApp, "szMem", String("")));
+  const String tapeFont = ReadText(ini.get(), kCalcWindowApp, "szTapeFont", String(kDefaultTapeFont));
+  const std::int16_t saveOnExit = ReadShort(ini.get(), "SaveOnExit");
   if (!m.CalcMemory.IsZero()) {
     WinSetDlgItemText(hwnd, kMemIndicator, "M");
     WinSetDlgItemText(hwnd, kKeyMemory, "Mr");
   }
   String calcType;
-  if (PrfGetString(ini, kCalcWindowApp, "szCalcType", &calcType, 1) == 0 && calcType == String("00")) {
+  if (PrfGetString(ini.get(), kCalcWindowApp, "szCalcType", &calcType, 1) == 0 && calcType == String("00")) {
     WinSetDlgItemText(hwnd, kKeyPoint, "00");
     m.bFinancial = 1;
   }
@@ -375,26 +375,24 @@ void Frame1Create(HWND hwnd) {
   if (m.help) WinAssociateHelpInstance(m.help, hwnd);
 
   m.sFinDigits = national.digits;
-  if (ini) PrfClose(ini);
 }
 
 void Frame1Close() {
   CalcModuleData& m = CalcModule();
   const HWND frame = CalcFrame();
-  const HINI ini = PrfOpen(kSettingsProfile);
+  ProfileHandle ini{kSettingsProfile};
   SWP swp;
   WinQueryWindowPos(frame, &swp);
   const String memory = m.CalcMemory.Text();
   const String tapeFont = GuiGetFont(&m.frame[kTape]);
   const std::int16_t saveOnExit = MenuChecked(kMenuSaveOnExit) ? 1 : 0;
   const String calcType = String(WinQueryWindowString(CalcControl(kKeyPoint)));
-  WriteText(ini, kCalcMemoryApp, "szMem", memory);
-  WriteText(ini, kCalcWindowApp, "szCalcType", calcType);
-  WriteText(ini, kCalcWindowApp, "szTapeFont", tapeFont);
-  WriteLong(ini, "xPos", swp.x);
-  WriteLong(ini, "yPos", swp.y);
-  WriteShort(ini, "SaveOnExit", saveOnExit);
-  if (ini) PrfClose(ini);
+  WriteText(ini.get(), kCalcMemoryApp, "szMem", memory);
+  WriteText(ini.get(), kCalcWindowApp, "szCalcType", calcType);
+  WriteText(ini.get(), kCalcWindowApp, "szTapeFont", tapeFont);
+  WriteLong(ini.get(), "xPos", swp.x);
+  WriteLong(ini.get(), "yPos", swp.y);
+  WriteShort(ini.get(), "SaveOnExit", saveOnExit);
 }
 
 void Frame1PB_OffClick() {

@@ -37,28 +37,27 @@ void PickAddMemorized(std::vector<PickItem>& items, ProfileCache* cache, short c
 
 std::vector<PickItem> PickListItems(std::int16_t card, std::int16_t kind) {
   std::vector<PickItem> items;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   switch (kind) {
-    case kPickCodes: AddNamed(items, &cache, card, CodesList); break;
-    case kPickIncome: PickAddCategories(items, &cache, card, 1, ""); break;
-    case kPickExpense: PickAddCategories(items, &cache, card, 2, ""); break;
+    case kPickCodes: AddNamed(items, cache.cache(), card, CodesList); break;
+    case kPickIncome: PickAddCategories(items, cache.cache(), card, 1, ""); break;
+    case kPickExpense: PickAddCategories(items, cache.cache(), card, 2, ""); break;
     case kPickCategories:
-      PickAddCategories(items, &cache, card, 1, "+ ");
-      PickAddCategories(items, &cache, card, 2, "- ");
+      PickAddCategories(items, cache.cache(), card, 1, "+ ");
+      PickAddCategories(items, cache.cache(), card, 2, "- ");
       break;
     case kPickIncomeAccounts:
-      PickAddCategories(items, &cache, card, 1, "");
-      AddAccounts(items, &cache, card);
+      PickAddCategories(items, cache.cache(), card, 1, "");
+      AddAccounts(items, cache.cache(), card);
       break;
     case kPickExpenseAccounts:
-      PickAddCategories(items, &cache, card, 2, "");
-      AddAccounts(items, &cache, card);
+      PickAddCategories(items, cache.cache(), card, 2, "");
+      AddAccounts(items, cache.cache(), card);
       break;
-    case kPickClasses: AddNamed(items, &cache, card, ClassesList); break;
-    case kPickMemorized: PickAddMemorized(items, &cache, card); break;
+    case kPickClasses: AddNamed(items, cache.cache(), card, ClassesList); break;
+    case kPickMemorized: PickAddMemorized(items, cache.cache(), card); break;
     default: break;
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
   return items;
 }
 

@@ -45,21 +45,20 @@ std::optional<WinPosValue> WinPosValue::decode(std::span<const std::byte> in) {
 }
 
 std::optional<WinPosValue> WinPosRead(const String& name) {
-  const HINI hIni = PrfOpen(kWinPosProfile);
-  if (hIni == 0) return std::nullopt;
+  ProfileHandle hIni{kWinPosProfile};
+  if (hIni.get() == 0) return std::nullopt;
   std::array<std::byte, WinPosValue::kSize> bytes{};
-  const bool read = PrfGetStruct(hIni, kWinPosApp, name, bytes.data(), 4, 4) == 0;
-  PrfClose(hIni);
+  const bool read = PrfGetStruct(hIni.get(), kWinPosApp, name, bytes.data(), 4, 4) == 0;
+  hIni.Close();
   if (!read) return std::nullopt;
   return WinPosValue::decode(bytes);
 }
 
 bool WinPosWrite(const String& name, const WinPosValue& value) {
-  const HINI hIni = PrfOpen(kWinPosProfile);
-  if (hIni == 0) return false;
+  ProfileHandle hIni{kWinPosProfile};
+  if (hIni.get() == 0) return false;
   const auto bytes = value.encode();
-  const bool written = PrfPutStruct(hIni, kWinPosApp, name, bytes.data(), 4, 4) == 0;
-  PrfClose(hIni);
+  const bool written = PrfPutStruct(hIni.get(), kWinPosApp, name, bytes.data(), 4, 4) == 0;
   return written;
 }
 

@@ -71,11 +71,6 @@ Scaled Domestic(const _ACCOUNT& account, ProfileCache* settingsIni) {
   return balance;
 }
 
-void CloseCache(ProfileCache* cache) {
-  if (*cache != 0) PrfClose(static_cast<HINI>(*cache));
-  *cache = 0;
-}
-
 void RefreshColumns() {
   WinSendMsg(AccountsCnr(), CM_INVALIDATERECORD, 0, MPFROM2SHORT(0, CMA_TEXTCHANGED));
   WinSendMsg(AccountsCnr(), CM_INVALIDATEDETAILFIELDINFO, 0, 0);
@@ -162,9 +157,9 @@ void AccountBalanceGet(short card, _ACCOUNT* account, Scaled* balance, Scaled* n
 Scaled AccountBalanceRenew(short card, _ACCOUNT* account, _ACCOUNTITEM* record, ProfileCache* settingsIni) {
   if (!record) record = AccountLineFind(card, account->hAccount);
   if (!record) return Scaled(0);
-  ProfileCache own = 0;
-  AccountRead(&own, card, account);
-  CloseCache(&own);
+  ProfileHandle own;
+  AccountRead(own.cache(), card, account);
+  own.Close();
   const Scaled balance = Domestic(*account, settingsIni);
   CopyText(record->balance, sizeof record->balance, ScaledToDollar(balance, kAmountSigned));
   SetDate(record, true, account->sAccessYear, account->sAccessMonth, account->sAccessDay);
@@ -183,17 +178,17 @@ void AccountsFill(_CARDITEM* card, short objectsOnly) {
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   const bool folderObject = WinQueryObject(String("<QDFOLI322") + GuiStr(number) + String(">")) != 0;
 
-  ProfileCache listIni = 0, accountsIni = 0, settingsIni = 0;
+  ProfileHandle listIni, accountsIni, settingsIni;
   Scaled netWorth(0);
   short started = 0;
   String keys;
   _ACCOUNT account;
   int count = 0;
   const HWND cnr = AccountsCnr();
-  while (AccountsList(&listIni, number, &account, &started, &keys, 1) == 0) {
+  while (AccountsList(listIni.cache(), number, &account, &started, &keys, 1) == 0) {
     Scaled balance;
     String balanceText;
-    AccountBalanceGet(number, &account, &balance, &netWorth, &balanceText, &accountsIni, &settingsIni);
+    AccountBalanceGet(number, &account, &balance, &netWorth, &balanceText, accountsIni.cache(), settingsIni.cache());
     ++count;
     const String text = AccountRecordText(account);
     if (folderObject) AccountObjectCreate(number, account, text, 0);
@@ -229,9 +224,9 @@ void AccountsFill(_CARDITEM* card, short objectsOnly) {
     SetField(kFieldCount, Text(kTextLoading) + String("...") + GuiStr(count));
     account = _ACCOUNT{};
   }
-  CloseCache(&listIni);
-  CloseCache(&accountsIni);
-  CloseCache(&settingsIni);
+  listIni.Close();
+  accountsIni.Close();
+  settingsIni.Close();
 
   const String worth = ScaledToDollar(netWorth, kAmountSigned);
   SetField(kFieldNetWorth, Text(kTextNetWorth) + String(": ") + worth);
@@ -258,7 +253,7 @@ LONG AccountsStatusShow(short renew) {
   const String worth = card && card->pszNetWorth ? String(card->pszNetWorth) : String();
   SetField(kFieldNetWorth, Text(kTextNetWorth) + (worth.IsEmpty() ? String(": n/a") : String(": ") + worth));
   LONG visible = 0, closed = 0;
-  ProfileCache settingsIni = 0;
+  ProfileHandle settingsIni;
   bool anySelected = false;
   for (PRECORDCORE r = FirstRecord(AccountsCnr()); r; r = NextRecord(AccountsCnr(), r)) {
     _ACCOUNTITEM* line = Line(r);
@@ -271,10 +266,10 @@ LONG AccountsStatusShow(short renew) {
     if (renew) {
       _ACCOUNT account;
       account.hAccount = static_cast<short>(line->hAccount);
-      AccountBalanceRenew(static_cast<short>(line->hFolder), &account, line, &settingsIni);
+      AccountBalanceRenew(static_cast<short>(line->hFolder), &account, line, settingsIni.cache());
     }
   }
-  CloseCache(&settingsIni);
+  settingsIni.Close();
   if (renew) RefreshColumns();
   if (visible > 0 && anySelected) {
     if (ButtonDisabled(kTbCreateRecord)) {
@@ -392,9 +387,8 @@ void AccountSortSave() {
     case 5: key = 3; break;
     default: key = 0; break;
   }
-  HINI hIni = PrfOpen(String(kSettingsProfile));
-  PrfPutStruct(hIni, "Desk", "AccountSort", &key, sizeof key, 1);
-  PrfClose(hIni);
+  ProfileHandle hIni{String(kSettingsProfile)};
+  PrfPutStruct(hIni.get(), "Desk", "AccountSort", &key, sizeof key, 1);
 }
 
 // ---- Details view --------------------------------------------------------------------------------
@@ -432,12 +426,11 @@ void DetailsViewSet(bool on, HINI hIni) {
 }
 
 void DeskDetailsViewToggle() {
-  HINI hIni = PrfOpen(String(kSettingsProfile));
+  ProfileHandle hIni{String(kSettingsProfile)};
   const bool on = !DetailsViewOn();
-  DetailsViewSet(on, hIni);
+  DetailsViewSet(on, hIni.get());
   short value = on ? 1 : 0;
-  PrfPutStruct(hIni, "Desk", "DetailsView", &value, sizeof value, 1);
-  PrfClose(hIni);
+  PrfPutStruct(hIni.get(), "Desk", "DetailsView", &value, sizeof value, 1);
 }
 
 void DetailsViewHintShow() { SetField(kFieldProduct, String("Quondar 3.22")); }

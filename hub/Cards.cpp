@@ -237,9 +237,9 @@ void CardsSelect(_CARDITEM* record, bool selected) {
 
 short CardAllowAccess(_CARDITEM* record, _FOLDER* folder) {
   if (folder->hFolder < 1 && record) folder->hFolder = static_cast<short>(record->hFolder);
-  ProfileCache cache = 0;
-  const short r = FolderRead(&cache, folder);
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  ProfileHandle cache;
+  const short r = FolderRead(cache.cache(), folder);
+  cache.Close();
   if (r != kStoreOk) {
     ErrorBox(Text(kTextCardUnread) + String(" (") + GuiStr(folder->hFolder) + String(")"), 5009);
     return 1;
@@ -308,9 +308,9 @@ void FrameM_CardNewClick() {
   if (RunCardDialog(&folder, false) != 1) return;
   folder.hFolder = 0;
   folder.sMemorizeAlways = 0;
-  ProfileCache cache = 0;
-  const short r = FolderWrite(&cache, &folder);
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  ProfileHandle cache;
+  const short r = FolderWrite(cache.cache(), &folder);
+  cache.Close();
   if (r != kStoreOk) {
     ErrorBox(Text(kTextNotWritten), 5009);
     return;
@@ -333,9 +333,9 @@ void FrameM_CardSetupClick() {
     return;
   }
   if (RunCardDialog(&folder, true) != 1) return;
-  ProfileCache cache = 0;
-  const short r = FolderWrite(&cache, &folder);
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  ProfileHandle cache;
+  const short r = FolderWrite(cache.cache(), &folder);
+  cache.Close();
   if (r != kStoreOk) {
     ErrorBox(Text(kTextCardUnread), 5009);
     return;
@@ -350,14 +350,14 @@ void FrameM_CardDestroyClick() {
   if (!card) return;
   _FOLDER folder;
   if (CardAllowAccess(card, &folder) != 0) return;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   short started = 0;
   String keys;
   _ACCOUNT account;
   bool bookOpen = false;
-  while (!bookOpen && AccountsList(&cache, folder.hFolder, &account, &started, &keys, 1) == 0)
+  while (!bookOpen && AccountsList(cache.cache(), folder.hFolder, &account, &started, &keys, 1) == 0)
     bookOpen = GetHWND(BookTitle(folder.szFolder, account.szAccount)) != 0;
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   if (bookOpen) {
     ErrorBox(Text(kTextBookOpen), 1051, MB_INFORMATION);
     return;
@@ -371,9 +371,8 @@ void FrameM_CardDestroyClick() {
   if (!lines.empty())
     WinSendMsg(AccountsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(lines.data()),
                MPFROM2SHORT(lines.size(), CMA_FREE | CMA_INVALIDATE));
-  cache = 0;
-  const short r = FolderDelete(&cache, folder.hFolder);
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  const short r = FolderDelete(cache.cache(), folder.hFolder);
+  cache.Close();
   if (r != kStoreOk) {
     ErrorBox(Text(kTextDeleteFailed));
     return;

@@ -95,7 +95,7 @@ void DLG_DeleteOKClick() {
   WinEnableControl(Dlg(), DID_OK, FALSE);
   WinEnableControl(Dlg(), DID_CANCEL, FALSE);
   EndConfirmedBooks(card);
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   for (SHORT at = FirstSelected(); at >= 0; at = FirstSelected()) {
     _ACCOUNTITEM* line = EntryLine(at);
     if (!line) {
@@ -107,7 +107,7 @@ void DLG_DeleteOKClick() {
     Msg(kList, LM_SETITEMTEXT, at,
         reinterpret_cast<MPARAM>((EntryText(kList, at) + String(" - ") + Text(kTextDeleting) + String("..")).c_str()));
     // The record store removes nothing while another program still holds one of the files.
-    const short r = AccountDelete(&cache, number, account);
+    const short r = AccountDelete(cache.cache(), number, account);
     if (r != kStoreOk) {
       ErrorBox(Text(r == kStoreFilesInUse ? kTextInUse : kTextNotDeleted));
       break;
@@ -117,7 +117,7 @@ void DLG_DeleteOKClick() {
     Msg(kList, LM_DELETEITEM, at, 0);
     Msg(kTypes, LM_DELETEITEM, at, 0);
   }
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   if (!deleted.empty())
     WinSendMsg(AccountsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(deleted.data()),
                MPFROM2SHORT(deleted.size(), CMA_FREE | CMA_INVALIDATE));
@@ -194,18 +194,18 @@ void FrameM_AccountDeleteClick() {
   DLG_Delete().Unload();
   InvalidateAll(AccountsCnr());
   Scaled netWorth(0);
-  ProfileCache listIni = 0, accountsIni = 0, settingsIni = 0;
+  ProfileHandle listIni, accountsIni, settingsIni;
   short started = 0;
   String keys;
   _ACCOUNT a;
   const auto number = static_cast<short>(card->hFolder);
-  while (AccountsList(&listIni, number, &a, &started, &keys, 1) == 0) {
+  while (AccountsList(listIni.cache(), number, &a, &started, &keys, 1) == 0) {
     Scaled balance;
     String text;
-    AccountBalanceGet(number, &a, &balance, &netWorth, &text, &accountsIni, &settingsIni);
+    AccountBalanceGet(number, &a, &balance, &netWorth, &text, accountsIni.cache(), settingsIni.cache());
     a = _ACCOUNT{};
   }
-  for (ProfileCache* c : {&listIni, &accountsIni, &settingsIni})
+  for (ProfileCache* c : {listIni.cache(), accountsIni.cache(), settingsIni.cache()})
     if (*c) PrfClose(static_cast<HINI>(*c));
   SetField(kFieldNetWorth, Text(kTextNetWorth) + String(": ") + ScaledToDollar(netWorth, kAmountSigned));
 }

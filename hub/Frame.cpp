@@ -419,9 +419,9 @@ void DeskRegisterClasses() {
 // ---- Start-up ---------------------------------------------------------------------------
 void FrameCreate() {
   DeskState& desk = Desk();
-  HINI hIni = PrfOpen(String(kSettingsProfile));
+  ProfileHandle hIni{String(kSettingsProfile)};
   short zero = 0;
-  PrfPutStruct(hIni, "Debug", "Debug", &zero, sizeof zero, 1);
+  PrfPutStruct(hIni.get(), "Debug", "Debug", &zero, sizeof zero, 1);
   desk.today = TodayValue();
 
   for (int i = 1; i <= GuiCmdLineCnt(); ++i) {
@@ -431,19 +431,19 @@ void FrameCreate() {
     arg = GuiStrUpper(arg);
     if (arg == String("DEBUG")) {
       short one = 1;
-      PrfPutStruct(hIni, "Debug", "Debug", &one, sizeof one, 1);
+      PrfPutStruct(hIni.get(), "Debug", "Debug", &one, sizeof one, 1);
       continue;
     }
-    BackupSwitchApply(arg, desk.today, hIni, &desk.sBackupDue);
+    BackupSwitchApply(arg, desk.today, hIni.get(), &desk.sBackupDue);
   }
-  BackupSwitchFinish(desk.today, hIni, &desk.sBackupDue);
+  BackupSwitchFinish(desk.today, hIni.get(), &desk.sBackupDue);
 
-  if (ModuleMissing(kLanguageModuleName, hIni) || ModuleMissing("du_vodu.dll", hIni)) return;
+  if (ModuleMissing(kLanguageModuleName, hIni.get()) || ModuleMissing("du_vodu.dll", hIni.get())) return;
   // A profile that cannot be read ends the start: taken for a missing one, the desk would
   // begin as at a first start and make a first card over the user's data.
   for (const String& profile : {String(kSettingsProfile), String(kFolderListProfile), String()}) {
     if (!ProfileDamagedTold(profile)) continue;
-    PrfClose(hIni);
+    hIni.Close();
     GuiExitApp(1);
     return;
   }
@@ -472,16 +472,16 @@ void FrameCreate() {
   SetField(kFieldReconciled, Text(kTextReconciled) + String(": ---"));
 
   String font[1];
-  if (PrfGetString(hIni, "Desk", "szFont", font, 1) == 0 && !font[0].IsEmpty()) GuiSetFont(&Frame(), font[0]);
+  if (PrfGetString(hIni.get(), "Desk", "szFont", font, 1) == 0 && !font[0].IsEmpty()) GuiSetFont(&Frame(), font[0]);
 
   short details = 0;
-  if (PrfGetStruct(hIni, "Desk", "DetailsView", &details, sizeof details, 1) != 0) details = 0;
-  if (details != 0) DetailsViewSet(true, hIni);
+  if (PrfGetStruct(hIni.get(), "Desk", "DetailsView", &details, sizeof details, 1) != 0) details = 0;
+  if (details != 0) DetailsViewSet(true, hIni.get());
 
   HelpCreate();
 
   short sort = 0;
-  if (PrfGetStruct(hIni, "Desk", "AccountSort", &sort, sizeof sort, 1) != 0) sort = 0;
+  if (PrfGetStruct(hIni.get(), "Desk", "AccountSort", &sort, sizeof sort, 1) != 0) sort = 0;
   static constexpr struct { ULONG column; USHORT item; } kSorts[] = {
       {3, kMenuSortName}, {4, kMenuSortNumber}, {2, kMenuSortType}, {5, kMenuSortBalance}};
   if (sort >= 0 && sort <= 3) {
@@ -495,7 +495,7 @@ void FrameCreate() {
 
   WinRestorePos(String("Desk"), FrameHandle(), 1);
   std::int32_t xSize = 0;
-  if (PrfGetStruct(hIni, "Desk", "xSize", &xSize, sizeof xSize, 1) != 0) xSize = 0;
+  if (PrfGetStruct(hIni.get(), "Desk", "xSize", &xSize, sizeof xSize, 1) != 0) xSize = 0;
   const RECTL client = Frame().GetClientRect();
   const LONG width = xSize < 1 ? (client.xRight - client.xLeft) / 4 : xSize;
   WinSetWindowPos(CardsCnr(), 0, 0, 0, width, Height(kCardsCnr), SWP_SIZE);
@@ -504,7 +504,6 @@ void FrameCreate() {
   if (SizeBarHandle()) WinShowWindow(SizeBarHandle(), TRUE);
   WinSetFocus(HWND_DESKTOP, CardsCnr());
   CardsLoad();
-  PrfClose(hIni);
 }
 
 // ---- Layout and painting ------------------------------------------------------------------
@@ -555,13 +554,13 @@ void SizeBarMoved() {
 
 // ---- Close ----------------------------------------------------------------------------------
 short FrameClose() {
-  HINI hIni = PrfOpen(String(kSettingsProfile));
+  ProfileHandle hIni{String(kSettingsProfile)};
   SWP cards;
   WinQueryWindowPos(CardsCnr(), &cards);
   std::int32_t xSize = cards.cx, split = SplitBarPosition();
-  PrfPutStruct(hIni, "Desk", "xSize", &xSize, sizeof xSize, 1);
-  PrfPutStruct(hIni, "Desk", "DetailsViewPos", &split, sizeof split, 1);
-  PrfClose(hIni);
+  PrfPutStruct(hIni.get(), "Desk", "xSize", &xSize, sizeof xSize, 1);
+  PrfPutStruct(hIni.get(), "Desk", "DetailsViewPos", &split, sizeof split, 1);
+  hIni.Close();
   if (FirstRecord(CardsCnr()) && BackupAtClose() == 0) return 0;
   WinSendMsg(CardsCnr(), CM_REMOVERECORD, 0, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
   WinSendMsg(AccountsCnr(), CM_REMOVERECORD, 0, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));

@@ -13,11 +13,6 @@ namespace {
 constexpr std::int32_t kTextBalance = 297, kTextNetWorth = 613, kTextNoMemory = 635,
                        kTextNoDragInfo = 641;
 
-void CloseCache(ProfileCache* cache) {
-  if (*cache) PrfClose(static_cast<HINI>(*cache));
-  *cache = 0;
-}
-
 void PopupCommand(USHORT id) {
   bool clear = true;
   switch (id) {
@@ -137,15 +132,15 @@ short AccountsSetEmphasis(_ACCOUNTITEM* line, short opened, short card) {
   if (card >= 1)
     if (_CARDITEM* c = CardLine(card)) result = CardIsOpen(c) ? 1 : 0;
   if (opened) {
-    ProfileCache cache = 0;
+    ProfileHandle cache;
     _ACCOUNT account;
     account.hAccount = static_cast<short>(line->hAccount);
-    if (AccountRead(&cache, card, &account) == kStoreOk) {
+    if (AccountRead(cache.cache(), card, &account) == kStoreOk) {
       const double now = GuiNow();
       account.sAccessYear = static_cast<short>(GuiYear(now));
       account.sAccessMonth = static_cast<short>(GuiMonth(now));
       account.sAccessDay = static_cast<short>(GuiDay(now));
-      AccountWrite(&cache, card, &account);
+      AccountWrite(cache.cache(), card, &account);
     } else {
       errorlog(String("AccountsSetEmphasis : AccountRead (") + account.szAccount + String(") != 0"));
     }
@@ -156,7 +151,7 @@ short AccountsSetEmphasis(_ACCOUNTITEM* line, short opened, short card) {
     line->dAccessed = d;
     CopyText(line->accessed, sizeof line->accessed,
              d.year == 0 ? String("") : DateFormat(static_cast<short>(d.year), d.month, d.day));
-    CloseCache(&cache);
+    cache.Close();
     WinSendMsg(AccountsCnr(), CM_INVALIDATEDETAILFIELDINFO, 0, 0);
   }
   InvalidateRecord(AccountsCnr(), &line->core);
@@ -172,17 +167,17 @@ void FrameAccountSaved(short card, short) {
 void FrameAccountReread(short card, short account) {
   _ACCOUNTITEM* line = AccountLineFind(card, account);
   if (!line) return;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _ACCOUNT a;
   a.hAccount = account;
-  if (AccountRead(&cache, card, &a) == kStoreOk) {
+  if (AccountRead(cache.cache(), card, &a) == kStoreOk) {
     line->dReconciled.year = static_cast<USHORT>(a.sReconYear);
     line->dReconciled.month = static_cast<UCHAR>(a.sReconMonth);
     line->dReconciled.day = static_cast<UCHAR>(a.sReconDay);
     CopyText(line->reconciled, sizeof line->reconciled,
              a.sReconYear > 0 ? DateFormat(a.sReconYear, a.sReconMonth, a.sReconDay) : String(""));
   }
-  CloseCache(&cache);
+  cache.Close();
   WinSendMsg(AccountsCnr(), CM_INVALIDATEDETAILFIELDINFO, 0, 0);
   InvalidateRecord(AccountsCnr(), &line->core);
 }
@@ -192,23 +187,23 @@ void FrameAccountsRefresh(short card, short account) {
   if (!cardLine) return;
   auto* selected = reinterpret_cast<_ACCOUNTITEM*>(FirstWithEmphasis(AccountsCnr(), CRA_SELECTED));
   Scaled netWorth(0), named(0);
-  ProfileCache listIni = 0, accountsIni = 0, settingsIni = 0;
+  ProfileHandle listIni, accountsIni, settingsIni;
   short started = 0;
   String keys;
   _ACCOUNT a;
-  while (AccountsList(&listIni, card, &a, &started, &keys, 1) == 0) {
+  while (AccountsList(listIni.cache(), card, &a, &started, &keys, 1) == 0) {
     Scaled balance;
     String text;
-    AccountBalanceGet(card, &a, &balance, &netWorth, &text, &accountsIni, &settingsIni);
+    AccountBalanceGet(card, &a, &balance, &netWorth, &text, accountsIni.cache(), settingsIni.cache());
     if (a.hAccount == account) named = balance;
   }
-  CloseCache(&listIni);
-  CloseCache(&accountsIni);
+  listIni.Close();
+  accountsIni.Close();
   _ACCOUNT renew;
   renew.hAccount = account;
   _ACCOUNTITEM* line = AccountLineFind(card, account);
-  if (line) AccountBalanceRenew(card, &renew, line, &settingsIni);
-  CloseCache(&settingsIni);
+  if (line) AccountBalanceRenew(card, &renew, line, settingsIni.cache());
+  settingsIni.Close();
   const String worth = ScaledToDollar(netWorth, kAmountSigned);
   CopyText(cardLine->netWorth, sizeof cardLine->netWorth, worth);
   cardLine->pszNetWorth = cardLine->netWorth;

@@ -86,12 +86,12 @@ void CardsLoad() {
     suite = WinCreateObject(String("WPFolder"), String("Quondar\n3.22"), FolderSetup(String(kSuiteFolder)),
                             String("<WP_DESKTOP>"), CO_REPLACEIFEXISTS);
   bool listed[1000] = {};
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   short started = 0;
   String keys;
   _FOLDER folder;
   bool full = false;
-  while (FoldersList(&cache, &folder, &started, &keys) == 0) {
+  while (FoldersList(cache.cache(), &folder, &started, &keys) == 0) {
     if (folder.hFolder >= 1 && folder.hFolder <= kMaxFolderNumber) listed[folder.hFolder] = true;
     if (suite && !WinQueryObject(CardFolderId(folder.hFolder))) CardObjectNew(folder);
     if (!CardInsert(folder.szFolder, folder.hFolder, kIconCardClosed)) {
@@ -123,10 +123,10 @@ void CardsLoad() {
     registered.szAccessCode = String("");
     registered.szVersion = String("3.22");
     registered.lNextCheque = 1;
-    FolderWrite(&cache, &registered);
+    FolderWrite(cache.cache(), &registered);
     listed[n] = true;
   }
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   InvalidateAll(CardsCnr());
   if (FirstRecord(CardsCnr())) {
     EnableTool(kTbReports, true);
@@ -160,7 +160,7 @@ void OrphanAccountsRegister(_CARDITEM* card) {
     if (line->hFolder == number && line->hAccount >= 1 && line->hAccount <= 999) known[line->hAccount] = true;
   }
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   int registered = 0;
   for (const String& name : FileFindAll(FolderDirectory(number) + String("\\*.dta"), kFindFiles)) {
     if (GuiStrSearch(GuiStrUpper(name), String("BAK")) >= 0) continue;
@@ -174,14 +174,14 @@ void OrphanAccountsRegister(_CARDITEM* card) {
     if (known[a]) continue;
     _ACCOUNT account;
     account.hAccount = a;
-    if (AccountRead(&cache, number, &account) == kStoreOk && account.bClosed != 0) continue;
+    if (AccountRead(cache.cache(), number, &account) == kStoreOk && account.bClosed != 0) continue;
     account.hAccount = a;
     account.szAccount = Text(kTextAccountWord) + String(":") + GuiStr(a);
     account.sType = kAccountBank;
     account.iEnd = Scaled(0);
     account.sSpare = 0;
     account.bClosed = 0;
-    AccountWrite(&cache, number, &account);
+    AccountWrite(cache.cache(), number, &account);
     known[a] = true;
     auto* line = reinterpret_cast<_ACCOUNTITEM*>(
         WinSendMsg(AccountsCnr(), CM_ALLOCRECORD, sizeof(_ACCOUNTITEM) - sizeof(RECORDCORE), 1));
@@ -205,7 +205,7 @@ void OrphanAccountsRegister(_CARDITEM* card) {
     WinSendMsg(AccountsCnr(), CM_INSERTRECORD, reinterpret_cast<MPARAM>(line), reinterpret_cast<MPARAM>(&ri));
     ++registered;
   }
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
   if (registered == 0) return;
   InvalidateAll(AccountsCnr());

@@ -91,18 +91,18 @@ void DeskQifImportStart() {
     return;
   }
   if (FileExists(String("qdconvert.ini"))) FileRemove(String("qdconvert.ini"));
-  HINI hIni = PrfOpen(String("qdconvert.ini"));
+  ProfileHandle hIni{String("qdconvert.ini")};
   for (PRECORDCORE r = FirstRecord(AccountsCnr()); r; r = NextRecord(AccountsCnr(), r)) {
     auto* line = reinterpret_cast<_ACCOUNTITEM*>(r);
     if (line->hFolder != static_cast<LONG>(card->hFolder)) continue;
     const String app = GuiStrUpper(String(line->name));
     const short folder = static_cast<short>(line->hFolder), account = static_cast<short>(line->hAccount);
-    PrfPutStruct(hIni, app, "hFolder", &folder, sizeof folder, 1);
-    PrfPutStruct(hIni, app, "hAccount", &account, sizeof account, 1);
+    PrfPutStruct(hIni.get(), app, "hFolder", &folder, sizeof folder, 1);
+    PrfPutStruct(hIni.get(), app, "hAccount", &account, sizeof account, 1);
     const String name[1] = {String(line->name)};
-    PrfPutString(hIni, GuiStr(account), "xref", name, 1);
+    PrfPutString(hIni.get(), GuiStr(account), "xref", name, 1);
   }
-  PrfClose(hIni);
+  hIni.Close();
   GuiRunProgram(String("qdconvert.exe"), Join({GuiStr(card->hFolder), String("1"), String("0"), DeskFont()}), 2);
 }
 

@@ -99,18 +99,18 @@ void tAccountsFill() {
                        WinSendMsg(tree, CM_QUERYDETAILFIELDINFO, reinterpret_cast<MPARAM>(cardColumn), CMA_NEXT))
                  : nullptr;
 
-  ProfileCache folders = 0, accounts = 0;
+  ProfileHandle folders, accounts;
   _FOLDER folder;
   short folderStarted = 0;
   String folderKeys;
-  while (FoldersList(&folders, &folder, &folderStarted, &folderKeys) == kStoreOk) {
+  while (FoldersList(folders.cache(), &folder, &folderStarted, &folderKeys) == kStoreOk) {
     const String cardName = GuiStrTrim(folder.szFolder);
     RECORDCORE* cardRow = AddRow(tree, nullptr, "Icons\\qdfold0.ico", cardName, cardColumn, accountColumn,
                                  static_cast<ULONG>(folder.hFolder), 0, true);
     _ACCOUNT account;
     short accountStarted = 0;
     String accountKeys;
-    while (AccountsList(&accounts, folder.hFolder, &account, &accountStarted, &accountKeys, 1) == kStoreOk) {
+    while (AccountsList(accounts.cache(), folder.hFolder, &account, &accountStarted, &accountKeys, 1) == kStoreOk) {
       const String name = GuiStrTrim(account.szAccount);
       // An account whose book is open is not offered: the book and the repair would both
       // write its files.
@@ -119,12 +119,11 @@ void tAccountsFill() {
       AddRow(tree, cardRow, AccountIcon(account.sType), text, cardColumn, accountColumn,
              static_cast<ULONG>(folder.hFolder), static_cast<ULONG>(account.hAccount), false);
     }
-    if (accounts != 0) PrfClose(static_cast<HINI>(accounts));
-    accounts = 0;
+    accounts.Close();
     if (g_pause) g_pause(folder.hFolder);
   }
-  if (folders != 0) PrfClose(static_cast<HINI>(folders));
-  if (accounts != 0) PrfClose(static_cast<HINI>(accounts));
+  folders.Close();
+  accounts.Close();
   WinSendMsg(tree, CM_INVALIDATERECORD, 0, MPFROM2SHORT(0, CMA_REPOSITION));
   FillEnded();
 }

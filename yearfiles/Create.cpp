@@ -39,32 +39,31 @@ void DiscardRun(const String& path, bool existed, std::int64_t sizeBefore) {
 }
 
 void SaveNames(ProfileCache* cache, short card, short account, const std::function<void()>& step) {
-  const HINI names = PrfOpen(ArchiveNamesPath(card, account));
+  ProfileHandle names{ArchiveNamesPath(card, account)};
   if (!names) return;
   std::int32_t handle = 0;
   String name, keys;
   short deleted = 0, started = 0;
   while (CodesList(cache, card, &handle, &name, &deleted, &started, &keys) == 0) {
-    PrfPutString(names, "Codes", GuiStr(handle), &name, 1);
+    PrfPutString(names.get(), "Codes", GuiStr(handle), &name, 1);
     step();
   }
   started = 0;
   keys = String();
   while (ClassesList(cache, card, &handle, &name, &deleted, &started, &keys) == 0) {
-    PrfPutString(names, "Classes", GuiStr(handle), &name, 1);
+    PrfPutString(names.get(), "Classes", GuiStr(handle), &name, 1);
     step();
   }
   started = 0;
   keys = String();
   _CATEGORY cat;
   while (CategoriesList(cache, card, &cat, 1, &deleted, &started, &keys) == 0) {
-    PrfPutString(names, "Categories", GuiStr(cat.hCat), &cat.szCat, 1);
+    PrfPutString(names.get(), "Categories", GuiStr(cat.hCat), &cat.szCat, 1);
     const auto type = static_cast<std::uint16_t>(cat.sCatType);
     const unsigned char bytes[2] = {static_cast<unsigned char>(type & 0xFF), static_cast<unsigned char>(type >> 8)};
-    PrfPutStruct(names, "CategoryTypes", GuiStr(cat.hCat), bytes, 2, 1);
+    PrfPutStruct(names.get(), "CategoryTypes", GuiStr(cat.hCat), bytes, 2, 1);
     step();
   }
-  PrfClose(names);
 }
 
 }  // namespace

@@ -104,17 +104,16 @@ bool DLG_ArcsCreate(HWND hwnd) {
   m.year = static_cast<short>(GuiVal(GuiCmdLineArg(4)).ToInt64());
   if (m.card < 1 || m.account < 1 || m.year < 1) return false;
 
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _FOLDER folder;
   folder.hFolder = m.card;
-  const short folderRead = FolderRead(&cache, &folder);
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  const short folderRead = FolderRead(cache.cache(), &folder);
+  cache.Close();
   if (folderRead != 0) return false;
-  cache = 0;
   _ACCOUNT account;
   account.hAccount = m.account;
-  const short accountRead = AccountRead(&cache, m.card, &account);
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  const short accountRead = AccountRead(cache.cache(), m.card, &account);
+  cache.Close();
   if (accountRead != 0) return false;
 
   const String accountName = GuiStrTrim(account.szAccount);

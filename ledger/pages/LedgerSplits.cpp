@@ -102,12 +102,12 @@ short LedgerSplitsShow(short show, short index, std::int32_t hRec, HWND list, sh
     LineFree(line);
   }
   if (remember) {
-    HINI ini = PrfOpen(kSettingsProfile);
+    ProfileHandle ini{kSettingsProfile};
     const std::uint32_t h = static_cast<std::uint32_t>(list);
     std::array<std::byte, 4> raw{};
     for (int b = 0; b < 4; ++b) raw[static_cast<std::size_t>(b)] = static_cast<std::byte>((h >> (8 * b)) & 0xFF);
-    PrfPutStruct(ini, ShowSplitsApplication(), GuiStr(hRec), raw.data(), 4, 1);
-    PrfClose(ini);
+    PrfPutStruct(ini.get(), ShowSplitsApplication(), GuiStr(hRec), raw.data(), 4, 1);
+    ini.Close();
   }
   return 0;
 }
@@ -180,8 +180,8 @@ void LedgerSelectionStatus(short index) {
 void LedgerFontSet(const String& font) {
   if (font.IsNull() || GuiStrTrim(font).IsEmpty()) return;
   LedgerFont = font;
-  HINI ini = PrfOpen(kSettingsProfile);
-  PrfPutString(ini, AccountApplication(hFolder, hAccount, ".settings"), "Font", &font, 1);
-  PrfClose(ini);
+  ProfileHandle ini{kSettingsProfile};
+  PrfPutString(ini.get(), AccountApplication(hFolder, hAccount, ".settings"), "Font", &font, 1);
+  ini.Close();
   GuiSetFont(&Frame, font);
 }

@@ -98,10 +98,10 @@ short LedgerLineInsert(short index, const _REC* rec, short insert, ProfileCache*
   WinSendMsg(list, LM_SETTOPINDEX, static_cast<MPARAM>(at), 0);
   if (line->bPostdated && !line->bDeleted &&
       GuiDateTime(rec->sYear, rec->sMonth, rec->sDay) <= GuiDateTime(GuiYear(GuiNow()), GuiMonth(GuiNow()), GuiDay(GuiNow()))) {
-    HINI ini = PrfOpen(kSettingsProfile);
+    ProfileHandle ini{kSettingsProfile};
     const String year = GuiStr(rec->sYear);
-    PrfPutString(ini, String("Postdates.") + GuiStr(hFolder) + "." + GuiStr(hAccount), GuiStr(line->lhRec), &year, 1);
-    PrfClose(ini);
+    PrfPutString(ini.get(), String("Postdates.") + GuiStr(hFolder) + "." + GuiStr(hAccount), GuiStr(line->lhRec), &year, 1);
+    ini.Close();
   }
   return static_cast<short>(at);
 }

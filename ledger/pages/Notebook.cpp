@@ -87,10 +87,10 @@ void MenuItemsEnable(short kind, short enable) {
 }
 
 void LedgerColoursLoad() {
-  HINI ini = PrfOpen(kSettingsProfile);
+  ProfileHandle ini{kSettingsProfile};
   std::array<std::byte, LedgerColoursValue::kSize> raw{};
-  const short r = PrfGetStruct(ini, AccountApplication(hFolder, hAccount, ".colours"), kColoursKey, raw.data(), 4, 10);
-  PrfClose(ini);
+  const short r = PrfGetStruct(ini.get(), AccountApplication(hFolder, hAccount, ".colours"), kColoursKey, raw.data(), 4, 10);
+  ini.Close();
   if (r != 0) return;
   const auto v = LedgerColoursValue::decode(raw);
   if (!v) return;

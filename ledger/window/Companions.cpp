@@ -97,8 +97,8 @@ void FrameM_PrintChequesClick() {
     ToolEnable(3014, kCmdPrintCheques, true);
     return;
   }
-  HINI ini = PrfOpen(kSettingsProfile);
-  PrfDeleteApp(ini, "PrnCheques");
+  ProfileHandle ini{kSettingsProfile};
+  PrfDeleteApp(ini.get(), "PrnCheques");
   const HWND list = ListOf(p.page);
   for (LONG i = LIT_FIRST;;) {
     i = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(list, LM_QUERYSELECTION, static_cast<MPARAM>(static_cast<USHORT>(i)), 0)));
@@ -106,9 +106,9 @@ void FrameM_PrintChequesClick() {
     const _LEDGERLINE* line = LineOf(list, i);
     if (!line || line->lhRec <= 0 || GuiVal(String(line->szNumber)).Sign() <= 0) continue;
     const std::int32_t handle = line->lhRec;
-    PrfPutStruct(ini, "PrnCheques", GuiStr(handle), &handle, 4, 1);
+    PrfPutStruct(ini.get(), "PrnCheques", GuiStr(handle), &handle, 4, 1);
   }
-  PrfClose(ini);
+  ini.Close();
   if (GuiRunProgram(String("qdcheques.exe"), CardAccount() + " " + GuiGetFont(&Frame), 2) == -1)
     ToolEnable(3014, kCmdPrintCheques, true);
 }

@@ -24,9 +24,9 @@ void FrameM_FontClick() {
   if (BookFontSelect(&Frame, &font, LedgerFont, static_cast<std::int32_t>(hwndHelp)) != 0) return;
   if (font == LedgerFont) return;
   if (!font.IsNull() && !GuiStrTrim(font).IsEmpty()) {
-    HINI ini = PrfOpen(kSettingsProfile);
-    PrfPutString(ini, AccountApplication(hFolder, hAccount, ".settings"), "Font", &font, 1);
-    PrfClose(ini);
+    ProfileHandle ini{kSettingsProfile};
+    PrfPutString(ini.get(), AccountApplication(hFolder, hAccount, ".settings"), "Font", &font, 1);
+    ini.Close();
   }
   GuiSetFont(&Frame, font);
   std::string text = font.str();

@@ -25,7 +25,7 @@ short FrameCloseCheck() {
   // With a thread running, the close waits for it: the end of the last thread closes the book.
   bCloseWhenIdle = 1;
   if (ThreadRecsLoad || ThreadUpdates || ThreadIt || ThreadWaiting) return 0;
-  HINI ini = PrfOpen(kSettingsProfile);
+  ProfileHandle ini{kSettingsProfile};
   if (hwndHelp != 0) {
     WinDestroyHelpInstance(hwndHelp);
     hwndHelp = 0;
@@ -40,12 +40,11 @@ short FrameCloseCheck() {
       raw[static_cast<std::size_t>(i * 2)] = static_cast<std::byte>(v[i] & 0xFF);
       raw[static_cast<std::size_t>(i * 2 + 1)] = static_cast<std::byte>((v[i] >> 8) & 0xFF);
     }
-    PrfPutStruct(ini, ops, GuiStr(p.page->sYear), raw.data(), 2, 2);
+    PrfPutStruct(ini.get(), ops, GuiStr(p.page->sYear), raw.data(), 2, 2);
   }
   for (const char* suffix : {".TmpCleared", ".TmpShreds", ".updates"})
-    PrfDeleteApp(ini, AccountApplication(hFolder, hAccount, suffix));
-  PrfDeleteApp(ini, String("Selection.") + GuiStr(hAccount));
-  PrfClose(ini);
+    PrfDeleteApp(ini.get(), AccountApplication(hFolder, hAccount, suffix));
+  PrfDeleteApp(ini.get(), String("Selection.") + GuiStr(hAccount));
   return 1;
 }
 

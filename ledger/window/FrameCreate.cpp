@@ -76,18 +76,16 @@ void AnnounceToDesk() {
 
 String TitleMake() {
   String title = "QD";
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _FOLDER folder;
   folder.hFolder = hFolder;
-  if (FolderRead(&cache, &folder) == kStoreOk) title += String(" [") + GuiStrTrim(folder.szFolder) + "]";
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
-  cache = 0;
+  if (FolderRead(cache.cache(), &folder) == kStoreOk) title += String(" [") + GuiStrTrim(folder.szFolder) + "]";
+  cache.Close();
   CurAccount.hAccount = hAccount;
-  if (AccountRead(&cache, hFolder, &CurAccount) == kStoreOk) {
+  if (AccountRead(cache.cache(), hFolder, &CurAccount) == kStoreOk) {
     title += String(" [") + GuiStrTrim(CurAccount.szAccount) + "]";
     if (CurAccount.sCurrency > 0) MenuItemSetEnabled(kCmdDomestic, true);
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
   return title;
 }
 
@@ -182,19 +180,19 @@ void FrameCreate() {
   WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   WinRegisterClass(GuiAppInfo(), kLedgerClass, Ledger, 0, 4);
 
-  HINI ini = PrfOpen(kSettingsProfile);
+  ProfileHandle ini{kSettingsProfile};
   for (const char* suffix : {".TmpCleared", ".TmpShreds", ".Reselect", ".recitems"})
-    PrfDeleteApp(ini, AccountApplication(hFolder, hAccount, suffix));
+    PrfDeleteApp(ini.get(), AccountApplication(hFolder, hAccount, suffix));
 
   LedgerFont = "8.Helv";
   String font[1];
-  if (PrfGetString(ini, AccountApplication(hFolder, hAccount, ".settings"), "Font", font, 1) == 0)
+  if (PrfGetString(ini.get(), AccountApplication(hFolder, hAccount, ".settings"), "Font", font, 1) == 0)
     LedgerFont = font[0];
 
   const String colours = AccountApplication(hFolder, hAccount, ".colours");
-  PrfDeleteKey(ini, colours, "Colours");
+  PrfDeleteKey(ini.get(), colours, "Colours");
   std::array<std::byte, LedgerColoursValue::kSize> raw{};
-  const auto read = PrfGetStruct(ini, colours, kColoursKey, raw.data(), 4, 10) == 0
+  const auto read = PrfGetStruct(ini.get(), colours, kColoursKey, raw.data(), 4, 10) == 0
                         ? LedgerColoursValue::decode(raw)
                         : std::nullopt;
   LedgerColoursInUse = read ? read->colours : kDefaultLedgerColours;
@@ -227,8 +225,7 @@ void FrameCreate() {
     WinInvalidateRect(top.window, &r, FALSE);
   }
 
-  PlacementRestore(ini);
+  PlacementRestore(ini.get());
   Frame.Control(kTimer)->Enable();
   ButtonSetPressed(kHeadDate, true);
-  PrfClose(ini);
 }

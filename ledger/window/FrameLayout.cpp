@@ -20,9 +20,8 @@ void FramePosWrite() {
   if (!WinQueryWindowPos(Frame.Handle(), &swp)) return;
   if (swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE)) return;
   const auto bytes = WinPosValue{swp.x, swp.y, swp.cx, swp.cy}.encode();
-  HINI ini = PrfOpen(kSettingsProfile);
-  PrfPutStruct(ini, AccountApplication(hFolder, hAccount, ".settings"), "Pos", bytes.data(), 4, 4);
-  PrfClose(ini);
+  ProfileHandle ini{kSettingsProfile};
+  PrfPutStruct(ini.get(), AccountApplication(hFolder, hAccount, ".settings"), "Pos", bytes.data(), 4, 4);
 }
 
 void FrameLayout() {

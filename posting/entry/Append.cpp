@@ -149,12 +149,12 @@ void Frame1M_AppendClick() {
     rec.sDay = d;
   }
 
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   if (GuiVal(numberText).Sign() > 0) {
     rec.lCheq = static_cast<std::int32_t>(GuiVal(numberText).ToLong());
     if (m.sAccountType == kAccountBank) rec.hCode = 0;
   } else if (!numberText.IsEmpty()) {
-    rec.hCode = NamedItem(kNumber, numberText, &cache, CodeGetFromName, CodeWrite);
+    rec.hCode = NamedItem(kNumber, numberText, cache.cache(), CodeGetFromName, CodeWrite);
   } else {
     rec.lCheq = 0;
     rec.hCode = 0;
@@ -174,7 +174,7 @@ void Frame1M_AppendClick() {
     if (category[0] == '[' && category[category.Length() - 1] == ']') {
       if (s < 0) {
         EntryMessage(EntryText(189), MB_OK | MB_ERROR, 5017);
-        if (cache != 0) PrfClose(static_cast<HINI>(cache));
+        cache.Close();
         return GiveBack(changeMode);
       }
       const short a = static_cast<short>(box->GetItemHandle(s));
@@ -183,7 +183,7 @@ void Frame1M_AppendClick() {
       rec.hCat = 0;
       if (a == m.hAccount) {
         if (EntryMessage(EntryText(205), MB_YESNO | MB_ERROR, 5022) == MBID_YES) {
-          if (cache != 0) PrfClose(static_cast<HINI>(cache));
+          cache.Close();
           return GiveBack(changeMode);
         }
         rec.hLinkAcct = 0;
@@ -202,7 +202,7 @@ void Frame1M_AppendClick() {
           _CATEGORY cat;
           cat.hCat = rec.hCat;
           short deleted = 0;
-          if (CategoryRead(&cache, m.hFolder, &cat, 0, &deleted) == 0) rec.bTax = cat.bTax;
+          if (CategoryRead(cache.cache(), m.hFolder, &cat, 0, &deleted) == 0) rec.bTax = cat.bTax;
         }
       } else {
         const short t = m.sAccountType;
@@ -214,7 +214,7 @@ void Frame1M_AppendClick() {
         cat.szCat = category;
         cat.sCatType = type;
         cat.bTax = tax;
-        if (CategoryWrite(&cache, m.hFolder, &cat) == 0 && cat.hCat > 0) {
+        if (CategoryWrite(cache.cache(), m.hFolder, &cat) == 0 && cat.hCat > 0) {
           const SHORT i = box->InsertItem(category + String(type == 1 ? " +" : " -"), LIT_SORTASCENDING);
           if (i >= 0) box->SetItemHandle(i, cat.hCat);
           rec.hCat = cat.hCat;
@@ -227,7 +227,7 @@ void Frame1M_AppendClick() {
       rec.lhLink = 0;
     }
   }
-  rec.hClass = classText.IsEmpty() ? 0 : NamedItem(kClass, classText, &cache, ClassGetFromName, ClassWrite);
+  rec.hClass = classText.IsEmpty() ? 0 : NamedItem(kClass, classText, cache.cache(), ClassGetFromName, ClassWrite);
   RecSetText(rec.szMemo, memoText);
   if (!changeMode) {
     rec.lhRec = 0;
@@ -242,8 +242,8 @@ void Frame1M_AppendClick() {
   }
   if (line)
     for (_ENTRYLINE* s = FirstChild(line); s; s = NextSibling(s)) s->date = line->date;
-  MemorizeTransaction(id, &cache, Check(kMemorize));
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  MemorizeTransaction(id, cache.cache(), Check(kMemorize));
+  cache.Close();
   RedrawList();
 
   for (USHORT f : {kNumber, kPayee, kCategory, kClass, kMemo}) SetFieldText(f, "");

@@ -58,18 +58,18 @@ void CardChosen(HWND dlg) {
   const HWND list = WinWindowFromID(dlg, kAccounts);
   WinEnableWindowUpdate(list, FALSE);
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _ACCOUNT acct;
   short started = 0;
   String keys;
-  while (AccountsList(&cache, card, &acct, &started, &keys, 0) == 0) {
+  while (AccountsList(cache.cache(), card, &acct, &started, &keys, 0) == 0) {
     const SHORT i = accounts->InsertItem(acct.szAccount, LIT_SORTASCENDING);
     if (i < 0) continue;
     accounts->SetItemHandle(i, acct.hAccount);
     const SHORT t = types->InsertItem(GuiStr(acct.sType), i);
     if (t >= 0) types->SetItemHandle(t, acct.sType);
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
   WinEnableWindowUpdate(list, TRUE);
 }
@@ -86,12 +86,12 @@ void DLG_XFolderPB_OKClick(HWND dlg) {
   _WINDOW* cards = g_xfolder.Control(kCards);
   const SHORT s = cards->Selection();
   if (s < 0) return;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _FOLDER folder;
   folder.hFolder = static_cast<short>(cards->GetItemHandle(s));
-  const short r = FolderRead(&cache, &folder);
+  const short r = FolderRead(cache.cache(), &folder);
   if (r != 0) {
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
+    cache.Close();
     errorlog("DLG_XFolderPB_OKClick : FolderRead = " + GuiStr(r));
     EntryMessage(EntryText(179), MB_OK | MB_INFORMATION, 5009);
     g_xfolder.Dismiss(-1);
@@ -101,8 +101,8 @@ void DLG_XFolderPB_OKClick(HWND dlg) {
   // text counts exactly as typed, so blanks around it do not match the (trimmed) code.
   const String typed(WinQueryWindowString(WinWindowFromID(dlg, kCode)));
   const bool ok = folder.szAccessCode.IsEmpty() ||
-                  (typed == GuiStrTrim(typed) && FolderCheckAccessCode(&cache, folder.hFolder, typed) == 0);
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+                  (typed == GuiStrTrim(typed) && FolderCheckAccessCode(cache.cache(), folder.hFolder, typed) == 0);
+  cache.Close();
   if (!ok) {
     EntryMessage(EntryText(180), MB_OK | MB_ERROR, 5012);
     return;
@@ -174,12 +174,12 @@ MRESULT DLG_XFolderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 String RateOf(short currency) {
   String rate(kDefaultRate);
-  HINI h = PrfOpen(kSettingsProfile);
+  ProfileHandle h{kSettingsProfile};
   if (h) {
     String stored;
-    if (PrfGetString(h, kCurrencyRatesApp, GuiStr(currency), &stored, 1) == 0 && !GuiStrTrim(stored).IsEmpty())
+    if (PrfGetString(h.get(), kCurrencyRatesApp, GuiStr(currency), &stored, 1) == 0 && !GuiStrTrim(stored).IsEmpty())
       rate = stored;
-    PrfClose(h);
+    h.Close();
   }
   return rate;
 }
@@ -211,11 +211,11 @@ short GridCBFolderClick(_WINDOW* owner, short clear) {
   if (!g_xfolder.Load(owner)) return 0;
   WinCentreOn(0, g_xfolder.Handle());
   _WINDOW* cards = g_xfolder.Control(kCards);
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _FOLDER folder;
   short started = 0;
   String keys;
-  while (FoldersList(&cache, &folder, &started, &keys) == 0) {
+  while (FoldersList(cache.cache(), &folder, &started, &keys) == 0) {
     if (folder.hFolder == Entry().hFolder) continue;
     // A debit here is a credit in the other account.
     const bool allowed = folder.sAccess == 3 || (debit ? folder.sAccess == 1 : folder.sAccess == 2);
@@ -223,7 +223,7 @@ short GridCBFolderClick(_WINDOW* owner, short clear) {
     const SHORT i = cards->InsertItem(GuiStrTrim(folder.szFolder), LIT_SORTASCENDING);
     if (i >= 0) cards->SetItemHandle(i, folder.hFolder);
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   if (cards->ItemCount() == 0) {
     EntryMessage(EntryText(182), MB_OK | MB_INFORMATION, 5013);
     g_xfolder.Unload();

@@ -135,12 +135,12 @@ void Frame1CB_PostdateClick() {
   if (!dlg) return;
   String name = GuiStrTrim(String(line->payee));
   if (line->hPost >= 1) {
-    ProfileCache cache = 0;
+    ProfileHandle cache;
     _POST post;
     post.hPost = line->hPost;
     short deleted = 0;
-    if (PostRead(&cache, Entry().hFolder, &post, &deleted) == 0 && !deleted) name = GuiStrTrim(post.szPost);
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
+    if (PostRead(cache.cache(), Entry().hFolder, &post, &deleted) == 0 && !deleted) name = GuiStrTrim(post.szPost);
+    cache.Close();
   }
   WinSetDlgItemText(dlg, kPostName, name.c_str());
   _WINDOW* list = PostDialog()->Control(kPostName);
@@ -159,12 +159,12 @@ void Frame1PB_EditPostClick() {
   }
   _ENTRYLINE* line = FirstSelected();
   if (!line) return;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _POST post;
   post.hPost = line->hPost;
   short deleted = 0;
-  const short r = PostRead(&cache, Entry().hFolder, &post, &deleted);
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  const short r = PostRead(cache.cache(), Entry().hFolder, &post, &deleted);
+  cache.Close();
   if (r != 0) {
     errorlog("Frame1PB_EditPostClick : PostRead = " + GuiStr(r));
     EntryMessage(EntryText(177), MB_OK | MB_ERROR, 5009);

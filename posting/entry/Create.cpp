@@ -110,16 +110,16 @@ void MakeColumns(HWND list) {
 
 void FillCategories(_WINDOW* list) {
   EntryModuleData& m = Entry();
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _CATEGORY cat;
   short deleted = 0, started = 0;
   String keys;
-  while (CategoriesList(&cache, m.hFolder, &cat, 1, &deleted, &started, &keys) == 0) {
+  while (CategoriesList(cache.cache(), m.hFolder, &cat, 1, &deleted, &started, &keys) == 0) {
     if (deleted) continue;
     const SHORT i = list->InsertItem(cat.szCat + String(cat.sCatType == 1 ? " +" : " -"), LIT_SORTASCENDING);
     if (i >= 0) list->SetItemHandle(i, cat.hCat);
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   AccountsReadList(list, m.hFolder, 1);
 }
 
@@ -185,15 +185,15 @@ void FrameCreate(HWND hwnd) {
   WinSendDlgItemMsg(hwnd, kCategory, EM_SETTEXTLIMIT, 64, 0);
   // 11. Card and account.
   m.bChequesByCard = 1;
-  ProfileCache folders = 0, cards = 0;
+  ProfileHandle folders, cards;
   _FOLDER folder;
   folder.hFolder = m.hFolder;
-  FolderRead(&folders, &folder);
+  FolderRead(folders.cache(), &folder);
   _ACCOUNT acct;
   acct.hAccount = m.hAccount;
-  const bool read = m.hAccount >= 1 && AccountRead(&cards, m.hFolder, &acct) == 0;
-  if (folders != 0) PrfClose(static_cast<HINI>(folders));
-  if (cards != 0) PrfClose(static_cast<HINI>(cards));
+  const bool read = m.hAccount >= 1 && AccountRead(cards.cache(), m.hFolder, &acct) == 0;
+  folders.Close();
+  cards.Close();
   if (read) {
     WinSetWindowText(hwnd, (EntryText(102) + " - " + acct.szAccount).c_str());
     const String book = BookTitle(folder.szFolder, acct.szAccount);
@@ -227,11 +227,11 @@ void FrameCreate(HWND hwnd) {
   if (desk != 0) WinPostMsg(desk, UM_CHILD_READY, ready, 0);
   // 16. The account's Memorize setting (on when none is stored).
   short memorize = 1;
-  HINI h = PrfOpen(kSettingsProfile);
+  ProfileHandle h{kSettingsProfile};
   short stored = 0;
-  if (PrfGetStruct(h, AccountApplication(m.hFolder, m.hAccount, ".settings"), "Memorize", &stored, 2, 1) == 0)
+  if (PrfGetStruct(h.get(), AccountApplication(m.hFolder, m.hAccount, ".settings"), "Memorize", &stored, 2, 1) == 0)
     memorize = stored;
-  PrfClose(h);
+  h.Close();
   WinCheckButton(hwnd, kMemorize, static_cast<USHORT>(memorize));
   // 17. The panel at its first position.
   PanelLayout(0);

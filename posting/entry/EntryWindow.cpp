@@ -234,9 +234,9 @@ MRESULT Control(USHORT id, USHORT code, MPARAM mp2) {
       if (code == PBN_CLICKED) {
         // The toggle's state is the account's "Memorize" setting.
         const short state = static_cast<short>(WinQueryButtonCheckstate(EntryDlg(), kMemorize));
-        HINI h = PrfOpen(kSettingsProfile);
-        PrfPutStruct(h, AccountApplication(Entry().hFolder, Entry().hAccount, ".settings"), "Memorize", &state, 2, 1);
-        PrfClose(h);
+        ProfileHandle h{kSettingsProfile};
+        PrfPutStruct(h.get(), AccountApplication(Entry().hFolder, Entry().hAccount, ".settings"), "Memorize", &state, 2, 1);
+        h.Close();
       } else if (code == PBN_POINTEROVER) {
         const bool on = WinQueryButtonCheckstate(EntryDlg(), kMemorize) != 0;
         SetFieldText(kStatusField, EntryText(on ? 155 : 133));
@@ -406,15 +406,15 @@ MRESULT EntryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_IMPORT_LINES: {
       auto* recs = reinterpret_cast<std::vector<_REC>*>(mp2);
       ULONG added = 0;
-      ProfileCache names = 0;
-      m.lineNames = &names;
+      ProfileHandle names;
+      m.lineNames = names.cache();
       if (recs)
         for (_REC& r : *recs) {
           if (m.bImportStop) break;
           if (CNShowData(0, 0, &r) != 0) ++added;
         }
       m.lineNames = nullptr;
-      if (names != 0) PrfClose(static_cast<HINI>(names));
+      names.Close();
       return static_cast<MRESULT>(added);
     }
     case WM_CLOSE:

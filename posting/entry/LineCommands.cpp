@@ -59,21 +59,21 @@ void Frame1M_RemoveClick() {
   if (line->lhRec > 0) m.removedRecords.push_back(line->lhRec);
   RemoveLine(line);
   if (parent) {
-    ProfileCache cache = 0;
+    ProfileHandle cache;
     _MEMORIZED mem;
     mem.szMem = parentPayee;
-    if (MemGetFromName(&cache, m.hFolder, &mem) == 0) {
+    if (MemGetFromName(cache.cache(), m.hFolder, &mem) == 0) {
       _MEMORIZED split;
       short started = 0;
       String keys;
-      while (MemsListSplits(&cache, m.hFolder, mem.handle, &split, &started, &keys) == 0) {
+      while (MemsListSplits(cache.cache(), m.hFolder, mem.handle, &split, &started, &keys) == 0) {
         if (GuiStrTrim(split.szMem) == payee) {
-          MemDelete(&cache, m.hFolder, split.handle, 0);
+          MemDelete(cache.cache(), m.hFolder, split.handle, 0);
           break;
         }
       }
     }
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
+    cache.Close();
   }
   if (!FirstSelected()) {
     EnableMenuItem(kMenuRemove, false);

@@ -28,12 +28,12 @@ void PointTexts(_ENTRYLINE* l) {
 String NumberText(const _REC& rec) {
   if (rec.lCheq >= 1) return GuiStr(rec.lCheq);
   if (rec.hCode > 0) {
-    ProfileCache own = 0;
-    ProfileCache* cache = Entry().lineNames ? Entry().lineNames : &own;
+    ProfileHandle own;
+    ProfileCache* cache = Entry().lineNames ? Entry().lineNames : own.cache();
     String name;
     short deleted = 0;
     const short r = CodeRead(cache, Entry().hFolder, rec.hCode, &name, &deleted);
-    if (own != 0) PrfClose(static_cast<HINI>(own));
+    own.Close();
     if (r == 0 && deleted == 0) return name;
   }
   return String("");
@@ -242,13 +242,13 @@ void LineOpen(_ENTRYLINE* line) {
   CNGetLine(line, &rec);
   for (USHORT id : kEntryFields) SetFieldText(id, "");
   SetFieldText(kDate, DateFormat(rec.sYear, rec.sMonth, rec.sDay));
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   if (rec.lCheq >= 1) {
     SetFieldText(kNumber, GuiStr(rec.lCheq));
   } else if (rec.hCode > 0) {
     String name;
     short deleted = 0;
-    if (CodeRead(&cache, m.hFolder, rec.hCode, &name, &deleted) == 0 && deleted == 0) SetFieldText(kNumber, name);
+    if (CodeRead(cache.cache(), m.hFolder, rec.hCode, &name, &deleted) == 0 && deleted == 0) SetFieldText(kNumber, name);
   }
   SetFieldText(kPayee, GuiStrTrim(RecText(rec.szPayee)));
   const Scaled amount = RecAmount(rec);
@@ -258,25 +258,24 @@ void LineOpen(_ENTRYLINE* line) {
     _CATEGORY cat;
     cat.hCat = rec.hCat;
     short deleted = 0;
-    if (CategoryRead(&cache, m.hFolder, &cat, 1, &deleted) == 0 && deleted == 0)
+    if (CategoryRead(cache.cache(), m.hFolder, &cat, 1, &deleted) == 0 && deleted == 0)
       SetFieldText(kCategory, cat.szCat + String(cat.sCatType == 1 ? " +" : " -"));
   }
   if (rec.hLinkAcct > 0) {
     _ACCOUNT acct;
     acct.hAccount = rec.hLinkAcct;
-    if (AccountRead(&cache, m.hFolder, &acct) == 0) SetFieldText(kCategory, "[" + GuiStrTrim(acct.szAccount) + "]");
+    if (AccountRead(cache.cache(), m.hFolder, &acct) == 0) SetFieldText(kCategory, "[" + GuiStrTrim(acct.szAccount) + "]");
   }
   if (rec.hClass > 0) {
     String name;
     short deleted = 0;
-    if (ClassRead(&cache, m.hFolder, rec.hClass, &name, &deleted) == 0 && deleted == 0) SetFieldText(kClass, name);
+    if (ClassRead(cache.cache(), m.hFolder, rec.hClass, &name, &deleted) == 0 && deleted == 0) SetFieldText(kClass, name);
   }
   SetFieldText(kMemo, GuiStrTrim(RecText(rec.szMemo)));
   m.sEntryYear = rec.sYear;
   m.sEntryMonth = rec.sMonth;
   EnableMenuItem(kMenuChange, true);
   EnableItem(kChange, true);
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
 }
 
 BOOL LineDraw(OWNERITEM* item) {

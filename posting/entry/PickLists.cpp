@@ -20,16 +20,16 @@ void ReadNames(_WINDOW* list, short deleted, Walk walk) {
   WinEnableWindowUpdate(h, FALSE);
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   list->DeleteAll();
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   std::int32_t handle = 0;
   String name, keys;
   short mark = 0, started = 0;
-  while (walk(&cache, Entry().hFolder, &handle, &name, &mark, &started, &keys) == 0) {
+  while (walk(cache.cache(), Entry().hFolder, &handle, &name, &mark, &started, &keys) == 0) {
     if (mark != deleted) continue;
     const SHORT i = list->InsertItem(name, LIT_SORTASCENDING);
     if (i >= 0) list->SetItemHandle(i, handle);
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
   WinEnableWindowUpdate(h, TRUE);
 }
@@ -44,17 +44,17 @@ void AccountsReadList(_WINDOW* list, short card, short brackets) {
   const HWND h = list->Handle();
   WinEnableWindowUpdate(h, FALSE);
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _ACCOUNT acct;
   short started = 0;
   String keys;
-  while (AccountsList(&cache, card, &acct, &started, &keys, 0) == 0) {
+  while (AccountsList(cache.cache(), card, &acct, &started, &keys, 0) == 0) {
     if (brackets && acct.hAccount == Entry().hAccount) continue;
     const String text = brackets ? "[" + GuiStrTrim(acct.szAccount) + "]" : acct.szAccount;
     const SHORT i = list->InsertItem(text, LIT_SORTASCENDING);
     if (i >= 0) list->SetItemHandle(i, acct.hAccount);
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
   WinEnableWindowUpdate(h, TRUE);
 }
@@ -65,18 +65,18 @@ void CategoriesReadList(_WINDOW* list, short type, short clear, short deleted, s
   WinEnableWindowUpdate(h, FALSE);
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   if (clear) list->DeleteAll();
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _CATEGORY cat;
   cat.sCatType = type;
   short mark = 0, started = 0;
   String keys;
-  while (CategoriesListByType(&cache, Entry().hFolder, &cat, options, &mark, &started, &keys) == 0) {
+  while (CategoriesListByType(cache.cache(), Entry().hFolder, &cat, options, &mark, &started, &keys) == 0) {
     if (mark != deleted) continue;
     const String text = withType ? cat.szCat + String(cat.sCatType == kCategoryIncome ? " +" : " -") : cat.szCat;
     const SHORT i = list->InsertItem(text, LIT_SORTASCENDING);
     if (i >= 0) list->SetItemHandle(i, cat.hCat);
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
   WinEnableWindowUpdate(h, TRUE);
 }
@@ -87,11 +87,11 @@ void CategoriesReadList(_WINDOW* list, short type, short clear, short deleted, s
 void MemorizedReadList(_WINDOW* list, short deletedOnly, short withSplits) {
   if (!list) return;
   EntryModuleData& m = Entry();
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _MEMORIZED mem;
   short started = 0;
   String keys;
-  while (MemsList(&cache, m.hFolder, &mem, &started, &keys) == 0) {
+  while (MemsList(cache.cache(), m.hFolder, &mem, &started, &keys) == 0) {
     if (mem.hParent != 0 || (mem.bDeleted != 0) != (deletedOnly != 0)) continue;
     const SHORT i = list->InsertItem(mem.szMem, LIT_SORTASCENDING);
     if (i >= 0) list->SetItemHandle(i, mem.handle);
@@ -99,7 +99,7 @@ void MemorizedReadList(_WINDOW* list, short deletedOnly, short withSplits) {
     _MEMORIZED split;
     short splitStarted = 0;
     String splitKeys;
-    while (MemsListSplits(&cache, m.hFolder, mem.handle, &split, &splitStarted, &splitKeys) == 0) {
+    while (MemsListSplits(cache.cache(), m.hFolder, mem.handle, &split, &splitStarted, &splitKeys) == 0) {
       if (!split.bDeleted) continue;
       const SHORT j = list->InsertItem(GuiStrLeft(mem.szMem, 10) + "..." + split.szMem, LIT_SORTASCENDING);
       if (j >= 0) list->SetItemHandle(j, split.handle);
@@ -111,11 +111,11 @@ void MemorizedReadList(_WINDOW* list, short deletedOnly, short withSplits) {
       _MEMORIZED parent;
       parent.handle = list->GetItemHandle(i);
       SHORT at = static_cast<SHORT>(i + 1);
-      if (MemRead(&cache, m.hFolder, &parent) == 0) {
+      if (MemRead(cache.cache(), m.hFolder, &parent) == 0) {
         _MEMORIZED split;
         short splitStarted = 0;
         String splitKeys;
-        while (MemsListSplits(&cache, m.hFolder, parent.handle, &split, &splitStarted, &splitKeys) == 0) {
+        while (MemsListSplits(cache.cache(), m.hFolder, parent.handle, &split, &splitStarted, &splitKeys) == 0) {
           if (split.bDeleted) continue;
           const SHORT j = list->InsertItem("     " + split.szMem, at);
           if (j >= 0) {
@@ -127,7 +127,6 @@ void MemorizedReadList(_WINDOW* list, short deletedOnly, short withSplits) {
       i = at;
     }
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
 }
 
 void MemorizedRereadList(short card) {
@@ -152,17 +151,17 @@ std::int32_t ChequeFindNext() {
     return 0;
   }
   std::int32_t next = 0;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   if (m.bChequesByCard) {
     _FOLDER folder;
     folder.hFolder = m.hFolder;
-    if (FolderRead(&cache, &folder) == 0) next = folder.lNextCheque + 1;
+    if (FolderRead(cache.cache(), &folder) == 0) next = folder.lNextCheque + 1;
   } else {
     _ACCOUNT acct;
     acct.hAccount = m.hAccount;
-    if (AccountRead(&cache, m.hFolder, &acct) == 0) next = acct.lNextCheque + 1;
+    if (AccountRead(cache.cache(), m.hFolder, &acct) == 0) next = acct.lNextCheque + 1;
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   // Lines typed but not saved count too, so two of them never get the same proposal.
   if (EntryDlg())
     for (const _ENTRYLINE* l : AllLines())
@@ -180,25 +179,24 @@ short ChequeMarkUsed(short card, short account, std::int32_t cheque) {
     return -1;
   }
   short result = 0;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   if (Entry().bChequesByCard) {
     _FOLDER folder;
     folder.hFolder = card;
-    if (FolderRead(&cache, &folder) != 0) result = -1;
+    if (FolderRead(cache.cache(), &folder) != 0) result = -1;
     else if (cheque > folder.lNextCheque) {
       folder.lNextCheque = cheque;
-      FolderWrite(&cache, &folder);
+      FolderWrite(cache.cache(), &folder);
     }
   } else {
     _ACCOUNT acct;
     acct.hAccount = account;
-    if (AccountRead(&cache, card, &acct) != 0) result = -1;
+    if (AccountRead(cache.cache(), card, &acct) != 0) result = -1;
     else if (cheque > acct.lNextCheque) {
       acct.lNextCheque = cheque;
-      AccountWrite(&cache, card, &acct);
+      AccountWrite(cache.cache(), card, &acct);
     }
   }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
   return result;
 }
 

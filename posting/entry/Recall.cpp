@@ -38,10 +38,9 @@ void Frame1CB_PayeeEnter() {
   for (_ENTRYLINE* t = FirstTop(); t; t = NextSibling(t))
     if (String(t->payee) == payee) found = t;  // the last one in the list wins
 
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   auto close = [&] {
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-    cache = 0;
+    cache.Close();
   };
   _REC rec;
   rec.hAccount = m.hAccount;
@@ -51,7 +50,7 @@ void Frame1CB_PayeeEnter() {
   } else {
     _MEMORIZED mem;
     mem.handle = payees->GetItemHandle(s);
-    if (MemRead(&cache, m.hFolder, &mem) != 0) return close();
+    if (MemRead(cache.cache(), m.hFolder, &mem) != 0) return close();
     if (mem.lCheq < 0 && m.sAccountType == kAccountBank) mem.lCheq = ChequeFindNext();
     rec.bTax = mem.bTax;
     rec.lCheq = mem.lCheq;
@@ -70,7 +69,7 @@ void Frame1CB_PayeeEnter() {
   if (GuiStrTrim(FieldText(kNumber)).IsEmpty()) {
     String name;
     short deleted = 0;
-    if (rec.hCode > 0 && CodeRead(&cache, m.hFolder, rec.hCode, &name, &deleted) == 0 && !deleted) {
+    if (rec.hCode > 0 && CodeRead(cache.cache(), m.hFolder, rec.hCode, &name, &deleted) == 0 && !deleted) {
       SetFieldText(kNumber, name);
       SelectHandle(kNumber, rec.hCode);
     } else if (rec.hCode <= 0 && rec.lCheq > 0) {
@@ -91,7 +90,7 @@ void Frame1CB_PayeeEnter() {
     _CATEGORY cat;
     cat.hCat = rec.hCat;
     short deleted = 0;
-    if (CategoryRead(&cache, m.hFolder, &cat, 1, &deleted) == 0 && !deleted) {
+    if (CategoryRead(cache.cache(), m.hFolder, &cat, 1, &deleted) == 0 && !deleted) {
       if (cat.sCatType == kCategoryIncome) SetFieldText(kCategory, cat.szCat + " +");
       else if (cat.sCatType == kCategoryExpense) SetFieldText(kCategory, cat.szCat + " -");
       if (rec.hCat < kTransferBase) SelectHandle(kCategory, rec.hCat);
@@ -104,7 +103,7 @@ void Frame1CB_PayeeEnter() {
   if (rec.hClass > 0) {
     String name;
     short deleted = 0;
-    if (ClassRead(&cache, m.hFolder, rec.hClass, &name, &deleted) == 0 && !deleted) {
+    if (ClassRead(cache.cache(), m.hFolder, rec.hClass, &name, &deleted) == 0 && !deleted) {
       SetFieldText(kClass, name);
       SelectHandle(kClass, rec.hClass);
     }
@@ -112,7 +111,7 @@ void Frame1CB_PayeeEnter() {
   if (rec.hLinkAcct > 0) {
     _ACCOUNT acct;
     acct.hAccount = rec.hLinkAcct;
-    if (AccountRead(&cache, m.hFolder, &acct) == 0) {
+    if (AccountRead(cache.cache(), m.hFolder, &acct) == 0) {
       SetFieldText(kCategory, "[" + GuiStrTrim(acct.szAccount) + "]");
       _WINDOW* cats = Box(kCategory);
       for (SHORT i = static_cast<SHORT>(cats->ItemCount() - 1); i >= 0; --i) {

@@ -46,15 +46,15 @@ void Create(HWND hwnd) {
 
 // The account's lasting choice; on a failed read or write the radio buttons go back.
 void SwitchNumbering(HWND hwnd, bool byCard) {
-    ProfileCache cache = 0;
+    ProfileHandle cache;
   _ACCOUNT acct;
   acct.hAccount = SetAccount();
-  bool done = AccountRead(&cache, SetFolder(), &acct) == 0;
+  bool done = AccountRead(cache.cache(), SetFolder(), &acct) == 0;
   if (done) {
     acct.bCheqNum = byCard ? 0 : 1;
-    done = AccountWrite(&cache, SetFolder(), &acct) == 0;
+    done = AccountWrite(cache.cache(), SetFolder(), &acct) == 0;
   }
-  CloseCache(&cache);
+  cache.Close();
   if (!done) {
     WinCheckButton(hwnd, byCard ? kByAccount : kByCard, 1);
     return;
@@ -73,24 +73,23 @@ void DLG_Set2PBSaveClick(HWND hwnd) {
   }
   // The spin offers the next number; the store keeps the last one used.
   const std::int32_t last = static_cast<std::int32_t>(GuiSpinValue(M().DLG_Set2.Control(kNext))) - 1;
-  ProfileCache folders = 0, cards = 0;
+  ProfileHandle folders, cards;
   if (WinQueryButtonCheckstate(hwnd, kShowAccount)) {
     _ACCOUNT acct;
     acct.hAccount = SetAccount();
-    if (AccountRead(&cards, SetFolder(), &acct) == 0) {
+    if (AccountRead(cards.cache(), SetFolder(), &acct) == 0) {
       acct.lNextCheque = last;
-      AccountWrite(&cards, SetFolder(), &acct);
+      AccountWrite(cards.cache(), SetFolder(), &acct);
     }
   } else {
     _FOLDER folder;
     folder.hFolder = SetFolder();
-    if (FolderRead(&folders, &folder) == 0) {
+    if (FolderRead(folders.cache(), &folder) == 0) {
       folder.lNextCheque = last;
-      FolderWrite(&folders, &folder);
+      FolderWrite(folders.cache(), &folder);
     }
   }
-  CloseCache(&folders);
-  CloseCache(&cards);
+  folders.Close();
 }
 
 ULONG HelpPanelOf(USHORT id) {

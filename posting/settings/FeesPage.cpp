@@ -89,9 +89,9 @@ void ShowSelected() {
   }
   _FEES f;
   f.hFee = h;
-  ProfileCache cache = 0;
-  if (FeesRead(&cache, SetFolder(), &f) != 0) f = _FEES{};
-  CloseCache(&cache);
+  ProfileHandle cache;
+  if (FeesRead(cache.cache(), SetFolder(), &f) != 0) f = _FEES{};
+  cache.Close();
   ShowFees(f);
 }
 
@@ -114,9 +114,9 @@ void DLG_Set4PB_SaveClick() {
   f.iMin = DollarToScaled(ItemString(Page(), kMin));
   f.iOwed = DollarToScaled(ItemString(Page(), kOwed));
   f.iCost = DollarToScaled(ItemString(Page(), kCost));
-  ProfileCache cache = 0;
-  const short r = FeesWrite(&cache, SetFolder(), &f);
-  CloseCache(&cache);
+  ProfileHandle cache;
+  const short r = FeesWrite(cache.cache(), SetFolder(), &f);
+  cache.Close();
   if (r != 0) Failure("DLG_Set4PB_SaveClick : CodePut = " + GuiStr(r), 230);
 }
 
@@ -125,9 +125,9 @@ void DLG_Set4PB_UndoClick() {
   _FEES f;
   f.hFee = SelectedHandle(&any);
   if (!any) return;
-  ProfileCache cache = 0;
-  const short r = FeesRead(&cache, SetFolder(), &f);
-  CloseCache(&cache);
+  ProfileHandle cache;
+  const short r = FeesRead(cache.cache(), SetFolder(), &f);
+  cache.Close();
   if (r == 0) ShowFees(f);
   else Failure("DLG_Set4PB_UndoClick : CodeGet = " + GuiStr(r), 232);
 }
@@ -137,18 +137,17 @@ void DLG_Set4PB_DelClick() {
   _FEES f;
   f.hFee = SelectedHandle(&any);
   if (!any) return;
-  ProfileCache cache = 0;
-  if (FeesRead(&cache, SetFolder(), &f) != 0) {
-    CloseCache(&cache);
+  ProfileHandle cache;
+  if (FeesRead(cache.cache(), SetFolder(), &f) != 0) {
     return;
   }
   // The record stays, with nothing owed.
   const std::int32_t h = f.hFee;
   f = _FEES{};
   f.hFee = h;
-  const short r = FeesWrite(&cache, SetFolder(), &f);
+  const short r = FeesWrite(cache.cache(), SetFolder(), &f);
   if (r != 0) Failure("DLG_Set4PB_DelClick : FeesWrite = " + GuiStr(r), 230);
-  CloseCache(&cache);
+  cache.Close();
   for (USHORT id : {kFree, kMin, kOwed, kCost}) SetText(id, "0");
 }
 

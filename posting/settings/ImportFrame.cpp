@@ -65,17 +65,16 @@ void RunImport(const Reader& reader) {
   EntryModuleData& m = Entry();
   const short card = m.hFolder, account = m.hAccount;
   const String app = AccountApplication(card, account, ".Import");
-  HINI settings = PrfOpen(kSettingsProfile);
+  ProfileHandle settings{kSettingsProfile};
   String last;
-  PrfGetString(settings, app, reader.key, &last, 1);
+  PrfGetString(settings.get(), app, reader.key, &last, 1);
   const String initial = DialogStart(last, reader.initial);
   const String path = GuiFileDialog(&m.wTransMain, StrFromTable(kImportTitleText) + reader.title, initial, GuiFileMode::Open);
   if (path.IsNull() || GuiStrTrim(path).IsEmpty() || !FileExists(path)) {
-    PrfClose(settings);
     return;
   }
-  PrfPutString(settings, app, reader.key, &path, 1);
-  PrfClose(settings);
+  PrfPutString(settings.get(), app, reader.key, &path, 1);
+  settings.Close();
 
   m.wTransMain.SetProperty(kPropPointer, SPTR_WAIT);
   std::vector<std::string> lines;
@@ -86,7 +85,7 @@ void RunImport(const Reader& reader) {
     m.wTransMain.SetProperty(kPropPointer, SPTR_ARROW);
     EntryMessage(result.error, MB_OK | MB_ERROR, 0);
   } else if (result.error.IsNull() && !result.stopped) {
-    ProfileCache cache = 0;
+    ProfileHandle cache;
     // The lines go over in batches: one trip to the window thread each.
     std::vector<_REC> batch;
     batch.reserve(kLinesATrip);
@@ -97,13 +96,13 @@ void RunImport(const Reader& reader) {
     };
     for (ImportTransaction& t : result.items) {
       if (m.bImportStop) break;
-      if (!t.code.IsEmpty()) t.rec.hCode = CodeFor(t.code, card, &cache);
+      if (!t.code.IsEmpty()) t.rec.hCode = CodeFor(t.code, card, cache.cache());
       t.rec.hAccount = account;
       batch.push_back(t.rec);
       if (batch.size() >= kLinesATrip) handOver();
     }
     handOver();
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
+    cache.Close();
   }
   m.wTransMain.SetProperty(kPropPointer, SPTR_ARROW);
   CNRINFO info;

@@ -151,7 +151,7 @@ void ReadList(_MAINTITEM* root) {
     first = false;
     return Add(root, root->sType, item, deleted, text);
   };
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   short started = 0, deleted = 0;
   String keys;
   switch (root->sType) {
@@ -160,38 +160,38 @@ void ReadList(_MAINTITEM* root) {
       std::int32_t h = 0;
       String name;
       auto walk = root->sType == kCodes ? CodesList : ClassesList;
-      while (walk(&cache, Card(), &h, &name, &deleted, &started, &keys) == 0) put(h, deleted, name);
+      while (walk(cache.cache(), Card(), &h, &name, &deleted, &started, &keys) == 0) put(h, deleted, name);
       break;
     }
     case kMems: {
       _MEMORIZED mem;
-      while (MemsList(&cache, Card(), &mem, &started, &keys) == 0) {
+      while (MemsList(cache.cache(), Card(), &mem, &started, &keys) == 0) {
         if (mem.hParent > 0) continue;
         _MAINTITEM* top = put(mem.handle, mem.bDeleted, GuiStrTrim(mem.szMem));
         _MEMORIZED split;
         short s = 0;
         String sk;
-        while (MemsListSplits(&cache, Card(), mem.handle, &split, &s, &sk) == 0)
+        while (MemsListSplits(cache.cache(), Card(), mem.handle, &split, &s, &sk) == 0)
           if (split.handle != mem.handle && top) Add(top, kMems, split.handle, split.bDeleted, GuiStrTrim(split.szMem));
       }
       break;
     }
     case kPosts: {
       _POST post;
-      while (PostsList(&cache, Card(), &post, &deleted, &started, &keys) == 0)
+      while (PostsList(cache.cache(), Card(), &post, &deleted, &started, &keys) == 0)
         put(post.hPost, deleted, GuiStrTrim(post.szPost));
       break;
     }
     case kDesigns: {
       _DESIGN design;
-      while (DesignsList(&cache, Card(), &design, &deleted, &started, &keys) == 0)
+      while (DesignsList(cache.cache(), Card(), &design, &deleted, &started, &keys) == 0)
         put(design.hDesign, deleted, GuiStrTrim(design.szDesign));
       break;
     }
     default: break;
   }
   Redraw();
-  CloseCache(&cache);
+  cache.Close();
   Sort();
 }
 
@@ -258,46 +258,45 @@ void DLG_Set1CNEnter(_MAINTITEM* r) {
   for (USHORT id : {kNumber, kDesc, kAmount, kClass, kMemo}) SetField(id, "");
   Ctl(kCat)->Select(0);
   if (r->hItem <= 0) return;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   String name;
   short deleted = 0;
   switch (r->sType) {
     case kCodes:
-      if (CodeRead(&cache, Card(), r->hItem, &name, &deleted) == 0) SetField(kNumber, name);
+      if (CodeRead(cache.cache(), Card(), r->hItem, &name, &deleted) == 0) SetField(kNumber, name);
       break;
     case kClasses:
-      if (ClassRead(&cache, Card(), r->hItem, &name, &deleted) == 0) SetField(kClass, name);
+      if (ClassRead(cache.cache(), Card(), r->hItem, &name, &deleted) == 0) SetField(kClass, name);
       break;
     case kPosts: {
       _POST post;
       post.hPost = r->hItem;
-      if (PostRead(&cache, Card(), &post, &deleted) == 0) SetField(kDesc, post.szPost);
+      if (PostRead(cache.cache(), Card(), &post, &deleted) == 0) SetField(kDesc, post.szPost);
       break;
     }
     case kDesigns: {
       _DESIGN design;
       design.hDesign = r->hItem;
-      if (DesignRead(&cache, Card(), &design, &deleted) == 0) SetField(kDesc, GuiStrTrim(design.szDesign));
+      if (DesignRead(cache.cache(), Card(), &design, &deleted) == 0) SetField(kDesc, GuiStrTrim(design.szDesign));
       break;
     }
     case kMems: {
       _MEMORIZED mem;
       mem.handle = r->hItem;
-      if (MemRead(&cache, Card(), &mem) != 0) break;
-      if (mem.hCode >= 1 && CodeRead(&cache, Card(), mem.hCode, &name, &deleted) == 0) SetField(kNumber, name);
+      if (MemRead(cache.cache(), Card(), &mem) != 0) break;
+      if (mem.hCode >= 1 && CodeRead(cache.cache(), Card(), mem.hCode, &name, &deleted) == 0) SetField(kNumber, name);
       else if (mem.hCode < 1 && mem.lCheq > 0) SetField(kNumber, GuiStr(mem.lCheq));
       SetField(kDesc, GuiStrTrim(mem.szMem));
       SetField(kAmount, ScaledToDollar(mem.iAmount, kAmountSigned));
       if (mem.hCat > 0) SelectCategory(mem.hCat, false);
       if (mem.hLinkAcct > 0) SelectCategory(mem.hLinkAcct, true);  // the account wins
-      if (mem.hClass > 0 && ClassRead(&cache, Card(), mem.hClass, &name, &deleted) == 0) SetField(kClass, name);
+      if (mem.hClass > 0 && ClassRead(cache.cache(), Card(), mem.hClass, &name, &deleted) == 0) SetField(kClass, name);
       SetField(kMemo, GuiStrTrim(mem.szMemo));
       WinCheckButton(Page(), kTax, mem.bTax ? 1 : 0);
       break;
     }
     default: break;
   }
-  CloseCache(&cache);
 }
 
 // ---- Writing ----
@@ -354,35 +353,35 @@ void DLG_Set1PB_SaveClick() {
     hParent = parent ? parent->hItem : 0;
   }
   if (!parent || type >= kPosts) return;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   const String name = GuiStrTrim(Field(type == kCodes ? kNumber : type == kClasses ? kClass : kDesc));
   std::int32_t h = 0;
   short deleted = 0;
   bool exists = false;
-  if (type == kCodes) exists = CodeGetFromName(&cache, Card(), &h, name, &deleted) == 0 && h >= 1;
-  else if (type == kClasses) exists = ClassGetFromName(&cache, Card(), &h, name, &deleted) == 0 && h >= 1;
+  if (type == kCodes) exists = CodeGetFromName(cache.cache(), Card(), &h, name, &deleted) == 0 && h >= 1;
+  else if (type == kClasses) exists = ClassGetFromName(cache.cache(), Card(), &h, name, &deleted) == 0 && h >= 1;
   else {
     _MEMORIZED probe;
     probe.szMem = name;
-    exists = MemGetFromName(&cache, Card(), &probe) == 0 && probe.handle >= 1;
+    exists = MemGetFromName(cache.cache(), Card(), &probe) == 0 && probe.handle >= 1;
   }
   if (exists) {
-    CloseCache(&cache);
+    cache.Close();
     SettingsMessage(SText(188), MB_OK | MB_ERROR, 0);
     return;
   }
   std::int32_t created = 0;
   if (type == kCodes || type == kClasses) {
-    if ((type == kCodes ? CodeWrite : ClassWrite)(&cache, Card(), &created, name) != 0) created = 0;
+    if ((type == kCodes ? CodeWrite : ClassWrite)(cache.cache(), Card(), &created, name) != 0) created = 0;
   } else {
     _MEMORIZED mem;
-    MemFromForm(&cache, &mem, false);
+    MemFromForm(cache.cache(), &mem, false);
     mem.hParent = hParent;
     mem.handle = 0;
     mem.lCheq = 0;
-    if (MemWrite(&cache, Card(), &mem) == 0) created = mem.handle;
+    if (MemWrite(cache.cache(), Card(), &mem) == 0) created = mem.handle;
   }
-  CloseCache(&cache);
+  cache.Close();
   if (created <= 0) {
     Failure(190, 5009);
     return;
@@ -398,46 +397,46 @@ void DLG_Set1PB_ChangeClick() {
   if (!r) return;
   const LONG type = r->sType;
   const String name = GuiStrTrim(Field(type == kCodes ? kNumber : type == kClasses ? kClass : kDesc));
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   bool done = false;
   std::int32_t h = r->hItem;
   short deleted = 0;
   switch (type) {
     case kCodes:
     case kClasses:
-      done = (type == kCodes ? CodeWrite : ClassWrite)(&cache, Card(), &h, name) == 0;
+      done = (type == kCodes ? CodeWrite : ClassWrite)(cache.cache(), Card(), &h, name) == 0;
       if (done) M().bLedgerReload = 1;
       break;
     case kMems: {
       _MEMORIZED mem;
       mem.handle = r->hItem;
-      if (MemRead(&cache, Card(), &mem) == 0) {
-        MemFromForm(&cache, &mem, true);
-        done = MemWrite(&cache, Card(), &mem) == 0;
+      if (MemRead(cache.cache(), Card(), &mem) == 0) {
+        MemFromForm(cache.cache(), &mem, true);
+        done = MemWrite(cache.cache(), Card(), &mem) == 0;
       }
       break;
     }
     case kPosts: {
       _POST post;
       post.hPost = r->hItem;
-      if (PostRead(&cache, Card(), &post, &deleted) == 0) {
+      if (PostRead(cache.cache(), Card(), &post, &deleted) == 0) {
         post.szPost = name;
-        done = PostWrite(&cache, Card(), &post) == 0;
+        done = PostWrite(cache.cache(), Card(), &post) == 0;
       }
       break;
     }
     case kDesigns: {
       _DESIGN design;
       design.hDesign = r->hItem;
-      if (DesignRead(&cache, Card(), &design, &deleted) == 0) {
+      if (DesignRead(cache.cache(), Card(), &design, &deleted) == 0) {
         design.szDesign = name;
-        done = DesignWrite(&cache, Card(), &design) == 0;
+        done = DesignWrite(cache.cache(), Card(), &design) == 0;
       }
       break;
     }
     default: break;
   }
-  CloseCache(&cache);
+  cache.Close();
   if (!done) {
     Failure(190, 5009);
     return;
@@ -451,7 +450,7 @@ void DLG_Set1PB_DeleteClick() {
   _MAINTITEM* r = Selected();
   if (!r) return;
   const short remove = r->bDeteled == 1 ? 1 : 0;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   bool done = false;
   switch (r->sType) {
     case kCodes:
@@ -460,7 +459,7 @@ void DLG_Set1PB_DeleteClick() {
       // The transactions first: an item is removed only once nothing refers to it.
       if (ItemUpdateRecords(r->hItem, static_cast<short>(r->sType), remove) == 0) {
         const auto del = r->sType == kCodes ? CodeDelete : r->sType == kClasses ? ClassDelete : PostDelete;
-        done = del(&cache, Card(), r->hItem, remove) == 0;
+        done = del(cache.cache(), Card(), r->hItem, remove) == 0;
         if (done) M().bLedgerReload = 1;
       }
       break;
@@ -468,20 +467,20 @@ void DLG_Set1PB_DeleteClick() {
       done = true;
       for (_MAINTITEM* c = FirstChild(r); c && done;) {
         _MAINTITEM* next = NextSibling(c);
-        done = MemDelete(&cache, Card(), c->hItem, remove) == 0;
+        done = MemDelete(cache.cache(), Card(), c->hItem, remove) == 0;
         if (done && remove) Remove(c);
         else if (done) c->bDeteled = 1;
         c = next;
       }
-      if (done) done = MemDelete(&cache, Card(), r->hItem, remove) == 0;
+      if (done) done = MemDelete(cache.cache(), Card(), r->hItem, remove) == 0;
       break;
     }
     case kDesigns:
-      done = DesignDelete(&cache, Card(), r->hItem, remove ? kDesignRemove : kDesignMark) == 0;
+      done = DesignDelete(cache.cache(), Card(), r->hItem, remove ? kDesignRemove : kDesignMark) == 0;
       break;
     default: break;
   }
-  CloseCache(&cache);
+  cache.Close();
   if (!done) {
     Failure(186, 5009);
     return;
@@ -499,47 +498,47 @@ void DLG_Set1PB_DeleteClick() {
 void DLG_Set1PB_UndeleteClick() {
   _MAINTITEM* r = Selected();
   if (!r) return;
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   bool done = false;
   String name;
   short deleted = 0;
   std::int32_t h = r->hItem;
   switch (r->sType) {
     case kCodes:
-      done = CodeRead(&cache, Card(), h, &name, &deleted) == 0 && CodeWrite(&cache, Card(), &h, name) == 0;
+      done = CodeRead(cache.cache(), Card(), h, &name, &deleted) == 0 && CodeWrite(cache.cache(), Card(), &h, name) == 0;
       break;
     case kClasses:
-      done = ClassRead(&cache, Card(), h, &name, &deleted) == 0 && ClassWrite(&cache, Card(), &h, name) == 0;
+      done = ClassRead(cache.cache(), Card(), h, &name, &deleted) == 0 && ClassWrite(cache.cache(), Card(), &h, name) == 0;
       break;
     case kPosts: {
       _POST post;
       post.hPost = h;
-      done = PostRead(&cache, Card(), &post, &deleted) == 0 && PostWrite(&cache, Card(), &post) == 0;
+      done = PostRead(cache.cache(), Card(), &post, &deleted) == 0 && PostWrite(cache.cache(), Card(), &post) == 0;
       break;
     }
     case kDesigns: {
       _DESIGN design;
       design.hDesign = h;
-      done = DesignRead(&cache, Card(), &design, &deleted) == 0 && DesignWrite(&cache, Card(), &design) == 0;
+      done = DesignRead(cache.cache(), Card(), &design, &deleted) == 0 && DesignWrite(cache.cache(), Card(), &design) == 0;
       break;
     }
     case kMems: {
       _MEMORIZED mem;
       mem.handle = h;
-      done = MemRead(&cache, Card(), &mem) == 0 && MemWrite(&cache, Card(), &mem) == 0;
+      done = MemRead(cache.cache(), Card(), &mem) == 0 && MemWrite(cache.cache(), Card(), &mem) == 0;
       _MEMORIZED split;
       short s = 0;
       String sk;
       std::vector<_MEMORIZED> splits;
-      while (done && MemsListSplits(&cache, Card(), h, &split, &s, &sk) == 0) splits.push_back(split);
+      while (done && MemsListSplits(cache.cache(), Card(), h, &split, &s, &sk) == 0) splits.push_back(split);
       for (_MEMORIZED& one : splits)
-        if (done && one.handle != h) done = MemWrite(&cache, Card(), &one) == 0;
+        if (done && one.handle != h) done = MemWrite(cache.cache(), Card(), &one) == 0;
       break;
     }
     default: break;
   }
   if (done && r->sType != kMems && r->sType != kDesigns) M().bLedgerReload = 1;
-  CloseCache(&cache);
+  cache.Close();
   if (!done) {
     Failure(186, 5009);
     return;
@@ -627,11 +626,11 @@ void DLG_Set1Fill(HWND) {
   Redraw();
   Sort();
   _WINDOW* box = Ctl(kCat);
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _CATEGORY cat;
   short deleted = 0, started = 0;
   String keys;
-  while (CategoriesList(&cache, Card(), &cat, 1, &deleted, &started, &keys) == 0) {
+  while (CategoriesList(cache.cache(), Card(), &cat, 1, &deleted, &started, &keys) == 0) {
     if (deleted) continue;
     const SHORT i = box->InsertItem(cat.szCat + String(cat.sCatType == 1 ? " +" : " -"), LIT_SORTASCENDING);
     if (i >= 0) box->SetItemHandle(i, cat.hCat);
@@ -639,7 +638,6 @@ void DLG_Set1Fill(HWND) {
   const SHORT none = box->InsertItem("(" + SText(343) + ")", 0);
   if (none >= 0) box->SetItemHandle(none, 0);
   AccountsReadList(box, Card(), 1);
-  CloseCache(&cache);
 }
 
 MRESULT DLG_Set1Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -152,16 +152,16 @@ void tSettings() {
   // 1. Where the focus is now, to give it back at the end.
   const HWND focus = WinQueryFocus(HWND_DESKTOP);
   // 2, 3. The card, the account and the numbering they use.
-  ProfileCache folders = 0, cards = 0;
+  ProfileHandle folders, cards;
   _FOLDER folder;
   folder.hFolder = SetFolder();
-  FolderRead(&folders, &folder);
-  CloseCache(&folders);
+  FolderRead(folders.cache(), &folder);
+  folders.Close();
   ChequesByCard() = 1;
   _ACCOUNT acct;
   acct.hAccount = SetAccount();
   bool haveAccount = false;
-  if (SetAccount() > 0 && AccountRead(&cards, SetFolder(), &acct) == 0) {
+  if (SetAccount() > 0 && AccountRead(cards.cache(), SetFolder(), &acct) == 0) {
     haveAccount = true;
     ChequesByCard() = acct.bCheqNum == 0 ? 1 : 0;
   } else {
@@ -171,7 +171,7 @@ void tSettings() {
   const HWND book = folder.szFolder.IsEmpty()
                         ? 0
                         : BookWindow(folder.szFolder, acct.szAccount);
-  CloseCache(&cards);
+  cards.Close();
   // 5. The pages, without a parent until the notebook takes them.
   const HMODULE module = SettingsModuleHandle();
   m.DLG_Set1.Set(nullptr, kListPageTemplate, "Dialog", DLG_Set1Proc, module);

@@ -165,16 +165,15 @@ void FillSpins() {
 void ListSetups() {
   _WINDOW* list = Ctl(kName);
   list->DeleteAll();
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _POST post;
   short deleted = 0, started = 0;
   String keys;
-  while (PostsList(&cache, Folder(), &post, &deleted, &started, &keys) == 0) {
+  while (PostsList(cache.cache(), Folder(), &post, &deleted, &started, &keys) == 0) {
     if (deleted) continue;
     const SHORT i = list->InsertItem(GuiStrTrim(post.szPost), LIT_SORTASCENDING);
     if (i >= 0) list->SetItemHandle(i, post.hPost);
   }
-  CloseCache(&cache);
 }
 
 // A monthly period takes a week; "----" then reads as the first.
@@ -264,9 +263,9 @@ void NameChanged() {
 void DLG_PostPB_AddClick() {
   _POST post;
   if (!SetupFromControls(0, &post)) return;
-  ProfileCache cache = 0;
-  const short r = PostWrite(&cache, Folder(), &post);
-  CloseCache(&cache);
+  ProfileHandle cache;
+  const short r = PostWrite(cache.cache(), Folder(), &post);
+  cache.Close();
   if (r != 0) {
     errorlog("DLG_PostPB_AddClick : PostWrite = " + GuiStr(r));
     SettingsMessage(SText(198), MB_OK | MB_ERROR, 5009);
@@ -287,9 +286,9 @@ bool DLG_PostPB_ChangeClick() {
   _WINDOW* list = Ctl(kName);
   _POST post;
   if (!SetupFromControls(list->GetItemHandle(i), &post)) return false;
-  ProfileCache cache = 0;
-  const short r = PostWrite(&cache, Folder(), &post);
-  CloseCache(&cache);
+  ProfileHandle cache;
+  const short r = PostWrite(cache.cache(), Folder(), &post);
+  cache.Close();
   if (r != 0) {
     errorlog("DLG_PostPB_ChangeClick : PostWrite = " + GuiStr(r));
     SettingsMessage(SText(198), MB_OK | MB_ERROR, 5009);
@@ -310,16 +309,16 @@ void DLG_PostPB_DeleteClick() {
   if (SettingsMessage(SText(199), MB_YESNO | MB_WARNING, 5019) != MBID_YES) return;
   _WINDOW* list = Ctl(kName);
   const std::int32_t handle = list->GetItemHandle(i);
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   short r = 0;
   if (Checked(kShared)) {
-    r = PostDelete(&cache, kSharedPostsFolder, handle, 1);
+    r = PostDelete(cache.cache(), kSharedPostsFolder, handle, 1);
   } else {
-    r = PostDelete(&cache, SetFolder(), handle, 0);
-    CloseCache(&cache);
+    r = PostDelete(cache.cache(), SetFolder(), handle, 0);
+    cache.Close();
     if (r == 0) r = ItemUpdateRecords(handle, 3, 0);
   }
-  CloseCache(&cache);
+  cache.Close();
   if (r != 0) return;
   list->DeleteItem(i);
   WinSetDlgItemText(Dlg(), kName, "");
@@ -485,10 +484,10 @@ void DLG_PostShowSetup() {
   if (i == LIT_NONE) return;
   _POST post;
   post.hPost = Ctl(kName)->GetItemHandle(i);
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   short deleted = 0;
-  const short r = PostRead(&cache, Folder(), &post, &deleted);
-  CloseCache(&cache);
+  const short r = PostRead(cache.cache(), Folder(), &post, &deleted);
+  cache.Close();
   if (r != 0) {
     DLG_PostSetOptions();
     return;

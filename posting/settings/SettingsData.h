@@ -51,7 +51,6 @@ String SText(std::int32_t n);  // a numbered text of the language module
 ULONG SettingsMessage(const String& text, ULONG style, ULONG helpId);
 void SettingsHelp(ULONG panel);  // to the editor's help instance, when one is known
 String ItemString(HWND dlg, USHORT id);
-void CloseCache(ProfileCache* cache);
 // The first three characters of a text (never cutting a UTF-8 sequence).
 String First3(const String& text);
 

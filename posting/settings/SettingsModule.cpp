@@ -59,11 +59,6 @@ ULONG SettingsMessage(const String& text, ULONG style, ULONG helpId) {
 
 String ItemString(HWND dlg, USHORT id) { return String(WinQueryWindowString(WinWindowFromID(dlg, id))); }
 
-void CloseCache(ProfileCache* cache) {
-  if (*cache != 0) PrfClose(static_cast<HINI>(*cache));
-  *cache = 0;
-}
-
 String First3(const String& text) {
   const std::string s = text.str();
   std::size_t n = 0;
@@ -122,16 +117,16 @@ void EditorRefillLists() {
   ClassesReadList(w.Control(kClass), 0);
   _WINDOW* cats = w.Control(kCategory);
   cats->DeleteAll();
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _CATEGORY cat;
   short deleted = 0, started = 0;
   String keys;
-  while (CategoriesList(&cache, e.hFolder, &cat, 1, &deleted, &started, &keys) == 0) {
+  while (CategoriesList(cache.cache(), e.hFolder, &cat, 1, &deleted, &started, &keys) == 0) {
     if (deleted) continue;
     const SHORT i = cats->InsertItem(cat.szCat + String(cat.sCatType == 1 ? " +" : " -"), LIT_SORTASCENDING);
     if (i >= 0) cats->SetItemHandle(i, cat.hCat);
   }
-  CloseCache(&cache);
+  cache.Close();
   AccountsReadList(cats, e.hFolder, 1);
 }
 
