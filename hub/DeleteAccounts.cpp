@@ -205,8 +205,9 @@ void FrameM_AccountDeleteClick() {
     AccountBalanceGet(number, &a, &balance, &netWorth, &text, accountsIni.cache(), settingsIni.cache());
     a = _ACCOUNT{};
   }
-  for (ProfileCache* c : {listIni.cache(), accountsIni.cache(), settingsIni.cache()})
-    if (*c) PrfClose(static_cast<HINI>(*c));
+  listIni.Close();
+  accountsIni.Close();
+  settingsIni.Close();
   SetField(kFieldNetWorth, Text(kTextNetWorth) + String(": ") + ScaledToDollar(netWorth, kAmountSigned));
 }
 

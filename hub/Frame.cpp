@@ -245,9 +245,9 @@ double TodayValue() {
   return GuiDateTime(GuiYear(now), GuiMonth(now), GuiDay(now), 1, 1, 1, 1);
 }
 
-bool ModuleMissing(const char* name, HINI hIni) {
+bool ModuleMissing(const char* name, ProfileHandle& hIni) {
   if (!ModuleMissingTold(name)) return false;
-  PrfClose(hIni);
+  hIni.Close();
   GuiExitApp(1);
   return true;
 }
@@ -438,7 +438,7 @@ void FrameCreate() {
   }
   BackupSwitchFinish(desk.today, hIni.get(), &desk.sBackupDue);
 
-  if (ModuleMissing(kLanguageModuleName, hIni.get()) || ModuleMissing("du_vodu.dll", hIni.get())) return;
+  if (ModuleMissing(kLanguageModuleName, hIni) || ModuleMissing("du_vodu.dll", hIni)) return;
   // A profile that cannot be read ends the start: taken for a missing one, the desk would
   // begin as at a first start and make a first card over the user's data.
   for (const String& profile : {String(kSettingsProfile), String(kFolderListProfile), String()}) {

@@ -102,7 +102,7 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
   if (!FileExists(path)) return ArchiveOutcome::kNotOpened;
   const std::vector<ArchiveBlock> blocks = ArchiveReadBlocks(path);
   const String namesPath = ArchiveNamesPath(t.card, t.account);
-  const HINI names = FileExists(namesPath) ? PrfOpen(namesPath) : HINI(0);
+  ProfileHandle names{FileExists(namesPath) ? PrfOpen(namesPath) : HINI(0)};
   WaitPointer wait;
 
   std::int32_t lastParent = 0, count = 0;
@@ -132,12 +132,12 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
     rec.bSplit = top && b.lhParent < 1 && b.bSplit == '1' ? 1 : 0;
     ProfileCache* cache = acct.cache();
     rec.hCode = NamedHandle(
-        names, "Codes", b.hCode,
+        names.get(), "Codes", b.hCode,
         [&](std::int32_t* h, const String& n, short* d) { return CodeGetFromName(cache, t.card, h, n, d); },
         [&](std::int32_t* h, const String& n) { return CodeWrite(cache, t.card, h, n); });
-    rec.hCat = CategoryHandle(names, cache, t.card, b.hCat);
+    rec.hCat = CategoryHandle(names.get(), cache, t.card, b.hCat);
     rec.hClass = NamedHandle(
-        names, "Classes", b.hClass,
+        names.get(), "Classes", b.hClass,
         [&](std::int32_t* h, const String& n, short* d) { return ClassGetFromName(cache, t.card, h, n, d); },
         [&](std::int32_t* h, const String& n) { return ClassWrite(cache, t.card, h, n); });
 
@@ -157,7 +157,7 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
     }
     if (rec.bSplit == 1) lastParent = rec.lhRec;
   }
-  if (names) PrfClose(names);
+  names.Close();
   status(StrFromTable(kTextWorking) + String(".."));
 
   if (failed) {
