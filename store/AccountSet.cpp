@@ -1,10 +1,13 @@
 #include "store/AccountSet.h"
 
+#include <cassert>
+
 #include "store/RecordFile.h"
 
 short AccountSet::Open(short hFolder, short hAccount) { return Open(own_.cache(), hFolder, hAccount); }
 
 short AccountSet::Open(ProfileCache* shared, short hFolder, short hAccount) {
+  assert(shared != nullptr && "the profile cache the set is opened beside");
   Close();
   cache_ = shared;
   hFolder_ = hFolder;
@@ -22,6 +25,7 @@ void AccountSet::Close() {
 }
 
 short AccountSet::ReadAccount(_ACCOUNT* pAcct) {
+  assert(hAccount_ >= 1 && "the account is named by an Open");
   pAcct->hAccount = hAccount_;
   return AccountRead(cache_, hFolder_, pAcct);
 }
