@@ -174,13 +174,13 @@ void StatusChange(short closed) {
   const short card = SelectedCardNumber();
   NetworthLine l;
   NetworthLineParse(ItemText(index), &l);
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   if (l.hAccount != 0 && (l.bClosed != 0) != (closed != 0)) {
     _ACCOUNT a;
     a.hAccount = l.hAccount;
-    if (AccountRead(&cache, card, &a) == kStoreOk) {
+    if (AccountRead(cache.cache(), card, &a) == kStoreOk) {
       a.bClosed = closed;
-      if (AccountWrite(&cache, card, &a) == kStoreOk) {
+      if (AccountWrite(cache.cache(), card, &a) == kStoreOk) {
         l.bClosed = closed;
         WinSendDlgItemMsg(Dlg(), kList, LM_SETITEMTEXT, index,
                           reinterpret_cast<MPARAM>(AccountLineText(l).c_str()));
@@ -188,7 +188,7 @@ void StatusChange(short closed) {
       }
     }
   }
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   short number = card;
   WinSendMsg(AccountsCnr(), CM_FILTER, reinterpret_cast<MPARAM>(AccountsFilter), reinterpret_cast<MPARAM>(&number));
   AccountsStatusShow(0);
@@ -272,15 +272,15 @@ void FrameM_NetworthClick() {
   WinRestorePos(String("Networth"), d, 1);
   WinSetWindowText(d, (Text(kTextNetWorth) + String(" - ") + GuiStrTrim(String(card->text))).c_str());
   Scaled netWorth(0);
-  ProfileCache listIni = 0, accountsIni = 0, settingsIni = 0;
+  ProfileHandle listIni, accountsIni, settingsIni;
   short started = 0;
   String keys;
   _ACCOUNT a;
-  while (AccountsList(&listIni, number, &a, &started, &keys, 1) == 0) {
+  while (AccountsList(listIni.cache(), number, &a, &started, &keys, 1) == 0) {
     Scaled balance;
     String text;
     const short account = a.hAccount;
-    AccountBalanceGet(number, &a, &balance, &netWorth, &text, &accountsIni, &settingsIni);
+    AccountBalanceGet(number, &a, &balance, &netWorth, &text, accountsIni.cache(), settingsIni.cache());
     NetworthLine l;
     l.szName = GuiStrTrim(a.szAccount);
     l.szBalance = text;
@@ -293,8 +293,9 @@ void FrameM_NetworthClick() {
     if (at >= 0) WinSendDlgItemMsg(d, kList, LM_SETITEMHANDLE, at, account);
     a = _ACCOUNT{};
   }
-  for (ProfileCache* c : {&listIni, &accountsIni, &settingsIni})
-    if (*c) PrfClose(static_cast<HINI>(*c));
+  listIni.Close();
+  accountsIni.Close();
+  settingsIni.Close();
   const String header = Text(kTextName), balanceHeader = Text(kTextBalance);
   Grow(header, balanceHeader, 5);
   WinSendDlgItemMsg(d, kList, LM_INSERTITEM, 0, reinterpret_cast<MPARAM>(OtherLineText(header, balanceHeader, -1).c_str()));
@@ -309,18 +310,18 @@ void FrameM_NetworthClick() {
 
 void FrameM_StatusCloseClick() {
   const short card = SelectedCardNumber();
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   for (PRECORDCORE r = FirstWithEmphasis(AccountsCnr(), CRA_SELECTED); r;
        r = FirstWithEmphasis(AccountsCnr(), CRA_SELECTED, r)) {
     auto* line = reinterpret_cast<_ACCOUNTITEM*>(r);
     _ACCOUNT a;
     a.hAccount = static_cast<short>(line->hAccount);
-    if (AccountRead(&cache, card, &a) != kStoreOk) continue;
+    if (AccountRead(cache.cache(), card, &a) != kStoreOk) continue;
     a.bClosed = 1;
-    if (AccountWrite(&cache, card, &a) != kStoreOk) break;
+    if (AccountWrite(cache.cache(), card, &a) != kStoreOk) break;
     line->bClosed = 1;
   }
-  if (cache) PrfClose(static_cast<HINI>(cache));
+  cache.Close();
   short number = card;
   WinSendMsg(AccountsCnr(), CM_FILTER, reinterpret_cast<MPARAM>(AccountsFilter), reinterpret_cast<MPARAM>(&number));
   EnableTool(kTbCreateRecord, false);

@@ -58,15 +58,15 @@ void tUpdates() {
   const HWND L = ListOf(show.page);
   const short Y = show.page->sYear;
   const String journal = JournalApplication(hFolder, hAccount);
-  HINI ini = PrfOpen(kSettingsProfile);
-  if (PrfKeyNames(ini, journal).empty() || bRecsLoading) {
-    PrfClose(ini);
+  ProfileHandle ini{kSettingsProfile};
+  if (PrfKeyNames(ini.get(), journal).empty() || bRecsLoading) {
+    ini.Close();
     Frame.Control(kTimer)->Enable();
     return;
   }
   AccountSet set(hFolder, hAccount);
   if (!set.IsOpen()) {
-    PrfClose(ini);
+    ini.Close();
     Frame.Control(kTimer)->Enable();
     return;
   }
@@ -76,10 +76,10 @@ void tUpdates() {
   // Survey
   short M = -1;
   int C = 0;
-  for (const String& key : PrfKeyNames(ini, journal)) {
-    const std::optional<JournalEntry> e = JournalRead(ini, journal, key);
+  for (const String& key : PrfKeyNames(ini.get(), journal)) {
+    const std::optional<JournalEntry> e = JournalRead(ini.get(), journal, key);
     if (!e) {
-      PrfDeleteKey(ini, journal, key);
+      PrfDeleteKey(ini.get(), journal, key);
       continue;
     }
     if (e->year == Y) ++C;
@@ -96,12 +96,12 @@ void tUpdates() {
       const LONG sel = FirstSelected(l);
       if (sel >= 0)
         if (_LEDGERLINE* line = LineOf(l, sel))
-          Put4(ini, AccountApplication(hFolder, hAccount, ".Reselect"), GuiStr(Y), static_cast<std::uint32_t>(line->lhRec));
+          Put4(ini.get(), AccountApplication(hFolder, hAccount, ".Reselect"), GuiStr(Y), static_cast<std::uint32_t>(line->lhRec));
       LedgerListEmpty(l);
     }
     C = 0;
     set.Close();
-    PrfDeleteApp(ini, journal);
+    PrfDeleteApp(ini.get(), journal);
   }
 
   // Entries
@@ -110,14 +110,14 @@ void tUpdates() {
   int n = 1;
   Pointer(SPTR_WAIT);
   _REC rec;
-  for (const String& key : set.IsOpen() ? PrfKeyNames(ini, journal) : std::vector<String>{}) {
-    const std::optional<JournalEntry> e = JournalRead(ini, journal, key);
+  for (const String& key : set.IsOpen() ? PrfKeyNames(ini.get(), journal) : std::vector<String>{}) {
+    const std::optional<JournalEntry> e = JournalRead(ini.get(), journal, key);
     if (!e || e->year > M) {
-      PrfDeleteKey(ini, journal, key);
+      PrfDeleteKey(ini.get(), journal, key);
       ++n;
       continue;
     }
-    PrfDeleteKey(ini, journal, key);
+    PrfDeleteKey(ini.get(), journal, key);
     const std::int32_t handle = e->handle;
     HWND list = 0;
     short sort = 0;
@@ -193,26 +193,26 @@ void tUpdates() {
     if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
     WinShowWindow(L, TRUE);
     Pointer(SPTR_ARROW);
-    PrfClose(ini);
+    ini.Close();
     // The loader's slot is filled on the window thread, which owns the slots.
     WinSendMsg(Frame.Handle(), UM_LOADER_START, 0, 0);
     return;
   }
   if (show.page->sSort != 0 && B) LedgerBalancesRecalcPage(show);
   else LedgerBalancesRefreshPage(show);
-  PrfDeleteKey(ini, AccountApplication(hFolder, hAccount, ".Reselect"), GuiStr(Y));
+  PrfDeleteKey(ini.get(), AccountApplication(hFolder, hAccount, ".Reselect"), GuiStr(Y));
   if (const LONG sel = FirstSelected(L); sel >= 0) {
     WinSendMsg(L, LM_SETTOPINDEX, static_cast<MPARAM>(sel), 0);
     WinSendMsg(L, LM_SELECTITEM, static_cast<MPARAM>(sel), static_cast<MPARAM>(TRUE));
   }
   const String splits = ShowSplitsApplication();
   if (!set.IsOpen()) set.Open(hFolder, hAccount);
-  for (const String& key : PrfKeyNames(ini, splits)) {
+  for (const String& key : PrfKeyNames(ini.get(), splits)) {
     _REC parent;
     parent.hAccount = hAccount;
     parent.lhRec = static_cast<std::int32_t>(std::strtol(key.c_str(), nullptr, 10));
     std::array<std::byte, 4> raw{};
-    if (set.IsOpen() && RecordRead(set.file(), set.info(), hFolder, &parent) == 0 && PrfGetStruct(ini, splits, key, raw.data(), 4, 1) == 0) {
+    if (set.IsOpen() && RecordRead(set.file(), set.info(), hFolder, &parent) == 0 && PrfGetStruct(ini.get(), splits, key, raw.data(), 4, 1) == 0) {
       std::uint32_t h = 0;
       for (int b = 0; b < 4; ++b) h |= static_cast<std::uint32_t>(std::to_integer<std::uint8_t>(raw[static_cast<std::size_t>(b)])) << (8 * b);
       HWND list = static_cast<HWND>(h);
@@ -229,10 +229,10 @@ void tUpdates() {
           }
       }
     }
-    PrfDeleteKey(ini, splits, key);
+    PrfDeleteKey(ini.get(), splits, key);
   }
   set.Close();
-  PrfClose(ini);
+  ini.Close();
   if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   WinShowWindow(L, TRUE);
   PageStatusSet(P, " ");

@@ -351,10 +351,10 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
   const std::string_view balanceText = RecTrimmed(rec->szBalance);
   if (DomesticCurrencyChecked()) {
     String rate = "1.00";
-    HINI ini = PrfOpen(kSettingsProfile);
+    ProfileHandle ini{kSettingsProfile};
     String r[1];
-    if (PrfGetString(ini, "CurrencyRates", GuiStr(CurAccount.sCurrency), r, 1) == 0) rate = r[0];
-    PrfClose(ini);
+    if (PrfGetString(ini.get(), "CurrencyRates", GuiStr(CurAccount.sCurrency), r, 1) == 0) rate = r[0];
+    ini.Close();
     Scaled a = GuiVal(String(std::string(amountText))), b = GuiVal(String(std::string(balanceText)));
     ExchangeForeign(&a, rate, 1);
     ExchangeForeign(&b, rate, 1);
@@ -562,9 +562,9 @@ void LedgerPageCreate(short year) {
   WinSendMsg(window, WM_SIZE, 0, MPFROM2SHORT(static_cast<USHORT>(size.cx), static_cast<USHORT>(size.cy)));
   page->sSort = 0;
   page->bSortedBalance = 0;
-  HINI ini = PrfOpen(kSettingsProfile);
+  ProfileHandle ini{kSettingsProfile};
   std::array<std::byte, 4> ops{};
-  if (PrfGetStruct(ini, AccountApplication(hFolder, hAccount, ".LedgerOps"), GuiStr(year), ops.data(), 2, 2) == 0) {
+  if (PrfGetStruct(ini.get(), AccountApplication(hFolder, hAccount, ".LedgerOps"), GuiStr(year), ops.data(), 2, 2) == 0) {
     auto at = [&](int i) {
       return static_cast<short>(static_cast<std::uint16_t>(static_cast<std::uint8_t>(ops[static_cast<std::size_t>(i)])) |
                                 (static_cast<std::uint16_t>(static_cast<std::uint8_t>(ops[static_cast<std::size_t>(i + 1)])) << 8));
@@ -572,7 +572,7 @@ void LedgerPageCreate(short year) {
     page->sSort = at(0);
     page->bSortedBalance = at(2);
   }
-  PrfClose(ini);
+  ini.Close();
   WinSetWindowPtr(window, 0, page);
 }
 

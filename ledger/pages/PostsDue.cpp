@@ -122,15 +122,14 @@ void Totals(Run* run) {
 bool PostsDue() {
   PageOnShow p;
   if (!LedgerPageOnShow(&p)) return false;
-  HINI ini = PrfOpen(kSettingsProfile);
+  ProfileHandle ini{kSettingsProfile};
   const String app = DueApp();
   bool any = false;
-  for (const String& key : PrfKeyNames(ini, app)) {
+  for (const String& key : PrfKeyNames(ini.get(), app)) {
     String value[1];
-    any = PrfGetString(ini, app, key, value, 1) != 0 || GuiVal(value[0]).ToLong() == p.page->sYear;
+    any = PrfGetString(ini.get(), app, key, value, 1) != 0 || GuiVal(value[0]).ToLong() == p.page->sYear;
     if (any) break;
   }
-  PrfClose(ini);
   return any;
 }
 

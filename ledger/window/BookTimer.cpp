@@ -36,16 +36,16 @@ void FrameTimerTick() {
     BalanceDraw();
     return;
   }
-  HINI ini = PrfOpen(kSettingsProfile);
+  ProfileHandle ini{kSettingsProfile};
   const String journal = JournalApplication(hFolder, hAccount);
-  const std::vector<String> keys = PrfKeyNames(ini, journal);
+  const std::vector<String> keys = PrfKeyNames(ini.get(), journal);
   if (!keys.empty()) {
     Frame.Control(kTimer)->Disable();
     short last = 0;
     for (const String& key : keys) {
-      const std::optional<JournalEntry> entry = JournalRead(ini, journal, key);
+      const std::optional<JournalEntry> entry = JournalRead(ini.get(), journal, key);
       if (!entry) {
-        PrfDeleteKey(ini, journal, key);
+        PrfDeleteKey(ini.get(), journal, key);
         continue;
       }
       const short year = entry->year;
@@ -55,11 +55,11 @@ void FrameTimerTick() {
       if (LedgerItemFromRecord(&list, 0, year, &sort) != 0 || list == 0) LedgerPageCreate(year);
       last = year;
     }
-    PrfClose(ini);
+    ini.Close();
     ThreadUpdates = GuiCreateThread(tUpdates, 0, &Frame);
     return;
   }
-  PrfClose(ini);
+  ini.Close();
   int s = GuiSecond(now);
   if (s == 0) s = 5;
   if (s % 10 != 0 && s % 10 != 5) return;

@@ -69,27 +69,27 @@ void UpdateOk(HWND dlg) {
 }
 
 void FillCurrencies(HWND dlg) {
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _ACCOUNT account;
   account.hAccount = Entry().hAccount;
-  const short r = AccountRead(&cache, Entry().hFolder, &account);
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  const short r = AccountRead(cache.cache(), Entry().hFolder, &account);
+  cache.Close();
   if (r != 0) {
     errorlog("DLG_Currency.Create : AccountRead = " + GuiStr(r));
     return;
   }
-  HINI ini = PrfOpen(kSettingsProfile);
+  ProfileHandle ini{kSettingsProfile};
   if (!ini) return;
   _WINDOW* list = g_currency.Control(kCurrencies);
-  for (const String& key : PrfKeyNames(ini, kCurrenciesApp)) {
+  for (const String& key : PrfKeyNames(ini.get(), kCurrenciesApp)) {
     String name;
-    if (PrfGetString(ini, kCurrenciesApp, key, &name, 1) != 0) continue;
+    if (PrfGetString(ini.get(), kCurrenciesApp, key, &name, 1) != 0) continue;
     const LONG number = static_cast<LONG>(GuiVal(key).ToLong());
     if (number == account.sCurrency) continue;
     const SHORT i = list->InsertItem(name, LIT_SORTASCENDING);
     if (i >= 0) list->SetItemHandle(i, static_cast<ULONG>(number));
   }
-  PrfClose(ini);
+  ini.Close();
   (void)dlg;
 }
 
@@ -102,10 +102,9 @@ void CurrencyChosen(HWND dlg) {
     WinSetDlgItemText(dlg, kRate, kDefaultRate);
   } else {
     WinSetDlgItemText(dlg, kRate, "");
-    if (HINI ini = PrfOpen(kSettingsProfile)) {
+    if (ProfileHandle ini{kSettingsProfile}; ini) {
       String rate;
-      if (PrfGetString(ini, kCurrencyRatesApp, GuiStr(h), &rate, 1) == 0) WinSetDlgItemText(dlg, kRate, rate.c_str());
-      PrfClose(ini);
+      if (PrfGetString(ini.get(), kCurrencyRatesApp, GuiStr(h), &rate, 1) == 0) WinSetDlgItemText(dlg, kRate, rate.c_str());
     }
   }
   UpdateOk(dlg);
@@ -168,10 +167,10 @@ void Frame1PB_ForeignClick() {
   if (!g_currency.Load(&Entry().wTransMain)) return;
   GuiSetFont(&g_currency, GuiGetFont(&Entry().wTransMain));
   WinCentreOn(EntryDlg(), g_currency.Handle());
-  HINI ini = PrfOpen(kSettingsProfile);
+  ProfileHandle ini{kSettingsProfile};
   std::int16_t last = 0;
   unsigned char bytes[2] = {0, 0};
-  if (ini && PrfGetStruct(ini, kLastUsedApp, kLastUsedKey, bytes, 2, 1) == 0)
+  if (ini && PrfGetStruct(ini.get(), kLastUsedApp, kLastUsedKey, bytes, 2, 1) == 0)
     last = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
   if (last > 0) {
     _WINDOW* list = g_currency.Control(kCurrencies);
@@ -183,7 +182,6 @@ void Frame1PB_ForeignClick() {
   }
   if (g_currency.Process() != 1) {
     g_currency.Unload();
-    if (ini) PrfClose(ini);
     return;
   }
   const String rate = GuiStrTrim(RateText(g_currency.Handle()));
@@ -193,13 +191,12 @@ void Frame1PB_ForeignClick() {
   g_currency.Unload();
   // OK needs both a currency and a valid rate; nothing unusable reaches the rates table.
   if (c < 0 || !RateIsValid(rate)) {
-    if (ini) PrfClose(ini);
     return;
   }
   if (ini) {
     const unsigned char out[2] = {static_cast<unsigned char>(c & 0xFF), static_cast<unsigned char>((c >> 8) & 0xFF)};
-    PrfPutStruct(ini, kLastUsedApp, kLastUsedKey, out, 2, 1);
-    PrfPutString(ini, kCurrencyRatesApp, GuiStr(c), &rate, 1);
+    PrfPutStruct(ini.get(), kLastUsedApp, kLastUsedKey, out, 2, 1);
+    PrfPutString(ini.get(), kCurrencyRatesApp, GuiStr(c), &rate, 1);
   }
   // A line converted before is converted again from its amount before that conversion, as
   // long as its amount is still the one the conversion gave.
@@ -213,5 +210,4 @@ void Frame1PB_ForeignClick() {
   SetFixed(line->foreignFrom, sizeof line->foreignFrom, from);
   SetFixed(line->foreignTo, sizeof line->foreignTo, LineAmountText(line));
   RedrawList();
-  if (ini) PrfClose(ini);
 }
