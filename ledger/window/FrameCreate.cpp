@@ -46,13 +46,13 @@ bool PosRead(HINI ini, WinPosValue* pos) {
 // A book of an account that cannot be read would open empty and make the account's record
 // files: it says so and ends instead, as the account editor does.
 bool AccountReadable() {
-  ProfileCache cache = 0;
+  ProfileHandle cache;
   _ACCOUNT account;
   account.hAccount = hAccount;
   // The card's profile is looked for first: reading it would make it.
   const bool read = hFolder >= 1 && hAccount >= 1 && FileExists(CardProfileName(hFolder)) &&
-                    AccountRead(&cache, hFolder, &account) == kStoreOk;
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+                    AccountRead(cache.cache(), hFolder, &account) == kStoreOk;
+  cache.Close();
   if (read) return true;
   errorlog(String("Frame.Create : AccountRead != 0, card ") + GuiStr(hFolder) + ", account " + GuiStr(hAccount));
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextAccountUnread).c_str(), "Quondar", 0,
