@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -16,6 +18,18 @@
 namespace prf {
 
 namespace {
+
+// The files that profile files of this process hold open, by device and inode, with how many
+// connections each.
+struct OpenFiles {
+  std::mutex m;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, int> count;
+};
+OpenFiles& openFiles() {
+  static OpenFiles* files = new OpenFiles;  // never destroyed: profiles may close at exit
+  return *files;
+}
+
 
 // Marks the files we create, so that a database of some other program is never taken
 // for a profile: 'QDPF'.
@@ -117,6 +131,7 @@ bool mayOpen(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISREG(st.st_mode)) return false;
+  if (OpenInThisProcess(path)) return true;  // ours, and its header must not be read by a descriptor of its own
   if (st.st_size == 0) return true;
   static const char kHeader[16] = "SQLite format 3";  // with its terminating zero byte
   char head[16] = {};
@@ -128,6 +143,14 @@ bool mayOpen(const std::string& path) {
 }
 
 }  // namespace
+
+bool OpenInThisProcess(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  OpenFiles& files = openFiles();
+  std::lock_guard lock(files.m);
+  return files.count.count({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}) != 0;
+}
 
 std::unique_ptr<ProfileFile> ProfileFile::open(const std::string& path) {
   if (path.empty() || !mayOpen(path)) return nullptr;
@@ -187,6 +210,14 @@ std::unique_ptr<ProfileFile> ProfileFile::open(const std::string& path) {
   }
   static_assert(kApplicationId == 1363431494);
   if (!f->prepareAll()) return nullptr;  // a table "profile" of another shape
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    f->device_ = static_cast<std::uint64_t>(st.st_dev);
+    f->inode_ = static_cast<std::uint64_t>(st.st_ino);
+    OpenFiles& files = openFiles();
+    std::lock_guard lock(files.m);
+    ++files.count[{f->device_, f->inode_}];
+  }
   return f;
 }
 
@@ -231,6 +262,12 @@ ProfileFile::~ProfileFile() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     checkpoint();  // the last connection to close does this anyway; others may be open
     sqlite3_close_v2(db_);
+  }
+  if (inode_ != 0) {
+    OpenFiles& files = openFiles();
+    std::lock_guard lock(files.m);
+    const auto it = files.count.find({device_, inode_});
+    if (it != files.count.end() && --it->second == 0) files.count.erase(it);
   }
 }
 

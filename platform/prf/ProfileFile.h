@@ -21,6 +21,13 @@ struct sqlite3_stmt;
 
 namespace prf {
 
+// True when a profile file of this process is open on the file at path (the same device and
+// inode). Such a file must not be opened and closed by other means to look at it: closing
+// any descriptor of a file drops every lock the process holds on it, SQLite's too, and
+// another program's connection would then take the file for unused and remove the
+// write-ahead log that this process still writes into.
+bool OpenInThisProcess(const std::string& path);
+
 class ProfileFile : public Store {
  public:
   // Opens or creates the file at path. nullptr when it cannot be opened or created, or
@@ -58,6 +65,7 @@ class ProfileFile : public Store {
 
  private:
   ProfileFile() = default;
+  std::uint64_t device_ = 0, inode_ = 0;  // as registered while open; 0 when not
   bool prepareAll();
 
   sqlite3* db_ = nullptr;

@@ -784,6 +784,46 @@ TEST_F(MainRoadRun, DeskBookAndEditorShowTheTestsOwnSumsBeforeAndAfterARestart) 
   CheckAll(*book, typed, 71548, true);
 }
 
+// A save whose last line is a transfer: the sum of the account saved into comes after the
+// mirror's, and the desk must show both accounts and the net worth once the editor has
+// closed (the save tells the desk before it closes the window), with no later save to mend it.
+TEST_F(MainRoadRun, TheDeskFollowsASaveThatEndsOnATransfer) {
+  Begin();
+  if (HasFatalFailure()) return;
+  RemoteProgram* book = OpenBook("Current");
+  ASSERT_NE(book, nullptr);
+  const unsigned long frame = BookFrame(*book, "Current");
+  auto line = [](int day, const char* payee, const char* debit, const char* category) {
+    Entry e;
+    e.day = day;
+    e.payee = payee;
+    e.debit = debit;
+    e.category = category;
+    e.transfer = category[0] == '[';
+    return e;
+  };
+  const std::vector<std::vector<Entry>> saves = {
+      {line(2, "Corner Grocer", "7.00", "Groceries"), line(3, "Card payment", "20.00", "[Visa]")},
+      {line(4, "Card payment", "15.00", "[Visa]")},
+  };
+  long long bank = 0, owed = 0;
+  for (const auto& batch : saves) {
+    EnterBatch(*book, frame, batch, false);
+    if (HasFatalFailure()) return;
+    for (const Entry& e : batch) {
+      bank += AmountOf(e);
+      if (e.transfer) owed += AmountOf(e);
+    }
+    std::map<std::string, long long> shown, want = {{"Current", bank}, {"Visa", owed}, {"Purse", 0}};
+    for (const auto& [name, balance] : AccountRows()) shown[name] = Cents(balance);
+    EXPECT_EQ(shown, want) << "the desk's balances as the editor closes, after " << batch.size() << " lines";
+    const std::string worth = DeskNetWorth();
+    EXPECT_EQ(Cents(worth.substr(worth.find(':') + 1)), bank - owed) << worth;
+  }
+  CloseBook(*book, frame);
+  CloseDesk();
+}
+
 // The same road with the book (and its editor) and the desk killed at a random moment of one
 // of the saves. What the editor reported saved (its window closed after the save) must all
 // be there after the restart, nothing twice, and the balances must be those of what is

@@ -51,6 +51,36 @@ TEST(TwoPrograms, AWriteIsSeenAtOnceByAProgramThatHasTheFileOpen) {
   PrfCloseProfile(h);
 }
 
+// A program opens a profile file a second time while it holds it (the editor's save opens the
+// card profile the book has open): no other program may then take the file for unused and
+// take away the log its writes go into, or those writes reach nobody else.
+TEST(TwoPrograms, AWriteAfterASecondOpenOfTheSameFileIsSeenByTheOtherProgram) {
+  TempHome home;
+  const std::string file = home.file("accts.dat").string();
+  const HINI h = PrfOpenProfile(file.c_str());
+  ASSERT_NE(h, 0u);
+  ASSERT_TRUE(PrfWriteProfileData(h, "Desk", "Last", "first", 5));
+  for (int round = 0; round < 3; ++round) {
+    const HINI again = PrfOpenProfile(file.c_str());
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(Read(again, "Desk", "Last"), round == 0 ? "first" : "mine" + std::to_string(round - 1));
+    PrfCloseProfile(again);
+    // Another program opens the file, writes and closes it: the last to close, it would
+    // be, were this one's hold on the file lost.
+    prf_test::Child other =
+        prf_test::Spawn({TestProgram("prf_peer"), "writemany", file, "Other", "k", "1"});
+    ASSERT_EQ(prf_test::Wait(other), 0);
+    const std::string mine = "mine" + std::to_string(round);
+    ASSERT_TRUE(PrfWriteProfileData(h, "Desk", "Last", mine.data(), static_cast<ULONG>(mine.size())));
+    prf_test::Child peer = prf_test::Spawn({TestProgram("prf_peer"), "watch", file}, true);
+    ASSERT_EQ(prf_test::ReadLine(peer), "ready");
+    prf_test::WriteLine(peer, "get Desk Last");
+    EXPECT_EQ(prf_test::ReadLine(peer), mine) << "round " << round;
+    EXPECT_EQ(prf_test::Wait(peer), 0);
+  }
+  PrfCloseProfile(h);
+}
+
 TEST(TwoPrograms, WritingAtOnceLosesNothingAndNeverFails) {
   TempHome home;
   const std::string file = home.file("accts.dat").string();
