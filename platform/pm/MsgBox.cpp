@@ -5,11 +5,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "platform/pm/Internal.h"
@@ -29,19 +32,20 @@ struct ButtonSpec {
   QDialogButtonBox::ButtonRole role;
 };
 
+// The texts carry their mnemonics: a letter alone (or with Alt) presses its button.
 std::vector<ButtonSpec> ButtonsOf(ULONG style) {
   switch (style & 0x000F) {
-    case MB_OKCANCEL: return {{MBID_OK, "OK", QDialogButtonBox::AcceptRole}, {MBID_CANCEL, "Cancel", QDialogButtonBox::RejectRole}};
-    case MB_RETRYCANCEL: return {{MBID_RETRY, "Retry", QDialogButtonBox::AcceptRole}, {MBID_CANCEL, "Cancel", QDialogButtonBox::RejectRole}};
+    case MB_OKCANCEL: return {{MBID_OK, "&OK", QDialogButtonBox::AcceptRole}, {MBID_CANCEL, "&Cancel", QDialogButtonBox::RejectRole}};
+    case MB_RETRYCANCEL: return {{MBID_RETRY, "&Retry", QDialogButtonBox::AcceptRole}, {MBID_CANCEL, "&Cancel", QDialogButtonBox::RejectRole}};
     case MB_ABORTRETRYIGNORE:
-      return {{MBID_ABORT, "Abort", QDialogButtonBox::RejectRole}, {MBID_RETRY, "Retry", QDialogButtonBox::AcceptRole}, {MBID_IGNORE, "Ignore", QDialogButtonBox::AcceptRole}};
-    case MB_YESNO: return {{MBID_YES, "Yes", QDialogButtonBox::YesRole}, {MBID_NO, "No", QDialogButtonBox::NoRole}};
+      return {{MBID_ABORT, "&Abort", QDialogButtonBox::RejectRole}, {MBID_RETRY, "&Retry", QDialogButtonBox::AcceptRole}, {MBID_IGNORE, "&Ignore", QDialogButtonBox::AcceptRole}};
+    case MB_YESNO: return {{MBID_YES, "&Yes", QDialogButtonBox::YesRole}, {MBID_NO, "&No", QDialogButtonBox::NoRole}};
     case MB_YESNOCANCEL:
-      return {{MBID_YES, "Yes", QDialogButtonBox::YesRole}, {MBID_NO, "No", QDialogButtonBox::NoRole}, {MBID_CANCEL, "Cancel", QDialogButtonBox::RejectRole}};
-    case MB_CANCEL: return {{MBID_CANCEL, "Cancel", QDialogButtonBox::RejectRole}};
-    case MB_ENTER: return {{MBID_ENTER, "Enter", QDialogButtonBox::AcceptRole}};
-    case MB_ENTERCANCEL: return {{MBID_ENTER, "Enter", QDialogButtonBox::AcceptRole}, {MBID_CANCEL, "Cancel", QDialogButtonBox::RejectRole}};
-    default: return {{MBID_OK, "OK", QDialogButtonBox::AcceptRole}};
+      return {{MBID_YES, "&Yes", QDialogButtonBox::YesRole}, {MBID_NO, "&No", QDialogButtonBox::NoRole}, {MBID_CANCEL, "&Cancel", QDialogButtonBox::RejectRole}};
+    case MB_CANCEL: return {{MBID_CANCEL, "&Cancel", QDialogButtonBox::RejectRole}};
+    case MB_ENTER: return {{MBID_ENTER, "&Enter", QDialogButtonBox::AcceptRole}};
+    case MB_ENTERCANCEL: return {{MBID_ENTER, "&Enter", QDialogButtonBox::AcceptRole}, {MBID_CANCEL, "&Cancel", QDialogButtonBox::RejectRole}};
+    default: return {{MBID_OK, "&OK", QDialogButtonBox::AcceptRole}};
   }
 }
 
@@ -51,13 +55,63 @@ USHORT DefaultAnswer(ULONG style) {
   return b[std::min(i, b.size() - 1)].id;
 }
 
-// Esc gives Cancel where the box has one, else its only button's answer.
+// Esc never agrees to a question: Cancel where the box has one, else No, else the answer of
+// a box with one button (a notice). A box with neither (Abort, Retry, Ignore) keeps Esc
+// from answering at all: MBID_ERROR.
 USHORT EscapeAnswer(ULONG style) {
-  for (const auto& b : ButtonsOf(style))
-    if (b.id == MBID_CANCEL) return MBID_CANCEL;
-  auto b = ButtonsOf(style);
-  return b.size() == 1 ? b[0].id : MBID_ERROR;
+  const auto buttons = ButtonsOf(style);
+  for (USHORT wanted : {USHORT(MBID_CANCEL), USHORT(MBID_NO)})
+    for (const auto& b : buttons)
+      if (b.id == wanted) return wanted;
+  return buttons.size() == 1 ? buttons[0].id : MBID_ERROR;
 }
+
+// The letter after "&" in a button text, upper case; 0 for none.
+QChar Mnemonic(const char* text) {
+  const char* amp = std::strchr(text, '&');
+  return amp && amp[1] ? QChar(amp[1]).toUpper() : QChar();
+}
+
+// The box's own window: Esc answers as EscapeAnswer says, a button's letter typed alone
+// presses it (focus is always on a button, so no letter is meant as text).
+class BoxDialog : public QDialog {
+ public:
+  BoxDialog(QWidget* owner, USHORT escape, std::function<void(USHORT)> answer)
+      : QDialog(owner), escape_(escape), answer_(std::move(answer)) {}
+  void AddLetter(QChar letter, QPushButton* button) { letters_.push_back({letter, button}); }
+  void SetDefault(QPushButton* button) { default_ = button; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape) {
+      if (escape_ != MBID_ERROR) answer_(escape_);
+      return;
+    }
+    const QString typed = e->text().toUpper();
+    if (typed.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+      for (const auto& [letter, button] : letters_)
+        if (letter == typed[0]) {
+          button->click();
+          return;
+        }
+    QDialog::keyPressEvent(e);
+  }
+  // The default button has the focus when the box comes up, so Return presses it (the
+  // dialog would otherwise give it to its first button).
+  void showEvent(QShowEvent* e) override {
+    QDialog::showEvent(e);
+    if (default_) default_->setFocus();
+  }
+  void reject() override {
+    if (escape_ != MBID_ERROR) answer_(escape_);
+  }
+
+ private:
+  USHORT escape_;
+  std::function<void(USHORT)> answer_;
+  QPushButton* default_ = nullptr;
+  std::vector<std::pair<QChar, QPushButton*>> letters_;
+};
 
 void ShowHelpOf(ULONG id) { CallHelpHooks(HLPM_WINDOW, static_cast<SHORT>(id), 0); }
 
@@ -105,10 +159,17 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ title, ULONG id, UL
     }
     Wnd* o = Find(owner ? owner : parent);
     QWidget* ow = (o && o->widget) ? o->widget->window() : nullptr;
-    QDialog box(ow);
+    USHORT answer = MBID_ERROR;
+    BoxDialog box(ow, EscapeAnswer(style), [&answer, &box](USHORT a) {
+      answer = a;
+      box.done(0);
+    });
     box.setWindowTitle(QString::fromUtf8(cap.c_str()));
     box.setWindowModality(Qt::ApplicationModal);
     auto* lay = new QVBoxLayout(&box);
+    // A box is not sized by the user: a fixed size leaves the window manager no resize
+    // handle to draw as a strip along its bottom edge.
+    lay->setSizeConstraint(QLayout::SetFixedSize);
     auto* row = new QHBoxLayout;
     QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
     switch (style & 0x00F0) {
@@ -131,27 +192,28 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ title, ULONG id, UL
     row->addWidget(tl, 1);
     lay->addLayout(row);
     auto* bb = new QDialogButtonBox;
-    USHORT answer = EscapeAnswer(style);
-    USHORT def = DefaultAnswer(style);
+    const USHORT def = DefaultAnswer(style);
     for (const auto& button : ButtonsOf(style)) {
       QPushButton* b = bb->addButton(QString::fromUtf8(button.text), button.role);
-      USHORT a = button.id;
+      const USHORT a = button.id;
       QObject::connect(b, &QPushButton::clicked, &box, [&box, &answer, a] {
         answer = a;
         box.done(0);
       });
+      box.AddLetter(Mnemonic(button.text), b);
       if (button.id == def) {
         b->setDefault(true);
-        b->setFocus();
+        box.SetDefault(b);
       }
     }
     if (style & MB_HELP) {
-      QPushButton* h = bb->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
+      QPushButton* h = bb->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
       QObject::connect(h, &QPushButton::clicked, &box, [id] { ShowHelpOf(id); });
+      box.AddLetter(Mnemonic("&Help"), h);
     }
     lay->addWidget(bb);
     box.exec();
-    if (answer == MBID_ERROR) answer = def;
+    if (answer == MBID_ERROR) answer = def;  // closed by other means than a button
     rec.answer = answer;
     {
       std::lock_guard lock(g_mutex);
