@@ -23,8 +23,9 @@ const DLGTEMPLATE kTemplate = {
         {WC_STATIC, kLabel, "Password:", 10, 30, 50, 8, SS_TEXT | DT_MNEMONIC},
         {WC_ENTRYFIELD, kEntry, "", 62, 30, 84, 8, ES_LEFT | ES_MARGIN | ES_UNREADABLE | WS_TABSTOP},
         // The ENTER button: the kit's picture button, which tells its click as WM_CONTROL
-        // code 0 (never as a command, which the dialog ignores).
-        {GUI_PICBUTTON, kEnter, "Enter", 56, 8, 48, 14, WS_TABSTOP},
+        // code 0 (never as a command, which the dialog ignores); the default button, so that
+        // Return in the entry field presses it.
+        {GUI_PICBUTTON, kEnter, "Enter", 56, 8, 48, 14, WS_TABSTOP | BS_DEFAULT},
     }};
 
 _WINDOW g_dialog;

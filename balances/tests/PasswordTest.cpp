@@ -163,6 +163,20 @@ TEST_F(Password, TheEnterButtonIsThePictureButtonAndCommandsAreIgnored) {
   EXPECT_TRUE(stillOpen);
 }
 
+// Return in the entry field presses the ENTER button, the dialog's default button, as the
+// newline and the keypad's Enter do.
+TEST_F(Password, ReturnInTheEntryFieldPressesEnter) {
+  for (USHORT key : {USHORT(VK_NEWLINE), USHORT(VK_ENTER)}) {
+    SetPassword("Secret");
+    bool typed = false;
+    pmtest::QueueDialogAction([&](HWND dlg) {
+      typed = pmtest::TypeText(dlg, kEntry, "Secret") && pmtest::SendKey(dlg, kEntry, key);
+    });
+    EXPECT_EQ(FolderAllowAccess(kCard, nullptr), 0) << "key " << key;
+    EXPECT_TRUE(typed);
+  }
+}
+
 // After a wrong entry the ENTER button is painted with text 619, which stays through the
 // pause; only then does the ENTER caption come back.
 TEST_F(Password, WrongEntryShowsText619DuringThePause) {

@@ -898,6 +898,12 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const bool tab = (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) && (vk == VK_TAB || vk == VK_BACKTAB);
       if (!ran && (g_keyPassingUp == 0 || tab)) handled = DeliverSyntheticKey(*w, mp1, mp2);
       if (handled) return TRUE;
+      // Return that no control took presses the default button of the window holding the
+      // controls (a dialog's client window as much as a dialog).
+      const USHORT fs = SHORT1FROMMP(mp1);
+      if (!(fs & KC_KEYUP) && (fs & KC_VIRTUALKEY) && (vk == VK_ENTER || vk == VK_NEWLINE) &&
+          PressDefaultButton(hwnd))
+        return TRUE;
       // A key the window does not take goes on to its owner, as the system passes it.
       HWND up = w->owner ? w->owner : w->parent;
       if (up && up != HWND_DESKTOP && !IsTopLevel(w)) {

@@ -121,6 +121,29 @@ void ShowTopLevel(Wnd& w) {
   ActivateWidget(w.widget);
 }
 
+namespace {
+
+// A push button, or a control of a registered class (a kit's picture button) that is one:
+// both are pressed by BM_CLICK.
+bool IsPushButton(const Wnd& w) {
+  if (w.cls == WC_BUTTON) return (w.style & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
+  return !w.cls.empty() && w.cls[0] != '#' && FindClass(w.cls) != nullptr;
+}
+
+}  // namespace
+
+bool PressDefaultButton(HWND window) {
+  for (HWND c : ChildrenOf(window)) {
+    Wnd* w = Find(c);
+    if (w && IsPushButton(*w) && (w->style & BS_DEFAULT) && w->widget && w->widget->isEnabled() &&
+        w->widget->isVisible()) {
+      WinSendMsg(c, BM_CLICK, 0, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
 void ClickDefaultButton(HWND dlg) {
   // The focused push button wins, else the one with the default style.
   HWND focus = WinQueryFocus(HWND_DESKTOP);
@@ -129,13 +152,7 @@ void ClickDefaultButton(HWND dlg) {
     WinSendMsg(focus, BM_CLICK, 0, 0);
     return;
   }
-  for (HWND c : ChildrenOf(dlg)) {
-    Wnd* w = Find(c);
-    if (w && w->cls == WC_BUTTON && (w->style & BS_DEFAULT) && w->widget && w->widget->isEnabled() && w->widget->isVisible()) {
-      WinSendMsg(c, BM_CLICK, 0, 0);
-      return;
-    }
-  }
+  PressDefaultButton(dlg);
 }
 
 HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULONG id,

@@ -165,6 +165,9 @@ bool TemplateExists(HMODULE module, ULONG id);
 void ShowTopLevel(Wnd& w);
 void ActivateWidget(QWidget* top);  // raise and activate (at once on the headless platform)
 void ClickDefaultButton(HWND dlg);
+// Presses the enabled, visible default button among window's children (a push button or a
+// kit's picture button with BS_DEFAULT); false when it has none.
+bool PressDefaultButton(HWND window);
 
 // ---- Menus, accelerators, help, test hooks ---------------------------------------------
 HWND CreateMenuBar(HWND frame, HMODULE module, ULONG id);
