@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gui/core/String.h"
+#include "platform/pm/pmgpi.h"
 #include "platform/pm/pmwin.h"
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
@@ -64,6 +65,14 @@ struct _LEDGERLAYOUT {
   short bTwoRows;
 };
 extern _LEDGERLAYOUT LedgerLayout;
+
+// The rules kept for the headings lie this far right of a line's own rules.
+constexpr std::int32_t kRuleShift = 15;
+// The pixels below a line's texts that its bottom edge (two rules) takes.
+constexpr std::int32_t kLineEdge = 2;
+// A line's height in the font measured: the face's whole height, descenders included, and
+// the bottom edge below it, so that no rule is drawn through a "g".
+inline std::int32_t LedgerLineHeight(const FONTMETRICS& fm) { return fm.lMaxBaselineExt + kLineEdge; }
 
 // A list box handle as the page records it (window handles are 32-bit).
 inline HWND ListOf(const _LEDGERPAGE* p) { return p ? static_cast<HWND>(static_cast<std::uint32_t>(p->hwndList)) : 0; }

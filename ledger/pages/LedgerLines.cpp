@@ -549,7 +549,7 @@ void LedgerPageCreate(short year) {
     GpiQueryFontMetrics(hps, sizeof fm, &fm);
     WinReleasePS(hps);
     LedgerLayout.cxChar = fm.lAveCharWidth;
-    LedgerLayout.cyLine = fm.lMaxBaselineExt;
+    LedgerLayout.cyLine = LedgerLineHeight(fm);
   }
 
   page->hwndList = static_cast<std::int32_t>(list);

@@ -70,6 +70,21 @@ void DrawPointer(HPS hps, ULONG id, LONG x, LONG y) {
   }
 }
 
+// The right edge of what the list shows of its lines: its width less the vertical scroll bar
+// when its lines fill more than it shows. A line is wider than that (its width is the
+// sideways scroll's extent), and the columns drawn against the right edge go against this one,
+// so that the balance is never under the scroll bar or past it.
+LONG VisibleRight(HWND list, const _LEDGERLAYOUT& lay) {
+  RECTL r;
+  WinQueryWindowRect(list, &r);
+  LONG right = r.xRight - r.xLeft, height = r.yTop - r.yBottom;
+  if (lay.cxLine > right) height -= WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  const LONG lines = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+  const LONG cy = (lay.bTwoRows ? 2 : 1) * (lay.cyLine > 0 ? lay.cyLine : 16);
+  if (lines * cy > height) right -= WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+  return right;
+}
+
 MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
   _LEDGERPAGE* page = LedgerPageOfWindow(WinQueryWindow(client, QW_PARENT));
   if (!page) page = LedgerPageOfWindow(client);
@@ -95,7 +110,8 @@ MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
   WinSendMsg(list, LM_SETITEMWIDTH, static_cast<MPARAM>(lay.cxLine), 0);
   // The height is set only when it changes: setting it lays every item out again.
   const LONG height = lay.bTwoRows ? 2 * cy : cy;
-  const LONG L = item->rclItem.xLeft, B = item->rclItem.yBottom, R = item->rclItem.xRight, T = item->rclItem.yTop;
+  const LONG L = item->rclItem.xLeft, B = item->rclItem.yBottom, T = item->rclItem.yTop;
+  const LONG R = std::min<LONG>(item->rclItem.xRight, VisibleRight(list, lay));
   if (T - B != height) WinSendMsg(list, LM_SETITEMHEIGHT, static_cast<MPARAM>(height), 0);
 
   LineDraw d{};
@@ -110,7 +126,8 @@ MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
 
   RECTL all{L, B, R, T};
   WinFillRect(hps, &all, kWhite);
-  const LONG rb = lay.bTwoRows ? T - cy : B;  // bottom of row 1
+  const LONG rb = lay.bTwoRows ? T - cy : B + kLineEdge;  // bottom of row 1's texts
+  const LONG rb2 = B + kLineEdge;                          // bottom of row 2's texts
 
   // Date
   LONG x = L + 50;
@@ -155,14 +172,14 @@ MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
   LONG categoryLeft = 0;
   if (lay.bTwoRows) {
     LONG x2 = L + 50;
-    d.Text(std::string(10, ' '), x2, x2 + 13 * cx, B, T - cy, DT_LEFT, d.fore, false);
+    d.Text(std::string(10, ' '), x2, x2 + 13 * cx, rb2, T - cy, DT_LEFT, d.fore, false);
     x2 += 13 * cx;
     categoryLeft = x2;
     const LONG catRight = x2 + (lay.cchCategory + 3) * cx;
-    d.Text(shown(line->szCategory), x2, catRight, B, T - cy, DT_LEFT, d.fore);
+    d.Text(shown(line->szCategory), x2, catRight, rb2, T - cy, DT_LEFT, d.fore);
     const LONG classRight = catRight + (lay.cchClass + 3) * cx;
-    d.Text(shown(line->szClass), catRight, classRight, B, T - cy, DT_LEFT, d.fore);
-    d.Text(shown(line->szMemo), classRight, R, B, T - cy, DT_LEFT, d.fore);
+    d.Text(shown(line->szClass), catRight, classRight, rb2, T - cy, DT_LEFT, d.fore);
+    d.Text(shown(line->szMemo), classRight, R, rb2, T - cy, DT_LEFT, d.fore);
   }
 
   // Marks
@@ -195,13 +212,13 @@ MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
   Line(hps, L, B, R, B, kGrey);
   Line(hps, L + 47, B, L + 47, T, kLightGrey);
   Line(hps, L + 48, B, L + 48, T, kGrey);
-  // Rule positions for the headings
-  lay.xRule[0] = L + 47;
-  lay.xRule[1] = numberRule + 15;
-  lay.xRule[2] = payeeRule + 15;
-  lay.xRule[3] = posRule + 15;
-  lay.xRule[4] = negRule + 15;
-  lay.xRule[5] = balanceRule + 15;
+  // Rule positions for the headings; when they moved (the window was sized, a column
+  // widened) the headings are moved with them at once, not at the page's next paint.
+  const std::int32_t rules[6] = {L + 47, numberRule + kRuleShift, payeeRule + kRuleShift, posRule + kRuleShift,
+                                 negRule + kRuleShift, balanceRule + kRuleShift};
+  const bool moved = !std::equal(std::begin(rules), std::end(rules), std::begin(lay.xRule));
+  std::copy(std::begin(rules), std::end(rules), std::begin(lay.xRule));
+  if (moved) LedgerHeadingsLayout();
   if (!lay.bTwoRows) {
     for (LONG rx : {numberRule, payeeRule, posRule, negRule, balanceRule - 3, balanceRule}) {
       Line(hps, rx, B, rx, T, kLightGrey);
@@ -227,8 +244,8 @@ MRESULT Measure(HWND client) {
   GpiQueryFontMetrics(hps, sizeof fm, &fm);
   WinReleasePS(hps);
   LedgerLayout.cxChar = fm.lAveCharWidth;
-  LedgerLayout.cyLine = fm.lMaxBaselineExt;
-  return static_cast<MRESULT>(LedgerLayout.bTwoRows ? 2 * fm.lMaxBaselineExt : fm.lMaxBaselineExt);
+  LedgerLayout.cyLine = LedgerLineHeight(fm);
+  return static_cast<MRESULT>(LedgerLayout.bTwoRows ? 2 * LedgerLayout.cyLine : LedgerLayout.cyLine);
 }
 
 // Commands of the page and its context menu reach the book's command table under the id of
@@ -288,7 +305,7 @@ void LedgerFontOnPages(const char* name) {
   GpiQueryFontMetrics(hps, sizeof fm, &fm);
   WinReleasePS(hps);
   LedgerLayout.cxChar = fm.lAveCharWidth;
-  LedgerLayout.cyLine = fm.lMaxBaselineExt;
+  LedgerLayout.cyLine = LedgerLineHeight(fm);
   const ULONG len = static_cast<ULONG>(std::strlen(name) + 1);
   for (const PageOnShow& page : LedgerPages()) {
     char current[257] = {};
@@ -348,8 +365,16 @@ void LedgerHeadingsLayout() {
   const RECTL client = Frame.GetClientRect();
   SWP nb;
   WinQueryWindowPos(hwndNotebook, &nb);
-  // The rules are in list coordinates; the list starts where the notebook's page does.
-  const LONG offset = nb.x;
+  // The rules are kept in list coordinates shifted by kRuleShift; the headings go where the
+  // page's list really lies in the window, inside the notebook's page border.
+  LONG offset = nb.x;
+  if (const HWND page = static_cast<HWND>(WinSendMsg(hwndNotebook, BKM_QUERYPAGEWINDOWHWND, p.id, 0))) {
+    if (_LEDGERPAGE* lp = LedgerPageOfWindow(page)) {
+      POINTL origin{0, 0};
+      WinMapWindowPoints(ListOf(lp), WinQueryWindow(hwndNotebook, QW_PARENT), &origin, 1);
+      offset = origin.x - kRuleShift;
+    }
+  }
   auto place = [&](USHORT id, LONG left, LONG right) {
     _WINDOW* h = Frame.Control(id);
     h->SetProperty(kPropX, left);

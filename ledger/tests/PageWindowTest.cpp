@@ -17,6 +17,7 @@
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/TemplateFit.h"
 #include "posting/Posting.h"
+#include "store/CodesClasses.h"
 #include "store/LanguageText.h"
 #include "store/RecordRead.h"
 
@@ -78,6 +79,12 @@ class Page : public BookFixture {
   static void Select(HWND list, std::initializer_list<LONG> indices) {
     WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(static_cast<USHORT>(LIT_NONE)), FALSE);
     for (LONG i : indices) WinSendMsg(list, LM_SELECTITEM, static_cast<MPARAM>(i), static_cast<MPARAM>(TRUE));
+  }
+  // Where the page's list starts across, in the coordinates of the window the headings are in.
+  static LONG ListX(HWND list) {
+    POINTL origin{0, 0};
+    WinMapWindowPoints(list, WinQueryWindow(hwndNotebook, QW_PARENT), &origin, 1);
+    return origin.x;
   }
   static MRESULT Char(HWND list, char ch) {
     return WinSendMsg(list, WM_CHAR, MPFROM2SHORT(KC_CHAR, 1), MPFROM2SHORT(static_cast<USHORT>(ch), 0));
@@ -166,12 +173,11 @@ TEST_F(Page, ADozenVariedLinesAreDrawnWithTheirMarksRulesAndHeadings) {
   EXPECT_LT(lay.xRule[2], lay.xRule[3]);
   EXPECT_LT(lay.xRule[3], lay.xRule[4]);
   EXPECT_LT(lay.xRule[4], lay.xRule[5]);
-  // The headings sit over the rules.
-  SWP nb;
-  WinQueryWindowPos(hwndNotebook, &nb);
-  EXPECT_EQ(Frame.Control(kHeadNumber)->GetProperty(kPropX), nb.x + lay.xRule[1]);
-  EXPECT_EQ(Frame.Control(kHeadPayments)->GetProperty(kPropX), nb.x + lay.xRule[4]);
-  EXPECT_EQ(Frame.Control(kHeadBalance)->GetProperty(kPropX), nb.x + lay.xRule[5]);
+  // The headings sit over the rules as drawn (the kept rules lie kRuleShift right of them).
+  const LONG listX = ListX(list);
+  EXPECT_EQ(Frame.Control(kHeadNumber)->GetProperty(kPropX), listX + lay.xRule[1] - kRuleShift);
+  EXPECT_EQ(Frame.Control(kHeadPayments)->GetProperty(kPropX), listX + lay.xRule[4] - kRuleShift);
+  EXPECT_EQ(Frame.Control(kHeadBalance)->GetProperty(kPropX), listX + lay.xRule[5] - kRuleShift);
   // Each amount column is named by the heading above it.
   EXPECT_EQ(Frame.Control(kHeadDeposits)->GetText(), String("Deposit"));
   EXPECT_EQ(Frame.Control(kHeadPayments)->GetText(), String("Payment"));
@@ -759,6 +765,70 @@ TEST_F(Page, TwoRowsShowTheSecondHeadingsAndSwitchingTwiceRestoresTheNotebook) {
   SWP after;
   WinQueryWindowPos(hwndNotebook, &after);
   EXPECT_EQ(after.cy, before.cy);
+}
+
+// A month of lines at the window's own size: more lines than the page shows (a scroll bar),
+// a code as long as a statement's "CREDIT", a split. The balance column stays whole beside
+// the scroll bar, the headings stand over their columns before and after widening, and a
+// line is as high as the face with its descenders.
+TEST_F(Page, AtTheDefaultWidthTheBalanceShowsBesideTheScrollBarAndTheHeadingsStandOverTheirColumns) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  std::int32_t credit = 0;
+  ASSERT_EQ(CodeWrite(&cache_, kCard, &credit, "CREDIT"), 0);
+  for (short d = 1; d <= 28; ++d) {
+    _REC r = Rec(y, 1, d, d % 5 == 0 ? "125000" : "-4250", d % 3 ? "Main Street Garage" : "Corner Grocer");
+    if (d % 7 == 0) r.hCode = credit;
+    Put(r);
+  }
+  PutSplit(y, 1, 28);
+  Open();
+  const HWND list = ListOnShow();
+  pmtest::ProcessEvents(100);
+  const std::string name = std::getenv("QD_LOOK_DE") ? "ledger-default-de" : "ledger-default-en";
+  testing_support::SavePicture(Frame.Handle(), name);
+  testing_support::PauseForALook();
+  const _LEDGERLAYOUT& lay = LedgerLayout;
+  ASSERT_GT(lay.xRule[0], 0) << "lines were drawn";
+
+  // The whole balance column lies left of the vertical scroll bar (the page has more lines
+  // than it shows), also with the number column as wide as "CREDIT" makes it.
+  ASSERT_GT(static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)) * lay.cyLine, [&] {
+    RECTL r;
+    WinQueryWindowRect(list, &r);
+    return r.yTop - r.yBottom;
+  }()) << "more lines than the page shows";
+  auto balanceInView = [&](const char* when) {
+    RECTL r;
+    WinQueryWindowRect(list, &r);
+    const LONG visible = r.xRight - r.xLeft - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+    const LONG balanceRight = lay.xRule[5] - kRuleShift + (lay.cchBalance + 2) * lay.cxChar;
+    EXPECT_LE(balanceRight, visible) << when << ": the balance column ends under the scroll bar";
+  };
+  balanceInView("at the default width");
+  // The headings stand over the rules as drawn, before and after the window is widened.
+  auto headingsOverRules = [&](const char* when) {
+    const LONG listX = ListX(list);
+    const USHORT heads[] = {kHeadNumber, kHeadPayee, kHeadDeposits, kHeadPayments, kHeadBalance};
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(Frame.Control(heads[i])->GetProperty(kPropX), listX + lay.xRule[i + 1] - kRuleShift)
+          << when << ": heading " << heads[i];
+  };
+  headingsOverRules("at the default width");
+  SWP was;
+  WinQueryWindowPos(Frame.Handle(), &was);
+  WinSetWindowPos(Frame.Handle(), 0, 0, 0, was.cx + 240, was.cy, SWP_SIZE);
+  pmtest::ProcessEvents(100);
+  headingsOverRules("widened");
+  balanceInView("widened");
+
+  // A line holds the face's whole height (descenders) above its two-pixel bottom edge.
+  HPS hps = WinGetPS(list);
+  FONTMETRICS fm;
+  GpiQueryFontMetrics(hps, sizeof fm, &fm);
+  WinReleasePS(hps);
+  EXPECT_GE(lay.cyLine, fm.lMaxAscender + fm.lMaxDescender + 2);
 }
 
 TEST_F(Page, TheBooksTemplatesFitEveryFace) {
