@@ -74,6 +74,7 @@ void tUpdates() {
   WinEnableWindowUpdate(L, FALSE);
 
   // Survey
+  bool frozen = false;  // the page on show was emptied for a reload and still shows its lines
   short M = -1;
   int C = 0;
   for (const String& key : PrfKeyNames(ini.get(), journal)) {
@@ -97,7 +98,11 @@ void tUpdates() {
       if (sel >= 0)
         if (_LEDGERLINE* line = LineOf(l, sel))
           Put4(ini.get(), AccountApplication(hFolder, hAccount, ".Reselect"), GuiStr(Y), static_cast<std::uint32_t>(line->lhRec));
+      // The page goes on showing its lines until the reload has the new ones in (the loader
+      // shows the list again): an emptied page for a second or more looked like lost records.
+      WinEnableWindowUpdate(l, FALSE);
       LedgerListEmpty(l);
+      frozen = true;
     }
     C = 0;
     set.Close();
@@ -191,7 +196,7 @@ void tUpdates() {
     PageStatusSet(P, StrFromTable(472) + "..");
     Pointer(SPTR_WAIT);
     if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
-    WinShowWindow(L, TRUE);
+    if (!frozen) WinShowWindow(L, TRUE);
     Pointer(SPTR_ARROW);
     ini.Close();
     // The loader's slot is filled on the window thread, which owns the slots.

@@ -547,6 +547,7 @@ void tRecsLoad(const LoaderStart& start) {
   bool begun = false, onOlder = false;
 
   if (RecordOpenFile(&run.file, &run.info, &run.profile, hFolder, hAccount) != 0) {
+    WinShowWindow(list, TRUE);  // a page kept on show for this load draws again
     bLoadRequested = 0;
     bRecsLoading = 0;
     return;

@@ -1,7 +1,12 @@
 // The year page at work: its lines as drawn, split lines folded open and shut, the selection
 // status, the Records menu, the journal passes that bring other programs' writes onto the
 // page, the hand-off of the selection to the transaction editor, and the balance panel.
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QImage>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -35,6 +40,23 @@ MRESULT CountingProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   return WinDefWindowProc(h, msg, mp1, mp2);
 }
+
+// Calls seen() at each paint of a widget, while it lives.
+class PaintCount : public QObject {
+ public:
+  PaintCount(QWidget* widget, std::function<void()> seen) : widget_(widget), seen_(std::move(seen)) {
+    widget_->installEventFilter(this);
+  }
+  ~PaintCount() override { widget_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) seen_();
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+  std::function<void()> seen_;
+};
 
 class Page : public BookFixture {
  protected:
@@ -479,6 +501,35 @@ TEST_F(Page, AnEntryForTheYearOnShowRewritesOnlyItsLineAndTellsReconcileAndFind)
   EXPECT_EQ(Lines(list).back()->lhRec, changed);
   WinDestroyWindow(reconcile);
   WinDestroyWindow(find);
+}
+
+// A save that changes more than the journal pass takes line by line (the editor's save of
+// a month, its balances rewritten) reloads the page: the page keeps showing its lines until
+// the reload has put the new ones in, never an emptied page.
+TEST_F(Page, APageReloadedAfterASaveOfManyLinesIsNeverDrawnEmpty) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  for (short d = 1; d <= 5; ++d) Write(y, 2, d, "-10", "Before");
+  Open();
+  const HWND list = ListOnShow();
+  ASSERT_EQ(Lines(list).size(), 5u);
+  auto* area = qobject_cast<QAbstractScrollArea*>(pmtest::WidgetOf(list));
+  ASSERT_NE(area, nullptr);
+  ASSERT_TRUE(pmtest::WaitFor([&] { return area->window()->windowHandle() && area->window()->windowHandle()->isExposed(); }));
+  // Sixty new records and their balances, as a save writes them; the journal holds more
+  // entries of the year than the pass takes one by one.
+  ASSERT_EQ(RecordOpenFile(&file_, &info_, &cache_, kCard, account_), 0);
+  for (short i = 0; i < 60; ++i) Write(y, 3, static_cast<short>(1 + i % 28), "-1", "Saved");
+  Sum();
+  CloseSet();
+  std::vector<std::size_t> drawn;  // the lines the list held at each of its paints
+  PaintCount watch(area->viewport(), [&] { drawn.push_back(Lines(list).size()); });
+  Tick();
+  pmtest::ProcessEvents(100);
+  EXPECT_EQ(Lines(list).size(), 65u) << "the reload has every line";
+  EXPECT_FALSE(drawn.empty()) << "the page was drawn again";
+  for (std::size_t n : drawn) EXPECT_GT(n, 0u) << "a paint of the emptied page";
 }
 
 TEST_F(Page, ARecordWrittenByAnotherProgramAppearsWithinTwoTicks) {
