@@ -1,9 +1,12 @@
 // Help: one help instance per program, a window that shows numbered panels from
 // "help/<panel>.html" of the installation directory, the help hook chain that F1 and the
 // Help buttons go through, and the association of a help instance with a frame.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTextBrowser>
+#include <algorithm>
 #include <mutex>
 
 #include "platform/pm/Internal.h"
@@ -31,6 +34,22 @@ HelpState& State() {
   return *s;
 }
 
+// A help window coming up opens over the window the help was asked in, kept on its screen,
+// not where the window manager puts a window that names no place (a corner of the screen).
+void PlaceNearOpener(QWidget* help) {
+  QWidget* opener = QApplication::activeWindow();
+  if (!opener || opener == help) return;
+  const QRect near = opener->frameGeometry();
+  QRect place(QPoint(0, 0), help->size());
+  place.moveCenter(near.center());
+  if (QScreen* screen = opener->screen()) {
+    const QRect room = screen->availableGeometry();
+    place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width())));
+    place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height())));
+  }
+  help->move(place.topLeft());
+}
+
 void ShowPanel(ULONG panel, const char* file) {
   HelpState& s = State();
   QString path = QDir::current().filePath(QString::fromUtf8(file));
@@ -50,6 +69,7 @@ void ShowPanel(ULONG panel, const char* file) {
   else s.view->setPlainText(QStringLiteral("Help panel %1 is not available.").arg(panel));
   s.lastPanel = panel;
   s.lastText = s.view->toPlainText().toStdString();
+  if (!s.view->isVisible()) PlaceNearOpener(s.view);
   s.view->show();
   s.view->raise();
 }

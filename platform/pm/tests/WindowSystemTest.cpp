@@ -341,3 +341,33 @@ TEST_F(WindowSystemTest, TaskListClipboardPointerAndScreen) {
 }
 
 }  // namespace
+
+// The help window names no place of its own: it comes up over the window the help was asked
+// in, not in a corner of the screen.
+TEST_F(WindowSystemTest, TheHelpWindowOpensOverTheWindowItWasAskedIn) {
+  const HWND opener = WinCreateWindow(HWND_DESKTOP, "Recorder", "Asks for help", WS_VISIBLE, 500, 300, 400, 300, 0,
+                                      HWND_TOP, 78, nullptr, nullptr);
+  ASSERT_NE(opener, 0u);
+  WinSetWindowPos(opener, HWND_TOP, 0, 0, 0, 0, SWP_ACTIVATE | SWP_ZORDER);
+  pmtest::ProcessEvents(20);
+  HELPINIT init{};
+  init.helpWindowTitle = "Help";
+  const HWND help = WinCreateHelpInstance(hab, &init);
+  ASSERT_NE(help, 0u);
+  WinSendMsg(help, HM_DISPLAY_HELP, 1234, HM_RESOURCEID);
+  pmtest::ProcessEvents(20);
+  QWidget* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->inherits("QTextBrowser")) shown = w;
+  ASSERT_NE(shown, nullptr) << "the help window is up";
+  SWP at;
+  WinQueryWindowPos(opener, &at);
+  const int screenHeight = static_cast<int>(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+  // The opener's rectangle in the screen's coordinates (top down).
+  const QRect openerRect(at.x, screenHeight - at.y - at.cy, at.cx, at.cy);
+  EXPECT_TRUE(openerRect.contains(shown->frameGeometry().center()))
+      << "help at " << shown->x() << "," << shown->y() << ", opener at " << openerRect.x() << "," << openerRect.y();
+  shown->hide();
+  WinDestroyHelpInstance(help);
+  WinDestroyWindow(opener);
+}
