@@ -13,6 +13,7 @@
 #include "balances/tests/Fixture.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmtest.h"
+#include "platform/testing/PaintWatch.h"
 #include "store/Folders.h"
 
 using balances_test::CardFixture;
@@ -63,25 +64,6 @@ class Password : public CardFixture {
   std::string title_;
   bool painted_ = false;
   std::vector<std::string> afterWrong_, captions_;
-};
-
-// Calls seen() each time the widget is painted, while it lives.
-class PaintWatch : public QObject {
- public:
-  PaintWatch(QWidget* widget, std::function<void()> seen) : widget_(widget), seen_(std::move(seen)) {
-    if (widget_) widget_->installEventFilter(this);
-  }
-  ~PaintWatch() override {
-    if (widget_) widget_->removeEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) seen_();
-    return false;
-  }
-
- private:
-  QWidget* widget_;
-  std::function<void()> seen_;
 };
 
 }  // namespace
@@ -195,7 +177,7 @@ TEST_F(Password, WrongEntryShowsText619DuringThePause) {
       return;
     }
     pmtest::WaitFor([&] { return widget->window()->windowHandle() && widget->window()->windowHandle()->isExposed(); });
-    const PaintWatch watch(widget, [&] { paints.emplace_back(WinQueryWindowString(button), Clock::now()); });
+    const testing_support::PaintWatch watch(widget, [&] { paints.emplace_back(WinQueryWindowString(button), Clock::now()); });
     WinSetDlgItemText(dlg, kEntry, "wrong");
     WinSendMsg(button, BM_CLICK, 0, 0);
     clickReturned = Clock::now();

@@ -20,6 +20,7 @@
 #include "ledger/tests/BookFixture.h"
 #include "ledger/window/BalancePanel.h"
 #include "platform/testing/ChildProcess.h"
+#include "platform/testing/PaintWatch.h"
 #include "platform/testing/TemplateFit.h"
 #include "posting/Posting.h"
 #include "store/CodesClasses.h"
@@ -40,23 +41,6 @@ MRESULT CountingProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   return WinDefWindowProc(h, msg, mp1, mp2);
 }
-
-// Calls seen() at each paint of a widget, while it lives.
-class PaintCount : public QObject {
- public:
-  PaintCount(QWidget* widget, std::function<void()> seen) : widget_(widget), seen_(std::move(seen)) {
-    widget_->installEventFilter(this);
-  }
-  ~PaintCount() override { widget_->removeEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) seen_();
-    return false;
-  }
-
- private:
-  QWidget* widget_;
-  std::function<void()> seen_;
-};
 
 class Page : public BookFixture {
  protected:
@@ -524,7 +508,7 @@ TEST_F(Page, APageReloadedAfterASaveOfManyLinesIsNeverDrawnEmpty) {
   Sum();
   CloseSet();
   std::vector<std::size_t> drawn;  // the lines the list held at each of its paints
-  PaintCount watch(area->viewport(), [&] { drawn.push_back(Lines(list).size()); });
+  testing_support::PaintWatch watch(area->viewport(), [&] { drawn.push_back(Lines(list).size()); });
   Tick();
   pmtest::ProcessEvents(100);
   EXPECT_EQ(Lines(list).size(), 65u) << "the reload has every line";
