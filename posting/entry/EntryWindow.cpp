@@ -219,6 +219,9 @@ MRESULT Control(USHORT id, USHORT code, MPARAM mp2) {
         LineOpen(ne ? reinterpret_cast<_ENTRYLINE*>(ne->pRecord) : nullptr);
       } else if (code == CN_HELP) {
         HelpPanel(1039);
+      } else if (code == CN_SETFOCUS) {
+        // The status field hints at the entry field that has the focus; none has it now.
+        SetFieldText(kStatusField, String(""));
       } else if (code == CN_DRAGOVER || code == CN_DRAGAFTER) {
         auto* di = reinterpret_cast<CNRDRAGINFO*>(mp2);
         return FrameDragOver(di ? di->pDragInfo : 0);

@@ -51,6 +51,17 @@ TEST_F(Focus, TheFocusedFieldIsWhiteAndShowsItsHint) {
   EXPECT_EQ(Background(kMemo), kGrey);
 }
 
+// The hint is the focused field's: when the focus moves on to the list of lines (its
+// mnemonic, Alt+9), the last field's hint does not stay behind.
+TEST_F(Focus, TheListTakingTheFocusLeavesNoFieldsHint) {
+  Notify(kDate, EN_SETFOCUS);
+  ASSERT_EQ(T(kStatusField), Text(104));
+  const HWND list = WinWindowFromID(Dlg(), kList);
+  WinSetFocus(HWND_DESKTOP, list);
+  pmtest::ProcessEvents(20);
+  EXPECT_EQ(T(kStatusField), "") << "no hint of the date field once the list has the focus";
+}
+
 TEST_F(Focus, LeavingAnAmountFieldShowsItFormattedWithoutSign) {
   for (auto [typed, shown] : {std::pair{"12", "12.00"}, {"-5", "5.00"}, {"1234.5", "1,234.50"}}) {
     Set(kCredit, typed);
