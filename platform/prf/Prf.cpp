@@ -171,8 +171,8 @@ ULONG copyOut(const std::string& bytes, void* buffer, ULONG room) {
 // written, so the user's only copy stays as it was; everything else must be one of ours.
 std::unique_ptr<prf::Store> OpenStore(const std::string& path, bool create) {
   // A file a connection of this process has open is one of ours, and is not opened to look.
-  if (prf::OpenInThisProcess(path)) return prf::ProfileFile::open(path);
-  if (prf::IsBinaryProfileFile(path)) return prf::OpenBinaryProfile(path);
+  if (prf::LookUnlessOpenHere(path, false, [&] { return prf::IsBinaryProfileFile(path); }))
+    return prf::OpenBinaryProfile(path);
   if (!create) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) return prf::OpenBinaryProfile(path);

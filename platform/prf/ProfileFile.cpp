@@ -131,25 +131,28 @@ bool mayOpen(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISREG(st.st_mode)) return false;
-  if (OpenInThisProcess(path)) return true;  // ours, and its header must not be read by a descriptor of its own
   if (st.st_size == 0) return true;
-  static const char kHeader[16] = "SQLite format 3";  // with its terminating zero byte
-  char head[16] = {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const ssize_t n = ::read(fd, head, sizeof head);
-  ::close(fd);
-  return n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
+  return LookUnlessOpenHere(path, true, [&] {
+    static const char kHeader[16] = "SQLite format 3";  // with its terminating zero byte
+    char head[16] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return n == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
+  });
 }
 
 }  // namespace
 
-bool OpenInThisProcess(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return false;
+bool LookUnlessOpenHere(const std::string& path, bool whenOpen, const std::function<bool()>& look) {
   OpenFiles& files = openFiles();
   std::lock_guard lock(files.m);
-  return files.count.count({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}) != 0;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 &&
+      files.count.count({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}) != 0)
+    return whenOpen;
+  return look();
 }
 
 std::unique_ptr<ProfileFile> ProfileFile::open(const std::string& path) {
@@ -157,6 +160,16 @@ std::unique_ptr<ProfileFile> ProfileFile::open(const std::string& path) {
   std::unique_ptr<ProfileFile> f(new ProfileFile);
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &f->db_, flags, nullptr) != SQLITE_OK) return nullptr;
+  // Known before the connection's first statement takes a lock: from now on no look at the
+  // file closes a descriptor of it (LookUnlessOpenHere).
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    OpenFiles& files = openFiles();
+    std::lock_guard lock(files.m);
+    f->device_ = static_cast<std::uint64_t>(st.st_dev);
+    f->inode_ = static_cast<std::uint64_t>(st.st_ino);
+    ++files.count[{f->device_, f->inode_}];
+  }
   // Opened read-only (a file we may not write): writes would fail one by one later.
   if (sqlite3_db_readonly(f->db_, "main") != 0) return nullptr;
   sqlite3_busy_timeout(f->db_, kBusyTimeoutMs);
@@ -210,14 +223,6 @@ std::unique_ptr<ProfileFile> ProfileFile::open(const std::string& path) {
   }
   static_assert(kApplicationId == 1363431494);
   if (!f->prepareAll()) return nullptr;  // a table "profile" of another shape
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
-    f->device_ = static_cast<std::uint64_t>(st.st_dev);
-    f->inode_ = static_cast<std::uint64_t>(st.st_ino);
-    OpenFiles& files = openFiles();
-    std::lock_guard lock(files.m);
-    ++files.count[{f->device_, f->inode_}];
-  }
   return f;
 }
 

@@ -9,6 +9,7 @@
 // keeps it, so listing by seq is insertion order with rewrites keeping their place.
 // Names are stored as blobs so that comparisons are byte-wise and case-sensitive.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,12 +22,13 @@ struct sqlite3_stmt;
 
 namespace prf {
 
-// True when a profile file of this process is open on the file at path (the same device and
-// inode). Such a file must not be opened and closed by other means to look at it: closing
-// any descriptor of a file drops every lock the process holds on it, SQLite's too, and
-// another program's connection would then take the file for unused and remove the
-// write-ahead log that this process still writes into.
-bool OpenInThisProcess(const std::string& path);
+// Looks at the file at path through a descriptor of its own (look opens and closes it)
+// unless a profile file of this process has that file open, and then answers whenOpen
+// without looking. Closing any descriptor of a file drops every lock the process holds on
+// it, SQLite's too: another program's connection would then take the file for unused and
+// remove the write-ahead log this process still writes into. The look and the start of
+// every connection take turns, so no look closes a descriptor beside a connection's locks.
+bool LookUnlessOpenHere(const std::string& path, bool whenOpen, const std::function<bool()>& look);
 
 class ProfileFile : public Store {
  public:
