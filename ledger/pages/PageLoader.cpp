@@ -400,6 +400,391 @@ class OlderPart {
   std::thread thread_;  // last: it starts once the rest is in place
 };
 
+// One load of the page on show, on the loader's thread, in the steps tRecsLoad takes in
+// order: Plan (the settings, the card's access, the card profile and the year's count), Open
+// (the older parts, the set, the gauge and the builder), Read (the year's walk), Close (the
+// previous December's due items, the set and the last lines) and Finish (the window thread's
+// end of a load, or what each other way out says and clears). Members end in reverse order:
+// the builder before the lines it was given, the older parts before the run's profiles.
+class PageLoad {
+ public:
+  enum class End { kLoaded, kNoPage, kDenied, kNotOpened, kClosing, kRefused };
+
+  explicit PageLoad(const LoaderStart& start) : start_(start), p_(start.page) {}
+  End Plan();
+  End Open();
+  End Read();
+  End Close(End end);
+  void Finish(End end);
+
+ private:
+  // What a month boundary did: the walk goes on, starts again after a worker's turn, or
+  // stops because the list refused a line.
+  enum class Turn { kGoOn, kResumed, kRefused };
+
+  bool Next(MadeLine* made);
+  bool NextOlder(MadeLine* made);
+  void OlderBegin();
+  void Restart();
+  bool ListedBefore() const;
+  Turn MonthTurn();
+  void WorkerTurn();
+  void Take(MadeLine& made);
+  void DayFollow();
+  void DueOfLastDecember();
+  bool Flush(bool wait = false);
+  void Discard();
+  void ShowLoaded();
+
+  const LoaderStart start_;
+  const PageOnShow p_;
+  HWND list_ = 0;
+  short year_ = 0, sort_ = 0;
+  std::int32_t reselect_ = 0;
+  std::int32_t total_ = 0;  // N: the year's record count
+  double today_ = 0;
+  Run run_;
+  // The older parts of the year, newest first, each read beside the newest on a thread of its
+  // own that opens its set while this one opens the loader's; onOlder_ once the walk has come
+  // to them (part_: the one handing its records over). A hand-over or a restart drops them:
+  // the walk goes on by itself.
+  std::vector<std::unique_ptr<OlderPart>> older_;
+  bool begun_ = false, onOlder_ = false;
+  std::size_t part_ = 0;
+  // The records of the batch being gathered; the builder makes their lines and posts them.
+  // The window thread puts one batch in while the loader reads the next. A send waits for
+  // every batch posted before it (the window thread takes them in order), so after the
+  // builder's Wait a send is where the list holds all lines so far: before a hand-over and
+  // at the end.
+  LineJob batch_;
+  const std::shared_ptr<std::atomic<short>> refused_ = std::make_shared<std::atomic<short>>(0);
+  short refusal_ = 0;
+  std::optional<LineBuilder> builder_;
+  _REC r_;
+  short started_ = 0;
+  std::int32_t K = 0, M = 0;  // records counted; lines listed since the last month boundary
+  short B = 0;                // the month of the walk
+  bool F = false;             // the first screenful is in
+  // After a hand-over the walk starts again at the date it had reached; the records of that
+  // date it listed already are passed over, so no line comes twice and none is lost. Only
+  // the day a hand-over resumed at is searched: before one, no record comes twice.
+  std::vector<std::int32_t> listedOfDay_;
+  bool resumedDay_ = false;
+  short lastDay_[3] = {0, 0, 0};
+};
+
+PageLoad::End PageLoad::Plan() {
+  if (!p_.page) return End::kNoPage;
+  list_ = ListOf(p_.page);
+  year_ = p_.page->sYear;
+  sort_ = p_.page->sSort;
+  run_.hook = WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0) != 0;
+  {
+    std::lock_guard lock(g_heldMutex);
+    run_.ini = run_.heldIni = HeldOpen(g_heldSettings, kSettingsProfile);
+  }
+  const String reselectApp = AccountApplication(hFolder, hAccount, ".Reselect");
+  std::array<std::byte, 4> raw{};
+  if (PrfGetStruct(run_.ini, reselectApp, GuiStr(year_), raw.data(), 4, 1) == 0) {
+    reselect_ = Long(raw);
+    PrfDeleteKey(run_.ini, reselectApp, GuiStr(year_));
+  }
+  PrfDeleteApp(run_.ini, AccountApplication(hFolder, hAccount, kUpdatesSuffix));
+  PrfDeleteApp(run_.ini, DueListApp());
+
+  if (bFolderAccess == 0) {
+    if (FolderAllowAccess(hFolder, &Frame) != 0) return End::kDenied;
+    bFolderAccess = 1;
+  }
+  today_ = GuiDateTime(GuiYear(GuiNow()), GuiMonth(GuiNow()), GuiDay(GuiNow()));
+
+  if (hFolder >= 1) {
+    std::lock_guard lock(g_heldMutex);
+    run_.heldProfile = HeldOpen(g_heldCard, CardProfileName(hFolder));
+    run_.profile = static_cast<ProfileCache>(run_.heldProfile);
+  }
+  std::array<std::byte, 4> countRaw{};
+  if (run_.profile != 0 && PrfGetStruct(static_cast<HINI>(run_.profile), AccountApplication(hFolder, hAccount, kRecordsSuffix),
+                                        GuiStr(year_), countRaw.data(), 4, 1) == 0)
+    total_ = Long(countRaw);
+  return End::kLoaded;
+}
+
+PageLoad::End PageLoad::Open() {
+  for (std::size_t k = 1; k < OlderPart::Parts(total_); ++k) older_.push_back(std::make_unique<OlderPart>(hFolder, hAccount));
+  if (RecordOpenFile(&run_.file, &run_.info, &run_.profile, hFolder, hAccount) != 0) return End::kNotOpened;
+  bRecsLoading = 1;
+  LedgerNamesRemember(true);
+  WinEnableWindowUpdate(list_, FALSE);
+  // Posted: the window thread puts the gauge up while the loader reads.
+  WinPostMsg(start_.frame, UM_LOADER_GAUGE, TRUE, 0);
+  run_.gauge = true;
+  batch_.records.reserve(kBatch);
+  batch_.made.reserve(kBatch);
+  builder_.emplace(start_.frame, list_, sort_, &run_.profile, refused_);
+  r_.hAccount = hAccount;
+  r_.sYear = year_;
+  return End::kLoaded;
+}
+
+PageLoad::End PageLoad::Read() {
+  for (;;) {
+    MadeLine made;  // an older part's line of r_
+    if (!Next(&made)) return End::kLoaded;
+    if (bCloseWhenIdle) {
+      Discard();
+      return End::kClosing;
+    }
+    // Looked at before it is taken: taking it is a write, at every record.
+    if (g_restart.load(std::memory_order_relaxed) && g_restart.exchange(false)) {
+      Restart();
+      continue;
+    }
+    if (r_.sYear != year_) return End::kLoaded;
+    if (ListedBefore()) continue;
+    if (!F && M >= start_.visible) {
+      F = true;
+      // In date order the list is shown with the first screenful, by the window thread as it
+      // puts the lines in: no trip from here while the walk goes on.
+      batch_.show = sort_ == 0;
+      if (!Flush()) return End::kRefused;
+    }
+    if (r_.sMonth != B) {
+      const Turn turn = F ? MonthTurn() : Turn::kGoOn;
+      if (turn == Turn::kRefused) return End::kRefused;
+      if (turn == Turn::kResumed) continue;
+      B = r_.sMonth;
+    }
+    if (r_.lhRec > 0) ++K;
+    if (r_.lhRec > 0 && r_.lhParent == 0) {
+      if (builder_->Failed()) return End::kLoaded;
+      Take(made);
+      if (batch_.records.size() >= kBatch && !Flush()) return End::kRefused;
+    }
+    DayFollow();
+  }
+}
+
+// The walk's next record into r_: the older parts' once the walk has come to them, else the
+// loader's own set's. False when there is none.
+bool PageLoad::Next(MadeLine* made) {
+  if (onOlder_) return NextOlder(made);
+  if (RecordsListBck(run_.file, &run_.info, hFolder, &r_, &started_) != 0) return false;
+  if (!older_.empty() && !begun_) OlderBegin();
+  if (!older_.empty() && older_.front()->Reached(r_)) {
+    if (std::all_of(older_.begin(), older_.end(), [](const auto& o) { return o->Opened(); })) {
+      onOlder_ = true;
+      return NextOlder(made);
+    }
+    older_.clear();
+  }
+  return true;
+}
+
+// The next record of the older parts, in order; false after the oldest part's last.
+bool PageLoad::NextOlder(MadeLine* made) {
+  for (; part_ < older_.size(); ++part_)
+    if (older_[part_]->Next(&r_, made, &batch_.widths)) return true;
+  return false;
+}
+
+// The year's newest record says where the older parts begin.
+void PageLoad::OlderBegin() {
+  const std::vector<_REC> starts = r_.sYear == year_ ? OlderPart::Starts(r_, older_.size() + 1) : std::vector<_REC>{};
+  if (starts.size() != older_.size()) {
+    older_.clear();
+    return;
+  }
+  for (std::size_t k = 0; k < older_.size(); ++k)
+    older_[k]->Begin(starts[k], k + 1 < starts.size() ? std::optional<_REC>(starts[k + 1]) : std::nullopt, run_.profile);
+  begun_ = true;
+}
+
+// A reload asked for the page again: the list is emptied and the walk starts from the end
+// of the year by itself.
+void PageLoad::Restart() {
+  Discard();
+  older_.clear();
+  onOlder_ = false;
+  LedgerListEmpty(list_);
+  K = M = 0;
+  B = 0;
+  F = false;
+  listedOfDay_.clear();
+  resumedDay_ = false;
+  r_ = _REC{};
+  r_.hAccount = hAccount;
+  r_.sYear = year_;
+  started_ = 0;
+}
+
+// A record of the day a hand-over resumed at that was listed before it.
+bool PageLoad::ListedBefore() const {
+  return r_.sYear == lastDay_[0] && r_.sMonth == lastDay_[1] && r_.sDay == lastDay_[2] && resumedDay_ &&
+         std::find(listedOfDay_.begin(), listedOfDay_.end(), r_.lhRec) != listedOfDay_.end();
+}
+
+// A new month once the first screenful is in: the lines so far go to the list, then a
+// waiting worker has its turn, or the gauge (or the status line) shows how far the walk is.
+PageLoad::Turn PageLoad::MonthTurn() {
+  const bool handOver = ThreadWaiting && sort_ == 0;
+  if (!Flush(handOver)) return Turn::kRefused;
+  if (handOver) {
+    WorkerTurn();
+    return Turn::kResumed;
+  }
+  if (total_ >= 1) WinPostMsg(start_.gauge, GAM_SETPOS, static_cast<MPARAM>(K * 100 / total_), 0);
+  else PageStatusSet(p_.id, StrFromTable(470) + " - " + GuiStr(K) + " ...");
+  M = 0;
+  return Turn::kGoOn;
+}
+
+// The parked worker runs while the loader sleeps; the walk then starts again at this
+// record's date.
+void PageLoad::WorkerTurn() {
+  // The worker may change records: what was read ahead is read again after it.
+  older_.clear();
+  onOlder_ = false;
+  bRecsLoading = 0;
+  ThreadWaiting.Wake();
+  Thread::Sleep();
+  bRecsLoading = 1;
+  const _REC here = r_;
+  r_ = _REC{};
+  r_.hAccount = hAccount;
+  r_.sYear = here.sYear;
+  r_.sMonth = here.sMonth;
+  r_.sDay = here.sDay;
+  started_ = 0;
+  resumedDay_ = true;
+  B = here.sMonth;
+}
+
+// A record the page lists: a due postdated one noted for the due pass, and the record (with
+// the line an older part made of it) into the batch.
+void PageLoad::Take(MadeLine& made) {
+  if (r_.hPost > 0 && !r_.bDeleted && GuiDateTime(r_.sYear, r_.sMonth, r_.sDay) <= today_) DueListPut(run_.ini, r_);
+  batch_.Add(r_, made.Take());
+  ++M;
+}
+
+// The records of the day the walk is on, for ListedBefore after a hand-over.
+void PageLoad::DayFollow() {
+  if (r_.sYear != lastDay_[0] || r_.sMonth != lastDay_[1] || r_.sDay != lastDay_[2]) {
+    listedOfDay_.clear();
+    resumedDay_ = false;
+    lastDay_[0] = r_.sYear;
+    lastDay_[1] = r_.sMonth;
+    lastDay_[2] = r_.sDay;
+  }
+  listedOfDay_.push_back(r_.lhRec);
+}
+
+// The walk is over: the previous December's postdated items (on the current year's page)
+// and the set's close go while the builder makes the last lines.
+PageLoad::End PageLoad::Close(End end) {
+  if (end == End::kLoaded && year_ == GuiYear(GuiNow())) DueOfLastDecember();
+  CLOSEINDEXFILE(run_.file);
+  run_.file = 0;
+  if (end == End::kLoaded && !Flush(true)) return End::kRefused;
+  return end;
+}
+
+void PageLoad::DueOfLastDecember() {
+  PageStatusSet(p_.id, StrFromTable(469) + "...");
+  _REC d;
+  d.hAccount = hAccount;
+  d.sYear = static_cast<short>(year_ - 1);
+  short s = 0;
+  while (RecordsListBck(run_.file, &run_.info, hFolder, &d, &s) == 0 && d.sMonth >= 12 && d.sYear == year_ - 1)
+    if (d.hPost >= 1) DueListPut(run_.ini, d);
+}
+
+// The batch so far to the builder, and (wait) every line given so far in the list. False
+// when the list refused a line.
+bool PageLoad::Flush(bool wait) {
+  builder_->Give(batch_);
+  if (wait) {
+    builder_->Wait();
+    WinSendMsg(list_, LM_QUERYITEMCOUNT, 0, 0);  // only to wait for the batches posted
+  }
+  refusal_ = refused_->load();
+  return refusal_ >= 0;
+}
+
+void PageLoad::Discard() {
+  builder_->Wait();
+  batch_.Clear();
+}
+
+// Every way a load ends, in one place; what the run holds open closes after it.
+void PageLoad::Finish(End end) {
+  switch (end) {
+    case End::kLoaded:
+      ShowLoaded();
+      return;
+    case End::kNoPage:
+      WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(464).c_str(), "Quondar", 5029,
+                    MB_OK | MB_HELP | MB_ERROR | MB_MOVEABLE);
+      Pointer(SPTR_ARROW);
+      bLoadRequested = 0;
+      bRecsLoading = 0;
+      return;
+    case End::kDenied:
+      // The thread-ended handler then closes the book.
+      Pointer(SPTR_ARROW);
+      WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(463).c_str(), "Quondar", 5012,
+                    MB_OK | MB_HELP | MB_WARNING | MB_MOVEABLE);
+      hFolder = 0;
+      hAccount = 0;
+      bCloseWhenIdle = 1;
+      bRecsLoading = 0;
+      return;
+    case End::kNotOpened:
+      WinShowWindow(list_, TRUE);  // a page kept on show for this load draws again
+      bLoadRequested = 0;
+      bRecsLoading = 0;
+      return;
+    case End::kClosing:
+      Pointer(SPTR_ARROW);
+      bLoadRequested = 0;
+      WinShowWindow(list_, TRUE);
+      bRecsLoading = 0;
+      return;
+    case End::kRefused:
+      errorlog(String("tRecsLoad : LM_INSERTITEM = ") + GuiStr(refusal_));
+      WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(471).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+      WinShowWindow(list_, TRUE);
+      Pointer(SPTR_ARROW);
+      bLoadRequested = 0;
+      PageStatusSet(p_.id, " ");
+      bRecsLoading = 0;
+      return;
+  }
+}
+
+// A page loaded whole: the balances of a sorted page recomputed here, the rest the window
+// thread's, in one trip instead of a trip a call.
+void PageLoad::ShowLoaded() {
+  WinPostMsg(start_.gauge, GAM_SETPOS, 100, 0);
+  if (sort_ != 0) {
+    WinEnableWindowUpdate(list_, FALSE);
+    LedgerBalancesRecalcPage(p_);
+  }
+  if (run_.hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+  run_.hook = false;
+  LoaderEnd end;
+  end.page = p_;
+  end.sort = sort_;
+  end.records = K;
+  end.reselect = reselect_;
+  end.year = year_;
+  WinSendMsg(start_.frame, UM_LOADER_END, 0, reinterpret_cast<MPARAM>(&end));
+  run_.gauge = false;
+  bLoadRequested = 0;
+  bRecsLoading = 0;
+}
+
 }  // namespace
 
 LONG LoaderInsertBatch(LoaderBatch* batch) {
@@ -485,292 +870,13 @@ void LoaderInsertPosted(LoaderBatch* batch) {
 }
 
 void tRecsLoad(const LoaderStart& start) {
-  const PageOnShow p = start.page;
-  if (!p.page) {
-    WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(464).c_str(), "Quondar", 5029,
-                  MB_OK | MB_HELP | MB_ERROR | MB_MOVEABLE);
-    Pointer(SPTR_ARROW);
-    bLoadRequested = 0;
-    bRecsLoading = 0;
-    return;
-  }
-  const HWND list = ListOf(p.page);
-  const short year = p.page->sYear;
-  const short sort = p.page->sSort;
-  Run run;
-  run.hook = WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0) != 0;
-  {
-    std::lock_guard lock(g_heldMutex);
-    run.ini = run.heldIni = HeldOpen(g_heldSettings, kSettingsProfile);
-  }
-  const String reselectApp = AccountApplication(hFolder, hAccount, ".Reselect");
-  std::array<std::byte, 4> raw{};
-  std::int32_t reselect = 0;
-  if (PrfGetStruct(run.ini, reselectApp, GuiStr(year), raw.data(), 4, 1) == 0) {
-    reselect = Long(raw);
-    PrfDeleteKey(run.ini, reselectApp, GuiStr(year));
-  }
-  PrfDeleteApp(run.ini, AccountApplication(hFolder, hAccount, kUpdatesSuffix));
-  PrfDeleteApp(run.ini, DueListApp());
-
-  if (bFolderAccess == 0) {
-    if (FolderAllowAccess(hFolder, &Frame) != 0) {
-      Pointer(SPTR_ARROW);
-      WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(463).c_str(), "Quondar", 5012,
-                    MB_OK | MB_HELP | MB_WARNING | MB_MOVEABLE);
-      hFolder = 0;
-      hAccount = 0;
-      bCloseWhenIdle = 1;
-      bRecsLoading = 0;
-      return;
-    }
-    bFolderAccess = 1;
-  }
-  const double today = GuiDateTime(GuiYear(GuiNow()), GuiMonth(GuiNow()), GuiDay(GuiNow()));
-
-  if (hFolder >= 1) {
-    std::lock_guard lock(g_heldMutex);
-    run.heldProfile = HeldOpen(g_heldCard, CardProfileName(hFolder));
-    run.profile = static_cast<ProfileCache>(run.heldProfile);
-  }
-  std::array<std::byte, 4> countRaw{};
-  std::int32_t total = 0;
-  if (run.profile != 0 && PrfGetStruct(static_cast<HINI>(run.profile), AccountApplication(hFolder, hAccount, kRecordsSuffix),
-                                       GuiStr(year), countRaw.data(), 4, 1) == 0)
-    total = Long(countRaw);
-  // The older parts of the year, newest first, each read beside the newest on a thread of its
-  // own that opens its set while this one opens the loader's; onOlder once the walk has come
-  // to them (part: the one handing its records over). A hand-over or a restart drops them:
-  // the walk goes on by itself.
-  std::vector<std::unique_ptr<OlderPart>> older;
-  for (std::size_t k = 1; k < OlderPart::Parts(total); ++k) older.push_back(std::make_unique<OlderPart>(hFolder, hAccount));
-  bool begun = false, onOlder = false;
-
-  if (RecordOpenFile(&run.file, &run.info, &run.profile, hFolder, hAccount) != 0) {
-    WinShowWindow(list, TRUE);  // a page kept on show for this load draws again
-    bLoadRequested = 0;
-    bRecsLoading = 0;
-    return;
-  }
-  bRecsLoading = 1;
-  LedgerNamesRemember(true);
-  const short visible = start.visible;
-
-  WinEnableWindowUpdate(list, FALSE);
-  const HWND frame = start.frame, gauge = start.gauge;
-  // Posted: the window thread puts the gauge up while the loader reads.
-  WinPostMsg(frame, UM_LOADER_GAUGE, TRUE, 0);
-  run.gauge = true;
-
-  std::int32_t K = 0, M = 0;
-  short B = 0;
-  bool F = false;
-  // The records of the batch being gathered; the builder makes their lines and posts them.
-  // The window thread puts one batch in while the loader reads the next. A send waits for
-  // every batch posted before it (the window thread takes them in order), so after the
-  // builder's Wait a send is where the list holds all lines so far: before a hand-over and
-  // at the end.
-  LineJob batch;
-  batch.records.reserve(kBatch);
-  batch.made.reserve(kBatch);
-  const auto refused = std::make_shared<std::atomic<short>>(0);
-  short refusal = 0;
-  LineBuilder builder(frame, list, sort, &run.profile, refused);
-  auto flush = [&](bool wait = false) -> bool {
-    builder.Give(batch);
-    if (wait) {
-      builder.Wait();
-      WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0);  // only to wait for the batches posted
-    }
-    refusal = refused->load();
-    return refusal >= 0;
-  };
-  auto discard = [&] {
-    builder.Wait();
-    batch.Clear();
-  };
-
-  _REC r;
-  r.hAccount = hAccount;
-  r.sYear = year;
-  short started = 0;
-  // After a hand-over the walk starts again at the date it had reached; the records of that
-  // date it listed already are passed over, so no line comes twice and none is lost.
-  _REC resumeAt;
-  // Only the day a hand-over resumed at is searched: before one, no record comes twice.
-  std::vector<std::int32_t> listedOfDay;
-  bool resumedDay = false;
-  short lastDay[3] = {0, 0, 0};
-  bool failed = false;
-  std::size_t part = 0;
-  // The next record of the older parts, in order; false after the oldest part's last.
-  auto nextOlder = [&](MadeLine* made) {
-    for (; part < older.size(); ++part)
-      if (older[part]->Next(&r, made, &batch.widths)) return true;
-    return false;
-  };
-  for (;;) {
-    MadeLine made;  // an older part's line of r
-    if (onOlder) {
-      if (!nextOlder(&made)) break;
-    } else {
-      if (RecordsListBck(run.file, &run.info, hFolder, &r, &started) != 0) break;
-      if (!older.empty() && !begun) {
-        // The year's newest record says where the older parts begin.
-        const std::vector<_REC> starts = r.sYear == year ? OlderPart::Starts(r, older.size() + 1) : std::vector<_REC>{};
-        if (starts.size() == older.size()) {
-          for (std::size_t k = 0; k < older.size(); ++k)
-            older[k]->Begin(starts[k], k + 1 < starts.size() ? std::optional<_REC>(starts[k + 1]) : std::nullopt,
-                            run.profile);
-          begun = true;
-        } else {
-          older.clear();
-        }
-      }
-      if (!older.empty() && older.front()->Reached(r)) {
-        if (std::all_of(older.begin(), older.end(), [](const auto& o) { return o->Opened(); })) {
-          onOlder = true;
-          if (!nextOlder(&made)) break;
-        } else {
-          older.clear();
-        }
-      }
-    }
-    if (bCloseWhenIdle) {
-      discard();
-      Pointer(SPTR_ARROW);
-      bLoadRequested = 0;
-      WinShowWindow(list, TRUE);
-      bRecsLoading = 0;
-      return;
-    }
-    // Looked at before it is taken: taking it is a write, at every record.
-    if (g_restart.load(std::memory_order_relaxed) && g_restart.exchange(false)) {
-      discard();
-      older.clear();
-      onOlder = false;
-      LedgerListEmpty(list);
-      K = M = 0;
-      B = 0;
-      F = false;
-      listedOfDay.clear();
-      resumedDay = false;
-      r = _REC{};
-      r.hAccount = hAccount;
-      r.sYear = year;
-      started = 0;
-      continue;
-    }
-    if (r.sYear != year) break;
-    if (r.sYear == lastDay[0] && r.sMonth == lastDay[1] && r.sDay == lastDay[2] && resumedDay &&
-        std::find(listedOfDay.begin(), listedOfDay.end(), r.lhRec) != listedOfDay.end())
-      continue;
-    if (!F && M >= visible) {
-      F = true;
-      // In date order the list is shown with the first screenful, by the window thread as it
-      // puts the lines in: no trip from here while the walk goes on.
-      batch.show = sort == 0;
-      if (!flush()) {
-        failed = true;
-        break;
-      }
-    }
-    if (r.sMonth != B) {
-      if (F) {
-        const bool handOver = ThreadWaiting && sort == 0;
-        if (!flush(handOver)) {
-          failed = true;
-          break;
-        }
-        if (handOver) {
-          // The worker may change records: what was read ahead is read again after it.
-          older.clear();
-          onOlder = false;
-          bRecsLoading = 0;
-          ThreadWaiting.Wake();
-          Thread::Sleep();
-          bRecsLoading = 1;
-          // Start again at this record's date.
-          const _REC here = r;
-          r = _REC{};
-          r.hAccount = hAccount;
-          r.sYear = here.sYear;
-          r.sMonth = here.sMonth;
-          r.sDay = here.sDay;
-          started = 0;
-          resumedDay = true;
-          B = here.sMonth;
-          continue;
-        }
-        if (total >= 1) WinPostMsg(gauge, GAM_SETPOS, static_cast<MPARAM>(K * 100 / total), 0);
-        else PageStatusSet(p.id, StrFromTable(470) + " - " + GuiStr(K) + " ...");
-        M = 0;
-      }
-      B = r.sMonth;
-    }
-    if (r.lhRec > 0) ++K;
-    if (r.lhRec > 0 && r.lhParent == 0) {
-      if (builder.Failed()) break;
-      if (r.hPost > 0 && !r.bDeleted && GuiDateTime(r.sYear, r.sMonth, r.sDay) <= today) DueListPut(run.ini, r);
-      batch.Add(r, made.Take());
-      ++M;
-      if (batch.records.size() >= kBatch && !flush()) {
-        failed = true;
-        break;
-      }
-    }
-    if (r.sYear != lastDay[0] || r.sMonth != lastDay[1] || r.sDay != lastDay[2]) {
-      listedOfDay.clear();
-      resumedDay = false;
-      lastDay[0] = r.sYear;
-      lastDay[1] = r.sMonth;
-      lastDay[2] = r.sDay;
-    }
-    listedOfDay.push_back(r.lhRec);
-  }
-  // The walk is over: the previous December's postdated items (on the current year's page)
-  // and the set's close go while the builder makes the last lines.
-  if (!failed && year == GuiYear(GuiNow())) {
-    PageStatusSet(p.id, StrFromTable(469) + "...");
-    _REC d;
-    d.hAccount = hAccount;
-    d.sYear = static_cast<short>(year - 1);
-    short s = 0;
-    while (RecordsListBck(run.file, &run.info, hFolder, &d, &s) == 0 && d.sMonth >= 12 && d.sYear == year - 1)
-      if (d.hPost >= 1) DueListPut(run.ini, d);
-  }
-  CLOSEINDEXFILE(run.file);
-  run.file = 0;
-  if (!failed && !flush(true)) failed = true;
-  if (failed) {
-    errorlog(String("tRecsLoad : LM_INSERTITEM = ") + GuiStr(refusal));
-    WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(471).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
-    WinShowWindow(list, TRUE);
-    Pointer(SPTR_ARROW);
-    bLoadRequested = 0;
-    PageStatusSet(p.id, " ");
-    bRecsLoading = 0;
-    return;
-  }
-
-  WinPostMsg(gauge, GAM_SETPOS, 100, 0);
-  if (sort != 0) {
-    WinEnableWindowUpdate(list, FALSE);
-    LedgerBalancesRecalcPage(p);
-  }
-  if (run.hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
-  run.hook = false;
-  // The rest is the window thread's, in one trip instead of a trip a call.
-  LoaderEnd end;
-  end.page = p;
-  end.sort = sort;
-  end.records = K;
-  end.reselect = reselect;
-  end.year = year;
-  WinSendMsg(frame, UM_LOADER_END, 0, reinterpret_cast<MPARAM>(&end));
-  run.gauge = false;
-  bLoadRequested = 0;
-  bRecsLoading = 0;
+  using End = PageLoad::End;
+  PageLoad load(start);
+  End end = load.Plan();
+  if (end == End::kLoaded) end = load.Open();
+  if (end == End::kLoaded) end = load.Read();
+  if (end == End::kLoaded || end == End::kRefused) end = load.Close(end);
+  load.Finish(end);
 }
 
 void LoaderEndShow(const LoaderEnd& end) {
