@@ -104,6 +104,8 @@ HWND FrameHandle();
 HWND CardsCnr();
 HWND AccountsCnr();
 
+// The program: its start, the main window's message loop and its end; the exit code.
+int DeskMain(int argc, char** argv);
 // The program entry's steps as the tests run them.
 void DeskRegisterClasses();
 void DeskReset();
