@@ -1,4 +1,4 @@
 // qdledger: the accounts book of one account ("desk record" "card" "account").
-#include "ledger/window/Book.h"
+#include "ledger/Book.h"
 
 int main(int argc, char** argv) { return BookMain(argc, argv); }

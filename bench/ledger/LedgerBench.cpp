@@ -19,9 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ledger/pages/Ledger.h"
-#include "ledger/window/Book.h"
-#include "ledger/window/FrameIds.h"
+#include "ledger/Ledger.h"
+#include "ledger/Book.h"
+#include "ledger/FrameIds.h"
 #include "platform/pm/pmrich.h"
 #include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"

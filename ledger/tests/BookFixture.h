@@ -10,9 +10,9 @@
 
 #include "common/National.h"
 #include "common/tests/NationalFixture.h"
-#include "ledger/pages/Ledger.h"
-#include "ledger/window/Book.h"
-#include "ledger/window/FrameIds.h"
+#include "ledger/Ledger.h"
+#include "ledger/Book.h"
+#include "ledger/FrameIds.h"
 #include "platform/gui/core/Date.h"
 #include "platform/pm/pmrich.h"
 #include "platform/pm/pmtest.h"

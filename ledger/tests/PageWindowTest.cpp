@@ -18,7 +18,7 @@
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "ledger/tests/BookFixture.h"
-#include "ledger/window/BalancePanel.h"
+#include "ledger/BalancePanel.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/PaintWatch.h"
 #include "platform/testing/TemplateFit.h"

@@ -9,7 +9,7 @@
 #include "balances/Balances.h"
 #include "balances/Colours.h"
 #include "ledger/tests/BookFixture.h"
-#include "ledger/window/Companions.h"
+#include "ledger/Companions.h"
 #include "platform/gui/core/RunProgram.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/testing/ChildProcess.h"
