@@ -263,172 +263,218 @@ short AccountSetImporting(short bImporting) {
   return bImporting;
 }
 
-short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* pRec, short bLink) {
-  if (pRec == nullptr || hFolder < 1) return kStoreRefused;
-  const bool importing = StoreModule().importing != 0;
-  const bool isNew = pRec->lhRec < 1;
+namespace {
 
-  // Date. A part below 1 is accepted on a rewrite outside importing (stored as it is); a
-  // month or day that cannot exist never is.
-  const bool partMissing = pRec->sYear < 1 || pRec->sMonth < 1 || pRec->sDay < 1;
-  if ((partMissing && (isNew || importing)) || DateImpossible(pRec->sYear, pRec->sMonth, pRec->sDay)) {
-    errorlog(String("RecordWrite : pRec->sYear/pRec->sMonth/pRec->sDay == ") + RecordDateText(*pRec));
-    return kRecordDateRefused;
-  }
-
-  ProfileCache cache = hIni;
-  struct CloseOwn {
-    ProfileCache& cache;
+// One save of RecordWrite, shared by its steps. The card profile, when the caller passed none,
+// is opened by the first account call into `cache` and closed last (after the other set).
+struct Save {
+  struct OwnCache {
+    ProfileCache cache;
     bool own;
-    ~CloseOwn() {
+    ~OwnCache() {
       if (own && cache != 0) PrfClose(static_cast<HINI>(cache));
     }
-  } closeOwn{cache, hIni == 0};
-
+  } owner;
+  ProfileCache& cache = owner.cache;
+  short sFile;
+  short hFolder;
+  _REC* pRec;
+  bool importing;
+  bool isNew;
   _ACCOUNT account;
-  account.hAccount = pRec->hAccount;
-  if (AccountRead(&cache, hFolder, &account) != kStoreOk) return kStoreRefused;
-
   _REC stored;
   recio::Buffer storedImage{};
-  if (!isNew) {
-    recio::Buffer& b = storedImage;
-    b = recio::WithHandle(pRec->lhRec);
-    const short r = recio::Get(sFile, b, kTransKeyLength);
-    if (r != 0) {
-      errorlog(String("RecordWrite : GetIndexRecordUnlocked (orig) == ") + GuiStr(r));
-      return r;
-    }
-    recio::Decode(b, stored);
-    // A rewrite keeps the running balance of the file; AccountSum owns it.
-    std::memcpy(pRec->szBalance, stored.szBalance, sizeof pRec->szBalance);
-  } else {
-    std::memcpy(pRec->szBalance, pRec->szAmount, sizeof pRec->szBalance);
-  }
-
-  if (pRec->hLinkAcct >= 1) {
-    _ACCOUNT link;
-    link.hAccount = pRec->hLinkAcct;
-    if (AccountRead(&cache, hFolder, &link) != kStoreOk) {
-      errorlog("RecordWrite : AccountRead (for link) != 0");
-      pRec->hLinkAcct = 0;
-      pRec->lhLink = 0;
-    }
-  }
-
-  if (isNew) {
-    if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWrite") != kStoreOk) return kStoreRefused;
-  }
-
-  // The mirror goes first, so that the record is written with the mirror's handle.
   recio::OtherSet other;
   _REC mirror;
   bool mirrorCreated = false;
   bool rewriteNoted = false;
-  if (pRec->hLinkAcct >= 1 && bLink != 0) {
-    mirror = MirrorOf(*pRec);
-    ExchangeOnDragged(&cache, hFolder, pRec->hAccount, pRec->hLinkAcct, &mirror);
-    if (other.Open(&cache, hFolder, pRec->hLinkAcct) == 0) {
-      const bool mirrorWasNew = mirror.lhRec < 1;
-      if (!isNew && !mirrorWasNew) {
-        recio::Buffer mirrorBefore = recio::WithHandle(mirror.lhRec);
-        if (recio::Get(other.file(), mirrorBefore, kTransKeyLength) == 0) {
-          recio::Buffer ownAfter;
-          TransRecord::encode(*pRec, account.sType, std::span<char, TransRecord::kSize>(ownAfter));
-          LinkRewriteNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec, pRec->hLinkAcct,
-                          mirror.lhRec, storedImage, ownAfter, mirrorBefore);
-          rewriteNoted = true;
-        }
-      }
-      // The note names the mirror's handle before any byte of the mirror is written.
-      const auto noteMirror = [&](std::int32_t handle) {
-        LinkPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec, pRec->hLinkAcct, handle);
-      };
-      if (RecordWriteLinkTelling(other.file(), other.info(), cache, hFolder, &mirror, noteMirror) != 0) {
-        errorlog("RecordWrite : RecordWriteLink != 0");
-        if (mirrorWasNew) LinkPendingDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
-        if (rewriteNoted) LinkRewriteDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
-        rewriteNoted = false;
-        pRec->hLinkAcct = 0;
-        pRec->lhLink = 0;
-      } else {
-        pRec->lhLink = mirror.lhRec;
-        mirrorCreated = mirrorWasNew;
-      }
-    }
-  }
-
-  const bool amountsMoved = AmountsMoved(isNew, stored, *pRec);
-  const bool balanceChange = amountsMoved || DateMoved(isNew, stored, *pRec);
-  // Noted before the write: the caller's AccountSum follows, and a program stopped in
-  // between leaves the note for the account's next opener.
+  bool amountsMoved = false;
+  bool balanceChange = false;
   std::string notedBefore;
-  if (balanceChange) {
-    const _REC& from = !isNew && DatedBefore(stored, *pRec) ? stored : *pRec;
-    notedBefore = SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, from.sYear, from.sMonth, from.sDay);
-  }
 
+  Save(short file, ProfileCache hIni, short folder, _REC* rec)
+      : owner{hIni, hIni == 0}, sFile(file), hFolder(folder), pRec(rec),
+        importing(StoreModule().importing != 0), isNew(rec->lhRec < 1) {}
+  HINI card() const { return static_cast<HINI>(cache); }
+};
+
+// A part below 1 is accepted on a rewrite outside importing (stored as it is); a month or day
+// that cannot exist never is.
+bool DateRefused(const Save& s) {
+  const _REC& r = *s.pRec;
+  const bool partMissing = r.sYear < 1 || r.sMonth < 1 || r.sDay < 1;
+  if ((partMissing && (s.isNew || s.importing)) || DateImpossible(r.sYear, r.sMonth, r.sDay)) {
+    errorlog(String("RecordWrite : pRec->sYear/pRec->sMonth/pRec->sDay == ") + RecordDateText(r));
+    return true;
+  }
+  return false;
+}
+
+// The record as the set holds it (a rewrite), whose running balance the write keeps: AccountSum
+// owns it. A new record starts with its amount as its balance.
+short ReadStored(Save& s) {
+  if (s.isNew) {
+    std::memcpy(s.pRec->szBalance, s.pRec->szAmount, sizeof s.pRec->szBalance);
+    return kStoreOk;
+  }
+  s.storedImage = recio::WithHandle(s.pRec->lhRec);
+  const short r = recio::Get(s.sFile, s.storedImage, kTransKeyLength);
+  if (r != 0) {
+    errorlog(String("RecordWrite : GetIndexRecordUnlocked (orig) == ") + GuiStr(r));
+    return r;
+  }
+  recio::Decode(s.storedImage, s.stored);
+  std::memcpy(s.pRec->szBalance, s.stored.szBalance, sizeof s.pRec->szBalance);
+  return kStoreOk;
+}
+
+// A transfer to an account that cannot be read is written as an ordinary record.
+void DropUnreadableLink(Save& s) {
+  if (s.pRec->hLinkAcct < 1) return;
+  _ACCOUNT link;
+  link.hAccount = s.pRec->hLinkAcct;
+  if (AccountRead(&s.cache, s.hFolder, &link) != kStoreOk) {
+    errorlog("RecordWrite : AccountRead (for link) != 0");
+    s.pRec->hLinkAcct = 0;
+    s.pRec->lhLink = 0;
+  }
+}
+
+// A rewrite of both sides notes what the two stood as before the mirror changes.
+void NoteRewrite(Save& s) {
+  recio::Buffer mirrorBefore = recio::WithHandle(s.mirror.lhRec);
+  if (recio::Get(s.other.file(), mirrorBefore, kTransKeyLength) != 0) return;
+  recio::Buffer ownAfter;
+  TransRecord::encode(*s.pRec, s.account.sType, std::span<char, TransRecord::kSize>(ownAfter));
+  LinkRewriteNote(s.card(), s.hFolder, s.pRec->hAccount, s.pRec->lhRec, s.pRec->hLinkAcct, s.mirror.lhRec,
+                  s.storedImage, ownAfter, mirrorBefore);
+  s.rewriteNoted = true;
+}
+
+// The mirror goes first, so that the record is written with the mirror's handle. A mirror that
+// cannot be written leaves the record an ordinary one.
+void WriteMirror(Save& s) {
+  _REC& rec = *s.pRec;
+  s.mirror = MirrorOf(rec);
+  ExchangeOnDragged(&s.cache, s.hFolder, rec.hAccount, rec.hLinkAcct, &s.mirror);
+  if (s.other.Open(&s.cache, s.hFolder, rec.hLinkAcct) != 0) return;
+  const bool mirrorWasNew = s.mirror.lhRec < 1;
+  if (!s.isNew && !mirrorWasNew) NoteRewrite(s);
+  // The note names the mirror's handle before any byte of the mirror is written.
+  const auto noteMirror = [&](std::int32_t handle) {
+    LinkPendingNote(s.card(), s.hFolder, rec.hAccount, rec.lhRec, rec.hLinkAcct, handle);
+  };
+  if (RecordWriteLinkTelling(s.other.file(), s.other.info(), s.cache, s.hFolder, &s.mirror, noteMirror) != 0) {
+    errorlog("RecordWrite : RecordWriteLink != 0");
+    if (mirrorWasNew) LinkPendingDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
+    if (s.rewriteNoted) LinkRewriteDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
+    s.rewriteNoted = false;
+    rec.hLinkAcct = 0;
+    rec.lhLink = 0;
+    return;
+  }
+  rec.lhLink = s.mirror.lhRec;
+  s.mirrorCreated = mirrorWasNew;
+}
+
+// Noted before the write: the caller's AccountSum follows, and a program stopped in between
+// leaves the note for the account's next opener.
+void NoteSumOwed(Save& s) {
+  s.amountsMoved = AmountsMoved(s.isNew, s.stored, *s.pRec);
+  s.balanceChange = s.amountsMoved || DateMoved(s.isNew, s.stored, *s.pRec);
+  if (!s.balanceChange) return;
+  const _REC& from = !s.isNew && DatedBefore(s.stored, *s.pRec) ? s.stored : *s.pRec;
+  s.notedBefore = SumPendingNote(s.card(), s.hFolder, s.pRec->hAccount, from.sYear, from.sMonth, from.sDay);
+}
+
+// The record itself: added, or replaced keeping the running balance the file holds.
+short WriteOwn(Save& s) {
+  _REC& rec = *s.pRec;
   recio::Buffer out;
-  TransRecord::encode(*pRec, account.sType, std::span<char, TransRecord::kSize>(out));
-  short w = isNew ? recio::Write(sFile, out) : recio::UpdateKeepingBalance(sFile, out);
+  TransRecord::encode(rec, s.account.sType, std::span<char, TransRecord::kSize>(out));
+  short w = s.isNew ? recio::Write(s.sFile, out) : recio::UpdateKeepingBalance(s.sFile, out);
   // Another program may take the same new handle between the probe and the write (both
   // search from the same candidate): the next free one is taken and the write made again.
   // Not for a new transfer, whose mirror already carries the handle.
-  for (int clash = 0; isNew && !mirrorCreated && w == isamhigh::kNotAdded && clash < 100; ++clash) {
-    recio::Buffer probe = recio::WithHandle(pRec->lhRec);
-    if (recio::Get(sFile, probe, kTransKeyLength) != 0) break;  // not taken: another failure
-    if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWrite") != kStoreOk) break;
-    TransRecord::encode(*pRec, account.sType, std::span<char, TransRecord::kSize>(out));
-    w = recio::Write(sFile, out);
+  for (int clash = 0; s.isNew && !s.mirrorCreated && w == isamhigh::kNotAdded && clash < 100; ++clash) {
+    recio::Buffer probe = recio::WithHandle(rec.lhRec);
+    if (recio::Get(s.sFile, probe, kTransKeyLength) != 0) break;  // not taken: another failure
+    if (recio::NewHandle(s.sFile, &rec.lhRec, "RecordWrite") != kStoreOk) break;
+    TransRecord::encode(rec, s.account.sType, std::span<char, TransRecord::kSize>(out));
+    w = recio::Write(s.sFile, out);
   }
-  if (w == 0 && !isNew)
-    std::memcpy(pRec->szBalance, out.data() + TransRecord::kBalance.offset, sizeof pRec->szBalance);
-  if (w != 0) {
-    errorlog(String(isNew ? "RecordWrite : WriteIndexRecord == " : "RecordWrite : UpdateIndexRecord == ") +
-             GuiStr(w));
-    if (mirrorCreated) RemoveNewMirror(other, cache, hFolder, mirror);
-    if (mirrorCreated) LinkPendingDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
-    if (balanceChange) SumPendingRestore(static_cast<HINI>(cache), hFolder, pRec->hAccount, notedBefore);
-    if (isNew) pRec->lhRec = 0;
-    return w;
-  }
-  if (mirrorCreated) LinkPendingDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
-  if (rewriteNoted) LinkRewriteDone(static_cast<HINI>(cache), hFolder, pRec->hAccount, pRec->lhRec);
+  if (w == 0 && !s.isNew) std::memcpy(rec.szBalance, out.data() + TransRecord::kBalance.offset, sizeof rec.szBalance);
+  if (w != 0)
+    errorlog(String(s.isNew ? "RecordWrite : WriteIndexRecord == " : "RecordWrite : UpdateIndexRecord == ") + GuiStr(w));
+  return w;
+}
 
-  // Forward balance, and the account's last-write date, in one update with a fresh read so
-  // that what another program wrote into the account meanwhile stays.
-  AccountChange(&cache, hFolder, pRec->hAccount, [&](_ACCOUNT& a) {
-    if (!isNew && CountsForward(stored)) a.iFor -= RecAmount(stored);
-    if (CountsForward(*pRec)) a.iFor += RecAmount(*pRec);
-    return true;
-  });
+// The record was not written: what the save did before it is taken back.
+short Refuse(Save& s, short w) {
+  _REC& rec = *s.pRec;
+  if (s.mirrorCreated) RemoveNewMirror(s.other, s.cache, s.hFolder, s.mirror);
+  if (s.mirrorCreated) LinkPendingDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
+  if (s.balanceChange) SumPendingRestore(s.card(), s.hFolder, rec.hAccount, s.notedBefore);
+  if (s.isNew) rec.lhRec = 0;
+  return w;
+}
 
-  if (!amountsMoved && !importing && IsTopRecord(*pRec)) {
-    const HINI settings = PrfOpen(kSettingsProfile);
-    if (settings != 0) {
-      const short newYear = pRec->sYear;
-      const short previousYear = stored.sYear != 0 ? stored.sYear : newYear;
-      if (newYear != previousYear) {
-        // The book moves the line off its old year's page before it reads the journal.
-        ProfileCache folders = 0;
-        _FOLDER folder;
-        folder.hFolder = hFolder;
-        const bool haveFolder = FolderRead(&folders, &folder) == kStoreOk;
-        if (folders != 0) PrfClose(static_cast<HINI>(folders));
-        if (haveFolder) {
-          StoreSendMessage(BookWindow(folder.szFolder, account.szAccount), UM_RECORD_MOVED,
-                           MAKELONG(static_cast<USHORT>(pRec->hAccount), static_cast<USHORT>(previousYear)),
-                           static_cast<MPARAM>(static_cast<ULONG>(pRec->lhRec)));
-        }
-      }
-      JournalWrite(settings, hFolder, pRec->hAccount,
-                   JournalEntry{pRec->lhRec, kJournalWritten, newYear, previousYear});
-      PrfClose(settings);
+// The journal entry the account's book reads, and the move notice it needs first when the
+// line leaves its year's page.
+void JournalWritten(Save& s) {
+  _REC& rec = *s.pRec;
+  const HINI settings = PrfOpen(kSettingsProfile);
+  if (settings == 0) return;
+  const short newYear = rec.sYear;
+  const short previousYear = s.stored.sYear != 0 ? s.stored.sYear : newYear;
+  if (newYear != previousYear) {
+    // The book moves the line off its old year's page before it reads the journal.
+    ProfileCache folders = 0;
+    _FOLDER folder;
+    folder.hFolder = s.hFolder;
+    const bool haveFolder = FolderRead(&folders, &folder) == kStoreOk;
+    if (folders != 0) PrfClose(static_cast<HINI>(folders));
+    if (haveFolder) {
+      StoreSendMessage(BookWindow(folder.szFolder, s.account.szAccount), UM_RECORD_MOVED,
+                       MAKELONG(static_cast<USHORT>(rec.hAccount), static_cast<USHORT>(previousYear)),
+                       static_cast<MPARAM>(static_cast<ULONG>(rec.lhRec)));
     }
   }
+  JournalWrite(settings, s.hFolder, rec.hAccount, JournalEntry{rec.lhRec, kJournalWritten, newYear, previousYear});
+  PrfClose(settings);
+}
 
-  const HINI card = static_cast<HINI>(cache);
-  UnclearedSet(card, hFolder, pRec->hAccount, pRec->lhRec, IsTopRecord(*pRec) && pRec->bCleared == 0);
-  if (isNew && IsTopRecord(*pRec)) YearCounterAdd(card, hFolder, pRec->hAccount, pRec->sYear, 1);
+// What the other programs read beside the record, once it stands.
+void AfterWrite(Save& s) {
+  _REC& rec = *s.pRec;
+  if (s.mirrorCreated) LinkPendingDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
+  if (s.rewriteNoted) LinkRewriteDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
+  // Forward balance, and the account's last-write date, in one update with a fresh read so
+  // that what another program wrote into the account meanwhile stays.
+  AccountChange(&s.cache, s.hFolder, rec.hAccount, [&](_ACCOUNT& a) {
+    if (!s.isNew && CountsForward(s.stored)) a.iFor -= RecAmount(s.stored);
+    if (CountsForward(rec)) a.iFor += RecAmount(rec);
+    return true;
+  });
+  if (!s.amountsMoved && !s.importing && IsTopRecord(rec)) JournalWritten(s);
+  UnclearedSet(s.card(), s.hFolder, rec.hAccount, rec.lhRec, IsTopRecord(rec) && rec.bCleared == 0);
+  if (s.isNew && IsTopRecord(rec)) YearCounterAdd(s.card(), s.hFolder, rec.hAccount, rec.sYear, 1);
+}
+
+}  // namespace
+
+short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* pRec, short bLink) {
+  if (pRec == nullptr || hFolder < 1) return kStoreRefused;
+  Save s(sFile, hIni, hFolder, pRec);
+  if (DateRefused(s)) return kRecordDateRefused;
+  s.account.hAccount = pRec->hAccount;
+  if (AccountRead(&s.cache, hFolder, &s.account) != kStoreOk) return kStoreRefused;
+  if (const short r = ReadStored(s)) return r;
+  DropUnreadableLink(s);
+  if (s.isNew && recio::NewHandle(sFile, &pRec->lhRec, "RecordWrite") != kStoreOk) return kStoreRefused;
+  if (pRec->hLinkAcct >= 1 && bLink != 0) WriteMirror(s);
+  NoteSumOwed(s);
+  if (const short w = WriteOwn(s)) return Refuse(s, w);
+  AfterWrite(s);
   return kStoreOk;
 }
