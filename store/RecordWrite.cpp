@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "store/AccountWriteLock.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include <cstdio>
@@ -152,73 +154,120 @@ void LinkRewriteDone(HINI card, short hFolder, short hAccount, std::int32_t hand
   NoteDrop(card, kLinkRewriteSuffix, hFolder, hAccount, handle);
 }
 
+// A note's value, "" when there is none.
+std::string NoteGet(HINI card, const char* suffix, short hFolder, short hAccount, std::int32_t handle) {
+  if (card == 0) return {};
+  const String app = AccountApplication(hFolder, hAccount, suffix);
+  std::string value(4096, '\0');
+  PrfQueryProfileString(card, app.c_str(), std::to_string(handle).c_str(), "", value.data(),
+                        static_cast<ULONG>(value.size()));
+  value.resize(std::strlen(value.c_str()));
+  return value;
+}
+
 thread_local bool g_recovering = false;
 
-// Each note of an account's application, by the record handle it is kept under, then gone.
-// One recovery at a time: the other account's open must not recover back into this one.
-void EachNote(HINI card, const String& app, const std::function<void(std::int32_t, const std::string&)>& each) {
-  if (card == 0 || g_recovering) return;
+// The handles that an account's application of that suffix holds notes under. One recovery
+// at a time: the other account's open must not recover back into this one.
+std::vector<std::int32_t> NoteHandles(HINI card, short hFolder, short hAccount, const char* suffix) {
+  std::vector<std::int32_t> handles;
+  if (card == 0 || g_recovering) return handles;
+  const String app = AccountApplication(hFolder, hAccount, suffix);
   ULONG size = 0;
-  if (!PrfQueryProfileSize(card, app.c_str(), nullptr, &size) || size == 0) return;
+  if (!PrfQueryProfileSize(card, app.c_str(), nullptr, &size) || size == 0) return handles;
   std::string names(size, '\0');
-  if (!PrfQueryProfileData(card, app.c_str(), nullptr, names.data(), &size)) return;
+  if (!PrfQueryProfileData(card, app.c_str(), nullptr, names.data(), &size)) return handles;
   names.resize(size);
-  g_recovering = true;
   for (std::size_t at = 0; at < names.size();) {
     const std::size_t end = names.find('\0', at);
     const std::string key = names.substr(at, end == std::string::npos ? std::string::npos : end - at);
     at = end == std::string::npos ? names.size() : end + 1;
-    if (key.empty()) continue;
-    std::string value(4096, '\0');
-    PrfQueryProfileString(card, app.c_str(), key.c_str(), "", value.data(), static_cast<ULONG>(value.size()));
-    value.resize(std::strlen(value.c_str()));
-    each(std::atoi(key.c_str()), value);
-    PrfWriteProfileData(card, app.c_str(), key.c_str(), nullptr, 0);
+    if (!key.empty()) handles.push_back(std::atoi(key.c_str()));
   }
-  g_recovering = false;
+  return handles;
+}
+
+// Each note of a save that died, finished by `finish` and then dropped. A note stands while
+// its writer holds the writer locks of both accounts it names; a note whose accounts cannot be
+// had in time is a living save's (or its locks are busy) and stays for a later open. The note
+// is read again under the locks (its writer may have ended meanwhile) and dropped under them
+// (a later save may note the same handle once they are given back).
+using NoteFinish = std::function<void(std::int32_t handle, const std::string& value, short linkAccount)>;
+void EachDeadNote(HINI card, short hFolder, short hAccount, const char* suffix, const NoteFinish& finish) {
+  for (std::int32_t handle : NoteHandles(card, hFolder, hAccount, suffix)) {
+    const short linkAccount = static_cast<short>(std::atoi(NoteGet(card, suffix, hFolder, hAccount, handle).c_str()));
+    const AccountWriteLock lock(hFolder, {hAccount, linkAccount}, AccountWriteLock::kOpenWaitMs);
+    if (!lock.held()) continue;
+    const std::string value = NoteGet(card, suffix, hFolder, hAccount, handle);
+    if (value.empty()) continue;
+    g_recovering = true;
+    finish(handle, value, static_cast<short>(std::atoi(value.c_str())));
+    g_recovering = false;
+    NoteDrop(card, suffix, hFolder, hAccount, handle);
+  }
+}
+
+// The balance pass a stopped save owed an account. The caller holds the account's writer lock.
+void FinishOwedSum(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount, const char* what) {
+  const HINI card = static_cast<HINI>(*phIni);
+  _REC from;
+  from.hAccount = hAccount;
+  if (!SumPendingRead(card, hFolder, hAccount, &from.sYear, &from.sMonth, &from.sDay)) return;
+  const short r = AccountSum(sFile, pAInfo, *phIni, hFolder, &from);
+  if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountSum") + String(what) + String(" == ") + GuiStr(r));
 }
 
 // A stop during the mirror's own sum leaves that sum to finish here: the desk shows the other
 // account too, and its book may not be opened soon.
-void FinishLinkSum(HINI card, ProfileCache* phIni, short hFolder, short linkAccount, recio::OtherSet& other) {
-  _REC from;
-  from.hAccount = linkAccount;
-  if (SumPendingRead(card, hFolder, linkAccount, &from.sYear, &from.sMonth, &from.sDay)) {
-    const short r = AccountSum(other.file(), other.info(), *phIni, hFolder, &from);
-    if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountSum (link) == ") + GuiStr(r));
+void FinishLinkSum(ProfileCache* phIni, short hFolder, short linkAccount, recio::OtherSet& other) {
+  FinishOwedSum(other.file(), other.info(), phIni, hFolder, linkAccount, " (link)");
+}
+
+// The lone mirror of a new transfer whose record never came: the record of the note's handle
+// is missing, or is another record (a program beside took that handle after the writer died),
+// while the mirror still links to that handle.
+void TakeBackLoneMirror(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount,
+                        std::int32_t handle, short linkAccount, std::int32_t mirrorHandle, recio::OtherSet& other) {
+  _REC own;
+  own.hAccount = hAccount;
+  own.lhRec = handle;
+  const bool ownWritten = RecordRead(sFile, pAInfo, hFolder, &own) == 0 && own.hLinkAcct == linkAccount &&
+                          own.lhLink == mirrorHandle;
+  _REC mirror;
+  mirror.hAccount = linkAccount;
+  mirror.lhRec = mirrorHandle;
+  if (mirrorHandle >= 1 && !ownWritten && RecordRead(other.file(), other.info(), hFolder, &mirror) == 0 &&
+      mirror.lhLink == handle && mirror.hLinkAcct == hAccount) {
+    errorlog(String("AccountStoppedSaveFinish : the mirror ") + GuiStr(mirrorHandle) +
+             String(" of a transfer never written taken back"));
+    RemoveNewMirror(other, *phIni, hFolder, mirror);
   }
+}
+
+// The note of one new transfer of a writer that died (see EachDeadNote).
+void FinishLinkPending(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount,
+                       std::int32_t handle, const std::string& value) {
+  short linkAccount = 0;
+  std::int32_t mirrorHandle = 0;
+  std::sscanf(value.c_str(), "%hd %d", &linkAccount, &mirrorHandle);
+  recio::OtherSet other;
+  if (linkAccount < 1 || other.Open(phIni, hFolder, linkAccount) != 0) return;
+  TakeBackLoneMirror(sFile, pAInfo, phIni, hFolder, hAccount, handle, linkAccount, mirrorHandle, other);
+  FinishLinkSum(phIni, hFolder, linkAccount, other);
 }
 
 }  // namespace
 
 void LinkPendingRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {
-  const HINI card = static_cast<HINI>(*phIni);
-  EachNote(card, AccountApplication(hFolder, hAccount, kLinkPendingSuffix), [&](std::int32_t handle, const std::string& value) {
-    short linkAccount = 0;
-    std::int32_t mirrorHandle = 0;
-    std::sscanf(value.c_str(), "%hd %d", &linkAccount, &mirrorHandle);
-    _REC own;
-    own.hAccount = hAccount;
-    own.lhRec = handle;
-    recio::OtherSet other;
-    if (linkAccount < 1 || other.Open(phIni, hFolder, linkAccount) != 0) return;
-    _REC mirror;
-    mirror.hAccount = linkAccount;
-    mirror.lhRec = mirrorHandle;
-    // Only the mirror of this very record goes: its link names the record's handle.
-    if (mirrorHandle >= 1 && RecordRead(sFile, pAInfo, hFolder, &own) != 0 &&
-        RecordRead(other.file(), other.info(), hFolder, &mirror) == 0 && mirror.lhLink == handle &&
-        mirror.hLinkAcct == hAccount) {
-      errorlog(String("AccountStoppedSaveFinish : the mirror ") + GuiStr(mirrorHandle) + String(" of a transfer never written taken back"));
-      RemoveNewMirror(other, *phIni, hFolder, mirror);
-    }
-    FinishLinkSum(card, phIni, hFolder, linkAccount, other);
-  });
+  EachDeadNote(static_cast<HINI>(*phIni), hFolder, hAccount, kLinkPendingSuffix,
+               [&](std::int32_t handle, const std::string& value, short) {
+                 FinishLinkPending(sFile, pAInfo, phIni, hFolder, hAccount, handle, value);
+               });
 }
 
 void LinkRewriteRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount) {
-  const HINI card = static_cast<HINI>(*phIni);
-  EachNote(card, AccountApplication(hFolder, hAccount, kLinkRewriteSuffix), [&](std::int32_t handle, const std::string& value) {
+  EachDeadNote(static_cast<HINI>(*phIni), hFolder, hAccount, kLinkRewriteSuffix,
+               [&](std::int32_t handle, const std::string& value, short) {
     short linkAccount = 0;
     std::int32_t mirrorHandle = 0;
     char before[TransRecord::kSize * 2 + 1] = {}, after[TransRecord::kSize * 2 + 1] = {},
@@ -242,7 +291,7 @@ void LinkRewriteRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short h
       const short r = RecordWrite(sFile, pAInfo, *phIni, hFolder, &rec, 0);
       if (r != 0) errorlog(String("AccountStoppedSaveFinish : RecordWrite (rewrite) == ") + GuiStr(r));
     }
-    FinishLinkSum(card, phIni, hFolder, linkAccount, other);
+    FinishLinkSum(phIni, hFolder, linkAccount, other);
   });
 }
 
@@ -250,12 +299,9 @@ void AccountStoppedSaveFinish(short sFile, AInfo* pAInfo, ProfileCache* phIni, s
   // The lone mirror first: taking it back sums the other account by itself.
   LinkPendingRecover(sFile, pAInfo, phIni, hFolder, hAccount);
   LinkRewriteRecover(sFile, pAInfo, phIni, hFolder, hAccount);
-  _REC from;
-  from.hAccount = hAccount;
-  if (SumPendingRead(static_cast<HINI>(*phIni), hFolder, hAccount, &from.sYear, &from.sMonth, &from.sDay)) {
-    const short r = AccountSum(sFile, pAInfo, *phIni, hFolder, &from);
-    if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountSum == ") + GuiStr(r));
-  }
+  // A living save's owed pass is its own to make, with its counts.
+  const AccountWriteLock lock(hFolder, {hAccount}, AccountWriteLock::kOpenWaitMs);
+  if (lock.held()) FinishOwedSum(sFile, pAInfo, phIni, hFolder, hAccount, "");
 }
 
 short AccountSetImporting(short bImporting) {
@@ -352,29 +398,30 @@ void NoteRewrite(Save& s) {
 }
 
 // The mirror goes first, so that the record is written with the mirror's handle. A mirror that
-// cannot be written leaves the record an ordinary one.
-void WriteMirror(Save& s) {
+// cannot be written refuses the save: a transfer stands in both accounts or in neither, and the
+// editor keeps the line to save again.
+short WriteMirror(Save& s) {
   _REC& rec = *s.pRec;
   s.mirror = MirrorOf(rec);
   ExchangeOnDragged(&s.cache, s.hFolder, rec.hAccount, rec.hLinkAcct, &s.mirror);
-  if (s.other.Open(&s.cache, s.hFolder, rec.hLinkAcct) != 0) return;
+  if (s.other.file() <= 0) return kStoreOk;  // the other set did not open
   const bool mirrorWasNew = s.mirror.lhRec < 1;
   if (!s.isNew && !mirrorWasNew) NoteRewrite(s);
   // The note names the mirror's handle before any byte of the mirror is written.
   const auto noteMirror = [&](std::int32_t handle) {
     LinkPendingNote(s.card(), s.hFolder, rec.hAccount, rec.lhRec, rec.hLinkAcct, handle);
   };
-  if (RecordWriteLinkTelling(s.other.file(), s.other.info(), s.cache, s.hFolder, &s.mirror, noteMirror) != 0) {
+  const short w = RecordWriteLinkTelling(s.other.file(), s.other.info(), s.cache, s.hFolder, &s.mirror, noteMirror);
+  if (w != 0) {
     errorlog("RecordWrite : RecordWriteLink != 0");
     if (mirrorWasNew) LinkPendingDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
     if (s.rewriteNoted) LinkRewriteDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
     s.rewriteNoted = false;
-    rec.hLinkAcct = 0;
-    rec.lhLink = 0;
-    return;
+    return w;
   }
   rec.lhLink = s.mirror.lhRec;
   s.mirrorCreated = mirrorWasNew;
+  return kStoreOk;
 }
 
 // Noted before the write: the caller's AccountSum follows, and a program stopped in between
@@ -461,9 +508,16 @@ void AfterWrite(Save& s) {
   if (s.isNew && IsTopRecord(rec)) YearCounterAdd(s.card(), s.hFolder, rec.hAccount, rec.sYear, 1);
 }
 
+// A note a writer that died left under the handle this save is to take is finished first: the
+// save's own note takes its place.
+void FinishDeadNoteOf(Save& s, AInfo* pAInfo) {
+  if (NoteGet(s.card(), kLinkPendingSuffix, s.hFolder, s.pRec->hAccount, s.pRec->lhRec).empty()) return;
+  LinkPendingRecover(s.sFile, pAInfo, &s.cache, s.hFolder, s.pRec->hAccount);
+}
+
 }  // namespace
 
-short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* pRec, short bLink) {
+short RecordWrite(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec, short bLink) {
   if (pRec == nullptr || hFolder < 1) return kStoreRefused;
   Save s(sFile, hIni, hFolder, pRec);
   if (DateRefused(s)) return kRecordDateRefused;
@@ -471,8 +525,21 @@ short RecordWrite(short sFile, AInfo*, ProfileCache hIni, short hFolder, _REC* p
   if (AccountRead(&s.cache, hFolder, &s.account) != kStoreOk) return kStoreRefused;
   if (const short r = ReadStored(s)) return r;
   DropUnreadableLink(s);
+  // The other set opens first: its files exist then, and with them the byte its lock is on.
+  const bool transfer = pRec->hLinkAcct >= 1 && bLink != 0;
+  if (transfer) s.other.Open(&s.cache, hFolder, pRec->hLinkAcct);
+  // Held to the last count: see AccountWriteLock.
+  const AccountWriteLock lock(hFolder, {pRec->hAccount, transfer ? pRec->hLinkAcct : short(0)},
+                              AccountWriteLock::kSaveWaitMs);
+  if (!lock.held()) {
+    errorlog("RecordWrite : another program's save of the account did not end");
+    return isamhigh::kLockedElsewhere;
+  }
   if (s.isNew && recio::NewHandle(sFile, &pRec->lhRec, "RecordWrite") != kStoreOk) return kStoreRefused;
-  if (pRec->hLinkAcct >= 1 && bLink != 0) WriteMirror(s);
+  if (transfer) {
+    if (s.isNew) FinishDeadNoteOf(s, pAInfo);
+    if (const short w = WriteMirror(s)) return Refuse(s, w);
+  }
   NoteSumOwed(s);
   if (const short w = WriteOwn(s)) return Refuse(s, w);
   AfterWrite(s);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "store/AccountWriteLock.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/ErrorLog.h"
@@ -19,6 +20,31 @@ Kind KindOf(short type) {
     case kAccountCreditCard: case kAccountLiability: return kLiabilityKind;
     default: return kNeitherKind;
   }
+}
+
+// The mirror record itself. A writer that takes no writer lock (an older program) may take the
+// same new handle between the probe and the write: the next free one is taken, told and
+// written, as RecordWrite does for its own records.
+short WriteMirrorRecord(short sFile, _REC* pRec, short sType, bool isNew,
+                        const std::function<void(std::int32_t)>& beforeNewWrite) {
+  recio::Buffer out;
+  if (!isNew) {
+    TransRecord::encode(*pRec, sType, std::span<char, TransRecord::kSize>(out));
+    return recio::Update(sFile, out, kTransKeyLength);
+  }
+  short w = isamhigh::kNotAdded;
+  for (int clash = 0; clash < 100; ++clash) {
+    if (clash > 0) {
+      recio::Buffer probe = recio::WithHandle(pRec->lhRec);
+      if (recio::Get(sFile, probe, kTransKeyLength) != 0) break;  // not taken: another failure
+      if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWriteLink") != kStoreOk) break;
+    }
+    if (beforeNewWrite) beforeNewWrite(pRec->lhRec);
+    TransRecord::encode(*pRec, sType, std::span<char, TransRecord::kSize>(out));
+    w = recio::Write(sFile, out);
+    if (w != isamhigh::kNotAdded) break;
+  }
+  return w;
 }
 
 }  // namespace
@@ -43,6 +69,12 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
     return kRecordDateRefused;
   }
 
+  // Held to the last count, as RecordWrite holds it (the mirror's save holds it already).
+  const AccountWriteLock lock(hFolder, {pRec->hAccount}, AccountWriteLock::kSaveWaitMs);
+  if (!lock.held()) {
+    errorlog("RecordWriteLink : another program's save of the account did not end");
+    return isamhigh::kLockedElsewhere;
+  }
   ProfileCache cache = hIni;
   _ACCOUNT mine;
   mine.hAccount = pRec->hAccount;
@@ -89,11 +121,8 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
   std::string notedBefore;
   if (balanceChange && IsTopRecord(*pRec))
     notedBefore = SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, from.sYear, from.sMonth, from.sDay);
-  if (isNew && beforeNewWrite) beforeNewWrite(pRec->lhRec);
 
-  recio::Buffer out;
-  TransRecord::encode(*pRec, mine.sType, std::span<char, TransRecord::kSize>(out));
-  const short w = isNew ? recio::Write(sFile, out) : recio::Update(sFile, out, kTransKeyLength);
+  const short w = WriteMirrorRecord(sFile, pRec, mine.sType, isNew, beforeNewWrite);
   if (w != 0) {
     errorlog(String(isNew ? "RecordWriteLink : WriteIndexRecord == " : "RecordWriteLink : UpdateIndexRecord == ") +
              GuiStr(w));
