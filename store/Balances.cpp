@@ -146,6 +146,36 @@ bool SumPendingRead(HINI card, short hFolder, short hAccount, short* year, short
   return *year > 0;
 }
 
+namespace {
+constexpr const char* kCountsOwedSuffix = ".recount";
+constexpr const char* kCountsOwedKey = "owed";
+}  // namespace
+
+bool CountsOwedNote(HINI card, short hFolder, short hAccount) {
+  if (card == 0) return false;
+  bool placed = false;
+  PrfUpdateProfileData(card, AccountApplication(hFolder, hAccount, kCountsOwedSuffix).c_str(), kCountsOwedKey,
+                       [&](std::string& value, bool present) {
+                         if (present) return false;  // a dead save's: it stays for the next open
+                         value = "1";
+                         placed = true;
+                         return true;
+                       });
+  return placed;
+}
+
+void CountsOwedDone(HINI card, short hFolder, short hAccount) {
+  if (card == 0) return;
+  PrfWriteProfileData(card, AccountApplication(hFolder, hAccount, kCountsOwedSuffix).c_str(), nullptr, nullptr, 0);
+}
+
+bool CountsOwedRead(HINI card, short hFolder, short hAccount) {
+  ULONG size = 0;
+  return card != 0 &&
+         PrfQueryProfileSize(card, AccountApplication(hFolder, hAccount, kCountsOwedSuffix).c_str(), kCountsOwedKey, &size) &&
+         size > 0;
+}
+
 short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec) {
   if (pRec == nullptr || hFolder < 1 || pRec->hAccount < 1) return kStoreRefused;
   const short hAccount = pRec->hAccount;
@@ -216,6 +246,52 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
   return kStoreOk;
 }
 
+namespace {
+
+// The year counters of an account as a walk found them, in place of those it had.
+void PutYearCounts(HINI h, short hFolder, short hAccount, const std::map<short, std::int32_t>& counts) {
+  const String recordsApp = AccountApplication(hFolder, hAccount, kRecordsSuffix);
+  PrfDeleteApp(h, recordsApp);
+  for (const auto& [year, count] : counts) {
+    char value[4];
+    PutLong(value, count);
+    PrfPutStruct(h, recordsApp, GuiStr(year), value, 4, 1);
+  }
+}
+
+}  // namespace
+
+short AccountCountsRedo(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, short hAccount) {
+  CardHandle card(hIni, hFolder);
+  const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  // A stopped save may have left its record half indexed, and a rebuild of another program
+  // half done would hide records from the walk: the set is settled first.
+  short r = SETTLEINDEXFILE(sFile);
+  recio::Buffer b = recio::Blank();
+  if (r == 0) r = recio::Before(dateFile, b, 0);
+  Scaled cleared;
+  std::map<short, std::int32_t> counts;
+  while (r == 0 && (r = recio::Fwd(dateFile, b)) == 0) {
+    const Stored s(b);
+    if (s.Top() && s.Year() > 0) ++counts[s.Year()];
+    if (s.Counts() && s.Cleared()) cleared += s.Amount();
+  }
+  if (r != isamhigh::kEndOfIndex) {
+    errorlog(String("AccountCountsRedo : ReadIndexFwdUnlocked == ") + GuiStr(r));
+    return r;
+  }
+  const HINI h = card.hini();
+  if (h == 0) return kStoreOk;
+  const bool inUpdate = PrfBeginUpdate(h);
+  PutYearCounts(h, hFolder, hAccount, counts);
+  AccountChange(card.cache(), hFolder, hAccount, [&](_ACCOUNT& a) {
+    a.iFor = cleared;
+    return true;
+  });
+  if (inUpdate) PrfEndUpdate(h, true);
+  return kStoreOk;
+}
+
 short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder,
                           short hAccount) {
   CardHandle card(hIni, hFolder);
@@ -262,15 +338,9 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   const HINI h = card.hini();
   if (h == 0) return kStoreOk;
   const bool inUpdate = PrfBeginUpdate(h);
-  const String recordsApp = AccountApplication(hFolder, hAccount, kRecordsSuffix);
   const String unclearedApp = AccountApplication(hFolder, hAccount, kUnclearedSuffix);
-  PrfDeleteApp(h, recordsApp);
+  PutYearCounts(h, hFolder, hAccount, counts);
   PrfDeleteApp(h, unclearedApp);
-  for (const auto& [year, count] : counts) {
-    char value[4];
-    PutLong(value, count);
-    PrfPutStruct(h, recordsApp, GuiStr(year), value, 4, 1);
-  }
   for (std::int32_t handle : uncleared) UnclearedSet(h, hFolder, hAccount, handle, true);
   _ACCOUNT account;
   account.hAccount = hAccount;

@@ -28,6 +28,25 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
 short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder,
                           short hAccount);
 
+// Counts owed to an account: a save notes, before it writes a record, that the forward balance
+// or a year counter is to change, and takes the note away once both are written. A note found
+// under the account's writer lock (AccountWriteLock) is a dead save's: the counts are made
+// again from the records (AccountCountsRedo). Unlike the balance pass owed, no other program's
+// work settles it. The note is "1" under the key "owed" of the account's application
+// ".recount" in the card profile.
+// true when this call placed the note; a note that stood already is a dead save's (the caller
+// holds the writer lock) and is left for the account's next open, which redoes the counts.
+bool CountsOwedNote(HINI card, short hFolder, short hAccount);
+void CountsOwedDone(HINI card, short hFolder, short hAccount);
+bool CountsOwedRead(HINI card, short hFolder, short hAccount);
+
+// The forward balance and the year counters of account hAccount made again from its records,
+// in one update of the card profile: what a save stopped between its record and its counts
+// left owed. The caller holds the account's writer lock (AccountWriteLock), so that no save
+// is half-way through its counts. 0, or the index layer's code of a failed walk (nothing
+// changed then).
+short AccountCountsRedo(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, short hAccount);
+
 // A balance pass owed to an account. RecordWrite notes the earliest date of a change that
 // moves amounts before it writes the record, and AccountSum takes the note away once it has
 // summed from that date or earlier: a program stopped between its writes and its AccountSum

@@ -207,12 +207,19 @@ void EachDeadNote(HINI card, short hFolder, short hAccount, const char* suffix, 
   }
 }
 
-// The balance pass a stopped save owed an account. The caller holds the account's writer lock.
+// The balance pass a stopped save owed an account, with its forward balance and year counters,
+// which the save may have stopped before. The caller holds the account's writer lock.
 void FinishOwedSum(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hFolder, short hAccount, const char* what) {
   const HINI card = static_cast<HINI>(*phIni);
+  if (CountsOwedRead(card, hFolder, hAccount)) {
+    const short r = AccountCountsRedo(sFile, pAInfo, *phIni, hFolder, hAccount);
+    if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountCountsRedo") + String(what) + String(" == ") + GuiStr(r));
+    else CountsOwedDone(card, hFolder, hAccount);
+  }
   _REC from;
   from.hAccount = hAccount;
   if (!SumPendingRead(card, hFolder, hAccount, &from.sYear, &from.sMonth, &from.sDay)) return;
+  SETTLEINDEXFILE(sFile);  // the pass meets every record the stop left
   const short r = AccountSum(sFile, pAInfo, *phIni, hFolder, &from);
   if (r != 0) errorlog(String("AccountStoppedSaveFinish : AccountSum") + String(what) + String(" == ") + GuiStr(r));
 }
@@ -240,6 +247,8 @@ void TakeBackLoneMirror(short sFile, AInfo* pAInfo, ProfileCache* phIni, short h
       mirror.lhLink == handle && mirror.hLinkAcct == hAccount) {
     errorlog(String("AccountStoppedSaveFinish : the mirror ") + GuiStr(mirrorHandle) +
              String(" of a transfer never written taken back"));
+    // The mirror's own save may have stopped before its counts: they are made again after.
+    CountsOwedNote(static_cast<HINI>(*phIni), hFolder, linkAccount);
     RemoveNewMirror(other, *phIni, hFolder, mirror);
   }
 }
@@ -252,6 +261,9 @@ void FinishLinkPending(short sFile, AInfo* pAInfo, ProfileCache* phIni, short hF
   std::sscanf(value.c_str(), "%hd %d", &linkAccount, &mirrorHandle);
   recio::OtherSet other;
   if (linkAccount < 1 || other.Open(phIni, hFolder, linkAccount) != 0) return;
+  // A record half indexed by the stop counts as written once the sets are settled.
+  SETTLEINDEXFILE(sFile);
+  SETTLEINDEXFILE(other.file());
   TakeBackLoneMirror(sFile, pAInfo, phIni, hFolder, hAccount, handle, linkAccount, mirrorHandle, other);
   FinishLinkSum(phIni, hFolder, linkAccount, other);
 }
@@ -279,6 +291,8 @@ void LinkRewriteRecover(short sFile, AInfo* pAInfo, ProfileCache* phIni, short h
         FromHex(before, &ownBefore) && FromHex(after, &ownAfter) && FromHex(mirrorBefore, &mirrorWas);
     recio::OtherSet other;
     if (!readable || linkAccount < 1 || other.Open(phIni, hFolder, linkAccount) != 0) return;
+    SETTLEINDEXFILE(sFile);
+    SETTLEINDEXFILE(other.file());
     recio::Buffer own = recio::WithHandle(handle), mirror = recio::WithHandle(mirrorHandle);
     // The mirror rewritten and the record not: the record is finished as the save meant it.
     if (recio::Get(sFile, own, kTransKeyLength) == 0 && SameButBalance(own, ownBefore) &&
@@ -336,6 +350,7 @@ struct Save {
   bool rewriteNoted = false;
   bool amountsMoved = false;
   bool balanceChange = false;
+  bool countsNoted = false;
   std::string notedBefore;
 
   Save(short file, ProfileCache hIni, short folder, _REC* rec)
@@ -427,6 +442,8 @@ short WriteMirror(Save& s) {
 // Noted before the write: the caller's AccountSum follows, and a program stopped in between
 // leaves the note for the account's next opener.
 void NoteSumOwed(Save& s) {
+  if (s.isNew || CountsForward(s.stored) || CountsForward(*s.pRec))
+    s.countsNoted = CountsOwedNote(s.card(), s.hFolder, s.pRec->hAccount);
   s.amountsMoved = AmountsMoved(s.isNew, s.stored, *s.pRec);
   s.balanceChange = s.amountsMoved || DateMoved(s.isNew, s.stored, *s.pRec);
   if (!s.balanceChange) return;
@@ -462,6 +479,7 @@ short Refuse(Save& s, short w) {
   if (s.mirrorCreated) RemoveNewMirror(s.other, s.cache, s.hFolder, s.mirror);
   if (s.mirrorCreated) LinkPendingDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
   if (s.balanceChange) SumPendingRestore(s.card(), s.hFolder, rec.hAccount, s.notedBefore);
+  if (s.countsNoted) CountsOwedDone(s.card(), s.hFolder, rec.hAccount);
   if (s.isNew) rec.lhRec = 0;
   return w;
 }
@@ -506,6 +524,7 @@ void AfterWrite(Save& s) {
   if (!s.amountsMoved && !s.importing && IsTopRecord(rec)) JournalWritten(s);
   UnclearedSet(s.card(), s.hFolder, rec.hAccount, rec.lhRec, IsTopRecord(rec) && rec.bCleared == 0);
   if (s.isNew && IsTopRecord(rec)) YearCounterAdd(s.card(), s.hFolder, rec.hAccount, rec.sYear, 1);
+  if (s.countsNoted) CountsOwedDone(s.card(), s.hFolder, rec.hAccount);
 }
 
 // A note a writer that died left under the handle this save is to take is finished first: the

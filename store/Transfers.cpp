@@ -122,8 +122,12 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
   if (balanceChange && IsTopRecord(*pRec))
     notedBefore = SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, from.sYear, from.sMonth, from.sDay);
 
+  // As RecordWrite notes them: the counts this write owes, until they are written.
+  const bool countsOwed = (isNew || CountsForward(stored) || CountsForward(*pRec)) &&
+                          CountsOwedNote(static_cast<HINI>(cache), hFolder, pRec->hAccount);
   const short w = WriteMirrorRecord(sFile, pRec, mine.sType, isNew, beforeNewWrite);
   if (w != 0) {
+    if (countsOwed) CountsOwedDone(static_cast<HINI>(cache), hFolder, pRec->hAccount);
     errorlog(String(isNew ? "RecordWriteLink : WriteIndexRecord == " : "RecordWriteLink : UpdateIndexRecord == ") +
              GuiStr(w));
     if (balanceChange && IsTopRecord(*pRec))
@@ -154,6 +158,7 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
   }
   UnclearedSet(card, hFolder, pRec->hAccount, pRec->lhRec, pRec->bCleared == 0 && IsTopRecord(*pRec));
   if (isNew && IsTopRecord(*pRec)) YearCounterAdd(card, hFolder, pRec->hAccount, pRec->sYear, 1);
+  if (countsOwed) CountsOwedDone(card, hFolder, pRec->hAccount);
   if (hIni == 0 && cache != 0) PrfClose(card);
   return kStoreOk;
 }

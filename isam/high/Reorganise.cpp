@@ -188,3 +188,11 @@ std::int16_t REBUILDINDEX(std::int16_t file) {
   if (result == kOk) change.done();
   return result;
 }
+
+std::int16_t SETTLEINDEXFILE(std::int16_t file) {
+  if (std::int16_t rc = CheckFileNumber(file, false, true)) return rc;
+  SetChange change(PrimaryOf(file));
+  if (std::int16_t rc = change.begin()) return rc;
+  change.done();
+  return kOk;
+}

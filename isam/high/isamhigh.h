@@ -111,6 +111,10 @@ std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file);
 // Reorganise and rebuild (the only user of the set while they run)
 std::int16_t ORGANISEINDEXFILE(std::int16_t file);
 std::int16_t REBUILDINDEX(std::int16_t file);
+// Waits for another program's change of the set to end, and makes whole what a program stopped
+// in the middle of one left (the indexes rebuilt from the data file): afterwards a walk of any
+// index meets every record once, until a program stops in a change again.
+std::int16_t SETTLEINDEXFILE(std::int16_t file);
 
 // The slot layer: single low-layer operations by file number.
 std::int16_t SOPNIDX(const char* name, std::int16_t keyLength, std::int16_t unused,

@@ -285,3 +285,69 @@ TEST(TransferStop, AStopBeforeAnyWriteOfATransfersRewriteLeavesBothSidesAgreeing
 }
 
 }  // namespace
+
+namespace {
+
+// One new cleared record saved as the editor saves it (the write, then the sum of the account
+// from its date).
+void SaveRecord() {
+  Set bank(kBank);
+  _REC r = Rec(kBank, 2024, 3, 6, "-2700", "Chemist");
+  r.bCleared = 1;
+  if (RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 1) != 0) _exit(3);
+  Sum(bank, kBank);
+}
+
+// The bank account after the next open: running and ending balances, the forward balance and
+// the year counter are those of the records it holds.
+std::string CheckBank() {
+  std::string error;
+  Set bank(kBank);
+  AccountStoppedSaveFinish(bank.file, &bank.info, &bank.cache, kCard, kBank);  // as the book opens it
+  Scaled running(0), cleared(0);
+  std::int32_t in2024 = 0;
+  for (const _REC& r : Records(bank, kBank)) {
+    running += RecAmount(r);
+    if (CountsForward(r)) cleared += RecAmount(r);
+    if (r.sYear == 2024 && IsTopRecord(r)) ++in2024;
+    _REC b = r;
+    std::memcpy(b.szAmount, r.szBalance, sizeof b.szAmount);
+    if (!(RecAmount(b) == running)) error += "running balance of " + std::to_string(r.lhRec) + "; ";
+  }
+  _ACCOUNT a;
+  a.hAccount = kBank;
+  AccountRead(&bank.cache, kCard, &a);
+  if (!(a.iEnd == running)) error += "ending balance " + a.iEnd.Text().str() + " for " + running.Text().str() + "; ";
+  if (!(a.iFor == cleared)) error += "forward balance " + a.iFor.Text().str() + " for " + cleared.Text().str() + "; ";
+  char v[4] = {};
+  PrfGetStruct(static_cast<HINI>(bank.cache), AccountApplication(kCard, kBank, kRecordsSuffix), "2024", v, 4, 1);
+  if (GetLong(v) != in2024) error += "counter " + std::to_string(GetLong(v)) + " for " + std::to_string(in2024) + "; ";
+  return error;
+}
+
+TEST(TransferStop, ARecordsSaveStoppedBeforeAnyWriteLeavesBalancesForwardBalanceAndCounterRight) {
+  TempHome home;
+  const auto makeCard = [&] {
+    MakeCard(home);
+    // Cleared records before and after, so that the forward balance has something to keep.
+    Set bank(kBank);
+    for (_REC r : {Rec(kBank, 2024, 3, 2, "-500", "Bakery"), Rec(kBank, 2024, 3, 9, "-700", "Grocer")}) {
+      r.bCleared = 1;
+      RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 1);
+    }
+    Sum(bank, kBank);
+    return std::string();
+  };
+  ASSERT_EQ(InChild(makeCard), "");
+  std::uint64_t writes = 0;
+  EXPECT_FALSE(RunSave(0, &writes, SaveRecord));
+  ASSERT_GT(writes, 5u);
+  EXPECT_EQ(InChild(CheckBank), "") << "the save not stopped";
+  for (std::uint64_t n = 1; n <= writes; ++n) {
+    ASSERT_EQ(InChild(makeCard), "");
+    EXPECT_TRUE(RunSave(n, nullptr, SaveRecord));
+    EXPECT_EQ(InChild(CheckBank), "") << "stopped before write " << n << " of " << writes;
+  }
+}
+
+}  // namespace

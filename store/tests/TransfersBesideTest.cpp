@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -251,6 +252,25 @@ TEST(TransfersBeside, TwoSaversAndAnOpenerLeaveEveryTransferWholeAndEverySaveDon
   }
   EXPECT_EQ(Check(run.reports), "");
   EXPECT_EQ(testing_support::ReadFileBytes(home.file(kErrorLogName)), "") << "nothing is taken back, nothing fails";
+}
+
+TEST(TransfersBeside, ASaverStoppedAtAnyWriteBesideTheOthersLeavesOnlyWholeTransfers) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    TempHome home;  // a fresh one: no profile or set of this process outlives its seed
+    std::mt19937 random(seed);
+    constexpr int kSaves = 16;
+    const int stopAt = static_cast<int>(random() % kSaves);
+    const int stopWrite = 1 + static_cast<int>(random() % 60);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": save " + std::to_string(stopAt) + ", write " + std::to_string(stopWrite));
+    MakeCard(home);
+    const Outcome run = RunThree(home, kSaves, stopAt, stopWrite);
+    ASSERT_EQ(run.openerExit, 0) << run.openerOutput;
+    EXPECT_EQ(run.reports[1].exitCode, 0);
+    EXPECT_TRUE(run.reports[1].failures.empty()) << run.reports[1].failures.front();
+    EXPECT_TRUE(run.reports[0].failures.empty()) << run.reports[0].failures.front();
+    EXPECT_EQ(Check(run.reports), "") << testing_support::ReadFileBytes(home.file(kErrorLogName));
+    if (getenv("QD_DEBUG")) { for (auto& r : run.reports) for (auto& [h, s] : r.saved) printf("saved %d %s %s\n", h, s.memo.c_str(), s.amount.c_str()); }
+  }
 }
 
 }  // namespace
