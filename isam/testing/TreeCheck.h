@@ -131,4 +131,46 @@ class TreeChecker {
 
 inline TreeReport CheckTree(const std::filesystem::path& file) { return TreeChecker(file).run(); }
 
+struct DataReport {
+  std::string error;  // empty when the data file is sound
+  isamlow::DataHeader header;
+  std::vector<std::int32_t> freeChain, live;  // live: slots that hold a record
+};
+
+// Reads a data file straight from disk and checks its header against its slots: the header
+// names every slot the file holds, the free chain stays inside it and meets only free-marked
+// slots once each, every free-marked slot is on the chain, and the count in use is that of
+// the slots off the chain. A slot taken and not yet written (past the end) counts in use.
+inline DataReport CheckData(const std::filesystem::path& file, std::int32_t recordLength) {
+  DataReport rep;
+  const std::string bytes = testing_support::ReadFileBytes(file);
+  const auto L = static_cast<std::size_t>(recordLength);
+  if (bytes.size() < L) return rep.error = "file shorter than its header slot", rep;
+  const auto* raw = reinterpret_cast<const std::byte*>(bytes.data());
+  rep.header = isamlow::DataHeader::decode(std::span<const std::byte, isamlow::DataHeader::kSize>(raw, isamlow::DataHeader::kSize));
+  const auto& h = rep.header;
+  const std::int64_t slots = static_cast<std::int64_t>(bytes.size() / L) - 1;
+  if (h.mark != isamlow::DataHeader::kMarkValue || h.recordLength != recordLength) return rep.error = "bad header", rep;
+  if (slots > h.highest)
+    return rep.error = "header names " + std::to_string(h.highest) + " slots, the file holds " + std::to_string(slots), rep;
+  auto marked = [&](std::int64_t n) { return n <= slots && std::to_integer<int>(raw[n * L]) == 0xFF; };
+  std::set<std::int32_t> chain;
+  for (std::int32_t f = h.freeHead; f != 0; f = isamlow::GetI32(raw + static_cast<std::size_t>(f) * L + 1)) {
+    if (f < 1 || f > h.highest || f > slots) return rep.error = "free chain leaves the file", rep;
+    if (!chain.insert(f).second) return rep.error = "free chain meets slot " + std::to_string(f) + " twice", rep;
+    if (!marked(f)) return rep.error = "free chain meets slot " + std::to_string(f) + " in use", rep;
+    rep.freeChain.push_back(f);
+  }
+  std::int32_t offChain = 0;
+  for (std::int32_t n = 1; n <= h.highest; ++n) {
+    if (chain.count(n)) continue;
+    if (marked(n)) ++offChain;
+    else if (n <= slots) rep.live.push_back(n);
+  }
+  if (offChain > 0) return rep.error = std::to_string(offChain) + " slots marked free off the free chain", rep;
+  if (h.inUse != h.highest - static_cast<std::int32_t>(chain.size()))
+    return rep.error = "in use " + std::to_string(h.inUse) + ", off the chain " + std::to_string(h.highest - static_cast<std::int32_t>(chain.size())), rep;
+  return rep;
+}
+
 }  // namespace isam_testing

@@ -9,6 +9,7 @@
 
 #include "isam/low/Layout.h"
 #include "isam/testing/TreeCheck.h"
+#include "platform/dos/Process.h"
 #include "store/Balances.h"
 #include "store/RecordDelete.h"
 #include "store/ErrorLog.h"
@@ -205,6 +206,27 @@ TEST_F(DamagedFilesTest, EachCaseGivesACodeAndALogLine) {
     }
     EXPECT_EQ(SumAll(), 0) << "the rebuilt set sums again";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A data file whose header names fewer slots than the file holds (its highest 50 while 100
+// records lie in it): a new record is refused rather than written over the record in slot 51,
+// and the checker of the files names the header.
+TEST_F(DamagedFilesTest, AHeaderNamingFewerSlotsThanTheFileHoldsRefusesANewRecord) {
+  Fill(100);
+  PatchI32("DTA", isamlow::DataHeader::kHighest, 50);
+  const std::string before = ReadFileBytes(Path("DTA"));
+  // Another program, which knows nothing of the file from before, makes the new record.
+  const dos::ProgramOutput o = dos::RunProgramOutput(testing_support::TestProgram("store_write_records"),
+                                                     {std::to_string(kCard), std::to_string(bank_), "1"});
+  EXPECT_EQ(o.output, "0\n") << "the write is refused";
+  const std::string after = ReadFileBytes(Path("DTA"));
+  EXPECT_EQ(after.substr(51 * 213, 213), before.substr(51 * 213, 213)) << "slot 51 is unchanged";
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(isam_testing::CheckData(Path("DTA"), 213).error, "header names 50 slots, the file holds 100");
 }
 
 }  // namespace
