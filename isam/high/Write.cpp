@@ -43,10 +43,14 @@ void MarkFree(DataHandle* data, std::int32_t number) {
   WRTDAT(data, number, slot.data());
 }
 
-void GiveBack(DataHandle* data, std::int32_t number) {
+// A slot that cannot go back on the free chain now (the disk full as its free mark would
+// lengthen the file) is owed by the set: the next change returns it, so that no slot stays
+// counted in use with nothing in it.
+void GiveBack(std::int16_t primary, DataHandle* data, std::int32_t number) {
   if (RETREC(data, kLockRecord, number) != kOk) {
     MarkFree(data, number);
     FRELOK(data, static_cast<std::uint32_t>(number));
+    Block(primary)->owed.push_back(Owed{{}, number});
   }
 }
 
@@ -93,7 +97,7 @@ bool Undo(std::int16_t primary, std::vector<OwedChange> changes, std::int32_t sl
   // The slot of an add is emptied first: readers pass over its entries from now on.
   if (slot) MarkFree(data, slot);
   if (ApplyAll(primary, changes)) {
-    if (slot) GiveBack(data, slot);
+    if (slot) GiveBack(primary, data, slot);
     return true;
   }
   if (slot) FRELOK(data, static_cast<std::uint32_t>(slot));
@@ -131,15 +135,20 @@ std::int16_t SettleOwed(std::int16_t primary) {
   FileBlock* p = Block(primary);
   if (!p) return kOk;
   std::vector<Owed> left;
+  bool entriesLeft = false;
   for (Owed& o : p->owed) {
-    if (ApplyAll(primary, o.changes)) {
-      if (o.slot && RETREC(p->hData, 0, o.slot) != kOk) MarkFree(p->hData, o.slot);
-    } else {
+    if (!ApplyAll(primary, o.changes)) {
+      entriesLeft = true;
       left.push_back(std::move(o));
+    } else if (o.slot && RETREC(p->hData, 0, o.slot) != kOk) {
+      // Its entries are gone: the slot alone is owed, marked free, until a return succeeds.
+      MarkFree(p->hData, o.slot);
+      left.push_back(Owed{{}, o.slot});
     }
   }
   p->owed = std::move(left);
-  return p->owed.empty() ? kOk : kNotAllowed;
+  // Only entries still owed leave the set unfinished: a slot owed spoils no index.
+  return entriesLeft ? kNotAllowed : kOk;
 }
 
 }  // namespace isamhigh::detail
@@ -175,7 +184,7 @@ std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
   // The slot is written before any entry points at it: readers in other programs walk the
   // indexes without locks and must never meet an entry whose slot is missing or free.
   if (std::int16_t rc = WRTDAT(data, number, record)) {
-    GiveBack(data, number);
+    GiveBack(primary, data, number);
     change.done();
     return rc;
   }

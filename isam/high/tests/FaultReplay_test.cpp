@@ -151,4 +151,49 @@ TEST(FaultReplay, FinalStateIsTheReplayOfWhatReportedSuccess) {
   }
 }
 
+
+// A full disk at a high rate: an undo that cannot give its slot back to the free chain at once
+// leaves it owed, and the next change gives it back. Afterwards every slot of the data file is
+// a record or on the free chain, and the count in use is that of the records.
+TEST(FaultReplay, EverySlotOfAnUndoGoesBackToTheFreeChain) {
+  for (const double rate : {0.05, 0.1, 0.2}) {
+    SCOPED_TRACE("disk full at a rate of " + std::to_string(rate));
+    TempHome home;
+    std::mt19937 random(20261227);
+    std::map<long, bool> live;
+    std::uint64_t failedWrites = 0;
+    {
+      Set set("12");
+      ASSERT_GT(set.file, 0);
+      long next = 1;
+      dos::SetFaultRates({.diskFull = rate, .seed = 11});
+      for (int i = 0; i < 1500; ++i) {
+        Op op{Op::kAdd, next, {}};
+        const unsigned pick = random() % 10;
+        if (!live.empty() && pick >= 6) {
+          auto it = live.begin();
+          std::advance(it, static_cast<long>(random() % live.size()));
+          op.handle = it->first;
+          op.kind = pick >= 8 ? Op::kRemove : Op::kRewrite;
+        } else {
+          ++next;
+        }
+        if (op.kind != Op::kRemove) op.record = RandomRecord(random, op.handle);
+        if (set.apply(op) != kOk) continue;
+        if (op.kind == Op::kRemove) live.erase(op.handle);
+        else live[op.handle] = true;
+      }
+      failedWrites = dos::InjectedFaults().writesFailed;
+      dos::SetFaultRates({});
+      // The next change, with room on the disk again.
+      ASSERT_EQ(set.apply(Op{Op::kAdd, next, RandomRecord(random, next)}), kOk);
+      live[next] = true;
+      const isam_testing::DataReport rep = isam_testing::CheckData(home.file("12.DTA"), 213);
+      EXPECT_EQ(rep.error, "");
+      EXPECT_EQ(rep.live.size(), live.size()) << "slots holding records";
+    }
+    EXPECT_GT(failedWrites, 20u);
+  }
+}
+
 }  // namespace
