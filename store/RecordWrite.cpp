@@ -352,6 +352,7 @@ struct Save {
   bool balanceChange = false;
   bool countsNoted = false;
   std::string notedBefore;
+  std::function<void()> mirrorSum;  // the mirror account's pass, made once the locks are given back
 
   Save(short file, ProfileCache hIni, short folder, _REC* rec)
       : owner{hIni, hIni == 0}, sFile(file), hFolder(folder), pRec(rec),
@@ -426,7 +427,8 @@ short WriteMirror(Save& s) {
   const auto noteMirror = [&](std::int32_t handle) {
     LinkPendingNote(s.card(), s.hFolder, rec.hAccount, rec.lhRec, rec.hLinkAcct, handle);
   };
-  const short w = RecordWriteLinkTelling(s.other.file(), s.other.info(), s.cache, s.hFolder, &s.mirror, noteMirror);
+  const short w =
+      RecordWriteLinkTelling(s.other.file(), s.other.info(), s.cache, s.hFolder, &s.mirror, noteMirror, &s.mirrorSum);
   if (w != 0) {
     errorlog("RecordWrite : RecordWriteLink != 0");
     if (mirrorWasNew) LinkPendingDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
@@ -512,8 +514,6 @@ void JournalWritten(Save& s) {
 // What the other programs read beside the record, once it stands.
 void AfterWrite(Save& s) {
   _REC& rec = *s.pRec;
-  if (s.mirrorCreated) LinkPendingDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
-  if (s.rewriteNoted) LinkRewriteDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
   // Forward balance, and the account's last-write date, in one update with a fresh read so
   // that what another program wrote into the account meanwhile stays.
   AccountChange(&s.cache, s.hFolder, rec.hAccount, [&](_ACCOUNT& a) {
@@ -534,6 +534,31 @@ void FinishDeadNoteOf(Save& s, AInfo* pAInfo) {
   LinkPendingRecover(s.sFile, pAInfo, &s.cache, s.hFolder, s.pRec->hAccount);
 }
 
+// A transfer's notes go once the mirror account's pass is made too: a stop before leaves the
+// pass to the source account's next opener, who finds the note (the record written, nothing is
+// taken back) and makes it.
+void TransferNotesDone(Save& s) {
+  const _REC& rec = *s.pRec;
+  if (s.mirrorCreated) LinkPendingDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
+  if (s.rewriteNoted) LinkRewriteDone(s.card(), s.hFolder, rec.hAccount, rec.lhRec);
+}
+
+// The steps of a save that the accounts' writer locks cover.
+short WriteHeld(Save& s, AInfo* pAInfo, bool transfer) {
+  // A change a stopped program left half made is made whole before a new handle is picked:
+  // a record it wrote but did not index yet would otherwise look free.
+  if (s.isNew) SETTLEINDEXFILE(s.sFile);
+  if (s.isNew && recio::NewHandle(s.sFile, &s.pRec->lhRec, "RecordWrite") != kStoreOk) return kStoreRefused;
+  if (transfer) {
+    if (s.isNew) FinishDeadNoteOf(s, pAInfo);
+    if (const short w = WriteMirror(s)) return Refuse(s, w);
+  }
+  NoteSumOwed(s);
+  if (const short w = WriteOwn(s)) return Refuse(s, w);
+  AfterWrite(s);
+  return kStoreOk;
+}
+
 }  // namespace
 
 short RecordWrite(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec, short bLink) {
@@ -547,20 +572,18 @@ short RecordWrite(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, 
   // The other set opens first: its files exist then, and with them the byte its lock is on.
   const bool transfer = pRec->hLinkAcct >= 1 && bLink != 0;
   if (transfer) s.other.Open(&s.cache, hFolder, pRec->hLinkAcct);
-  // Held to the last count: see AccountWriteLock.
-  const AccountWriteLock lock(hFolder, {pRec->hAccount, transfer ? pRec->hLinkAcct : short(0)},
-                              AccountWriteLock::kSaveWaitMs);
-  if (!lock.held()) {
-    errorlog("RecordWrite : another program's save of the account did not end");
-    return isamhigh::kLockedElsewhere;
+  short r = kStoreOk;
+  {
+    // Held to the last count: see AccountWriteLock.
+    const AccountWriteLock lock(hFolder, {pRec->hAccount, transfer ? pRec->hLinkAcct : short(0)},
+                                AccountWriteLock::kSaveWaitMs);
+    if (!lock.held()) {
+      errorlog("RecordWrite : another program's save of the account did not end");
+      return isamhigh::kLockedElsewhere;
+    }
+    r = WriteHeld(s, pAInfo, transfer);
   }
-  if (s.isNew && recio::NewHandle(sFile, &pRec->lhRec, "RecordWrite") != kStoreOk) return kStoreRefused;
-  if (transfer) {
-    if (s.isNew) FinishDeadNoteOf(s, pAInfo);
-    if (const short w = WriteMirror(s)) return Refuse(s, w);
-  }
-  NoteSumOwed(s);
-  if (const short w = WriteOwn(s)) return Refuse(s, w);
-  AfterWrite(s);
-  return kStoreOk;
+  if (s.mirrorSum) s.mirrorSum();
+  if (r == kStoreOk) TransferNotesDone(s);
+  return r;
 }

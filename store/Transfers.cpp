@@ -59,7 +59,8 @@ short RecordWriteLink(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFold
 }
 
 short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec,
-                             const std::function<void(std::int32_t)>& beforeNewWrite) {
+                             const std::function<void(std::int32_t)>& beforeNewWrite,
+                             std::function<void()>* sumLater) {
   if (pRec == nullptr || hFolder < 1) return kStoreRefused;
   const bool isNew = pRec->lhRec < 1;
   const bool datePartMissing = pRec->sYear < 1 || pRec->sMonth < 1 || pRec->sDay < 1;
@@ -107,6 +108,7 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
     std::memcpy(pRec->szBalance, stored.szBalance, sizeof pRec->szBalance);
   } else {
     std::memcpy(pRec->szBalance, pRec->szAmount, sizeof pRec->szBalance);
+    SETTLEINDEXFILE(sFile);  // as RecordWrite: no half-indexed record looks free
     if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWriteLink") != kStoreOk) return kStoreRefused;
   }
 
@@ -143,22 +145,26 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
   });
 
   const HINI card = static_cast<HINI>(cache);
+  UnclearedSet(card, hFolder, pRec->hAccount, pRec->lhRec, pRec->bCleared == 0 && IsTopRecord(*pRec));
+  if (isNew && IsTopRecord(*pRec)) YearCounterAdd(card, hFolder, pRec->hAccount, pRec->sYear, 1);
+  if (countsOwed) CountsOwedDone(card, hFolder, pRec->hAccount);
   if (IsTopRecord(*pRec)) {
+    const JournalEntry moved{pRec->lhRec, kJournalWritten, pRec->sYear, stored.sYear};
     if (balanceChange) {
-      AccountSum(sFile, pAInfo, cache, hFolder, &from);
-      // The sum's own entry does not say where the line was: the book moves it off the page
-      // of its old year by this one.
-      if (dateMoved)
-        JournalWrite(0, hFolder, pRec->hAccount, JournalEntry{pRec->lhRec, kJournalWritten, pRec->sYear, stored.sYear});
+      auto sum = [sFile, pAInfo, cache, hFolder, from, dateMoved, moved]() mutable {
+        AccountSum(sFile, pAInfo, cache, hFolder, &from);
+        // The sum's own entry does not say where the line was: the book moves it off the page
+        // of its old year by this one.
+        if (dateMoved) JournalWrite(0, hFolder, from.hAccount, moved);
+      };
+      if (sumLater != nullptr && hIni != 0) *sumLater = sum;
+      else sum();
     } else {
       const short previous = isNew || stored.sYear == 0 ? pRec->sYear : stored.sYear;
       JournalWrite(0, hFolder, pRec->hAccount,
                    JournalEntry{pRec->lhRec, kJournalWritten, pRec->sYear, previous});
     }
   }
-  UnclearedSet(card, hFolder, pRec->hAccount, pRec->lhRec, pRec->bCleared == 0 && IsTopRecord(*pRec));
-  if (isNew && IsTopRecord(*pRec)) YearCounterAdd(card, hFolder, pRec->hAccount, pRec->sYear, 1);
-  if (countsOwed) CountsOwedDone(card, hFolder, pRec->hAccount);
   if (hIni == 0 && cache != 0) PrfClose(card);
   return kStoreOk;
 }

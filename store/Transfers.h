@@ -28,5 +28,11 @@ short RecordWriteLink(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFold
 // RecordWriteLink that, for a new mirror, calls beforeNewWrite with the mirror's handle once
 // it is chosen and before anything of the mirror is written: the originating write notes it
 // there, so that no stop leaves a mirror nobody knows of.
+// With sumLater (and hIni not 0), the mirror account's balance pass and the journal entry that
+// follows it are handed back instead of made, for the caller to make once it has given back
+// the accounts' writer locks: another program's save need not wait for the pass. The pass is
+// noted owed before the write (SumPendingNote), so a stop in between leaves it to the
+// account's next opener.
 short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec,
-                             const std::function<void(std::int32_t)>& beforeNewWrite);
+                             const std::function<void(std::int32_t)>& beforeNewWrite,
+                             std::function<void()>* sumLater = nullptr);
