@@ -22,6 +22,7 @@
 #include "store/Folders.h"
 #include "store/RecordFile.h"
 #include "store/RecordWrite.h"
+#include "store/tests/TwoAccountCard.h"
 
 namespace {
 
@@ -29,16 +30,7 @@ namespace fs = std::filesystem;
 constexpr short kCard = 1, kBank = 1, kVisa = 2;
 constexpr int kSaves = 200, kFill = 500;
 
-struct Set {
-  short file = 0;
-  AInfo info{};
-  ProfileCache cache = 0;
-  explicit Set(short account) { RecordOpenFile(&file, &info, &cache, kCard, account); }
-  ~Set() {
-    if (file > 0) CLOSEINDEXFILE(file);
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-  }
-};
+using Set = store_test::CardSet;
 
 // One transfer saved as the editor saves it; 0 when it was.
 short SaveTransfer(Set& s, short from, short to, std::mt19937& random) {
@@ -57,20 +49,7 @@ short SaveTransfer(Set& s, short from, short to, std::mt19937& random) {
 // A card of two accounts with kFill records each, in a scratch installation.
 std::unique_ptr<testing_support::TempHome> MakeCard() {
   auto home = std::make_unique<testing_support::TempHome>();
-  fs::create_directory(home->file("folio.0"));
-  fs::create_directory(home->file("folio.1"));
-  ProfileCache folders = 0, card = 0;
-  _FOLDER folder;
-  folder.szFolder = "Household";
-  FolderWrite(&folders, &folder);
-  for (auto [name, type] : {std::pair{"Current", kAccountBank}, std::pair{"Visa", kAccountCreditCard}}) {
-    _ACCOUNT a;
-    a.szAccount = name;
-    a.sType = type;
-    AccountWrite(&card, kCard, &a);
-  }
-  if (folders != 0) PrfClose(static_cast<HINI>(folders));
-  if (card != 0) PrfClose(static_cast<HINI>(card));
+  store_test::MakeTwoAccountCard(home->install());
   std::mt19937 random(7);
   for (short account : {kBank, kVisa}) {
     Set s(account);

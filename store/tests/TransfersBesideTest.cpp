@@ -25,6 +25,7 @@
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
+#include "TwoAccountCard.h"
 
 namespace {
 
@@ -81,21 +82,7 @@ Report Parse(const dos::ProgramOutput& o, short from, short to, int id) {
 }
 
 void MakeCard(const TempHome& home) {
-  for (const fs::path& p : fs::directory_iterator(home.install())) fs::remove_all(p);
-  fs::create_directory(home.file("folio.0"));
-  fs::create_directory(home.file("folio.1"));
-  ProfileCache folders = 0, card = 0;
-  _FOLDER folder;
-  folder.szFolder = "Household";
-  FolderWrite(&folders, &folder);
-  for (auto [name, type] : {std::pair{"Current", kAccountBank}, std::pair{"Visa", kAccountCreditCard}}) {
-    _ACCOUNT a;
-    a.szAccount = name;
-    a.sType = type;
-    AccountWrite(&card, kCard, &a);
-  }
-  if (folders != 0) PrfClose(static_cast<HINI>(folders));
-  if (card != 0) PrfClose(static_cast<HINI>(card));
+  store_test::MakeTwoAccountCard(home.install());
   // The programs log what they take back.
   const HINI settings = PrfOpen(kSettingsProfile);
   const short on = 1;
@@ -103,16 +90,7 @@ void MakeCard(const TempHome& home) {
   PrfClose(settings);
 }
 
-struct Set {
-  short file = 0;
-  AInfo info{};
-  ProfileCache cache = 0;
-  explicit Set(short account) { RecordOpenFile(&file, &info, &cache, kCard, account); }
-  ~Set() {
-    if (file > 0) CLOSEINDEXFILE(file);
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-  }
-};
+using Set = store_test::CardSet;
 
 template <std::size_t N>
 std::string Trim(const char (&field)[N]) {

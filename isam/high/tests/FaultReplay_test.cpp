@@ -90,6 +90,23 @@ std::string RandomRecord(std::mt19937& random, long handle) {
   return MakeTx(t);
 }
 
+// The next operation of a run: an add of a new handle, or (with `changeShare` tenths when there
+// are records) a rewrite or, with 2 tenths, a removal of a live one.
+Op NextOp(std::mt19937& random, const std::map<long, bool>& live, long* next, unsigned changeShare) {
+  Op op{Op::kAdd, *next, {}};
+  const unsigned pick = random() % 10;
+  if (!live.empty() && pick >= 10 - changeShare) {
+    auto it = live.begin();
+    std::advance(it, static_cast<long>(random() % live.size()));
+    op.handle = it->first;
+    op.kind = pick >= 8 ? Op::kRemove : Op::kRewrite;
+  } else {
+    ++*next;
+  }
+  if (op.kind != Op::kRemove) op.record = RandomRecord(random, op.handle);
+  return op;
+}
+
 TEST(FaultReplay, FinalStateIsTheReplayOfWhatReportedSuccess) {
   TempHome home;
   std::mt19937 random(20261226);
@@ -105,17 +122,7 @@ TEST(FaultReplay, FinalStateIsTheReplayOfWhatReportedSuccess) {
       // Stretches without waiting, where a refused lock fails the step at once, and with
       // waiting, where it is tried again.
       if (i % 200 == 0) SSETMOD(set.file, 0, (i / 200) % 2);
-      Op op{Op::kAdd, next, {}};
-      const unsigned pick = random() % 10;
-      if (!live.empty() && pick >= 5) {
-        auto it = live.begin();
-        std::advance(it, static_cast<long>(random() % live.size()));
-        op.handle = it->first;
-        op.kind = pick >= 8 ? Op::kRemove : Op::kRewrite;
-      } else {
-        ++next;
-      }
-      if (op.kind != Op::kRemove) op.record = RandomRecord(random, op.handle);
+      const Op op = NextOp(random, live, &next, 5);
       const short rc = set.apply(op);
       if (rc != kOk) {
         ++failures;
@@ -168,17 +175,7 @@ TEST(FaultReplay, EverySlotOfAnUndoGoesBackToTheFreeChain) {
       long next = 1;
       dos::SetFaultRates({.diskFull = rate, .seed = 11});
       for (int i = 0; i < 1500; ++i) {
-        Op op{Op::kAdd, next, {}};
-        const unsigned pick = random() % 10;
-        if (!live.empty() && pick >= 6) {
-          auto it = live.begin();
-          std::advance(it, static_cast<long>(random() % live.size()));
-          op.handle = it->first;
-          op.kind = pick >= 8 ? Op::kRemove : Op::kRewrite;
-        } else {
-          ++next;
-        }
-        if (op.kind != Op::kRemove) op.record = RandomRecord(random, op.handle);
+        const Op op = NextOp(random, live, &next, 4);
         if (set.apply(op) != kOk) continue;
         if (op.kind == Op::kRemove) live.erase(op.handle);
         else live[op.handle] = true;
