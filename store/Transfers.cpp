@@ -47,6 +47,72 @@ short WriteMirrorRecord(short sFile, _REC* pRec, short sType, bool isNew,
   return w;
 }
 
+// A date part below 1 on a new mirror or in importing mode, or a date that cannot exist.
+bool MirrorDateRefused(const _REC& rec, bool isNew) {
+  const bool datePartMissing = rec.sYear < 1 || rec.sMonth < 1 || rec.sDay < 1;
+  if ((datePartMissing && (isNew || StoreModule().importing != 0)) || DateImpossible(rec.sYear, rec.sMonth, rec.sDay)) {
+    errorlog(String("RecordWriteLink : pRec->sYear/pRec->sMonth/pRec->sDay == ") + RecordDateText(rec));
+    return true;
+  }
+  return false;
+}
+
+// The mirror's account into *mine and the other account, and the mirror's sign settled.
+short ReadAccounts(ProfileCache* cache, short hFolder, _REC* pRec, _ACCOUNT* mine) {
+  mine->hAccount = pRec->hAccount;
+  if (AccountRead(cache, hFolder, mine) != kStoreOk) {
+    errorlog("RecordWriteLink : AccountRead != 0");
+    return kStoreRefused;
+  }
+  _ACCOUNT other;
+  other.hAccount = pRec->hLinkAcct;
+  if (AccountRead(cache, hFolder, &other) != kStoreOk) {
+    errorlog("RecordWriteLink : AccountRead (link) != 0");
+    return kStoreRefused;
+  }
+  if (AmountsReverseOnLink(mine->sType, other.sType) == 1) RecSetAmount(pRec->szAmount, -RecAmount(*pRec));
+  return kStoreOk;
+}
+
+// The stored mirror of a rewrite, whose own flags, split state and running balance the mirror
+// keeps; a new mirror starts with its amount as its balance and gets its handle.
+short ReadStoredMirror(short sFile, bool isNew, _REC* pRec, _REC* stored) {
+  if (isNew) {
+    std::memcpy(pRec->szBalance, pRec->szAmount, sizeof pRec->szBalance);
+    SETTLEINDEXFILE(sFile);  // as RecordWrite: no half-indexed record looks free
+    return recio::NewHandle(sFile, &pRec->lhRec, "RecordWriteLink") != kStoreOk ? kStoreRefused : kStoreOk;
+  }
+  recio::Buffer b = recio::WithHandle(pRec->lhRec);
+  const short r = recio::Get(sFile, b, kTransKeyLength);
+  if (r != 0) {
+    errorlog(String("RecordWriteLink : GetIndexRecordUnlocked == ") + GuiStr(r));
+    return r;
+  }
+  recio::Decode(b, *stored);
+  // The mirror keeps what was done to it in its own account.
+  pRec->bCleared = stored->bCleared;
+  pRec->bTax = stored->bTax;
+  pRec->lhParent = stored->lhParent;
+  pRec->bSplit = stored->bSplit;
+  std::memcpy(pRec->szBalance, stored->szBalance, sizeof pRec->szBalance);
+  return kStoreOk;
+}
+
+// The mirror account's forward balance (with its write date, in one update with a fresh read),
+// uncleared list and year counter, then the note of the counts owed taken away.
+void MirrorCounts(ProfileCache* cache, short hFolder, const _REC& rec, const _REC& stored, bool isNew,
+                  bool countsOwed) {
+  AccountChange(cache, hFolder, rec.hAccount, [&](_ACCOUNT& a) {
+    if (!isNew && CountsForward(stored)) a.iFor -= RecAmount(stored);
+    if (CountsForward(rec)) a.iFor += RecAmount(rec);
+    return true;
+  });
+  const HINI card = static_cast<HINI>(*cache);
+  UnclearedSet(card, hFolder, rec.hAccount, rec.lhRec, rec.bCleared == 0 && IsTopRecord(rec));
+  if (isNew && IsTopRecord(rec)) YearCounterAdd(card, hFolder, rec.hAccount, rec.sYear, 1);
+  if (countsOwed) CountsOwedDone(card, hFolder, rec.hAccount);
+}
+
 }  // namespace
 
 short AmountsReverseOnLink(short sType, short sTypeLink) {
@@ -63,12 +129,7 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
                              std::function<void()>* sumLater) {
   if (pRec == nullptr || hFolder < 1) return kStoreRefused;
   const bool isNew = pRec->lhRec < 1;
-  const bool datePartMissing = pRec->sYear < 1 || pRec->sMonth < 1 || pRec->sDay < 1;
-  if ((datePartMissing && (isNew || StoreModule().importing != 0)) ||
-      DateImpossible(pRec->sYear, pRec->sMonth, pRec->sDay)) {
-    errorlog(String("RecordWriteLink : pRec->sYear/pRec->sMonth/pRec->sDay == ") + RecordDateText(*pRec));
-    return kRecordDateRefused;
-  }
+  if (MirrorDateRefused(*pRec, isNew)) return kRecordDateRefused;
 
   // Held to the last count, as RecordWrite holds it (the mirror's save holds it already).
   const AccountWriteLock lock(hFolder, {pRec->hAccount}, AccountWriteLock::kSaveWaitMs);
@@ -78,39 +139,10 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
   }
   ProfileCache cache = hIni;
   _ACCOUNT mine;
-  mine.hAccount = pRec->hAccount;
-  if (AccountRead(&cache, hFolder, &mine) != kStoreOk) {
-    errorlog("RecordWriteLink : AccountRead != 0");
-    return kStoreRefused;
-  }
-  _ACCOUNT other;
-  other.hAccount = pRec->hLinkAcct;
-  if (AccountRead(&cache, hFolder, &other) != kStoreOk) {
-    errorlog("RecordWriteLink : AccountRead (link) != 0");
-    return kStoreRefused;
-  }
-  if (AmountsReverseOnLink(mine.sType, other.sType) == 1) RecSetAmount(pRec->szAmount, -RecAmount(*pRec));
+  if (const short r = ReadAccounts(&cache, hFolder, pRec, &mine)) return r;
 
   _REC stored;
-  if (!isNew) {
-    recio::Buffer b = recio::WithHandle(pRec->lhRec);
-    const short r = recio::Get(sFile, b, kTransKeyLength);
-    if (r != 0) {
-      errorlog(String("RecordWriteLink : GetIndexRecordUnlocked == ") + GuiStr(r));
-      return r;
-    }
-    recio::Decode(b, stored);
-    // The mirror keeps what was done to it in its own account.
-    pRec->bCleared = stored.bCleared;
-    pRec->bTax = stored.bTax;
-    pRec->lhParent = stored.lhParent;
-    pRec->bSplit = stored.bSplit;
-    std::memcpy(pRec->szBalance, stored.szBalance, sizeof pRec->szBalance);
-  } else {
-    std::memcpy(pRec->szBalance, pRec->szAmount, sizeof pRec->szBalance);
-    SETTLEINDEXFILE(sFile);  // as RecordWrite: no half-indexed record looks free
-    if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWriteLink") != kStoreOk) return kStoreRefused;
-  }
+  if (const short r = ReadStoredMirror(sFile, isNew, pRec, &stored)) return r;
 
   // A mirror moved to another date changes the running balances from the earlier of its two
   // dates, as any record does.
@@ -137,32 +169,22 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
     return w;
   }
 
-  // Forward balance and the account's write date, in one update with a fresh read.
-  AccountChange(&cache, hFolder, pRec->hAccount, [&](_ACCOUNT& a) {
-    if (!isNew && CountsForward(stored)) a.iFor -= RecAmount(stored);
-    if (CountsForward(*pRec)) a.iFor += RecAmount(*pRec);
-    return true;
-  });
-
+  MirrorCounts(&cache, hFolder, *pRec, stored, isNew, countsOwed);
   const HINI card = static_cast<HINI>(cache);
-  UnclearedSet(card, hFolder, pRec->hAccount, pRec->lhRec, pRec->bCleared == 0 && IsTopRecord(*pRec));
-  if (isNew && IsTopRecord(*pRec)) YearCounterAdd(card, hFolder, pRec->hAccount, pRec->sYear, 1);
-  if (countsOwed) CountsOwedDone(card, hFolder, pRec->hAccount);
   if (IsTopRecord(*pRec)) {
-    const JournalEntry moved{pRec->lhRec, kJournalWritten, pRec->sYear, stored.sYear};
     if (balanceChange) {
+      // The sum's own entry does not say where the line was: the book moves it off the page
+      // of its old year by the entry after it.
+      const JournalEntry moved{pRec->lhRec, kJournalWritten, pRec->sYear, stored.sYear};
       auto sum = [sFile, pAInfo, cache, hFolder, from, dateMoved, moved]() mutable {
         AccountSum(sFile, pAInfo, cache, hFolder, &from);
-        // The sum's own entry does not say where the line was: the book moves it off the page
-        // of its old year by this one.
         if (dateMoved) JournalWrite(0, hFolder, from.hAccount, moved);
       };
       if (sumLater != nullptr && hIni != 0) *sumLater = sum;
       else sum();
     } else {
       const short previous = isNew || stored.sYear == 0 ? pRec->sYear : stored.sYear;
-      JournalWrite(0, hFolder, pRec->hAccount,
-                   JournalEntry{pRec->lhRec, kJournalWritten, pRec->sYear, previous});
+      JournalWrite(0, hFolder, pRec->hAccount, JournalEntry{pRec->lhRec, kJournalWritten, pRec->sYear, previous});
     }
   }
   if (hIni == 0 && cache != 0) PrfClose(card);
