@@ -572,6 +572,9 @@ short RecordWrite(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, 
   // The other set opens first: its files exist then, and with them the byte its lock is on.
   const bool transfer = pRec->hLinkAcct >= 1 && bLink != 0;
   if (transfer) s.other.Open(&s.cache, hFolder, pRec->hLinkAcct);
+  // A record this open still holds locked from an earlier step (the last one a balance pass
+  // rewrote) may be the one the save being waited for needs: it is let go before the wait.
+  UNLOCKCURRENTINDEXRECORD(sFile);
   short r = kStoreOk;
   {
     // Held to the last count: see AccountWriteLock.

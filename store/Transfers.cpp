@@ -131,7 +131,9 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
   const bool isNew = pRec->lhRec < 1;
   if (MirrorDateRefused(*pRec, isNew)) return kRecordDateRefused;
 
-  // Held to the last count, as RecordWrite holds it (the mirror's save holds it already).
+  // Held to the last count, as RecordWrite holds it (the mirror's save holds it already);
+  // what this open holds locked is let go before the wait, as there.
+  UNLOCKCURRENTINDEXRECORD(sFile);
   const AccountWriteLock lock(hFolder, {pRec->hAccount}, AccountWriteLock::kSaveWaitMs);
   if (!lock.held()) {
     errorlog("RecordWriteLink : another program's save of the account did not end");
