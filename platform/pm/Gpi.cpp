@@ -467,6 +467,19 @@ HBITMAP WinGetSysBitmap(HWND, LONG id) {
         o.state = QStyle::State_Enabled | (i == 0 ? QStyle::State_Off : i == 1 ? QStyle::State_On : QStyle::State_NoChange);
         st->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p);
       }
+    } else if (id == SBMP_MENUCHECK) {
+      const int s = st->pixelMetric(QStyle::PM_IndicatorWidth);
+      pm = QPixmap(s, s);
+      pm.fill(Qt::transparent);
+      QPainter p(&pm);
+      QStyleOptionMenuItem o;
+      o.rect = QRect(0, 0, s, s);
+      o.state = QStyle::State_Enabled | QStyle::State_On;
+      o.palette = QApplication::palette();
+      o.palette.setColor(QPalette::Text, Qt::black);
+      o.palette.setColor(QPalette::WindowText, Qt::black);
+      o.palette.setColor(QPalette::ButtonText, Qt::black);
+      st->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &o, &p);
     } else {
       int s = st->pixelMetric(QStyle::PM_TitleBarHeight);
       pm = st->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(s, s);

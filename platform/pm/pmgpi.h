@@ -52,6 +52,7 @@ constexpr ULONG DBM_STRETCH = 0x0004;
 constexpr ULONG DBM_IMAGEATTRS = 0x0008;  // the presentation space's image colours (a colour bitmap keeps its own)
 
 constexpr LONG SBMP_SYSMENU = 1;
+constexpr LONG SBMP_MENUCHECK = 16;   // the check mark of a checked menu item
 constexpr LONG SBMP_CHECKBOXES = 48;
 
 constexpr ULONG PU_PELS = 0x0008;
