@@ -97,14 +97,13 @@ short RecItemFormat(short index, _LBBOOKITEMS* item);
 String RecApplication(const char* suffix);  // "<card>.<account>" and the suffix
 String UnclearedLine(const _LBBOOKITEMS& item, short mark);
 void WidthsRaise(const _LBBOOKITEMS& item);
-// C and D: the credit and the debit items of list 3005 that can be read, in main units.
+// C and D: the credit and the debit items of list 3005 that can be read. Every amount the
+// window adds up is in whole smallest units, as the record store and the fields' texts give them.
 void ItemTotals(Scaled* credits, Scaled* debits);
 // Adds (sign 1) or takes away (-1) a marked amount from its total.
 void MarkedAdd(const Scaled& amount, int sign);
 Scaled ClearedBalance(const Scaled& previous, const Scaled& credits, const Scaled& debits);
 void PanelsShow(const Scaled& cleared);
-// A running balance or an ending balance (whole smallest units) in main units.
-Scaled MainUnits(const Scaled& smallest);
 // One month after a date, on its day or the new month's last.
 void NextMonth(short* year, short* month, short* day);
 

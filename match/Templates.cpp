@@ -56,7 +56,7 @@ const DLGTEMPLATE kTemplate{
     FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_MENU | FCF_ACCELTABLE, "8.Helv",
     {
         {GUI_TOOLBAR, kToolBar, "", 0, 212, 360, 20, WS_VISIBLE},
-        {WC_STATIC, kPrevLabel, "Previous balance:", 4, 198, 108, 8, kLabel},
+        {WC_STATIC, kPrevLabel, "Previous balance:", 4, 196, 108, 8, kLabel},
         {WC_ENTRYFIELD, kPrevBalance, "", 4, 186, 88, 8, kAmount | WS_GROUP},
         {GUI_PICBUTTON, kPrevCalc, "=", 96, 184, 16, 12, kSmallButton},
         {WC_STATIC, kItemsLabel, "Credit / Debit:", 4, 172, 108, 8, kLabel},
@@ -87,8 +87,8 @@ void RecToolBarMake() {
   const HWND frame = FRec().Handle();
   const HWND bar = WinWindowFromID(frame, kToolBar);
   const SIZEL b = WinDialogUnitsToPixels("8.Helv", 24, 16);
-  const SIZEL date = WinDialogUnitsToPixels("8.Helv", 56, 16);
-  const SIZEL panel = WinDialogUnitsToPixels("8.Helv", 60, 12);
+  const SIZEL date = WinDialogUnitsToPixels("8.Helv", 48, 16);
+  const SIZEL panel = WinDialogUnitsToPixels("8.Helv", 40, 12);
   const SIZEL gap = WinDialogUnitsToPixels("8.Helv", 2, 2);
   static const char* const kCaptions[] = {"New", "Rec", "Print", "Graph", "Del", "Calc", "Cal", ""};
   LONG x = gap.cx;

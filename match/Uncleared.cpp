@@ -155,7 +155,7 @@ void tUnclearedLoad() {
   Scaled C, D;
   ItemTotals(&C, &D);
   if (Stopped()) return;
-  FRec().Control(kNewBalance)->SetText(ScaledToDollar(MainUnits(R) + C - D, 1));
+  FRec().Control(kNewBalance)->SetText(ScaledToDollar(R + C - D, 1));
   PanelsShow(ClearedBalance(P, C, D));
   WinEnableWindowUpdate(WinWindowFromID(FRec().Handle(), kUncleared), TRUE);
   LoadEndShow();
@@ -203,7 +203,7 @@ short RecItemFormat(short index, _LBBOOKITEMS* item) {
   const String description = GuiStrTrim(texts[1]);
   item->szPayee = TextCharacters(description) <= 15 ? texts[1] : GuiStrLeft(texts[1], 15) + "...";
   item->szBalance = texts[2];
-  item->szAmount = ScaledToDollar(GuiVal(texts[3]), 1);
+  item->szAmount = ScaledToDollar(DecimalPointToScaled(texts[3], 0, 1), 1);
   item->sMark = GuiVal(texts[4]).ToShort();
   WidthsRaise(*item);
   return 0;
@@ -215,13 +215,14 @@ void ItemTotals(Scaled* credits, Scaled* debits) {
   for (SHORT i = 0, n = items->ItemCount(); i < n; ++i) {
     String texts[5];
     if (!ItemRead(items->GetItemHandle(i), texts)) continue;
-    (GuiVal(texts[4]) == Scaled(1) ? *debits : *credits) += GuiVal(texts[3]);
+    (GuiVal(texts[4]) == Scaled(1) ? *debits : *credits) += DecimalPointToScaled(texts[3], 0, 1);
   }
 }
 
 // The split is at one main unit, not at zero: a marked 0.50 counts with the debits.
 void MarkedAdd(const Scaled& amount, int sign) {
-  Scaled& total = amount > Scaled(1) ? Rec().iMarkedCredits : Rec().iMarkedDebits;
+  static const String one("1");
+  Scaled& total = amount > DecimalPointToScaled(one, 0, 1) ? Rec().iMarkedCredits : Rec().iMarkedDebits;
   total = sign > 0 ? total + amount : total - amount;
 }
 
@@ -234,8 +235,6 @@ void PanelsShow(const Scaled& cleared) {
   RecTool(kMarkedDebits)->SetText(ScaledToDollar(Rec().iMarkedDebits, 0));
   RecTool(kClearedBalance)->SetText(ScaledToDollar(cleared, 1));
 }
-
-Scaled MainUnits(const Scaled& smallest) { return DollarToScaled(ScaledToDollar(smallest, 1)); }
 
 void NextMonth(short* year, short* month, short* day) {
   if (*month >= 12) {
@@ -268,5 +267,5 @@ void FRecM_RecalcClick() {
   }
   Scaled C, D;
   ItemTotals(&C, &D);
-  FRec().Control(kNewBalance)->SetText(ScaledToDollar(MainUnits(R) + C - D, 1));
+  FRec().Control(kNewBalance)->SetText(ScaledToDollar(R + C - D, 1));
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Amounts.h"
 #include "common/tests/NationalFixture.h"
 #include "match/Reconcile.h"
 #include "platform/gui/core/Date.h"

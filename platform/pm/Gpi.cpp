@@ -468,18 +468,16 @@ HBITMAP WinGetSysBitmap(HWND, LONG id) {
         st->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &p);
       }
     } else if (id == SBMP_MENUCHECK) {
+      // A tick in the text colour, as a checked menu item shows it (the styles' own menu
+      // check draws nothing outside a menu).
       const int s = st->pixelMetric(QStyle::PM_IndicatorWidth);
       pm = QPixmap(s, s);
       pm.fill(Qt::transparent);
       QPainter p(&pm);
-      QStyleOptionMenuItem o;
-      o.rect = QRect(0, 0, s, s);
-      o.state = QStyle::State_Enabled | QStyle::State_On;
-      o.palette = QApplication::palette();
-      o.palette.setColor(QPalette::Text, Qt::black);
-      o.palette.setColor(QPalette::WindowText, Qt::black);
-      o.palette.setColor(QPalette::ButtonText, Qt::black);
-      st->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &o, &p);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(Qt::black, std::max(1.5, s / 7.0)));
+      const QPointF tick[] = {{s * 0.2, s * 0.55}, {s * 0.42, s * 0.78}, {s * 0.82, s * 0.25}};
+      p.drawPolyline(tick, 3);
     } else {
       int s = st->pixelMetric(QStyle::PM_TitleBarHeight);
       pm = st->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(s, s);
