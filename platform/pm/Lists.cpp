@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QComboBox>
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -678,6 +679,27 @@ class ComboWidget : public Routed<QComboBox> {
     showing = false;
   }
   bool showing = false;
+  int enterRow = -1;  // the item Enter chose in the shown list, -1 when none
+};
+
+// Enter on an item of the shown list chooses it and is the box's Enter as well, as one
+// press: the list would otherwise eat the key, and the owner would hear of the Enter only
+// at a second press in the entry field. Installed after the list's own filter, so it sees
+// the key first.
+class ListEnterWatch : public QObject {
+ public:
+  explicit ListEnterWatch(ComboWidget* box) : QObject(box), box_(box) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride;
+    if (key && box_->showing) {
+      const int k = static_cast<QKeyEvent*>(e)->key();
+      if (k == Qt::Key_Enter || k == Qt::Key_Return) box_->enterRow = box_->view()->currentIndex().row();
+    }
+    return false;
+  }
+
+ private:
+  ComboWidget* box_;
 };
 
 struct ComboCtl : Control, Items {
@@ -871,6 +893,7 @@ Made MakeComboBox(Wnd& w, QWidget* pw) {
   HWND hwnd = w.hwnd;
   b->beforeShow = [b, hwnd] {
     b->showing = true;
+    b->enterRow = -1;
     if (Wnd* w = Find(hwnd)) Notify(*w, CBN_SHOWLIST);
   };
   QObject::connect(b, &QComboBox::currentIndexChanged, b, [c, hwnd](int) {
@@ -885,8 +908,11 @@ Made MakeComboBox(Wnd& w, QWidget* pw) {
       if (Wnd* w = Find(hwnd)) Notify(*w, CBN_ENTER);
     });
   }
-  QObject::connect(b, &QComboBox::activated, b, [hwnd](int) {
-    if (Wnd* w = Find(hwnd); w && (w->style & CBS_SIMPLE)) Notify(*w, CBN_ENTER);
+  b->view()->installEventFilter(new ListEnterWatch(b));
+  QObject::connect(b, &QComboBox::activated, b, [b, hwnd](int index) {
+    const bool byEnter = index >= 0 && index == b->enterRow;
+    b->enterRow = -1;
+    if (Wnd* w = Find(hwnd); w && ((w->style & CBS_SIMPLE) || byEnter)) Notify(*w, CBN_ENTER);
   });
   return {b, std::move(ctl)};
 }

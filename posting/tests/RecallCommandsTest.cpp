@@ -1001,3 +1001,35 @@ TEST_F(CardTransfer, OkWaitsForAnAccountOfTheChosenCard) {
   EXPECT_EQ(WinQueryButtonCheckstate(Dlg(), kTransferCard), 0) << "closing is cancelling";
   EXPECT_EQ(Lines()[0]->hTransFolder, 0);
 }
+
+TEST_F(Recall, OneEnterInTheShownListChoosesThePayeeAndRecallsIt) {
+  struct Key {
+    USHORT vk;
+    USHORT mods;
+  };
+  constexpr Key kShow{VK_DOWN, KC_ALT}, kNext{VK_DOWN, 0}, kEnter{VK_ENTER, 0}, kEsc{VK_ESC, 0};
+  struct Case {
+    const char* name;
+    const char* typed;  // typed into the payee field first
+    std::vector<Key> keys;
+    const char* debit;  // the debit field afterwards
+  };
+  const Case cases[] = {
+      {"Enter on the item of the shown list", "", {kShow, kNext, kEnter}, "800.00"},
+      {"the list closed with Esc, then Enter", "", {kShow, kNext, kEsc, kEnter}, ""},
+      {"a typed payee and Enter, no item chosen", "Landlord", {kEnter}, ""},
+  };
+  Memorize("Landlord", 0, rent_, -80000);
+  for (const Case& c : cases) {
+    Reopen();
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kPayee));
+    pmtest::ProcessEvents();
+    if (*c.typed) ASSERT_TRUE(pmtest::TypeText(Dlg(), kPayee, c.typed)) << c.name;
+    for (const Key& k : c.keys) {
+      ASSERT_TRUE(pmtest::TypeKey(k.vk, k.mods)) << c.name;
+      pmtest::ProcessEvents();
+    }
+    EXPECT_EQ(T(kDebit), c.debit) << c.name;
+    EXPECT_EQ(WinSendDlgItemMsg(Dlg(), kPayee, CBM_ISLISTSHOWING, 0, 0), MRESULT(FALSE)) << c.name;
+  }
+}
