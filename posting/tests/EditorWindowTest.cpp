@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include <QImage>
@@ -200,6 +201,43 @@ TEST_F(EditorWindow, EveryTextFitsItsControl) {
     std::erase(text, '~');
     const int needed = QFontMetrics(w->font()).horizontalAdvance(QString::fromUtf8(text.c_str())) + item.extra;
     EXPECT_LE(needed, w->width()) << item.id << " \"" << text << "\"";
+  }
+}
+
+// Esc typed in a field: the question about unsaved lines comes only when a line was
+// entered; fields typed into but never entered, or a zero line declined, close at once.
+TEST_F(EditorWindow, EscAsksAboutUnsavedLinesOnlyWhenALineWasEntered) {
+  struct Case {
+    const char* name;
+    const char* debit;     // typed into the debit field
+    USHORT zeroAnswer;     // the answer to the zero amount question, 0: not asked
+    bool asked;            // the question about unsaved lines came (answered No)
+  };
+  const Case cases[] = {
+      {"nothing typed", "", 0, false},
+      {"Enter on empty fields, the zero line declined as Esc declines it", "", MBID_NO, false},
+      {"a line entered", "1.00", 0, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Open(), 0) << c.name;
+    pmtest::ClearMessageBoxes();
+    if (*c.debit) ASSERT_TRUE(pmtest::TypeText(Dlg(), kDebit, c.debit)) << c.name;
+    if (*c.debit || c.zeroAnswer) {
+      if (c.zeroAnswer) pmtest::QueueMessageBoxAnswer(c.zeroAnswer);
+      ASSERT_TRUE(pmtest::SendKey(Dlg(), kMemo, VK_ENTER)) << c.name;
+      pmtest::ProcessEvents();
+    }
+    if (c.asked) pmtest::QueueMessageBoxAnswer(MBID_NO);
+    ASSERT_TRUE(pmtest::SendKey(Dlg(), kDate, VK_ESC)) << c.name;
+    pmtest::ProcessEvents();
+    std::vector<std::string> texts;
+    for (const auto& b : pmtest::MessageBoxes()) texts.push_back(b.text);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), Text(216)), c.asked ? 1 : 0) << c.name;
+    EXPECT_EQ(Dlg() != 0, c.asked) << c.name << ": the window stays only when No kept the lines";
+    if (Dlg()) {
+      EXPECT_EQ(Lines().size(), 1u) << c.name;
+      Entry().wTransMain.Unload();
+    }
   }
 }
 
