@@ -119,6 +119,17 @@ std::int32_t FinishJob(bool abort) {
 std::int32_t Print_EndJob() { return FinishJob(false); }
 std::int32_t Print_AbortJob() { return FinishJob(true); }
 
+std::int32_t Print_MeasureColsRows(String font, short* columns, short* rows) {
+  if (!steps::BeginMeasuring()) {
+    Print_GetColsRows(columns, rows);
+    return 1;
+  }
+  Print_SetFont(font);
+  Print_GetColsRows(columns, rows);
+  steps::EndMeasuring();
+  return 0;
+}
+
 std::uintptr_t Print_GetHPS() { return Printer().hpsJob; }
 
 void debug(String text) {

@@ -26,6 +26,10 @@ short Print_Print(String text);
 std::int32_t Print_DrawLine(short column1, short row1, short column2, short row2, std::int32_t lineType);
 std::int32_t Print_DrawLineAt(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t lineType);
 std::int32_t Print_GetColsRows(short* columns, short* rows);
+// The columns and rows of a printed page in the font, measured on an information context of
+// the chosen printer: no job is begun, so nothing reaches its queue. 0 when measured; 1 when
+// the printer could not be asked (the last counts are given then).
+std::int32_t Print_MeasureColsRows(String font, short* columns, short* rows);
 void Print_GetPageDims(std::int32_t* width, std::int32_t* height, std::int32_t* left, std::int32_t* bottom,
                        std::int32_t* right, std::int32_t* top, std::int32_t* xPels, std::int32_t* yPels);
 void Print_QueryPels(std::int32_t* width, std::int32_t* height);

@@ -1,0 +1,265 @@
+// Reading a work file into the report line array: heading lines first, then the report lines
+// with a page break and a page heading whenever a page of ReportLinesPerPage rows is full.
+#include "reports/builders/ReportLines.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "platform/gui/core/Date.h"
+#include "platform/gui/core/Scaled.h"
+#include "reports/RunState.h"
+#include "reports/builders/Utilities.h"
+#include "reports/builders/WorkFiles.h"
+#include "reports/preview/PreviewWindows.h"
+#include "shared/profile/Profile.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr std::int32_t kFreeAhead = 10;  // a page break adds five entries within one line
+constexpr std::int32_t kGrowStep = 100;
+constexpr const char* kSettingsProfile = "qdhub.ini";
+constexpr const char* kWidthsApp = "Report";
+
+enum Text : std::int32_t {
+  kTextType = 3, kTextMonthBase = 21, kTextMonth = 42, kTextCategory = 110, kTextClass = 114,
+  kTextNumber = 139, kTextDate = 138, kTextAccount = 191, kTextReading = 274, kTextLines = 275,
+  kTextBudget = 287, kTextEnding = 288, kTextDifference = 289, kTextPayee = 290, kTextCode = 291,
+  kTextDescription = 292, kTextMemo = 293, kTextCleared = 294, kTextPage = 298, kTextPrintedOn = 301,
+  kTextAmount = 372,
+};
+
+// Code points of a UTF-8 text: the characters a column shows.
+short CharCount(std::string_view s) {
+  short n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+short* WidthOf(char tag) {
+  switch (tag) {
+    case 'N': return &WidthCode;
+    case 'P': return &WidthPayee;
+    case 'M': return &WidthMemo;
+    case 'L': return &WidthCat;
+    case 'Y': return &WidthAcct;
+    case 'T': return &WidthAmount;
+    default: return nullptr;
+  }
+}
+
+// Makes room for kFreeAhead entries after index; false when memory gives out.
+bool Reserve(std::int32_t index) {
+  if (index + kFreeAhead < static_cast<std::int32_t>(ReportLines.size())) return true;
+  if (index > INT32_MAX - kFreeAhead - kGrowStep) return false;
+  try {
+    const std::size_t want = std::max<std::size_t>(ReportLines.size() + kGrowStep, ReportLines.size() * 3 / 2);
+    ReportLines.resize(want);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void SetText(char* field, std::size_t capacity, const String& text) { CopyField(field, capacity, text.view()); }
+#define QD_SET(entry, member, text) SetText((entry).member, sizeof((entry).member), (text))
+
+// The array as it is built: the pending entry at index, the row it will take on its page.
+class LineArrayBuilder final : public WorkFileSink {
+ public:
+  explicit LineArrayBuilder(String printedOn) : printedOn_(std::move(printedOn)) {}
+  void Begin();
+  _REPORTLINE& Pending() override { return ReportLines[static_cast<std::size_t>(index_)]; }
+  void Widen(char tag, std::string_view value) override;
+  bool LineEnded() override;
+  void FillLastPage();
+
+ private:
+  void PageBreak();
+  void Start(std::int32_t i) { BuildResetStruct(i); }
+  String printedOn_;
+  std::int32_t index_ = 4, row_ = 5, page_ = 1;
+};
+
+void LineArrayBuilder::Begin() {
+  ReportLinesFree();
+  ReportLines.resize(kGrowStep);
+  ReportLineCount = 5;
+  Start(0);
+  QD_SET(ReportLines[0], szInfo, ReportTitle);
+  ReportLines[0].nState = kLineTitle;
+  Start(1);
+  QD_SET(ReportLines[1], szInfo, ReportSubtitle);
+  ReportLines[1].nState = kLineSubtitle;
+  Start(2);
+  QD_SET(ReportLines[2], szInfo, String(" "));
+  ReportLines[2].nState = kLineBlank;
+  Start(3);
+  BuildReadFileAddHeader(3);
+  Start(4);
+}
+
+void LineArrayBuilder::Widen(char tag, std::string_view value) {
+  short* width = WidthOf(tag);
+  // An amount with a whole part, a cheque number, a text that starts with digits: such
+  // values do not set a column's width.
+  if (width && GuiVal(String(value)).ToShort() == 0) *width = mmax(*width, CharCount(value));
+}
+
+bool LineArrayBuilder::LineEnded() {
+  if (!Reserve(index_ + 6)) return false;
+  ++index_;
+  ++row_;
+  ++ReportLineCount;
+  if (row_ >= ReportLinesPerPage) PageBreak();
+  Start(index_);
+  GaugeAutoPos();
+  return true;
+}
+
+void LineArrayBuilder::PageBreak() {
+  row_ = 1;
+  Start(index_);
+  ReportLines[static_cast<std::size_t>(index_)].nState = kLinePageBreak;
+  ++index_;
+  ++ReportLineCount;
+  ++page_;
+  ++ReportPageNumber;
+  _REPORTLINE& heading = ReportLines[static_cast<std::size_t>(index_)];
+  Start(index_);
+  if (!ReportTitle.IsEmpty()) QD_SET(heading, szInfo, ReportTitle);
+  QD_SET(heading, szCode, printedOn_);
+  heading.nState = kLinePageHeading;
+  if (bPaginate) {
+    char page[64];
+    std::snprintf(page, sizeof page, "%s %d", StrFromTable(kTextPage).c_str(), page_);
+    QD_SET(heading, szAmount, String(page));
+    row_ += 2;
+  }
+  _REPORTLINE& subtitle = ReportLines[static_cast<std::size_t>(index_ + 1)];
+  Start(index_ + 1);
+  if (!ReportSubtitle.IsEmpty()) QD_SET(subtitle, szInfo, ReportSubtitle);
+  subtitle.nState = kLineSubtitle;
+  Start(index_ + 2);
+  ReportLines[static_cast<std::size_t>(index_ + 2)].nState = kLineBlank;
+  index_ += 3;
+  row_ += 3;
+  ReportLineCount += 3;
+  Start(index_);
+  BuildReadFileAddHeader(index_);
+  ++index_;
+  ++row_;
+  ++ReportLineCount;
+}
+
+void LineArrayBuilder::FillLastPage() {
+  while (row_ + 2 < ReportLinesPerPage && bReportCancel.load() == 0) {
+    if (!Reserve(index_ + 2)) return;
+    Start(index_);
+    ReportLines[static_cast<std::size_t>(index_)].nState = kLineFill;
+    Start(index_ + 1);
+    ReportLines[static_cast<std::size_t>(index_ + 1)].nState = kLineBlank;
+    index_ += 2;
+    row_ += 2;
+    ReportLineCount += 2;
+    Start(index_);
+  }
+}
+
+// The stored adjustments of the report type replace the measured widths (never a width 0).
+void WidthsStoreAndAdjust() {
+  OpenProfile ini{String(kSettingsProfile)};
+  const std::pair<const char*, short> measured[] = {
+      {"MaxCode", WidthCode}, {"MaxPayee", WidthPayee}, {"MaxMemo", WidthMemo}, {"MaxCat", WidthCat}, {"MaxAccount", WidthAcct}};
+  for (const auto& [key, width] : measured) PrfPutStruct(ini.get(), kWidthsApp, key, &width, 2, 1);
+  std::vector<std::pair<const char*, short*>> adjust;
+  if (ReportType == kReportBudgets)
+    adjust = {{"BudCodeAdjust", &WidthCode}, {"BudPayeeAdjust", &WidthPayee}, {"BudMemoAdjust", &WidthMemo}, {"BudCatAdjust", &WidthCat}};
+  else if (ReportType == kReportSummary)
+    adjust = {{"SumCodeAdjust", &WidthCode}};
+  else
+    adjust = {{"AllCodeAdjust", &WidthCode}, {"AllPayeeAdjust", &WidthPayee}, {"AllMemoAdjust", &WidthMemo},
+              {"AllCatAdjust", &WidthCat}, {"AllAcctAdjust", &WidthAcct}};
+  for (const auto& [key, width] : adjust) {
+    std::int16_t stored = 0;
+    if (PrfGetStruct(ini.get(), kWidthsApp, key, &stored, 2, 1) == 0 && *width > 0) *width = stored;
+  }
+}
+
+}  // namespace
+
+String PrintedOnText(double now) {
+  return StrFromTable(kTextPrintedOn) + String(": ") + GuiStr(GuiDay(now)) + String(" ") +
+         StrFromTable(kTextMonthBase + GuiMonth(now)) + String(" ") + GuiStr(GuiYear(now)) + String(" - ") +
+         GuiMediumTime(now);
+}
+
+void BuildResetStruct(std::int32_t line) {
+  _REPORTLINE& e = ReportLines[static_cast<std::size_t>(line)];
+  e.nState = kLineDetail;
+  e.nIndent = 0;
+  e.nRight = 0;
+  for (char* f : {e.szDate, e.szCode, e.szInfo, e.szMemo, e.szCat, e.szClr, e.szAcct, e.szAmount}) {
+    f[0] = ' ';
+    f[1] = '\0';
+  }
+}
+
+void BuildReadFileAddHeader(std::int32_t line) {
+  _REPORTLINE& e = ReportLines[static_cast<std::size_t>(line)];
+  const auto T = [](std::int32_t n) { return StrFromTable(n); };
+  const String none("");
+  String date, code, info, memo, cat, clr, amount, acct;
+  if (ReportType == kReportBudgets) {
+    date = T(kTextType), code = T(kTextCategory), info = T(kTextBudget), memo = T(kTextEnding);
+    cat = T(kTextDifference), clr = T(kTextMonth), amount = none, acct = none;
+  } else if (ReportType == kReportSummary) {
+    static constexpr std::int32_t kItem[] = {kTextPayee, kTextCategory, kTextClass, kTextCode};
+    date = SummaryItemKind == 1 ? T(kTextType) : none;
+    code = SummaryItemKind >= 0 && SummaryItemKind <= 3 ? T(kItem[SummaryItemKind]) : none;
+    info = memo = cat = acct = none;
+    clr = String(" ");
+    amount = T(kTextAmount);
+  } else {
+    date = T(kTextDate), code = T(ReportType == kReportChequeUsage ? kTextNumber : kTextCode);
+    info = T(kTextDescription), memo = T(kTextMemo);
+    cat = T(kTextCategory) + String("/") + T(kTextClass), clr = T(kTextCleared);
+    amount = T(kTextAmount), acct = T(kTextAccount);
+  }
+  QD_SET(e, szDate, date);
+  QD_SET(e, szCode, code);
+  QD_SET(e, szInfo, info);
+  QD_SET(e, szMemo, memo);
+  QD_SET(e, szCat, cat);
+  QD_SET(e, szClr, clr);
+  QD_SET(e, szAmount, amount);
+  QD_SET(e, szAcct, acct);
+  e.nState = kLineHeading;
+  WidthCode = mmax(WidthCode, CharCount(code.view()));
+  WidthPayee = mmax(WidthPayee, CharCount(info.view()));
+  WidthCat = mmax(WidthCat, CharCount(cat.view()));
+  WidthMemo = mmax(WidthMemo, CharCount(memo.view()));
+  WidthAmount = mmax(WidthAmount, CharCount(amount.view()));
+  WidthAcct = mmax(WidthAcct, CharCount(acct.view()));
+}
+
+void BuildReadFile() {
+  GaugeDir = 1;
+  GaugePos = 0;
+  LineArrayBuilder builder(PrintedOnText(GuiNow()));
+  PreviewScrollToTop();
+  ReportPageNumber = 1;
+  WidthCode = WidthPayee = WidthMemo = WidthCat = WidthAcct = WidthAmount = 0;
+  builder.Begin();
+  PreviewStatusText(kStatusProgress, StrFromTable(kTextReading) + String("..") + StrFromTable(kTextLines));
+  ReadWorkFile(ReportWorkFile, builder);
+  if (ReportType == kReportTransactions && bFillLastPage && bReportCancel.load() == 0) builder.FillLastPage();
+  WidthsStoreAndAdjust();
+  Frame1Layout();
+  PreviewRepaint();
+  PreviewGaugeColours(true);
+  PreviewGaugeSet(0);
+  PreviewStatusText(kStatusProgress, String(""));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Small helpers the builders, the reader of the work files and the print thread share: the
+// bouncing progress gauge, the clean-up of the report list profile and of the work files, the
+// sign kind of an account, two comparisons, and the owner of a profile opened for one step.
+#include <cstdint>
+
+#include "platform/gui/core/Scaled.h"
+#include "platform/gui/core/String.h"
+#include "shared/profile/Profile.h"
+
+// Moves the gauge one step: up to 100, down to 0, turning (and swapping its colours) at
+// each end, so that the bar seems to run on.
+void GaugeAutoPos();
+// Resets the gauge to rising from 0 (every builder, the reader and the print thread begin so).
+void GaugeReset();
+// Deletes every application of the open report list profile.
+void ClearLists(std::int32_t hIni);
+// Deletes every "qdrep*.tmp" file of the run; the report list profile is spared.
+void RemoveTmpFiles();
+// 2 for a credit card or liability account, 1 for every other one and when it cannot be read.
+short prnTypeFromAccount(short folder, short account, std::int32_t* phIni);
+Scaled mmin(const Scaled& a, const Scaled& b);
+short mmax(short a, short b);
+
+// A profile opened for one step and closed when the step ends, whichever way it returns.
+class OpenProfile {
+ public:
+  explicit OpenProfile(const String& file) : hIni_(PrfOpen(file)) {}
+  ~OpenProfile() {
+    if (hIni_) PrfClose(hIni_);
+  }
+  OpenProfile(const OpenProfile&) = delete;
+  OpenProfile& operator=(const OpenProfile&) = delete;
+  HINI get() const { return hIni_; }
+
+ private:
+  HINI hIni_;
+};

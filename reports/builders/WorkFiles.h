@@ -1,0 +1,64 @@
+#pragma once
+// Report work files: a builder writes a report line by line, one tagged field per text line
+// ("O5", "NTotal", "T12.50", "^"); the reader turns the fields between two "^" lines into one
+// report line. Every work file and the report list profile of a run lie in the run's own
+// folder, so that two programs that run reports at once never empty, read or delete each
+// other's files.
+#include <string_view>
+
+#include "platform/gui/core/String.h"
+#include "reports/RunState.h"
+
+inline constexpr const char* kTransactionsWorkFile = "qdreport.tmp";
+inline constexpr const char* kBudgetWorkFile = "qdrepbud.tmp";
+inline constexpr const char* kChequeWorkFile = "qdrepchk.tmp";
+inline constexpr const char* kUnclearedWorkFile = "qdrepclr.tmp";
+inline constexpr const char* kFeesWorkFile = "qdrepfee.tmp";
+inline constexpr const char* kSummaryWorkFile = "qdrepsum.tmp";
+inline constexpr const char* kReportListProfile = "qdrepini.ini";
+// The work file of a subtotal grouping (8 to 15); nullptr for any other grouping.
+const char* SubtotalWorkFile(short grouping);
+// The file a Transactions report with this grouping reads.
+const char* TransactionsWorkFileOf(short grouping);
+
+// Where the files of the run lie: a folder of this process's own ("reports.<pid>") while a
+// run holds one, the current directory otherwise.
+String ReportRunFile(const String& name);
+bool ReportRunFileExists(const String& name);
+void ReportRunFileRemove(const String& name);
+
+// The run's folder, made for the length of a run and removed at its end when nothing is
+// left in it. Files left by an earlier process of the same number are removed first.
+class ReportRunFolder {
+ public:
+  ReportRunFolder();
+  ~ReportRunFolder();
+  ReportRunFolder(const ReportRunFolder&) = delete;
+  ReportRunFolder& operator=(const ReportRunFolder&) = delete;
+  const String& path() const { return path_; }
+
+ private:
+  String path_;
+};
+
+// What the reader hands over while it reads: the entry the fields go into, each text of a
+// widening column, and the end of each report line. LineEnded returns false when no further
+// line can be taken (the reading stops, nothing is written beyond the array).
+class WorkFileSink {
+ public:
+  virtual ~WorkFileSink() = default;
+  virtual _REPORTLINE& Pending() = 0;
+  virtual void Widen(char tag, std::string_view value) = 0;
+  virtual bool LineEnded() = 0;
+};
+
+// Reads the run file name to its end, or until bReportCancel is set (tested before each
+// line). "U" sections of another grouping than ReportGrouping are skipped to their "^".
+// False when the file cannot be opened (it then reads as empty).
+bool ReadWorkFile(const String& name, WorkFileSink& sink);
+
+// Puts value into a text field of a report line: cut to the field's capacity, never inside a
+// UTF-8 sequence, zero-ended.
+void CopyField(char* field, std::size_t capacity, std::string_view value);
+template <std::size_t N>
+void CopyField(char (&field)[N], std::string_view value) { CopyField(field, N, value); }

@@ -1,0 +1,39 @@
+#pragma once
+// The print preview frame: its window procedure, its commands and the report pipeline it
+// chains (each report command starts a first stage; the thread-ended handler starts the next
+// or reads the finished work file into the line array).
+#include "platform/gui/window/Window.h"
+#include "reports/preview/Stages.h"
+
+inline constexpr USHORT kMenuReport = 2000, kCmdOptions = 2001, kCmdSettings = 2002, kCmdAdjust = 2003,
+                        kCmdTransactions = 2004, kCmdBudgets = 2005, kCmdChequeUsage = 2006,
+                        kCmdUnreconciled = 2007, kCmdFees = 2008, kCmdSummary = 2009, kCmdClose = 2010,
+                        kMenuPrint = 2011, kCmdFont = 2012, kCmdPrint = 2013, kCmdPrinterSetup = 2014,
+                        kCmdHelp = 2015;
+
+void Frame1TemplatesRegister();
+MRESULT Frame1WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// 1 when the frame may close (no worker runs): the page window is then unloaded. Always asks
+// the running workers to stop.
+short Frame1Close();
+// Runs a frame command by its menu id (the popup of the page window runs the same).
+void Frame1Command(USHORT id);
+void Frame1ThreadEnded(Thread ended, LONG exitCode);
+// Starts stage in slot with the frame as owner, when the slot is idle; false when it did not.
+bool StageStart(Thread& slot, ReportStage stage);
+// The report commands (Frame1Commands.cpp).
+void Frame1M_OptionsClick();
+void Frame1M_SettingsClick();
+void Frame1M_AdjustClick();
+void Frame1M_TransactionsClick();
+void Frame1M_BudgetsClick();
+void Frame1M_ChequeUsageClick();
+void Frame1M_UnreconciledClick();
+void Frame1M_FeesClick();
+void Frame1M_SummaryClick();
+void Frame1M_FontClick();
+void Frame1M_PrintClick();
+// The page window (Frame2.cpp): made as the frame's child, and its font.
+void Frame2Make();
+void PageFontSet(const String& font);
+String PageFont();

@@ -1,0 +1,81 @@
+// The gauge, the clean-up of a run's files, the report list profile and the small helpers.
+#include <gtest/gtest.h>
+
+#include "platform/gui/core/Files.h"
+#include "reports/builders/ReportList.h"
+#include "reports/builders/Utilities.h"
+#include "reports/builders/WorkFiles.h"
+#include "reports/tests/ReportFixture.h"
+#include "shared/profile/Profile.h"
+#include "store/Accounts.h"
+
+namespace {
+
+using report_testing::ReportTest;
+
+class BuilderUtilities : public ReportTest {};
+
+TEST_F(BuilderUtilities, TheGaugeRunsUpTurnsAtEachEndAndRunsDown) {
+  GaugeReset();
+  std::vector<short> shown;
+  for (int call = 1; call <= 204; ++call) {
+    GaugeAutoPos();
+    shown.push_back(GaugePos.load());
+  }
+  EXPECT_EQ(shown[0], 1);
+  EXPECT_EQ(shown[99], 100) << "call 100";
+  EXPECT_EQ(shown[100], 100) << "call 101 turns it";
+  EXPECT_EQ(GaugeDir.load(), 1) << "turned up again at the bottom";
+  EXPECT_EQ(shown[101], 99) << "call 102";
+  EXPECT_EQ(shown[200], 0) << "call 201";
+  EXPECT_EQ(shown[201], 0) << "call 202 turns it";
+  EXPECT_EQ(shown[202], 1);
+}
+
+TEST_F(BuilderUtilities, RemoveTmpFilesTakesTheWorkFilesAndSparesTheListProfile) {
+  for (const char* f : {"qdreport.tmp", "qdrepca0.tmp", "qdrepsum.tmp", "qdrepini.ini", "other.tmp"})
+    testing_support::WriteFileBytes(home_.file(f), "x");
+  RemoveTmpFiles();
+  for (const char* f : {"qdreport.tmp", "qdrepca0.tmp", "qdrepsum.tmp"}) EXPECT_FALSE(FileExists(f)) << f;
+  for (const char* f : {"qdrepini.ini", "other.tmp"}) EXPECT_TRUE(FileExists(f)) << f;
+  RemoveTmpFiles();  // nothing left to take
+  EXPECT_TRUE(FileExists("qdrepini.ini"));
+}
+
+TEST_F(BuilderUtilities, RecordListsKeepTheOrderThePassMetTheRecordsAndClearListsEmptiesAll) {
+  HINI ini = PrfOpen(kReportListProfile);
+  ReportListAppend(ini, report_list::kPayeesList, "Grocer", 3, 1200000001);
+  ReportListAppend(ini, report_list::kPayeesList, "Grocer", 4, 17);
+  ReportItemHandleWrite(ini, report_list::kCategories, "- Food", 42);
+  using Entries = std::vector<std::pair<short, std::int32_t>>;
+  EXPECT_EQ(ReportListRead(ini, report_list::kPayeesList, "Grocer"), (Entries{{3, 1200000001}, {4, 17}}));
+  String joined[1];
+  PrfGetString(ini, report_list::kPayeesList, "Grocer", joined, 1);
+  EXPECT_EQ(joined[0].str(), "3,1200000001\t4,17");
+  std::int32_t handle = 0;
+  EXPECT_TRUE(ReportItemHandleRead(ini, report_list::kCategories, "- Food", &handle));
+  EXPECT_EQ(handle, 42);
+  ClearLists(ini);
+  EXPECT_TRUE(PrfGetApps(ini).IsNull());
+  ClearLists(ini);  // an empty profile stays as it is
+  PrfClose(ini);
+}
+
+TEST_F(BuilderUtilities, SignKindsAndComparisons) {
+  _ACCOUNT card{};
+  card.szAccount = "Visa";
+  card.sType = 1;
+  ASSERT_EQ(FileCreateDir("folio.1"), 0);
+  std::int32_t hIni = 0;
+  ASSERT_EQ(AccountWrite(&hIni, 1, &card), 0);
+  EXPECT_EQ(prnTypeFromAccount(1, card.hAccount, &hIni), 2);
+  EXPECT_EQ(prnTypeFromAccount(1, 999, &hIni), 1) << "an account that does not exist";
+  PrfClose(static_cast<HINI>(hIni));
+  const Scaled a = GuiVal("1.50"), b = GuiVal("1.5");
+  EXPECT_EQ(mmin(a, b).ToString(), a.ToString()) << "equal amounts give the first";
+  EXPECT_EQ(mmin(GuiVal("2"), GuiVal("-3")).ToLong(), -3);
+  EXPECT_EQ(mmax(5, 5), 5);
+  EXPECT_EQ(mmax(-2, 7), 7);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Reading work files into the line array: fields, group sections, the end of the file.
+#include <gtest/gtest.h>
+
+#include "reports/builders/ReportLines.h"
+#include "reports/builders/WorkFiles.h"
+#include "reports/tests/ReportFixture.h"
+
+namespace {
+
+using report_testing::ReportTest;
+
+class WorkFileReading : public ReportTest {};
+
+// The first report line of a file lands in entry 4, after the title, subtitle, blank and
+// heading lines.
+TEST_F(WorkFileReading, GroupSectionsReachTheArrayOnlyForTheirGrouping) {
+  struct Case {
+    const char* name;
+    short grouping;
+    const char* groupLine;
+    bool added;
+  } cases[] = {
+      {"other grouping", 3, "U2", false},
+      {"its grouping", 2, "U2", true},
+      {"group 0", 3, "U0", true},
+      {"negative group", 3, "U-1", true},
+  };
+  for (const Case& c : cases) {
+    ReportGrouping = c.grouping;
+    WriteWorkFile("qdreport.tmp", {"O5", c.groupLine, "NTotal", "T12.50", "^", "O0", "PNext", "^"});
+    ReportWorkFile = "qdreport.tmp";
+    BuildReadFile();
+    const _REPORTLINE& first = ReportLines[4];
+    if (c.added) {
+      EXPECT_EQ(first.nState, kLineTotal) << c.name;
+      EXPECT_STREQ(first.szCode, "Total") << c.name;
+      EXPECT_STREQ(ReportLines[5].szInfo, "Next") << c.name;
+      EXPECT_EQ(ReportLineCount, 7) << c.name;
+    } else {
+      EXPECT_EQ(first.nState, kLineDetail) << c.name << ": the next line's O sets its own state";
+      EXPECT_STREQ(first.szInfo, "Next") << c.name;
+      EXPECT_EQ(ReportLineCount, 6) << c.name;
+    }
+  }
+}
+
+TEST_F(WorkFileReading, TheFileEndDecidesTheLastLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    short state;
+    const char* code;
+  } cases[] = {
+      {"ends on ^", {"O0", "PA", "^"}, kLineDetail, " "},
+      {"fields after the last ^", {"O0", "PA", "^", "O5", "N "}, kLineTotal, " "},
+      {"a tag without value", {"O5", "^", "O"}, kLineDetail, " "},
+  };
+  for (const Case& c : cases) {
+    WriteWorkFile("qdreport.tmp", c.lines);
+    ReportWorkFile = "qdreport.tmp";
+    BuildReadFile();
+    const _REPORTLINE& last = ReportLines[static_cast<std::size_t>(ReportLineCount - 1)];
+    EXPECT_EQ(last.nState, c.state) << c.name;
+    EXPECT_STREQ(last.szCode, c.code) << c.name;
+    EXPECT_STREQ(last.szInfo, " ") << c.name;
+  }
+}
+
+TEST_F(WorkFileReading, ValuesKeepTheirBlanksAndStayInsideTheirFields) {
+  const std::string longPayee(60, 'x');
+  const std::string accented = std::string(31, 'a') + "\xC3\xA9";  // 33 bytes, the last character two
+  WriteWorkFile("qdreport.tmp", {"O0", "P  two blanks", "M" + longPayee, "Y" + accented, "Qunknown tag", "", "I3",
+                                 "E25", "D01/02/2026", "C X", "^"});
+  ReportWorkFile = "qdreport.tmp";
+  BuildReadFile();
+  const _REPORTLINE& l = ReportLines[4];
+  EXPECT_STREQ(l.szInfo, "  two blanks");
+  EXPECT_EQ(std::string(l.szMemo), longPayee.substr(0, 25));
+  EXPECT_EQ(std::string(l.szAcct), std::string(31, 'a')) << "never cut inside a character";
+  EXPECT_EQ(l.nIndent, 3);
+  EXPECT_EQ(l.nRight, 25);
+  EXPECT_STREQ(l.szDate, "01/02/2026");
+  EXPECT_STREQ(l.szClr, " X");
+}
+
+TEST_F(WorkFileReading, AMissingFileGivesTheHeadingLinesAndOneBlankLine) {
+  ReportWorkFile = "qdrepsum.tmp";
+  BuildReadFile();
+  ASSERT_EQ(ReportLineCount, 5);
+  EXPECT_EQ(report_testing::States(0, 4), (std::vector<short>{kLineTitle, kLineSubtitle, kLineBlank, kLineHeading, kLineDetail}));
+  EXPECT_STREQ(ReportLines[0].szInfo, "Quondar");
+  EXPECT_STREQ(ReportLines[1].szInfo, "Reports");
+}
+
+// Reports far beyond what a 16-bit count holds are read whole.
+TEST_F(WorkFileReading, AReportOfMoreThan32767LinesIsReadWhole) {
+  ReportLinesPerPage = 20;
+  const int n = 40000;
+  WriteWorkFile("qdreport.tmp", DetailLines(n));
+  ReportWorkFile = "qdreport.tmp";
+  BuildReadFile();
+  std::int32_t details = 0;
+  for (std::int32_t i = 0; i < ReportLineCount; ++i)
+    if (ReportLines[static_cast<std::size_t>(i)].nState == kLineDetail) ++details;
+  EXPECT_EQ(details, n + 1) << "every line and the blank last one";
+  EXPECT_STREQ(ReportLines[static_cast<std::size_t>(ReportLineCount - 2)].szInfo, ("Line " + std::to_string(n)).c_str());
+  EXPECT_GT(ReportPageNumber, 32767 / 20);
+}
+
+}  // namespace
