@@ -1,6 +1,9 @@
 // The gauge, the clean-up of a run's lists and work files, and the small comparisons.
 #include "reports/builders/Utilities.h"
 
+#include <atomic>
+#include <chrono>
+
 #include "platform/gui/core/Files.h"
 #include "reports/RunState.h"
 #include "reports/builders/WorkFiles.h"
@@ -9,7 +12,19 @@
 
 namespace {
 constexpr short kGaugeTop = 100;
+// The gauge window draws itself at once on every position it is given; a reading moves it
+// once per line, so the window is given the position at most this often (the position
+// itself moves every step).
+constexpr auto kGaugeShowEvery = std::chrono::milliseconds(40);
+std::atomic<std::int64_t> g_lastShown{0};
+
+bool GaugeShowDue() {
+  const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::int64_t last = g_lastShown.load();
+  if (now - last < std::chrono::duration_cast<std::chrono::steady_clock::duration>(kGaugeShowEvery).count()) return false;
+  return g_lastShown.compare_exchange_strong(last, now);
 }
+}  // namespace
 
 void GaugeReset() {
   GaugeDir = 1;
@@ -35,7 +50,7 @@ void GaugeAutoPos() {
     }
   }
   GaugePos = pos;
-  PreviewGaugeSet(pos);
+  if (GaugeShowDue()) PreviewGaugeSet(pos);
 }
 
 void ClearLists(std::int32_t hIni) {

@@ -26,7 +26,8 @@ MenuItem Item(USHORT id) { return MenuItem{id, "", T, 0, {}}; }
 MenuItem Sub(USHORT id, std::vector<MenuItem> items) { return MenuItem{id, "", MIS_SUBMENU, 0, std::move(items)}; }
 
 constexpr ULONG kPanelPreview = 1151;
-constexpr std::int32_t kTextReportName = 343;
+// The report's name stands in the status bar once one is chosen; until then the library's.
+constexpr std::int32_t kTextReportName = 268;
 
 const DLGTEMPLATE kTemplate{
     kFrameTemplate, "qdreports_Frame1", "Print Preview", 0, 0, 400, 260, 0,
@@ -148,8 +149,14 @@ void Frame1Layout() {
   RECTL client = Frame1.GetClientRect();
   SWP bar;
   WinQueryWindowPos(WinWindowFromID(frame, kStatusBar), &bar);
-  WinSetWindowPos(page, 0, 0, client.yBottom + bar.cy, client.xRight - client.xLeft,
-                  std::max<LONG>(0, client.yTop - client.yBottom - bar.cy), SWP_MOVE | SWP_SIZE);
+  // The page window with its vertical bar at the right and its horizontal bar below it.
+  const LONG vbar = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), hbar = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  const LONG x = client.xLeft, y = client.yBottom + bar.cy;
+  const LONG cx = std::max<LONG>(0, client.xRight - client.xLeft - vbar);
+  const LONG cy = std::max<LONG>(0, client.yTop - y - hbar);
+  WinSetWindowPos(page, 0, x, y + hbar, cx, cy, SWP_MOVE | SWP_SIZE);
+  if (hwndPreviewVScroll) WinSetWindowPos(hwndPreviewVScroll, 0, x + cx, y + hbar, vbar, cy, SWP_MOVE | SWP_SIZE);
+  if (hwndPreviewHScroll) WinSetWindowPos(hwndPreviewHScroll, 0, x, y, cx, hbar, SWP_MOVE | SWP_SIZE);
   PageMetricsUpdate();
   VScrollReset();
   WinSavePos("PrintPreview", frame);

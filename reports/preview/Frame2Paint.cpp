@@ -55,22 +55,9 @@ void PageHeadingDraw(HPS hps, const _REPORTLINE& l, short row) {
 }
 
 void OrdinaryLineDraw(HPS hps, const _REPORTLINE& l, short row) {
-  std::int32_t c = l.nIndent + 1;
-  const auto column = [&](bool shown, const char* text, short width, std::int32_t step) {
-    if (!shown) return;
-    Text(hps, c, row, text, width);
-    c += l.nIndent + step;
-  };
-  column(bDate && PreviewHorzPos < 1, l.szDate, 0, 14);
-  column(bCode && PreviewHorzPos < 2, l.szCode, WidthCode, WidthCode + 6);
-  column(bInfo && PreviewHorzPos < 3, l.szInfo, WidthPayee, WidthPayee + 8);
-  column(bMemo, l.szMemo, WidthMemo, WidthMemo + 6);
-  column(bAcct, l.szAcct, WidthAcct, WidthAcct + 6);
-  if (bCat) Text(hps, c, row, l.szCat, WidthCat);
-  Text(hps, ReportPageCols - l.nRight, row, l.szAmount, 0, kAlignRight);
+  for (const PlacedText& t : OrdinaryLineLayout(l)) Text(hps, t.col, row, t.text.c_str(), t.width, t.right ? kAlignRight : kAlignLeft);
   const std::int32_t k = ReportPageCols - WidthAmount - 10 - l.nRight;
   if (std::strcmp(l.szClr, "---") == 0) Rule(hps, k, k + 4, row);
-  else if (bClr) Text(hps, k, row, l.szClr);
 }
 
 void BudgetLineDraw(HPS hps, const _REPORTLINE& l, short row) {
@@ -96,6 +83,26 @@ void BudgetLineDraw(HPS hps, const _REPORTLINE& l, short row) {
 }
 
 }  // namespace
+
+std::vector<PlacedText> OrdinaryLineLayout(const _REPORTLINE& l) {
+  std::vector<PlacedText> out;
+  std::int32_t c = l.nIndent + 1;
+  const auto column = [&](bool shown, const char* text, short width, std::int32_t step) {
+    if (!shown) return;
+    out.push_back({c, text, width});
+    c += l.nIndent + step;
+  };
+  column(bDate && PreviewHorzPos < 1, l.szDate, 0, 14);
+  column(bCode && PreviewHorzPos < 2, l.szCode, WidthCode, WidthCode + 6);
+  column(bInfo && PreviewHorzPos < 3, l.szInfo, WidthPayee, WidthPayee + 8);
+  column(bMemo, l.szMemo, WidthMemo, WidthMemo + 6);
+  column(bAcct, l.szAcct, WidthAcct, WidthAcct + 6);
+  if (bCat) out.push_back({c, l.szCat, WidthCat});
+  const std::int32_t k = ReportPageCols - WidthAmount - 10 - l.nRight;
+  if (std::strcmp(l.szClr, "---") != 0 && bClr) out.push_back({k, l.szClr, 0});
+  out.push_back({ReportPageCols - l.nRight, l.szAmount, 0, true});
+  return out;
+}
 
 void PageLineDraw(HPS hps, std::int32_t i, short row) {
   GpiSetFontName(hps, PageFont().c_str());
@@ -141,7 +148,16 @@ void DrawColRow(std::uintptr_t hpsValue, short col, short row, short width, Stri
     const auto b = s.find_first_not_of(' ');
     s = b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
   }
-  const LONG n = width > 0 ? std::min<LONG>(static_cast<LONG>(s.size()), width) : static_cast<LONG>(s.size());
+  // width counts characters: the bytes of the first width of them.
+  LONG n = static_cast<LONG>(s.size());
+  if (width > 0) {
+    short chars = 0;
+    for (LONG i = 0; i < n; ++i)
+      if ((static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) & 0xC0) != 0x80 && ++chars > width) {
+        n = i;
+        break;
+      }
+  }
   LONG at = x;
   if (align == kAlignRight) at = x - GpiQueryTextWidth(hps, n, s.c_str());
   else if (align == kAlignCentre) at = x - GpiQueryTextWidth(hps, n, s.c_str()) / 2;

@@ -24,6 +24,8 @@ void PageMetricsUpdate() {
 short VScrollBarPos(std::int32_t line) { return static_cast<short>(std::clamp<std::int32_t>(line / LinesPerStep(), 0, kBarMax)); }
 
 std::int32_t VScrollLineOf(short position) {
+  // The bar's last position stands for the last window, whatever the rounding of its steps.
+  if (position >= VScrollBarPos(PreviewTopMax)) return PreviewTopMax;
   return std::min<std::int32_t>(static_cast<std::int32_t>(position) * LinesPerStep(), PreviewTopMax);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 // The page window's parts that its painting and its tests share.
+#include <string>
+#include <vector>
+
 #include "platform/pm/pmwin.h"
 #include "reports/RunState.h"
 
@@ -7,6 +10,15 @@ inline constexpr USHORT kPageVScroll = 3097, kPageHScroll = 3098;
 inline constexpr USHORT kPopupMenu = 3600, kPopupOptions = 3601, kPopupSettings = 3602, kPopupAdjust = 3603,
                         kPopupTransactions = 3604, kPopupClose = 3611;
 
+// Where an ordinary line's texts go: column, the text, the most characters drawn (0: all),
+// left-aligned; the amount last, ending at its column.
+struct PlacedText {
+  std::int32_t col;
+  std::string text;
+  short width;
+  bool right = false;
+};
+std::vector<PlacedText> OrdinaryLineLayout(const _REPORTLINE& l);
 // Draws report line i in row r of the page window.
 void PageLineDraw(HPS hps, std::int32_t i, short row);
 // Sets the popup's texts and disabled items; returns its default item.

@@ -1,0 +1,218 @@
+// The preview frame and its page window as a user meets them: the lines drawn, a red rule at a
+// page break, the columns that horizontal steps hide, scrolling through a long report, the
+// popup's items, and the pictures of the preview under en_US and de_DE settings.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "common/Amounts.h"
+#include "common/Dates.h"
+#include "common/National.h"
+#include "platform/prf/Prf.h"
+#include "platform/testing/TemplateFit.h"
+#include "reports/Reports.h"
+#include "reports/builders/ReportLines.h"
+#include "reports/preview/Frame1.h"
+#include "reports/preview/PageScroll.h"
+#include "reports/preview/PageWindow.h"
+#include "reports/tests/ReportFixture.h"
+#include "reports/tests/StandIns.h"
+#include "shared/amounts/National.h"
+
+namespace {
+
+using namespace report_testing;
+
+class Preview : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    StandInDialogsRegister();
+  }
+  // Runs a report whose options dialog says OK at once, with action inside the preview.
+  void WithPreview(const std::function<void(HWND frame)>& action) {
+    pmtest::QueueDialogAction([](HWND dialog) {
+      OptionsStore();
+      WinDismissDlg(dialog, static_cast<ULONG>(-1));
+    });
+    pmtest::QueueDialogAction([&](HWND frame) {
+      action(frame);
+      if (Frame1Close() == 1) Frame1.Dismiss(0);
+    });
+    Report(1, 1, 0, String(""), 0);
+  }
+  static void Show(const std::vector<std::string>& lines) {
+    WriteRunFile(kTransactionsWorkFile, lines);
+    ReportWorkFile = kTransactionsWorkFile;
+    ReportType = kReportTransactions;
+    BuildReadFile();
+    pmtest::ProcessEvents(50);
+  }
+  static void Key(USHORT vk, USHORT flags = 0) {
+    WinSendMsg(Frame2.Handle(), WM_CHAR, MPFROM2SHORT(static_cast<USHORT>(KC_VIRTUALKEY | flags), 1), MPFROM2SHORT(0, vk));
+  }
+  static std::vector<std::string> SampleLines() {
+    std::vector<std::string> out;
+    const char* payees[] = {"Corner Bakery", "City Rent Office", "Electricity", "Salary March", "Book shop"};
+    const char* amounts[] = {"-420", "-85000", "-6135", "241075", "-1890"};  // in cents
+    for (int i = 0; i < 5; ++i) {
+      const std::string date = DateFormat(2026, 3, static_cast<std::int16_t>(i * 5 + 2)).str();
+      const std::string amount = ScaledToDollar(GuiVal(String(amounts[i])), 1).str();
+      out.insert(out.end(), {"O0", "D" + date, "N" + std::to_string(101 + i), std::string("P") + payees[i], "MMarch",
+                             "LHousehold", "YChecking", i % 2 ? "C X" : "C", "T" + amount, "^"});
+    }
+    out.insert(out.end(), {"O4", "^", "O5", "NTotal", "T" + ScaledToDollar(GuiVal("147630"), 1).str(), "^"});
+    return out;
+  }
+};
+
+TEST_F(Preview, HorizontalStepsHideDateCodeAndDescriptionInTurn) {
+  ReportLinesFree();
+  ReportLines.resize(1);
+  BuildResetStruct(0);
+  _REPORTLINE& l = ReportLines[0];
+  std::strcpy(l.szDate, "02/03/2026");
+  std::strcpy(l.szCode, "101");
+  std::strcpy(l.szInfo, "Bakery");
+  std::strcpy(l.szMemo, "March");
+  std::strcpy(l.szAmount, "-4.20");
+  WidthCode = 4;
+  WidthMemo = 5;
+  WidthPayee = 10;
+  ReportPageCols = 80;
+  bAcct = bCat = bClr = 0;
+  const char* first[] = {"02/03/2026", "101", "Bakery", "March"};
+  for (short step = 0; step <= 3; ++step) {
+    PreviewHorzPos = step;
+    const auto placed = OrdinaryLineLayout(l);
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(placed.front().text, first[step]) << "step " << step;
+    EXPECT_EQ(placed.front().col, 1) << "step " << step << ": the other columns move left";
+    EXPECT_EQ(placed.back().col, 80) << "the amount ends at the last column";
+  }
+  ReportLinesFree();
+}
+
+TEST_F(Preview, APageBreakIsARedRuleAndTheLinesAreDrawn) {
+  bool red = false, shown = false;
+  WithPreview([&](HWND frame) {
+    ReportLinesPerPage = 8;
+    Show(SampleLines());
+    ASSERT_GT(ReportPageNumber, 1);
+    const QImage page = pmtest::Grab(Frame2.Handle());
+    for (int y = 0; y < page.height() && !red; ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        if (c.red() > 200 && c.green() < 60 && c.blue() < 60) {
+          red = true;
+          break;
+        }
+      }
+    shown = ReportLineCount > 10;
+    testing_support::SavePicture(frame, "report-preview-breaks");
+  });
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(Preview, ScrollingReachesEveryLineOfAReportLongerThanTheScrollBarsRange) {
+  std::int32_t afterEnd = -1, afterDown = -1, afterHome = -1, afterPageDown = -1, sliderEnd = -1, rows = 0, topMax = 0;
+  std::int32_t afterCtrlHome = -1;
+  WithPreview([&](HWND) {
+    ReportLinesPerPage = 60;
+    Show(DetailLines(40000));
+    topMax = PreviewTopMax;
+    rows = std::max<std::int32_t>(1, PreviewCy / LineHeight);
+    Key(VK_END);
+    afterEnd = PreviewTopLine;
+    Key(VK_DOWN);
+    afterDown = PreviewTopLine;
+    Key(VK_HOME, KC_CTRL);
+    afterCtrlHome = PreviewTopLine;
+    Key(VK_HOME);
+    afterHome = PreviewTopLine;
+    Key(VK_UP);
+    Key(VK_PAGEDOWN);
+    afterPageDown = PreviewTopLine;
+    const short barEnd = VScrollBarPos(PreviewTopMax);
+    WinSendMsg(Frame2.Handle(), WM_VSCROLL, static_cast<MPARAM>(kPageVScroll), MPFROM2SHORT(static_cast<USHORT>(barEnd), SB_SLIDERPOSITION));
+    sliderEnd = PreviewTopLine;
+  });
+  EXPECT_GT(topMax, 40000);
+  EXPECT_EQ(afterEnd, topMax) << "End shows the last full window";
+  EXPECT_EQ(afterDown, topMax) << "line down at the bottom changes nothing";
+  EXPECT_EQ(afterCtrlHome, topMax) << "with Ctrl the key is the frame's";
+  EXPECT_EQ(afterHome, 0);
+  EXPECT_EQ(afterPageDown, rows) << "page down moves by the whole rows of the window";
+  EXPECT_EQ(sliderEnd, topMax) << "the slider's end reaches the last lines";
+}
+
+TEST_F(Preview, ThePopupsDefaultFollowsTheReportAndWithoutOneSettingsAndAdjustAreOff) {
+  HMODULE module = 0;
+  ASSERT_EQ(DosLoadModule((std::filesystem::current_path() / "du_vodu.dll").string(), &module), 0u);
+  struct Case {
+    short type;
+    USHORT def;
+    bool disabled;
+  } cases[] = {{kReportNone, kPopupOptions, true}, {kReportTransactions, 3604, false}, {kReportChequeUsage, 3606, false},
+               {kReportSummary, 3609, false}};
+  for (const Case& c : cases) {
+    const HWND menu = WinLoadMenu(HWND_DESKTOP, module, kPopupMenu);
+    ASSERT_NE(menu, 0u);
+    ReportType = c.type;
+    EXPECT_EQ(PopupPrepare(menu), c.def) << "type " << c.type;
+    for (USHORT id : {kPopupSettings, kPopupAdjust}) {
+      const auto attr = static_cast<USHORT>(WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), static_cast<MPARAM>(MIA_DISABLED)));
+      EXPECT_EQ((attr & MIA_DISABLED) != 0, c.disabled) << "type " << c.type << " item " << id;
+    }
+    WinDestroyWindow(menu);
+  }
+  DosFreeModule(module);
+}
+
+TEST_F(Preview, TheReportMenuDisablesSettingsAndAdjustWhileNoReportIsChosen) {
+  USHORT settings = 0, adjust = 0, settingsLater = 0;
+  WithPreview([&](HWND frame) {
+    const HWND bar = WinWindowFromID(frame, FID_MENU);
+    const auto attr = [&](USHORT id) {
+      return static_cast<USHORT>(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), static_cast<MPARAM>(MIA_DISABLED)));
+    };
+    ReportType = kReportNone;
+    WinSendMsg(frame, WM_INITMENU, static_cast<MPARAM>(kMenuReport), 0);
+    settings = attr(kCmdSettings);
+    adjust = attr(kCmdAdjust);
+    ReportType = kReportTransactions;
+    WinSendMsg(frame, WM_INITMENU, static_cast<MPARAM>(kMenuReport), 0);
+    settingsLater = attr(kCmdSettings);
+  });
+  EXPECT_TRUE(settings & MIA_DISABLED);
+  EXPECT_TRUE(adjust & MIA_DISABLED);
+  EXPECT_FALSE(settingsLater & MIA_DISABLED);
+}
+
+TEST_F(Preview, LooksUnderEnglishAndGermanSettings) {
+  for (const char* lang : {"en", "de"}) {
+    if (std::string(lang) == "de") {
+      for (auto [key, value] : {std::pair{"sDecimal", ","}, {"sThousand", "."}, {"sDate", "."}, {"iDate", "1"}})
+        PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, key, value);
+      NationalSettingsRead();
+    }
+    WithPreview([&](HWND frame) {
+      ReportLinesPerPage = 14;
+      Show(SampleLines());
+      testing_support::SavePicture(frame, std::string("report-preview-") + lang);
+      testing_support::PauseForALook();
+    });
+  }
+}
+
+TEST_F(Preview, ItsTemplatesFitTheirTexts) {
+  const auto misfits = testing_support::RegisteredTemplatesThatDoNotFitAnyFace({kReportsLibraryName});
+  EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+}
+
+}  // namespace

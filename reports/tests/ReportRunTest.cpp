@@ -1,0 +1,152 @@
+// A report run as the book starts it: the report profile's choices cleared, the printer
+// opened with the reports' stored properties, the task-list title, and the two ways out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/gui/core/Files.h"
+#include "print/PrinterState.h"
+#include "reports/Reports.h"
+#include "reports/preview/Frame1.h"
+#include "reports/tests/ReportFixture.h"
+#include "reports/tests/StandIns.h"
+#include "shared/profile/Profile.h"
+
+namespace {
+
+using namespace report_testing;
+
+class ReportRun : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    StandInDialogsRegister();
+    HINI ini = PrfOpen("qdreport.ini");
+    const std::int16_t account = 2;
+    const String from[1] = {String("01/01/2020")};
+    PrfPutStruct(ini, "PrintAccounts", "2", &account, 2, 1);
+    PrfPutString(ini, "PrintOptions", "szFrom", from, 1);
+    PrfPutString(ini, "Settings", "MainFont", from, 1);
+    PrfClose(ini);
+    testing_support::WriteFileBytes(home_.file("qdreports.dbg"), "old");
+    testing_support::WriteFileBytes(home_.file("qdrepini.ini"), "not this run's");
+  }
+  static bool TaskListHas(const std::string& title) {
+    const auto list = WinQuerySwitchList();
+    return std::any_of(list.begin(), list.end(), [&](const SWITCHENTRY& e) { return e.title == title; });
+  }
+};
+
+TEST_F(ReportRun, CancelEndsTheRunWithItsWorkFilesGoneAndTheListProfileUntouched) {
+  short typeSeen = 0;
+  bool accountsLeft = true, optionsLeft = true, dbgLeft = true, titled = false, frameShown = false;
+  PrinterState seen;
+  String runFolder;
+  pmtest::QueueDialogAction([&](HWND dialog) {
+    typeSeen = ReportType;
+    accountsLeft = !PrfGetKeys(static_cast<HINI>(hIniReport), "PrintAccounts").IsNull();
+    optionsLeft = !PrfGetKeys(static_cast<HINI>(hIniReport), "PrintOptions").IsNull();
+    dbgLeft = FileExists("qdreports.dbg");
+    titled = TaskListHas("QD [Reports]");
+    frameShown = WinIsWindowVisible(Frame1.Handle()) != 0;
+    const PrinterState& p = Printer();
+    seen.AppName = p.AppName;
+    seen.SizeKey = p.SizeKey;
+    seen.DataKey = p.DataKey;
+    seen.hiniCaller = p.hiniCaller;
+    runFolder = FilePathDirectory(ReportRunFile(kTransactionsWorkFile));
+    WriteRunFile(kSummaryWorkFile, {"O0", "^"});
+    pmtest::Click(dialog, DID_CANCEL);
+  });
+  Report(1, 2, 0, String("8.Helv"), 0);
+  EXPECT_EQ(typeSeen, kReportNone) << "type 0 chooses no report yet";
+  EXPECT_FALSE(accountsLeft);
+  EXPECT_FALSE(optionsLeft);
+  EXPECT_FALSE(dbgLeft);
+  EXPECT_TRUE(titled);
+  EXPECT_TRUE(frameShown);
+  EXPECT_EQ(seen.AppName.str(), "Reports");
+  EXPECT_EQ(seen.SizeKey.str(), "cb");
+  EXPECT_EQ(seen.DataKey.str(), "pDriverData");
+  EXPECT_NE(seen.hiniCaller, 0u) << "qdhub.ini opened for the printer";
+  EXPECT_FALSE(runFolder.IsEmpty());
+  EXPECT_FALSE(FileExists(runFolder)) << "the run's work files and folder are gone";
+  EXPECT_EQ(testing_support::ReadFileBytes(home_.file("qdrepini.ini")), "not this run's");
+  EXPECT_EQ(Frame1.Handle(), 0u);
+  EXPECT_EQ(Printer().hiniCaller, 0u) << "the printer is closed";
+}
+
+TEST_F(ReportRun, APreselectedTypeIsKept) {
+  short typeSeen = 0;
+  pmtest::QueueDialogAction([&](HWND dialog) {
+    typeSeen = ReportType;
+    pmtest::Click(dialog, DID_CANCEL);
+  });
+  Report(1, 2, kReportUnreconciled, String(""), 0);
+  EXPECT_EQ(typeSeen, kReportUnreconciled);
+}
+
+// Closing while a stage runs asks it to stop and leaves the frame open; once its end has
+// arrived, closing succeeds.
+TEST_F(ReportRun, CloseWhileAStageRunsIsRefusedUntilTheStageHasEnded) {
+  ReportStages().tUnclearedGenerate = StageUntilCancelled;
+  short firstClose = -1, cancelAsked = 0, secondClose = -1;
+  bool frameStayed = false, stageEnded = false, listGone = false;
+  String listProfile;
+  pmtest::QueueDialogAction([&](HWND dialog) {
+    OptionsStore();
+    Frame1M_UnreconciledClick();
+    WinDismissDlg(dialog, static_cast<ULONG>(-1));  // its OK started a report
+  });
+  pmtest::QueueDialogAction([&](HWND) {
+    ASSERT_TRUE(pmtest::WaitFor([] { return g_stageRunning.load(); }));
+    listProfile = ReportRunFile(kReportListProfile);
+    PrfClose(PrfOpen(listProfile));  // the transactions pass would have filled it
+    firstClose = Frame1Close();
+    cancelAsked = bReportCancel.load();
+    frameStayed = Frame1.Handle() != 0 && Frame2.Handle() != 0;
+    stageEnded = pmtest::WaitFor([] { return ThreadGenerate.IsNull(); });
+    secondClose = Frame1Close();
+    if (secondClose == 1) Frame1.Dismiss(0);
+  });
+  Report(1, 2, 0, String(""), 0);
+  EXPECT_EQ(firstClose, 0);
+  EXPECT_EQ(cancelAsked, 1);
+  EXPECT_TRUE(frameStayed);
+  EXPECT_TRUE(stageEnded) << "the thread-ended event cleared the slot";
+  EXPECT_EQ(secondClose, 1);
+  listGone = !FileExists(listProfile);
+  EXPECT_TRUE(listGone) << "after a report the run's list profile is deleted";
+  EXPECT_EQ(ReportLineCount, 0) << "a failed first stage leaves the preview empty";
+}
+
+TEST_F(ReportRun, TransactionsBelowGroupingEightReadTheWorkFileAtOnce) {
+  bool noThread = false;
+  std::int32_t lines = 0;
+  std::string firstPayee;
+  String status;
+  pmtest::QueueDialogAction([&](HWND dialog) {
+    OptionsStore();
+    WriteRunFile(kTransactionsWorkFile, {"O0", "PBakery", "T-4.20", "^", "O0", "PRent", "^"});
+    WinDismissDlg(dialog, static_cast<ULONG>(-1));
+  });
+  pmtest::QueueDialogAction([&](HWND frame) {
+    pmtest::QueueDialogAction([](HWND subtotal) {
+      pmtest::ClickItem(subtotal, 3001, 4);
+      pmtest::Click(subtotal, DID_OK);
+    });
+    WinSendMsg(frame, WM_COMMAND, static_cast<MPARAM>(kCmdTransactions), MPFROM2SHORT(CMDSRC_MENU, 0));
+    noThread = ThreadGenerate.IsNull() && ThreadSubtotal.IsNull();
+    lines = ReportLineCount;
+    if (lines > 4) firstPayee = ReportLines[4].szInfo;
+    DLG_Subtotal.Unload();
+    if (Frame1Close() == 1) Frame1.Dismiss(0);
+  });
+  Report(1, 2, 0, String(""), 0);
+  EXPECT_TRUE(noThread);
+  EXPECT_EQ(ReportGrouping, 4);
+  EXPECT_EQ(lines, 7);
+  EXPECT_EQ(firstPayee, "Bakery");
+}
+
+}  // namespace
