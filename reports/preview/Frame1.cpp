@@ -68,13 +68,10 @@ void MenuRelabel() {
   set(kMenuPrint, 377, "", &used);
   set(kCmdHelp, 51, "", &used);
   used = String("");
-  const std::tuple<USHORT, std::int32_t, const char*> report[] = {
-      {kCmdOptions, 319, "...\tCtrl+O"}, {kCmdSettings, 57, "..."}, {kCmdAdjust, 72, "..."},
-      {kCmdTransactions, 103, "..."},    {kCmdBudgets, 127, "..."}, {kCmdChequeUsage, 278, ""},
-      {kCmdUnreconciled, 279, ""},       {kCmdFees, 280, ""},       {kCmdSummary, 281, "..."},
-      {kCmdClose, 70, "\tEsc"}};
-  for (const auto& [id, text, suffix] : report) set(id, text, suffix, &used);
-  set(kCmdFont, 254, "...\tCtrl+F", &print);
+  const char* suffixes[] = {"...\tCtrl+O", "...", "...", "...", "...", "", "", "", "..."};
+  for (USHORT i = 0; i < 9; ++i) set(static_cast<USHORT>(kCmdOptions + i), kCommandTexts[i], suffixes[i], &used);
+  set(kCmdClose, kTextClose, "\tEsc", &used);
+  set(kCmdFont, kTextFont, "...\tCtrl+F", &print);
   set(kCmdPrint, 377, "\tCtrl+P", &print);
   set(kCmdPrinterSetup, 342, "...", &print);
 }
@@ -147,8 +144,10 @@ void Frame1Layout() {
   const HWND frame = Frame1.Handle(), page = Frame2.Handle();
   if (!frame || !page) return;
   RECTL client = Frame1.GetClientRect();
+  const HWND status = WinWindowFromID(frame, kStatusBar);
   SWP bar;
-  WinQueryWindowPos(WinWindowFromID(frame, kStatusBar), &bar);
+  WinQueryWindowPos(status, &bar);
+  WinSetWindowPos(status, 0, client.xLeft, client.yBottom, client.xRight - client.xLeft, bar.cy, SWP_MOVE | SWP_SIZE);
   // The page window with its vertical bar at the right and its horizontal bar below it.
   const LONG vbar = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), hbar = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
   const LONG x = client.xLeft, y = client.yBottom + bar.cy;

@@ -2,6 +2,8 @@
 // The print preview frame: its window procedure, its commands and the report pipeline it
 // chains (each report command starts a first stage; the thread-ended handler starts the next
 // or reads the finished work file into the line array).
+#include <cstdint>
+
 #include "platform/gui/window/Window.h"
 #include "reports/preview/Stages.h"
 
@@ -10,6 +12,12 @@ inline constexpr USHORT kMenuReport = 2000, kCmdOptions = 2001, kCmdSettings = 2
                         kCmdUnreconciled = 2007, kCmdFees = 2008, kCmdSummary = 2009, kCmdClose = 2010,
                         kMenuPrint = 2011, kCmdFont = 2012, kCmdPrint = 2013, kCmdPrinterSetup = 2014,
                         kCmdHelp = 2015;
+
+// The texts of the report commands, Options to Summary (2001 to 2009), shared by the frame's
+// menu and the page window's popup. Where the language module gives a number another
+// meaning, the library has texts of its own (Settings, Budgets).
+inline constexpr std::int32_t kCommandTexts[] = {319, 2600, 72, 103, 2601, 278, 279, 280, 281};
+inline constexpr std::int32_t kTextFont = 254, kTextClose = 70;
 
 void Frame1TemplatesRegister();
 MRESULT Frame1WndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -181,13 +181,12 @@ USHORT PopupPrepare(HWND menu) {
   if (ReportType == kReportNone)
     for (USHORT id : {kPopupSettings, kPopupAdjust})
       WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
-  static constexpr std::int32_t kTexts[] = {319, 57, 72, 103, 127, 278, 279, 280, 281, 254};
   String used("");
   for (USHORT i = 0; i < 10; ++i) {
-    const String t = TildeIt(kTexts[i], &used) + String("...");
+    const String t = TildeIt(i < 9 ? kCommandTexts[i] : kTextFont, &used) + String("...");
     WinSendMsg(menu, MM_SETITEMTEXT, kPopupOptions + i, reinterpret_cast<MPARAM>(t.c_str()));
   }
-  const String close = TildeIt(70, &used);
+  const String close = TildeIt(kTextClose, &used);
   WinSendMsg(menu, MM_SETITEMTEXT, kPopupClose, reinterpret_cast<MPARAM>(close.c_str()));
   return ReportType >= kReportTransactions && ReportType <= kReportSummary
              ? static_cast<USHORT>(kPopupTransactions + ReportType)
