@@ -120,13 +120,19 @@ std::int32_t Print_EndJob() { return FinishJob(false); }
 std::int32_t Print_AbortJob() { return FinishJob(true); }
 
 std::int32_t Print_MeasureColsRows(String font, short* columns, short* rows) {
+  PrinterState& s = Printer();
+  // As a job does: out of the queue list's selection for the time, back into it after.
+  steps::LeaveSelecting();
   if (!steps::BeginMeasuring()) {
+    steps::RefillList(s.hwndList);
     Print_GetColsRows(columns, rows);
     return 1;
   }
   Print_SetFont(font);
   Print_GetColsRows(columns, rows);
+  Print_ResetFont();
   steps::EndMeasuring();
+  steps::RefillList(s.hwndList);
   return 0;
 }
 

@@ -174,3 +174,22 @@ TEST_F(JobsTest, TheDebugLogAppendsLines) {
 }
 
 }  // namespace
+
+// The report preview measures the printed page in its font without a job: the counts are a
+// job's own, and nothing reaches the queue.
+TEST_F(JobsTest, MeasuringColumnsAndRowsSpoolsNothing) {
+  ASSERT_TRUE(Open());
+  short cols = 0, rows = 0;
+  EXPECT_EQ(Print_MeasureColsRows("10.Courier", &cols, &rows), 0);
+  EXPECT_EQ(Print_GetHPS(), 0u) << "no job is left running";
+  EXPECT_FALSE(std::filesystem::exists(PdfPath())) << "nothing was spooled";
+  ASSERT_EQ(Print_BeginJob("Report", "QD Report", "COP=1", 8, 0), 1);
+  Print_SetFont("10.Courier");
+  short jobCols = 0, jobRows = 0;
+  Print_GetColsRows(&jobCols, &jobRows);
+  Print_AbortJob();
+  EXPECT_GT(cols, 0);
+  EXPECT_EQ(cols, jobCols);
+  EXPECT_EQ(rows, jobRows);
+  EXPECT_TRUE(Titles().empty());
+}

@@ -79,6 +79,17 @@ class LineArrayBuilder final : public WorkFileSink {
  private:
   void PageBreak();
   void Start(std::int32_t i) { BuildResetStruct(i); }
+  // Starts the pending entry as a line of that state and moves on to the next, the line
+  // taking rows rows of its page.
+  _REPORTLINE& Put(short state, std::int32_t rows) {
+    Start(index_);
+    _REPORTLINE& e = ReportLines[static_cast<std::size_t>(index_)];
+    e.nState = state;
+    ++index_;
+    row_ += rows;
+    ++ReportLineCount;
+    return e;
+  }
   String printedOn_;
   std::int32_t index_ = 4, row_ = 5, page_ = 1;
 };
@@ -121,56 +132,37 @@ bool LineArrayBuilder::LineEnded() {
 
 void LineArrayBuilder::PageBreak() {
   row_ = 1;
-  Start(index_);
-  ReportLines[static_cast<std::size_t>(index_)].nState = kLinePageBreak;
-  ++index_;
-  ++ReportLineCount;
+  Put(kLinePageBreak, 0);  // takes no row
   ++page_;
   ++ReportPageNumber;
-  _REPORTLINE& heading = ReportLines[static_cast<std::size_t>(index_)];
-  Start(index_);
+  _REPORTLINE& heading = Put(kLinePageHeading, 1);
   if (!ReportTitle.IsEmpty()) QD_SET(heading, szInfo, ReportTitle);
   QD_SET(heading, szCode, printedOn_);
-  heading.nState = kLinePageHeading;
   if (bPaginate) {
     char page[64];
     std::snprintf(page, sizeof page, "%s %d", StrFromTable(kTextPage).c_str(), page_);
     QD_SET(heading, szAmount, String(page));
     row_ += 2;
   }
-  _REPORTLINE& subtitle = ReportLines[static_cast<std::size_t>(index_ + 1)];
-  Start(index_ + 1);
+  _REPORTLINE& subtitle = Put(kLineSubtitle, 1);
   if (!ReportSubtitle.IsEmpty()) QD_SET(subtitle, szInfo, ReportSubtitle);
-  subtitle.nState = kLineSubtitle;
-  Start(index_ + 2);
-  ReportLines[static_cast<std::size_t>(index_ + 2)].nState = kLineBlank;
-  index_ += 3;
-  row_ += 3;
-  ReportLineCount += 3;
-  Start(index_);
-  BuildReadFileAddHeader(index_);
-  ++index_;
-  ++row_;
-  ++ReportLineCount;
+  Put(kLineBlank, 1);
+  Put(kLineHeading, 1);
+  BuildReadFileAddHeader(index_ - 1);
 }
 
 void LineArrayBuilder::FillLastPage() {
   while (row_ + 2 < ReportLinesPerPage && bReportCancel.load() == 0) {
     if (!Reserve(index_ + 2)) return;
-    Start(index_);
-    ReportLines[static_cast<std::size_t>(index_)].nState = kLineFill;
-    Start(index_ + 1);
-    ReportLines[static_cast<std::size_t>(index_ + 1)].nState = kLineBlank;
-    index_ += 2;
-    row_ += 2;
-    ReportLineCount += 2;
+    Put(kLineFill, 1);
+    Put(kLineBlank, 1);
     Start(index_);
   }
 }
 
 // The stored adjustments of the report type replace the measured widths (never a width 0).
 void WidthsStoreAndAdjust() {
-  OpenProfile ini{String(kSettingsProfile)};
+  ProfileHandle ini{String(kSettingsProfile)};
   const std::pair<const char*, short> measured[] = {
       {"MaxCode", WidthCode}, {"MaxPayee", WidthPayee}, {"MaxMemo", WidthMemo}, {"MaxCat", WidthCat}, {"MaxAccount", WidthAcct}};
   for (const auto& [key, width] : measured) PrfPutStruct(ini.get(), kWidthsApp, key, &width, 2, 1);

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers the builders, the reader of the work files and the print thread share: the
 // bouncing progress gauge, the clean-up of the report list profile and of the work files, the
-// sign kind of an account, two comparisons, and the owner of a profile opened for one step.
+// sign kind of an account and two comparisons.
 #include <cstdint>
 
 #include "platform/gui/core/Scaled.h"
@@ -21,18 +21,3 @@ void RemoveTmpFiles();
 short prnTypeFromAccount(short folder, short account, std::int32_t* phIni);
 Scaled mmin(const Scaled& a, const Scaled& b);
 short mmax(short a, short b);
-
-// A profile opened for one step and closed when the step ends, whichever way it returns.
-class OpenProfile {
- public:
-  explicit OpenProfile(const String& file) : hIni_(PrfOpen(file)) {}
-  ~OpenProfile() {
-    if (hIni_) PrfClose(hIni_);
-  }
-  OpenProfile(const OpenProfile&) = delete;
-  OpenProfile& operator=(const OpenProfile&) = delete;
-  HINI get() const { return hIni_; }
-
- private:
-  HINI hIni_;
-};

@@ -23,16 +23,16 @@ constexpr LONG kOptionsStartedReport = -1;
 constexpr std::int32_t kTextReports = 268;
 std::once_flag g_registered;
 
-// The report profile, open for the whole run.
+// The report profile, open for the whole run; hIniReport names it while it is open.
 class ReportProfileOpen {
  public:
-  ReportProfileOpen() { hIniReport = static_cast<std::int32_t>(PrfOpen("qdreport.ini")); }
-  ~ReportProfileOpen() {
-    if (hIniReport) PrfClose(static_cast<HINI>(hIniReport));
-    hIniReport = 0;
-  }
+  ReportProfileOpen() { hIniReport = profile_.value(); }
+  ~ReportProfileOpen() { hIniReport = 0; }
   ReportProfileOpen(const ReportProfileOpen&) = delete;
   ReportProfileOpen& operator=(const ReportProfileOpen&) = delete;
+
+ private:
+  ProfileHandle profile_{String("qdreport.ini")};
 };
 
 // The printer, open from the run's start to its end.
