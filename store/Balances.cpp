@@ -271,10 +271,12 @@ short AccountCountsRedo(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFo
   if (r == 0) r = recio::Before(dateFile, b, 0);
   Scaled cleared;
   std::map<short, std::int32_t> counts;
+  std::vector<std::pair<std::int32_t, bool>> uncleared;
   while (r == 0 && (r = recio::Fwd(dateFile, b)) == 0) {
     const Stored s(b);
     if (s.Top() && s.Year() > 0) ++counts[s.Year()];
     if (s.Counts() && s.Cleared()) cleared += s.Amount();
+    if (s.Top()) uncleared.emplace_back(s.Handle(), !s.Cleared());
   }
   if (r != isamhigh::kEndOfIndex) {
     errorlog(String("AccountCountsRedo : ReadIndexFwdUnlocked == ") + GuiStr(r));
@@ -284,6 +286,8 @@ short AccountCountsRedo(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFo
   if (h == 0) return kStoreOk;
   const bool inUpdate = PrfBeginUpdate(h);
   PutYearCounts(h, hFolder, hAccount, counts);
+  // A save commits its uncleared list with its counts: entered as the save would have.
+  for (const auto& [handle, enter] : uncleared) UnclearedSet(h, hFolder, hAccount, handle, enter);
   AccountChange(card.cache(), hFolder, hAccount, [&](_ACCOUNT& a) {
     a.iFor = cleared;
     return true;

@@ -40,8 +40,8 @@ bool CountsOwedNote(HINI card, short hFolder, short hAccount);
 void CountsOwedDone(HINI card, short hFolder, short hAccount);
 bool CountsOwedRead(HINI card, short hFolder, short hAccount);
 
-// The forward balance and the year counters of account hAccount made again from its records,
-// in one update of the card profile: what a save stopped between its record and its counts
+// The forward balance, the year counters and the uncleared list's entries of account hAccount
+// made again from its records, in one update of the card profile: what a save stopped between its record and its counts
 // left owed. The caller holds the account's writer lock (AccountWriteLock), so that no save
 // is half-way through its counts. 0, or the index layer's code of a failed walk (nothing
 // changed then).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/AccountWriteLock.h"
+#include "store/BatchBook.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include <cstdio>
@@ -589,4 +590,18 @@ short RecordWrite(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, 
   if (s.mirrorSum) s.mirrorSum();
   if (r == kStoreOk) TransferNotesDone(s);
   return r;
+}
+
+short RecordWriteNewOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
+                        const std::function<void(const _REC&)>& beforeWrite) {
+  if (pRec == nullptr || hFolder < 1 || hIni == 0) return kStoreRefused;
+  Save s(sFile, hIni, hFolder, pRec);
+  if (DateRefused(s)) return kRecordDateRefused;
+  s.account = account;
+  if (const short r = ReadStored(s)) return r;
+  if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWrite") != kStoreOk) return kStoreRefused;
+  beforeWrite(*pRec);
+  const short w = WriteOwn(s);
+  if (w != 0) pRec->lhRec = 0;
+  return w;
 }

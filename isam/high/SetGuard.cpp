@@ -173,3 +173,22 @@ SetChange::~SetChange() {
 }
 
 }  // namespace isamhigh::detail
+
+namespace isamhigh {
+
+ChangeRun::ChangeRun(std::int16_t file) {
+  auto* change = new detail::SetChange(detail::PrimaryOf(file));
+  result_ = change->begin();
+  if (result_ == kOk) change_ = change;
+  else delete change;
+}
+
+ChangeRun::~ChangeRun() {
+  auto* change = static_cast<detail::SetChange*>(change_);
+  if (!change) return;
+  // Whole unless a write inside failed half-way: that one spoiled the set for the rebuild.
+  change->done();
+  delete change;
+}
+
+}  // namespace isamhigh

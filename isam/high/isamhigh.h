@@ -57,6 +57,25 @@ std::int16_t IndexKeysWithPrefix(std::int16_t file, std::string_view prefix, std
 bool IndexOwnChanges(std::int16_t file, std::uint64_t* epoch, std::size_t* position,
                      const std::function<void(bool added, const std::byte* key)>& each);
 
+// Several writes of one open made as one change of its set: the set's change is taken once
+// here instead of once a write, and other programs' writes of the set wait until it is given
+// back, so a caller holds it for a short run (a few hundred adds) at a time. A program
+// stopped inside leaves the set marked, and the next change rebuilds its indexes from the
+// data file, as for a stop inside a single write.
+class ChangeRun {
+ public:
+  explicit ChangeRun(std::int16_t file);
+  ~ChangeRun();
+  ChangeRun(const ChangeRun&) = delete;
+  ChangeRun& operator=(const ChangeRun&) = delete;
+  // 0 while held; else the code the change was refused with (then nothing is held).
+  std::int16_t result() const { return result_; }
+
+ private:
+  void* change_ = nullptr;
+  std::int16_t result_ = kOk;
+};
+
 }  // namespace isamhigh
 
 // The alternate-key table, 380 bytes, filled by the caller; OPENINDEXFILE writes each

@@ -1,0 +1,28 @@
+#pragma once
+// What a run of a batch owes the card profile beside its records (see RecordBatch), and the
+// step of RecordWrite that the batch shares with it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/gui/core/Scaled.h"
+#include "store/Accounts.h"
+#include "store/Frame.h"
+#include "store/TransactionRecord.h"
+
+struct BatchBook {
+  _ACCOUNT account;                                       // read at the run's start
+  Scaled forward;                                         // to add to the forward balance
+  std::map<short, std::int32_t> years;                    // top records added, by year
+  std::vector<std::pair<std::int32_t, bool>> uncleared;   // handle, entered or taken out
+  bool any = false;
+};
+
+// A new record that is no transfer, as RecordWrite writes it: the date checked, a new handle
+// taken and the record added (into `account`'s set sFile); beforeWrite is called with the
+// record, its handle set, just before the first byte of it is written. RecordWrite's results.
+// The caller holds the account's writer lock and makes everything beside the record.
+short RecordWriteNewOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
+                        const std::function<void(const _REC&)>& beforeWrite);

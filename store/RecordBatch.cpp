@@ -1,0 +1,116 @@
+#include "store/RecordBatch.h"
+
+#include "store/Accounts.h"
+#include "store/Balances.h"
+#include "store/ErrorLog.h"
+#include "store/RecordSupport.h"
+#include "store/RecordWrite.h"
+
+RecordBatch::RecordBatch(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, short hAccount,
+                         int runLength)
+    : file_(sFile), info_(pAInfo), cache_(hIni), ownCache_(hIni == 0), folder_(hFolder), account_(hAccount),
+      runLength_(runLength < 1 ? 1 : runLength) {
+  if (ownCache_ && hFolder >= 1) CardProfileOpen(&cache_, hFolder);
+}
+
+RecordBatch::~RecordBatch() {
+  EndRun();
+  if (ownCache_ && cache_ != 0) PrfClose(card());
+}
+
+void RecordBatch::Expect(short year, short month, short day) {
+  const Date d{year, month, day};
+  if (year >= 1 && (!expected_ || d < *expected_)) expected_ = d;
+  if (inRun_ && expected_) NoteFrom(*expected_);
+}
+
+std::optional<std::string> RecordBatch::NoteFrom(const Date& date) {
+  if (noted_ && !(date < *noted_)) return std::nullopt;
+  const auto [y, m, d] = date;
+  std::string previous = SumPendingNote(card(), folder_, account_, y, m, d);
+  noted_ = date;
+  return previous;
+}
+
+// The notes go first, each committed on its own before any byte of the run: a program
+// stopped later leaves them for the account's next open.
+short RecordBatch::StartRun() {
+  lock_.emplace(folder_, std::initializer_list<short>{account_}, AccountWriteLock::kSaveWaitMs);
+  if (!lock_->held()) {
+    lock_.reset();
+    errorlog("RecordWrite : another program's save of the account did not end");
+    return isamhigh::kLockedElsewhere;
+  }
+  book_ = BatchBook{};
+  book_.account.hAccount = account_;
+  if (cache_ == 0 || AccountRead(&cache_, folder_, &book_.account) != kStoreOk) {
+    lock_.reset();
+    return kStoreRefused;
+  }
+  countsNoted_ = CountsOwedNote(card(), folder_, account_);
+  if (expected_) NoteFrom(*expected_);
+  change_.emplace(file_);
+  inRun_ = true;
+  written_ = 0;
+  if (const short r = change_->result()) {
+    errorlog(String("RecordWrite : the set's change for a run == ") + GuiStr(r));
+    EndRun();
+    return r;
+  }
+  return kStoreOk;
+}
+
+short RecordBatch::WriteInRun(_REC* pRec) {
+  std::optional<std::string> before;
+  const std::optional<Date> notedBefore = noted_;
+  const short w = RecordWriteNewOwn(file_, cache_, folder_, book_.account, pRec, [&](const _REC& rec) {
+    if (IsTopRecord(rec)) before = NoteFrom({rec.sYear, rec.sMonth, rec.sDay});
+  });
+  if (w != 0) {
+    // No pass is owed for a write refused.
+    if (before) SumPendingRestore(card(), folder_, account_, *before);
+    if (before) noted_ = notedBefore;
+    return w;
+  }
+  book_.any = true;
+  if (CountsForward(*pRec)) book_.forward += RecAmount(*pRec);
+  book_.uncleared.emplace_back(pRec->lhRec, IsTopRecord(*pRec) && pRec->bCleared == 0);
+  if (IsTopRecord(*pRec)) ++book_.years[pRec->sYear];
+  return kStoreOk;
+}
+
+short RecordBatch::Write(_REC* pRec, short bLink) {
+  if (pRec == nullptr) return kStoreRefused;
+  if (pRec->lhRec >= 1 || pRec->hLinkAcct >= 1 || pRec->hAccount != account_ || file_ <= 0) {
+    // Its notes and the locks of two accounts are RecordWrite's own.
+    EndRun();
+    return RecordWrite(file_, info_, cache_, folder_, pRec, bLink);
+  }
+  if (!inRun_)
+    if (const short r = StartRun()) return r;
+  const short r = WriteInRun(pRec);
+  if (++written_ >= runLength_) EndRun();
+  return r;
+}
+
+// The set first: other programs' writes of it go on while the profile is written. The counts'
+// note goes in the same commit as the counts.
+void RecordBatch::EndRun() {
+  if (!inRun_) return;
+  inRun_ = false;
+  change_.reset();
+  const HINI h = card();
+  const bool inUpdate = PrfBeginUpdate(h);
+  if (book_.any) {
+    AccountChange(&cache_, folder_, account_, [&](_ACCOUNT& a) {
+      a.iFor += book_.forward;
+      return true;
+    });
+    for (const auto& [year, count] : book_.years) YearCounterAdd(h, folder_, account_, year, count);
+    for (const auto& [handle, enter] : book_.uncleared) UnclearedSet(h, folder_, account_, handle, enter);
+  }
+  if (countsNoted_) CountsOwedDone(h, folder_, account_);
+  countsNoted_ = false;
+  if (inUpdate && !PrfEndUpdate(h, true)) errorlog("RecordWrite : the run's counts were not committed");
+  lock_.reset();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Many records written into one account as one piece of work (the editor's save of a
+// statement, later bulk writers). Each new record is written at once, as RecordWrite writes
+// it; what RecordWrite commits beside every record (the forward balance, the year counter,
+// the uncleared list, the account's last write) is gathered over a run of a few hundred
+// records and committed in one update of the card profile at the run's end, while the
+// account's writer lock and the record set's change are taken once a run and given back
+// between runs, so that other programs' short writes wait no longer than a run.
+//
+// A program stopped at any write leaves what RecordWrite's own notes leave: the counts owed
+// and the balance pass owed are noted (committed on their own) before the run's first record
+// is written, and the pass's date moved earlier, committed, before any record that needs it;
+// the account's next open redoes the counts and the pass (AccountStoppedSaveFinish).
+//
+// The caller sums the account from the earliest date at the end, as after RecordWrite.
+#include <optional>
+#include <tuple>
+
+#include "isam/high/isamhigh.h"
+#include "store/AccountWriteLock.h"
+#include "store/BatchBook.h"
+#include "store/Frame.h"
+#include "store/TransactionRecord.h"
+
+class RecordBatch {
+ public:
+  static constexpr int kRunLength = 250;
+  // sFile: account hAccount's set, open. hIni: the card profile (0: opened for the batch).
+  RecordBatch(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, short hAccount,
+              int runLength = kRunLength);
+  ~RecordBatch();  // ends the open run
+  RecordBatch(const RecordBatch&) = delete;
+  RecordBatch& operator=(const RecordBatch&) = delete;
+
+  // The earliest date the batch will write: noted once at the first run, so that records in
+  // any order move the pass's note no more.
+  void Expect(short year, short month, short day);
+  // As RecordWrite, with its results. A rewrite, a transfer or a record of another account
+  // ends the open run and is written by RecordWrite itself.
+  short Write(_REC* pRec, short bLink);
+  // Commits the open run and gives the account back to other writers.
+  void EndRun();
+
+ private:
+  using Date = std::tuple<short, short, short>;
+  short StartRun();
+  short WriteInRun(_REC* pRec);
+  // Moves the pass's note to `date` when it is earlier than the batch noted; the note as it
+  // stood before, when it was moved.
+  std::optional<std::string> NoteFrom(const Date& date);
+  HINI card() const { return static_cast<HINI>(cache_); }
+
+  short file_;
+  AInfo* info_;
+  ProfileCache cache_;
+  bool ownCache_;
+  short folder_, account_;
+  int runLength_;
+  std::optional<Date> expected_, noted_;
+  bool inRun_ = false, countsNoted_ = false;
+  int written_ = 0;
+  BatchBook book_;
+  std::optional<AccountWriteLock> lock_;
+  std::optional<isamhigh::ChangeRun> change_;
+};

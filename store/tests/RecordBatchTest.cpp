@@ -1,0 +1,393 @@
+// Batched saves: many new records of one account written as one piece of work. What the
+// batch leaves is what RecordWrite one by one leaves (records, running, ending and forward
+// balances, year counters, the uncleared list); a program stopped at any write of a batched
+// save leaves every record it reported saved, once, and everything right after the next
+// open; two programs writing the account at once lose nothing.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos/FaultCount.h"
+#include "platform/prf/Prf.h"
+#include "platform/testing/TempHome.h"
+#include "store/Accounts.h"
+#include "store/Balances.h"
+#include "store/Folders.h"
+#include "store/ProfileRecords.h"
+#include "store/RecordBatch.h"
+#include "store/RecordFile.h"
+#include "store/RecordLists.h"
+#include "store/RecordSupport.h"
+#include "store/RecordWrite.h"
+#include "store/Uncleared.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempHome;
+
+constexpr short kCard = 1, kBank = 1, kVisa = 2;
+
+struct Set {
+  short file = 0;
+  AInfo info{};
+  ProfileCache cache = 0;
+  explicit Set(short account) { RecordOpenFile(&file, &info, &cache, kCard, account); }
+  ~Set() {
+    if (file > 0) CLOSEINDEXFILE(file);
+    if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  }
+};
+
+// Record i of a save: dates over two years in no order, every third cleared, every tenth a
+// split line of the record before it.
+_REC Line(int i, const char* prefix = "Batch ") {
+  _REC r;
+  r.hAccount = kBank;
+  r.sYear = static_cast<short>(2023 + i % 2);
+  r.sMonth = static_cast<short>(1 + (i * 7) % 12);
+  r.sDay = static_cast<short>(1 + (i * 11) % 28);
+  RecSetText(r.szAmount, std::to_string(-(100 + i)).c_str());
+  RecSetText(r.szPayee, (prefix + std::to_string(i)).c_str());
+  r.bCleared = i % 3 == 0 ? 1 : 0;
+  return r;
+}
+bool IsSplit(int i) { return i % 10 == 9; }
+
+std::string Payee(const _REC& r) {
+  std::string p = RecText(r.szPayee).c_str();
+  while (!p.empty() && p.back() == ' ') p.pop_back();
+  return p;
+}
+
+void MakeCard(const TempHome& home) {
+  for (const fs::path& p : fs::directory_iterator(home.install())) fs::remove_all(p);
+  fs::create_directory(home.file("folio.0"));
+  fs::create_directory(home.file("folio.1"));
+  StoreModuleData& m = StoreModule();
+  m.decimalSeparator = ".";
+  m.decimalDigits = 2;
+  m.importing = 0;
+  _FOLDER folder;
+  folder.szFolder = "Household";
+  ProfileCache folders = 0;
+  FolderWrite(&folders, &folder);
+  if (folders != 0) PrfClose(static_cast<HINI>(folders));
+  ProfileCache cache = 0;
+  for (auto [name, type] : {std::pair{"Current", kAccountBank}, std::pair{"Visa", kAccountCreditCard}}) {
+    _ACCOUNT a;
+    a.szAccount = name;
+    a.sType = type;
+    AccountWrite(&cache, kCard, &a);
+  }
+  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  Set bank(kBank);
+  for (_REC r : {Line(-1, "Opening "), Line(-2, "Opening ")}) RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 1);
+  _REC from;
+  from.hAccount = kBank;
+  from.sYear = 1901, from.sMonth = 1, from.sDay = 1;
+  AccountSum(bank.file, &bank.info, bank.cache, kCard, &from);
+}
+
+// The save as the editor makes it: every line through the batch, then one sum from the
+// earliest date. `report` gets the number of each line the batch reported written.
+struct SaveShape {
+  int lines = 1000;
+  int runLength = RecordBatch::kRunLength;
+  bool expect = true;
+};
+void BatchSave(const SaveShape& shape, const std::function<void(int)>& report) {
+  Set bank(kBank);
+  _REC earliest = Line(0);
+  for (int i = 0; i < shape.lines; ++i)
+    if (DatedBefore(Line(i), earliest)) earliest = Line(i);
+  RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank, shape.runLength);
+  if (shape.expect) batch.Expect(earliest.sYear, earliest.sMonth, earliest.sDay);
+  std::int32_t parent = 0;
+  for (int i = 0; i < shape.lines; ++i) {
+    _REC r = Line(i);
+    if (IsSplit(i)) {
+      if (parent < 1) continue;
+      r.lhParent = parent;
+    }
+    if (batch.Write(&r, 1) != 0) _exit(3);
+    if (!IsSplit(i)) parent = r.lhRec;
+    report(i);
+  }
+  batch.EndRun();
+  earliest.hAccount = kBank;
+  AccountSum(bank.file, &bank.info, bank.cache, kCard, &earliest);
+}
+
+// What the account holds after the next open; "" when all is right. `reported`: lines that
+// must be there once; every other line may be there at most once.
+std::string Check(const std::set<int>& reported, const char* prefix = "Batch ") {
+  std::string error;
+  Set bank(kBank);
+  AccountStoppedSaveFinish(bank.file, &bank.info, &bank.cache, kCard, kBank);  // as the book opens it
+  _REC r;
+  r.hAccount = kBank;
+  r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
+  short started = 0;
+  Scaled running(0), cleared(0);
+  std::map<short, std::int32_t> years;
+  std::set<std::int32_t> uncleared;
+  std::map<std::string, int> seen;
+  while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0) {
+    ++seen[Payee(r)];
+    if (CountsTotal(r)) running += RecAmount(r);
+    if (CountsForward(r)) cleared += RecAmount(r);
+    if (IsTopRecord(r)) ++years[r.sYear];
+    if (IsTopRecord(r) && r.bCleared == 0) uncleared.insert(r.lhRec);
+    _REC b = r;
+    std::memcpy(b.szAmount, r.szBalance, sizeof b.szAmount);
+    if (IsTopRecord(r) && !(RecAmount(b) == running)) error += "running balance of " + std::to_string(r.lhRec) + "; ";
+  }
+  for (const auto& [payee, n] : seen)
+    if (n > 1) error += payee + " " + std::to_string(n) + " times; ";
+  int missing = 0;
+  for (int i : reported)
+    if (seen.count(prefix + std::to_string(i)) == 0 && ++missing <= 5) error += "reported line " + std::to_string(i) + " missing; ";
+  _ACCOUNT a;
+  a.hAccount = kBank;
+  AccountRead(&bank.cache, kCard, &a);
+  const HINI card = static_cast<HINI>(bank.cache);
+  if (!(a.iEnd == running)) error += "ending balance " + a.iEnd.Text().str() + " for " + running.Text().str() + "; ";
+  if (!(a.iFor == cleared)) error += "forward balance " + a.iFor.Text().str() + " for " + cleared.Text().str() + "; ";
+  for (const auto& [year, n] : years) {
+    char v[4] = {};
+    PrfGetStruct(card, AccountApplication(kCard, kBank, kRecordsSuffix), GuiStr(year), v, 4, 1);
+    if (GetLong(v) != n) error += "counter of " + std::to_string(year) + " " + std::to_string(GetLong(v)) + " for " + std::to_string(n) + "; ";
+  }
+  std::set<std::int32_t> listed;
+  _REC u;
+  u.hAccount = kBank;
+  short uStarted = 0;
+  String remaining;
+  while (RecordsListUncleared(bank.file, &bank.info, bank.cache, kCard, &u, &uStarted, &remaining) == 0) listed.insert(u.lhRec);
+  if (listed != uncleared) error += "uncleared list of " + std::to_string(listed.size()) + " for " + std::to_string(uncleared.size()) + "; ";
+  for (const char* note : {".recount", ".sumfrom"}) {
+    ULONG size = 0;
+    if (PrfQueryProfileSize(card, AccountApplication(kCard, kBank, note).c_str(), nullptr, &size) && size > 0)
+      error += String(note).str() + " note left; ";
+  }
+  return error;
+}
+
+// Runs work in a child, what it writes to its pipe coming back; stopped: whether it was killed.
+std::string InChild(const std::function<void(int fd)>& work, bool* stopped = nullptr) {
+  int p[2];
+  EXPECT_EQ(pipe(p), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    ::close(p[0]);
+    work(p[1]);
+    _exit(0);
+  }
+  ::close(p[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t k; (k = ::read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(k));
+  ::close(p[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (stopped) *stopped = WIFSIGNALED(status);
+  else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (the child ended with " + std::to_string(status) + ")";
+  return out;
+}
+
+void Put(int fd, const std::string& text) {
+  if (!text.empty() && ::write(fd, text.data(), text.size()) < 0) _exit(4);
+}
+
+// A batched save stopped before write n (0: never); the lines it reported, and the writes it
+// made when it ran to its end.
+std::set<int> StoppedSave(const SaveShape& shape, std::uint64_t n, bool* stopped, std::uint64_t* writes = nullptr) {
+  const std::string out = InChild([&](int fd) {
+    dos::FaultArm(n);
+    BatchSave(shape, [fd](int i) { Put(fd, std::to_string(i) + " "); });
+    Put(fd, "writes " + std::to_string(dos::FaultWrites()));
+  }, stopped);
+  std::set<int> reported;
+  std::size_t at = 0;
+  while (at < out.size() && out.compare(at, 6, "writes") != 0) {
+    const std::size_t end = out.find(' ', at);
+    reported.insert(std::stoi(out.substr(at, end - at)));
+    at = end + 1;
+  }
+  if (writes && at < out.size()) *writes = std::stoull(out.substr(at + 7));
+  return reported;
+}
+
+std::string Checked(const std::set<int>& reported) {
+  return InChild([&](int fd) { Put(fd, Check(reported)); });
+}
+
+void Sweep(const TempHome& home, const SaveShape& shape, const std::vector<std::uint64_t>& at, std::uint64_t writes) {
+  for (std::uint64_t n : at) {
+    ASSERT_EQ(InChild([&](int) { MakeCard(home); }), "");
+    bool stopped = false;
+    const std::set<int> reported = StoppedSave(shape, n, &stopped);
+    EXPECT_TRUE(stopped) << "write " << n << " of " << writes;
+    EXPECT_EQ(Checked(reported), "") << "stopped before write " << n << " of " << writes;
+  }
+}
+
+std::uint64_t WritesOfWholeSave(const TempHome& home, const SaveShape& shape) {
+  EXPECT_EQ(InChild([&](int) { MakeCard(home); }), "");
+  bool stopped = true;
+  std::uint64_t writes = 0;
+  const std::set<int> reported = StoppedSave(shape, 0, &stopped, &writes);
+  EXPECT_FALSE(stopped);
+  std::set<int> all;
+  for (int i = 0; i < shape.lines; ++i) all.insert(i);
+  EXPECT_EQ(reported, all);
+  EXPECT_EQ(Checked(reported), "") << "the save not stopped";
+  return writes;
+}
+
+// Small runs, the lines in no date order and no date expected, so that the pass's note moves
+// within runs: every write of the save in turn.
+TEST(RecordBatch, AStopBeforeAnyWriteOfASmallBatchLeavesEveryReportedLineOnceAndTheCountsRight) {
+  TempHome home;
+  const SaveShape shape{10, 4, false};
+  const std::uint64_t writes = WritesOfWholeSave(home, shape);
+  ASSERT_GT(writes, 20u);
+  std::vector<std::uint64_t> every;
+  for (std::uint64_t n = 1; n <= writes; ++n) every.push_back(n);
+  Sweep(home, shape, every, writes);
+}
+
+// A save of 1,000 lines in runs of the batch's own length: the first and last writes, those
+// of every run's start and end, and writes chosen by a fixed seed in between.
+TEST(RecordBatch, AStopBeforeAWriteOfABatchOfAThousandLinesLeavesEveryReportedLineOnceAndTheCountsRight) {
+  TempHome home;
+  const SaveShape shape{1000, RecordBatch::kRunLength, true};
+  const std::uint64_t writes = WritesOfWholeSave(home, shape);
+  ASSERT_GT(writes, 1000u);
+  std::set<std::uint64_t> at;
+  for (std::uint64_t n = 1; n <= 12; ++n) at.insert(n);
+  for (std::uint64_t n = writes - 12; n <= writes; ++n) at.insert(n);
+  const std::uint64_t perRun = writes / (1000 / RecordBatch::kRunLength);
+  for (std::uint64_t run = 1; run < 1000 / RecordBatch::kRunLength; ++run)
+    for (std::uint64_t d = 0; d < 6; ++d) at.insert(run * perRun - 3 + d);
+  std::mt19937_64 seed(49);
+  std::uniform_int_distribution<std::uint64_t> any(1, writes);
+  while (at.size() < 110) at.insert(any(seed));
+  Sweep(home, shape, std::vector<std::uint64_t>(at.begin(), at.end()), writes);
+}
+
+// The batch beside RecordWrite one by one: the same records, balances and counts, a transfer
+// and a refused date in the middle of a run taking the single write's road.
+TEST(RecordBatch, ABatchLeavesWhatWritesOneByOneLeaveWithTransfersAndRefusalsAmongIt) {
+  TempHome home;
+  const std::string out = InChild([&](int fd) {
+    MakeCard(home);
+    {
+      Set bank(kBank);
+      RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank, 7);
+      for (int i = 0; i < 30; ++i) {
+        _REC r = Line(i);
+        if (i == 12) {
+          r.hLinkAcct = kVisa;
+          r.hCat = kMaxRecordHandle + kVisa;
+        }
+        if (batch.Write(&r, 1) != 0) Put(fd, "line " + std::to_string(i) + " refused; ");
+        if (r.lhRec < 1) Put(fd, "line " + std::to_string(i) + " without a handle; ");
+      }
+      _REC bad = Line(99);
+      bad.sMonth = 13;
+      if (batch.Write(&bad, 1) != kRecordDateRefused) Put(fd, "the impossible date not refused; ");
+      if (bad.lhRec != 0) Put(fd, "a refused line kept a handle; ");
+      batch.EndRun();
+      _REC from;
+      from.hAccount = kBank;
+      from.sYear = 2023, from.sMonth = 1, from.sDay = 1;
+      AccountSum(bank.file, &bank.info, bank.cache, kCard, &from);
+    }
+    std::set<int> all;
+    for (int i = 0; i < 30; ++i) all.insert(i);
+    Put(fd, Check(all));
+    Set visa(kVisa);
+    _REC m;
+    m.hAccount = kVisa;
+    m.sYear = 1901, m.sMonth = 1, m.sDay = 1;
+    short started = 0;
+    int mirrors = 0;
+    while (RecordsListFwd(visa.file, &visa.info, kCard, &m, &started) == 0) mirrors += m.hLinkAcct == kBank ? 1 : 0;
+    if (mirrors != 1) Put(fd, "mirrors " + std::to_string(mirrors) + "; ");
+  });
+  EXPECT_EQ(out, "");
+}
+
+// One program saves 5,000 lines in a batch while another writes its own lines into the same
+// account one by one, summing after each as the editor does, and reads the account between:
+// nothing is lost, every record read is whole, and both programs, reading the account once
+// both have ended, find the same balances, those of the records.
+TEST(RecordBatch, TwoProgramsWritingOneAccountAtOnceLoseNothingAndAgreeOnEveryBalance) {
+  TempHome home;
+  ASSERT_EQ(InChild([&](int) { MakeCard(home); }), "");
+  constexpr int kSaved = 5000, kBeside = 60;
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  const pid_t saver = fork();
+  if (saver == 0) {
+    ::close(p[0]);
+    BatchSave(SaveShape{kSaved, RecordBatch::kRunLength, true}, [](int) {});
+    Put(p[1], "x");  // the save has ended
+    _exit(0);
+  }
+  ::close(p[1]);
+  const std::string beside = InChild([&](int fd) {
+    Set bank(kBank);
+    for (int i = 0; i < kBeside; ++i) {
+      _REC r = Line(i, "Beside ");
+      if (RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 1) != 0) Put(fd, "beside refused; ");
+      AccountSum(bank.file, &bank.info, bank.cache, kCard, &r);
+      _REC each;
+      each.hAccount = kBank;
+      each.sYear = 1901, each.sMonth = 1, each.sDay = 1;
+      short started = 0;
+      while (RecordsListFwd(bank.file, &bank.info, kCard, &each, &started) == 0) {
+        const std::string payee = Payee(each);
+        if (payee.rfind("Batch ", 0) != 0 && payee.rfind("Beside ", 0) != 0 && payee.rfind("Opening ", 0) != 0)
+          Put(fd, "a record not whole: " + payee + "; ");
+      }
+    }
+  });
+  char done = 0;
+  EXPECT_EQ(::read(p[0], &done, 1), 1) << "the save did not end";
+  ::close(p[0]);
+  int status = 0;
+  waitpid(saver, &status, 0);
+  EXPECT_EQ(beside, "");
+  std::set<int> all;
+  for (int i = 0; i < kSaved; ++i) all.insert(i);
+  const auto balances = [] {
+    return InChild([](int fd) {
+      Set bank(kBank);
+      _ACCOUNT a;
+      a.hAccount = kBank;
+      AccountRead(&bank.cache, kCard, &a);
+      Put(fd, a.iEnd.Text().str() + " " + a.iFor.Text().str());
+    });
+  };
+  const std::string first = balances(), second = balances();
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(Checked(all), "");
+  std::set<int> besides;
+  for (int i = 0; i < kBeside; ++i) besides.insert(i);
+  EXPECT_EQ(InChild([&](int fd) { Put(fd, Check(besides, "Beside ")); }), "");
+}
+
+}  // namespace
