@@ -1,6 +1,7 @@
 // Saving the editor's list into the account: every transaction with its split lines, the
 // deletion of stored records whose lines were removed, the cheque numbers used, and one
-// recomputation of the balances from the earliest date touched. The account's book pauses
+// recomputation of the balances from the earliest date touched. The lines go through one
+// batch of the record store (its counts committed a run at a time). The account's book pauses
 // its journal timer meanwhile, so that it never reads the change journal half-way.
 #include "common/Amounts.h"
 #include "platform/gui/core/Date.h"
@@ -11,6 +12,7 @@
 #include "store/ErrorLog.h"
 #include "store/Folders.h"
 #include "store/RecordDelete.h"
+#include "store/RecordBatch.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
@@ -21,7 +23,15 @@ namespace {
 struct SaveState {
   AccountSet set;
   double earliest = 0;
+  RecordBatch* batch = nullptr;
 };
+
+// The batch learns the earliest date of the lines before the first write, so that lines in
+// any order move its note of the balance pass owed no more.
+void ExpectLines(RecordBatch& batch) {
+  for (const _ENTRYLINE* top = FirstTop(); top; top = NextSibling(top))
+    batch.Expect(static_cast<short>(top->date.year), top->date.month, top->date.day);
+}
 
 void Fold(SaveState& s, const _REC& r) {
   const double d = GuiDateTime(r.sYear, r.sMonth, r.sDay);
@@ -33,7 +43,9 @@ short UpdateLinkOf(const _REC& r, const _ENTRYLINE* line) {
   return (r.hLinkAcct > 0 && r.lhLink < 1) ? 1 : static_cast<short>(line->bUpdateLink);
 }
 
-void WriteFailed(short result, const _ENTRYLINE* line) {
+void WriteFailed(SaveState& s, short result, const _ENTRYLINE* line) {
+  // Other programs' writes of the account do not wait for the message.
+  s.batch->EndRun();
   errorlog("RecordWriteNewToFile : RecordWrite = " + GuiStr(result));
   // The user must know which line did not reach the account: it stays selected in the list.
   std::string shown(line->text);
@@ -90,9 +102,9 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
   }
   _ENTRYLINE* split = FirstChild(top);
   rec.bSplit = split ? 1 : 0;
-  short r = RecordWrite(s.set.file(), s.set.info(), s.set.profile(), m.hFolder, &rec, UpdateLinkOf(rec, top));
+  short r = s.batch->Write(&rec, UpdateLinkOf(rec, top));
   if (r != 0) {
-    WriteFailed(r, top);
+    WriteFailed(s, r, top);
     return false;
   }
   Fold(s, rec);
@@ -101,6 +113,7 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
   if (account.sType == kAccountBank && rec.lCheq > 0) ChequeMarkUsed(m.hFolder, m.hAccount, rec.lCheq);
   // A transfer to another card's account is mirrored there; its result is not looked at.
   if (top->hTransFolder > 0) {
+    s.batch->EndRun();
     _ACCOUNT own = account;
     TransferRecord(LineId(top), &own, &rec);
   }
@@ -112,7 +125,7 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
     line.hAccount = m.hAccount;
     line.bSplit = 0;
     line.lhParent = top->lhRec;
-    r = RecordWrite(s.set.file(), s.set.info(), s.set.profile(), m.hFolder, &line, UpdateLinkOf(line, split));
+    r = s.batch->Write(&line, UpdateLinkOf(line, split));
     if (r != 0) {
       // A parent whose split flag promises split lines the account does not hold would
       // show a split transaction without its parts: it is written back without the flag
@@ -120,14 +133,15 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
       if (!HasStoredSplits(s, top->lhRec)) {
         _REC flagOff = parent;
         flagOff.bSplit = 0;
-        RecordWrite(s.set.file(), s.set.info(), s.set.profile(), m.hFolder, &flagOff, 0);
+        s.batch->Write(&flagOff, 0);
       }
       split->lhParent = top->lhRec;
-      WriteFailed(r, split);
+      WriteFailed(s, r, split);
       return false;
     }
     if (account.sType == kAccountBank && line.lCheq > 0) ChequeMarkUsed(m.hFolder, m.hAccount, line.lCheq);
     if (split->hTransFolder > 0) {
+      s.batch->EndRun();
       _ACCOUNT own = account;
       TransferRecord(LineId(split), &own, &line);
     }
@@ -174,14 +188,20 @@ void Frame1M_SaveClick() {
   if (book != 0) WinSendMsg(book, UM_TIMER_ENABLE, 0, 0);
 
   bool saved = DeleteRemoved(s);
-  while (saved) {
-    _ENTRYLINE* top = FirstTop();
-    if (!top) break;
-    if (!WriteTransaction(s, top, account)) {
-      saved = false;
-      SelectLine(top, true);
+  {
+    RecordBatch batch(s.set.file(), s.set.info(), s.set.profile(), m.hFolder, m.hAccount);
+    s.batch = &batch;
+    ExpectLines(batch);
+    while (saved) {
+      _ENTRYLINE* top = FirstTop();
+      if (!top) break;
+      if (!WriteTransaction(s, top, account)) {
+        saved = false;
+        SelectLine(top, true);
+      }
     }
-  }
+    s.batch = nullptr;
+  }  // the last run committed before the sum
   if (s.earliest > 0) {
     _REC from;
     from.hAccount = m.hAccount;
