@@ -1,7 +1,10 @@
-// The OFX import of a statement of 5,000 transactions into the transaction editor, as the
-// editor's Import OFX command runs it, then the editor's Save of the 5,000 lines:
+// The OFX import of a statement of 100,000 transactions over ten years into the transaction
+// editor, as the editor's Import OFX command runs it, then the editor's Save of its lines
+// (QD_IMPORT_LINES=n for another count):
 //   - the time of each thousand lines reaching the list (flat from the first to the last),
 //   - the save, per transaction,
+//   - the same records written into other accounts by RecordWrite one by one and by a
+//     RecordBatch, each ten thousand timed (flat from the first to the last),
 //   - a Cancel given during the import of a statement of 50,000: the time until the import
 //     has stopped.
 // The last lines print the figures.
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -24,23 +28,47 @@
 #include "store/Accounts.h"
 #include "store/Folders.h"
 #include "store/RecordFile.h"
+#include "store/RecordBatch.h"
 #include "store/RecordLists.h"
+#include "store/RecordWrite.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kTransactions = 5000, kLong = 50000;
+constexpr int kLong = 50000;
+const int kTransactions = [] {
+  const char* n = std::getenv("QD_IMPORT_LINES");
+  return n && std::atoi(n) > 0 ? std::atoi(n) : 100000;
+}();
 
 struct Figures {
   std::vector<double> thousands;  // ms of each thousand lines
+  std::vector<double> oneByOne, batched;  // ms of each ten thousand records
   double importMs = 0, saveMs = 0, stopMs = 0;
   int saved = 0, imported = 0;
 };
 Figures g_figures;
 
+// A statement of n transactions, their dates spread over ten years in order.
+void WriteStatement(const std::string& path, int n) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX>\n<BANKMSGSRSV1><STMTTRNRS><STMTRS>\n<BANKTRANLIST>\n";
+  char line[256];
+  for (int i = 0; i < n; ++i) {
+    const long long at = static_cast<long long>(i) * 10 * 336 / n;
+    const int year = 2014 + static_cast<int>(at / 336), month = static_cast<int>(at % 336 / 28) + 1,
+              day = static_cast<int>(at % 28) + 1;
+    std::snprintf(line, sizeof line,
+                  "<STMTTRN>\n<TRNTYPE>%s\n<DTPOSTED>%04d%02d%02d\n<TRNAMT>-%d.%02d\n<FITID>%d\n<NAME>Payee %d\n</STMTTRN>\n",
+                  i % 3 == 0 ? "DEBIT" : "POS", year, month, day, (i + 1) / 100, (i + 1) % 100, i, i);
+    out << line;
+  }
+  out << "</BANKTRANLIST>\n</STMTRS></STMTTRNRS></BANKMSGSRSV1>\n</OFX>\n";
+}
+
 struct Setup {
   std::unique_ptr<testing_support::TempHome> home;
-  short card = 1, account = 0;
+  short card = 1, account = 0, oneByOne = 0, batched = 0;
   std::string statement, longStatement;
 };
 
@@ -60,11 +88,17 @@ Setup& TheSetup() {
     _ACCOUNT a;
     a.szAccount = "Bank";
     AccountWrite(&cache, st.card, &a);
-    if (cache) PrfClose(static_cast<HINI>(cache));
     st.account = a.hAccount;
+    for (short* other : {&st.oneByOne, &st.batched}) {
+      _ACCOUNT b;
+      b.szAccount = other == &st.oneByOne ? "One by one" : "Batched";
+      AccountWrite(&cache, st.card, &b);
+      *other = b.hAccount;
+    }
+    if (cache) PrfClose(static_cast<HINI>(cache));
     st.statement = (st.home->install() / "statement.ofx").string();
     st.longStatement = (st.home->install() / "long.ofx").string();
-    WriteLongStatement(st.statement, kTransactions);
+    WriteStatement(st.statement, kTransactions);
     WriteLongStatement(st.longStatement, kLong);
     return st;
   }();
@@ -80,20 +114,49 @@ int Lines() {
 }
 void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
 
-int StoredCount(const Setup& s) {
+std::vector<_REC> Stored(const Setup& s) {
+  std::vector<_REC> all;
   short file = 0;
   AInfo info;
   ProfileCache cache = 0;
-  if (RecordOpenFile(&file, &info, &cache, s.card, s.account) != 0) return -1;
+  if (RecordOpenFile(&file, &info, &cache, s.card, s.account) != 0) return all;
   _REC r;
   r.hAccount = s.account;
   r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
   short started = 0;
-  int n = 0;
-  while (RecordsListFwd(file, &info, s.card, &r, &started) == 0) ++n;
+  while (RecordsListFwd(file, &info, s.card, &r, &started) == 0) all.push_back(r);
   CLOSEINDEXFILE(file);
   if (cache) PrfClose(static_cast<HINI>(cache));
-  return n;
+  return all;
+}
+
+// The saved records written again as new ones into `account`, each ten thousand timed.
+template <typename WriteOne>
+std::vector<double> WriteAgain(const Setup& s, short account, WriteOne writeOne) {
+  std::vector<double> tens;
+  short file = 0;
+  AInfo info;
+  ProfileCache cache = 0;
+  if (RecordOpenFile(&file, &info, &cache, s.card, account) != 0) return tens;
+  {
+    RecordBatch batch(file, &info, cache, s.card, account);
+    auto mark = Clock::now();
+    int n = 0;
+    for (_REC r : Stored(s)) {
+      r.hAccount = account;
+      r.lhRec = 0;
+      writeOne(file, &info, cache, batch, &r);
+      if (++n % 10000 == 0) {
+        batch.EndRun();
+        const auto now = Clock::now();
+        tens.push_back(std::chrono::duration<double, std::milli>(now - mark).count());
+        mark = now;
+      }
+    }
+  }
+  CLOSEINDEXFILE(file);
+  if (cache) PrfClose(static_cast<HINI>(cache));
+  return tens;
 }
 
 void ImportAndSave(benchmark::State& state) {
@@ -124,7 +187,7 @@ void ImportAndSave(benchmark::State& state) {
     g_figures.saveMs = std::chrono::duration<double, std::milli>(Clock::now() - saveStart).count();
     state.SetIterationTime((g_figures.importMs + g_figures.saveMs) / 1000.0);
   }
-  g_figures.saved = StoredCount(s);
+  g_figures.saved = static_cast<int>(Stored(s).size());
 }
 BENCHMARK(ImportAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -143,6 +206,19 @@ void CancelDuringImport(benchmark::State& state) {
     state.SetIterationTime(g_figures.stopMs / 1000.0);
   }
 }
+void WriteOneByOneAndBatched(benchmark::State& state) {
+  Setup& s = TheSetup();
+  for (auto _ : state) {
+    g_figures.oneByOne = WriteAgain(s, s.oneByOne, [&](short file, AInfo* info, ProfileCache cache, RecordBatch&, _REC* r) {
+      RecordWrite(file, info, cache, s.card, r, 1);
+    });
+    g_figures.batched = WriteAgain(s, s.batched, [](short, AInfo*, ProfileCache, RecordBatch& batch, _REC* r) {
+      batch.Write(r, 1);
+    });
+  }
+}
+BENCHMARK(WriteOneByOneAndBatched)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(CancelDuringImport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
@@ -164,6 +240,19 @@ int main(int argc, char** argv) {
     std::printf("last thousand / first thousand: %.2f\n", g_figures.thousands.back() / g_figures.thousands.front());
   std::printf("import %10.1f ms  %8.3f ms per transaction\n", g_figures.importMs, g_figures.importMs / kTransactions);
   std::printf("save   %10.1f ms  %8.3f ms per transaction\n", g_figures.saveMs, g_figures.saveMs / kTransactions);
+  const auto tens = [](const char* what, const std::vector<double>& ms) {
+    if (ms.empty()) return;
+    double total = 0;
+    for (std::size_t i = 0; i < ms.size(); ++i) {
+      total += ms[i];
+      std::printf("%s records %6zu-%6zu %10.1f ms  %8.4f ms a record\n", what, i * 10000 + 1, (i + 1) * 10000, ms[i], ms[i] / 10000);
+    }
+    std::printf("%s: %.4f ms a record; last ten thousand / first: %.2f\n", what, total / (ms.size() * 10000.0),
+                ms.back() / ms.front());
+  };
+  tens("RecordWrite one by one", g_figures.oneByOne);
+  tens("RecordBatch", g_figures.batched);
+  std::printf("whole import and save %10.1f ms\n", g_figures.importMs + g_figures.saveMs);
   std::printf("cancel of a %d-transaction import: stopped after %10.1f ms\n", kLong, g_figures.stopMs);
   return 0;
 }
