@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/pm/RichInternal.h"
 #include "platform/pm/pmgpi.h"
@@ -501,13 +502,20 @@ struct CnrCtl : Control {
     n->pos = static_cast<std::size_t>(it - sib.begin());
     return n->pos;
   }
+  // The record at a place among its siblings, its hint set on the way: the walk's next
+  // question about it is answered at once, however many records left the level before it.
+  static Node* At(std::vector<Node*>& sib, std::size_t i) {
+    if (i >= sib.size()) return nullptr;
+    sib[i]->pos = i;
+    return sib[i];
+  }
   Node* NextInItemOrder(Node* n) {
     if (PlaceAmongSiblings(n) >= Siblings(n->parent).size()) return nullptr;
-    if (!n->kids.empty()) return n->kids.front();
+    if (!n->kids.empty()) return At(n->kids, 0);
     for (; n; n = n->parent) {
       auto& sib = Siblings(n->parent);
       const std::size_t i = PlaceAmongSiblings(n);
-      if (i + 1 < sib.size()) return sib[i + 1];
+      if (i + 1 < sib.size()) return At(sib, i + 1);
     }
     return nullptr;
   }
@@ -516,7 +524,7 @@ struct CnrCtl : Control {
     const std::size_t i = PlaceAmongSiblings(n);
     if (i >= sib.size()) return nullptr;
     if (i == 0) return n->parent;
-    Node* p = sib[i - 1];
+    Node* p = At(sib, i - 1);
     while (!p->kids.empty()) p = p->kids.back();
     return p;
   }
@@ -583,6 +591,7 @@ struct CnrCtl : Control {
         ++at;
       }
       sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(pos), np);
+      np->pos = pos;
       r->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_FILTERED);
       QTreeWidgetItem* it = MakeItem(np);
       if (parent) parent->item->insertChild(static_cast<int>(pos), it);
@@ -620,10 +629,12 @@ struct CnrCtl : Control {
     else
       for (USHORT i = 0; i < count; ++i)
         if (Node* n = NodeOf(reinterpret_cast<MPARAM>(arr[i]))) which.push_back(n);
-    for (Node* n : which) {
-      if (!nodes.count(n->rec)) continue;  // went with a parent removed before it
-      auto& sib = Siblings(n->parent);
-      std::erase(sib, n);
+    const std::vector<Node*> going = TakeOutOfLevels(which);
+    if (!arr && !going.empty()) {
+      tree->clear();  // every record goes: one reset of the views, not one removal each
+      for (auto& [r, n] : nodes) n->item = nullptr;
+    }
+    for (Node* n : going) {
       delete n->item;  // its children's items go with it
       std::vector<Node*> sub;
       Walk(n->kids, sub);
@@ -635,18 +646,44 @@ struct CnrCtl : Control {
     return static_cast<MRESULT>(CountAll());
   }
 
+  // Takes the records out of their levels, each level walked once however many records
+  // leave it (a save takes out the whole list); the records that go with a parent also
+  // removed stay in that parent. Returns the records taken out, once each, in their order.
+  std::vector<Node*> TakeOutOfLevels(const std::vector<Node*>& which) {
+    const std::unordered_set<Node*> named(which.begin(), which.end());
+    std::unordered_set<Node*> taken;
+    std::vector<Node*> going;
+    std::unordered_map<std::vector<Node*>*, std::unordered_set<Node*>> levels;
+    for (Node* n : which) {
+      bool withParent = false;
+      for (Node* p = n->parent; p && !withParent; p = p->parent) withParent = named.count(p) != 0;
+      if (withParent || !taken.insert(n).second) continue;
+      going.push_back(n);
+      levels[&Siblings(n->parent)].insert(n);
+    }
+    for (auto& [level, out] : levels) {
+      const std::size_t at = out.size() == 1 ? PlaceAmongSiblings(*out.begin()) : level->size();
+      if (at < level->size()) {
+        level->erase(level->begin() + static_cast<std::ptrdiff_t>(at));
+      } else {
+        std::erase_if(*level, [&](Node* n) { return out.count(n) != 0; });
+      }
+    }
+    return going;
+  }
+
   MRESULT QueryRecord(MPARAM base, USHORT cmd, USHORT order) {
     Node* b = NodeOf(base);
     auto r = [](Node* n) { return reinterpret_cast<MRESULT>(n ? n->rec : nullptr); };
     switch (cmd) {
-      case CMA_FIRST: return r(top.empty() ? nullptr : top.front());
+      case CMA_FIRST: return r(At(top, 0));
       case CMA_LAST: {
         if (top.empty()) return 0;
         if (order & CMA_ITEMORDER) return r(LastInItemOrder());
-        return r(top.back());
+        return r(At(top, top.size() - 1));
       }
-      case CMA_FIRSTCHILD: return b && !b->kids.empty() ? r(b->kids.front()) : 0;
-      case CMA_LASTCHILD: return b && !b->kids.empty() ? r(b->kids.back()) : 0;
+      case CMA_FIRSTCHILD: return b ? r(At(b->kids, 0)) : 0;
+      case CMA_LASTCHILD: return b && !b->kids.empty() ? r(At(b->kids, b->kids.size() - 1)) : 0;
       case CMA_PARENT: return b ? r(b->parent) : 0;
       case CMA_NEXT:
       case CMA_PREV: {
@@ -655,8 +692,8 @@ struct CnrCtl : Control {
         auto& sib = Siblings(b->parent);
         const std::size_t i = PlaceAmongSiblings(b);
         if (i >= sib.size()) return 0;
-        if (cmd == CMA_NEXT) return i + 1 < sib.size() ? r(sib[i + 1]) : 0;
-        return i > 0 ? r(sib[i - 1]) : 0;
+        if (cmd == CMA_NEXT) return r(At(sib, i + 1));
+        return i > 0 ? r(At(sib, i - 1)) : 0;
       }
       default: return 0;
     }

@@ -431,9 +431,13 @@ HWND WinWindowFromID(HWND parent, ULONG id) {
       Wnd* p = Find(parent);
       return p ? p->menu : HWND(0);
     }
-    for (HWND c : ChildrenOf(parent)) {
-      Wnd* w = Find(c);
-      if (w && w->id == id && w->kind != Kind::Menu) return c;
+    // Asked for every line a list shows: one pass over the windows, no list of them made.
+    auto& r = Reg();
+    for (HWND c : r.order) {
+      auto it = r.windows.find(c);
+      if (it == r.windows.end()) continue;
+      const Wnd& w = *it->second;
+      if (w.parent == parent && w.id == id && !w.destroying && w.kind != Kind::Menu) return c;
     }
     return HWND(0);
   });
