@@ -39,7 +39,7 @@ void Frame1M_CancelClick() {
     return;
   }
   if (FirstTop() && EntryMessage(EntryText(216), MB_YESNO | MB_QUERY, 5016) != MBID_YES) return;
-  while (_ENTRYLINE* line = FirstTop()) RemoveLine(line);
+  RemoveAllLines();
   m.wTransMain.Unload();
 }
 

@@ -4,6 +4,7 @@
 // helpers over the list.
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gui/window/Window.h"
@@ -11,6 +12,7 @@
 #include "store/Accounts.h"
 #include "platform/pm/pmrich.h"
 #include "posting/Posting.h"
+#include "shared/profile/Profile.h"
 #include "store/Frame.h"
 #include "calculator/Calculator.h"
 
@@ -94,8 +96,13 @@ struct EntryModuleData {
   // Stored records whose lines were removed: the next save deletes them in the account.
   std::vector<std::int32_t> removedRecords;
   // While a batch of lines is added: the card profile their code names are read from, open
-  // for the batch instead of once a line.
-  ProfileCache* lineNames = nullptr;
+  // for the batch instead of once a line, and the names read so far (a statement names the
+  // same few codes on every line).
+  struct LineNames {
+    ProfileHandle card;
+    std::unordered_map<std::int32_t, String> codes;
+  };
+  LineNames* lineNames = nullptr;
 };
 EntryModuleData& Entry();
 void EntryModuleReset();
@@ -126,6 +133,8 @@ _ENTRYLINE* FirstTop();
 std::vector<_ENTRYLINE*> AllLines();                   // item order, every level
 int LineCount();
 void RemoveLine(_ENTRYLINE* line);                     // with its split lines
+void RemoveLines(const std::vector<_ENTRYLINE*>& lines);  // in one pass over the list
+void RemoveAllLines();
 void RedrawList();
 void SelectLine(_ENTRYLINE* line, bool on);
 bool IsTopLine(const _ENTRYLINE* line);

@@ -347,6 +347,22 @@ void RemoveLine(_ENTRYLINE* line) {
   WinSendMsg(EntryList(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(&r), MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE));
 }
 
+void RemoveLines(const std::vector<_ENTRYLINE*>& lines) {
+  // A removal's count is a USHORT: a longer run goes over in parts.
+  constexpr std::size_t kMost = 0xFFFF;
+  std::vector<RECORDCORE*> cores;
+  for (std::size_t at = 0; at < lines.size(); at += kMost) {
+    cores.clear();
+    for (std::size_t i = at; i < std::min(lines.size(), at + kMost); ++i) cores.push_back(&lines[i]->core);
+    WinSendMsg(EntryList(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(cores.data()),
+               MPFROM2SHORT(static_cast<USHORT>(cores.size()), CMA_FREE | CMA_INVALIDATE));
+  }
+}
+
+void RemoveAllLines() {
+  if (EntryList() && FirstTop()) WinSendMsg(EntryList(), CM_REMOVERECORD, 0, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
+}
+
 void RedrawList() {
   if (EntryList()) WinSendMsg(EntryList(), CM_INVALIDATERECORD, 0, MPFROM2SHORT(0, CMA_TEXTCHANGED));
 }
@@ -409,15 +425,14 @@ MRESULT EntryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case UM_IMPORT_LINES: {
       auto* recs = reinterpret_cast<std::vector<_REC>*>(mp2);
       ULONG added = 0;
-      ProfileHandle names;
-      m.lineNames = names.cache();
+      EntryModuleData::LineNames names;
+      m.lineNames = &names;
       if (recs)
         for (_REC& r : *recs) {
           if (m.bImportStop) break;
           if (CNShowData(0, 0, &r) != 0) ++added;
         }
       m.lineNames = nullptr;
-      names.Close();
       return static_cast<MRESULT>(added);
     }
     case WM_CLOSE:

@@ -28,13 +28,19 @@ void PointTexts(_ENTRYLINE* l) {
 String NumberText(const _REC& rec) {
   if (rec.lCheq >= 1) return GuiStr(rec.lCheq);
   if (rec.hCode > 0) {
+    EntryModuleData::LineNames* names = Entry().lineNames;
+    if (names) {
+      const auto known = names->codes.find(rec.hCode);
+      if (known != names->codes.end()) return known->second;
+    }
     ProfileHandle own;
-    ProfileCache* cache = Entry().lineNames ? Entry().lineNames : own.cache();
     String name;
     short deleted = 0;
-    const short r = CodeRead(cache, Entry().hFolder, rec.hCode, &name, &deleted);
+    const short r = CodeRead(names ? names->card.cache() : own.cache(), Entry().hFolder, rec.hCode, &name, &deleted);
     own.Close();
-    if (r == 0 && deleted == 0) return name;
+    const String shown = r == 0 && deleted == 0 ? name : String("");
+    if (names) names->codes.emplace(rec.hCode, shown);
+    return shown;
   }
   return String("");
 }

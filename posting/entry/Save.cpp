@@ -24,13 +24,25 @@ struct SaveState {
   AccountSet set;
   double earliest = 0;
   RecordBatch* batch = nullptr;
+  // Lines written and not yet taken out of the list: they leave it together, since one
+  // removal each would move the rest of a long list every time.
+  std::vector<_ENTRYLINE*> written;
 };
 
+void TakeOutWritten(SaveState& s) {
+  RemoveLines(s.written);
+  s.written.clear();
+}
+
 // The batch learns the earliest date of the lines before the first write, so that lines in
-// any order move its note of the balance pass owed no more.
-void ExpectLines(RecordBatch& batch) {
-  for (const _ENTRYLINE* top = FirstTop(); top; top = NextSibling(top))
+// any order move its note of the balance pass owed no more. Returns the transactions.
+std::vector<_ENTRYLINE*> ExpectLines(RecordBatch& batch) {
+  std::vector<_ENTRYLINE*> tops;
+  for (_ENTRYLINE* top = FirstTop(); top; top = NextSibling(top)) {
     batch.Expect(static_cast<short>(top->date.year), top->date.month, top->date.day);
+    tops.push_back(top);
+  }
+  return tops;
 }
 
 void Fold(SaveState& s, const _REC& r) {
@@ -44,8 +56,10 @@ short UpdateLinkOf(const _REC& r, const _ENTRYLINE* line) {
 }
 
 void WriteFailed(SaveState& s, short result, const _ENTRYLINE* line) {
-  // Other programs' writes of the account do not wait for the message.
+  // Other programs' writes of the account do not wait for the message, and the list shows
+  // the lines still to be saved.
   s.batch->EndRun();
+  TakeOutWritten(s);
   errorlog("RecordWriteNewToFile : RecordWrite = " + GuiStr(result));
   // The user must know which line did not reach the account: it stays selected in the list.
   std::string shown(line->text);
@@ -84,9 +98,9 @@ bool DeleteRemoved(SaveState& s) {
   return true;
 }
 
-// Writes one transaction and its split lines, taking each split line out of the list once
-// written. False when a write failed: the line that failed and every line not yet written
-// stay in the list.
+// Writes one transaction and its split lines, each line taken out of the list once written
+// (with the next removal of written lines). False when a write failed: the line that failed
+// and every line not yet written stay in the list.
 bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
   EntryModuleData& m = Entry();
   _REC rec;
@@ -114,11 +128,13 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
   // A transfer to another card's account is mirrored there; its result is not looked at.
   if (top->hTransFolder > 0) {
     s.batch->EndRun();
+    TakeOutWritten(s);
     _ACCOUNT own = account;
     TransferRecord(LineId(top), &own, &rec);
   }
   const _REC parent = rec;
   while (split) {
+    _ENTRYLINE* const next = NextSibling(split);
     _REC line;
     line.hAccount = m.hAccount;
     CNGetLine(split, &line);
@@ -142,13 +158,14 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
     if (account.sType == kAccountBank && line.lCheq > 0) ChequeMarkUsed(m.hFolder, m.hAccount, line.lCheq);
     if (split->hTransFolder > 0) {
       s.batch->EndRun();
+      TakeOutWritten(s);
       _ACCOUNT own = account;
       TransferRecord(LineId(split), &own, &line);
     }
-    RemoveLine(split);
-    split = FirstChild(top);
+    s.written.push_back(split);
+    split = next;
   }
-  RemoveLine(top);
+  s.written.push_back(top);
   return true;
 }
 
@@ -191,13 +208,12 @@ void Frame1M_SaveClick() {
   {
     RecordBatch batch(s.set.file(), s.set.info(), s.set.profile(), m.hFolder, m.hAccount);
     s.batch = &batch;
-    ExpectLines(batch);
-    while (saved) {
-      _ENTRYLINE* top = FirstTop();
-      if (!top) break;
+    const std::vector<_ENTRYLINE*> tops = saved ? ExpectLines(batch) : std::vector<_ENTRYLINE*>{};
+    for (_ENTRYLINE* top : tops) {
       if (!WriteTransaction(s, top, account)) {
         saved = false;
         SelectLine(top, true);
+        break;
       }
     }
     s.batch = nullptr;
@@ -216,11 +232,14 @@ void Frame1M_SaveClick() {
   if (book != 0) WinSendMsg(book, UM_TIMER_ENABLE, 1, 0);
   if (!saved) {
     // The lines not written stay for another try; the window stays open with them.
+    TakeOutWritten(s);
     EnableMenuItem(kMenuSave, true);
     EnableItem(kSave, true);
     RedrawList();
     return;
   }
-  while (_ENTRYLINE* left = FirstTop()) RemoveLine(left);
+  // Every line was written: the list is emptied at once.
+  s.written.clear();
+  RemoveAllLines();
   m.wTransMain.Unload();
 }

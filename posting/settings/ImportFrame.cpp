@@ -1,9 +1,11 @@
 // What the two statement imports share: reading the file, the refusal
 // message, and the import thread's frame (choosing and remembering the file, handing the
 // transactions to the editor, the codes they name, the stop request and the end).
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "common/National.h"
@@ -21,7 +23,11 @@ namespace {
 
 constexpr std::int32_t kImportTitleText = 73;
 constexpr std::int32_t kRefusedText = 2780, kLineText = 2781;
-constexpr std::size_t kLinesATrip = 256;
+// Lines handed to the window thread a trip: the list lays itself out again after each trip,
+// over every line it holds, so the trips grow with the list (an eighth of it), from the
+// first lines shown at once to a trip short enough that a Cancel is heard soon.
+constexpr std::size_t kFewestATrip = 256, kMostATrip = 4096;
+std::size_t LinesATrip(std::size_t handed) { return std::clamp(handed / 8, kFewestATrip, kMostATrip); }
 
 struct Reader {
   const char* key;
@@ -86,20 +92,28 @@ void RunImport(const Reader& reader) {
     EntryMessage(result.error, MB_OK | MB_ERROR, 0);
   } else if (result.error.IsNull() && !result.stopped) {
     ProfileHandle cache;
+    // A statement names the same few codes on every line: each is looked up (or written)
+    // once an import.
+    std::map<std::string, std::int32_t> codes;
     // The lines go over in batches: one trip to the window thread each.
     std::vector<_REC> batch;
-    batch.reserve(kLinesATrip);
+    std::size_t handed = 0;
     auto handOver = [&] {
       if (!batch.empty() && !m.bImportStop)
         WinSendMsg(EntryDlg(), UM_IMPORT_LINES, 0, reinterpret_cast<MPARAM>(&batch));
+      handed += batch.size();
       batch.clear();
     };
     for (ImportTransaction& t : result.items) {
       if (m.bImportStop) break;
-      if (!t.code.IsEmpty()) t.rec.hCode = CodeFor(t.code, card, cache.cache());
+      if (!t.code.IsEmpty()) {
+        std::int32_t& handle = codes[t.code.str()];
+        if (handle == 0) handle = CodeFor(t.code, card, cache.cache());
+        t.rec.hCode = handle;
+      }
       t.rec.hAccount = account;
       batch.push_back(t.rec);
-      if (batch.size() >= kLinesATrip) handOver();
+      if (batch.size() >= LinesATrip(handed)) handOver();
     }
     handOver();
     cache.Close();
