@@ -30,24 +30,14 @@
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
 #include "store/Uncleared.h"
+#include "store/tests/TwoAccountCard.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using testing_support::TempHome;
 
-constexpr short kCard = 1, kBank = 1, kVisa = 2;
-
-struct Set {
-  short file = 0;
-  AInfo info{};
-  ProfileCache cache = 0;
-  explicit Set(short account) { RecordOpenFile(&file, &info, &cache, kCard, account); }
-  ~Set() {
-    if (file > 0) CLOSEINDEXFILE(file);
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-  }
-};
+using namespace store_test;  // the card, its accounts and an open record set
+using Set = CardSet;
 
 // Record i of a save: dates over two years in no order, every third cleared, every tenth a
 // split line of the record before it.
@@ -70,27 +60,10 @@ std::string Payee(const _REC& r) {
   return p;
 }
 
+// The card, its bank account holding two opening records, summed.
 void MakeCard(const TempHome& home) {
-  for (const fs::path& p : fs::directory_iterator(home.install())) fs::remove_all(p);
-  fs::create_directory(home.file("folio.0"));
-  fs::create_directory(home.file("folio.1"));
-  StoreModuleData& m = StoreModule();
-  m.decimalSeparator = ".";
-  m.decimalDigits = 2;
-  m.importing = 0;
-  _FOLDER folder;
-  folder.szFolder = "Household";
-  ProfileCache folders = 0;
-  FolderWrite(&folders, &folder);
-  if (folders != 0) PrfClose(static_cast<HINI>(folders));
-  ProfileCache cache = 0;
-  for (auto [name, type] : {std::pair{"Current", kAccountBank}, std::pair{"Visa", kAccountCreditCard}}) {
-    _ACCOUNT a;
-    a.szAccount = name;
-    a.sType = type;
-    AccountWrite(&cache, kCard, &a);
-  }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  EmptyInstallation(home.install());
+  MakeTwoAccountCard(home.install());
   Set bank(kBank);
   for (_REC r : {Line(-1, "Opening "), Line(-2, "Opening ")}) RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 1);
   _REC from;

@@ -27,13 +27,14 @@
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
+#include "store/tests/TwoAccountCard.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using testing_support::TempHome;
 
-constexpr short kCard = 1, kBank = 1, kVisa = 2;
+using namespace store_test;  // the card, its accounts and an open record set
+using Set = CardSet;
 constexpr const char* kPayee = "Visa payment";
 
 _REC Rec(short account, short y, short m, short d, const char* amount, const char* payee) {
@@ -46,17 +47,6 @@ _REC Rec(short account, short y, short m, short d, const char* amount, const cha
   RecSetText(r.szPayee, payee);
   return r;
 }
-
-struct Set {
-  short file = 0;
-  AInfo info{};
-  ProfileCache cache = 0;
-  Set(short account) { RecordOpenFile(&file, &info, &cache, kCard, account); }
-  ~Set() {
-    if (file > 0) CLOSEINDEXFILE(file);
-    if (cache != 0) PrfClose(static_cast<HINI>(cache));
-  }
-};
 
 // Every record of the account, in date order.
 std::vector<_REC> Records(Set& s, short account) {
@@ -83,27 +73,8 @@ void Sum(Set& s, short account) {
 // The card with a bank account and a credit card account, each with records before and
 // after the transfer's date, summed.
 void MakeCard(const TempHome& home) {
-  for (const fs::path& p : fs::directory_iterator(home.install())) fs::remove_all(p);
-  fs::create_directory(home.file("folio.0"));
-  fs::create_directory(home.file("folio.1"));
-  StoreModuleData& m = StoreModule();
-  m.decimalSeparator = ".";
-  m.decimalDigits = 2;
-  m.importing = 0;
-  m.listDirection = 0;
-  _FOLDER folder;
-  folder.szFolder = "Household";
-  ProfileCache folders = 0;
-  FolderWrite(&folders, &folder);
-  if (folders != 0) PrfClose(static_cast<HINI>(folders));
-  ProfileCache cache = 0;
-  for (auto [name, type] : {std::pair{"Current", kAccountBank}, std::pair{"Visa", kAccountCreditCard}}) {
-    _ACCOUNT a;
-    a.szAccount = name;
-    a.sType = type;
-    AccountWrite(&cache, kCard, &a);
-  }
-  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  EmptyInstallation(home.install());
+  MakeTwoAccountCard(home.install());
   {
     Set bank(kBank);
     for (_REC r : {Rec(kBank, 2024, 3, 1, "100000", "Opening"), Rec(kBank, 2024, 3, 20, "-300", "Baker")})

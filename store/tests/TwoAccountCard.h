@@ -7,9 +7,23 @@
 
 #include "store/Accounts.h"
 #include "store/Folders.h"
+#include "store/Frame.h"
 #include "store/RecordFile.h"
 
 namespace store_test {
+
+constexpr short kCard = 1, kBank = 1, kVisa = 2;
+
+// The installation emptied and the store set as a fresh program has it (amounts with "." and
+// two digits, date walks forwards), for a test that makes the card again and again.
+inline void EmptyInstallation(const std::filesystem::path& install) {
+  for (const std::filesystem::path& p : std::filesystem::directory_iterator(install)) std::filesystem::remove_all(p);
+  StoreModuleData& m = StoreModule();
+  m.decimalSeparator = ".";
+  m.decimalDigits = 2;
+  m.importing = 0;
+  m.listDirection = 0;
+}
 
 inline void MakeTwoAccountCard(const std::filesystem::path& install) {
   std::filesystem::create_directory(install / "folio.0");
