@@ -285,6 +285,11 @@ struct CnrCtl : Control {
     return a | Qt::AlignVCenter;
   }
 
+  // An item is given an icon or a font of its own only where it needs one (or had one), so
+  // that a list of many plain records is filled without a change of each for nothing.
+  static void SetIcon(QTreeWidgetItem* it, int column, const QIcon& icon) {
+    if (!icon.isNull() || !it->icon(column).isNull()) it->setIcon(column, icon);
+  }
   void Fill(Node* n) {
     QTreeWidgetItem* it = n->item;
     ++quiet;
@@ -293,17 +298,20 @@ struct CnrCtl : Control {
       for (int c = 0; c < static_cast<int>(vis.size()); ++c) {
         QIcon ic;
         it->setText(c, FieldText(n->rec, vis[static_cast<std::size_t>(c)], &ic));
-        it->setIcon(c, ic);
+        SetIcon(it, c, ic);
         it->setTextAlignment(c, AlignOf(vis[static_cast<std::size_t>(c)]->flData));
       }
     } else {
       it->setText(0, RecordText(n->rec));
-      it->setIcon(0, RecordIcon(n->rec));
+      SetIcon(it, 0, RecordIcon(n->rec));
     }
-    ULONG a = n->rec->flRecordAttr;
-    QFont f = tree->font();
-    f.setItalic((a & CRA_INUSE) != 0);
-    for (int c = 0; c < std::max(1, tree->columnCount()); ++c) it->setFont(c, f);
+    // In use: the record's text in italics.
+    const bool inUse = (n->rec->flRecordAttr & CRA_INUSE) != 0;
+    if (inUse || it->data(0, Qt::FontRole).isValid()) {
+      QFont f = tree->font();
+      f.setItalic(inUse);
+      for (int c = 0; c < std::max(1, tree->columnCount()); ++c) it->setFont(c, f);
+    }
     --quiet;
   }
 
