@@ -1,7 +1,8 @@
 // The OFX import of a statement of 100,000 transactions over ten years into the transaction
 // editor, as the editor's Import OFX command runs it, then the editor's Save of its lines
 // (QD_IMPORT_LINES=n for another count):
-//   - the time of each thousand lines reaching the list (flat from the first to the last),
+//   - the time until the first lines reach the list (the statement read), then that of each
+//     ten thousand lines reaching it (flat from the first to the last),
 //   - the save, per transaction,
 //   - the same records written into other accounts by RecordWrite one by one and by a
 //     RecordBatch, each ten thousand timed (flat from the first to the last),
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +44,8 @@ const int kTransactions = [] {
 }();
 
 struct Figures {
-  std::vector<double> thousands;  // ms of each thousand lines
+  std::vector<double> tens;  // ms of each ten thousand lines reaching the list
+  double firstMs = 0;        // until the first lines reached it
   std::vector<double> oneByOne, batched;  // ms of each ten thousand records
   double importMs = 0, saveMs = 0, stopMs = 0;
   int saved = 0, imported = 0;
@@ -167,18 +170,25 @@ void ImportAndSave(benchmark::State& state) {
     const auto start = Clock::now();
     Command(kMenuImportOfx);
     auto mark = start;
-    int next = 1000;
-    g_figures.thousands.clear();
+    int next = 0;  // the first lines, then each ten thousand
+    g_figures.tens.clear();
     while (!Entry().ThreadImport.IsNull() || next <= kTransactions) {
       Pump();
       const int lines = Lines();
-      while (next <= kTransactions && lines >= next) {
-        const auto now = Clock::now();
-        g_figures.thousands.push_back(std::chrono::duration<double, std::milli>(now - mark).count());
-        mark = now;
-        next += 1000;
+      if (next == 0 && lines > 0) {
+        mark = Clock::now();
+        g_figures.firstMs = std::chrono::duration<double, std::milli>(mark - start).count();
+        next = std::min(10000, kTransactions);
       }
-      if (Entry().ThreadImport.IsNull() && lines < next) break;
+      // Lines arrive a trip (up to a few thousand) at a time: a ten thousand is timed to the
+      // trip that completes it.
+      while (next > 0 && next <= kTransactions && lines >= next) {
+        const auto now = Clock::now();
+        g_figures.tens.push_back(std::chrono::duration<double, std::milli>(now - mark).count());
+        mark = now;
+        next += 10000;
+      }
+      if (Entry().ThreadImport.IsNull() && lines < std::max(next, 1)) break;
     }
     g_figures.importMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     g_figures.imported = Lines();
@@ -233,11 +243,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("\n%d transactions: %d lines imported, %d stored\n", kTransactions, g_figures.imported, g_figures.saved);
-  for (std::size_t i = 0; i < g_figures.thousands.size(); ++i)
-    std::printf("lines %5zu-%5zu %10.1f ms  %8.3f ms per transaction\n", i * 1000 + 1, (i + 1) * 1000,
-                g_figures.thousands[i], g_figures.thousands[i] / 1000.0);
-  if (g_figures.thousands.size() >= 2)
-    std::printf("last thousand / first thousand: %.2f\n", g_figures.thousands.back() / g_figures.thousands.front());
+  std::printf("statement read until the first lines are shown %10.1f ms\n", g_figures.firstMs);
+  for (std::size_t i = 0; i < g_figures.tens.size(); ++i)
+    std::printf("lines %6zu-%6zu %10.1f ms  %8.4f ms per transaction\n", i * 10000 + 1, (i + 1) * 10000,
+                g_figures.tens[i], g_figures.tens[i] / 10000.0);
+  if (g_figures.tens.size() >= 2)
+    std::printf("lines: last ten thousand / first ten thousand: %.2f\n", g_figures.tens.back() / g_figures.tens.front());
   std::printf("import %10.1f ms  %8.3f ms per transaction\n", g_figures.importMs, g_figures.importMs / kTransactions);
   std::printf("save   %10.1f ms  %8.3f ms per transaction\n", g_figures.saveMs, g_figures.saveMs / kTransactions);
   const auto tens = [](const char* what, const std::vector<double>& ms) {
