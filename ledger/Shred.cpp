@@ -26,6 +26,14 @@ LONG Selected(HWND list, LONG after) {
   return static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(list, LM_QUERYSELECTION, static_cast<MPARAM>(from), 0)));
 }
 
+// Split lines are shown right under their transaction, so a shown split line on either side
+// belongs to the same parent: while one stays, the parent keeps its split flag.
+bool ShownSplit(HWND list, LONG i, LONG count) {
+  if (i < 0 || i >= count) return false;
+  const _LEDGERLINE* n = LineOf(list, i);
+  return n && n->lSplit == -1;
+}
+
 ULONG Ask(std::int32_t text, ULONG icon) {
   return WinMessageBox(HWND_DESKTOP, Focus(), StrFromTable(text).c_str(), "Quondar", 0, MB_YESNO | icon | MB_MOVEABLE);
 }
@@ -55,12 +63,7 @@ void FrameM_ShredClick() {
       i = Selected(list, i);
       continue;
     }
-    bool splitNeighbour = false;
-    if (i + 1 < count) {
-      if (_LEDGERLINE* n = LineOf(list, i + 1)) splitNeighbour = n->lSplit == -1;
-    } else if (i > 0) {
-      if (_LEDGERLINE* n = LineOf(list, i - 1)) splitNeighbour = n->lSplit == -1;
-    }
+    const bool splitNeighbour = ShownSplit(list, i + 1, count) || ShownSplit(list, i - 1, count);
     rec.lhRec = line->lhRec;
     rec.hAccount = hAccount;
     short rc = RecordRead(set.file(), set.info(), hFolder, &rec);

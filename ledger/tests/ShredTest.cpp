@@ -118,5 +118,85 @@ TEST_F(Shred, NoToTheQuestionRemovesNothingAndHiddenLinesAreLeftAlone) {
   EXPECT_EQ(All()[h_[2]].deleted, 0);
 }
 
+TEST_F(Shred, TheBalancesAreTotalledFromTheEarliestMarkedDateNotTheLatest) {
+  Book({});
+  // Records 2 and 4 with record 3 between: totalled from record 4 alone, record 3 would keep 600.
+  SelectOnly({1, 3});
+  Shredding();
+  auto s = All();
+  EXPECT_EQ(s[h_[1]].deleted, 1);
+  EXPECT_EQ(s[h_[3]].deleted, 1);
+  EXPECT_EQ(s[h_[2]].balance, "400");  // 100 + 300
+}
+
+// A transaction of the given split lines, each marked deleted already, shown under it; one
+// of them is removed.
+struct SplitCase {
+  const char* name;
+  int splits;
+  LONG removed;  // line index: 0 Before, 1 Market, 2.. its split lines
+  short flag;    // the transaction's split flag afterwards
+  friend void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ShredSplit : public Shred, public ::testing::WithParamInterface<SplitCase> {
+ protected:
+  std::int32_t parent_ = 0;
+  void Book(int splits) {
+    MakeCard();
+    MakeAccount();
+    Write(2025, 2, 1, "100", "Before");
+    _REC top;
+    top.hAccount = account_;
+    top.sYear = 2025, top.sMonth = 2, top.sDay = 2, top.bSplit = 1;
+    RecSetText(top.szAmount, "-50");
+    RecSetText(top.szPayee, "Market");
+    ASSERT_EQ(RecordWrite(file_, &info_, cache_, kCard, &top, 0), 0);
+    parent_ = top.lhRec;
+    for (int i = 0; i < splits; ++i) {
+      _REC r;
+      r.hAccount = account_;
+      r.sYear = 2025, r.sMonth = 2, r.sDay = 2, r.lhParent = parent_, r.bDeleted = 1;
+      RecSetText(r.szAmount, i == 0 ? "-30" : "-20");
+      RecSetText(r.szPayee, "Market");
+      ASSERT_EQ(RecordWrite(file_, &info_, cache_, kCard, &r, 0), 0);
+    }
+    Write(2025, 2, 3, "-5", "After");
+    Sum();
+    ASSERT_TRUE(OpenBook());
+    ShowAndLoad();
+    Settle();
+    SelectOnly({1});
+    const HWND list = ListOnShow();
+    WinSendMsg(list, WM_CHAR, MPFROM2SHORT(KC_CHAR, 1), MPFROM2SHORT(static_cast<USHORT>('+'), 0));
+    ASSERT_EQ(Lines(list).size(), 3u + static_cast<std::size_t>(splits));
+  }
+};
+
+TEST_P(ShredSplit, TheSplitFlagStaysWhileAShownSplitLineBeforeOrAfterRemains) {
+  const SplitCase& c = GetParam();
+  Book(c.splits);
+  _LEDGERLINE* line = Lines(ListOnShow())[static_cast<std::size_t>(c.removed)];
+  ASSERT_EQ(line->lSplit, -1);
+  const std::int32_t gone = line->lhRec;
+  SelectOnly({c.removed});
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Shredding();
+  auto s = All();
+  EXPECT_EQ(s.count(gone), 0u);
+  EXPECT_EQ(s.size(), 2u + static_cast<std::size_t>(c.splits));
+  EXPECT_EQ(BookFixture::Stored(parent_).bSplit, c.flag) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Removed, ShredSplit,
+                         ::testing::Values(SplitCase{"first of two", 2, 2, 1}, SplitCase{"second of two", 2, 3, 1},
+                                           SplitCase{"the only one", 1, 2, 0}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (ch == ' ') ch = '_';
+                           return n;
+                         });
+
 }  // namespace
 }  // namespace ledger_test
