@@ -130,5 +130,33 @@ TEST_F(Memorize, ASplitLineNamedLikeAMemorizedTransactionDoesNotTakeItOver) {
   EXPECT_EQ(Splits(Named("Market").handle).size(), 1u);
 }
 
+TEST_F(Memorize, MemorizingASplitTransactionAgainReplacesItsSplitLines) {
+  MakeCard();
+  Account(0);
+  const auto top = Rec(0, 0, "Market", "-600", 1);
+  // Two lines of one name, and one without particulars.
+  Rec(0, 0, "Food", "-100", 0, top);
+  Rec(0, 0, "Food", "-200", 0, top);
+  Rec(0, 0, "", "-300", 0, top);
+  OpenAndSelectAll();
+  Memorizing();
+  const _MEMORIZED m = Named("Market");
+  auto handles = [&] {
+    std::vector<std::int32_t> out;
+    for (const auto& s : Splits(m.handle)) out.push_back(s.handle);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto first = handles();
+  ASSERT_EQ(first.size(), 3u);
+  Memorizing();
+  EXPECT_EQ(Named("Market").handle, m.handle);
+  EXPECT_EQ(handles(), first) << "the same three split lines, rewritten";
+  std::vector<long long> amounts;
+  for (const auto& s : Splits(m.handle)) amounts.push_back(s.iAmount.ToLong());
+  std::sort(amounts.begin(), amounts.end());
+  EXPECT_EQ(amounts, (std::vector<long long>{-300, -200, -100}));
+}
+
 }  // namespace
 }  // namespace ledger_test
