@@ -44,5 +44,7 @@ struct ArchiveFaults {
   std::function<bool(std::int32_t block)> blockWrite;   // block number of the run, from 0
   std::function<bool()> balanceForwardWrite;
   std::function<bool(std::int32_t record)> restoreWrite;  // record number, from 0
+  std::function<bool(std::int32_t handle)> recordRemove;  // a record taken out of the account
+  std::function<bool()> archiveRemove;
 };
 ArchiveFaults& ArchiveFaultPoints();

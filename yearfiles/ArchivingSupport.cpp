@@ -7,6 +7,7 @@
 #include "platform/pm/pmwin.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
+#include "store/RecordDelete.h"
 
 void RecDate::Take(short y, short m, short d) {
   const long key = y * 10000L + m * 100L + d, mine = year * 10000L + month * 100L + day;
@@ -28,9 +29,19 @@ bool ArchiveWriteBlock(GuiFile* file, const ArchiveBlock& block) {
   return FilePutStruct(file, std::span<const std::byte>(buf)) == kFileOk;
 }
 
-void ArchiveTruncate(const String& path, std::int64_t size) {
+bool ArchiveTruncate(const String& path, std::int64_t size) {
   std::error_code ec;
   std::filesystem::resize_file(FileSystemPath(path), static_cast<std::uintmax_t>(size), ec);
+  return !ec;
+}
+
+short ArchiveRemoveRecord(AccountSet& acct, short card, short account, std::int32_t handle) {
+  const auto& fault = ArchiveFaultPoints().recordRemove;
+  if (fault && fault(handle)) return -1;
+  _REC r;
+  r.lhRec = handle;
+  r.hAccount = account;
+  return RecordDelete(acct.file(), acct.info(), acct.profile(), card, &r, kDeleteRemove);
 }
 
 WaitPointer::WaitPointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)); }

@@ -26,7 +26,11 @@ struct RecDate {
 Scaled RecAmount(const _REC& r);
 
 bool ArchiveWriteBlock(GuiFile* file, const ArchiveBlock& block);
-void ArchiveTruncate(const String& path, std::int64_t size);
+// False when the file could not be cut to size.
+bool ArchiveTruncate(const String& path, std::int64_t size);
+
+// Removes a top record of the account with its split lines (RecordDelete's result).
+short ArchiveRemoveRecord(AccountSet& acct, short card, short account, std::int32_t handle);
 
 // The wait pointer while a command runs.
 struct WaitPointer {

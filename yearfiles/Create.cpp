@@ -5,7 +5,8 @@
 // A record leaves the account whole or not at all: its blocks and its split lines' blocks are
 // written together, and when one of them cannot be written the ones already written are cut
 // off the archive again and the scan ends. The removal pass takes out only the records whose
-// blocks this run wrote: handles of earlier runs' blocks may have been given out again.
+// blocks this run wrote: handles of earlier runs' blocks may have been given out again; a
+// record it cannot take out leaves the archive and the balance-forward amount again.
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -66,6 +67,88 @@ void SaveNames(ProfileCache* cache, short card, short account, const std::functi
   }
 }
 
+// A record this run archived: its handle, its blocks in this run and the amount it carries.
+struct MovedRecord {
+  std::int32_t handle = 0;
+  std::int32_t blocks = 0;
+  Scaled amount;
+};
+
+// A balance-forward record of the period merged into the first one.
+struct MergedForward {
+  std::int32_t handle = 0;
+  Scaled amount;
+};
+
+// What the removal step needs to put account and archive back in agreement.
+struct RunState {
+  String path;
+  bool existed = false;
+  std::int64_t sizeBefore = 0;
+  _REC forwardBefore;        // the balance-forward record as it was, when there was one
+  bool forwardNew = false;   // this run made the balance-forward record
+};
+
+short WriteForward(AccountSet& acct, const ArchiveTarget& t, _REC* bf) {
+  const auto& fault = ArchiveFaultPoints().balanceForwardWrite;
+  return (fault && fault()) ? short(-1) : RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, bf, 0);
+}
+
+// After a removal failed: the records still in the account leave the archive again and the
+// balance-forward record carries only what did leave; with nothing removed, both are as
+// they were before the run.
+void KeepWhatStayed(AccountSet& acct, const ArchiveTarget& t, const RunState& run, _REC bf,
+                    std::int64_t keptBlocks, const Scaled& carried, bool anyRemoved) {
+  short rc = 0;
+  if (!anyRemoved) {
+    DiscardRun(run.path, run.existed, run.sizeBefore);
+    if (run.forwardNew) {
+      rc = ArchiveRemoveRecord(acct, t.card, t.account, bf.lhRec);
+    } else {
+      _REC before = run.forwardBefore;
+      before.hAccount = t.account;
+      rc = WriteForward(acct, t, &before);
+    }
+  } else {
+    if (!ArchiveTruncate(run.path, run.sizeBefore + keptBlocks * static_cast<std::int64_t>(ArchiveBlock::kSize)))
+      errorlog("DLG_ArcsPB_CreateClick : the archive cannot be cut back");
+    RecSetText(bf.szAmount, GuiStr(carried));
+    rc = WriteForward(acct, t, &bf);
+  }
+  if (rc != 0) errorlog(String("DLG_Arc.PB_Create.Click : RecordWriteRead == ") + GuiStr(rc));
+}
+
+// Takes the archived records and the merged balance-forward records out of the account. The
+// first removal that fails stops the step; what stayed then leaves the archive and the
+// balance-forward amount again, so that a later restore writes nothing twice.
+bool RemoveArchived(AccountSet& acct, const ArchiveTarget& t, const RunState& run, const _REC& bf,
+                    const std::vector<MergedForward>& merged, const std::vector<MovedRecord>& moved,
+                    DotProgress& dots) {
+  Scaled carried = run.forwardNew ? Scaled() : RecAmount(run.forwardBefore);
+  bool anyRemoved = false;
+  std::int64_t keptBlocks = 0;
+  auto failed = [&](short rc) {
+    errorlog(String("DLG_ArcsPB_CreateClick : RecordDelete == ") + GuiStr(rc));
+    KeepWhatStayed(acct, t, run, bf, keptBlocks, carried, anyRemoved);
+    return false;
+  };
+  for (const MergedForward& f : merged) {
+    const short rc = ArchiveRemoveRecord(acct, t.card, t.account, f.handle);
+    if (rc != 0) return failed(rc);
+    carried += f.amount;
+    anyRemoved = true;
+  }
+  for (const MovedRecord& m : moved) {
+    const short rc = ArchiveRemoveRecord(acct, t.card, t.account, m.handle);
+    if (rc != 0) return failed(rc);
+    carried += m.amount;
+    keptBlocks += m.blocks;
+    anyRemoved = true;
+    dots.Step();
+  }
+  return true;
+}
+
 }  // namespace
 
 ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const ArchiveStatusFn& status) {
@@ -95,7 +178,9 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
 
   Scaled sum;
   std::int32_t bfHandle = 0, count = 0;
-  std::vector<std::int32_t> extraBalanceForwards, moved;
+  std::vector<MergedForward> merged;
+  std::vector<MovedRecord> moved;
+  RunState run{path, existed, sizeBefore};
   RecDate earliest;
   _REC cur;
   cur.hAccount = t.account;
@@ -108,8 +193,12 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
     if (cur.sFlag == kBalanceForwardFlag) {
       // A second one in the period (an earlier update made two) merges into the first.
       sum += RecAmount(cur);
-      if (bfHandle == 0) bfHandle = cur.lhRec;
-      else extraBalanceForwards.push_back(cur.lhRec);
+      if (bfHandle == 0) {
+        bfHandle = cur.lhRec;
+        run.forwardBefore = cur;
+      } else {
+        merged.push_back({cur.lhRec, RecAmount(cur)});
+      }
       continue;
     }
     if (cur.lhRec == 0 || cur.lhParent != 0) continue;
@@ -133,8 +222,9 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
       break;
     }
     count += static_cast<std::int32_t>(blocks.size());
-    moved.push_back(cur.lhRec);
-    if (!cur.bDeleted && !cur.bVoid) sum += RecAmount(cur);
+    const Scaled carried = (!cur.bDeleted && !cur.bVoid) ? RecAmount(cur) : Scaled();
+    moved.push_back({cur.lhRec, static_cast<std::int32_t>(blocks.size()), carried});
+    sum += carried;
     status(prefix + GuiStr(count));
   }
   if (arc) FileClose(arc);
@@ -169,28 +259,16 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
   RecSetText(bf.szAmount, GuiStr(sum));
   bf.bCleared = 1;
   bf.sFlag = kBalanceForwardFlag;
-  const auto& bfFault = ArchiveFaultPoints().balanceForwardWrite;
-  const short writeResult = (bfFault && bfFault()) ? short(-1) : RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, &bf, 0);
+  const short writeResult = WriteForward(acct, t, &bf);
   if (writeResult != 0) {
     errorlog(String("DLG_Arc.PB_Create.Click : RecordWriteRead == ") + GuiStr(writeResult));
     DiscardRun(path, existed, sizeBefore);
     return ArchiveOutcome::kFailed;
   }
+  run.forwardNew = bfHandle == 0;
 
   DotProgress dots(status);
-  for (std::int32_t handle : extraBalanceForwards) {
-    _REC r;
-    r.lhRec = handle;
-    r.hAccount = t.account;
-    RecordDelete(acct.file(), acct.info(), acct.profile(), t.card, &r, kDeleteRemove);
-  }
-  for (std::int32_t handle : moved) {
-    _REC r;
-    r.lhRec = handle;
-    r.hAccount = t.account;
-    RecordDelete(acct.file(), acct.info(), acct.profile(), t.card, &r, kDeleteRemove);
-    dots.Step();
-  }
+  const bool removed = RemoveArchived(acct, t, run, bf, merged, moved, dots);
 
   if (earliest.set) {
     _REC from;
@@ -200,6 +278,7 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
     if (sumResult != 0) errorlog(String("DLG_ArcsPBCreateClick : AccountSum == ") + GuiStr(sumResult));
   }
 
-  SaveNames(acct.cache(), t.card, t.account, [&dots] { dots.Step(); });
-  return ArchiveOutcome::kDone;
+  // A run that took everything back may have removed the archive it made.
+  if (FileExists(path)) SaveNames(acct.cache(), t.card, t.account, [&dots] { dots.Step(); });
+  return removed ? ArchiveOutcome::kDone : ArchiveOutcome::kFailed;
 }

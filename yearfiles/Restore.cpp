@@ -1,7 +1,8 @@
 // Restore writes every block of the year archive back into the account under new handles and
 // takes the archived amount off the year's balance-forward records; Delete throws an archive
-// away. A restore that cannot write a record back takes out the records it wrote, so that a
-// retry never writes a record twice.
+// away. A restore that cannot finish (a record not written back, a balance-forward record
+// not reduced, the archive not removed) takes out the records it wrote, so that a retry
+// never writes a record twice.
 #include <vector>
 
 #include "platform/gui/core/Files.h"
@@ -51,16 +52,42 @@ std::int32_t CategoryHandle(HINI names, ProfileCache* cache, short card, std::in
   return cat.hCat;
 }
 
-void RemoveRecord(AccountSet& acct, short card, short account, std::int32_t handle) {
-  _REC r;
-  r.lhRec = handle;
-  r.hAccount = account;
-  RecordDelete(acct.file(), acct.info(), acct.profile(), card, &r, kDeleteRemove);
+// Takes the restored records out again; the archive still holds them.
+void TakeBack(AccountSet& acct, const ArchiveTarget& t, const std::vector<std::int32_t>& written) {
+  for (std::int32_t handle : written) {
+    const short rc = ArchiveRemoveRecord(acct, t.card, t.account, handle);
+    if (rc != 0) errorlog(String("DLG_ArcsPB_RestoreClick : RecordDelete (take back) == ") + GuiStr(rc));
+  }
+}
+
+// The year's balance-forward records as they were before the reduction, to put back when a
+// later step fails: a removed one comes back as a new record of the same content.
+struct ForwardsBefore {
+  std::vector<_REC> changed, removed;
+  void PutBack(AccountSet& acct, const ArchiveTarget& t) {
+    for (_REC r : changed) Write(acct, t, &r);
+    for (_REC r : removed) {
+      r.lhRec = 0;
+      Write(acct, t, &r);
+    }
+  }
+  static void Write(AccountSet& acct, const ArchiveTarget& t, _REC* r) {
+    r->hAccount = t.account;
+    const short rc = RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, r, 0);
+    if (rc != 0) errorlog(String("DLG_ArcsPB_RestoreClick : RecordWrite (balance forward back) == ") + GuiStr(rc));
+  }
+};
+
+short WriteForward(AccountSet& acct, const ArchiveTarget& t, _REC* r) {
+  const auto& fault = ArchiveFaultPoints().balanceForwardWrite;
+  return (fault && fault()) ? short(-1) : RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, r, 0);
 }
 
 // Takes restored off the year's balance-forward records together: the remainder stays on the
 // first of them, and every one left at 0 is removed. The records of other years are not met.
-void BalanceForwardsReduce(AccountSet& acct, const ArchiveTarget& t, const Scaled& restored, RecDate* from) {
+// False at the first write or removal that fails; before then holds what to put back.
+bool BalanceForwardsReduce(AccountSet& acct, const ArchiveTarget& t, const Scaled& restored, RecDate* from,
+                           ForwardsBefore* before) {
   std::vector<_REC> forwards;
   _REC cur;
   cur.hAccount = t.account;
@@ -70,26 +97,58 @@ void BalanceForwardsReduce(AccountSet& acct, const ArchiveTarget& t, const Scale
     if (cur.sYear != t.year) break;
     if (cur.sFlag == kBalanceForwardFlag && cur.lhParent == 0) forwards.push_back(cur);
   }
-  if (forwards.empty()) return;
+  if (forwards.empty()) return true;
   Scaled left;
   for (const _REC& r : forwards) left += RecAmount(r);
   left -= restored;
   for (std::size_t i = 0; i < forwards.size(); ++i) {
-    _REC& r = forwards[i];
+    _REC r = forwards[i];
     r.hAccount = t.account;
     from->Take(r);
     const Scaled amount = i == 0 ? left : Scaled();
     if (amount == Scaled()) {
-      RemoveRecord(acct, t.card, t.account, r.lhRec);
+      const short rc = ArchiveRemoveRecord(acct, t.card, t.account, r.lhRec);
+      if (rc != 0) {
+        errorlog(String("DLG_ArcsPB_RestoreClick : RecordDelete == ") + GuiStr(rc));
+        return false;
+      }
+      before->removed.push_back(forwards[i]);
     } else if (amount != RecAmount(r)) {
       RecSetText(r.szAmount, GuiStr(amount));
-      RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, &r, 0);
+      const short rc = WriteForward(acct, t, &r);
+      if (rc != 0) {
+        errorlog(String("DLG_ArcsPB_RestoreClick : RecordWrite == ") + GuiStr(rc));
+        return false;
+      }
+      before->changed.push_back(forwards[i]);
     }
   }
+  return true;
 }
 
 void RemoveNamesWhenLast(short card, short account) {
   if (!ArchiveOthersExist(card, account)) FileRemove(ArchiveNamesPath(card, account));
+}
+
+// With every record back: the balance-forward records give up the restored amount, and only
+// then the archive goes, so that the account never lacks what the archive held. A step that
+// fails puts the balance-forward records back; the caller takes the records back out.
+bool Settle(AccountSet& acct, const ArchiveTarget& t, const Scaled& restored, RecDate* earliest) {
+  ForwardsBefore before;
+  if (!BalanceForwardsReduce(acct, t, restored, earliest, &before)) {
+    before.PutBack(acct, t);
+    return false;
+  }
+  const String path = ArchivePath(t.card, t.account, t.year);
+  const auto& fault = ArchiveFaultPoints().archiveRemove;
+  const int removed = (fault && fault()) ? kFileAccessDenied : FileRemove(path);
+  if (removed != kFileOk) {
+    errorlog(String("DLG_Arcs.PB_Restore.Click : FileRemove == ") + GuiStr(removed));
+    before.PutBack(acct, t);
+    return false;
+  }
+  RemoveNamesWhenLast(t.card, t.account);
+  return true;
 }
 
 }  // namespace
@@ -160,15 +219,9 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
   names.Close();
   status(StrFromTable(kTextWorking) + String(".."));
 
-  if (failed) {
-    // Nothing of a failed restore stays: the archive still holds every record.
-    for (std::int32_t handle : written) RemoveRecord(acct, t.card, t.account, handle);
-  } else {
-    const int removed = FileRemove(path);
-    if (removed != kFileOk) errorlog(String("DLG_Arcs.PB_Restore.Click : FileRemove == ") + GuiStr(removed));
-    RemoveNamesWhenLast(t.card, t.account);
-    BalanceForwardsReduce(acct, t, restored, &earliest);
-  }
+  if (!failed) failed = !Settle(acct, t, restored, &earliest);
+  // Nothing of a failed restore stays: the archive still holds every record.
+  if (failed) TakeBack(acct, t, written);
   if (earliest.set) {
     _REC from;
     from.hAccount = t.account;

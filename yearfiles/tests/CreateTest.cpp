@@ -244,6 +244,70 @@ TEST_F(CreateTest, AnUpdateThatMeetsTwoBalanceForwardsMergesThem) {
   EXPECT_EQ(TopRecords().size(), 1u);
 }
 
+// A record that cannot be taken out of the account stops the run: it and the records after it
+// stay in the account and leave the archive and the balance-forward amount again, so a
+// restore gives every record back once.
+TEST_F(CreateTest, ARecordThatCannotBeRemovedStopsTheRunWithAccountAndArchiveAgreeing) {
+  const std::int32_t first = Write({2024, 1, 5, "1000"});
+  const std::int32_t parent = Write({2024, 2, 5, "5000"}, "Parent", 0, 1);
+  Write({2024, 2, 5, "3000", 0}, "Split one", parent);
+  Write({2024, 2, 5, "2000", 0}, "Split two", parent);
+  const std::int32_t stuck = Write({2024, 3, 5, "700"});
+  const std::int32_t last = Write({2024, 4, 5, "40"});
+  Sum();
+  const Scaled endBefore = Account().iEnd;
+  ArchiveFaultPoints().recordRemove = [stuck](std::int32_t h) { return h == stuck; };
+  EXPECT_EQ(Create(2024), ArchiveOutcome::kFailed);
+  const auto blocks = ArchiveReadBlocks(Path(2024));
+  ASSERT_EQ(blocks.size(), 4u);  // the first record, the parent and its two split lines
+  EXPECT_EQ(blocks[0].lhRec, first);
+  EXPECT_EQ(blocks[1].lhRec, parent);
+  std::vector<std::int32_t> left;
+  for (const _REC& r : TopRecords())
+    if (r.sFlag != kBalanceForwardFlag) left.push_back(r.lhRec);
+  EXPECT_EQ(left, (std::vector<std::int32_t>{stuck, last}));
+  const auto bf = BalanceForwards();
+  ASSERT_EQ(bf.size(), 1u);
+  EXPECT_EQ(GuiStrTrim(RecText(bf[0].szAmount)), String("6000"));
+  EXPECT_EQ(Account().iEnd, endBefore);
+  ArchiveFaultPoints().recordRemove = nullptr;
+  ASSERT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  EXPECT_EQ(TopRecords().size(), 4u);
+  EXPECT_EQ(Records().size(), 6u);
+  EXPECT_EQ(Account().iEnd, endBefore);
+}
+
+// With nothing removed, the run is taken back whole: a first run leaves no archive and no
+// balance-forward record, an update leaves both as they were.
+TEST_F(CreateTest, ARunThatRemovesNothingLeavesAccountAndArchiveAsTheyWere) {
+  const std::int32_t first = Write({2024, 1, 5, "1000"});
+  Sum();
+  ArchiveFaultPoints().recordRemove = [first](std::int32_t h) { return h == first; };
+  EXPECT_EQ(Create(2024), ArchiveOutcome::kFailed);
+  EXPECT_FALSE(FileExists(Path(2024)));
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_EQ(Records()[0].lhRec, first);
+
+  ArchiveFaultPoints().recordRemove = nullptr;
+  ASSERT_EQ(Create(2024, 0), ArchiveOutcome::kDone);  // to the end of January
+  const _REC bfBefore = BalanceForwards().at(0);
+  const std::int64_t sizeBefore = Size(2024);
+  const std::int32_t later = Write({2024, 1, 20, "300"});
+  Sum();
+  const Scaled endBefore = Account().iEnd;
+  ArchiveFaultPoints().recordRemove = [later](std::int32_t h) { return h == later; };
+  EXPECT_EQ(Create(2024), ArchiveOutcome::kFailed);
+  EXPECT_EQ(Size(2024), sizeBefore);
+  const auto bf = BalanceForwards();
+  ASSERT_EQ(bf.size(), 1u);
+  EXPECT_EQ(bf[0].lhRec, bfBefore.lhRec);
+  EXPECT_EQ(bf[0].sMonth, bfBefore.sMonth);
+  EXPECT_EQ(bf[0].sDay, bfBefore.sDay);
+  EXPECT_EQ(GuiStrTrim(RecText(bf[0].szAmount)), String("1000"));
+  EXPECT_EQ(GuiStrTrim(RecText(bf[0].szPayee)), GuiStrTrim(RecText(bfBefore.szPayee)));
+  EXPECT_EQ(Account().iEnd, endBefore);
+}
+
 TEST_F(CreateTest, TheNameProfileKeepsTheCardsNames) {
   std::int32_t code = 0;
   ASSERT_EQ(CodeWrite(&cache_, kCard, &code, "Rent"), 0);

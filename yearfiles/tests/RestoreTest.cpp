@@ -180,5 +180,39 @@ TEST_F(RestoreTest, ARestoreThatFailsPartWayLeavesTheAccountAsArchivedAndARetryW
   EXPECT_EQ(Shapes(), before);
 }
 
+// The archive goes only once the account holds everything: a balance-forward record that
+// cannot be removed, or an archive that cannot be, takes the restored records back out and
+// leaves the balance-forward record and the archive as they were; a retry then gives every
+// record back once.
+class RestoreStepFails : public RestoreTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RestoreStepFails, AndLeavesAccountAndArchiveAgreeing) {
+  const std::string step = GetParam();
+  Mixed();
+  const auto before = Shapes();
+  const Scaled endBefore = Account().iEnd;
+  ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
+  const auto archived = Shapes();
+  const std::int64_t size = Size(2024);
+  std::int32_t forward = 0;
+  for (const _REC& r : TopRecords())
+    if (r.sFlag == kBalanceForwardFlag) forward = r.lhRec;
+  if (step == "forward")
+    ArchiveFaultPoints().recordRemove = [forward](std::int32_t h) { return h == forward; };
+  else
+    ArchiveFaultPoints().archiveRemove = [] { return true; };
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kFailed);
+  EXPECT_EQ(Shapes(), archived);
+  EXPECT_EQ(BalanceForwardCount(), 1u);
+  EXPECT_EQ(Size(2024), size);
+  EXPECT_EQ(Account().iEnd, endBefore);
+  ArchiveFaultPoints() = ArchiveFaults{};
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  EXPECT_EQ(Shapes(), before);
+  EXPECT_EQ(BalanceForwardCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Step, RestoreStepFails, ::testing::Values("forward", "archive"));
+
 }  // namespace
 }  // namespace yearfiles_test
