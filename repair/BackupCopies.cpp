@@ -20,13 +20,26 @@ constexpr CopyName kCopies[] = {
     {"AI1", "~I1"}, {"AI2", "~I2"}, {"AI3", "~I3"}, {"AI4", "~I4"},
     {"AI5", "~I5"}, {"AI6", "~I6"}, {"DTA", "~TA"}, {"IDX", "~DX"},
 };
-// Where a copy is made before it replaces the last repair's copy.
-const String kPending(".new");
+// Where a copy is made before it replaces the last repair's copy, and where the last
+// repair's copy waits until every new one is in place.
+const String kPending(".new"), kFormer(".old");
 
 bool Replace(const String& from, const String& to) {
   std::error_code ec;
   std::filesystem::rename(FileSystemPath(from), FileSystemPath(to), ec);
   return !ec;
+}
+
+// Puts the last generation back over the first `placed` new copies, takes the rest of the
+// new ones away and brings back the former copies set aside.
+void PutFormerBack(const String& base, const std::vector<const CopyName*>& made, std::size_t placed,
+                   const std::vector<bool>& hadFormer) {
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const String copy = base + String(made[i]->copy);
+    FileRemove(copy + kPending);
+    if (hadFormer[i]) Replace(copy + kFormer, copy);
+    else if (i < placed) FileRemove(copy);
+  }
 }
 
 }  // namespace
@@ -37,18 +50,15 @@ String RepairBaseName(short card, short account) {
 
 String RepairBackupCopies(const String& base) {
   std::vector<const CopyName*> made;
-  std::vector<const CopyName*> missing;
   auto discard = [&] {
     for (const CopyName* c : made) FileRemove(base + String(c->copy) + kPending);
   };
   for (const CopyName& c : kCopies) {
     const String file = base + String(c.file);
     const String pending = base + String(c.copy) + kPending;
-    if (!FileExists(file)) {
-      // Nothing to keep; the set's open makes a missing index anew and the rebuild fills it.
-      missing.push_back(&c);
-      continue;
-    }
+    // Nothing to copy: the set's open makes a missing index anew and the rebuild fills it.
+    // An older copy of it stays: it is the user's, and may be all that is left of the file.
+    if (!FileExists(file)) continue;
     FileRemove(pending);  // a leftover of a backup that was cut off
     if (FileCopy(file, pending, true) != kFileOk) {
       FileRemove(pending);
@@ -57,16 +67,28 @@ String RepairBackupCopies(const String& base) {
     }
     made.push_back(&c);
   }
-  // Every copy is made: now they replace the last generation. A rename within the directory
+  // Every copy is made: now they replace the last generation, which is set aside first so
+  // that a rename failing part-way can bring it back whole. A rename within the directory
   // needs no room on the disk and takes the place of a read-only copy as well.
+  std::vector<bool> hadFormer(made.size(), false);
   for (std::size_t i = 0; i < made.size(); ++i) {
-    const CopyName* c = made[i];
-    if (!Replace(base + String(c->copy) + kPending, base + String(c->copy))) {
-      for (std::size_t j = i; j < made.size(); ++j) FileRemove(base + String(made[j]->copy) + kPending);
-      return base + String(c->copy);
+    const String copy = base + String(made[i]->copy);
+    FileRemove(copy + kFormer);  // a leftover of a backup that was cut off
+    if (!FileExists(copy)) continue;
+    if (!Replace(copy, copy + kFormer)) {
+      PutFormerBack(base, made, 0, hadFormer);
+      return copy;
+    }
+    hadFormer[i] = true;
+  }
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const String copy = base + String(made[i]->copy);
+    if (!Replace(copy + kPending, copy)) {
+      PutFormerBack(base, made, i, hadFormer);
+      return copy;
     }
   }
-  // A copy of a file that no longer exists belongs to an earlier state of the account.
-  for (const CopyName* c : missing) FileRemove(base + String(c->copy));
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (hadFormer[i]) FileRemove(base + String(made[i]->copy) + kFormer);
   return String();
 }

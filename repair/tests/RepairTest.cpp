@@ -214,8 +214,8 @@ TEST_F(RepairAccount, BackupCopiesAreTheFilesAsTheyWereJustBeforeTheRepair) {
   EXPECT_TRUE(pmtest::MessageBoxes().empty()) << MessageTexts();
 }
 
-// A missing index has no copy (and the earlier one goes): the other copies are made, and the
-// repair makes the index anew from the data.
+// A missing index has no copy (the earlier one stays: it may be all the user has of it): the
+// other copies are made, and the repair makes the index anew from the data.
 TEST_F(RepairAccount, AMissingIndexHasNoCopyAndIsBuiltAnew) {
   MakeDamaged();
   for (const auto& e : kCopyExtensions)
@@ -230,11 +230,44 @@ TEST_F(RepairAccount, AMissingIndexHasNoCopyAndIsBuiltAnew) {
     if (kSetExtensions[i] != "AI3") {
       EXPECT_EQ(copies.at(kCopyExtensions[i]), before.at(kSetExtensions[i]));
     }
-  EXPECT_FALSE(fs::exists(home.file(kDir + "/12.~I3")));
+  EXPECT_EQ(FileBytes(kDir + "/12.~I3"), "an earlier repair's ~I3");
   Set s;
   Open(s, kCard, kAccount);
   EXPECT_EQ(Handles(Walk(s, kAltCategory)).size(), Live().size());
 }
+
+// The new copies take the place of the last repair's one generation at a time: when one of
+// them cannot take its place (a folder stands there, or where the last copy is set aside),
+// the copies are all of this repair or all of the last one, never a mix.
+class RepairCopiesBlocked : public RepairAccount, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RepairCopiesBlocked, CopiesThatCannotAllTakeTheirPlaceLeaveOneGeneration) {
+  const std::string blocked = GetParam();
+  MakeDamaged();
+  for (const auto& e : kCopyExtensions)
+    testing_support::WriteFileBytes(home.file(kDir + "/12." + e), "an earlier repair's " + e);
+  const auto earlier = SetFiles(kCard, kAccount, kCopyExtensions);
+  const auto files = SetFiles(kCard, kAccount);
+  if (blocked == "12.~I5") fs::remove(home.file(kDir + "/" + blocked));
+  fs::create_directories(home.file(kDir + "/" + blocked + "/inside"));
+  Run([&](HWND w) { RepairChecking(w, true); });
+  std::size_t fromThis = 0, fromLast = 0;
+  for (std::size_t i = 0; i < kCopyExtensions.size(); ++i) {
+    const std::string& e = kCopyExtensions[i];
+    const fs::path copy = home.file(kDir + "/12." + e);
+    if (!fs::is_regular_file(copy)) continue;
+    const std::string bytes = testing_support::ReadFileBytes(copy);
+    fromThis += bytes == files.at(kSetExtensions[i]);
+    fromLast += bytes == earlier.at(e);
+  }
+  EXPECT_TRUE(fromThis == 0 || fromLast == 0) << fromThis << " copies of this repair, " << fromLast << " of the last";
+  EXPECT_GE(fromThis + fromLast, kCopyExtensions.size() - 1);
+  for (const auto& [name, bytes] : AccountFiles())
+    EXPECT_EQ(name.find(".new"), std::string::npos) << name << " left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocked, RepairCopiesBlocked, ::testing::Values("12.~I5", "12.~I5.old"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Copy" : "SetAside"); });
 
 // A copy that cannot be made (here: the disk takes no file as large as the data file)
 // stops the repair before the account's files are opened: nothing is changed, and the
