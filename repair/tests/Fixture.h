@@ -41,6 +41,7 @@ struct Tx {
   long long amount;
   bool cleared = false;
   std::int32_t code = 0;
+  std::int32_t category = 0, klass = 0, post = 0;
 };
 
 // A tree row as the user sees it: its text and whether it is an account row (under a card).
@@ -122,6 +123,9 @@ class RepairFixture : public ::testing::Test {
     r.sMonth = t.month;
     r.sDay = t.day;
     r.hCode = t.code;
+    r.hCat = t.category;
+    r.hClass = t.klass;
+    r.hPost = t.post;
     r.bCleared = t.cleared ? 1 : 0;
     RecSetText(r.szAmount, GuiStr(t.amount));
     RecSetText(r.szBalance, String("0"));
