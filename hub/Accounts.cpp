@@ -6,6 +6,7 @@
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "common/National.h"
+#include "dialogs/Dialogs.h"
 #include "hub/Desk.h"
 #include "platform/wps/Wps.h"
 #include "shared/profile/Profile.h"
@@ -431,6 +432,25 @@ void DeskDetailsViewToggle() {
   DetailsViewSet(on, hIni.get());
   short value = on ? 1 : 0;
   PrfPutStruct(hIni.get(), "Desk", "DetailsView", &value, sizeof value, 1);
+}
+
+namespace {
+short FontDialog(_WINDOW* owner, String* font, const String& current, std::int32_t help) {
+  return FontSelect(owner, font, current, help);
+}
+}  // namespace
+
+short (*DeskFontSelect)(_WINDOW* owner, String* font, const String& current, std::int32_t help) = FontDialog;
+
+void FrameM_FontClick() {
+  const String current = DeskFont();
+  String font = current;
+  if (DeskFontSelect(&Frame(), &font, current, static_cast<std::int32_t>(Desk().hwndHelp)) != 0) return;
+  if (font.IsNull() || GuiStrTrim(font).IsEmpty()) return;
+  HINI hIni = PrfOpen(String(kSettingsProfile));
+  PrfPutString(hIni, "Desk", "szFont", &font, 1);
+  PrfClose(hIni);
+  GuiSetFont(&Frame(), font);
 }
 
 void DetailsViewHintShow() { SetField(kFieldProduct, String("Quondar 3.22")); }

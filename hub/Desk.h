@@ -176,6 +176,10 @@ void DetailsViewSet(bool on, HINI hIni);
 bool DetailsViewOn();
 LONG SplitBarPosition();
 void DetailsViewHintShow();
+// Window > Font: the font dialog, the chosen font kept under "Desk"/"szFont" and set on the
+// whole main window. The dialog is reached through the pointer, which tests may replace.
+void FrameM_FontClick();
+extern short (*DeskFontSelect)(_WINDOW* owner, String* font, const String& current, std::int32_t help);
 String RateText(const String& stored);
 String AccountRecordText(const _ACCOUNT& account);
 _ACCOUNTITEM* AccountLineFind(short card, short account);

@@ -313,6 +313,7 @@ void DispatchCommand(USHORT id) {
     case kMenuBudgets: DeskBudgetsShow(); break;
     case kMenuCalculator: DeskCalculatorShow(); break;
     case kMenuCalendar: DeskCalendarShow(); break;
+    case kMenuFont: FrameM_FontClick(); break;
     case kMenuSortName: FrameM_SortNameClick(); break;
     case kMenuSortNumber: FrameM_SortNumberClick(); break;
     case kMenuSortBalance: FrameM_SortBalanceClick(); break;

@@ -255,6 +255,49 @@ TEST_F(DeskTest, NeverKeepsTheTypedAccessCode) {
   PrfClose(static_cast<HINI>(c));
 }
 
+String g_offered, g_chosenFont;
+short g_fontAnswer = 0;
+int g_fontAsked = 0;
+short ChooseDeskFont(_WINDOW* owner, String* font, const String& current, std::int32_t) {
+  ++g_fontAsked;
+  g_offered = current;
+  EXPECT_EQ(owner, &Frame());
+  if (g_fontAnswer == 0) *font = g_chosenFont;
+  return g_fontAnswer;
+}
+
+String StoredDeskFont() {
+  HINI ini = PrfOpen(String(kSettingsProfile));
+  String font[1];
+  if (PrfGetString(ini, "Desk", "szFont", font, 1) != 0) font[0] = String();
+  PrfClose(ini);
+  return font[0];
+}
+
+// Window > Font opens the font dialog on the desk's font; a chosen font is kept and set on
+// the main window, a cancel changes nothing.
+TEST_F(DeskTest, TheFontCommandOpensTheFontDialogAndKeepsTheChosenFont) {
+  Card("Household");
+  Open();
+  const auto saved = DeskFontSelect;
+  DeskFontSelect = ChooseDeskFont;
+  const String before = GuiGetFont(&Frame());
+  g_fontAsked = 0;
+  g_fontAnswer = 1;
+  g_chosenFont = String("14.Helv");
+  Command(kMenuFont);
+  EXPECT_EQ(g_fontAsked, 1);
+  EXPECT_EQ(g_offered, before);
+  EXPECT_EQ(GuiGetFont(&Frame()), before) << "cancelled";
+  EXPECT_TRUE(StoredDeskFont().IsNull() || StoredDeskFont() != String("14.Helv"));
+  g_fontAnswer = 0;
+  Command(kMenuFont);
+  EXPECT_EQ(g_fontAsked, 2);
+  EXPECT_EQ(GuiGetFont(&Frame()), String("14.Helv"));
+  EXPECT_EQ(StoredDeskFont(), String("14.Helv"));
+  DeskFontSelect = saved;
+}
+
 TEST_F(DeskTest, TheCardsMenuFollowsTheSelectedCard) {
   const short card = Card("Household");
   AddAccount({card, "Bank", kAccountBank, 0});
