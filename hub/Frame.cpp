@@ -30,8 +30,9 @@ const MENUTEMPLATE kMenu{kFrameId, {
         Item(kMenuCardNew, "~New...\tShift+Insert"), Item(kMenuCardDestroy, "~Destroy...\tShift+Delete"),
         Item(kMenuCardSetup, "S~etup..."), Separator(), Item(kMenuArchives, "Archi~ves...\tShift+V"),
         Separator(), Item(kMenuSettings, "~Settings..."), Separator(),
-        Item(kMenuCurrencies, "C~urrencies..."), Item(kMenuGraphs, "~Graphs..."),
-        Item(kMenuNetWorth, "Net ~worth / Restore...", MIA_DISABLED), Item(kMenuReports, "Re~ports...\tCtrl+P"),
+        Item(kMenuCurrencies, "C~urrencies...", MIA_DISABLED), Item(kMenuGraphs, "~Graphs..."),
+        Item(kMenuNetWorth, "Net ~worth / Restore...", MIA_DISABLED),
+        Item(kMenuReports, "Re~ports...\tCtrl+P", MIA_DISABLED),
         Separator(), Item(kMenuImportQif, "Import ~QIF..."), Separator(), Item(kMenuExit, "E~xit\tF3")}),
     Sub(kMenuAccounts, "~Accounts", {
         Item(kMenuAccountAccess, "~Access...\tCtrl+A"), Item(kMenuAccountClose, "~Close\tCtrl+C"),

@@ -255,6 +255,21 @@ TEST_F(DeskTest, NeverKeepsTheTypedAccessCode) {
   PrfClose(static_cast<HINI>(c));
 }
 
+// Reports and Currencies have no program yet: they are never offered, with or without a card.
+TEST_F(DeskTest, ReportsAndCurrenciesStayDisabledUntilTheirProgramsExist) {
+  const short card = Card("Household");
+  AddAccount({card, "Bank", kAccountBank, 0});
+  Open();
+  Select(CardLine(card));
+  Command(kMenuCardAccess);
+  CardsMenuInit();
+  EXPECT_TRUE(MenuItemEnabled(kMenuNetWorth)) << "the card is open";
+  EXPECT_TRUE(ToolEnabled(kTbNetWorth));
+  EXPECT_FALSE(MenuItemEnabled(kMenuReports));
+  EXPECT_FALSE(MenuItemEnabled(kMenuCurrencies));
+  EXPECT_FALSE(ToolEnabled(kTbReports));
+}
+
 String g_offered, g_chosenFont;
 short g_fontAnswer = 0;
 int g_fontAsked = 0;
@@ -321,11 +336,12 @@ TEST_F(DeskTest, TheCardsMenuFollowsTheSelectedCard) {
   };
   expect(state(), {false, false, false, false, false, false, false}, "no card selected");
   Select(CardLine(card));
-  expect(state(), {true, false, true, true, false, true, true}, "closed");
+  // Reports stays disabled: its program is not part of the suite yet.
+  expect(state(), {true, false, true, true, false, true, false}, "closed");
   Command(kMenuCardAccess);
-  expect(state(), {false, true, true, true, true, true, true}, "open");
+  expect(state(), {false, true, true, true, true, true, false}, "open");
   WinSendMsg(FrameHandle(), UM_BOOK_STATE_ID, 1, MPFROM2SHORT(1, card));
-  expect(state(), {false, true, false, false, true, true, true}, "a book of the card is open");
+  expect(state(), {false, true, false, false, true, true, false}, "a book of the card is open");
   // Destroy is refused while the book's window is up.
   WinRegisterClass(GuiAppInfo(), "DeskTestBook", WinDefWindowProc, 0, 0);
   const HWND book = WinCreateWindow(HWND_DESKTOP, "DeskTestBook", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr);
