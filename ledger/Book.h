@@ -15,6 +15,7 @@
 #include "platform/gui/window/Window.h"
 #include "store/Accounts.h"
 #include "store/Messages.h"
+#include "store/RecordWrite.h"
 
 // The book's own: the loader hands a batch of built lines to the window thread in one trip.
 constexpr ULONG UM_LOADER_INSERT = 0x1060;    // mp1 0, mp2 LoaderBatch*; answer the last index or < 0
@@ -148,3 +149,5 @@ void MemRecallRegister();
 // Postdated transactions falling due: whether the due list holds any, and the run.
 bool PostsDue();
 void UpdatePosts();  // the template of the recall dialog (3038)
+// The run's writes of an item; tests make one fail as a full disk would.
+extern short (*PostsDueWrite)(short sFile, AInfo* info, ProfileCache cache, short card, _REC* rec, short link);

@@ -117,6 +117,8 @@ void Totals(Run* run) {
 
 }  // namespace
 
+short (*PostsDueWrite)(short, AInfo*, ProfileCache, short, _REC*, short) = RecordWrite;
+
 // Only the keys of the year on show count: the others wait for their page, and must not keep
 // the journal pass from running meanwhile.
 bool PostsDue() {
@@ -153,6 +155,8 @@ void UpdatePosts() {
   _POST post;
   short postDeleted = 0;
   short count = 0;
+  // Also after a failed write: what was written before is totalled, and the balance panel
+  // shows the account as it now is.
   auto end = [&] {
     Totals(&run);
     CurAccount.hAccount = hAccount;
@@ -195,10 +199,10 @@ void UpdatePosts() {
     item.hPost = 0;
     item.lhRec = handle;
     item.hAccount = hAccount;
-    rc = RecordWrite(run.set.file(), run.set.info(), run.set.profile(), hFolder, &item, 1);
+    rc = PostsDueWrite(run.set.file(), run.set.info(), run.set.profile(), hFolder, &item, 1);
     if (rc != 0) {
       WriteFailed(&run, "RecordWrite (updating original) = ", rc, p.id);
-      Totals(&run);
+      end();
       return;
     }
     // The splits of the record made dated take its date.
@@ -236,10 +240,10 @@ void UpdatePosts() {
       item.lhRec = 0;
       item.lhLink = 0;
       item.hAccount = hAccount;
-      rc = RecordWrite(run.set.file(), run.set.info(), run.set.profile(), hFolder, &item, 1);
+      rc = PostsDueWrite(run.set.file(), run.set.info(), run.set.profile(), hFolder, &item, 1);
       if (rc != 0) {
         WriteFailed(&run, "RecordWrite (creating new dated transaction) = ", rc, p.id);
-        Totals(&run);
+        end();
         return;
       }
       run.Note(item);
@@ -253,10 +257,10 @@ void UpdatePosts() {
     item.lhRec = 0;
     item.lhLink = 0;
     item.hAccount = hAccount;
-    rc = RecordWrite(run.set.file(), run.set.info(), run.set.profile(), hFolder, &item, 1);
+    rc = PostsDueWrite(run.set.file(), run.set.info(), run.set.profile(), hFolder, &item, 1);
     if (rc != 0) {
       WriteFailed(&run, "RecordWrite (creating new postdated) = ", rc, p.id);
-      Totals(&run);
+      end();
       return;
     }
     run.Note(item);

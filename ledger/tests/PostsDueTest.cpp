@@ -2,6 +2,7 @@
 #include <map>
 
 #include "ledger/tests/BookFixture.h"
+#include "store/LanguageText.h"
 #include "store/Posts.h"
 #include "store/RecordLists.h"
 
@@ -130,6 +131,64 @@ TEST_F(PostsFallingDue, InterestIsTheRatesShareOfTheBalanceNotAHundredTimesIt) {
       EXPECT_EQ(Amount(r), "900");  // 1.5 % of 600.00 is 9.00
       EXPECT_EQ(r.hPost, 0);
     }
+}
+
+// A write that fails ends the run with the error box; what was written before is totalled
+// and the account read again, so the balance panel does not keep the figures of the start.
+std::int32_t g_refused = 0;
+short RefusingWrite(short file, AInfo* info, ProfileCache cache, short card, _REC* rec, short link) {
+  if (rec->lhRec == g_refused) return -1;
+  return RecordWrite(file, info, cache, card, rec, link);
+}
+
+TEST_F(PostsFallingDue, AFailedWriteEndsTheRunWithTheAccountReadAgain) {
+  MakeCard();
+  MakeAccount();
+  const auto monthly = Post(kPostSimple, 1), once = Post(kPostOneTime, 0);
+  Rec(1, 5, "1000", 0);  // the year's page
+  Sum();
+  ASSERT_TRUE(OpenBook());
+  ShowAndLoad();
+  Settle();
+  ASSERT_EQ(CurAccount.iEnd, Scaled(1000));
+  // Two items fall due while the book is open; the second one's rewrite is refused. The run
+  // is called at once, before a tick or journal pass could read the account for it.
+  ASSERT_EQ(RecordOpenFile(&file_, &info_, &cache_, kCard, account_), 0);
+  const auto first = Rec(5, 20, "-500", monthly);  // a one-time item would end the run
+  g_refused = Rec(6, 12, "-300", once);
+  HINI ini = PrfOpen(kSettingsProfile);
+  const String app = String("Postdates.1.") + GuiStr(account_), year[1] = {String("2025")};
+  PrfPutString(ini, app, GuiStr(first), year, 1);
+  PrfPutString(ini, app, GuiStr(g_refused), year, 1);
+  PrfClose(ini);
+  const auto saved = PostsDueWrite;
+  PostsDueWrite = RefusingWrite;
+  UpdatePosts();
+  PostsDueWrite = saved;
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, StrFromTable(511).str());
+  EXPECT_EQ(Stored(first).hPost, 0);
+  EXPECT_EQ(Stored(g_refused).hPost, once);
+  EXPECT_EQ(CurAccount.iEnd, Scaled(500)) << "the account as the run left it";
+}
+
+// An item whose next date is today is due today: it is written dated, and the postdated one
+// follows a month later.
+TEST_F(PostsFallingDue, ANextDateOfTodayIsWrittenDatedAndThePostdatedOneAMonthLater) {
+  MakeCard();
+  MakeAccount();
+  const auto post = Post(kPostSimple, 1);
+  Rec(5, 15, "-900", post);  // its next date is today, 15 June
+  Sum();
+  OpenAndTick();
+  std::map<int, std::vector<_REC>> byMonth;
+  for (const _REC& r : All()) byMonth[r.sMonth].push_back(r);
+  ASSERT_EQ(byMonth.size(), 3u);
+  for (int m : {5, 6, 7}) {
+    ASSERT_EQ(byMonth[m].size(), 1u) << m;
+    EXPECT_EQ(byMonth[m][0].sDay, 15) << m;
+    EXPECT_EQ(byMonth[m][0].hPost, m == 7 ? post : 0) << m;
+  }
 }
 
 }  // namespace
