@@ -22,7 +22,8 @@ namespace {
 constexpr USHORT kCsvDialog = 3055, kGroup = 3056, kDate = 3057, kOmitSplits = 3064, kHelpButton = 3047,
                  kCountLabel = 3065, kCount = 3066, kProgress = 3067;
 constexpr std::int32_t kTextExport = 817, kTextWorking = 656, kTextExported = 751,
-                       kTextNoAccount = 650, kTextReplace = 811, kTextFileTitle = 821, kTextNotCreated = 822;
+                       kTextNoAccount = 650, kTextReplace = 811, kTextFileTitle = 821, kTextNotCreated = 822,
+                       kTextTitle = 2;
 
 const DLGTEMPLATE kCsvTemplate{kCsvDialog, nullptr, "Export CSV", 0, 0, 196, 150, 0,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr, {
@@ -141,8 +142,7 @@ void CsvExport() {
     ErrorBox(Text(kTextNotCreated));
     return;
   }
-  // Text 2 is another subsystem's word, so the progress text is text 656 alone.
-  WinSetDlgItemText(d, kProgress, (Text(kTextWorking) + String("...")).c_str());
+  WinSetDlgItemText(d, kProgress, (Text(kTextWorking) + String(": ") + Text(kTextTitle) + String("...")).c_str());
   WinEnableControl(d, DID_OK, FALSE);
   WinEnableControl(d, DID_CANCEL, FALSE);
   Lookups lookups{cardNumber};

@@ -2,6 +2,7 @@
 // restoring, Status > Close, deleting accounts through their dialog, drags to the shredder
 // and the answers to drags over the accounts, the CSV export read back by a CSV reader,
 // Recalculate, the sizing bar, and the desktop objects of the accounts.
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -561,6 +562,23 @@ TEST_F(CsvExportTest, TheDefaultsWriteEveryColumnAndNoSplitLinesReadableByACsvRe
   };
   EXPECT_EQ(rows, expected) << Out();
   EXPECT_EQ(Out().rfind("\"03/01/2026\",\"101\",\"Smith, \"\"Bob\"\" & Co\",\"Food\",\"Home\",\"lunch\",", 0), 0u);
+}
+
+// What the progress field shows while the lines are written (each line counts in the spin
+// button, whose procedure the test watches).
+PFNWP g_countProc = nullptr;
+std::set<std::string> g_progress;
+MRESULT CountWatch(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == SPBM_SETCURRENTVALUE) g_progress.insert(WinQueryWindowString(WinWindowFromID(WinQueryWindow(h, QW_PARENT), 3067)));
+  return g_countProc(h, msg, mp1, mp2);
+}
+
+TEST_F(CsvExportTest, TheProgressFieldSaysWhatIsExportedWhileTheLinesAreWritten) {
+  g_progress.clear();
+  EXPECT_EQ(Export(home.file("out.csv").string(), [](HWND d) {
+    g_countProc = WinSubclassWindow(WinWindowFromID(d, 3066), CountWatch);
+  }), 4);
+  EXPECT_EQ(g_progress, (std::set<std::string>{Text(656).str() + ": " + Text(2).str() + "..."}));
 }
 
 TEST_F(CsvExportTest, SplitLinesFollowTheirTransactionAndColumnsCanBeLeftOut) {
