@@ -55,10 +55,14 @@ void errorlog(const String& text) {
   if (g_debugSwitch.load() == 0) return;
 
   const double now = GuiNow();  // one reading for date and time
-  // A line end inside the text would begin a line of the caller's making.
+  // A line end inside the text would begin a line of the caller's making, and other control
+  // characters (an escape sequence in a name read from a file) would reach whoever reads
+  // the log in a terminal: each becomes a blank.
   std::string said = text.str();
-  for (char& c : said)
-    if (c == '\r' || c == '\n') c = ' ';
+  for (char& c : said) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
   const std::string line =
       (GuiDate(now) + String(" ") + GuiLongTime(now) + String(": ")).str() + said + "\r\n";
 

@@ -153,6 +153,23 @@ TEST_F(ErrorLogOn, ALineEndInTheTextStartsNoLine) {
             "07/03/01 09:05:03: FolderRead : name ok  07/03/01 09:05:03: forged more\r\n");
 }
 
+TEST_F(ErrorLogOn, ControlCharactersBecomeBlanksAndOtherTextStays) {
+  struct Case {
+    std::string text, logged;
+  } cases[] = {
+      {"name \x1b[2Jcleared", "name  [2Jcleared"},
+      {std::string("nul\0and bell\a", 13), "nul and bell "},
+      {"tab\tdel\x7f", "tab del "},
+      {"Caf\xc3\xa9 \xe2\x82\xac 12", "Caf\xc3\xa9 \xe2\x82\xac 12"},  // UTF-8 stays whole
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    errorlog(String(c.text));
+    expected += "07/03/01 09:05:03: " + c.logged + "\r\n";
+  }
+  EXPECT_EQ(ReadFileBytes(home.file("qderror.log")), expected);
+}
+
 TEST_F(ErrorLogOn, FourProgramsLoseNoLineAcrossARotation) {
   // The log starts just below its limit: the programs' lines carry it over once.
   WriteFileBytes(home.file("qderror.log"), std::string(static_cast<std::size_t>(kErrorLogLimit - 2000), 'x') + "\r\n");
