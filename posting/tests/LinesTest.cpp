@@ -89,6 +89,27 @@ TEST_F(EditorLines, ARecordGoesIntoALineAndComesBackWhole) {
   EXPECT_EQ(LineOf(line)->bUpdateLink, 1);
 }
 
+// An unsaved line that holds exactly the number the store would propose takes it: each
+// such line moves the proposal on by one, so no number is proposed twice.
+TEST_F(EditorLines, AnUnsavedLineHoldingTheNextNumberMovesTheProposalOn) {
+  _FOLDER folder;
+  folder.hFolder = kCard;
+  ProfileCache folders = 0;
+  ASSERT_EQ(FolderRead(&folders, &folder), 0);
+  folder.lNextCheque = 100;
+  ASSERT_EQ(FolderWrite(&folders, &folder), 0);
+  PrfClose(static_cast<HINI>(folders));
+  struct Step {
+    std::int32_t typed, proposed;
+  };
+  for (const Step& s : {Step{101, 102}, Step{102, 103}, Step{100, 103}}) {
+    _REC r = Rec(2024, 3, 10, "-1", "Cheque");
+    r.lCheq = s.typed;
+    CNShowData(0, 0, &r);
+    EXPECT_EQ(ChequeFindNext(), s.proposed) << "after a line holding " << s.typed;
+  }
+}
+
 TEST_F(EditorLines, ChequeProposalsPassTheUnsavedLines) {
   _FOLDER folder;
   folder.hFolder = kCard;
