@@ -72,6 +72,7 @@ struct Tx {
   int link = 0;
   long long linkRecord = 0, parent = 0;
   int split = 0, code = 0;
+  int cleared = 1, deleted = 0;
 };
 
 inline std::string Transaction(const Tx& t) {
@@ -80,7 +81,7 @@ inline std::string Transaction(const Tx& t) {
       .raw(19, Two(t.day)).put(22, 11, "0").put(33, 11, std::to_string(t.code)).put(44, 33, t.payee)
       .put(77, 22, t.amount).put(99, 22, "0").put(121, 11, t.category).put(132, 11, "0")
       .put(143, 26, t.memo).put(169, 4, std::to_string(t.link)).put(173, 11, std::to_string(t.linkRecord))
-      .put(184, 2, std::to_string(t.split)).put(186, 2, "1").put(188, 2, "0").put(190, 11, "0")
+      .put(184, 2, std::to_string(t.split)).put(186, 2, std::to_string(t.cleared)).put(188, 2, std::to_string(t.deleted)).put(190, 11, "0")
       .put(201, 5, "0").put(206, 11, std::to_string(t.parent));
   return r.str();
 }

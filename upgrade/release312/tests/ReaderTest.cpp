@@ -371,6 +371,31 @@ TEST_F(Reader, TheWalkCrossesYearsSkipsBlanksAndChecksTransfers) {
   CLOSEINDEXFILE(f);
 }
 
+// The split, cleared and deleted marks lie side by side, two bytes each: every one is read
+// from its own bytes, so records whose marks differ from their neighbours' come back whole.
+TEST_F(Reader, TheMarksOfATransactionAreEachReadFromTheirOwnBytes) {
+  struct Marks {
+    int cleared, deleted;
+  };
+  const std::vector<Marks> marks = {{1, 0}, {0, 1}, {1, 1}, {0, 0}};
+  std::vector<Tx> txs;
+  for (std::size_t i = 0; i < marks.size(); ++i)
+    txs.push_back({.handle = static_cast<long long>(30 + i), .year = 1996, .month = 1,
+                   .day = static_cast<int>(1 + i), .cleared = marks[i].cleared, .deleted = marks[i].deleted});
+  WriteAccount12({{1996, txs}});
+  _REC r;
+  r.hAccount = 12;
+  short started = 0;
+  std::vector<std::string> got, expected;
+  while (RecordsListFwd312(1, &r, 0, &started) == 0)
+    got.push_back(std::to_string(r.lhRec) + " c" + std::to_string(r.bCleared) + " d" + std::to_string(r.bDeleted) +
+                  " s" + std::to_string(r.bSplit));
+  for (std::size_t i = 0; i < marks.size(); ++i)
+    expected.push_back(std::to_string(30 + i) + " c" + std::to_string(marks[i].cleared) + " d" +
+                       std::to_string(marks[i].deleted) + " s0");
+  EXPECT_EQ(got, expected);
+}
+
 TEST_F(Reader, HandlesKeyTheFilesAsTheOldReleaseDidAndAWrongYearIsCorrected) {
   const std::string record = Transaction({.handle = 12345, .year = 1996, .month = 7, .day = 4});
   EXPECT_EQ(record.substr(0, 11), std::string("0000012345\0", 11));
