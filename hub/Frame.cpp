@@ -151,6 +151,8 @@ MRESULT DSizeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Drag().pressX = SHORT1FROMMP(mp1);
       return GuiDefFrameProc(hwnd, msg, mp1, mp2);
     case WM_MOUSEMOVE:
+      // The bar moves sideways only: the west-east sizing pointer says so over it.
+      WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_SIZEWE, FALSE));
       if (Drag().on) SizeBarFollow(static_cast<SHORT>(SHORT1FROMMP(mp1)));
       return 1;
     case WM_BUTTON1UP:

@@ -60,6 +60,8 @@ TEST_F(DeskTest, TheCardsWidthIsAQuarterUntilStoredAndLayoutKeepsItsMargins) {
   EXPECT_EQ(cards.y + cards.cy, tools.y - 6);
   EXPECT_EQ(accounts.cy, cards.cy);
   const SWP bar = Pos(kSizeBarId);
+  pmtest::MoveMouse(SizeBarHandle(), 1, bar.cy / 2);
+  EXPECT_EQ(pmtest::PointerOver(SizeBarHandle()), SPTR_SIZEWE) << "the bar moves sideways";
   EXPECT_EQ(bar.x, cards.x + cards.cx + 6) << "the sizing bar beside the cards";
   EXPECT_EQ(bar.y, accounts.y);
   EXPECT_EQ(bar.cy, accounts.cy);

@@ -177,6 +177,11 @@ bool CallHelpHooks(SHORT mode, SHORT topic, SHORT subtopic);
 void NotifyModalLoopStarted(HWND dlg);                 // test answers
 bool TakeMessageBoxAnswer(ULONG* answer);              // test answers
 bool TestMode();
+// Around a mouse move's message: the pointer that the window set meanwhile becomes the
+// pointer shown over its widget.
+void PointerMoveBegin();
+void PointerMoveEnd(QWidget* self);
+LONG PointerShownOver(const QWidget* self);  // SPTR_ number, SPTR_ARROW for the default
 
 // ---- Shared between the files of the layer ---------------------------------------------
 struct QMSG {

@@ -35,6 +35,7 @@ struct Pointers {
   HPOINTER next = 0x100;
   HPOINTER current = 0;
   bool waitShown = false;
+  bool setInMove = false;  // WinSetPointer ran while a window handled a mouse move
 };
 Pointers& Ptr() {
   static auto* p = new Pointers;
@@ -146,6 +147,7 @@ BOOL WinSetPointer(HWND, HPOINTER pointer) {
   PM_GUI({
     auto& p = Ptr();
     p.current = pointer;
+    p.setInMove = true;
     auto it = p.system.find(pointer);
     bool wait = it != p.system.end() && it->second == SPTR_WAIT;
     if (wait && !p.waitShown) {
@@ -158,6 +160,38 @@ BOOL WinSetPointer(HWND, HPOINTER pointer) {
     return TRUE;
   });
 }
+
+namespace pm::detail {
+
+void PointerMoveBegin() { Ptr().setInMove = false; }
+
+// A window sets its pointer while it handles the mouse moving over it, as on the desktop it
+// came from; Qt keeps a pointer per widget, shown while the mouse is over that widget.
+void PointerMoveEnd(QWidget* self) {
+  auto& p = Ptr();
+  if (!p.setInMove || !self) return;
+  const auto it = p.system.find(p.current);
+  const LONG id = it == p.system.end() ? SPTR_ARROW : it->second;
+  switch (id) {
+    case SPTR_SIZEWE: self->setCursor(Qt::SizeHorCursor); break;
+    case SPTR_MOVE: self->setCursor(Qt::SizeAllCursor); break;
+    case SPTR_TEXT: self->setCursor(Qt::IBeamCursor); break;
+    case SPTR_WAIT: break;  // the wait pointer stands over every window
+    default: self->unsetCursor(); break;
+  }
+}
+
+LONG PointerShownOver(const QWidget* self) {
+  if (!self || !self->testAttribute(Qt::WA_SetCursor)) return SPTR_ARROW;
+  switch (self->cursor().shape()) {
+    case Qt::SizeHorCursor: return SPTR_SIZEWE;
+    case Qt::SizeAllCursor: return SPTR_MOVE;
+    case Qt::IBeamCursor: return SPTR_TEXT;
+    default: return SPTR_ARROW;
+  }
+}
+
+}  // namespace pm::detail
 
 HPOINTER WinQueryPointer(HWND) {
   PM_GUI({ return Ptr().current; });

@@ -123,6 +123,24 @@ bool Click(HWND dialog, USHORT id) {
   });
 }
 
+bool MoveMouse(HWND window, int x, int y) {
+  return OnGui([&] {
+    Wnd* w = Find(window);
+    if (!w || !w->widget) return false;
+    const QPointF local(x, y);
+    QMouseEvent e(QEvent::MouseMove, local, w->widget->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->widget, &e);
+    return true;
+  });
+}
+
+LONG PointerOver(HWND window) {
+  return OnGui([&] {
+    Wnd* w = Find(window);
+    return PointerShownOver(w ? w->widget.data() : nullptr);
+  });
+}
+
 bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
   return OnGui([&] {
     QWidget* w = ControlWidget(dialog, id);

@@ -242,7 +242,9 @@ bool Route(HWND hwnd, QWidget* self, QEvent* e, const std::function<bool(QEvent*
     case QEvent::MouseMove: {
       if (!input) return base(e);
       auto* m = static_cast<QMouseEvent*>(e);
+      PointerMoveBegin();
       DeliverWithPending(hwnd, WM_MOUSEMOVE, PointParam(self, m->position()), MPFROM2SHORT(0, KcFromModifiers(m->modifiers())), e, base, &ran);
+      PointerMoveEnd(self);
       return true;
     }
     case QEvent::Paint:

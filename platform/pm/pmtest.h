@@ -48,6 +48,10 @@ bool Click(HWND dialog, USHORT id);                        // a button, as a mou
 bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT modifiers = 0);  // KC_SHIFT/CTRL/ALT
 bool SendChar(HWND dialog, USHORT id, char ch, USHORT modifiers = 0);
 bool TypeText(HWND dialog, USHORT id, const std::string& text);
+// The mouse moves over a window, no button held (x, y from its top left, as Qt places them).
+bool MoveMouse(HWND window, int x, int y);
+// The system pointer (SPTR_...) shown while the mouse is over the window.
+LONG PointerOver(HWND window);
 bool ClickItem(HWND dialog, USHORT id, int index, bool doubleClick = false);  // a list item
 bool ChooseMenuItem(HWND frameOrMenu, USHORT command);     // a menu bar or popup item
 

@@ -530,6 +530,7 @@ constexpr LONG SPTR_TEXT = 2;
 constexpr LONG SPTR_WAIT = 3;
 constexpr LONG SPTR_SIZE = 4;
 constexpr LONG SPTR_MOVE = 5;
+constexpr LONG SPTR_SIZEWE = 8;   // west-east sizing arrow
 constexpr LONG SPTR_ICONINFORMATION = 10;
 constexpr LONG SPTR_ICONERROR = 11;
 constexpr LONG SPTR_ICONQUESTION = 12;  // templates name the question mark as system icon 12

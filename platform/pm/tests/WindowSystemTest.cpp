@@ -309,6 +309,35 @@ TEST_F(WindowSystemTest, PopupMenuOfTheResourceModule) {
   WinDestroyWindow(menu);
 }
 
+// A window sets its pointer while it handles the mouse moving over it; a window that sets
+// none shows the arrow.
+LONG g_movePointer = 0;
+MRESULT PointerSetter(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_MOUSEMOVE && g_movePointer) {
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, g_movePointer, FALSE));
+    return 1;
+  }
+  return WinDefWindowProc(h, msg, mp1, mp2);
+}
+
+TEST_F(WindowSystemTest, APointerSetOnAMouseMoveIsShownOverThatWindow) {
+  ASSERT_TRUE(WinRegisterClass(hab, "PointerSetter", PointerSetter, 0, 0));
+  const HWND bar = WinCreateWindow(hwnd, "PointerSetter", "", WS_VISIBLE, 10, 10, 4, 60, hwnd, HWND_TOP, 5, nullptr, nullptr);
+  ASSERT_NE(bar, 0u);
+  EXPECT_EQ(pmtest::PointerOver(bar), SPTR_ARROW) << "before the mouse came";
+  struct Case {
+    LONG set, shown;
+  } cases[] = {{SPTR_SIZEWE, SPTR_SIZEWE}, {SPTR_ARROW, SPTR_ARROW}, {SPTR_MOVE, SPTR_MOVE}, {0, SPTR_MOVE}};
+  for (const Case& c : cases) {
+    g_movePointer = c.set;
+    ASSERT_TRUE(pmtest::MoveMouse(bar, 2, 20));
+    EXPECT_EQ(pmtest::PointerOver(bar), c.shown) << "set " << c.set;
+  }
+  EXPECT_EQ(pmtest::PointerOver(hwnd), SPTR_ARROW) << "the window around it keeps its own";
+  g_movePointer = 0;
+  WinDestroyWindow(bar);
+}
+
 TEST_F(WindowSystemTest, TaskListClipboardPointerAndScreen) {
   ULONG e = WinAddSwitchEntry(hwnd, "QD [Service Desk]");
   ASSERT_NE(e, 0u);
