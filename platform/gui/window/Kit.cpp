@@ -427,6 +427,9 @@ class WheelWidget : public Routed<QWidget> {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 };
 
 struct WheelCtl : KitCtl {
@@ -448,6 +451,19 @@ struct WheelCtl : KitCtl {
     QColor q = QColor::fromHsvF(hue / 360.0, std::min(1.0, d / radius), 1.0);
     *out = (static_cast<ULONG>(q.red()) << 16) | (static_cast<ULONG>(q.green()) << 8) | static_cast<ULONG>(q.blue());
     return true;
+  }
+  // The keyboard's way round the wheel: the hue by an angle, the saturation by a share,
+  // the brightness kept; told as a press and its release are.
+  void Step(double hueDegrees, double saturation) {
+    QColor c((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    double h = c.hsvHueF() < 0 ? 0 : c.hsvHueF() * 360.0;
+    h = std::fmod(h + hueDegrees + 360.0, 360.0);
+    const double sat = std::clamp(c.hsvSaturationF() + saturation, 0.0, 1.0);
+    const QColor q = QColor::fromHsvF(h / 360.0, sat, c.valueF());
+    rgb = (static_cast<ULONG>(q.red()) << 16) | (static_cast<ULONG>(q.green()) << 8) | static_cast<ULONG>(q.blue());
+    widget->update();
+    if (Wnd* w = Find(hwnd)) Notify(*w, CWN_TRACKING, static_cast<MPARAM>(rgb));
+    if (Wnd* w = Find(hwnd)) Notify(*w, CWN_RELEASED, static_cast<MPARAM>(rgb));
   }
   void Track(QPoint p, USHORT code) {
     ULONG c;
@@ -511,6 +527,31 @@ void WheelWidget::paintEvent(QPaintEvent*) {
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(Qt::black, 1));
   p.drawEllipse(at, 4, 4);
+  if (hasFocus()) {
+    QPen pen(palette().color(QPalette::WindowText));
+    pen.setStyle(Qt::DotLine);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(pen);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+}
+void WheelWidget::keyPressEvent(QKeyEvent* e) {
+  constexpr double kHueStep = 5, kSaturationStep = 0.05;
+  switch (e->key()) {
+    case Qt::Key_Left: ctl->Step(-kHueStep, 0); break;
+    case Qt::Key_Right: ctl->Step(kHueStep, 0); break;
+    case Qt::Key_Up: ctl->Step(0, kSaturationStep); break;
+    case Qt::Key_Down: ctl->Step(0, -kSaturationStep); break;
+    default: QWidget::keyPressEvent(e); break;
+  }
+}
+void WheelWidget::focusInEvent(QFocusEvent* e) {
+  Routed<QWidget>::focusInEvent(e);
+  update();
+}
+void WheelWidget::focusOutEvent(QFocusEvent* e) {
+  Routed<QWidget>::focusOutEvent(e);
+  update();
 }
 void WheelWidget::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
@@ -532,6 +573,8 @@ Made MakeWheel(Wnd& w, QWidget* pw) {
   wg->hwnd = w.hwnd;
   wg->roles = kRouteFrame;
   wg->ctl = ctl.get();
+  // The wheel is a tab stop where its template makes it one, and a click focuses it too.
+  wg->setFocusPolicy(Qt::StrongFocus);
   ctl->hwnd = w.hwnd;
   ctl->widget = wg;
   return {wg, std::move(ctl)};

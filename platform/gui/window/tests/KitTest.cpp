@@ -108,6 +108,39 @@ TEST_F(KitTest, ColourWheelPropertiesAreSilentAndThePointerTellsTheColour) {
   EXPECT_GT((g_notices.back().mp2 >> 16) & 0xFF, 0xF0u);  // near white at the centre
 }
 
+// A keyboard user reaches the wheel with Tab and turns it with the arrow keys: Left and
+// Right move the hue, Up and Down the saturation, each step told as a press and release.
+TEST_F(KitTest, TheColourWheelTakesTheFocusAndTurnsWithTheArrowKeys) {
+  const HMODULE mod = WinModuleHandle("kittest");
+  WinRegisterDlgTemplate(mod, DLGTEMPLATE{701, nullptr, "Colours", 10, 10, 200, 140, 0, FCF_TITLEBAR, "8.Helv",
+      {{WC_BUTTON, 1, "OK", 120, 10, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+       {GUI_COLORWHEEL, 3055, "", 10, 10, 100, 100, WS_TABSTOP}}});
+  const HWND dlg = WinLoadDlg(HWND_DESKTOP, owner, OwnerProc, mod, 701, nullptr);
+  ASSERT_NE(dlg, 0u);
+  WinShowWindow(dlg, TRUE);
+  const HWND wheel = WinWindowFromID(dlg, 3055);
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, 1));
+  ASSERT_TRUE(pmtest::SendKey(dlg, 1, VK_TAB));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), wheel) << "Tab goes on to the wheel";
+  Set(wheel, kPropColour, 0xFF0000);  // red: hue 0, full saturation
+  struct Case {
+    USHORT vk;
+    LONG rgb;
+  } cases[] = {{VK_RIGHT, 0xFF1500}, {VK_LEFT, 0xFF0000}, {VK_DOWN, 0xFF0D0D}, {VK_UP, 0xFF0000}, {VK_LEFT, 0xFF0015}};
+  for (const Case& c : cases) {
+    g_notices.clear();
+    ASSERT_TRUE(pmtest::SendKey(dlg, 3055, c.vk));
+    EXPECT_EQ(Get(wheel, kPropColour), c.rgb) << "key " << c.vk;
+    ASSERT_EQ(g_notices.size(), 2u) << "key " << c.vk;
+    EXPECT_EQ(g_notices[0].code, CWN_TRACKING);
+    EXPECT_EQ(g_notices[1].code, CWN_RELEASED);
+    EXPECT_EQ(g_notices[1].mp2 & 0xFFFFFF, static_cast<MPARAM>(c.rgb));
+  }
+  ASSERT_TRUE(pmtest::SendKey(dlg, 3055, VK_TAB));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dlg, 1)) << "and Tab leaves it again";
+  WinDestroyWindow(dlg);
+}
+
 TEST_F(KitTest, KitPropertiesAreReachedThroughTheWindowBinding) {
   // A window file reads the wheel as Dlg[3055].GetProperty(17): the binding asks the dialog,
   // whose default procedure hands what it does not know to the control itself.
