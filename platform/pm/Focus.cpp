@@ -1,12 +1,13 @@
 // Moving the focus among a window's controls as the templates mark them: Tab stops only at
 // controls with WS_TABSTOP (and at a radio group's checked button), in template order; a
 // group runs from a control with WS_GROUP to the next one with it, and the arrow keys move
-// within it.
+// within it. A notebook's top page takes its place in the order of the window around it.
 #include <QApplication>
 #include <algorithm>
 
 #include "platform/pm/Controls.h"
 #include "platform/pm/Internal.h"
+#include "platform/pm/pmrich.h"
 
 namespace pm::detail {
 namespace {
@@ -45,12 +46,41 @@ HWND ChildHolding(HWND parent, HWND hwnd) {
   return 0;
 }
 
+bool IsNotebook(const Wnd& w) { return w.cls == WC_NOTEBOOK; }
+
+// The window shown on the notebook's top page, 0 for none.
+HWND TopPageWindow(HWND book) {
+  const auto id = static_cast<ULONG>(Dispatch(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0)));
+  return id ? static_cast<HWND>(Dispatch(book, BKM_QUERYPAGEWINDOWHWND, static_cast<MPARAM>(id), 0)) : 0;
+}
+
+// The notebook whose page window parent is, 0 when it is none.
+HWND NotebookOfPage(HWND parent) {
+  Wnd* page = Find(parent);
+  Wnd* book = page ? Find(page->parent) : nullptr;
+  return book && IsNotebook(*book) ? book->hwnd : 0;
+}
+
+std::vector<HWND> TabStops(HWND parent);
+
+// A notebook marked as a tab stop stands in the tab order for the controls of its top page.
+bool NotebookStop(Wnd& w) {
+  if (!IsNotebook(w) || !(w.style & WS_TABSTOP) || !w.widget || w.widget->isHidden() || !w.widget->isEnabled())
+    return false;
+  const HWND page = TopPageWindow(w.hwnd);
+  return page && !TabStops(page).empty();
+}
+
 // The tab stops among the children, in template order.
 std::vector<HWND> TabStops(HWND parent) {
   const std::vector<HWND> kids = ChildrenOf(parent);
   std::vector<HWND> stops;
   for (HWND c : kids) {
     Wnd* w = Find(c);
+    if (w && NotebookStop(*w)) {
+      stops.push_back(c);
+      continue;
+    }
     if (!w || !CanFocus(*w)) continue;
     if (IsRadio(*w)) {
       // A radio group is one stop: its checked button, or the marked one while none is.
@@ -95,6 +125,32 @@ HWND FirstTabStop(HWND parent) {
   return stops.empty() ? 0 : stops.front();
 }
 
+namespace {
+
+// The tab stop of parent after (before) its child, going round at the ends (wrapped then
+// says so); the first (last) one when child is none of them.
+HWND NextStop(HWND parent, HWND child, bool forward, bool* wrapped) {
+  *wrapped = false;
+  const std::vector<HWND> stops = TabStops(parent);
+  if (stops.empty()) return 0;
+  const std::vector<HWND> kids = ChildrenOf(parent);
+  auto pos = std::find(kids.begin(), kids.end(), child);
+  if (!child || pos == kids.end()) return forward ? stops.front() : stops.back();
+  const auto index = [&](HWND h) { return std::find(kids.begin(), kids.end(), h) - kids.begin(); };
+  const auto here = pos - kids.begin();
+  if (forward) {
+    for (HWND s : stops)
+      if (index(s) > here) return s;
+  } else {
+    for (auto it = stops.rbegin(); it != stops.rend(); ++it)
+      if (index(*it) < here) return *it;
+  }
+  *wrapped = true;
+  return forward ? stops.front() : stops.back();
+}
+
+}  // namespace
+
 bool MoveTab(bool forward) {
   HWND f = HandleOf(QApplication::focusWidget());
   Wnd* fw = Find(f);
@@ -107,32 +163,22 @@ bool MoveTab(bool forward) {
     parent = f;
     from = 0;
   }
-  const std::vector<HWND> stops = TabStops(parent);
-  if (stops.empty()) return from != 0;  // nowhere to go: the focus stays
-  const std::vector<HWND> kids = ChildrenOf(parent);
+  if (TabStops(parent).empty()) return from != 0;  // nowhere to go: the focus stays
   const HWND child = from ? ChildHolding(parent, from) : 0;
-  auto pos = std::find(kids.begin(), kids.end(), child);
-  HWND next = 0;
-  if (pos == kids.end()) {
-    next = forward ? stops.front() : stops.back();
-  } else {
-    const auto index = [&](HWND h) { return std::find(kids.begin(), kids.end(), h) - kids.begin(); };
-    const auto here = pos - kids.begin();
-    if (forward) {
-      for (HWND s : stops)
-        if (index(s) > here) {
-          next = s;
-          break;
-        }
-      if (!next) next = stops.front();
-    } else {
-      for (auto it = stops.rbegin(); it != stops.rend(); ++it)
-        if (index(*it) < here) {
-          next = *it;
-          break;
-        }
-      if (!next) next = stops.back();
+  bool wrapped = false;
+  HWND next = NextStop(parent, child, forward, &wrapped);
+  // Past the last (first) control of a notebook's page the focus leaves the page for the
+  // window around the notebook, as Tab does in a dialog of pages.
+  if (wrapped)
+    if (const HWND book = NotebookOfPage(parent)) {
+      bool round = false;
+      const HWND outer = NextStop(Find(book)->parent, book, forward, &round);
+      if (outer && outer != book) next = outer;
     }
+  // A notebook in the tab order leads into its top page: to its first (last) control.
+  if (Wnd* n = Find(next); n && IsNotebook(*n)) {
+    const std::vector<HWND> inside = TabStops(TopPageWindow(next));
+    if (!inside.empty()) next = forward ? inside.front() : inside.back();
   }
   if (next == child) return true;
   if (Wnd* n = Find(next))

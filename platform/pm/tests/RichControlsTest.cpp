@@ -71,6 +71,48 @@ class RichControlsTest : public ::testing::Test {
   testing_support::TempHome home;
 };
 
+// A notebook's top page takes the notebook's place in the tab order of the dialog around
+// it: Tab goes on from the notebook into the page, and past the page's last control out to
+// the dialog's next one; Shift+Tab runs the same way back.
+TEST_F(RichControlsTest, TabRunsIntoANotebookPageAndOutIntoTheDialogAroundIt) {
+  const HMODULE mod = WinModuleHandle("richtest");
+  WinRegisterDlgTemplate(mod, DLGTEMPLATE{800, nullptr, "Pages", 10, 10, 300, 220, 0, FCF_TITLEBAR, "8.Helv",
+      {{WC_BUTTON, 1, "OK", 10, 4, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+       {WC_NOTEBOOK, 100, "", 10, 24, 280, 190, BKS_TABBEDDIALOG | WS_TABSTOP},
+       {WC_BUTTON, 2, "Cancel", 60, 4, 40, 14, BS_PUSHBUTTON | WS_TABSTOP}}});
+  WinRegisterDlgTemplate(mod, DLGTEMPLATE{801, nullptr, "", 0, 0, 200, 100, 0, 0, "8.Helv",
+      {{WC_BUTTON, 11, "First", 10, 60, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+       {WC_STATIC, 13, "Label", 10, 40, 60, 10, SS_TEXT},
+       {WC_BUTTON, 12, "Second", 10, 20, 60, 14, BS_PUSHBUTTON | WS_TABSTOP}}});
+  const HWND dlg = WinLoadDlg(HWND_DESKTOP, owner, WinDefDlgProc, mod, 800, nullptr);
+  ASSERT_NE(dlg, 0u);
+  const HWND book = WinWindowFromID(dlg, 100);
+  const HWND page = WinLoadDlg(book, book, WinDefDlgProc, mod, 801, nullptr);
+  ASSERT_NE(page, 0u);
+  const auto id = static_cast<ULONG>(WinSendMsg(book, BKM_INSERTPAGE, 0, MPFROM2SHORT(BKA_MAJOR | BKA_AUTOPAGESIZE, BKA_FIRST)));
+  ASSERT_TRUE(WinSendMsg(book, BKM_SETTABTEXT, id, reinterpret_cast<MPARAM>("Page")));
+  ASSERT_TRUE(WinSendMsg(book, BKM_SETPAGEWINDOWHWND, id, page));
+  WinShowWindow(dlg, TRUE);
+  pmtest::ProcessEvents(20);
+  const HWND ok = WinWindowFromID(dlg, 1), cancel = WinWindowFromID(dlg, 2);
+  const HWND first = WinWindowFromID(page, 11), second = WinWindowFromID(page, 12);
+  WinSetFocus(HWND_DESKTOP, ok);
+  struct Step {
+    USHORT modifiers;
+    HWND to;
+    const char* name;
+  } steps[] = {{0, first, "into the page"},        {0, second, "within the page"},
+               {0, cancel, "out of the page"},     {0, ok, "round the dialog"},
+               {KC_SHIFT, cancel, "back round"},   {KC_SHIFT, second, "back into the page at its end"},
+               {KC_SHIFT, first, "back within it"}, {KC_SHIFT, ok, "back out before the notebook"}};
+  for (const Step& s : steps) {
+    ASSERT_TRUE(pmtest::TypeKey(VK_TAB, s.modifiers)) << s.name;
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), s.to) << s.name;
+  }
+  WinDestroyWindow(dlg);
+  pmtest::ProcessEvents(20);  // the dialog's widgets go before another test looks for its own
+}
+
 TEST_F(RichControlsTest, NotebookRefusesAPageChangeWhenThePendingHandlerSaysSo) {
   HWND book = WinCreateWindow(owner, WC_NOTEBOOK, "", WS_VISIBLE | 0x8881, 0, 0, 480, 380, owner, HWND_TOP, 100, nullptr, nullptr);
   ASSERT_NE(book, 0u);
@@ -126,11 +168,12 @@ TEST_F(RichControlsTest, NotebookRefusesAPageChangeWhenThePendingHandlerSaysSo) 
   EXPECT_EQ(WinSendMsg(book, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_TOP, 0)), ids[1]);
 
   // The user pressing the refused tab gets the same answer, and the tab goes back.
-  QWidget* w = QWidget::find(0);
-  (void)w;
+  // The book's own major tabs: other tests' windows may still wait for their deletion.
   QTabBar* bar = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    for (QTabBar* t : top->findChildren<QTabBar*>()) bar = t;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->property("pm_hwnd").toUInt() == book)
+      for (QTabBar* t : w->findChildren<QTabBar*>())
+        if (t->objectName() != "minorTabs") bar = t;
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->shape(), QTabBar::RoundedSouth);  // tabs at the bottom, as the style says
   g_notices.clear();
