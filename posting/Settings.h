@@ -41,6 +41,10 @@ HWND SettingsFrameWindow();  // 0 while the notebook is not open in this process
 // The page windows while the notebook is open (0 otherwise): 0 lists, 1 cheques, 2 fees.
 HWND SettingsPage(int page);
 HWND SettingsNotebook();
+// The memorized-splits question of the entry window while it is open (0 otherwise), and
+// its hidden field that holds the handle of the memorized transaction it asks about.
+HWND MemSplitsQuestion();
+inline constexpr USHORT kMemSplitsHandleField = 3132;
 // Set by a page whose change the account's book must show; read and cleared at the end.
 short& SettingsLedgerReload();
 

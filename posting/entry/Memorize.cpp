@@ -10,7 +10,8 @@
 namespace {
 
 constexpr USHORT kMemSplitsTemplate = 3129;
-constexpr USHORT kQuestionIcon = 3020, kQuestion = 3130, kEditSettings = 3131, kMemHandle = 3132, kDeleteSplits = 3048;
+constexpr USHORT kQuestionIcon = 3020, kQuestion = 3130, kEditSettings = 3131, kMemHandle = kMemSplitsHandleField,
+                 kDeleteSplits = 3048;
 
 const DLGTEMPLATE kMemSplitsDialog = {
     kMemSplitsTemplate, "8.Helv", "Quondar", 0, 0, 197, 55, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr,
@@ -113,6 +114,8 @@ void AddSplits(_ENTRYLINE* line, ProfileCache* profile, std::int32_t handle) {
 }  // namespace
 
 void MemSplitsRegister(HMODULE module) { WinRegisterDlgTemplate(module, kMemSplitsDialog); }
+
+HWND MemSplitsQuestion() { return g_memSplits.Handle(); }
 
 // A payee without a memorized transaction is always memorized; the Memorize toggle decides
 // whether an existing one takes over the line's values.

@@ -616,6 +616,32 @@ SHORT DLG_Set1CNSort(RECORDCORE* first, RECORDCORE* second, void*) {
   return static_cast<SHORT>(c < 0 ? -1 : c > 0 ? 1 : 0);
 }
 
+void Select(_MAINTITEM* r) {
+  WinSendMsg(Tree(), CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(&r->core), MPFROM2SHORT(TRUE, CRA_SELECTED));
+}
+
+// Opened from the memorized-splits question (its Edit... button): the memorized transaction
+// it asks about is shown selected, with its split lines open.
+void ShowAskedAbout() {
+  const HWND question = MemSplitsQuestion();
+  if (!question) return;
+  char text[16] = {};
+  WinQueryDlgItemText(question, kMemSplitsHandleField, sizeof text, text);
+  const LONG wanted = GuiVal(String(text)).ToLong();
+  _MAINTITEM* root = FirstTop();
+  while (root && root->sType != kMems) root = NextSibling(root);
+  if (!root) return;
+  Select(root);
+  Expand(root);
+  DLG_Set1CNExpand(root);
+  for (_MAINTITEM* c = FirstChild(root); c; c = NextSibling(c))
+    if (c->hItem == wanted) {
+      Select(c);
+      Expand(c);
+      return;
+    }
+}
+
 void DLG_Set1Fill(HWND) {
   WinSendMsg(Tree(), CM_REMOVERECORD, 0, MPFROM2SHORT(0, CMA_FREE | CMA_INVALIDATE));
   Ctl(kCat)->DeleteAll();
@@ -638,6 +664,8 @@ void DLG_Set1Fill(HWND) {
   const SHORT none = box->InsertItem("(" + SText(343) + ")", 0);
   if (none >= 0) box->SetItemHandle(none, 0);
   AccountsReadList(box, Card(), 1);
+  cache.Close();
+  ShowAskedAbout();
 }
 
 MRESULT DLG_Set1Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -857,6 +857,49 @@ TEST_F(Recall, TheSplitsQuestionOpensTheNotebookAndStillWaitsForItsAnswer) {
   EXPECT_EQ(Lines().size(), 3u) << "Enter is Add";
 }
 
+// The notebook opened from the question shows the memorized transaction it asks about:
+// selected on the list page under the Memorized root, its split lines open below it.
+TEST_F(Recall, TheNotebookFromTheSplitsQuestionSelectsTheTransactionAskedAbout) {
+  Memorize("Bakery", 0, 0, -2000);
+  const std::int32_t market = Memorize("Market", 0, 0, -10000);
+  Memorize("Zoo", 0, 0, -3000);
+  _MEMORIZED fruit;
+  fruit.szMem = "Fruit";
+  fruit.hParent = market;
+  fruit.iAmount = Scaled(-5000);
+  ASSERT_EQ(MemWrite(&cache_, kCard, &fruit), 0);
+  Reopen();
+  std::atomic<bool> notebookSeen{false};
+  std::string selected, parent, child;
+  bool expanded = false;
+  pmtest::QueueDialogAction([&](HWND d) {
+    pmtest::QueueDialogAction([&](HWND frame) {
+      const HWND tree = WinWindowFromID(SettingsPage(0), 3034);
+      auto* r = reinterpret_cast<RECORDCORE*>(
+          WinSendMsg(tree, CM_QUERYRECORDEMPHASIS, static_cast<MPARAM>(CMA_FIRST), CRA_SELECTED));
+      if (r && reinterpret_cast<MPARAM>(r) != static_cast<MPARAM>(-1)) {
+        selected = r->pszTree;
+        expanded = (r->flRecordAttr & CRA_EXPANDED) != 0;
+        auto* up = reinterpret_cast<RECORDCORE*>(WinSendMsg(tree, CM_QUERYRECORD, reinterpret_cast<MPARAM>(r), MPFROM2SHORT(CMA_PARENT, 0)));
+        if (up && reinterpret_cast<MPARAM>(up) != static_cast<MPARAM>(-1)) parent = up->pszTree;
+        auto* down = reinterpret_cast<RECORDCORE*>(WinSendMsg(tree, CM_QUERYRECORD, reinterpret_cast<MPARAM>(r), MPFROM2SHORT(CMA_FIRSTCHILD, 0)));
+        if (down && reinterpret_cast<MPARAM>(down) != static_cast<MPARAM>(-1)) child = down->pszTree;
+      }
+      notebookSeen = true;
+      WinSendMsg(frame, WM_CLOSE, 0, 0);
+    });
+    pmtest::Click(d, 3131);
+    pmtest::ProcessEvents();
+    EXPECT_TRUE(pmtest::WaitFor([&] { return notebookSeen && !SettingsNotebookRunning(); }, 15000));
+    pmtest::SendKey(d, DID_OK, VK_ESC);
+  });
+  Enter("03/10/2024", "Market", "", "100.00");
+  EXPECT_EQ(selected, "Market");
+  EXPECT_EQ(parent, "Memorized");
+  EXPECT_TRUE(expanded) << "its split lines show";
+  EXPECT_EQ(child, "Fruit");
+}
+
 TEST_F(Recall, ItemRewritesClearTheReferenceInEveryAccount) {
   OpenFiles();
   _REC a = Rec(2024, 3, 1, "-100", "a");
