@@ -11,7 +11,9 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -676,9 +678,36 @@ class ComboWidget : public Routed<QComboBox> {
   }
   void hidePopup() override {
     QComboBox::hidePopup();
+    if (lister && lister->popup()) lister->popup()->hide();
     showing = false;
   }
+  // The list dropped down by a program (CBM_SHOWLIST) under a box with an entry field: the
+  // field keeps the keyboard, as on the desktop the suite comes from, so what the user goes
+  // on typing lands in it; the arrow keys and Enter work in the list.
+  void ShowListKeepingTheField() {
+    if (!lineEdit()) {
+      showPopup();
+      return;
+    }
+    if (!lister) {
+      lister = new QCompleter(model(), this);
+      lister->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+      lister->setCaseSensitivity(Qt::CaseInsensitive);
+      lister->setWidget(lineEdit());
+      // The item chosen in the list becomes the box's selection, as one chosen in its own.
+      QObject::connect(lister, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& text) {
+        const int row = findText(text, Qt::MatchExactly);
+        if (row >= 0) setCurrentIndex(row);
+      });
+    }
+    if (beforeShow) beforeShow();
+    showing = false;  // the box's own list stays closed
+    lister->setCompletionPrefix(QString());
+    lister->complete();
+  }
+  bool ListShowing() const { return showing || (lister && lister->popup() && lister->popup()->isVisible()); }
   bool showing = false;
+  QCompleter* lister = nullptr;
   int enterRow = -1;  // the item Enter chose in the shown list, -1 when none
 };
 
@@ -762,11 +791,11 @@ struct ComboCtl : Control, Items {
       case LM_QUERYTOPINDEX:
         return 0;
       case CBM_SHOWLIST:
-        if (mp1) box->showPopup();
+        if (mp1) box->ShowListKeepingTheField();
         else box->hidePopup();
         return TRUE;
       case CBM_ISLISTSHOWING:
-        return box->showing ? TRUE : FALSE;
+        return box->ListShowing() ? TRUE : FALSE;
       case EM_SETTEXTLIMIT:
         limit = static_cast<SHORT>(SHORT1FROMMP(mp1));
         if (e) e->setMaxLength(limit > 0 ? limit : 32767);

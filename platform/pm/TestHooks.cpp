@@ -152,9 +152,16 @@ bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
   });
 }
 
+// Where the keyboard goes now: an open popup (a dropped list, a menu) takes the keys
+// before the focus window, as the system hands them.
+QWidget* KeyboardWidget() {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+  return QApplication::focusWidget();
+}
+
 bool TypeKey(USHORT vk, USHORT mods) {
   return OnGui([&] {
-    QWidget* w = QApplication::focusWidget();
+    QWidget* w = KeyboardWidget();
     if (!w) return false;
     SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_VIRTUALKEY | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(0, vk));
     return true;
@@ -163,7 +170,7 @@ bool TypeKey(USHORT vk, USHORT mods) {
 
 bool TypeChar(char ch, USHORT mods) {
   return OnGui([&] {
-    QWidget* w = QApplication::focusWidget();
+    QWidget* w = KeyboardWidget();
     if (!w) return false;
     SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_CHAR | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(static_cast<unsigned char>(ch), 0));
     return true;

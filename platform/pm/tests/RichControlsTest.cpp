@@ -113,6 +113,36 @@ TEST_F(RichControlsTest, TabRunsIntoANotebookPageAndOutIntoTheDialogAroundIt) {
   pmtest::ProcessEvents(20);  // the dialog's widgets go before another test looks for its own
 }
 
+// A list dropped down by the program under a box with an entry field leaves the keyboard
+// with the field: typed characters land in it, the arrow keys and Enter choose in the list.
+TEST_F(RichControlsTest, AComboListDroppedByTheProgramLeavesTheTypingInTheField) {
+  const HWND box = WinCreateWindow(owner, WC_COMBOBOX, "", WS_VISIBLE | CBS_DROPDOWN, 10, 10, 160, 120, owner,
+                                   HWND_TOP, 300, nullptr, nullptr);
+  ASSERT_NE(box, 0u);
+  for (const char* t : {"Apple", "Banana", "Cherry"})
+    WinSendMsg(box, LM_INSERTITEM, static_cast<MPARAM>(static_cast<USHORT>(LIT_END)), reinterpret_cast<MPARAM>(t));
+  WinSetFocus(HWND_DESKTOP, box);
+  g_notices.clear();
+  ASSERT_TRUE(WinSendMsg(box, CBM_SHOWLIST, TRUE, 0));
+  EXPECT_TRUE(WinSendMsg(box, CBM_ISLISTSHOWING, 0, 0));
+  EXPECT_EQ(Count(CBN_SHOWLIST), 1);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), box) << "the focus stays in the box";
+  for (char c : std::string("Ba")) ASSERT_TRUE(pmtest::TypeChar(c));
+  char text[32] = {};
+  WinQueryWindowText(box, sizeof text, text);
+  EXPECT_STREQ(text, "Ba") << "typing goes on in the field";
+  EXPECT_TRUE(WinSendMsg(box, CBM_ISLISTSHOWING, 0, 0)) << "and the list stays down";
+  ASSERT_TRUE(pmtest::TypeKey(VK_DOWN));
+  ASSERT_TRUE(pmtest::TypeKey(VK_DOWN));
+  ASSERT_TRUE(pmtest::TypeKey(VK_NEWLINE));
+  EXPECT_FALSE(WinSendMsg(box, CBM_ISLISTSHOWING, 0, 0));
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(box, LM_QUERYSELECTION, static_cast<MPARAM>(static_cast<USHORT>(LIT_FIRST)), 0))), 1);
+  WinQueryWindowText(box, sizeof text, text);
+  EXPECT_STREQ(text, "Banana");
+  EXPECT_GE(Count(CBN_LBSELECT), 1);
+  WinDestroyWindow(box);
+}
+
 TEST_F(RichControlsTest, NotebookRefusesAPageChangeWhenThePendingHandlerSaysSo) {
   HWND book = WinCreateWindow(owner, WC_NOTEBOOK, "", WS_VISIBLE | 0x8881, 0, 0, 480, 380, owner, HWND_TOP, 100, nullptr, nullptr);
   ASSERT_NE(book, 0u);
