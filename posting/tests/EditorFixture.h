@@ -40,6 +40,17 @@ class EditorFixture : public ::testing::Test {
  protected:
   static constexpr short kCard = 1;
 
+  // The card's last cheque number, as the store keeps it for cheques numbered by card.
+  static void CardLastCheque(std::int32_t cheque) {
+    _FOLDER folder;
+    folder.hFolder = kCard;
+    ProfileCache folders = 0;
+    ASSERT_EQ(FolderRead(&folders, &folder), 0);
+    folder.lNextCheque = cheque;
+    ASSERT_EQ(FolderWrite(&folders, &folder), 0);
+    PrfClose(static_cast<HINI>(folders));
+  }
+
   void SetUp() override {
     std::filesystem::create_directory(home_.file("folio.0"));
     std::filesystem::create_directory(home_.file("folio.1"));

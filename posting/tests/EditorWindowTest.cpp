@@ -40,13 +40,7 @@ HWND MakeCaller() {
 }  // namespace
 
 TEST_F(EditorWindow, BankAccountLabelsNumberListAndSortedCategories) {
-  _FOLDER folder;
-  folder.hFolder = kCard;
-  ProfileCache folders = 0;
-  ASSERT_EQ(FolderRead(&folders, &folder), 0);
-  folder.lNextCheque = 100;
-  ASSERT_EQ(FolderWrite(&folders, &folder), 0);
-  PrfClose(static_cast<HINI>(folders));
+  CardLastCheque(100);
   ASSERT_EQ(Open(), 0);
   ASSERT_NE(Dlg(), 0u);
   EXPECT_EQ(WinQueryWindowString(Dlg()), Text(102) + " - Bank");

@@ -92,13 +92,7 @@ TEST_F(EditorLines, ARecordGoesIntoALineAndComesBackWhole) {
 // An unsaved line that holds exactly the number the store would propose takes it: each
 // such line moves the proposal on by one, so no number is proposed twice.
 TEST_F(EditorLines, AnUnsavedLineHoldingTheNextNumberMovesTheProposalOn) {
-  _FOLDER folder;
-  folder.hFolder = kCard;
-  ProfileCache folders = 0;
-  ASSERT_EQ(FolderRead(&folders, &folder), 0);
-  folder.lNextCheque = 100;
-  ASSERT_EQ(FolderWrite(&folders, &folder), 0);
-  PrfClose(static_cast<HINI>(folders));
+  CardLastCheque(100);
   struct Step {
     std::int32_t typed, proposed;
   };

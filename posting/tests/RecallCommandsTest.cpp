@@ -46,6 +46,17 @@ class Recall : public EditorFixture {
     Entry().wTransMain.Unload();
     ASSERT_EQ(Open(), 0);
   }
+  // "Market" with one split line "Fruit", the editor opened again to know them.
+  std::int32_t MarketWithFruit() {
+    const std::int32_t market = Memorize("Market", 0, 0, -10000);
+    _MEMORIZED fruit;
+    fruit.szMem = "Fruit";
+    fruit.hParent = market;
+    fruit.iAmount = Scaled(-5000);
+    EXPECT_EQ(MemWrite(&cache_, kCard, &fruit), 0);
+    Reopen();
+    return market;
+  }
 };
 
 }  // namespace
@@ -825,13 +836,7 @@ TEST_F(Recall, MemorizedSplitLinesAreAddedOrDeletedOnRequest) {
 }
 
 TEST_F(Recall, TheSplitsQuestionOpensTheNotebookAndStillWaitsForItsAnswer) {
-  const std::int32_t market = Memorize("Market", 0, 0, -10000);
-  _MEMORIZED fruit;
-  fruit.szMem = "Fruit";
-  fruit.hParent = market;
-  fruit.iAmount = Scaled(-5000);
-  ASSERT_EQ(MemWrite(&cache_, kCard, &fruit), 0);
-  Reopen();
+  MarketWithFruit();
   std::atomic<bool> notebookSeen{false};
   bool editAfter = true, stillOpen = false;
   // The notebook's own loop gets the second queued action; it is closed from there.
@@ -861,14 +866,8 @@ TEST_F(Recall, TheSplitsQuestionOpensTheNotebookAndStillWaitsForItsAnswer) {
 // selected on the list page under the Memorized root, its split lines open below it.
 TEST_F(Recall, TheNotebookFromTheSplitsQuestionSelectsTheTransactionAskedAbout) {
   Memorize("Bakery", 0, 0, -2000);
-  const std::int32_t market = Memorize("Market", 0, 0, -10000);
   Memorize("Zoo", 0, 0, -3000);
-  _MEMORIZED fruit;
-  fruit.szMem = "Fruit";
-  fruit.hParent = market;
-  fruit.iAmount = Scaled(-5000);
-  ASSERT_EQ(MemWrite(&cache_, kCard, &fruit), 0);
-  Reopen();
+  MarketWithFruit();
   std::atomic<bool> notebookSeen{false};
   std::string selected, parent, child;
   bool expanded = false;
