@@ -699,13 +699,44 @@ class ComboWidget : public Routed<QComboBox> {
         const int row = findText(text, Qt::MatchExactly);
         if (row >= 0) setCurrentIndex(row);
       });
+      lister->popup()->installEventFilter(this);
     }
     if (beforeShow) beforeShow();
     showing = false;  // the box's own list stays closed
+    listMoved = false;
     lister->setCompletionPrefix(QString());
     lister->complete();
   }
   bool ListShowing() const { return showing || (lister && lister->popup() && lister->popup()->isVisible()); }
+  // Enter on an item of the list dropped beside the field chooses it and is the box's Enter
+  // as well, in one press, as in the box's own list (ListEnterWatch).
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (lister && o == lister->popup() && e->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(e);
+      const int k = key->key();
+      // The list is down already: the keys that drop it change nothing.
+      if (k == Qt::Key_F4 || ((k == Qt::Key_Down || k == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier)))
+        return true;
+      if (k == Qt::Key_Down || k == Qt::Key_Up || k == Qt::Key_PageDown || k == Qt::Key_PageUp) listMoved = true;
+      const QModelIndex at = lister->popup()->currentIndex();
+      if ((k == Qt::Key_Enter || k == Qt::Key_Return) && !(listMoved && at.isValid())) {
+        // Nothing was chosen in the list: the Enter is the field's, with what was typed.
+        lister->popup()->hide();
+        QCoreApplication::sendEvent(lineEdit(), e);
+        return true;
+      }
+      if (k == Qt::Key_Enter || k == Qt::Key_Return) {
+        const int row = findText(at.data().toString(), Qt::MatchExactly);
+        lister->popup()->hide();
+        if (row >= 0) setCurrentIndex(row);
+        if (onListEnter) onListEnter();
+        return true;
+      }
+    }
+    return QComboBox::eventFilter(o, e);
+  }
+  std::function<void()> onListEnter;
+  bool listMoved = false;  // an item of the dropped list was reached by the arrow keys
   bool showing = false;
   QCompleter* lister = nullptr;
   int enterRow = -1;  // the item Enter chose in the shown list, -1 when none
@@ -920,6 +951,9 @@ Made MakeComboBox(Wnd& w, QWidget* pw) {
   if (b->lineEdit()) b->lineEdit()->setMaxLength(ctl->limit);
   ComboCtl* c = ctl.get();
   HWND hwnd = w.hwnd;
+  b->onListEnter = [hwnd] {
+    if (Wnd* w = Find(hwnd)) Notify(*w, CBN_ENTER);
+  };
   b->beforeShow = [b, hwnd] {
     b->showing = true;
     b->enterRow = -1;
