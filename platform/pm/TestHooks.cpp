@@ -155,7 +155,8 @@ bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
 // Where the keyboard goes now: an open popup (a dropped list, a menu) takes the keys
 // before the focus window, as the system hands them.
 QWidget* KeyboardWidget() {
-  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+  // Within the popup, the widget that has its focus (a dropped list's view) gets them.
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
   return QApplication::focusWidget();
 }
 
