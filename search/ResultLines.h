@@ -1,0 +1,41 @@
+#pragma once
+// The result line: the text of each item of the result list, written only by the line
+// builder here and read back by the list's drawing, the totals and the later commands.
+//   sort key \t date \t number \t payee \t amount \t split mark \t 0 \t state code
+// The item's handle is the record handle.
+#include <cstdint>
+
+#include "balances/ListLines.h"
+#include "platform/gui/core/Scaled.h"
+#include "platform/gui/core/String.h"
+#include "search/Search.h"
+#include "store/TransactionRecord.h"
+
+enum ResultState : short {
+  kStateOpen = 0, kStateCleared = 1, kStateDeleted = 2, kStateClearedDeleted = 3, kStateVoided = 4,
+  kStatePostdated = 5, kStatePostdatedDeleted = 6,
+};
+inline constexpr const char* kSplitMark = "-s-";
+inline constexpr int kResultLineMax = 499;  // the line's buffer held 500 with its end
+
+// The rules in order, each true one replacing the code found so far.
+short ResultStateCode(const _REC& rec);
+
+// Columns 1 to 5 from RecordFormatReconcileStr (all sort flags 0, the worker's profile), the
+// split mark, "0" and the state code.
+_LBBOOKITEMS ResultItems(short card, _REC* rec, ProfileCache profile);
+String ResultLineText(const _LBBOOKITEMS& items, short state);
+
+// Hits and the two totals of a run.
+struct ResultTotals {
+  long long hits = 0;
+  Scaled net, gross;
+  // A hit as the line builder adds it: deleted, postdated and split lines stay out of net.
+  void AddRecord(const _REC& rec);
+  // A listed line as a new search recounts it: only state 0 or 1 without split mark in net.
+  void AddListedLine(const String& line);
+};
+String TotalText(const ResultTotals& totals);  // text 299, ": ", net, " / ", gross
+
+// The longest number, payee and amount texts listed so far.
+void ResultLayoutGrow(ResultLayoutData* layout, const _LBBOOKITEMS& items);

@@ -1,0 +1,186 @@
+// tSearch, the find window's worker: reads the options from the form, walks the account's
+// records over the range, and hands the hits to the window in batches, so the list shows the
+// first hits while the walk goes on and a long list is laid out once a batch.
+#include <algorithm>
+#include <vector>
+
+#include "common/Amounts.h"
+#include "common/Dates.h"
+#include "platform/gui/core/Date.h"
+#include "search/ResultLines.h"
+#include "search/Search.h"
+#include "search/SearchCore.h"
+#include "search/StoreSource.h"
+#include "search/Worker.h"
+#include "shared/help/HelpHook.h"
+#include "store/AccountSet.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr std::int32_t kTextSearching = 526, kTextWait = 527;
+
+// The help hook on the worker's own queue, for as long as the worker runs.
+class HelpHookOnThread {
+ public:
+  HelpHookOnThread() : hmq_(WinQueryQueueHmq()) { WinSetHook(GuiAppInfo(), hmq_, HK_HELP, HelpHook, 0); }
+  ~HelpHookOnThread() { WinReleaseHook(GuiAppInfo(), hmq_, HK_HELP, HelpHook, 0); }
+  HelpHookOnThread(const HelpHookOnThread&) = delete;
+  HelpHookOnThread& operator=(const HelpHookOnThread&) = delete;
+
+ private:
+  HMQ hmq_;
+};
+
+// Field 2: the two boxes show their amounts in the national form, and the value is that amount.
+void AmountOptions(SearchOptions* o) {
+  _WINDOW& form = DLG_Repl();
+  const String value = ScaledToDollar(DollarToScaled(form[kValue].GetText()), kAmountSigned);
+  form[kValue].SetText(value);
+  form[kReplace].SetText(ScaledToDollar(DollarToScaled(form[kReplace].GetText()), kAmountSigned));
+  o->amount = DollarToScaled(value);
+  o->comparison = form[kCompare].GetText();
+}
+
+SearchOptions ReadOptions() {
+  _WINDOW& form = DLG_Repl();
+  SearchOptions o;
+  o.caseSensitive = form[kCaseSensitive].GetCheck() ? 1 : 0;
+  o.exact = form[kExactMatch].GetCheck() ? 1 : 0;
+  o.field = form[kField].Selection();
+  if (o.field == kFieldAmount) AmountOptions(&o);
+  o.status = form[kStatus].Selection();
+  o.omitSplits = form[kOmitSplits].GetCheck() ? 1 : 0;
+  o.value = PreparedValue(form[kValue].GetText(), o.caseSensitive);
+  return o;
+}
+
+bool ReadRange(SearchOptions* o) {
+  short y1, m1, d1, y2, m2, d2;
+  if (DateParse(DLG_Repl()[kFromDate].GetText(), &y1, &m1, &d1) != kDateRead) return false;
+  if (DateParse(DLG_Repl()[kToDate].GetText(), &y2, &m2, &d2) != kDateRead) return false;
+  o->first = GuiDateTime(y1, m1, d1);
+  o->last = GuiDateTime(y2, m2, d2);
+  o->firstYear = y1;
+  o->firstMonth = m1;
+  return true;
+}
+
+ResultTotals ListedTotals() {
+  ResultTotals totals;
+  _WINDOW& list = DLG_Repl()[kResults];
+  const SHORT n = list.ItemCount();
+  for (SHORT i = 0; i < n; ++i) totals.AddListedLine(list.GetItemText(i));
+  return totals;
+}
+
+// What the window shows while the walk runs, put back on every way out.
+class BusyState {
+ public:
+  BusyState() {
+    _WINDOW& form = DLG_Repl();
+    for (USHORT id : {kToolEntry, kToolSearch, kToolPrint, kToolRemove}) form[id].Disable();
+    form.SetProperty(kPropPointer, SPTR_WAIT);
+    form[kHint].SetText(StrFromTable(kTextSearching) + String("..") + StrFromTable(kTextWait));
+  }
+  ~BusyState() {
+    _WINDOW& form = DLG_Repl();
+    form.SetProperty(kPropPointer, SPTR_ARROW);
+    form[kHint].SetText(String(""));
+  }
+  BusyState(const BusyState&) = delete;
+  BusyState& operator=(const BusyState&) = delete;
+};
+
+// The hits on their way to the list: the first batch small, so that lines show soon, the
+// later ones larger, so that the window is asked once for many lines.
+class ResultAppender {
+ public:
+  ResultAppender(ResultTotals* totals, short card, ProfileCache profile)
+      : totals_(totals), card_(card), profile_(profile) {}
+  void Add(const _REC& rec) {
+    totals_->AddRecord(rec);
+    _REC copy = rec;
+    const _LBBOOKITEMS items = ResultItems(card_, &copy, profile_);
+    ResultLayoutGrow(&batch_.widths, items);
+    batch_.lines.push_back(ResultLineText(items, ResultStateCode(rec)));
+    batch_.handles.push_back(static_cast<ULONG>(rec.lhRec));
+    if (batch_.lines.size() >= limit_) Flush();
+  }
+  void Flush() {
+    if (batch_.lines.empty()) return;
+    batch_.hits = totals_->hits;
+    WinSendMsg(ReplHandle(), UM_RESULTS_APPEND, reinterpret_cast<MPARAM>(&batch_), 0);
+    batch_.lines.clear();
+    batch_.handles.clear();
+    limit_ = std::min<std::size_t>(limit_ * 4, kMaxBatch);
+  }
+
+ private:
+  static constexpr std::size_t kFirstBatch = 4, kMaxBatch = 512;
+  ResultTotals* totals_;
+  short card_;
+  ProfileCache profile_;
+  ResultBatch batch_;
+  std::size_t limit_ = kFirstBatch;
+};
+
+void ShowEndTotals(const ResultTotals& totals) {
+  _WINDOW& form = DLG_Repl();
+  form[kHits].SetText(HitsText(form[kResults].ItemCount()));
+  form[kTotal].SetText(TotalText(totals));
+}
+
+}  // namespace
+
+void tSearch() {
+  const SearchState& s = Search();
+  HelpHookOnThread hook;
+  SearchOptions options = ReadOptions();
+  ResultTotals totals = ListedTotals();
+  ShowZeroTotals();
+  if (!ReadRange(&options)) return;
+  AccountSet set(s.hFolder, s.hAccount);
+  if (!set.IsOpen()) return;  // the record store has logged why
+  WalkEnd end;
+  {
+    BusyState busy;
+    StoreSource source(set, options.firstYear, options.firstMonth);
+    ResultAppender out(&totals, s.hFolder, set.profile());
+    end = SearchWalk(options, source, [&] { return s.bStopThread != 0; }, [&](const _REC& r) { out.Add(r); });
+    out.Flush();
+    set.Close();
+  }
+  if (end == WalkEnd::kStopped) {
+    // The Records menu and the hit and total fields keep what they showed.
+    const bool lines = DLG_Repl()[kResults].ItemCount() > 0;
+    DLG_Repl()[kToolEntry].Enable();
+    DLG_Repl()[kToolSearch].Enable();
+    DLG_Repl()[kToolPrint].Enable(lines);
+    DLG_Repl()[kToolRemove].Enable(lines);
+    return;
+  }
+  CommandsAfterSearch();
+  ShowEndTotals(totals);
+}
+
+// The window's side of a batch, on the window's thread: the lines go in at once, laid out
+// once, and the column widths grow before they are drawn.
+void ResultsAppend(const ResultBatch& batch) {
+  const HWND list = WinWindowFromID(ReplHandle(), kResults);
+  std::vector<const char*> texts;
+  texts.reserve(batch.lines.size());
+  for (const String& line : batch.lines) texts.push_back(line.c_str());
+  ResultLayoutData& layout = Search().ResultLayout;
+  layout.sNumberLen = std::max(layout.sNumberLen, batch.widths.sNumberLen);
+  layout.sPayeeLen = std::max(layout.sPayeeLen, batch.widths.sPayeeLen);
+  layout.sAmountLen = std::max(layout.sAmountLen, batch.widths.sAmountLen);
+  LBOXINFO info;
+  info.lItemIndex = LIT_END;
+  info.ulItemCount = static_cast<ULONG>(texts.size());
+  info.pulHandle = batch.handles.data();
+  WinEnableWindowUpdate(list, FALSE);
+  WinSendMsg(list, LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info), reinterpret_cast<MPARAM>(texts.data()));
+  WinEnableWindowUpdate(list, TRUE);
+  DLG_Repl()[kHits].SetText(HitsText(batch.hits));
+}

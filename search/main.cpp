@@ -1,0 +1,3 @@
+#include "search/Search.h"
+
+int main(int argc, char** argv) { return QdsearchMain(argc, argv); }
