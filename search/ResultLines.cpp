@@ -15,10 +15,16 @@ short ResultStateCode(const _REC& r) {
   return code;
 }
 
-_LBBOOKITEMS ResultItems(short card, _REC* rec, ProfileCache profile) {
+_LBBOOKITEMS ResultItems(short card, const _REC& rec, ProfileCache profile, RecordLookups& names) {
   _LBBOOKITEMS items;
-  RecordFormatReconcileStr(card, rec, &items, 0, 0, 0, 0, profile);
-  items.szBalance = String(rec->lhParent > 0 ? kSplitMark : "");
+  _REC copy = rec;
+  copy.hCode = 0;
+  RecordFormatReconcileStr(card, &copy, &items, 0, 0, 0, 0, profile);
+  if (rec.lCheq < 1 && rec.hCode > 0) {
+    String name("");
+    items.szNumber = names.CodeName(rec.hCode, &name) ? name : String("");
+  }
+  items.szBalance = String(rec.lhParent > 0 ? kSplitMark : "");
   return items;
 }
 

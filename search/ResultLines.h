@@ -9,6 +9,7 @@
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
 #include "search/Search.h"
+#include "search/SearchCore.h"
 #include "store/TransactionRecord.h"
 
 enum ResultState : short {
@@ -21,9 +22,10 @@ inline constexpr int kResultLineMax = 499;  // the line's buffer held 500 with i
 // The rules in order, each true one replacing the code found so far.
 short ResultStateCode(const _REC& rec);
 
-// Columns 1 to 5 from RecordFormatReconcileStr (all sort flags 0, the worker's profile), the
-// split mark, "0" and the state code.
-_LBBOOKITEMS ResultItems(short card, _REC* rec, ProfileCache profile);
+// Columns 1 to 5 as RecordFormatReconcileStr gives them (all sort flags 0, the worker's
+// profile), the split mark, "0" and the state code. The code's name comes from the run's
+// names, read once per code rather than once per hit.
+_LBBOOKITEMS ResultItems(short card, const _REC& rec, ProfileCache profile, RecordLookups& names);
 String ResultLineText(const _LBBOOKITEMS& items, short state);
 
 // Hits and the two totals of a run.

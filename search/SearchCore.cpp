@@ -41,6 +41,33 @@ String AllFieldsText(const _REC& rec, RecordLookups& lookups) {
 
 double DateValue(const _REC& rec) { return GuiDateTime(rec.sYear, rec.sMonth, rec.sDay); }
 
+bool Contains(String text, const SearchOptions& o) {
+  if (!o.caseSensitive) text = GuiStrUpper(text);
+  return GuiStrSearch(text, o.value, 0) >= 0;
+}
+
+// Only digits, "-" and the national separators make an amount's text.
+bool CouldBeInAnAmount(const String& value) {
+  const String zero = ScaledToDollar(Scaled(1000000), kAmountSigned);  // "10,000.00": the separators in use
+  for (char c : value.str())
+    if (!(c >= '0' && c <= '9') && c != '-' && zero.str().find(c) == std::string::npos) return false;
+  return true;
+}
+
+// All fields without building their joined text: a value without a TAB can only be found
+// inside one of the texts (an occurrence across two would hold the TAB between them), and
+// never equals the joined text, which always holds TABs. The amount is formatted only when
+// the value could be part of it. The same hits as the joined text gives, at a fraction of
+// the work per record.
+bool AllFieldsHit(const SearchOptions& o, const _REC& rec, RecordLookups& lookups, bool amountPossible) {
+  if (o.exact) return false;
+  if (Contains(GuiStrTrim(RecText(rec.szPayee)), o) || Contains(GuiStrTrim(RecText(rec.szMemo)), o)) return true;
+  if ((rec.lCheq > 0 || rec.hCode > 0) && Contains(NumberText(rec, lookups), o)) return true;
+  if (rec.hCat > 0 && Contains(CategoryText(rec, lookups), o)) return true;
+  if (rec.hClass > 0 && Contains(ClassText(rec, lookups), o)) return true;
+  return amountPossible && Contains(AmountText(rec), o);
+}
+
 }  // namespace
 
 String PreparedValue(const String& typed, short caseSensitive) {
@@ -93,6 +120,8 @@ bool RecordIsHit(const SearchOptions& o, const _REC& rec, RecordLookups& lookups
     if (RecordText(o.field, rec, lookups).IsEmpty()) return false;
     return AmountCompares(o.comparison, GuiVal(RecText(rec.szAmount)), o.amount);
   }
+  if (o.field == kFieldAll && o.value.str().find('\t') == std::string::npos)
+    return AllFieldsHit(o, rec, lookups, o.valueMayBeAmount);
   String text = RecordText(o.field, rec, lookups);
   if (text.IsEmpty()) return false;
   if (!o.caseSensitive) text = GuiStrUpper(text);
@@ -102,6 +131,8 @@ bool RecordIsHit(const SearchOptions& o, const _REC& rec, RecordLookups& lookups
 
 WalkEnd SearchWalk(const SearchOptions& o, RecordSource& source, const std::function<bool()>& stop,
                    const std::function<void(const _REC&)>& hit) {
+  SearchOptions prepared = o;
+  prepared.valueMayBeAmount = CouldBeInAnAmount(o.value);
   _REC rec;
   while (source.Next(&rec) == 0) {
     if (stop()) return WalkEnd::kStopped;
@@ -109,7 +140,7 @@ WalkEnd SearchWalk(const SearchOptions& o, RecordSource& source, const std::func
     if (date > o.last) break;
     if (date < o.first) continue;
     if (o.omitSplits && rec.lhParent > 0) continue;
-    if (RecordIsHit(o, rec, source)) hit(rec);
+    if (RecordIsHit(prepared, rec, source)) hit(rec);
   }
   return WalkEnd::kEnded;
 }

@@ -16,6 +16,8 @@ struct SearchOptions {
   Scaled amount;           // field 2 only: the value as an amount
   double first = 0, last = 0;  // the range as date values
   short firstYear = 0, firstMonth = 0;
+  // Whether the value could be part of an amount's text (the walk works it out once).
+  bool valueMayBeAmount = true;
 };
 
 // The typed value as the tests compare it: upper case unless case sensitive; a last "+" or

@@ -96,12 +96,11 @@ class BusyState {
 // later ones larger, so that the window is asked once for many lines.
 class ResultAppender {
  public:
-  ResultAppender(ResultTotals* totals, short card, ProfileCache profile)
-      : totals_(totals), card_(card), profile_(profile) {}
+  ResultAppender(ResultTotals* totals, short card, ProfileCache profile, RecordLookups& names)
+      : totals_(totals), card_(card), profile_(profile), names_(names) {}
   void Add(const _REC& rec) {
     totals_->AddRecord(rec);
-    _REC copy = rec;
-    const _LBBOOKITEMS items = ResultItems(card_, &copy, profile_);
+    const _LBBOOKITEMS items = ResultItems(card_, rec, profile_, names_);
     ResultLayoutGrow(&batch_.widths, items);
     batch_.lines.push_back(ResultLineText(items, ResultStateCode(rec)));
     batch_.handles.push_back(static_cast<ULONG>(rec.lhRec));
@@ -121,6 +120,7 @@ class ResultAppender {
   ResultTotals* totals_;
   short card_;
   ProfileCache profile_;
+  RecordLookups& names_;
   ResultBatch batch_;
   std::size_t limit_ = kFirstBatch;
 };
@@ -146,7 +146,7 @@ void tSearch() {
   {
     BusyState busy;
     StoreSource source(set, options.firstYear, options.firstMonth);
-    ResultAppender out(&totals, s.hFolder, set.profile());
+    ResultAppender out(&totals, s.hFolder, set.profile(), source);
     end = SearchWalk(options, source, [&] { return s.bStopThread != 0; }, [&](const _REC& r) { out.Add(r); });
     out.Flush();
     set.Close();

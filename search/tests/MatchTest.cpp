@@ -161,5 +161,27 @@ TEST_F(Match, OmitSplitsLeavesOutSplitLinesOnly) {
   EXPECT_EQ(hits, 1);
 }
 
+// The all-fields test looks into each text on its own; it must find what the joined text of
+// all fields would give, a value across two texts (with its TAB) and exact match included.
+TEST_F(Match, AllFieldsFindsWhatTheJoinedTextHolds) {
+  _REC r = Record("Cab fare", "-125050");
+  RecSetText(r.szMemo, "to the airport");
+  r.lCheq = 105;
+  const char* values[] = {"cab", "airport", "105", "1,250.50", "-1,2", "50", "fare\t-1", "\tto the",
+                          "x", "cab fare", "105\tCab fare\t-1,250.50\tto the airport\t"};
+  for (short exact : {0, 1}) {
+    for (const char* v : values) {
+      FakeSource source;
+      source.records = {r};
+      const SearchOptions o = Options(kFieldAll, v, 0, exact);
+      const String joined = GuiStrUpper(RecordText(kFieldAll, r, source));
+      const bool expected = exact ? joined.str() == o.value.str() : GuiStrSearch(joined, o.value) >= 0;
+      int hits = 0;
+      SearchWalk(o, source, [] { return false; }, [&](const _REC&) { ++hits; });
+      EXPECT_EQ(hits == 1, expected) << "\"" << v << "\" exact " << exact;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace search_test

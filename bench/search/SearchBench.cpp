@@ -1,0 +1,208 @@
+// A 100,000-record account (10,000 a year over ten years; every tenth record with a code, a
+// category and a class): the find program's payee search and all-fields search over the
+// whole range, each beside the bare RecordsListFwd walk of the same account in the same run.
+// Values found in about one record of a hundred and in one of ten.
+// Counters: microseconds per record walked, and the ratio to the bare walk (the median of
+// the runs' paired ratios). The whole worker in its window: time to the first lines in the
+// list and to the end of the search.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "common/Dates.h"
+#include "platform/gui/core/Date.h"
+#include "platform/pm/pmtest.h"
+#include "platform/testing/TempHome.h"
+#include "search/ResultLines.h"
+#include "search/Search.h"
+#include "search/SearchCore.h"
+#include "search/StoreSource.h"
+#include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
+#include "store/Folders.h"
+#include "store/RecordLists.h"
+#include "store/RecordWrite.h"
+
+namespace {
+
+// SEARCH_BENCH_RECORDS sets a smaller account for a quick look.
+const int kRecords = std::getenv("SEARCH_BENCH_RECORDS") ? std::atoi(std::getenv("SEARCH_BENCH_RECORDS")) : 100000;
+constexpr short kFirstYear = 2017, kYears = 10, kCard = 1;
+short g_account = 0;
+testing_support::TempHome* g_home = nullptr;
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void Fill() {
+  ProfileHandle profile;
+  std::int32_t code = 0, cls = 0;
+  CodeWrite(profile.cache(), kCard, &code, "Rent");
+  ClassWrite(profile.cache(), kCard, &cls, "Home");
+  _CATEGORY cat;
+  cat.szCat = "Home:Repairs";
+  cat.sCatType = kCategoryExpense;
+  CategoryWrite(profile.cache(), kCard, &cat);
+  _ACCOUNT a;
+  a.szAccount = "Current";
+  AccountWrite(profile.cache(), kCard, &a);
+  g_account = a.hAccount;
+  profile.Close();
+  AccountSet set(kCard, g_account);
+  const int perYear = kRecords / kYears;
+  for (int i = 0; i < kRecords; ++i) {
+    _REC r;
+    r.hAccount = g_account;
+    r.sYear = static_cast<short>(kFirstYear + i / perYear);
+    r.sMonth = static_cast<short>(1 + (i % perYear) * 12 / perYear);
+    r.sDay = static_cast<short>(1 + i % 28);
+    r.bCleared = i % 3 == 0;
+    if (i % 10 == 0) {
+      r.hCode = code;
+      r.hCat = cat.hCat;
+      r.hClass = cls;
+    }
+    RecSetText(r.szAmount, i % 2 ? "-1250" : "30000");
+    RecSetText(r.szPayee, "Payee " + std::to_string(i % 1000));
+    RecSetText(r.szMemo, "memo " + std::to_string(i % 7));
+    RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0);
+  }
+}
+
+void Setup() {
+  if (g_home) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  g_home = new testing_support::TempHome(true);
+  GuiInitApp("qdsearch", "Find");
+  GuiInitWindows();
+  pmtest::EnableTestMode();
+  _FOLDER folder;
+  folder.szFolder = "Bench";
+  ProfileCache fc = 0;
+  FolderWrite(&fc, &folder);
+  if (fc) PrfClose(static_cast<HINI>(fc));
+  Fill();
+}
+
+// The bare walk: every record of the account by date, nothing else. Seconds.
+double BareWalk() {
+  AccountSet set(kCard, g_account);
+  const auto start = Clock::now();
+  _REC r;
+  short started = 0;
+  long n = 0;
+  while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) ++n;
+  benchmark::DoNotOptimize(n);
+  return Since(start);
+}
+
+SearchOptions Options(short field, const char* value) {
+  SearchOptions o;
+  o.field = field;
+  o.value = PreparedValue(String(value), 0);
+  o.first = GuiDateTime(kFirstYear, 1, 1);
+  o.last = GuiDateTime(kFirstYear + kYears - 1, 12, 31);
+  o.firstYear = kFirstYear;
+  o.firstMonth = 1;
+  return o;
+}
+
+// The search as the worker runs it, with the result lines built for its hits. Seconds.
+double SearchRun(const SearchOptions& o, long* hits) {
+  AccountSet set(kCard, g_account);
+  const auto start = Clock::now();
+  StoreSource source(set, o.firstYear, o.firstMonth);
+  ResultTotals totals;
+  std::vector<String> lines;
+  SearchWalk(o, source, [] { return false; }, [&](const _REC& rec) {
+    totals.AddRecord(rec);
+    lines.push_back(ResultLineText(ResultItems(kCard, rec, set.profile(), source), ResultStateCode(rec)));
+  });
+  *hits = static_cast<long>(lines.size());
+  return Since(start);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Runs the search and the bare walk in turn; the figures are medians of the runs.
+void Compare(benchmark::State& state, short field, const char* value) {
+  Setup();
+  std::vector<double> search, bare, ratios;
+  long hits = 0;
+  for (auto _ : state) {
+    const double b = BareWalk();
+    const double s = SearchRun(Options(field, value), &hits);
+    bare.push_back(b);
+    search.push_back(s);
+    ratios.push_back(s / b);
+    state.SetIterationTime(s);
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["us_per_record"] = Median(search) * 1e6 / kRecords;
+  state.counters["bare_us_per_record"] = Median(bare) * 1e6 / kRecords;
+  state.counters["ratio"] = Median(ratios);
+}
+
+// A value found in about one record of a hundred, and one found in about one of ten.
+void BM_PayeeSearch(benchmark::State& state) { Compare(state, kFieldPayee, "payee 77"); }
+void BM_AllFieldsSearch(benchmark::State& state) { Compare(state, kFieldAll, "payee 77"); }
+void BM_PayeeSearchManyHits(benchmark::State& state) { Compare(state, kFieldPayee, "payee 7"); }
+void BM_AllFieldsSearchManyHits(benchmark::State& state) { Compare(state, kFieldAll, "repairs"); }
+
+// The whole worker in its window: the Search command to the first lines in the list, and to
+// the end of the search (the window has taken every line).
+void BM_WorkerInWindow(benchmark::State& state) {
+  Setup();
+  static std::vector<std::string> args;
+  static std::vector<char*> argv;
+  args = {"qdsearch", "1", std::to_string(g_account), "0"};
+  for (auto& a : args) argv.push_back(a.data());
+  GuiSaveCmdLine(static_cast<int>(argv.size()), argv.data());
+  SearchStateReset();
+  ReplRegister();
+  DLG_Repl().Set(nullptr, kReplTemplate, "Dialog", DLG_ReplProc);
+  DLG_Repl().Load(GuiDesktopWindow());
+  WinShowWindow(DLG_Repl().Handle(), TRUE);
+  DLG_Repl()[kFromDate].SetText(DateFormat(kFirstYear, 1, 1));
+  DLG_Repl()[kToDate].SetText(DateFormat(kFirstYear + kYears - 1, 12, 31));
+  DLG_Repl()[kField].Select(kFieldPayee);
+  WinSendMsg(DLG_Repl().Handle(), WM_CONTROL, MPFROM2SHORT(kField, CBN_LBSELECT), 0);
+  DLG_Repl()[kValue].SetText(String("payee 7"));
+  WinSendMsg(DLG_Repl().Handle(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
+  std::vector<double> first, whole;
+  long lines = 0;
+  for (auto _ : state) {
+    DLG_ReplM_ClearClick();
+    const auto start = Clock::now();
+    DLG_ReplM_SearchClick();
+    pmtest::WaitFor([] { return DLG_Repl()[kResults].ItemCount() > 0; }, 600000);
+    first.push_back(Since(start));
+    pmtest::WaitFor([] { return !Search().ThreadFind; }, 600000);
+    whole.push_back(Since(start));
+    lines = DLG_Repl()[kResults].ItemCount();
+    state.SetIterationTime(whole.back());
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["first_lines_ms"] = Median(first) * 1e3;
+  state.counters["us_per_record"] = Median(whole) * 1e6 / kRecords;
+  DLG_Repl().Unload();
+}
+
+BENCHMARK(BM_PayeeSearch)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllFieldsSearch)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PayeeSearchManyHits)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllFieldsSearchManyHits)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkerInWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
