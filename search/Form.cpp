@@ -22,19 +22,13 @@ void AddName(_WINDOW& box, const String& name, std::int32_t handle) {
   if (at >= 0) box.SetItemHandle(at, handle);
 }
 
-void CodesFill(ProfileCache* cache, _WINDOW& box) {
+// Codes and classes: names with a deleted mark, listed by the same cursor.
+using NamesList = short (*)(ProfileCache*, short, std::int32_t*, String*, short*, short*, String*);
+void NamesFill(NamesList list, ProfileCache* cache, _WINDOW& box) {
   std::int32_t handle = 0;
   String name, keys("");
   short deleted = 0, started = 0;
-  while (CodesList(cache, Search().hFolder, &handle, &name, &deleted, &started, &keys) == 0)
-    if (!deleted) AddName(box, name, handle);
-}
-
-void ClassesFill(ProfileCache* cache, _WINDOW& box) {
-  std::int32_t handle = 0;
-  String name, keys("");
-  short deleted = 0, started = 0;
-  while (ClassesList(cache, Search().hFolder, &handle, &name, &deleted, &started, &keys) == 0)
+  while (list(cache, Search().hFolder, &handle, &name, &deleted, &started, &keys) == 0)
     if (!deleted) AddName(box, name, handle);
 }
 
@@ -69,10 +63,10 @@ void SearchBoxFill(short field) {
   ProfileHandle cache;
   _WINDOW& box = DLG_Repl()[kValue];
   switch (field) {
-    case kFieldNumber: CodesFill(cache.cache(), box); break;
+    case kFieldNumber: NamesFill(CodesList, cache.cache(), box); break;
     case kFieldPayee: PayeesFill(cache.cache(), box); break;
     case kFieldCategory: CategoriesFill(cache.cache(), box); break;
-    case kFieldClass: ClassesFill(cache.cache(), box); break;
+    case kFieldClass: NamesFill(ClassesList, cache.cache(), box); break;
     default: break;
   }
 }

@@ -53,9 +53,9 @@ SearchOptions Options(short field, const char* typed, short caseSensitive = 0, s
   return o;
 }
 
-class Match : public SearchFixture {};
+class SearchMatch : public SearchFixture {};
 
-TEST_F(Match, PayeesByCaseAndExactMatch) {
+TEST_F(SearchMatch, PayeesByCaseAndExactMatch) {
   struct Case {
     short caseSensitive, exact;
     std::vector<std::string> found;
@@ -71,13 +71,13 @@ TEST_F(Match, PayeesByCaseAndExactMatch) {
   }
 }
 
-TEST_F(Match, ACalculatorSignAfterTheValueIsDropped) {
+TEST_F(SearchMatch, ACalculatorSignAfterTheValueIsDropped) {
   const struct { const char* typed; const char* value; } cases[] = {
       {"12+", "12"}, {"12 -", "12"}, {" 12 ", " 12 "}, {"ab", "AB"}, {"+", ""}};
   for (const auto& c : cases) EXPECT_EQ(PreparedValue(String(c.typed), 0).str(), c.value) << c.typed;
 }
 
-TEST_F(Match, TheNumberFieldSearchesTheCodeBeforeTheCheque) {
+TEST_F(SearchMatch, TheNumberFieldSearchesTheCodeBeforeTheCheque) {
   FakeSource source;
   source.codes[7] = String("Rent");
   _REC withCode = Record("Landlord");
@@ -94,7 +94,7 @@ TEST_F(Match, TheNumberFieldSearchesTheCodeBeforeTheCheque) {
   EXPECT_TRUE(RecordIsHit(Options(kFieldNumber, "rent"), withCode, source));
 }
 
-TEST_F(Match, AmountsCompareAsSignedNumbers) {
+TEST_F(SearchMatch, AmountsCompareAsSignedNumbers) {
   FakeSource none;
   const struct { const char* op; const char* amount; bool hit; } cases[] = {
       {">", "15000", true}, {">", "-15000", false}, {">", "10000", false}, {">=", "10000", true},
@@ -108,7 +108,7 @@ TEST_F(Match, AmountsCompareAsSignedNumbers) {
   }
 }
 
-TEST_F(Match, AStatusWithoutValueAdmitsExactlyItsRecords) {
+TEST_F(SearchMatch, AStatusWithoutValueAdmitsExactlyItsRecords) {
   FakeSource source;
   _REC deleted = Record("Gone");
   deleted.bDeleted = 1;
@@ -124,7 +124,7 @@ TEST_F(Match, AStatusWithoutValueAdmitsExactlyItsRecords) {
   EXPECT_EQ(found, (std::vector<std::string>{"Gone", "Gone"}));
 }
 
-TEST_F(Match, TheWalkListsTheLastDayAndEndsAtTheFirstRecordAfter) {
+TEST_F(SearchMatch, TheWalkListsTheLastDayAndEndsAtTheFirstRecordAfter) {
   FakeSource source;
   source.records = {Record("Dec", "1", 2025, 12, 31), Record("First", "1", 2026, 1, 1), Record("Last", "1", 2026, 1, 31),
                     Record("Feb", "1", 2026, 2, 1), Record("Later", "1", 2026, 2, 2), Record("More", "1", 2026, 3, 1)};
@@ -137,7 +137,7 @@ TEST_F(Match, TheWalkListsTheLastDayAndEndsAtTheFirstRecordAfter) {
   EXPECT_EQ(source.reads, 4);  // the record of 1 February ends the walk; nothing after it is read
 }
 
-TEST_F(Match, AStopRequestEndsTheWalkAtTheNextRecord) {
+TEST_F(SearchMatch, AStopRequestEndsTheWalkAtTheNextRecord) {
   FakeSource source;
   for (int i = 0; i < 10; ++i) source.records.push_back(Record("Pay"));
   int hits = 0;
@@ -147,7 +147,7 @@ TEST_F(Match, AStopRequestEndsTheWalkAtTheNextRecord) {
   EXPECT_EQ(source.reads, 4);
 }
 
-TEST_F(Match, OmitSplitsLeavesOutSplitLinesOnly) {
+TEST_F(SearchMatch, OmitSplitsLeavesOutSplitLinesOnly) {
   FakeSource source;
   _REC parent = Record("Shop");
   parent.bSplit = 1;
@@ -163,7 +163,7 @@ TEST_F(Match, OmitSplitsLeavesOutSplitLinesOnly) {
 
 // The all-fields test looks into each text on its own; it must find what the joined text of
 // all fields would give, a value across two texts (with its TAB) and exact match included.
-TEST_F(Match, AllFieldsFindsWhatTheJoinedTextHolds) {
+TEST_F(SearchMatch, AllFieldsFindsWhatTheJoinedTextHolds) {
   _REC r = Record("Cab fare", "-125050");
   RecSetText(r.szMemo, "to the airport");
   r.lCheq = 105;

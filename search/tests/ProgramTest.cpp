@@ -7,7 +7,7 @@
 namespace search_test {
 namespace {
 
-class Program : public SearchFixture {
+class SearchProgram : public SearchFixture {
  protected:
   static std::vector<std::string> Rest(testing_support::ChildProcess& book) {
     book.closeStdin();
@@ -32,7 +32,7 @@ class Program : public SearchFixture {
   }
 };
 
-TEST_F(Program, ACardOrAccountOfZeroOrBeyondAShortEndsWithNothingSent) {
+TEST_F(SearchProgram, ACardOrAccountOfZeroOrBeyondAShortEndsWithNothingSent) {
   const std::string account = std::to_string(account_);
   const std::vector<std::vector<std::string>> cases = {
       {"0", account}, {"1", "0"}, {}, {"1"}, {"65537", account}, {"1", std::to_string(65536 + account_)},
@@ -40,7 +40,7 @@ TEST_F(Program, ACardOrAccountOfZeroOrBeyondAShortEndsWithNothingSent) {
   for (const auto& args : cases) EXPECT_TRUE(Run(args).empty()) << (args.empty() ? "" : args[0] + " " + args.back());
 }
 
-TEST_F(Program, TheBookIsToldOnceOpenedAndOnceClosed) {
+TEST_F(SearchProgram, TheBookIsToldOnceOpenedAndOnceClosed) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"1", std::to_string(account_)}, {"1", std::to_string(account_), "{handle}"}}) {
     const auto lines = Run(args);
@@ -53,7 +53,7 @@ TEST_F(Program, TheBookIsToldOnceOpenedAndOnceClosed) {
 
 // A handle on the command line that is not the book of this account gets no registration:
 // the window looks for the account's book by its title instead, and here finds none.
-TEST_F(Program, AHandleOfAnotherWindowIsNoBook) {
+TEST_F(SearchProgram, AHandleOfAnotherWindowIsNoBook) {
   EXPECT_TRUE(Run({"1", std::to_string(account_), "{handle}"}, "QD [Household] [Visa]").empty());
   EXPECT_TRUE(Run({"1", std::to_string(account_), "{handle}"}, "QD [Other] [Title]").empty());
 }

@@ -12,7 +12,7 @@
 namespace search_test {
 namespace {
 
-class Window : public SearchFixture {
+class SearchWindow : public SearchFixture {
  protected:
   struct Item {
     std::string text;
@@ -32,7 +32,7 @@ class Window : public SearchFixture {
   }
 };
 
-TEST_F(Window, StartShowsTheAccountAndTheRangeOfThisMonth) {
+TEST_F(SearchWindow, StartShowsTheAccountAndTheRangeOfThisMonth) {
   ASSERT_TRUE(OpenWindow());
   const double now = GuiNow();
   const auto y = static_cast<short>(GuiYear(now)), m = static_cast<short>(GuiMonth(now));
@@ -47,7 +47,7 @@ TEST_F(Window, StartShowsTheAccountAndTheRangeOfThisMonth) {
   EXPECT_FALSE(Enabled(kToolSearch));
 }
 
-TEST_F(Window, TheCategoryFieldListsCategoriesAndAccountsAndReplaceTheCategoriesOnly) {
+TEST_F(SearchWindow, TheCategoryFieldListsCategoriesAndAccountsAndReplaceTheCategoriesOnly) {
   const std::int32_t child = Category("Home:Repairs", kCategoryExpense);
   const std::int32_t income = Category("Income", kCategoryIncome);
   ASSERT_TRUE(OpenWindow());
@@ -63,7 +63,7 @@ TEST_F(Window, TheCategoryFieldListsCategoriesAndAccountsAndReplaceTheCategories
   EXPECT_NE(std::find(replace.begin(), replace.end(), wages), replace.end());
 }
 
-TEST_F(Window, EachFieldSetsTheOptionsThatSuitIt) {
+TEST_F(SearchWindow, EachFieldSetsTheOptionsThatSuitIt) {
   ASSERT_TRUE(OpenWindow());
   DLG_Repl()[kCaseSensitive].SetCheck(1);
   DLG_Repl()[kReplace].SetText(String("x"));
@@ -85,7 +85,7 @@ TEST_F(Window, EachFieldSetsTheOptionsThatSuitIt) {
   }
 }
 
-TEST_F(Window, SearchNeedsAValueOrAStatus) {
+TEST_F(SearchWindow, SearchNeedsAValueOrAStatus) {
   ASSERT_TRUE(OpenWindow());
   DLG_Repl()[kValue].SetText(String("a"));
   WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
@@ -101,7 +101,7 @@ TEST_F(Window, SearchNeedsAValueOrAStatus) {
   EXPECT_FALSE(MenuEnabled(kCmdSearch));
 }
 
-TEST_F(Window, TemplatesFitEveryFace) {
+TEST_F(SearchWindow, TemplatesFitEveryFace) {
   ReplRegister();
   int opened = 0;
   // The program's own templates are those of module name "".
@@ -113,7 +113,7 @@ TEST_F(Window, TemplatesFitEveryFace) {
   EXPECT_GE(opened, 1);
 }
 
-TEST_F(Window, TheOpenWindowsTextsFitAndItShowsItsHits) {
+TEST_F(SearchWindow, TheOpenWindowsTextsFitAndItShowsItsHits) {
   Write({2026, 1, 3, "Cab fare", "-1250", 0, 0, 1});
   Write({2026, 1, 4, ">>Visa", "-20000"});
   Write({2026, 1, 5, "Cable", "-4500", 0, 0, 0, 1});
@@ -133,7 +133,7 @@ TEST_F(Window, TheOpenWindowsTextsFitAndItShowsItsHits) {
   testing_support::PauseForALook();
 }
 
-TEST_F(Window, LinesTakeTheColoursAndStylesOfTheirState) {
+TEST_F(SearchWindow, LinesTakeTheColoursAndStylesOfTheirState) {
   const struct { short state; LONG text, back; bool struck, halftone; } cases[] = {
       {kStateOpen, CLR_BLACK, CLR_DARKGRAY, false, false}, {kStateCleared, CLR_BLUE, CLR_BLUE, false, false},
       {kStateDeleted, CLR_BLACK, CLR_DARKGRAY, true, false}, {kStateClearedDeleted, CLR_BLUE, CLR_BLUE, true, false},
@@ -149,7 +149,7 @@ TEST_F(Window, LinesTakeTheColoursAndStylesOfTheirState) {
 }
 
 // The list as drawn: a selected cleared line white on blue, a transfer's payee dark cyan.
-TEST_F(Window, TheListPictureShowsSelectionAndTransfers) {
+TEST_F(SearchWindow, TheListPictureShowsSelectionAndTransfers) {
   Write({2026, 1, 3, "Cleared one", "-1250", 0, 0, 1});
   Write({2026, 1, 4, ">>Visa transfer", "-20000"});
   ASSERT_TRUE(OpenWindow());

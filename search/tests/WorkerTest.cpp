@@ -11,7 +11,7 @@
 namespace search_test {
 namespace {
 
-class Worker : public SearchFixture {
+class SearchWorker : public SearchFixture {
  protected:
   void SearchFor(const char* value, short y1, short m1, short d1, short y2, short m2, short d2) {
     SetRange(y1, m1, d1, y2, m2, d2);
@@ -22,7 +22,7 @@ class Worker : public SearchFixture {
   }
 };
 
-TEST_F(Worker, LinesFollowTheResultFormatWithStateCodesAndSplitMarks) {
+TEST_F(SearchWorker, LinesFollowTheResultFormatWithStateCodesAndSplitMarks) {
   const std::int32_t open = Write({2026, 1, 5, "Grocer", "-2550"});
   const std::int32_t voided = Write({2026, 1, 6, "Grocer void", "-100", 0, 0, 0, 0, 1});
   const std::int32_t parent = Write({2026, 1, 7, "Grocer split", "-300"});
@@ -45,7 +45,7 @@ TEST_F(Worker, LinesFollowTheResultFormatWithStateCodesAndSplitMarks) {
   EXPECT_TRUE(Enabled(kToolPrint));
 }
 
-TEST_F(Worker, StateCodesFollowTheRulesInOrder) {
+TEST_F(SearchWorker, StateCodesFollowTheRulesInOrder) {
   const struct { short cleared, deleted, voided; std::int32_t post; short code; } cases[] = {
       {0, 0, 0, 0, 0}, {1, 0, 0, 0, 1}, {0, 1, 0, 0, 2}, {1, 1, 0, 0, 3}, {0, 0, 1, 0, 4},
       {1, 1, 1, 0, 4}, {0, 0, 0, 9, 5}, {1, 0, 1, 9, 5}, {0, 1, 0, 9, 6}};
@@ -59,7 +59,7 @@ TEST_F(Worker, StateCodesFollowTheRulesInOrder) {
   }
 }
 
-TEST_F(Worker, ASecondSearchAppendsAndTheTotalsCoverEveryLine) {
+TEST_F(SearchWorker, ASecondSearchAppendsAndTheTotalsCoverEveryLine) {
   Write({2026, 1, 5, "Rent", "-50000"});
   Write({2026, 1, 9, "Salary", "300000", 0, 0, 1});
   Write({2026, 1, 10, "Refund", "1000", 0, 0, 0, 0, 1});  // voided
@@ -73,7 +73,7 @@ TEST_F(Worker, ASecondSearchAppendsAndTheTotalsCoverEveryLine) {
   EXPECT_EQ(Text(kTotal), StrFromTable(kTextTotal).str() + ": 2,500.00 / 2,510.00");
 }
 
-TEST_F(Worker, AnUnreadableRangeAddsNothing) {
+TEST_F(SearchWorker, AnUnreadableRangeAddsNothing) {
   Write({2026, 1, 5, "Rent"});
   ASSERT_TRUE(OpenWindow());
   DLG_Repl()[kFromDate].SetText(String("no date"));
@@ -84,7 +84,7 @@ TEST_F(Worker, AnUnreadableRangeAddsNothing) {
   EXPECT_EQ(Text(kHits), StrFromTable(kTextHits).str() + ": 0");
 }
 
-TEST_F(Worker, TheAmountFieldShowsBothBoxesInTheNationalForm) {
+TEST_F(SearchWorker, TheAmountFieldShowsBothBoxesInTheNationalForm) {
   Write({2026, 1, 5, "Big credit", "15000"});
   Write({2026, 1, 6, "Big debit", "-15000"});
   ASSERT_TRUE(OpenWindow());
@@ -102,7 +102,7 @@ TEST_F(Worker, TheAmountFieldShowsBothBoxesInTheNationalForm) {
 // The book reports changed records while a search runs: the search stops, and Clear and
 // Search run once it has ended, so the list holds one whole search and never the tail of
 // an old one below an emptied list.
-TEST_F(Worker, ALedgerChangeDuringASearchRebuildsTheListAfterTheWorkerEnds) {
+TEST_F(SearchWorker, ALedgerChangeDuringASearchRebuildsTheListAfterTheWorkerEnds) {
   constexpr int kRecords = 6000;
   for (int i = 0; i < kRecords; ++i) Write({2026, 1, static_cast<short>(1 + i % 28), "Shop"});
   ASSERT_TRUE(OpenWindow());
@@ -124,7 +124,7 @@ TEST_F(Worker, ALedgerChangeDuringASearchRebuildsTheListAfterTheWorkerEnds) {
   EXPECT_EQ(Text(kHits), StrFromTable(kTextHits).str() + ": " + std::to_string(kRecords));
 }
 
-TEST_F(Worker, ALedgerChangeWhileIdleRunsClearAndSearch) {
+TEST_F(SearchWorker, ALedgerChangeWhileIdleRunsClearAndSearch) {
   Write({2026, 1, 5, "Shop"});
   ASSERT_TRUE(OpenWindow());
   SearchFor("shop", 2026, 1, 1, 2026, 1, 31);
