@@ -122,6 +122,11 @@ void PagesFill(const _ACCOUNT& account, const _REC& opening) {
   MainFrame().SetText(Title(account.szAccount));
 }
 
+void AccountUnreadTell() {
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), AccountsText(90).c_str(), "Quondar", 0,
+                MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
 }  // namespace
 
 void AccountCreateEdit() {
@@ -148,6 +153,13 @@ void AccountCreateEdit() {
     ProfileHandle folders;
     folder.hFolder = s.EditFolder;
     FolderRead(folders.cache(), &folder);
+  }
+  // An account that cannot be read is told before anything is loaded or written (the place
+  // of the frame would make the settings profile).
+  if (s.EditAccount >= 1 && !AccountPresent(s.EditFolder, s.EditAccount)) {
+    AccountUnreadTell();
+    EndStart(0);
+    return;
   }
   // 6. The pages, without a parent until the notebook takes them.
   BasicPage().Set(nullptr, kBasicPage, "Dialog", BasicPageProc);
@@ -185,8 +197,7 @@ void AccountCreateEdit() {
     account.hAccount = s.EditAccount;
     if (AccountRead(cache.cache(), s.EditFolder, &account) != 0) {
       cache.Close();
-      WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), AccountsText(90).c_str(), "Quondar", 0,
-                    MB_OK | MB_ERROR | MB_MOVEABLE);
+      AccountUnreadTell();
       AccountsUnloadPages();
       EndStart(0);
       return;

@@ -46,14 +46,7 @@ bool PosRead(HINI ini, WinPosValue* pos) {
 // A book of an account that cannot be read would open empty and make the account's record
 // files: it says so and ends instead, as the account editor does.
 bool AccountReadable() {
-  ProfileHandle cache;
-  _ACCOUNT account;
-  account.hAccount = hAccount;
-  // The card's profile is looked for first: reading it would make it.
-  const bool read = hFolder >= 1 && hAccount >= 1 && FileExists(CardProfileName(hFolder)) &&
-                    AccountRead(cache.cache(), hFolder, &account) == kStoreOk;
-  cache.Close();
-  if (read) return true;
+  if (AccountPresent(hFolder, hAccount)) return true;
   errorlog(String("Frame.Create : AccountRead != 0, card ") + GuiStr(hFolder) + ", account " + GuiStr(hAccount));
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextAccountUnread).c_str(), "Quondar", 0,
                 MB_OK | MB_ERROR | MB_MOVEABLE);

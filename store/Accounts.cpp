@@ -119,6 +119,16 @@ short AccountRead(ProfileCache* phIni, short hFolder, _ACCOUNT* pAcct) {
   return kStoreOk;
 }
 
+bool AccountPresent(short hFolder, short hAccount) {
+  if (hFolder < 1 || hAccount < 1 || !FileExists(CardProfileName(hFolder))) return false;
+  ProfileCache cache = 0;
+  _ACCOUNT account;
+  account.hAccount = hAccount;
+  const bool read = AccountRead(&cache, hFolder, &account) == kStoreOk;
+  if (cache != 0) PrfClose(static_cast<HINI>(cache));
+  return read;
+}
+
 short AccountWrite(ProfileCache* phIni, short hFolder, _ACCOUNT* pAcct) {
   if (CardProfileOpen(phIni, hFolder) != kStoreOk) return kStoreRefused;
   const HINI hIni = static_cast<HINI>(*phIni);

@@ -63,6 +63,9 @@ inline constexpr const char* kAccountClosedApp = "accounts_closed";
 
 short AccountRead(ProfileCache* phIni, short hFolder, _ACCOUNT* pAcct);
 short AccountWrite(ProfileCache* phIni, short hFolder, _ACCOUNT* pAcct);
+// Whether the account can be read, looking for the card's profile first (opening a missing
+// one would make it): the check of a program started for one account, which makes nothing.
+bool AccountPresent(short hFolder, short hAccount);
 // bIncludeClosed 0 passes over closed accounts.
 short AccountsList(ProfileCache* phIni, short hFolder, _ACCOUNT* pAcct, short* psStarted,
                    String* pszKeys, short bIncludeClosed);

@@ -31,10 +31,43 @@ TEST(AccountsProgram, WithoutACardItEndsWithZeroAndWritesNothing) {
 // The program's end is final in a process, so these starts run in a process of their own.
 std::vector<std::string> Probe(const std::vector<std::string>& args) {
   testing_support::ChildProcess editor(testing_support::TestProgram("accounts_probe"), args);
+  // Bounded: a start that stays up (a window or a box left open) fails here, not by hanging.
+  if (editor.waitFor(60000) == testing_support::ChildProcess::kStillRunning) return {"still running"};
   std::vector<std::string> lines;
   for (std::string l = editor.readLine(); !l.empty(); l = editor.readLine()) lines.push_back(l);
-  editor.wait();
   return lines;
+}
+
+// Wrong arguments. Without a card (none, 0, below 0, not a number) the editor ends with 0 and
+// shows nothing; an account that does not exist is told with its text and ends with 0 (further
+// arguments change nothing; a number past 32767 counts as 32767). Neither makes a file: the
+// frame's place would make the settings profile, a read of the card the card's profile.
+TEST(AccountsProgram, WrongArgumentsEndWithZeroTellAMissingAccountAndMakeNothing) {
+  const struct Case {
+    std::vector<std::string> args;
+    bool told;  // the account is told as unreadable
+  } cases[] = {
+      {{}, false},
+      {{"0"}, false},
+      {{"x", "y", "z", "w"}, false},
+      {{"-1", "-1"}, false},
+      {{"-99999", "1", "0", "0"}, false},
+      {{"1", "2", "3", "4", "5", "6"}, true},
+      {{"1", "99999", "0", "0"}, true},
+      {{"99999", "99999"}, true},
+      {{"1", "7abc", "0", "0"}, true},
+      {{"2", "1", "0", "0"}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string label = ::testing::PrintToString(c.args);
+    testing_support::TempHome home(true);
+    std::filesystem::create_directory(home.file("folio.1"));
+    const auto before = Listing(home.install());
+    std::vector<std::string> lines = {"exit 0"};
+    if (c.told) lines.insert(lines.begin(), "box Quondar|" + StrFromTable(90).str());
+    EXPECT_EQ(Probe(c.args), lines) << label;
+    EXPECT_EQ(Listing(home.install()), before) << label << ": nothing is made in the installation";
+  }
 }
 
 void DebugOn() {

@@ -70,6 +70,26 @@ class ChildProcess {
     if (stdin_ >= 0) close(stdin_);
     stdin_ = -1;
   }
+  // Exit status, or -1; kStillRunning when it has not ended within ms milliseconds: a bound
+  // against a program that hangs, not a measure of its speed.
+  static constexpr int kStillRunning = -2;
+  int waitFor(int ms) {
+    for (int waited = 0; pid_ > 0; waited += 10) {
+      int st = 0;
+      const pid_t r = waitpid(pid_, &st, WNOHANG);
+      if (r == pid_) {
+        pid_ = -1;
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+      } else if (r < 0 && errno != EINTR) {
+        pid_ = -1;
+      } else if (waited >= ms) {
+        return kStillRunning;
+      } else {
+        usleep(10000);
+      }
+    }
+    return status_;
+  }
   // Exit status, or -1.
   int wait() {
     if (pid_ <= 0) return status_;
