@@ -10,11 +10,7 @@
 namespace ledger_test {
 namespace {
 
-std::set<std::string> Listing(const std::filesystem::path& dir) {
-  std::set<std::string> out;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) out.insert(e.path().string());
-  return out;
-}
+using testing_support::Listing;
 
 TEST(BookProgram, WrongArgumentsEndWithOneAndWriteNothing) {
   testing_support::TempHome home(true);

@@ -3,6 +3,7 @@
 // directories under a fresh temporary folder, with the installation directory as the
 // current directory (as every program of the suite runs). Restores all on destruction.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class TempHome {
 
 // Reads a whole file as bytes (empty when missing).
 std::string ReadFileBytes(const std::filesystem::path& p);
+// Every path under dir, for a test that a program made no file.
+std::set<std::string> Listing(const std::filesystem::path& dir);
 // Writes bytes to a file, replacing it.
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 

@@ -36,6 +36,35 @@ TEST_F(ProgramTest, AccountOrYearZeroEndsWithNothingShownOrSent) {
     EXPECT_TRUE(Run(args, "button").empty());
 }
 
+// Wrong arguments beside a card and an account that exist: a missing or non-numeric number
+// reads as 0, one past 32767 as 32767, further arguments are not read. Each such start ends
+// at once with 0, shows nothing and makes no file.
+TEST_F(ProgramTest, WrongArgumentsEndSilentlyWithZeroAndMakeNothing) {
+  CloseSet();
+  const std::string account = std::to_string(account_);
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"1"},
+      {"1", account},
+      {"1", account, "0"},
+      {"x", "y", "z", "w"},
+      {"1", account, "0", "x2024"},
+      {"-1", account, "0", "2024"},
+      {"1", account, "0", "-2024"},
+      {"2", account, "0", "2024"},
+      {"99999", account, "0", "2024"},
+      {"1", "99999", "0", "2024"},
+      {"1", "99999", "0", "2024", "7", "8"},
+  };
+  const auto before = testing_support::Listing(home_.install());
+  for (const auto& args : cases) {
+    testing_support::ChildProcess program(testing_support::SuiteProgram("qdyearfiles"), args);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.waitFor(60000), 0) << ::testing::PrintToString(args);
+  }
+  EXPECT_EQ(testing_support::Listing(home_.install()), before) << "nothing is made in the installation";
+}
+
 TEST_F(ProgramTest, TheBookFoundByTitleIsToldOnceOpenedAndOnceClosed) {
   CloseSet();
   for (const char* end : {"button", "titlebar"}) {
