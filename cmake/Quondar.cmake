@@ -12,7 +12,8 @@ function(quondar_test name)
   set_property(GLOBAL APPEND PROPERTY QD_TEST_TARGETS ${name})
   target_compile_definitions(${name} PRIVATE
     QD_TEST_DIR="${QD_TEST_DIR}" QD_BIN_DIR="${QD_IMAGE_DIR}/bin"
-    QD_MODULE_DIR="${QD_MODULE_DIR}" QD_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/../shared/samples")
+    QD_MODULE_DIR="${QD_MODULE_DIR}" QD_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/../shared/samples"
+    QD_STATEMENTS_DIR="${CMAKE_SOURCE_DIR}/posting/settings/tests/statements")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

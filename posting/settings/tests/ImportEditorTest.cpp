@@ -8,6 +8,7 @@
 
 #include "posting/settings/Imports.h"
 #include "posting/settings/tests/StatementFiles.h"
+#include "posting/settings/tests/Statements.h"
 #include "posting/tests/EditorFixture.h"
 #include "shared/profile/Profile.h"
 
@@ -20,9 +21,6 @@ class Imports : public EditorFixture {
   void SetUp() override {
     EditorFixture::SetUp();
     pmtest::ClearMessageBoxes();
-  }
-  static std::string Sample(const char* name) {
-    return (std::filesystem::absolute(std::string(QD_SAMPLES_DIR) + "/" + name)).lexically_normal().string();
   }
   // Runs one import from the menu with the file dialog answering path.
   static void Import(USHORT command, const String& path) {
@@ -44,19 +42,19 @@ class Imports : public EditorFixture {
 TEST_F(Imports, OfxStatementBecomesUnsavedLinesWithItsCodesThenSaves) {
   ASSERT_EQ(Open(), 0);
   EXPECT_FALSE(On(kSave));
-  Import(kMenuImportOfx, Sample("ofx/checking.ofx"));
+  Import(kMenuImportOfx, Statement("ofx/checking.ofx"));
   EXPECT_TRUE(pmtest::MessageBoxes().empty());
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(Amount(lines[0]), "1") << "whole smallest units";
-  EXPECT_EQ(Amount(lines[1]), "-3451");
-  EXPECT_EQ(lines[2]->lCheq, 319);
-  EXPECT_EQ(GuiStrTrim(String(lines[1]->payee)).str(), "AUTOMATIC WITHDRAWAL, ELECTRIC B");
-  EXPECT_EQ(lines[0]->date.year, 2011);
-  EXPECT_EQ(lines[0]->date.month, 3);
-  EXPECT_EQ(lines[0]->date.day, 31);
+  EXPECT_EQ(Amount(lines[1]), "-6108");
+  EXPECT_EQ(lines[2]->lCheq, 512);
+  EXPECT_EQ(GuiStrTrim(String(lines[1]->payee)).str(), "DIRECT DEBIT, HARBOUR WATER AND");
+  EXPECT_EQ(lines[0]->date.year, 2025);
+  EXPECT_EQ(lines[0]->date.month, 5);
+  EXPECT_EQ(lines[0]->date.day, 2);
   EXPECT_TRUE(On(kSave));
-  EXPECT_EQ(Remembered("OFXFile"), Sample("ofx/checking.ofx"));
+  EXPECT_EQ(Remembered("OFXFile"), Statement("ofx/checking.ofx"));
 
   // Each type became a code, listed in the number box with its handle.
   std::int32_t credit = 0;
@@ -68,13 +66,13 @@ TEST_F(Imports, OfxStatementBecomesUnsavedLinesWithItsCodesThenSaves) {
   EXPECT_NE(std::find(items.begin(), items.end(), "DEBIT"), items.end());
 
   // The same statement again is imported again: lines are not compared.
-  Import(kMenuImportOfx, Sample("ofx/checking.ofx"));
+  Import(kMenuImportOfx, Statement("ofx/checking.ofx"));
   ASSERT_EQ(Lines().size(), 6u);
 
   Cmd(kMenuSave);
   const auto stored = StoredRecords();
   ASSERT_EQ(stored.size(), 6u);
-  EXPECT_EQ(GuiStrTrim(GuiStrFromField(stored[2].szAmount, 21)).str(), "-3451");
+  EXPECT_EQ(GuiStrTrim(GuiStrFromField(stored[2].szAmount, 21)).str(), "-6108");
 }
 
 TEST_F(Imports, CancelledDialogOrMissingFileChangesNothing) {
@@ -116,40 +114,40 @@ TEST_F(Imports, TheFileDialogOpensWhereTheLastStatementWasRead) {
 
 TEST_F(Imports, DamagedStatementsAreRefusedWithAMessageAndAddNothing) {
   ASSERT_EQ(Open(), 0);
-  for (const char* file : {"ofx/bad-date_missing.ofx", "ofx/bad-decimal_error.ofx"}) {
+  for (const char* file : {"ofx/bad-no-date.ofx", "ofx/bad-amount.ofx"}) {
     pmtest::ClearMessageBoxes();
-    Import(kMenuImportOfx, Sample(file));
+    Import(kMenuImportOfx, Statement(file));
     ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << file;
     EXPECT_EQ(pmtest::MessageBoxes()[0].text.rfind(Text(2780), 0), 0u) << pmtest::MessageBoxes()[0].text;
     EXPECT_TRUE(Lines().empty()) << file;
     EXPECT_FALSE(On(kSave));
   }
   pmtest::ClearMessageBoxes();
-  Import(kMenuImportQif, Sample("qif/bank-dmy.qif"));
+  Import(kMenuImportQif, Statement("qif/bank-dmy.qif"));
   ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
-  EXPECT_EQ(pmtest::MessageBoxes()[0].text.rfind(Text(809) + " (16/12/2024).", 0), 0u);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text.rfind(Text(809) + " (23/11/2025).", 0), 0u);
   EXPECT_TRUE(Lines().empty()) << "no line of a day/month statement is handed over";
-  EXPECT_EQ(Remembered("QIFFile"), Sample("qif/bank-dmy.qif"));
+  EXPECT_EQ(Remembered("QIFFile"), Statement("qif/bank-dmy.qif"));
 }
 
 TEST_F(Imports, QifStatementAndAStopLeftFromACancelledImport) {
   ASSERT_EQ(Open(), 0);
   Entry().bImportStop = 1;  // the window was kept open after a stopped import
-  Import(kMenuImportQif, Sample("qif/bank-mdy.qif"));
+  Import(kMenuImportQif, Statement("qif/bank-mdy.qif"));
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(Amount(lines[1]), "-120000");
+  EXPECT_EQ(Amount(lines[1]), "-95000");
   EXPECT_EQ(lines[1]->bCleared, 1);
-  EXPECT_EQ(lines[1]->lCheq, 1041);
+  EXPECT_EQ(lines[1]->lCheq, 2207);
   EXPECT_TRUE(On(kSave));
 }
 
 TEST_F(Imports, TransInvokeStartsTheImportOfItsMode) {
-  GuiTestQueueFileDialog(String(Sample("ofx/bank_medium.ofx")));
+  GuiTestQueueFileDialog(String(Statement("ofx/one-line-each.ofx")));
   ASSERT_EQ(Open(kTransImportOfx), 0);
   ASSERT_TRUE(pmtest::WaitFor([] { return Entry().ThreadImport.IsNull() && LineCount() == 3; }, 10000));
   Entry().wTransMain.Unload();
-  GuiTestQueueFileDialog(String(Sample("qif/ccard-crlf-nofinalnewline.qif")));
+  GuiTestQueueFileDialog(String(Statement("qif/ccard-crlf-nofinalnewline.qif")));
   ASSERT_EQ(Open(kTransImportQif), 0);
   ASSERT_TRUE(pmtest::WaitFor([] { return Entry().ThreadImport.IsNull() && LineCount() == 4; }, 10000));
 }
@@ -157,23 +155,23 @@ TEST_F(Imports, TransInvokeStartsTheImportOfItsMode) {
 TEST_F(Imports, AmountsFollowTheNationalSettings) {
   posting_test::SetNational(".", ",", 2);
   ASSERT_EQ(Open(), 0);
-  Import(kMenuImportQif, Sample("qif/bank-mdy.qif"));
+  Import(kMenuImportQif, Statement("qif/bank-mdy.qif"));
   const auto lines = Lines();
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(Amount(lines[0]), "245000");
-  EXPECT_EQ(Amount(lines[2]), "-8642");
+  EXPECT_EQ(Amount(lines[0]), "312000");
+  EXPECT_EQ(Amount(lines[2]), "-6319");
   posting_test::SetNational(",", ".", 2);
 }
 
 TEST_F(Imports, AnImportAfterASaveAddsItsLines) {
   ASSERT_EQ(Open(), 0);
-  Import(kMenuImportOfx, Sample("ofx/checking.ofx"));
+  Import(kMenuImportOfx, Statement("ofx/checking.ofx"));
   ASSERT_EQ(Lines().size(), 3u);
   Cmd(kMenuSave);
   ASSERT_EQ(StoredRecords().size(), 3u);
   ASSERT_EQ(Dlg(), 0u) << "the save closes the editor";
   ASSERT_EQ(Open(), 0);
-  Import(kMenuImportOfx, Sample("ofx/bank_medium.ofx"));
+  Import(kMenuImportOfx, Statement("ofx/one-line-each.ofx"));
   EXPECT_EQ(Lines().size(), 3u);
   EXPECT_TRUE(pmtest::MessageBoxes().empty());
 }
@@ -195,7 +193,7 @@ TEST_F(Imports, CancelDuringALongImportStopsItAndAsksOnce) {
   EXPECT_EQ(pmtest::MessageBoxes()[0].text, Text(216));
 
   // The next import is not stopped by the earlier request.
-  Import(kMenuImportOfx, Sample("ofx/checking.ofx"));
+  Import(kMenuImportOfx, Statement("ofx/checking.ofx"));
   EXPECT_EQ(LineCount(), kept + 3);
 }
 
@@ -204,7 +202,7 @@ TEST_F(Imports, ADeletedCodeNamedByTheStatementIsRevivedUnderItsHandle) {
   ASSERT_EQ(CodeWrite(&cache_, kCard, &credit, "CREDIT"), 0);
   ASSERT_EQ(CodeDelete(&cache_, kCard, credit, 0), 0);
   ASSERT_EQ(Open(), 0);
-  Import(kMenuImportOfx, Sample("ofx/checking.ofx"));
+  Import(kMenuImportOfx, Statement("ofx/checking.ofx"));
   ASSERT_EQ(Lines().size(), 3u);
   EXPECT_EQ(Lines()[0]->hCode, credit);
   String name;

@@ -1,4 +1,5 @@
-// Damaged statements: every real statement file, mutated many ways from a fixed seed, is
+// Damaged statements: every statement file of the tests (and the shared samples where they
+// exist), mutated many ways from a fixed seed, is
 // either read whole or refused with a message naming a line of the file, and a refused
 // file hands over no transaction. Run with QD_IMPORT_MUTANTS=N (and QD_IMPORT_SEED) for a
 // wider search than the sixty mutants per file of the ordinary run.
@@ -16,6 +17,7 @@
 #include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"
 #include "posting/settings/Imports.h"
+#include "posting/settings/tests/Statements.h"
 
 namespace {
 
@@ -183,16 +185,19 @@ void CheckOutcome(const ImportResult& r, std::size_t lines, const std::string& w
   }
 }
 
-}  // namespace
-
-TEST_F(ImportMutation, EveryMutatedStatementIsReadOrRefusedNamingALine) {
-  const int perFile = EnvNumber("QD_IMPORT_MUTANTS", 60);
-  const unsigned seed = static_cast<unsigned>(EnvNumber("QD_IMPORT_SEED", 20261226));
+// The statement files of a folder with ofx/ and qif/, in name order.
+std::vector<std::filesystem::path> StatementFiles(const std::string& dir) {
   std::vector<std::filesystem::path> files;
   for (const char* kind : {"ofx", "qif"})
-    for (const auto& e : std::filesystem::directory_iterator(std::string(QD_SAMPLES_DIR) + "/" + kind))
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/" + kind))
       if (e.path().extension() == ".ofx" || e.path().extension() == ".qif") files.push_back(e.path());
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+void ReadsOrRefusesEveryMutant(const std::vector<std::filesystem::path>& files) {
+  const int perFile = EnvNumber("QD_IMPORT_MUTANTS", 60);
+  const unsigned seed = static_cast<unsigned>(EnvNumber("QD_IMPORT_SEED", 20261226));
   ASSERT_GE(files.size(), 10u);
   NationalSettings national;
   national.thousands = ",";
@@ -213,7 +218,7 @@ TEST_F(ImportMutation, EveryMutatedStatementIsReadOrRefusedNamingALine) {
       // Each reader meets the other's files too: a user may pick the wrong kind.
       CheckOutcome(OfxRead(lines, national, &kGo), lines.size(), what + " (OFX)");
       CheckOutcome(QifRead(lines, national, &kGo), lines.size(), what + " (QIF)");
-      if (HasFailure()) {
+      if (::testing::Test::HasFailure()) {
         std::ofstream(std::filesystem::path(QD_TEST_DIR) / ("failed-" + files[f].filename().string()),
                       std::ios::binary | std::ios::trunc)
             << text;
@@ -223,28 +228,43 @@ TEST_F(ImportMutation, EveryMutatedStatementIsReadOrRefusedNamingALine) {
   }
 }
 
-TEST_F(ImportMutation, TruncationAtEveryNthOffset) {
+void ReadsOrRefusesEveryCut(const std::vector<std::filesystem::path>& files) {
   const std::size_t step = static_cast<std::size_t>(EnvNumber("QD_IMPORT_CUT_STEP", 37));
   NationalSettings national;
   national.thousands = ",";
   national.decimal = ".";
   national.digits = 2;
   const std::string path = (std::filesystem::current_path() / "cut.txt").string();
-  for (const char* kind : {"ofx", "qif"}) {
-    for (const auto& e : std::filesystem::directory_iterator(std::string(QD_SAMPLES_DIR) + "/" + kind)) {
-      if (e.path().extension() != ".ofx" && e.path().extension() != ".qif") continue;
-      const std::string base = ReadAll(e.path());
-      for (std::size_t cut = 0; cut < base.size(); cut += step) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << base.substr(0, cut);
-        std::vector<std::string> lines;
-        ASSERT_TRUE(ImportReadLines(String(path), &lines));
-        const std::string what = e.path().filename().string() + " cut at " + std::to_string(cut);
-        CheckOutcome(OfxRead(lines, national, &kGo), lines.size(), what);
-        CheckOutcome(QifRead(lines, national, &kGo), lines.size(), what);
-        ASSERT_FALSE(HasFailure()) << what;
-      }
+  for (const auto& file : files) {
+    const std::string base = ReadAll(file);
+    for (std::size_t cut = 0; cut < base.size(); cut += step) {
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << base.substr(0, cut);
+      std::vector<std::string> lines;
+      ASSERT_TRUE(ImportReadLines(String(path), &lines));
+      const std::string what = file.filename().string() + " cut at " + std::to_string(cut);
+      CheckOutcome(OfxRead(lines, national, &kGo), lines.size(), what);
+      CheckOutcome(QifRead(lines, national, &kGo), lines.size(), what);
+      ASSERT_FALSE(::testing::Test::HasFailure()) << what;
     }
   }
+}
+
+}  // namespace
+
+TEST_F(ImportMutation, EveryMutatedStatementIsReadOrRefusedNamingALine) {
+  ReadsOrRefusesEveryMutant(StatementFiles(QD_STATEMENTS_DIR));
+}
+
+TEST_F(ImportMutation, EveryMutatedSharedSampleIsReadOrRefusedNamingALine) {
+  if (const std::string why = SharedSamplesMissing(); !why.empty()) GTEST_SKIP() << why;
+  ReadsOrRefusesEveryMutant(StatementFiles(QD_SAMPLES_DIR));
+}
+
+TEST_F(ImportMutation, TruncationAtEveryNthOffset) { ReadsOrRefusesEveryCut(StatementFiles(QD_STATEMENTS_DIR)); }
+
+TEST_F(ImportMutation, TruncationOfTheSharedSamplesAtEveryNthOffset) {
+  if (const std::string why = SharedSamplesMissing(); !why.empty()) GTEST_SKIP() << why;
+  ReadsOrRefusesEveryCut(StatementFiles(QD_SAMPLES_DIR));
 }
 
 TEST_F(ImportMutation, AnAmountTooLargeForTheRecordIsRefusedNamingItsLine) {
@@ -323,7 +343,7 @@ TEST_F(ImportMutation, EveryLineEndGivesTheSameStatementAndLines) {
   national.digits = 2;
   const std::string path = (std::filesystem::current_path() / "ends.txt").string();
   for (const char* name : {"qif/bank-mdy.qif", "ofx/checking.ofx"}) {
-    std::string lf = ReadAll(std::string(QD_SAMPLES_DIR) + "/" + name);
+    std::string lf = ReadAll(Statement(name));
     lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
     std::string cr = lf, crlf;
     std::replace(cr.begin(), cr.end(), '\n', '\r');

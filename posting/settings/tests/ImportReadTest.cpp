@@ -1,4 +1,5 @@
-// The statement readers on the real statement files and on damaged and edge-case ones:
+// The statement readers on the tests' statement files (and the real ones beside the project
+// where they exist) and on damaged and edge-case ones:
 // counts, signs, dates and payees, amounts in any number of decimals, dates in both QIF
 // forms, and files refused whole with the line they fail on.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"
 #include "posting/settings/Imports.h"
+#include "posting/settings/tests/Statements.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ class ImportRead : public ::testing::Test {
 const short kGo = 0;
 
 std::string Samples() { return QD_SAMPLES_DIR; }
+#define SKIP_WITHOUT_SHARED_SAMPLES()                                         \
+  if (const std::string why = SharedSamplesMissing(); !why.empty()) GTEST_SKIP() << why
 
 std::vector<std::string> FileLines(const std::string& path) {
   std::vector<std::string> lines;
@@ -65,21 +69,9 @@ struct Expected {
   const char* lastAmount;
 };
 
-}  // namespace
-
-TEST_F(ImportRead, EveryOfxSampleImportsItsTransactions) {
-  const Expected cases[] = {
-      {"anzcc.ofx", 1, "2017-05-08", "-550", nullptr, "-550"},
-      {"bad-empty_balance.ofx", 1, "2011-03-08", "12000", "Foobar", "12000"},
-      {"bank_medium.ofx", 3, "2009-04-01", "-660", "MCDONALD'S #112", "-2200"},
-      {"checking.ofx", 3, "2011-03-31", "1", "DIVIDEND EARNED FOR PERIOD OF 03", "-2500"},
-      {"multiple_accounts.ofx", 0, nullptr, nullptr, nullptr, nullptr},
-      {"multiple_accounts2.ofx", 0, nullptr, nullptr, nullptr, nullptr},
-      {"ofx-v102-empty-tags.ofx", 1, "2018-05-07", "1234", "", "1234"},
-      {"suncorp.ofx", 1, "2013-12-15", "-1685", nullptr, "-1685"},
-  };
+void ExpectOfxStatements(const std::string& dir, std::initializer_list<Expected> cases) {
   for (const Expected& e : cases) {
-    const ImportResult r = OfxRead(FileLines(Samples() + "/ofx/" + e.file), National(), &kGo);
+    const ImportResult r = OfxRead(FileLines(dir + "/ofx/" + e.file), National(), &kGo);
     EXPECT_TRUE(r.error.IsNull()) << e.file << ": " << r.error.str();
     ASSERT_EQ(r.items.size(), e.count) << e.file;
     if (e.count == 0) continue;
@@ -90,29 +82,77 @@ TEST_F(ImportRead, EveryOfxSampleImportsItsTransactions) {
   }
 }
 
-TEST_F(ImportRead, OfxFieldsOfATransaction) {
-  const ImportResult r = OfxRead(FileLines(Samples() + "/ofx/checking.ofx"), National(), &kGo);
-  ASSERT_EQ(r.items.size(), 3u);
-  EXPECT_EQ(r.items[0].code.str(), "CREDIT");
-  EXPECT_EQ(r.items[2].code.str(), "CHECK");
-  EXPECT_EQ(r.items[2].rec.lCheq, 319);
-  EXPECT_EQ(GuiStrTrim(GuiStrFromField(r.items[2].rec.szMemo, 25)).str(), "RETURNED CHECK FEE, CHECK");
-}
+struct Refused {
+  const char* file;
+  const char* line;
+};
 
-TEST_F(ImportRead, DamagedOfxFilesAreRefusedNamingTheLine) {
-  struct Case {
-    const char* file;
-    const char* line;
-  } cases[] = {
-      {"bad-date_missing.ofx", "Line 33:"},  // the first transaction has no date at all
-      {"bad-decimal_error.ofx", "Line 36:"},
-  };
-  for (const Case& c : cases) {
-    const ImportResult r = OfxRead(FileLines(Samples() + "/ofx/" + c.file), National(), &kGo);
+void ExpectOfxRefusals(const std::string& dir, std::initializer_list<Refused> cases) {
+  for (const Refused& c : cases) {
+    const ImportResult r = OfxRead(FileLines(dir + "/ofx/" + c.file), National(), &kGo);
     ASSERT_FALSE(r.error.IsNull()) << c.file;
     EXPECT_NE(r.error.str().find(c.line), std::string::npos) << c.file << ": " << r.error.str();
     EXPECT_TRUE(r.items.empty()) << c.file;
   }
+}
+
+long long Sum(const ImportResult& r) {
+  long long sum = 0;
+  for (const auto& t : r.items) sum += std::stoll(Amount(t));
+  return sum;
+}
+
+}  // namespace
+
+TEST_F(ImportRead, EveryOfxStatementImportsItsTransactions) {
+  ExpectOfxStatements(QD_STATEMENTS_DIR,
+                      {
+                          {"checking.ofx", 3, "2025-05-02", "1", "INTEREST PAID FOR APRIL", "-4000"},
+                          {"one-line-each.ofx", 3, "2025-03-03", "-475", "HILLTOP COFFEE & CAKE", "-1830"},
+                          {"card-xml.ofx", 2, "2024-08-15", "-725", nullptr, "-3290"},
+                          {"empty-tags.ofx", 1, "2023-06-09", "5678", "", "5678"},
+                          {"balances-only.ofx", 0, nullptr, nullptr, nullptr, nullptr},
+                          {"blank-balance.ofx", 1, "2022-01-14", "9500", "Lottery club", "9500"},
+                      });
+}
+
+TEST_F(ImportRead, EverySharedOfxSampleImportsItsTransactions) {
+  SKIP_WITHOUT_SHARED_SAMPLES();
+  ExpectOfxStatements(Samples(), {
+      {"anzcc.ofx", 1, "2017-05-08", "-550", nullptr, "-550"},
+      {"bad-empty_balance.ofx", 1, "2011-03-08", "12000", "Foobar", "12000"},
+      {"bank_medium.ofx", 3, "2009-04-01", "-660", "MCDONALD'S #112", "-2200"},
+      {"checking.ofx", 3, "2011-03-31", "1", "DIVIDEND EARNED FOR PERIOD OF 03", "-2500"},
+      {"multiple_accounts.ofx", 0, nullptr, nullptr, nullptr, nullptr},
+      {"multiple_accounts2.ofx", 0, nullptr, nullptr, nullptr, nullptr},
+      {"ofx-v102-empty-tags.ofx", 1, "2018-05-07", "1234", "", "1234"},
+      {"suncorp.ofx", 1, "2013-12-15", "-1685", nullptr, "-1685"},
+  });
+}
+
+TEST_F(ImportRead, OfxFieldsOfATransaction) {
+  const ImportResult r = OfxRead(FileLines(Statement("ofx/checking.ofx")), National(), &kGo);
+  ASSERT_EQ(r.items.size(), 3u);
+  EXPECT_EQ(r.items[0].code.str(), "CREDIT");
+  EXPECT_EQ(r.items[2].code.str(), "CHECK");
+  EXPECT_EQ(r.items[2].rec.lCheq, 512);
+  EXPECT_EQ(Payee(r.items[1]), "DIRECT DEBIT, HARBOUR WATER AND") << "cut to the payee field";
+  EXPECT_EQ(GuiStrTrim(GuiStrFromField(r.items[2].rec.szMemo, 25)).str(), "CHECK # 512 TO THE GARDEN");
+}
+
+TEST_F(ImportRead, DamagedOfxFilesAreRefusedNamingTheLine) {
+  ExpectOfxRefusals(QD_STATEMENTS_DIR, {
+                                           {"bad-no-date.ofx", "Line 22:"},  // a transaction with no date at all
+                                           {"bad-amount.ofx", "Line 19:"},
+                                       });
+}
+
+TEST_F(ImportRead, DamagedSharedOfxSamplesAreRefusedNamingTheLine) {
+  SKIP_WITHOUT_SHARED_SAMPLES();
+  ExpectOfxRefusals(Samples(), {
+                                   {"bad-date_missing.ofx", "Line 33:"},  // the first transaction has no date at all
+                                   {"bad-decimal_error.ofx", "Line 36:"},
+                               });
 }
 
 TEST_F(ImportRead, OfxSgmlAndXmlWithEitherLineEndAndNoFinalNewline) {
@@ -319,14 +359,56 @@ TEST_F(ImportRead, QifDatesBySeparatorsOrByPosition) {
   }
 }
 
-TEST_F(ImportRead, QifSamples) {
+TEST_F(ImportRead, QifStatements) {
+  {
+    const ImportResult r = QifRead(FileLines(Statement("qif/bank-mdy.qif")), National(), &kGo);
+    ASSERT_TRUE(r.error.IsNull()) << r.error.str();
+    ASSERT_EQ(r.items.size(), 7u);
+    EXPECT_EQ(Sum(r), 164068);
+    EXPECT_EQ(Date(r.items[0]), "2025-03-01");
+    EXPECT_EQ(Payee(r.items[0]), "Lakeside Clinic Payroll");
+    EXPECT_EQ(Amount(r.items[1]), "-95000");
+    EXPECT_EQ(r.items[1].rec.lCheq, 2207);
+    EXPECT_EQ(r.items[1].rec.bCleared, 1);
+    EXPECT_EQ(r.items[2].rec.bCleared, 0) << "an asterisk does not mark a line cleared";
+  }
+  {
+    const ImportResult r = QifRead(FileLines(Statement("qif/ccard-crlf-nofinalnewline.qif")), National(), &kGo);
+    ASSERT_TRUE(r.error.IsNull()) << r.error.str();
+    ASSERT_EQ(r.items.size(), 4u) << "the last transaction has no line end after it";
+    EXPECT_EQ(Sum(r), 1);
+    EXPECT_EQ(Date(r.items[0]), "2021-02-03");
+    EXPECT_EQ(Date(r.items[2]), "2020-12-30");
+    EXPECT_EQ(Payee(r.items[1]), "Hill Farm Shop") << "same date and amount: both lines are kept";
+    EXPECT_EQ(Payee(r.items[3]), "Payment received");
+  }
+  {
+    // A whole card: the first account register, its category and class lists passed over,
+    // the account list after it ending the reading.
+    const ImportResult r = QifRead(FileLines(Statement("qif/card-export.qif")), National(), &kGo);
+    ASSERT_TRUE(r.error.IsNull()) << r.error.str();
+    ASSERT_EQ(r.items.size(), 3u);
+    EXPECT_EQ(Amount(r.items[0]), "312000");
+    EXPECT_EQ(Amount(r.items[2]), "-12855");
+    EXPECT_EQ(r.items[2].rec.lCheq, 2208);
+  }
+  {
+    // Day/month order: refused whole before any line, naming the first impossible date.
+    const ImportResult r = QifRead(FileLines(Statement("qif/bank-dmy.qif")), National(), &kGo);
+    ASSERT_FALSE(r.error.IsNull());
+    EXPECT_TRUE(r.items.empty());
+    EXPECT_NE(r.error.str().find("(23/11/2025)."), std::string::npos) << r.error.str();
+    EXPECT_NE(r.error.str().find("Line 2."), std::string::npos) << r.error.str();
+  }
+}
+
+TEST_F(ImportRead, SharedQifSamples) {
+  SKIP_WITHOUT_SHARED_SAMPLES();
   {
     const ImportResult r = QifRead(FileLines(Samples() + "/qif/bank-mdy.qif"), National(), &kGo);
     ASSERT_TRUE(r.error.IsNull()) << r.error.str();
     ASSERT_EQ(r.items.size(), 7u);
-    long long sum = 0;
-    for (const auto& t : r.items) sum += std::stoll(Amount(t));
-    EXPECT_EQ(sum, 71548);
+    EXPECT_EQ(Sum(r), 71548);
     EXPECT_EQ(Date(r.items[0]), "2024-01-02");
     EXPECT_EQ(Payee(r.items[0]), "Northwind Payroll");
     EXPECT_EQ(Amount(r.items[1]), "-120000");
@@ -338,9 +420,7 @@ TEST_F(ImportRead, QifSamples) {
     const ImportResult r = QifRead(FileLines(Samples() + "/qif/ccard-crlf-nofinalnewline.qif"), National(), &kGo);
     ASSERT_TRUE(r.error.IsNull()) << r.error.str();
     ASSERT_EQ(r.items.size(), 4u) << "the last transaction has no line end after it";
-    long long sum = 0;
-    for (const auto& t : r.items) sum += std::stoll(Amount(t));
-    EXPECT_EQ(sum, 1);
+    EXPECT_EQ(Sum(r), 1);
     EXPECT_EQ(Date(r.items[0]), "2020-01-05");
     EXPECT_EQ(Date(r.items[2]), "2019-12-31");
     EXPECT_EQ(Payee(r.items[1]), "Outdoor Outfitters") << "same date and amount: both lines are kept";
@@ -469,6 +549,6 @@ TEST_F(ImportRead, QifIsoDatesAndRefusalsQuotingTheField) {
 
 TEST_F(ImportRead, AStopRequestEndsTheReading) {
   const short stop = 1;
-  EXPECT_TRUE(OfxRead(FileLines(Samples() + "/ofx/checking.ofx"), National(), &stop).stopped);
-  EXPECT_TRUE(QifRead(FileLines(Samples() + "/qif/bank-mdy.qif"), National(), &stop).stopped);
+  EXPECT_TRUE(OfxRead(FileLines(Statement("ofx/checking.ofx")), National(), &stop).stopped);
+  EXPECT_TRUE(QifRead(FileLines(Statement("qif/bank-mdy.qif")), National(), &stop).stopped);
 }
