@@ -17,7 +17,8 @@ namespace testing_support {
 
 class ChildProcess {
  public:
-  // extraEnv: "NAME=value" entries added to this process's environment.
+  // extraEnv: "NAME=value" entries added to this process's environment, each replacing the
+  // variable of its name (the first of two entries is the one a program reads).
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
                const std::vector<std::string>& extraEnv = {}) {
     int in[2], out[2];
@@ -34,7 +35,13 @@ class ChildProcess {
     for (auto& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+    for (char** e = environ; *e; ++e) {
+      const std::string entry(*e);
+      bool replaced = false;
+      for (const std::string& x : extraEnv) replaced = replaced || named(x) == named(entry);
+      if (!replaced) envStore.push_back(entry);
+    }
     envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (auto& e : envStore) envp.push_back(e.data());

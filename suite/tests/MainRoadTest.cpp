@@ -61,6 +61,9 @@ constexpr unsigned kWmClose = 0x0029, kMbidYes = 6;
 constexpr unsigned kBkmTurnToPage = 0x0355, kBkmQueryPageId = 0x0357, kBkmQueryPageWindow = 0x035A,
                    kBkaFirst = 0x0004, kBkaNext = 0x0008;
 constexpr const char* kOpeningPayee = "Opening balance";
+// The programs start on the month's first day; the monthly rent is postdated to its second,
+// so it waits until the programs are started again on that day, and is posted then once.
+constexpr int kTypedFrom = 1, kRentDay = 2;
 constexpr unsigned kWmCommand = 0x0020, kWmVscroll = 0x0031, kSbPageDown = 4;
 constexpr unsigned kPostdate = 3021, kPostDialog = 3044, kPostAdd = 3047, kPostSimple = 3051, kPostMonths = 3058;
 constexpr unsigned kVkEnter = 0x1E, kVkNewline = 0x08, kVkHome = 0x14, kVkEnd = 0x13, kKcShift = 0x0008;
@@ -126,11 +129,17 @@ class MainRoad : public ::testing::Test {
     const std::pair<const char*, const char*> national[] = {
         {"sThousand", ","}, {"sDecimal", "."}, {"iDigits", "2"}, {"sDate", "/"}, {"iDate", "0"}};
     for (const auto& [k, v] : national) PrfWriteProfileString(HINI_USERPROFILE, "PM_National", k, v);
+    // The month typed is the run's own (or that of the clock the run is given); the
+    // programs are given a clock of their own in it, so that no midnight passing mid-run and
+    // no speed decides when the rent falls due.
     const std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
     year_ = t.tm_year + 1900;
     month_ = t.tm_mon + 1;
+    if (const char* given = std::getenv("QUONDAR_CLOCK"))
+      if (int y = 0, m = 0; std::sscanf(given, "%4d-%2d", &y, &m) == 2 && m >= 1 && m <= 12) year_ = y, month_ = m;
+    clock_ = ProgramsClock(kTypedFrom);
     pictures_ = fs::path(QD_TEST_DIR) / "pictures";
     fs::create_directories(pictures_);
   }
@@ -141,12 +150,18 @@ class MainRoad : public ::testing::Test {
   }
 
   // ---- programs ----
+  // The programs' clock: a day of the month typed, in the morning.
+  std::string ProgramsClock(int day) const {
+    char b[32];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02dT09:00:00", year_, month_, day);
+    return b;
+  }
   void StartDesk() {
     desk_ = std::make_unique<ChildProcess>(std::string(QD_SOURCE_DIR) + "/run", std::vector<std::string>{},
                                            std::vector<std::string>{drive_.environment(),
                                                                     "QUONDAR_HOME=" + home_.install().string(),
                                                                     std::string("QD_BUILD=") + QD_BUILD_DIR,
-                                                                    "QD_SKIP_BUILD=1"});
+                                                                    "QD_SKIP_BUILD=1", "QUONDAR_CLOCK=" + clock_});
     ASSERT_TRUE(desk_->started());
     hub_ = drive_.Program("qdhub", 30000);
     ASSERT_NE(hub_, nullptr) << "./run starts the desk";
@@ -468,6 +483,9 @@ class MainRoad : public ::testing::Test {
 
   static constexpr short kCard = 1;
   static constexpr const char* kPassword = "m0ney!";
+  // The statement imported into the cash account: its lines and its sum in cents.
+  static constexpr std::size_t kStatementLines = 7;
+  static constexpr long long kStatementSum = 164068;
   testing_support::TempHome home_;
   RemoteDrive drive_;
   std::unique_ptr<ChildProcess> desk_;
@@ -478,6 +496,7 @@ class MainRoad : public ::testing::Test {
   std::size_t accounts_ = 0;  // the card's accounts when it is opened
   int year_ = 0, month_ = 0, passwordsAsked_ = 0;
   fs::path pictures_;
+  std::string clock_;  // QUONDAR_CLOCK of the programs started
 };
 
 // The month of the bank account as typed, in five saves of six transactions; the rent is a
@@ -495,7 +514,7 @@ std::vector<std::vector<Entry>> Month(bool postdate = false) {
   };
   Entry market = d(3, "Market Hall", "", "150.00", "");
   market.splits = {{"Groceries", "60.00"}, {"Household", "50.00"}, {"Garden", "40.00"}};
-  Entry rent = d(1, "Riverside Lettings", "", "1,200.00", "Rent");
+  Entry rent = d(kRentDay, "Riverside Lettings", "", "1,200.00", "Rent");
   rent.postdated = postdate;
   Entry visa = d(4, "Card payment", "", "400.00", "[Visa]");
   visa.transfer = true;
@@ -699,20 +718,20 @@ class MainRoadRun : public MainRoad {
   void ImportStatement(RemoteProgram& book, unsigned long frame) {
     const unsigned long editor = OpenEditor(book, frame);
     ASSERT_NE(editor, 0u);
-    Ok(book, "query filedialog " + std::string(QD_SAMPLES_DIR) + "/qif/bank-mdy.qif");
+    Ok(book, "query filedialog " + std::string(QD_STATEMENTS_DIR) + "/qif/bank-mdy.qif");
     Ok(book, "menu " + N(editor) + " " + N(kEditorImportQif));
-    if (!AwaitLines(book, editor, 7)) {
+    if (!AwaitLines(book, editor, kStatementLines)) {
       std::printf("lines %zu\n", EditorLines(book, editor));
       for (const auto& l : book.Ask("boxes")) std::printf("B %s\n", l.c_str());
       for (const auto& w : RemoteDrive::Windows(book)) std::printf("W %lu %d %u %s\n", w.hwnd, w.visible, w.id, w.title.c_str());
       FAIL() << "the statement's seven transactions";
     }
     // A Save clicked while the import still runs is made at its end, with every line.
-    ASSERT_EQ(EditorLines(book, editor), 7u);
+    ASSERT_EQ(EditorLines(book, editor), kStatementLines);
     Save(book, editor);
     std::size_t tops = 0;
     for (const _REC& r : Stored(cash_)) tops += r.lhParent == 0;
-    EXPECT_EQ(tops, 8u) << "the statement's seven transactions and the opening record stored";
+    EXPECT_EQ(tops, kStatementLines + 1) << "the statement's transactions and the opening record stored";
   }
 
   void CloseBook(RemoteProgram& book, unsigned long frame) {
@@ -729,8 +748,10 @@ class MainRoadRun : public MainRoad {
     drive_.Forget(pid);
     hub_ = nullptr;
   }
-  // A desk started again over the same installation opens its only card by itself.
+  // A desk started again over the same installation opens its only card by itself. It
+  // starts on the day the rent falls due.
   void RestartDesk() {
+    clock_ = ProgramsClock(kRentDay);
     StartDesk();
     const unsigned long pw = Await(*hub_, [&] { return PasswordDialog(*hub_); });
     ASSERT_NE(pw, 0u) << "the card's password is asked at the start";
@@ -767,7 +788,7 @@ TEST_F(MainRoadRun, DeskBookAndEditorShowTheTestsOwnSumsBeforeAndAfterARestart) 
   RemoteProgram* purse = OpenBook("Purse");
   ASSERT_NE(purse, nullptr);
   ImportStatement(*purse, BookFrame(*purse, "Purse"));
-  CheckAll(*book, typed, 71548);
+  CheckAll(*book, typed, kStatementSum);
   EXPECT_EQ(passwordsAsked_, 1) << "the password was asked once";
   Picture(*hub_, deskFrame_, "main-road-desk.png");
   Picture(*book, frame, "main-road-book.png");
@@ -781,7 +802,7 @@ TEST_F(MainRoadRun, DeskBookAndEditorShowTheTestsOwnSumsBeforeAndAfterARestart) 
   book = OpenBook("Current");
   ASSERT_NE(book, nullptr);
   // The book opened again posts the rent that fell due.
-  CheckAll(*book, typed, 71548, true);
+  CheckAll(*book, typed, kStatementSum, true);
 }
 
 // A save whose last line is a transfer: the sum of the account saved into comes after the
