@@ -148,6 +148,11 @@ class Bus {
   MRESULT waitFor(Waiter& w);
   // Runs a state change on the shared file, or on the in-memory state without a bus.
   bool withState(const std::function<bool(state::State&)>& change);
+  // Called with mu_ held: a handle of that block is in use here.
+  bool holdsLive(std::uint32_t block) const {
+    auto it = live_.lower_bound(block << 8);
+    return it != live_.end() && state::BlockOf(*it) == block;
+  }
 
   std::mutex mu_;
   std::condition_variable cv_;
@@ -227,7 +232,9 @@ bool Bus::start(const std::string& programName) {
   wakeFd_ = wfd;
   stopping_ = false;
   started_ = true;
-  // Windows made before the start keep their handles; they are local to this program.
+  // Windows made before the start keep their handles; they are local to this program. The
+  // ones made from now on take a block of the bus, or no other program could reach them.
+  nextIndex_ = state::kHandlesPerBlock;
   reader_ = std::thread([this] { readerLoop(); });
   (void)programName;
   return true;
@@ -268,7 +275,9 @@ void Bus::stop() {
   started_ = false;
   dir_.clear();
   socketPath_.clear();
-  myBlocks_.clear();
+  // Windows that outlive the bus keep their handles, local to this program; a later join never
+  // hands them out again.
+  std::erase_if(myBlocks_, [&](std::uint32_t b) { return !holdsLive(b); });
   curBlock_ = 0;
   nextIndex_ = state::kHandlesPerBlock;
   ownerCache_.clear();
@@ -283,6 +292,9 @@ HWND Bus::allocate() {
       const ProcessKey self = self_;
       state::WithState(dir_, [&](state::State& s) {
         block = s.takeBlock(self);
+        // A block that an earlier join gave us still holds windows of ours: it stays ours
+        // (now taken here too), and the new handles come from the next one.
+        while (block != 0 && holdsLive(block)) block = s.takeBlock(self);
         return block != 0;
       });
     } else {

@@ -1,6 +1,7 @@
 #include "platform/pm/bus/Bus.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <signal.h>
 #include <spawn.h>
 #include <poll.h>
@@ -416,6 +417,47 @@ TEST(BusWithoutStart, HandlesAndTaskListStayInsideTheProgram) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].hwnd, a);
   EXPECT_EQ(pmbus::Send(0x12345600u, 1, 0, 0), 0u);
+}
+
+// A program that made a window before it joined the bus (as a test before it may have) gives
+// the windows it makes after the join handles of a block the bus knows as its own, so that
+// other programs reach them.
+TEST(BusWithoutStart, WindowsMadeAfterTheStartTakeHandlesOtherProgramsReach) {
+  testing_support::TempHome home;
+  const HWND before = pmbus::AllocateHandle();
+  ASSERT_TRUE(pmbus::Start("bus_tests"));
+  const HWND after = pmbus::AllocateHandle();
+  EXPECT_TRUE(pmbus::IsLocal(before));
+  EXPECT_TRUE(pmbus::IsLocal(after));
+  std::optional<pmbus::state::ProcessKey> owner;
+  pmbus::state::WithState(pmbus::Directory(), [&](pmbus::state::State& s) {
+    owner = s.ownerOf(pmbus::state::BlockOf(after));
+    return false;
+  });
+  pmbus::Stop();
+  ASSERT_TRUE(owner.has_value()) << "the block of a window made after the start is the bus's";
+  EXPECT_EQ(owner->pid, getpid());
+}
+
+// A window that outlives the program's place on the bus keeps its handle, and a later join
+// (in another runtime directory, whose task list starts afresh) never hands it out again:
+// two windows of one handle would be one window to the window layer.
+TEST(BusWithoutStart, AJoinAfterALeaveGivesNoHandleOfAWindowStillThere) {
+  HWND kept = 0;
+  {
+    testing_support::TempHome first;
+    ASSERT_TRUE(pmbus::Start("bus_tests"));
+    kept = pmbus::AllocateHandle();
+    pmbus::Stop();
+  }
+  testing_support::TempHome second;
+  ASSERT_TRUE(pmbus::Start("bus_tests"));
+  std::set<std::uint32_t> blocks;
+  for (int i = 0; i < 300; ++i) blocks.insert(pmbus::state::BlockOf(pmbus::AllocateHandle()));
+  pmbus::Stop();
+  EXPECT_EQ(blocks.count(pmbus::state::BlockOf(kept)), 0u) << "the kept window's block is not given again";
+  EXPECT_TRUE(pmbus::IsLocal(kept));
+  pmbus::ReleaseHandle(kept);
 }
 
 TEST(BusFrame, EncodeDecodeRoundTripAndLayout) {
