@@ -11,18 +11,29 @@ NationalSettings& Settings() {
   return settings;
 }
 
-std::once_flag g_read;
+std::mutex g_mutex;
+bool g_read = false;
 
 }  // namespace
 
 // A program whose start-up has not read the settings yet reads them at the first use, once,
 // so that amounts are never formatted with the fallbacks when the profile says otherwise.
 const NationalSettings& CommonNational() {
-  std::call_once(g_read, [] { Settings() = NationalSettingsLogged(); });
+  std::lock_guard lock(g_mutex);
+  if (!g_read) Settings() = NationalSettingsLogged();
+  g_read = true;
   return Settings();
 }
 
 void NationalSettingsRead() {
-  std::call_once(g_read, [] {});  // a later first use must not read them over again
+  std::lock_guard lock(g_mutex);
   Settings() = NationalSettingsLogged();
+  g_read = true;  // a later first use must not read them over again
+}
+
+// The test support's step after every test (platform/testing finds it in each library): the
+// next test, a program of its own installation, reads its own settings at their first use.
+extern "C" __attribute__((visibility("default"))) void qdtest_ForgetProcessState() {
+  std::lock_guard lock(g_mutex);
+  g_read = false;
 }

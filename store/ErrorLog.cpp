@@ -22,7 +22,7 @@ namespace {
 // -1 until the first call has read the setting; the setting then holds for the process, so
 // a program that the desk started keeps logging (or not) whatever the desk writes later.
 std::atomic<short> g_debugSwitch{-1};
-std::once_flag g_debugRead;
+std::mutex g_debugRead;
 
 void ReadDebugSwitch() {
   short value = 0;
@@ -51,7 +51,10 @@ void MakeLogObject() {
 }  // namespace
 
 void errorlog(const String& text) {
-  if (g_debugSwitch.load() == -1) std::call_once(g_debugRead, ReadDebugSwitch);
+  if (g_debugSwitch.load() == -1) {
+    std::lock_guard lock(g_debugRead);
+    if (g_debugSwitch.load() == -1) ReadDebugSwitch();
+  }
   if (g_debugSwitch.load() == 0) return;
 
   const double now = GuiNow();  // one reading for date and time
@@ -92,3 +95,5 @@ void errorlog(const String& text) {
   ::close(fd);  // the lock goes with the descriptor
   MakeLogObject();
 }
+
+void ErrorLogForgetSwitch() { g_debugSwitch = -1; }

@@ -14,7 +14,8 @@
 namespace {
 
 StoreModuleData g_module;
-std::once_flag g_nationalRead;
+std::mutex g_nationalRead;
+bool g_nationalDone = false;
 std::atomic<bool> g_started{false};
 
 // Loading the library does nothing but record its start and end steps, which the program
@@ -26,8 +27,26 @@ const bool g_recorded = GuiRecordDLL(StoreStart, StoreEnd);
 StoreModuleData& StoreModule() {
   // A program whose start-up has not run our start step still gets the national settings
   // before the first amount is converted.
-  if (!g_started) std::call_once(g_nationalRead, NationalFormatRead);
+  if (!g_started) {
+    std::lock_guard lock(g_nationalRead);
+    if (!g_nationalDone) NationalFormatRead();
+    g_nationalDone = true;
+  }
   return g_module;
+}
+
+// The test support's step after every test (platform/testing finds it in each library): each
+// test is a program of its own installation, so the next one reads its own settings, switch
+// and language module.
+extern "C" __attribute__((visibility("default"))) void qdtest_ForgetProcessState() {
+  {
+    std::lock_guard lock(g_nationalRead);
+    g_nationalDone = false;
+  }
+  g_started = false;
+  g_module = StoreModuleData{};
+  ErrorLogForgetSwitch();
+  LanguageModuleFree();
 }
 
 void StoreStart() {

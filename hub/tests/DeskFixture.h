@@ -43,6 +43,7 @@ class DeskTest : public ::testing::Test {
   }
   void TearDown() override {
     if (Frame().Handle()) Frame().Unload();
+    GuiExitWindows();  // the bus lives in this test's runtime directory
   }
 
   static short Card(const char* name, const char* password = "") {

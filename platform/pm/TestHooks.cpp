@@ -39,6 +39,17 @@ void SendMouse(QWidget* target, QPoint local, QEvent::Type type) {
   QCoreApplication::sendEvent(target, &e);
 }
 
+// A key sent with Shift, Ctrl or Alt leaves the application's modifier state held, as no
+// release of the modifier itself follows: a key pressed without modifiers lets go.
+void ReleaseModifiers() {
+  if (!qApp) return;
+  QWidget nobody;
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent key(type, Qt::Key_unknown, Qt::NoModifier);
+    QCoreApplication::sendEvent(&nobody, &key);
+  }
+}
+
 void SendKeyEvents(QWidget* target, MPARAM mp1, MPARAM mp2) {
   std::unique_ptr<QKeyEvent> down(MessageToKey(mp1, mp2));
   QCoreApplication::sendEvent(target, down.get());
@@ -90,11 +101,18 @@ using namespace pm::detail;
 
 // The test support's check after every test (platform/testing finds it by this name when a
 // test has the window layer loaded): drops the answers left queued and the message boxes
-// recorded, and tells how many answers of each kind nobody took.
+// recorded, and tells how many answers of each kind nobody took. What a test's program
+// asked of the window system ends with the test, as it would with the program: a quit it
+// asked for, which would otherwise end the next test's loops before they run, and the
+// modifier keys it held.
 extern "C" __attribute__((visibility("default"))) void pmtest_EndOfTest(std::size_t* messageBoxes,
                                                                          std::size_t* dialogActions) {
   const pmtest::QueuedAnswers left = pmtest::DropQueuedAnswers();
   pmtest::ClearMessageBoxes();
+  if (qApp && pm::detail::OnGuiThread()) QCoreApplication::sendPostedEvents();  // a quit still on its way
+  pm::detail::ClearQuit();
+  pmtest::HoldKeys(0);
+  pm::detail::ReleaseModifiers();
   if (messageBoxes) *messageBoxes = left.messageBoxes;
   if (dialogActions) *dialogActions = left.dialogActions;
 }

@@ -139,6 +139,18 @@ std::shared_ptr<Handle> userProfile() {
   return t.user;
 }
 
+}  // namespace
+
+// The test support's step after every test (platform/testing finds it in each library): the
+// next test's user profile is the one under its own configuration directory.
+extern "C" __attribute__((visibility("default"))) void qdtest_ForgetProcessState() {
+  Table& t = table();
+  std::lock_guard lock(t.m);
+  t.user.reset();
+}
+
+namespace {
+
 std::shared_ptr<Handle> resolve(HINI hini) {
   if (hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE) return userProfile();
   Table& t = table();

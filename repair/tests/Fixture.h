@@ -18,6 +18,7 @@
 #include "isam/high/isamhigh.h"
 #include "platform/dos/Tone.h"
 #include "platform/pm/pmrich.h"
+#include "platform/gui/window/guikit.h"
 #include "platform/pm/pmtest.h"
 #include "platform/prf/Prf.h"
 #include "platform/testing/TempHome.h"
@@ -64,7 +65,10 @@ class RepairFixture : public ::testing::Test {
     m.decimalSeparator = ".";
     m.decimalDigits = 2;
   }
-  void TearDown() override { RepairSetFillPause(nullptr); }
+  void TearDown() override {
+    RepairSetFillPause(nullptr);
+    GuiExitWindows();  // the bus the program joined lives in this test's runtime directory
+  }
 
   void Card(short number, const char* name) {
     _FOLDER f;

@@ -26,17 +26,20 @@ struct Received {
 };
 
 // This test process on the bus, as a program joins it through its window system, so that
-// its title look-ups and sends reach the other program's window.
-inline bool JoinBus() {
-  static const bool joined = WinStartBus("qdstore_tests") != 0;
-  return joined;
+// its title look-ups and sends reach the other program's window. The bus lives in the test's
+// own runtime directory: joined while a second program runs, left with the last of them.
+inline int& ProgramsRunning() {
+  static int running = 0;
+  return running;
 }
+inline bool JoinBus() { return WinStartBus("qdstore_tests") != 0; }
 
 class WindowProgram {
  public:
   WindowProgram(const std::string& title, const std::filesystem::path& record,
                 const std::string& journalApp = "")
       : record_(record) {
+    ++ProgramsRunning();
     JoinBus();
     std::vector<std::string> args{title, record.string()};
     if (!journalApp.empty()) args.push_back(journalApp);
@@ -51,6 +54,7 @@ class WindowProgram {
       kill(pid_, SIGTERM);
       dos::WaitProgram(pid_, 5000);
     }
+    if (--ProgramsRunning() == 0) WinStopBus();
   }
   bool ready() const { return ready_; }
   std::vector<Received> received() const {

@@ -98,6 +98,16 @@ void GuiExitDLLs() {
   for (auto f : finis) f();
 }
 
+// The test support's step after every test (platform/testing finds it in each library): each
+// test is a program of its own, so the next one's GuiInitDLLs runs every start step again,
+// and its file dialogs take only the answers it queued.
+extern "C" __attribute__((visibility("default"))) void qdtest_ForgetProcessState() {
+  GuiTestDropFileDialogAnswers();
+  std::lock_guard lock(g_mutex);
+  for (auto& d : App().dlls) d.started = false;
+  App().exitCode = 0;
+}
+
 void GuiExitApp(int code) {
   {
     std::lock_guard lock(g_mutex);

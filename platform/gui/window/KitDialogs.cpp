@@ -64,6 +64,11 @@ String GuiTestLastFileDialogStart() {
   return g_lastStart;
 }
 
+void GuiTestDropFileDialogAnswers() {
+  std::lock_guard lock(g_mu);
+  Answers().clear();
+}
+
 String GuiFileDialog(_WINDOW* owner, const String& title, const String& initial, GuiFileMode mode) {
   {
     std::lock_guard lock(g_mu);

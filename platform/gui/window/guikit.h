@@ -97,6 +97,7 @@ String GuiFileDialog(_WINDOW* owner, const String& title, const String& initial,
 void GuiTestQueueFileDialog(const String& answer);
 // The initial name the latest file dialog was given (tests).
 String GuiTestLastFileDialogStart();
+void GuiTestDropFileDialogAnswers();  // those no dialog took (between tests)
 
 // The fonts the system offers, each as a font text "size.face" (faces in ascending order,
 // each with its sizes ascending).

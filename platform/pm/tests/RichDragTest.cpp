@@ -80,12 +80,19 @@ class DragTest : public ::testing::Test {
     hab = WinInitialize(0);
     pmtest::EnableTestMode();
   }
+  // The bus lives in this test's runtime directory; the target's handle is one of its.
+  void TearDown() override {
+    if (target_) WinDestroyWindow(target_);
+    WinStopBus();
+  }
   HWND MakeTarget() {
     EXPECT_TRUE(WinRegisterClass(hab, "DropTarget", TargetProc, 0, 0));
-    return WinCreateWindow(HWND_DESKTOP, "DropTarget", "Drop here", WS_VISIBLE, 0, 0, 300, 200, 0, HWND_TOP, 9, nullptr, nullptr);
+    target_ = WinCreateWindow(HWND_DESKTOP, "DropTarget", "Drop here", WS_VISIBLE, 0, 0, 300, 200, 0, HWND_TOP, 9, nullptr, nullptr);
+    return target_;
   }
   testing_support::TempHome home;
   HAB hab = 0;
+  HWND target_ = 0;
 };
 
 TEST_F(DragTest, TwoListItemsDraggedFromAnotherProgramArriveWithTheirIdsAndTheOperation) {
