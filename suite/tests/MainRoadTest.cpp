@@ -642,7 +642,7 @@ class MainRoadRun : public MainRoad {
         if (l.size() > 9 && l[7] != "-1") {
           ++tops;
           if (l[8] != "1" && l[9] != "1") sum += std::atoll(l[5].c_str());
-          adds = adds && std::atoll(l[6].c_str()) == sum;
+          adds = adds && (l[9] == "1" || std::atoll(l[6].c_str()) == sum);
         }
       // A posting on the book's idle tick writes the balances, then redraws the page.
       return tops == typed.size() + following.size() + 1 && adds && sum == bank;
@@ -665,11 +665,17 @@ class MainRoadRun : public MainRoad {
     for (const auto& f : following) mine.insert(f);
     EXPECT_EQ(page, mine) << "each transaction once, with its amount";
     // Oldest first: each line's balance is the one above it plus its own amount (a voided or
-    // postdated line adds nothing).
-    long long running = 0;
-    for (const auto& l : tops) {
+    // postdated line adds nothing). The postdated items after the last dated line show the
+    // balance they will bring, each adding its amount to the one above.
+    long long running = 0, projected = 0;
+    std::size_t lastDated = 0;
+    for (std::size_t i = 0; i < tops.size(); ++i)
+      if (tops[i][9] != "1") lastDated = i;
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+      const auto& l = tops[i];
       if (l[8] != "1" && l[9] != "1") running += std::atoll(l[5].c_str());
-      EXPECT_EQ(std::atoll(l[6].c_str()), running) << l[1] << " " << l[3];
+      if (i > lastDated) projected += std::atoll(l[5].c_str());
+      EXPECT_EQ(std::atoll(l[6].c_str()), running + projected) << l[1] << " " << l[3];
     }
     EXPECT_EQ(running, bank) << "the last running balance is the account's";
     if (getenv("QD_SHOW_PAGE"))
