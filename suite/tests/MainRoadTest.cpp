@@ -63,6 +63,7 @@ constexpr unsigned kBkmTurnToPage = 0x0355, kBkmQueryPageId = 0x0357, kBkmQueryP
 constexpr const char* kOpeningPayee = "Opening balance";
 // The programs start on the month's first day; the monthly rent is postdated to its second,
 // so it waits until the programs are started again on that day, and is posted then once.
+// Nothing is typed on the 1st: in January the account's opening record has that date.
 constexpr int kTypedFrom = 1, kRentDay = 2;
 constexpr unsigned kWmCommand = 0x0020, kWmVscroll = 0x0031, kSbPageDown = 4;
 constexpr unsigned kPostdate = 3021, kPostDialog = 3044, kPostAdd = 3047, kPostSimple = 3051, kPostMonths = 3058;
@@ -525,7 +526,7 @@ std::vector<std::vector<Entry>> Month(bool postdate = false) {
   Entry garage3 = garage2;
   garage3.day = 18;
   return {
-      {d(1, "Northwind Payroll", "3,000.00", "", "Salary"), rent,
+      {d(2, "Northwind Payroll", "3,000.00", "", "Salary"), rent,
        d(2, "Corner Grocer", "", "86.42", "Groceries"), d(3, "City Utilities", "", "154.37", "Utilities"), market,
        visa},
       {d(5, "Main Street Garage", "", "45.00", "Fuel"), d(5, "Corner Grocer", "", "23.10", "Groceries"),
