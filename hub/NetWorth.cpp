@@ -96,8 +96,7 @@ void DLG_NetworthLayout() {
     WinQueryWindowPos(WinWindowFromID(d, id), &s);
     return s;
   };
-  const SWP close = pos(kClose), restore = pos(kRestore), group = pos(kDirGroup), field = pos(kDirField),
-            list = pos(kList);
+  const SWP close = pos(kClose), restore = pos(kRestore), group = pos(kDirGroup), field = pos(kDirField);
   const LONG closeX = (W - 32) - close.cx;
   WinSetWindowPos(WinWindowFromID(d, kClose), 0, closeX, close.y, 0, 0, SWP_MOVE);
   WinSetWindowPos(WinWindowFromID(d, kRestore), 0, closeX - (restore.cx + 1), restore.y, 0, 0, SWP_MOVE);

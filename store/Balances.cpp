@@ -94,7 +94,7 @@ constexpr const char* kSumPendingSuffix = ".sumfrom";
 constexpr const char* kSumPendingKey = "date";
 
 std::string SumPendingText(short year, short month, short day) {
-  char text[16];
+  char text[20];
   std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
   return text;
 }

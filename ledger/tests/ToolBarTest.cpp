@@ -209,7 +209,6 @@ std::vector<std::pair<USHORT, std::string>> WindowItems() {
 
 TEST_F(Tools, TheWindowMenuListsTheOtherSuiteWindowsFrom900WithoutTheBooksOwn) {
   Book();
-  const auto fixed = [] { return std::vector<std::pair<USHORT, std::string>>{{2069, ""}, {2070, ""}}; };
   WinSendMsg(Frame.Handle(), WM_INITMENU, MPFROM2SHORT(kMenuWindow, 0), 0);
   auto items = WindowItems();
   ASSERT_EQ(items.size(), 2u) << "with only this book open: Colours and Font alone";

@@ -215,7 +215,7 @@ void FrameCreate(HWND hwnd) {
   // 13. An edit: the caller hands its records over now.
   if (m.bEditMode == 1 && m.hwndCaller != 0) WinSendMsg(m.hwndCaller, UM_ENTRY_READY, 0, 0);
   // 14. Amount labels by the account's type.
-  const short type = read ? acct.sType : kAccountBank;
+  const short type = read ? acct.sType : static_cast<short>(kAccountBank);
   if (type >= 0 && type <= 5) {
     SetFieldText(kCreditLabel, "~4. " + EntryText(kAmountLabels[type][0]));
     SetFieldText(kDebitLabel, "~5. " + EntryText(kAmountLabels[type][1]));

@@ -94,7 +94,9 @@ class EditorFixture : public ::testing::Test {
     return c.hCat;
   }
   void OpenFiles() {
-    if (file_ == 0) ASSERT_EQ(RecordOpenFile(&file_, &info_, &cache_, kCard, bank_), 0);
+    if (file_ == 0) {
+      ASSERT_EQ(RecordOpenFile(&file_, &info_, &cache_, kCard, bank_), 0);
+    }
   }
   std::int32_t Store(_REC& r) {
     OpenFiles();

@@ -557,7 +557,9 @@ TEST_F(Recall, OnlyCopyDropsFromTheSameAccountAreTaken) {
     Drag d(c.card.c_str(), c.account.c_str(), {c.id}, c.operation);
     const MRESULT r = d.Over();
     EXPECT_EQ(SHORT1FROMMP(r), c.reply) << c.card << "/" << c.account << " op " << c.operation;
-    if (c.reply == DOR_DROP) EXPECT_EQ(SHORT2FROMMP(r), DO_COPY);
+    if (c.reply == DOR_DROP) {
+      EXPECT_EQ(SHORT2FROMMP(r), DO_COPY);
+    }
   }
 }
 
@@ -784,7 +786,9 @@ TEST_F(Recall, PickListsOfTheCard) {
     s.szMem = name;
     s.hParent = market;
     ASSERT_EQ(MemWrite(&cache_, kCard, &s), 0);
-    if (deleted) ASSERT_EQ(MemDelete(&cache_, kCard, s.handle, 0), 0);
+    if (deleted) {
+      ASSERT_EQ(MemDelete(&cache_, kCard, s.handle, 0), 0);
+    }
   }
   list->DeleteAll();
   MemorizedReadList(list, 0, 1);
@@ -810,7 +814,9 @@ TEST_F(Recall, MemorizedSplitLinesAreAddedOrDeletedOnRequest) {
     s.lCheq = cheque;
     s.iAmount = Scaled(-5000);
     ASSERT_EQ(MemWrite(&cache_, kCard, &s), 0);
-    if (deleted) ASSERT_EQ(MemDelete(&cache_, kCard, s.handle, 0), 0);
+    if (deleted) {
+      ASSERT_EQ(MemDelete(&cache_, kCard, s.handle, 0), 0);
+    }
   }
   Reopen();
   std::string question;

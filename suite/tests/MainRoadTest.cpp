@@ -107,14 +107,6 @@ long long Cents(std::string text) {
   return (negative ? -1 : 1) * (whole * 100 + frac);
 }
 
-std::string Money(long long cents) {
-  const bool neg = cents < 0;
-  const long long a = neg ? -cents : cents;
-  char b[32];
-  std::snprintf(b, sizeof b, "%lld.%02lld", a / 100, a % 100);
-  return (neg ? "-" : "") + std::string(b);
-}
-
 // One transaction as the test types it, and what it must come to.
 struct Entry {
   int day = 1;
@@ -910,7 +902,7 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
     if (r.lhParent != 0 || Trim(r.szPayee, sizeof r.szPayee) == kOpeningPayee) continue;
     // The postdated item that follows the rent the book posted: not typed, checked by CheckAll.
     if (r.hPost != 0 && (r.sYear != year_ || r.sMonth != month_)) continue;
-    char date[16];
+    char date[24];
     std::snprintf(date, sizeof date, "%02d/%02d/%04d", r.sMonth, r.sDay, r.sYear);
     stored.insert({std::string(date) + " " + Trim(r.szPayee, sizeof r.szPayee), Cents(Trim(r.szAmount, sizeof r.szAmount)) / 100});
   }

@@ -200,7 +200,9 @@ class DamagedSet : public ::testing::Test {
       // the change-state page is the library's own).
       const Files after = Snapshot(home_);
       for (const auto& [n, bytes] : before)
-        if (n != "9.STA") EXPECT_TRUE(after.count(n) && after.at(n) == bytes) << what << ": refused open changed " << n;
+        if (n != "9.STA") {
+          EXPECT_TRUE(after.count(n) && after.at(n) == bytes) << what << ": refused open changed " << n;
+        }
       return;
     }
     const Files opened = Snapshot(home_);
@@ -219,8 +221,9 @@ class DamagedSet : public ::testing::Test {
               (n.find(".AI") != std::string::npos && (bytes[20] & isamlow::IndexHeader::kDuplicates) == 0));
     };
     for (const auto& [n, bytes] : before)
-      if (n != "9.STA" && (!repaired || n == "9.DTA") && !rewrites(n, bytes))
+      if (n != "9.STA" && (!repaired || n == "9.DTA") && !rewrites(n, bytes)) {
         EXPECT_TRUE(opened.count(n) && opened.at(n) == bytes) << what << ": the open changed " << n;
+      }
     const int bound = 4 * kRecords + 64;
     std::vector<std::int16_t> numbers{set};
     for (int i = 0; i < info.sKeys; ++i) numbers.push_back(info.key[i].sFile);
@@ -236,7 +239,9 @@ class DamagedSet : public ::testing::Test {
     }
     const Files walked = Snapshot(home_);
     for (const auto& [n, bytes] : opened)
-      if (n != "9.STA") EXPECT_TRUE(walked.count(n) && walked.at(n) == bytes) << what << ": reading changed " << n;
+      if (n != "9.STA") {
+        EXPECT_TRUE(walked.count(n) && walked.at(n) == bytes) << what << ": reading changed " << n;
+      }
     // The checker reads every index as it stands.
     for (const char* n : kFiles)
       if (std::string(n) != "9.DTA" && std::string(n) != "9.STA" && fs::exists(home_.file(n)))
@@ -249,7 +254,9 @@ class DamagedSet : public ::testing::Test {
         if (std::string(n) == "9.DTA" || std::string(n) == "9.STA") continue;
         const auto rep = isam_testing::CheckTree(home_.file(n));
         EXPECT_EQ(rep.error, "") << what << ": " << n << " after the repair";
-        if (std::string(n) == "9.IDX") EXPECT_LE(rep.entries.size(), static_cast<std::size_t>(kept)) << what;
+        if (std::string(n) == "9.IDX") {
+          EXPECT_LE(rep.entries.size(), static_cast<std::size_t>(kept)) << what;
+        }
       }
       std::vector<long> seen;
       EXPECT_TRUE(Walk(set, true, bound, &seen)) << what;

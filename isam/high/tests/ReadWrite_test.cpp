@@ -216,7 +216,9 @@ TEST_F(SetFixture, AnyHeaderHeldByAnotherProgramRefusesTheAddWhole) {
     auto before = SetBytes();
     std::string r = MakeTx(Tx{.handle = handle, .day = 2});
     EXPECT_NE(WRITEINDEXRECORD(set, r.data()), kOk);
-    if (std::string(c.kind) == "data") EXPECT_EQ(SetBytes(), before) << "refused before anything is written";
+    if (std::string(c.kind) == "data") {
+      EXPECT_EQ(SetBytes(), before) << "refused before anything is written";
+    }
     EXPECT_EQ(GETINDEXRECORDUNLOCKED(set, r.data(), 11), kNoSuchKey);
     EXPECT_EQ(WalkFwd(date), added) << "the entries made are withdrawn";
     holder.closeStdin();

@@ -221,7 +221,9 @@ TEST_F(WindowSystemTest, FontsByNameAndColoursAreInherited) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(QFontInfo(w->font()).fixedPitch(), c.fixed) << c.name;
     // The face it is drawn in is an installed one that really is fixed-pitch.
-    if (c.fixed) EXPECT_TRUE(QFontDatabase::isFixedPitch(QFontInfo(w->font()).family())) << c.name;
+    if (c.fixed) {
+      EXPECT_TRUE(QFontDatabase::isFixedPitch(QFontInfo(w->font()).family())) << c.name;
+    }
     EXPECT_EQ(w->font().pointSize(), std::atoi(c.name)) << c.name;
     SIZEL du = WinDialogUnitsToPixels(c.name, 4, 8);
     EXPECT_GT(du.cx, 0) << c.name;

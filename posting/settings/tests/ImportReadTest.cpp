@@ -55,7 +55,7 @@ NationalSettings National(const char* thousands = ",", const char* decimal = "."
 std::string Amount(const ImportTransaction& t) { return GuiStrTrim(GuiStrFromField(t.rec.szAmount, 21)).str(); }
 std::string Payee(const ImportTransaction& t) { return GuiStrTrim(GuiStrFromField(t.rec.szPayee, 32)).str(); }
 std::string Date(const ImportTransaction& t) {
-  char b[16];
+  char b[24];
   std::snprintf(b, sizeof b, "%04d-%02d-%02d", t.rec.sYear, t.rec.sMonth, t.rec.sDay);
   return b;
 }
@@ -77,7 +77,9 @@ void ExpectOfxStatements(const std::string& dir, std::initializer_list<Expected>
     if (e.count == 0) continue;
     EXPECT_EQ(Date(r.items.front()), e.firstDate) << e.file;
     EXPECT_EQ(Amount(r.items.front()), e.firstAmount) << e.file;
-    if (e.firstPayee) EXPECT_EQ(Payee(r.items.front()), e.firstPayee) << e.file;
+    if (e.firstPayee) {
+      EXPECT_EQ(Payee(r.items.front()), e.firstPayee) << e.file;
+    }
     EXPECT_EQ(Amount(r.items.back()), e.lastAmount) << e.file;
   }
 }

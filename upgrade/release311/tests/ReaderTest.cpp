@@ -258,7 +258,9 @@ TEST_F(Reader311, OpeningAnotherCardsProfileReleasesTheOneHeld) {
   const HINI h3 = PrfOpenGenINI311(3);
   EXPECT_EQ(PrfOpenGenINI311(3), h3);  // the same card: nothing released
   ASSERT_TRUE(PrfQueryProfileSize(h3, "CodeNames", "B", &size));
-  if (h3 != h5) EXPECT_FALSE(PrfQueryProfileSize(h5, "CodeNames", "A", &size));
+  if (h3 != h5) {
+    EXPECT_FALSE(PrfQueryProfileSize(h5, "CodeNames", "A", &size));
+  }
   EXPECT_FALSE(PrfQueryProfileSize(h3, "CodeNames", "A", &size));
 }
 
