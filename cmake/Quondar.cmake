@@ -17,6 +17,13 @@ function(quondar_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  # The whole program once more in one process, in GoogleTest's shuffled order, so that a
+  # case that leaves state behind for the next fails here. It prints its seed; a failing
+  # order repeats with --gtest_random_seed=<seed>.
+  # Started first: it is the longest test of its program.
+  add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900
+    WORKING_DIRECTORY ${QD_TEST_DIR} COST 10000)
 endfunction()
 
 # quondar_test_program(<name> SOURCES <files...> LIBS <targets...>)
