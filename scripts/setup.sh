@@ -21,10 +21,11 @@ qd_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# QD_WERROR=ON (CI) makes the project's warnings errors.
 qd_build() {
   local gen=()
   [ -f "$QD_BUILD/CMakeCache.txt" ] || gen=(-G Ninja)
-  cmake -S "$QD_ROOT" -B "$QD_BUILD" "${gen[@]}" >/dev/null
+  cmake -S "$QD_ROOT" -B "$QD_BUILD" "${gen[@]}" -DQD_WERROR="${QD_WERROR:-OFF}" >/dev/null
   cmake --build "$QD_BUILD" --parallel "$(nproc)"
 }
 
