@@ -21,17 +21,21 @@ qd_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# QD_WERROR=ON (CI) makes the project's warnings errors.
+# qd_build [target...]: configures and builds (everything, or the targets named). QD_WERROR=ON
+# (CI) makes the project's warnings errors.
 qd_build() {
-  local gen=()
+  local gen=() targets=()
   [ -f "$QD_BUILD/CMakeCache.txt" ] || gen=(-G Ninja)
+  [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$QD_ROOT" -B "$QD_BUILD" "${gen[@]}" -DQD_WERROR="${QD_WERROR:-OFF}" >/dev/null
-  cmake --build "$QD_BUILD" --parallel "$(nproc)"
+  cmake --build "$QD_BUILD" --parallel "$(nproc)" "${targets[@]}"
 }
 
 # QD_SKIP_BUILD=1: the build is known to be up to date (a test starting ./run from the
-# build it runs in): neither packages nor the build are looked at.
+# build it runs in): neither packages nor the build are looked at. QD_BUILD_TARGETS: what to
+# build (./run builds the programs alone).
 if [ "${QD_SKIP_BUILD:-}" != 1 ]; then
   qd_install_packages
-  qd_build
+  # shellcheck disable=SC2086
+  qd_build ${QD_BUILD_TARGETS:-}
 fi
