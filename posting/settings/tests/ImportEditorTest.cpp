@@ -96,7 +96,7 @@ TEST_F(Imports, TheFileDialogOpensWhereTheLastStatementWasRead) {
   const std::filesystem::path folder = home / "statements";
   std::filesystem::create_directories(folder);
   const std::filesystem::path statement = folder / "january.qif";
-  std::filesystem::copy_file(Sample("qif/bank-mdy.qif"), statement);
+  std::filesystem::copy_file(Statement("qif/bank-mdy.qif"), statement);
   Import(kMenuImportQif, String(statement.string()));
   ASSERT_EQ(Lines().size(), 7u);
   Import(kMenuImportQif, String());
