@@ -215,9 +215,19 @@ bool Bus::start(const std::string& programName) {
   }
   // Clean what dead programs left behind before we take part.
   std::vector<ProcessKey> dead;
+  const ProcessKey me = state::Self();
   bool ok = state::WithState(dir, [&](state::State& s) {
     dead = s.pruneDead();
-    return !dead.empty();
+    // The blocks of our windows that outlived an earlier join are ours here too, unless
+    // another program holds one already: then its windows are the ones of those handles.
+    bool changed = !dead.empty();
+    std::erase_if(myBlocks_, [&](std::uint32_t b) {
+      if (s.ownerOf(b)) return true;
+      s.blocks.push_back({b, me});
+      changed = true;
+      return false;
+    });
+    return changed;
   });
   if (!ok) {
     close(fd);
