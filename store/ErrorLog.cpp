@@ -96,4 +96,13 @@ void errorlog(const String& text) {
   MakeLogObject();
 }
 
-void ErrorLogForgetSwitch() { g_debugSwitch = -1; }
+// Defined by the record store beside this file; the readers' own copies of the log have none.
+__attribute__((weak)) void StoreForgetProcessState();
+
+// The test support's step after every test (platform/testing finds it in each library, and so
+// in each copy of the log): each test is a program of its own installation, so the next one
+// reads its own switch.
+extern "C" __attribute__((visibility("default"))) void qdtest_ForgetProcessState() {
+  g_debugSwitch = -1;
+  if (StoreForgetProcessState) StoreForgetProcessState();
+}

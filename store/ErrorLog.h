@@ -18,6 +18,3 @@ inline constexpr const char* kLogObjectId = "<QDERRLOG322>";
 
 // Appends "dd/mm/yy hh:mm:ss: " + text and CR LF when logging is on; never reports failure.
 void errorlog(const String& text);
-
-// The next errorlog reads the switch again (the test support's step between tests).
-void ErrorLogForgetSwitch();

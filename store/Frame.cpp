@@ -35,17 +35,15 @@ StoreModuleData& StoreModule() {
   return g_module;
 }
 
-// The test support's step after every test (platform/testing finds it in each library): each
-// test is a program of its own installation, so the next one reads its own settings, switch
-// and language module.
-extern "C" __attribute__((visibility("default"))) void qdtest_ForgetProcessState() {
+// Between tests (called by the log's step, store/ErrorLog.cpp): each test is a program of its
+// own installation, so the next one reads its own settings and language module.
+void StoreForgetProcessState() {
   {
     std::lock_guard lock(g_nationalRead);
     g_nationalDone = false;
   }
   g_started = false;
   g_module = StoreModuleData{};
-  ErrorLogForgetSwitch();
   LanguageModuleFree();
 }
 
