@@ -361,91 +361,75 @@ TEST_F(ImportRead, QifDatesBySeparatorsOrByPosition) {
   }
 }
 
-TEST_F(ImportRead, QifStatements) {
+namespace {
+
+// What the four QIF statements of a folder hold, each file of its own form (see the
+// statements' README).
+struct QifFacts {
+  long long mdySum;
+  const char *mdyFirstDate, *mdyFirstPayee, *mdySecondAmount;
+  std::int32_t mdySecondCheque;
+  const char *cardFirstDate, *cardThirdDate, *cardSecondPayee, *cardLastPayee;
+  const char *exportFirstAmount, *exportLastAmount;
+  std::int32_t exportLastCheque;
+  const char* dmyRefused;  // the date quoted in the refusal
+};
+
+void ExpectQifStatements(const std::string& dir, const QifFacts& f) {
   {
-    const ImportResult r = QifRead(FileLines(Statement("qif/bank-mdy.qif")), National(), &kGo);
+    const ImportResult r = QifRead(FileLines(dir + "/qif/bank-mdy.qif"), National(), &kGo);
     ASSERT_TRUE(r.error.IsNull()) << r.error.str();
     ASSERT_EQ(r.items.size(), 7u);
-    EXPECT_EQ(Sum(r), 164068);
-    EXPECT_EQ(Date(r.items[0]), "2025-03-01");
-    EXPECT_EQ(Payee(r.items[0]), "Lakeside Clinic Payroll");
-    EXPECT_EQ(Amount(r.items[1]), "-95000");
-    EXPECT_EQ(r.items[1].rec.lCheq, 2207);
+    EXPECT_EQ(Sum(r), f.mdySum);
+    EXPECT_EQ(Date(r.items[0]), f.mdyFirstDate);
+    EXPECT_EQ(Payee(r.items[0]), f.mdyFirstPayee);
+    EXPECT_EQ(Amount(r.items[1]), f.mdySecondAmount);
+    EXPECT_EQ(r.items[1].rec.lCheq, f.mdySecondCheque);
     EXPECT_EQ(r.items[1].rec.bCleared, 1);
     EXPECT_EQ(r.items[2].rec.bCleared, 0) << "an asterisk does not mark a line cleared";
   }
   {
-    const ImportResult r = QifRead(FileLines(Statement("qif/ccard-crlf-nofinalnewline.qif")), National(), &kGo);
+    const ImportResult r = QifRead(FileLines(dir + "/qif/ccard-crlf-nofinalnewline.qif"), National(), &kGo);
     ASSERT_TRUE(r.error.IsNull()) << r.error.str();
     ASSERT_EQ(r.items.size(), 4u) << "the last transaction has no line end after it";
     EXPECT_EQ(Sum(r), 1);
-    EXPECT_EQ(Date(r.items[0]), "2021-02-03");
-    EXPECT_EQ(Date(r.items[2]), "2020-12-30");
-    EXPECT_EQ(Payee(r.items[1]), "Hill Farm Shop") << "same date and amount: both lines are kept";
-    EXPECT_EQ(Payee(r.items[3]), "Payment received");
+    EXPECT_EQ(Date(r.items[0]), f.cardFirstDate);
+    EXPECT_EQ(Date(r.items[2]), f.cardThirdDate);
+    EXPECT_EQ(Payee(r.items[1]), f.cardSecondPayee) << "same date and amount: both lines are kept";
+    EXPECT_EQ(Payee(r.items[3]), f.cardLastPayee);
   }
   {
     // A whole card: the first account register, its category and class lists passed over,
     // the account list after it ending the reading.
-    const ImportResult r = QifRead(FileLines(Statement("qif/card-export.qif")), National(), &kGo);
+    const ImportResult r = QifRead(FileLines(dir + "/qif/card-export.qif"), National(), &kGo);
     ASSERT_TRUE(r.error.IsNull()) << r.error.str();
     ASSERT_EQ(r.items.size(), 3u);
-    EXPECT_EQ(Amount(r.items[0]), "312000");
-    EXPECT_EQ(Amount(r.items[2]), "-12855");
-    EXPECT_EQ(r.items[2].rec.lCheq, 2208);
+    EXPECT_EQ(Amount(r.items[0]), f.exportFirstAmount);
+    EXPECT_EQ(Amount(r.items[2]), f.exportLastAmount);
+    EXPECT_EQ(r.items[2].rec.lCheq, f.exportLastCheque);
   }
   {
     // Day/month order: refused whole before any line, naming the first impossible date.
-    const ImportResult r = QifRead(FileLines(Statement("qif/bank-dmy.qif")), National(), &kGo);
+    const ImportResult r = QifRead(FileLines(dir + "/qif/bank-dmy.qif"), National(), &kGo);
     ASSERT_FALSE(r.error.IsNull());
     EXPECT_TRUE(r.items.empty());
-    EXPECT_NE(r.error.str().find("(23/11/2025)."), std::string::npos) << r.error.str();
+    EXPECT_NE(r.error.str().find(std::string("(") + f.dmyRefused + ")."), std::string::npos) << r.error.str();
     EXPECT_NE(r.error.str().find("Line 2."), std::string::npos) << r.error.str();
   }
 }
 
+}  // namespace
+
+TEST_F(ImportRead, QifStatements) {
+  ExpectQifStatements(QD_STATEMENTS_DIR, {164068, "2025-03-01", "Lakeside Clinic Payroll", "-95000", 2207, "2021-02-03",
+                                          "2020-12-30", "Hill Farm Shop", "Payment received", "312000", "-12855", 2208,
+                                          "23/11/2025"});
+}
+
 TEST_F(ImportRead, SharedQifSamples) {
   SKIP_WITHOUT_SHARED_SAMPLES();
-  {
-    const ImportResult r = QifRead(FileLines(Samples() + "/qif/bank-mdy.qif"), National(), &kGo);
-    ASSERT_TRUE(r.error.IsNull()) << r.error.str();
-    ASSERT_EQ(r.items.size(), 7u);
-    EXPECT_EQ(Sum(r), 71548);
-    EXPECT_EQ(Date(r.items[0]), "2024-01-02");
-    EXPECT_EQ(Payee(r.items[0]), "Northwind Payroll");
-    EXPECT_EQ(Amount(r.items[1]), "-120000");
-    EXPECT_EQ(r.items[1].rec.lCheq, 1041);
-    EXPECT_EQ(r.items[1].rec.bCleared, 1);
-    EXPECT_EQ(r.items[2].rec.bCleared, 0) << "an asterisk does not mark a line cleared";
-  }
-  {
-    const ImportResult r = QifRead(FileLines(Samples() + "/qif/ccard-crlf-nofinalnewline.qif"), National(), &kGo);
-    ASSERT_TRUE(r.error.IsNull()) << r.error.str();
-    ASSERT_EQ(r.items.size(), 4u) << "the last transaction has no line end after it";
-    EXPECT_EQ(Sum(r), 1);
-    EXPECT_EQ(Date(r.items[0]), "2020-01-05");
-    EXPECT_EQ(Date(r.items[2]), "2019-12-31");
-    EXPECT_EQ(Payee(r.items[1]), "Outdoor Outfitters") << "same date and amount: both lines are kept";
-    EXPECT_EQ(Payee(r.items[3]), "Payment - thank you");
-  }
-  {
-    // A whole card: the first account register, its category and class lists passed over,
-    // the account list after it ending the reading.
-    const ImportResult r = QifRead(FileLines(Samples() + "/qif/card-export.qif"), National(), &kGo);
-    ASSERT_TRUE(r.error.IsNull()) << r.error.str();
-    ASSERT_EQ(r.items.size(), 3u);
-    EXPECT_EQ(Amount(r.items[0]), "245000");
-    EXPECT_EQ(Amount(r.items[2]), "-15437");
-    EXPECT_EQ(r.items[2].rec.lCheq, 1042);
-  }
-  {
-    // Day/month order: refused whole before any line, naming the first impossible date.
-    const ImportResult r = QifRead(FileLines(Samples() + "/qif/bank-dmy.qif"), National(), &kGo);
-    ASSERT_FALSE(r.error.IsNull());
-    EXPECT_TRUE(r.items.empty());
-    EXPECT_NE(r.error.str().find("(16/12/2024)."), std::string::npos) << r.error.str();
-    EXPECT_NE(r.error.str().find("Line 2."), std::string::npos) << r.error.str();
-  }
+  ExpectQifStatements(Samples(), {71548, "2024-01-02", "Northwind Payroll", "-120000", 1041, "2020-01-05", "2019-12-31",
+                                  "Outdoor Outfitters", "Payment - thank you", "245000", "-15437", 1042, "16/12/2024"});
 }
 
 TEST_F(ImportRead, QifSectionsCodesAndDamage) {
