@@ -145,7 +145,7 @@ void CsvExport() {
   WinSetDlgItemText(d, kProgress, (Text(kTextWorking) + String(": ") + Text(kTextTitle) + String("...")).c_str());
   WinEnableControl(d, DID_OK, FALSE);
   WinEnableControl(d, DID_CANCEL, FALSE);
-  Lookups lookups{cardNumber};
+  Lookups lookups{cardNumber, {}};
   LONG count = 0;
   bool failed = false;
   auto write = [&](const _REC& r, bool split) {

@@ -55,7 +55,11 @@ struct Report {
 };
 
 Report Parse(const dos::ProgramOutput& o, short from, short to, int id) {
-  Report r{from, to, o.exitCode, "p" + std::to_string(id)};
+  Report r;
+  r.from = from;
+  r.to = to;
+  r.exitCode = o.exitCode;
+  r.payee = "p" + std::to_string(id);
   for (const std::string& line : o.lines()) {
     std::istringstream words(line);
     std::string kind;
