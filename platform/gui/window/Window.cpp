@@ -251,6 +251,13 @@ void _WINDOW::Dismiss(LONG code) {
   if (HWND h = Handle()) WinDismissDlg(h, static_cast<ULONG>(code));
 }
 
+void _WINDOW::Destroyed(HWND h) {
+  if (h != hwnd_) return;
+  Unbind(h);
+  hwnd_ = 0;
+  controls_.clear();
+}
+
 void _WINDOW::Unload() {
   HWND h = hwnd_;
   if (h) {
@@ -452,6 +459,9 @@ MRESULT GuiDefFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       _WINDOW* w = BindingOf(hwnd);
       return reinterpret_cast<MRESULT>(w ? w->Parent() : nullptr);
     }
+    case WM_DESTROY:
+      if (_WINDOW* w = BindingOf(hwnd)) w->Destroyed(hwnd);
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
     case GUI_CREATE:
     case GUI_SIZE:
     case GUI_THREAD_ENDED:

@@ -102,6 +102,9 @@ class _WINDOW {
   void Activate();
 
   HWND Handle() const;     // 0 while the window does not exist
+  // The window was destroyed without Unload: its handle is forgotten, since the window
+  // system gives the same handle to a later window.
+  void Destroyed(HWND h);
   USHORT Id() const { return id_; }
   _WINDOW* Parent() const { return parent_; }
   _WINDOW* Control(USHORT id);       // binding of a child by id (kept by this binding)
