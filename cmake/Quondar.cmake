@@ -21,7 +21,12 @@ function(quondar_test name)
   # case that leaves state behind for the next fails here. It prints its seed; a failing
   # order repeats with --gtest_random_seed=<seed>.
   # Started first: it is the longest test of its program.
-  add_test(NAME ${name}.whole COMMAND ${name} --gtest_shuffle)
+  # It has a runtime directory (bus, task list) of its own beside the run's, since it runs
+  # beside its own single cases, whose second programs would otherwise meet its programs on
+  # one bus. Kept short: the bus's socket lives in it.
+  add_test(NAME ${name}.whole COMMAND sh -c
+    "d=\"\${XDG_RUNTIME_DIR:-/tmp}/whole-$1\" && rm -rf \"$d\" && mkdir -m 700 \"$d\" && XDG_RUNTIME_DIR=\"$d\" exec \"$2\" --gtest_shuffle"
+    whole ${name} $<TARGET_FILE:${name}>)
   set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900
     WORKING_DIRECTORY ${QD_TEST_DIR} COST 10000)
 endfunction()
