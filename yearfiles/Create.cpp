@@ -180,7 +180,10 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
   std::int32_t bfHandle = 0, count = 0;
   std::vector<MergedForward> merged;
   std::vector<MovedRecord> moved;
-  RunState run{path, existed, sizeBefore};
+  RunState run;
+  run.path = path;
+  run.existed = existed;
+  run.sizeBefore = sizeBefore;
   RecDate earliest;
   _REC cur;
   cur.hAccount = t.account;

@@ -81,6 +81,7 @@ _MAINTITEM* Query(const _MAINTITEM* base, ULONG how) {
 _MAINTITEM* FirstChild(const _MAINTITEM* r) { return Query(r, CMA_FIRSTCHILD); }
 _MAINTITEM* NextSibling(const _MAINTITEM* r) { return Query(r, CMA_NEXT); }
 _MAINTITEM* ParentOf(const _MAINTITEM* r) { return Query(r, CMA_PARENT); }
+_MAINTITEM* FirstTop() { return Query(nullptr, CMA_FIRST); }
 _MAINTITEM* Selected() {
   auto* r = reinterpret_cast<_MAINTITEM*>(
       WinSendMsg(Tree(), CM_QUERYRECORDEMPHASIS, static_cast<MPARAM>(CMA_FIRST), CRA_SELECTED));

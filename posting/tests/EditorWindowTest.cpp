@@ -215,7 +215,9 @@ TEST_F(EditorWindow, EscAsksAboutUnsavedLinesOnlyWhenALineWasEntered) {
   for (const Case& c : cases) {
     ASSERT_EQ(Open(), 0) << c.name;
     pmtest::ClearMessageBoxes();
-    if (*c.debit) ASSERT_TRUE(pmtest::TypeText(Dlg(), kDebit, c.debit)) << c.name;
+    if (*c.debit) {
+      ASSERT_TRUE(pmtest::TypeText(Dlg(), kDebit, c.debit)) << c.name;
+    }
     if (*c.debit || c.zeroAnswer) {
       if (c.zeroAnswer) pmtest::QueueMessageBoxAnswer(c.zeroAnswer);
       ASSERT_TRUE(pmtest::SendKey(Dlg(), kMemo, VK_ENTER)) << c.name;

@@ -1072,7 +1072,9 @@ TEST_F(Recall, OneEnterInTheShownListChoosesThePayeeAndRecallsIt) {
     Reopen();
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kPayee));
     pmtest::ProcessEvents();
-    if (*c.typed) ASSERT_TRUE(pmtest::TypeText(Dlg(), kPayee, c.typed)) << c.name;
+    if (*c.typed) {
+      ASSERT_TRUE(pmtest::TypeText(Dlg(), kPayee, c.typed)) << c.name;
+    }
     for (const Key& k : c.keys) {
       ASSERT_TRUE(pmtest::TypeKey(k.vk, k.mods)) << c.name;
       pmtest::ProcessEvents();
