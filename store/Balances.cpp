@@ -1,8 +1,10 @@
 #include "store/Balances.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "store/AccountWriteLock.h"
 #include "store/Accounts.h"
 #include "store/ErrorLog.h"
 #include "store/ProfileRecords.h"
@@ -176,34 +178,69 @@ bool CountsOwedRead(HINI card, short hFolder, short hAccount) {
          size > 0;
 }
 
-short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec) {
-  if (pRec == nullptr || hFolder < 1 || pRec->hAccount < 1) return kStoreRefused;
-  const short hAccount = pRec->hAccount;
-  const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
-  const PassLock pass(sFile);
-  recio::Buffer b = recio::Blank();
-  recio::PutDate(b, pRec->sYear, pRec->sMonth, pRec->sDay, false);
+namespace {
 
+// Sets the walk of the date index before the date in b and finds the opening balance there:
+// the running balance of the last counted record before the date.
+short OpeningBalance(short dateFile, recio::Buffer& b, Scaled* total) {
   short r = recio::Before(dateFile, b, 11);
   if (r != 0) {
     errorlog(String("AccountSum : SetIndexPointerBefore == ") + GuiStr(r));
     return r;
   }
-  // Opening balance: the running balance of the last counted record before the date.
-  Scaled total;
   for (;;) {
     r = recio::Bck(dateFile, b);
-    if (r == isamhigh::kEndOfIndex) break;
+    if (r == isamhigh::kEndOfIndex) return kStoreOk;
     if (r != 0) {
       errorlog(String("AccountSum : ReadIndexBckUnlocked == ") + GuiStr(r));
       return r;
     }
     const Stored s(b);
     if (s.Counts()) {
-      total = s.Balance();
-      break;
+      *total = s.Balance();
+      return kStoreOk;
     }
   }
+}
+
+// Whether the running balances from the pass's date on, and the ending balance, agree with the
+// records, read while no save of the account runs. A save beside the pass may have landed
+// behind its walk, and its writer may die before its own pass: the note of the sum owed is
+// taken away only when nothing is left to owe. The record a pass leaves locked may be the one
+// a save being waited for needs: it is let go first.
+bool PassSettled(short sFile, short dateFile, ProfileCache* cache, short hFolder, const _REC& from) {
+  UNLOCKCURRENTINDEXRECORD(sFile);
+  const AccountWriteLock writers(hFolder, {from.hAccount}, AccountWriteLock::kOpenWaitMs);
+  if (!writers.held()) return false;
+  const PassLock pass(sFile);  // taken after the writer lock, as an opener's pass takes them
+  recio::Buffer b = recio::Blank();
+  recio::PutDate(b, from.sYear, from.sMonth, from.sDay, false);
+  Scaled total;
+  if (OpeningBalance(dateFile, b, &total) != 0) return false;
+  short r = 0;
+  while ((r = recio::Fwd(dateFile, b)) == 0) {
+    const Stored s(b);
+    if (s.Counts()) total += s.Amount();
+    if (!(s.Balance() == total)) return false;
+  }
+  _ACCOUNT a;
+  a.hAccount = from.hAccount;
+  return r == isamhigh::kEndOfIndex && AccountRead(cache, hFolder, &a) == kStoreOk && a.iEnd == total;
+}
+
+}  // namespace
+
+short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec) {
+  if (pRec == nullptr || hFolder < 1 || pRec->hAccount < 1) return kStoreRefused;
+  const short hAccount = pRec->hAccount;
+  const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  std::optional<PassLock> pass(std::in_place, sFile);
+  recio::Buffer b = recio::Blank();
+  recio::PutDate(b, pRec->sYear, pRec->sMonth, pRec->sDay, false);
+
+  Scaled total;
+  short r = OpeningBalance(dateFile, b, &total);
+  if (r != 0) return r;
 
   std::vector<JournalEntry> journal;
   short failure = 0;
@@ -241,7 +278,9 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
     a.iEnd = total;
     return true;
   });
-  SumPendingDone(card.hini(), hFolder, hAccount, pRec->sYear, pRec->sMonth, pRec->sDay);
+  pass.reset();  // the check waits for the writer lock, which a save or opener holds over its own pass
+  if (PassSettled(sFile, dateFile, card.cache(), hFolder, *pRec))
+    SumPendingDone(card.hini(), hFolder, hAccount, pRec->sYear, pRec->sMonth, pRec->sDay);
   StoreSendMessage(DeskWindow(), UM_ACCOUNTS_REFRESH, MAKELONG(hFolder, hAccount), 0);
   return kStoreOk;
 }

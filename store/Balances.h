@@ -19,6 +19,8 @@ inline constexpr std::int32_t kBalancePassSlot = 0x7FFFFFFF / static_cast<std::i
 // part-way: the records rewritten so far are journaled, but the ending balance of the
 // partial pass is not written and the desk is not told.
 // hIni: the card profile (0: opened for this call and closed again).
+// The sum owed that a save noted is taken away only when, read again while no save of the
+// account runs, the balances from the date on agree with the records.
 short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec);
 
 // Recalculates account hAccount from its first record: running balances, ending and forward
