@@ -20,7 +20,7 @@ class SearchProgram : public SearchFixture {
   std::vector<std::string> Run(std::vector<std::string> args, const std::string& title = "QD [Household] [Current]") {
     set_.Close();
     profile_.Close();
-    testing_support::ChildProcess book(testing_support::TestProgram("search_book"), {title});
+    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {title});
     const std::string ready = book.readLine();
     EXPECT_EQ(ready.rfind("ready ", 0), 0u) << ready;
     for (auto& a : args)

@@ -18,7 +18,7 @@ class ProgramTest : public YearFixture {
   }
   std::vector<std::string> Run(const std::vector<std::string>& args, const std::string& end,
                                std::string* bookHandle = nullptr) {
-    testing_support::ChildProcess book(testing_support::TestProgram("yearfiles_book"), {"QD [Household] [Current]"});
+    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {"QD [Household] [Current]"});
     const std::string ready = book.readLine();
     EXPECT_EQ(ready.rfind("ready ", 0), 0u) << ready;
     if (bookHandle) *bookHandle = ready.substr(6);
@@ -79,7 +79,7 @@ TEST_F(ProgramTest, TheBookFoundByTitleIsToldOnceOpenedAndOnceClosed) {
 
 TEST_F(ProgramTest, ABookWindowGivenOnTheCommandLineIsUsedAsItIs) {
   CloseSet();
-  testing_support::ChildProcess book(testing_support::TestProgram("yearfiles_book"), {"QD [Other] [Title]"});
+  testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {"QD [Other] [Title]"});
   const std::string ready = book.readLine();
   ASSERT_EQ(ready.rfind("ready ", 0), 0u);
   testing_support::ChildProcess probe(testing_support::TestProgram("yearfiles_probe"),

@@ -28,7 +28,7 @@ MRESULT BookProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  GuiInitApp("yearfiles_book", "Account");
+  GuiInitApp("stand_in_book", "Account");
   GuiSaveCmdLine(argc, argv);
   GuiInitWindows();
   const char* title = argc > 1 ? argv[1] : "QD [Card] [Account]";
