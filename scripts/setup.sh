@@ -4,7 +4,7 @@ set -euo pipefail
 QD_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QD_BUILD=${QD_BUILD:-$QD_ROOT/build}
 
-QD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libsqlite3-dev
+QD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev
   libgmp-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
   fonts-dejavu-core fonts-liberation)
 
