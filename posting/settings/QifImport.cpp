@@ -5,6 +5,7 @@
 
 #include "platform/gui/core/Date.h"
 #include "posting/settings/Imports.h"
+#include "posting/settings/QifFormat.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -24,25 +25,11 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// Whether s begins with head (upper case) in any case; nothing is copied, as a line may be
-// as long as the file.
-bool StartsWith(const std::string& s, const char* head) {
-  std::size_t i = 0;
-  for (; head[i] != 0; ++i)
-    if (i >= s.size() || (s[i] >= 'a' && s[i] <= 'z' ? s[i] - 'a' + 'A' : s[i]) != head[i]) return false;
-  return true;
-}
-
 // The account kinds whose section is imported (bank, credit card, cash, asset, liability,
-// investment).
+// investment): the word of the header's first eight characters.
 bool KnownSection(const std::string& line) {
-  std::string rest;
-  if (StartsWith(line, "!TYPE:")) rest = Upper(line.substr(6, 8));
-  else if (StartsWith(line, "TYPE:")) rest = Upper(line.substr(5, 8));
-  else return false;
-  for (const char* kind : {"BANK", "CCARD", "CASH", "OTH A", "OTH L", "INVST"})
-    if (rest == kind) return true;
-  return false;
+  std::string word;
+  return QifRegisterWord(line, &word) && QifTypeOfWord(word.substr(0, 8)) >= 0;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -116,7 +103,7 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
     }
     const std::string text = Trim(lines[n]);
     if (text.empty()) continue;
-    if (text[0] == '!' || StartsWith(text, "TYPE:") || StartsWith(text, "OPTION:")) break;
+    if (text[0] == '!' || QifStartsWith(text, "TYPE:") || QifStartsWith(text, "OPTION:")) break;
     section.push_back({text, static_cast<int>(n) + 1});
   }
 

@@ -1,0 +1,56 @@
+#pragma once
+// The export of a card to one QIF file: the file being written, what the passes share, and
+// the section writers in the order the export thread calls them.
+#include "platform/gui/core/Files.h"
+#include "platform/gui/core/Scaled.h"
+#include "platform/gui/core/String.h"
+#include "shared/profile/Profile.h"
+
+// The QIF file being written, its one owner. The first line that cannot be written (a full
+// disk) ends the writing: every later line is dropped, so the file never holds a record
+// with a hole in it, and the export reports the failure instead of its success.
+class QifOut {
+ public:
+  QifOut() = default;
+  ~QifOut();
+  QifOut(const QifOut&) = delete;
+  QifOut& operator=(const QifOut&) = delete;
+
+  int Open(const String& path);  // emptied or created; the file library's result
+  void Put(const String& line);  // one line, ended by CR LF
+  bool ok() const { return result_ == kFileOk; }
+  // Closes the file: the first failure of a line or of the close itself, else kFileOk.
+  int Close();
+
+ private:
+  GuiFile* file_ = nullptr;
+  int result_ = kFileOk;
+};
+
+// What the passes of one export share: the file, the card profile cache (opened by the
+// first record-store call, closed at the end) and the card and account of the process.
+struct ExportRun {
+  QifOut out;
+  ProfileHandle card;
+  short hFolder = 0;
+  short hAccount = 0;
+};
+
+// The amount as the file shows it: the signed amount text, with the sign turned for a
+// credit-card or liability account unless Reverse amounts is checked (read at each call).
+String QifAmount(const Scaled& stored, short accountType);
+
+void _ExportPosts(ExportRun& run);
+void _ExportDesigns(ExportRun& run);
+void _ExportClasses(ExportRun& run);
+void _ExportCats(ExportRun& run);
+void _ExportAccountList(ExportRun& run);
+void _ExportRecs(ExportRun& run);
+void _ExportMems(ExportRun& run);
+
+// The trimmed name of a code (empty when it cannot be read or is marked deleted), and the
+// "/" + class name a class adds to an "L" text (empty likewise).
+String ExportCodeName(ExportRun& run, std::int32_t hCode);
+String ExportClassText(ExportRun& run, std::int32_t hClass);
+// The trimmed full name of a category; empty when it cannot be read or is marked deleted.
+String ExportCategoryName(ExportRun& run, std::int32_t hCat);

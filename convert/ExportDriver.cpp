@@ -1,0 +1,190 @@
+// The export thread: the sections the window's options select, in their fixed order, into
+// one QIF file; and the class, category and account-list sections.
+#include "common/Amounts.h"
+#include "convert/Convert.h"
+#include "convert/Export.h"
+#include "platform/gui/core/Date.h"
+#include "posting/settings/QifFormat.h"
+#include "store/Accounts.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
+#include "store/LanguageText.h"
+
+QifOut::~QifOut() {
+  if (file_ != nullptr) FileClose(file_);
+}
+
+int QifOut::Open(const String& path) {
+  result_ = FileOpen(file_, path, kFileWrite | kFileText);
+  return result_;
+}
+
+void QifOut::Put(const String& line) {
+  if (!ok() || file_ == nullptr) return;
+  result_ = FilePutLines(file_, line);
+}
+
+int QifOut::Close() {
+  if (file_ == nullptr) return result_;
+  const int closed = FileClose(file_);
+  if (ok()) result_ = closed;
+  return result_;
+}
+
+String QifAmount(const Scaled& stored, short accountType) {
+  const bool turned = (accountType == 1 || accountType == 4) && !OptionChecked(kOptReverse);
+  return ScaledToDollar(turned ? -stored : stored, kAmountSigned);
+}
+
+String ExportCodeName(ExportRun& run, std::int32_t hCode) {
+  String name;
+  short deleted = 0;
+  if (hCode <= 0 || CodeRead(run.card.cache(), run.hFolder, hCode, &name, &deleted) != 0 || deleted) return String("");
+  return GuiStrTrim(name);
+}
+
+String ExportClassText(ExportRun& run, std::int32_t hClass) {
+  String name;
+  short deleted = 0;
+  if (hClass <= 0 || ClassRead(run.card.cache(), run.hFolder, hClass, &name, &deleted) != 0 || deleted)
+    return String("");
+  return String("/") + GuiStrTrim(name);
+}
+
+String ExportCategoryName(ExportRun& run, std::int32_t hCat) {
+  _CATEGORY cat;
+  cat.hCat = hCat;
+  short deleted = 0;
+  if (hCat <= 0 || CategoryRead(run.card.cache(), run.hFolder, &cat, 1, &deleted) != 0 || deleted) return String("");
+  return GuiStrTrim(cat.szCat);
+}
+
+void _ExportClasses(ExportRun& run) {
+  run.out.Put("!Type:Class");
+  std::int32_t handle = 0;
+  String name, keys;
+  short deleted = 0, started = 0;
+  while (run.out.ok() && ClassesList(run.card.cache(), run.hFolder, &handle, &name, &deleted, &started, &keys) == 0) {
+    ProgressAdd(String("  ") + GuiStrTrim(name));
+    run.out.Put(String("N") + GuiStrTrim(name));
+    run.out.Put("^");
+  }
+}
+
+namespace {
+
+// One type's categories with this year's budgets: income budgets unsigned, expense ones
+// behind a "-" (so a zero one reads -0.00); only the income names go to the list.
+void ExportCatsOfType(ExportRun& run, short type) {
+  _CATEGORY cat;
+  cat.sCatType = type;
+  cat.sBudgetYear = static_cast<short>(GuiYear(GuiNow()));
+  const bool income = type == kCategoryIncome;
+  short deleted = 0, started = 0;
+  String keys;
+  while (run.out.ok() && CategoriesListByType(run.card.cache(), run.hFolder, &cat, 1, &deleted, &started, &keys) == 0) {
+    if (income) ProgressAdd(String("  ") + GuiStrTrim(cat.szCat));
+    run.out.Put(String("N") + GuiStrTrim(cat.szCat));
+    for (const Scaled& budget : cat.iBudget)
+      run.out.Put(QifBudgetLine((income ? String("") : String("-")) + ScaledToDollar(budget, kAmountMagnitude)));
+    if (cat.bTax) run.out.Put("T");
+    run.out.Put(income ? "I" : "E");
+    run.out.Put("^");
+  }
+}
+
+}  // namespace
+
+void _ExportCats(ExportRun& run) {
+  run.out.Put("!Type:Cat");
+  ExportCatsOfType(run, kCategoryIncome);
+  ExportCatsOfType(run, kCategoryExpense);
+}
+
+void _ExportAccountList(ExportRun& run) {
+  run.out.Put("!Option:AutoSwitch");
+  run.out.Put("!Account");
+  _ACCOUNT account;
+  short started = 0;
+  String keys;
+  while (run.out.ok() && AccountsList(run.card.cache(), run.hFolder, &account, &started, &keys, 0) == 0) {
+    ProgressAdd(String("  ") + GuiStrTrim(account.szAccount));
+    run.out.Put(String("N") + GuiStrTrim(account.szAccount));
+    if (const String word = QifTypeWord(account.sType); !word.IsNull()) run.out.Put(String("T") + word);
+    if (const String number = GuiStrTrim(account.szNumber); !number.IsEmpty()) run.out.Put(String("D") + number);
+    if (account.iCreditLimit.Sign() > 0)
+      run.out.Put(String("L") + ScaledToDollar(account.iCreditLimit, kAmountMagnitude));
+    run.out.Put("^");
+  }
+  // The register section opens with "!Clear:AutoSwitch".
+}
+
+namespace {
+
+struct Pass {
+  USHORT option;
+  String line;
+  void (*writer)(ExportRun&);
+};
+
+String Dots(std::int32_t text, const char* dots) { return StrFromTable(text) + String(dots); }
+
+// The last path: the chosen file's folder with "*.QIF" behind it, kept for the next choice.
+void KeepLastPath() {
+  ConvertState& s = Convert();
+  const String folder = FilePathDirectory(s.QIFFilePath);
+  s.LastQIFPath = (folder.IsEmpty() ? String("") : folder + String("\\")) + String("*.QIF");
+  ProfileHandle hub(String("qdhub.ini"));
+  const String value[1] = {s.LastQIFPath};
+  PrfPutString(hub.get(), kQifLastPathApp, "Export", value, 1);
+}
+
+void Refuse(std::int32_t text) {
+  WinMessageBox(HWND_DESKTOP, Frame().Handle(), (StrFromTable(text) + String(".")).c_str(), "Quondar", 0,
+                MB_OK | MB_ERROR | MB_MOVEABLE);
+  ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(text));
+}
+
+void ProgressReset() {
+  Frame()[kSplitting].SetProperty(kPropPressed, 0);
+  Frame()[kCounterLabel].SetText(StrFromTable(kTextExported) + String(":"));
+  Frame()[kCounter].SetProperty(kPropValue, 0);
+}
+
+}  // namespace
+
+void tQIFExport() {
+  ConvertState& s = Convert();
+  ProgressAdd(StrFromTable(kTextExportTo) + String("..") + s.QIFFilePath);
+  KeepLastPath();
+  ExportRun run;
+  run.hFolder = s.hFolder;
+  run.hAccount = s.hAccount;
+  if (run.out.Open(s.QIFFilePath) != kFileOk) {
+    Refuse(kTextNotOpened);
+    Thread::Exit(1);
+  }
+  ProgressReset();
+  const Pass passes[] = {
+      {kOptPostdated, Dots(kTextPostdated, "..."), _ExportPosts},
+      {kOptDesigns, Dots(kTextDesigns, "..."), _ExportDesigns},
+      {kOptClasses, Dots(kTextExportClasses, ".."), _ExportClasses},
+      {kOptCategories, Dots(kTextExportCategories, ".."), _ExportCats},
+      {kOptAccounts, Dots(kTextExportAccounts, ".."), _ExportAccountList},
+      {kOptRegular, Dots(kTextExportTransactions, ".."), _ExportRecs},
+      {kOptMemorized, Dots(kTextExportTransactions, "..") + Dots(kTextMemorized, "..."), _ExportMems},
+  };
+  for (const Pass& pass : passes) {
+    if (!run.out.ok()) break;
+    if (!OptionChecked(pass.option)) continue;
+    ProgressAdd(pass.line);
+    pass.writer(run);
+  }
+  run.card.Close();
+  // A line that could not be written is a failed export, never a finished one.
+  if (run.out.Close() != kFileOk) {
+    Refuse(kTextNotWritten);
+    Thread::Exit(1);
+  }
+  ProgressAdd(StrFromTable(kTextExportDone));
+}

@@ -1,0 +1,138 @@
+// The register of the exported account: its header, then one record per transaction in
+// date order with its split lines, transfers named through a table of the card's accounts.
+#include "convert/Convert.h"
+#include "convert/Export.h"
+#include "posting/settings/QifFormat.h"
+#include "store/AccountSet.h"
+#include "store/ErrorLog.h"
+#include "store/RecordLists.h"
+#include "store/RecordSupport.h"
+
+namespace {
+
+constexpr const char* kAccountsApp = "ExportAccounts";
+
+// Every account of the card by number, closed ones too: a transfer to a closed account
+// still names it. (The account list section leaves closed accounts out.)
+void AccountNamesWrite(ExportRun& run) {
+  const HINI ini = Convert().hIniConvert.get();
+  PrfDeleteApp(ini, kAccountsApp);
+  _ACCOUNT account;
+  short started = 0;
+  String keys;
+  while (AccountsList(run.card.cache(), run.hFolder, &account, &started, &keys, 1) == 0) {
+    const String name[1] = {GuiStrTrim(account.szAccount)};
+    PrfPutString(ini, kAccountsApp, GuiStr(account.hAccount), name, 1);
+  }
+}
+
+// "[" name "]" of a transfer account; empty when the table does not have it.
+String TransferText(short hLinkAcct) {
+  String name[1];
+  if (PrfGetString(Convert().hIniConvert.get(), kAccountsApp, GuiStr(hLinkAcct), name, 1) != 0 || name[0].IsNull())
+    return String("");
+  return String("[") + name[0] + String("]");
+}
+
+// The account editor's opening record carries nothing to name: no category or transfer, no
+// class, no memo, no split lines. Only such a first record stands for the opening balance.
+bool IsOpeningRecord(const _REC& r) {
+  return r.hCat <= 0 && r.hLinkAcct <= 0 && r.hClass <= 0 && RecTrimmed(r.szMemo).empty() && r.bSplit == 0;
+}
+
+struct Register {
+  ExportRun& run;
+  AccountSet& set;
+  _ACCOUNT account;
+  bool postdated = false, deleted = false;
+  std::int32_t count = 0;
+};
+
+String PayeeLine(const Register& g, const _REC& r) {
+  const String payee(RecTrimmed(r.szPayee));
+  if (g.deleted && (r.bVoid || r.bDeleted)) {
+    const char* prefix = r.bVoid && r.bDeleted ? "PVOIDDELETED:" : r.bVoid ? "PVOID:" : "PDELETED:";
+    return String(prefix) + payee;
+  }
+  return String("P") + payee;
+}
+
+String CategoryText(Register& g, const _REC& r) {
+  if (r.hLinkAcct > 0) return TransferText(r.hLinkAcct);
+  return ExportCategoryName(g.run, r.hCat) + ExportClassText(g.run, r.hClass);
+}
+
+void SplitsWrite(Register& g, const _REC& parent) {
+  Frame()[kSplitting].SetProperty(kPropPressed, 1);
+  _REC split;
+  short started = 0;
+  while (g.run.out.ok() &&
+         RecordListSplits(g.set.file(), g.set.info(), g.run.hFolder, parent.lhRec, &split, &started) == 0) {
+    const String text = split.hLinkAcct > 0 ? TransferText(split.hLinkAcct) : ExportCategoryName(g.run, split.hCat);
+    if (!GuiStrTrim(text).IsEmpty()) g.run.out.Put(String("S") + text);
+    g.run.out.Put(String("$") + QifAmount(RecAmount(split), g.account.sType));
+    if (const String memo(RecTrimmed(split.szMemo)); !memo.IsEmpty()) g.run.out.Put(String("E") + memo);
+  }
+  Frame()[kSplitting].SetProperty(kPropPressed, 0);
+}
+
+void RecordWriteOut(Register& g, const _REC& r, bool first) {
+  QifOut& out = g.run.out;
+  if (!first) out.Put("^");
+  Frame()[kCounter].SetProperty(kPropValue, ++g.count);
+  out.Put(String("D") + QifDateText(r.sYear, r.sMonth, r.sDay));
+  out.Put(String("T") + QifAmount(RecAmount(r), g.account.sType));
+  if (r.bCleared || r.bTax) out.Put(r.bCleared && r.bTax ? "CXT" : r.bCleared ? "CX" : "CT");
+  if (r.lCheq > 0) out.Put(String("N") + GuiStr(r.lCheq));
+  else if (const String code = ExportCodeName(g.run, r.hCode); !code.IsEmpty()) out.Put(String("N") + code);
+  out.Put(PayeeLine(g, r));
+  if (r.hPost > 0) out.Put(String("O") + GuiStr(r.hPost));
+  if (first && IsOpeningRecord(r)) {
+    out.Put(String("L[") + GuiStrTrim(g.account.szAccount) + String("]"));
+    return;
+  }
+  if (const String text = CategoryText(g, r); !text.IsEmpty()) out.Put(String("L") + text);
+  if (const String memo(RecTrimmed(r.szMemo)); !memo.IsEmpty()) out.Put(String("M") + memo);
+  if (r.bSplit) SplitsWrite(g, r);
+}
+
+bool Skipped(const Register& g, const _REC& r) {
+  return r.lhParent != 0 || r.sYear == 0 || (r.bDeleted && !g.deleted) || (r.hPost > 0 && !g.postdated);
+}
+
+}  // namespace
+
+void _ExportRecs(ExportRun& run) {
+  AccountNamesWrite(run);
+  AccountSet set(run.card.cache(), run.hFolder, run.hAccount);
+  if (!set.IsOpen()) {
+    errorlog(String("_ExportRecs : RecordOpenFile == ") + GuiStr(set.file()));
+    return;
+  }
+  Register g{run, set, {}};
+  set.ReadAccount(&g.account);
+  Convert().QIFAccountType = g.account.sType;
+  QifOut& out = run.out;
+  out.Put("!Clear:AutoSwitch");
+  out.Put("!Account");
+  out.Put(String("N") + GuiStrTrim(g.account.szAccount));
+  out.Put(String("D") + GuiStrTrim(g.account.szNumber));
+  if (const String word = QifTypeWord(g.account.sType); !word.IsNull()) {
+    out.Put(String("T") + word);
+    out.Put("^");
+    out.Put(String("!Type:") + word);
+  }
+  g.postdated = OptionChecked(kOptPostdated);
+  g.deleted = OptionChecked(kOptDeleted);
+  _REC r;
+  short started = 0;
+  bool first = true;
+  while (out.ok() && RecordsListFwd(set.file(), set.info(), run.hFolder, &r, &started) == 0) {
+    if (Skipped(g, r)) continue;
+    // The split walk leaves the date walk on the parent, so the next step goes on after it.
+    const _REC record = r;
+    RecordWriteOut(g, record, first);
+    first = false;
+  }
+  out.Put("^");
+}

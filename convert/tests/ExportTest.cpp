@@ -1,0 +1,263 @@
+// The export of a card to a QIF file, run from the converter's window as the user runs it:
+// the sections and their lines byte for byte, the sign rule, the first record, the
+// memorized forms, designs, and a file that cannot be written.
+#include <algorithm>
+#include <cstring>
+
+#include "convert/tests/Fixture.h"
+#include "platform/gui/core/Date.h"
+#include "store/LanguageText.h"
+
+using namespace convert_test;
+
+namespace {
+
+class ConvertExport : public ConvertFixture {
+ protected:
+  // The card of the golden file: a bank register with an opening record, a cheque with
+  // category and class, a class alone, a split with a transfer, a transfer to a closed
+  // account; categories with budgets of this year, a class, memorized items, a postdated
+  // item and a design.
+  short FillCard() {
+    const short checking = Account("Checking", kAccountBank, "12-345");
+    const short visa = Account("Visa", kAccountCreditCard, "", false, 150000);
+    const short old = Account("Old Savings", kAccountBank, "", true);
+    const std::int32_t biz = Class("Biz");
+    const std::int32_t salary = Category("Salary", kCategoryIncome, true);
+    const std::int32_t fuel = Category("Auto:Fuel", kCategoryExpense);
+    const std::int32_t food = Category("Food", kCategoryExpense);
+    const short year = static_cast<short>(GuiYear(GuiNow()));
+    Budget(food, year, 1, 1200);
+    Budget(salary, year, 3, 250000);
+    Write(checking, {1996, 1, 5, 100000, "Opening Balance", 0, 0, "", 1});
+    Write(checking, {2005, 12, 25, -4567, "Shell", fuel, biz, "", 1, 1, 1042});
+    Write(checking, {2005, 12, 26, -1250, "Diner", 0, biz, "Lunch", 1});
+    const std::int32_t parent = Write(checking, {2005, 12, 27, -3000, "Market", 0, 0, "", 0, 1, 0, 0, 0, 1});
+    Write(checking, {2005, 12, 27, -1000, "", food, 0, "Apples", 0, 0, 0, 0, parent});
+    Write(checking, {2005, 12, 27, -2000, "", 0, 0, "", 0, 0, 0, visa, parent});
+    Write(checking, {2005, 12, 28, -500, "Move", 0, 0, "", 0, 0, 0, old});
+    Write(old, {2005, 12, 28, 500, "Move", 0, 0, "", 0, 0, 0, checking});
+    Write(checking, {2005, 12, 29, 1500, "", salary});
+    _MEMORIZED mem;
+    mem.szMem = "Groceries";
+    mem.iAmount = Scaled(-3000);
+    mem.hCat = food;
+    EXPECT_EQ(MemWrite(card.cache(), kCard, &mem), 0);
+    _POST post;
+    post.szPost = "Monthly";
+    post.sOption = kPostSimple;
+    post.sMonths = 1;
+    EXPECT_EQ(PostWrite(card.cache(), kCard, &post), 0);
+    postHandle = post.hPost;
+    _DESIGN design;
+    design.szDesign = "Standard";
+    design.sChequesPerPage = 3;
+    design.xPos[0] = 120;
+    design.lMaxBaselineExt[0] = 14;
+    std::memcpy(design.chFonts[0], "10.Helv", 7);
+    EXPECT_EQ(DesignWrite(card.cache(), kCard, &design), 0);
+    return checking;
+  }
+  std::int32_t postHandle = 0;  // handles are made from the day's date
+};
+
+// Every section the options select, in the fixed order, byte for byte with CR LF ends.
+TEST_F(ConvertExport, AFixtureCardExportsByteForByteToTheGoldenFile) {
+  const short checking = FillCard();
+  const std::string bytes = Export(checking, {{kOptPostdated, 1}, {kOptDesigns, 1}, {kOptClasses, 1},
+                                              {kOptCategories, 1}, {kOptAccounts, 1}, {kOptRegular, 1},
+                                              {kOptMemorized, 1}});
+  std::string golden = testing_support::ReadFileBytes(fs::path(QD_CONVERT_TESTS_DIR) / "golden" / "household.qif");
+  const std::string mark = "{post}";
+  if (const auto at = golden.find(mark); at != std::string::npos) golden.replace(at, mark.size(), std::to_string(postHandle));
+  if (bytes != golden) testing_support::WriteFileBytes(fs::path(QD_TEST_DIR) / "household-got.qif", bytes);
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(bytes, golden);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), StrFromTable(kTextExportDone).str());
+}
+
+// The line forms a reader depends on, found in the golden export.
+TEST_F(ConvertExport, LinesTakeTheirFormsAsWritten) {
+  const short checking = FillCard();
+  const auto got = Split(Export(checking, {{kOptCategories, 1}, {kOptRegular, 1}}));
+  const auto has = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) != got.end(); };
+  for (const char* line : {"D1/ 5/96", "D12/25/05", "CXT", "CX", "CT", "N1042", "LAuto:Fuel/Biz", "L/Biz",
+                           "S[Visa]", "SFood", "$-10.00", "$-20.00", "EApples", "L[Old Savings]", "L[Checking]",
+                           "T-1,000.00", "T1,000.00"})
+    EXPECT_EQ(has(line), std::string(line) != "T-1,000.00") << line;
+  // Budgets: right-aligned to column 33, expense ones behind a "-".
+  const std::string food = "B" + std::string(32 - 6, ' ') + "-12.00";
+  const std::string zero = "B" + std::string(32 - 5, ' ') + "-0.00";
+  EXPECT_TRUE(has(food));
+  EXPECT_TRUE(has(zero));
+  EXPECT_EQ(food.size(), 33u);
+  // Income before expense; a tax-related category has a bare "T".
+  const auto at = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) - got.begin(); };
+  EXPECT_LT(at("NSalary"), at("NAuto"));
+  EXPECT_EQ(got[static_cast<std::size_t>(at("NSalary")) + 13], "T");
+  EXPECT_EQ(got[static_cast<std::size_t>(at("NSalary")) + 14], "I");
+  EXPECT_EQ(got[static_cast<std::size_t>(at("NFood")) + 13], "E");
+}
+
+// A credit-card account's "T" and "$" stand with the opposite sign unless Reverse amounts is
+// checked; a bank account's never.
+TEST_F(ConvertExport, ACreditCardsAmountsAreTurnedUnlessReverseIsChecked) {
+  const short bank = Account("Checking");
+  const short visa = Account("Visa", kAccountCreditCard);
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  for (short account : {bank, visa}) {
+    Write(account, {2005, 1, 1, 0, "Opening"});
+    const std::int32_t parent = Write(account, {2005, 1, 2, -5000, "Shop", 0, 0, "", 0, 0, 0, 0, 0, 1});
+    Write(account, {2005, 1, 2, -5000, "", food, 0, "", 0, 0, 0, 0, parent});
+  }
+  const struct {
+    short account;
+    SHORT reverse;
+    const char* t;
+    const char* split;
+  } cases[] = {{visa, 0, "T50.00", "$50.00"}, {visa, 1, "T-50.00", "$-50.00"},
+               {bank, 0, "T-50.00", "$-50.00"}, {bank, 1, "T-50.00", "$-50.00"}};
+  for (const auto& c : cases) {
+    const auto got = Split(Export(c.account, {{kOptRegular, 1}, {kOptReverse, c.reverse}}));
+    const auto has = [&](const char* line) { return std::find(got.begin(), got.end(), line) != got.end(); };
+    EXPECT_TRUE(has(c.t)) << c.account << " reverse " << c.reverse;
+    EXPECT_TRUE(has(c.split)) << c.account << " reverse " << c.reverse;
+  }
+}
+
+// Amounts as the national settings show them: separators and decimals of the settings, a
+// budget still ending in column 33.
+TEST_F(ConvertExport, AmountsFollowTheNationalSettings) {
+  const short checking = Account("Checking");
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  Budget(food, static_cast<short>(GuiYear(GuiNow())), 1, 123450);
+  Write(checking, {2005, 1, 1, 0, "Opening"});
+  Write(checking, {2005, 1, 2, -123450, "Shop", food});
+  const struct {
+    const char *thousands, *decimal;
+    int digits;
+    const char* amount;
+  } cases[] = {{",", ".", 2, "-1,234.50"}, {".", ",", 2, "-1.234,50"}, {",", ".", 0, "-123,450"},
+               {",", ".", 3, "-123.450"}, {".", ",", 3, "-123,450"}};
+  for (const auto& c : cases) {
+    common_test::SetNationalAll(c.thousands, c.decimal, c.digits);
+    const auto got = Split(Export(checking, {{kOptRegular, 1}, {kOptCategories, 1}}));
+    const std::string budget = "B" + std::string(32 - std::strlen(c.amount), ' ') + c.amount;
+    EXPECT_NE(std::find(got.begin(), got.end(), std::string("T") + c.amount), got.end()) << c.amount;
+    EXPECT_NE(std::find(got.begin(), got.end(), budget), got.end()) << c.amount;
+  }
+}
+
+// The first record keeps what it carries; only one with nothing to name stands for the
+// opening balance as "L[" + the account's name + "]".
+TEST_F(ConvertExport, TheFirstRecordKeepsItsCategoryAndMemo) {
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  const std::int32_t biz = Class("Biz");
+  struct Case {
+    Tx first;
+    std::vector<std::string> want, absent;
+  };
+  const std::vector<Case> cases = {
+      {{2005, 1, 1, 1000, "Pay", food, 0, "Deposit"}, {"LFood", "MDeposit"}, {"L[Checking]"}},
+      {{2005, 1, 1, 1000, "Pay", 0, biz}, {"L/Biz"}, {"L[Checking]"}},
+      {{2005, 1, 1, 1000, "Pay", 0, 0, "Note"}, {"MNote"}, {"L[Checking]"}},
+      {{2005, 1, 1, 1000, "Opening Balance"}, {"L[Checking]"}, {"M"}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string name = "Checking";
+    const short account = Account(i == 0 ? name.c_str() : (name + std::to_string(i)).c_str());
+    Write(account, cases[i].first);
+    auto got = Split(Export(account, {{kOptRegular, 1}}));
+    for (std::string& l : got)
+      if (l.rfind("L[Checking", 0) == 0) l = "L[Checking]";
+    for (const std::string& w : cases[i].want)
+      EXPECT_NE(std::find(got.begin(), got.end(), w), got.end()) << i << " " << w;
+    for (const std::string& a : cases[i].absent)
+      EXPECT_EQ(std::find(got.begin(), got.end(), a), got.end()) << i << " " << a;
+  }
+}
+
+// With no option the file holds no line and the list ends with the export's last line;
+// with only Accounts the file opens the AutoSwitch bracket and never closes it.
+TEST_F(ConvertExport, OptionsDecideTheSections) {
+  const short checking = FillCard();
+  EXPECT_EQ(Export(checking, {}), "");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), StrFromTable(kTextExportDone).str());
+  const std::string accounts = Export(checking, {{kOptAccounts, 1}});
+  EXPECT_EQ(accounts.rfind("!Option:AutoSwitch\r\n!Account\r\n", 0), 0u) << accounts;
+  EXPECT_EQ(accounts.find("!Clear:AutoSwitch"), std::string::npos);
+  // Closed accounts are left out of the list; a credit limit is an "L" line.
+  EXPECT_EQ(accounts.find("Old Savings"), std::string::npos);
+  EXPECT_NE(accounts.find("NVisa\r\nTCCard\r\nL1,500.00\r\n^\r\n"), std::string::npos) << accounts;
+}
+
+// Memorized in its third state: each split becomes a record of its own under the item's
+// handle; designs have 50 lines, a blank for an empty font.
+TEST_F(ConvertExport, MemorizedHandleFormAndDesignsKeepTheirShapes) {
+  const short checking = Account("Checking");
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  _MEMORIZED item;
+  item.szMem = "Market";
+  item.iAmount = Scaled(-3000);
+  ASSERT_EQ(MemWrite(card.cache(), kCard, &item), 0);
+  for (long long amount : {-1000LL, -2000LL}) {
+    _MEMORIZED split;
+    split.hParent = item.handle;
+    split.iAmount = Scaled(amount);
+    split.hCat = food;
+    ASSERT_EQ(MemWrite(card.cache(), kCard, &split), 0);
+  }
+  _DESIGN design;
+  design.szDesign = "Plain";
+  ASSERT_EQ(DesignWrite(card.cache(), kCard, &design), 0);
+  const auto got = Split(Export(checking, {{kOptMemorized, kMemorizedWithHandles}, {kOptDesigns, 1}}));
+  const auto mems = std::find(got.begin(), got.end(), "!Type:Memorized");
+  ASSERT_NE(mems, got.end());
+  const long records = std::count(mems, got.end(), "^");
+  EXPECT_EQ(records, 3);
+  EXPECT_EQ(std::count(mems, got.end(), "S" + std::to_string(item.handle)), 2);
+  EXPECT_EQ(*(mems + 1), "KP");
+  EXPECT_EQ(*(mems + 2), "H" + std::to_string(item.handle));
+  const auto designs = std::find(got.begin(), got.end(), "!Type:Designs");
+  ASSERT_NE(designs, got.end());
+  EXPECT_EQ(*(designs + 1), "NPlain");
+  EXPECT_EQ(*(designs + 50), "^");
+  EXPECT_EQ(*(designs + 1 + 8 + 20 + 1), " ") << "an empty font is one blank";
+}
+
+// A line that cannot be written (a full disk) ends the export with a message and a failure
+// line; it never ends with the export's last line as if it had succeeded.
+TEST_F(ConvertExport, AFileThatCannotBeWrittenIsAFailureNeverASuccess) {
+  const short checking = FillCard();
+  // The full device takes the file's lines and refuses them when they reach it.
+  ASSERT_TRUE(fs::exists("/dev/full"));
+  pmtest::QueueMessageBoxAnswer(MBID_YES);  // it "exists": replace it
+  Run({"1", "2", std::to_string(checking)}, [&](HWND w) {
+    for (USHORT id : {kOptCategories, kOptRegular, kOptMemorized, kOptClasses, kOptAccounts}) WinCheckButton(w, id, 1);
+    SetFile(w, "/dev/full");
+    Press(w, kExport);
+    WaitIdle();
+    lines = ListLines(w);
+  });
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back(), StrFromTable(kTextExportDone).str());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), StrFromTable(kTextExportDone).str()), 0);
+  EXPECT_EQ(lines.back(), (StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextNotWritten)).str());
+  const auto boxes = pmtest::MessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(boxes.back().text.find(StrFromTable(kTextNotWritten).str()), std::string::npos);
+}
+
+// An export over an existing file asks first; No leaves the file as it was.
+TEST_F(ConvertExport, AnExistingFileIsReplacedOnlyOnYes) {
+  const short checking = FillCard();
+  testing_support::WriteFileBytes(home.file("out.qif"), "keep");
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
+  EXPECT_EQ(Export(checking, {{kOptClasses, 1}}), "keep");
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  EXPECT_EQ(Export(checking, {{kOptClasses, 1}}), "!Type:Class\r\nNBiz\r\n^\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#pragma once
+// A scratch installation with one card for the converter, helpers to fill its accounts,
+// records and master records, and the converter run in the test's own process as the user
+// runs it: the steps run inside its window's loop once it is up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/tests/NationalFixture.h"
+#include "convert/Convert.h"
+#include "platform/gui/window/guikit.h"
+#include "platform/pm/pmtest.h"
+#include "platform/testing/TempHome.h"
+#include "store/AccountSet.h"
+#include "store/Accounts.h"
+#include "store/Budgets.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
+#include "store/Designs.h"
+#include "store/Folders.h"
+#include "store/Memorized.h"
+#include "store/Posts.h"
+#include "store/RecordWrite.h"
+
+namespace convert_test {
+
+namespace fs = std::filesystem;
+
+inline constexpr short kCard = 1;
+
+// One transaction as the fixture writes it; amounts in whole smallest units.
+struct Tx {
+  short y, m, d;
+  long long amount;
+  const char* payee = "";
+  std::int32_t category = 0, klass = 0;
+  const char* memo = "";
+  short cleared = 0, tax = 0;
+  std::int32_t cheque = 0;
+  short link = 0;
+  std::int32_t parent = 0;
+  short split = 0;
+  short voided = 0, deleted = 0;
+  std::int32_t post = 0, code = 0;
+};
+
+class ConvertFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pmtest::EnableTestMode();
+    fs::create_directory(home.file("folio.0"));
+    common_test::SetNationalAll(",", ".", 2);
+    CategorySetQuestionHook([](const String&, const String&) { return false; });
+    _FOLDER f;
+    f.hFolder = kCard;
+    f.szFolder = "Household";
+    ProfileCache h = 0;
+    ASSERT_EQ(FolderWrite(&h, &f), kStoreOk);
+    if (h) PrfClose(static_cast<HINI>(h));
+  }
+  void TearDown() override {
+    CategorySetQuestionHook(nullptr);
+    GuiTestDropFileDialogAnswers();
+    GuiExitWindows();
+  }
+
+  short Account(const char* name, short type = kAccountBank, const char* number = "", bool closed = false,
+                long long limit = 0) {
+    _ACCOUNT a;
+    a.szAccount = name;
+    a.sType = type;
+    a.szNumber = number;
+    a.bClosed = closed ? 1 : 0;
+    a.iCreditLimit = Scaled(limit);
+    EXPECT_EQ(AccountWrite(card.cache(), kCard, &a), kStoreOk);
+    return a.hAccount;
+  }
+  std::int32_t Category(const char* path, short type, bool tax = false) {
+    _CATEGORY c;
+    c.szCat = path;
+    c.sCatType = type;
+    c.bTax = tax ? 1 : 0;
+    EXPECT_EQ(CategoryWrite(card.cache(), kCard, &c), kStoreOk) << path;
+    return c.hCat;
+  }
+  void Budget(std::int32_t hCat, short year, int month, long long amount) {
+    _BUDGET b;
+    b.hCat = b.hBudget = hCat;
+    b.sYear = year;
+    BudgetRead(card.cache(), kCard, &b);
+    b.iBudget[month - 1] = Scaled(amount);
+    EXPECT_EQ(BudgetWrite(card.cache(), kCard, &b), kStoreOk);
+  }
+  std::int32_t Class(const char* name) {
+    std::int32_t h = 0;
+    EXPECT_EQ(ClassWrite(card.cache(), kCard, &h, name), kStoreOk);
+    return h;
+  }
+  std::int32_t Code(const char* name) {
+    std::int32_t h = 0;
+    EXPECT_EQ(CodeWrite(card.cache(), kCard, &h, name), kStoreOk);
+    return h;
+  }
+  std::int32_t Write(short account, const Tx& t) {
+    AccountSet set(card.cache(), kCard, account);
+    EXPECT_TRUE(set.IsOpen());
+    _REC r;
+    r.hAccount = account;
+    r.sYear = t.y, r.sMonth = t.m, r.sDay = t.d;
+    RecSetText(r.szAmount, GuiStr(t.amount));
+    RecSetText(r.szPayee, t.payee);
+    RecSetText(r.szMemo, t.memo);
+    r.hCat = t.link > 0 ? kTransferCategoryBase + t.link : t.category;
+    r.hClass = t.klass;
+    r.bCleared = t.cleared, r.bTax = t.tax;
+    r.lCheq = t.cheque;
+    r.hLinkAcct = t.link;
+    r.lhParent = t.parent;
+    r.bSplit = t.split;
+    r.bVoid = t.voided, r.bDeleted = t.deleted;
+    r.hPost = t.post;
+    r.hCode = t.code;
+    EXPECT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0), 0) << t.payee;
+    return r.lhRec;
+  }
+
+  // Runs the converter with its three arguments; steps run inside its window's loop, then
+  // the window is closed (unless the steps ended it). The program's exit code.
+  int Run(const std::vector<std::string>& args, std::function<void(HWND)> steps) {
+    card.Close();
+    pmtest::QueueDialogAction([steps](HWND w) {
+      steps(w);
+      if (WinIsWindow(0, w)) {
+        WaitIdle();
+        WinSendMsg(w, WM_COMMAND, kCancel, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+      }
+    });
+    std::vector<std::string> words = {"qdconvert"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return ConvertMain(static_cast<int>(words.size()), argv.data());
+  }
+  // An export of the account into file, with the option boxes set as given (id, state).
+  std::string Export(short account, const std::vector<std::pair<USHORT, SHORT>>& options,
+                     const std::string& file = "out.qif") {
+    Run({"1", "2", std::to_string(account)}, [&](HWND w) {
+      for (USHORT id : {kOptAccounts, kOptRegular}) WinCheckButton(w, id, 0);
+      for (const auto& [id, state] : options) WinCheckButton(w, id, state);
+      SetFile(w, home.file(file).string());
+      Press(w, kExport);
+      WaitIdle();
+      lines = ListLines(w);
+    });
+    return testing_support::ReadFileBytes(home.file(file));
+  }
+
+  static void SetFile(HWND w, const std::string& path) {
+    WinSetDlgItemText(w, kFileField, path.c_str());
+    pmtest::ProcessEvents(20);
+  }
+  static void Press(HWND w, USHORT id) {
+    pmtest::Click(w, id);
+    pmtest::ProcessEvents(20);
+  }
+  static bool WaitIdle() {
+    return pmtest::WaitFor([] { return !Convert().ThreadQIFExport && !Convert().ThreadQIFImport; }, 60000);
+  }
+  static bool Enabled(HWND w, USHORT id) { return WinIsWindowEnabled(WinWindowFromID(w, id)) != 0; }
+  static std::vector<std::string> ListLines(HWND w) {
+    std::vector<std::string> out;
+    _WINDOW& list = Frame()[kProgress];
+    for (SHORT i = 0; i < list.ItemCount(); ++i) out.push_back(list.GetItemText(i).str());
+    return out;
+  }
+  static std::vector<std::string> Split(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      const std::size_t end = bytes.find("\r\n", at);
+      if (end == std::string::npos) {
+        out.push_back(bytes.substr(at));
+        break;
+      }
+      out.push_back(bytes.substr(at, end - at));
+      at = end + 2;
+    }
+    return out;
+  }
+
+  testing_support::TempHome home{true};
+  ProfileHandle card;
+  std::vector<std::string> lines;  // the progress list at the end of the last export
+};
+
+}  // namespace convert_test

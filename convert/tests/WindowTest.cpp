@@ -1,0 +1,177 @@
+// The converter's window: its start checks (as real processes), its scratch profile, the
+// button and option rules of both modes, Save, and how it looks.
+#include "convert/tests/Fixture.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/TemplateFit.h"
+#include "store/LanguageText.h"
+#include "store/tests/WindowProgram.h"
+
+using namespace convert_test;
+
+namespace {
+
+class ConvertWindow : public ConvertFixture {
+ protected:
+  const std::string title = "QD [QIF Converter]";
+};
+
+// A start the converter refuses ends with 1 and leaves "qdconvert.ini" as it found it (the
+// desk may have filled it); a normal start makes it anew, empty, and closing removes it.
+TEST_F(ConvertWindow, RefusedStartsExitWithOneAndLeaveTheProfileAlone) {
+  const short checking = Account("Checking");
+  WinInitialize(0);
+  store_testing::JoinBus();
+  const std::vector<std::vector<std::string>> refused = {
+      {"0", "1", "0"}, {"1", "0", "0"}, {"1", "2", "0"}, {"-1", "1", "0"}, {"99999", "1", "0"}, {}};
+  for (const auto& args : refused) {
+    testing_support::WriteFileBytes(home.file(kConvertProfile), "the desk's");
+    testing_support::ChildProcess program(testing_support::SuiteProgram("qdconvert"), args);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.waitFor(60000), 1) << ::testing::PrintToString(args);
+    EXPECT_EQ(testing_support::ReadFileBytes(home.file(kConvertProfile)), "the desk's") << ::testing::PrintToString(args);
+  }
+  for (const auto& args : std::vector<std::vector<std::string>>{{"1", "1", "0"}, {"1", "2", std::to_string(checking)}}) {
+    testing_support::WriteFileBytes(home.file(kConvertProfile), "the desk's");
+    testing_support::ChildProcess program(testing_support::SuiteProgram("qdconvert"), args);
+    ASSERT_TRUE(program.started());
+    HWND window = 0;
+    ASSERT_TRUE(pmtest::WaitFor([&] { return (window = GetHWND(String(title))) != 0; }, 30000));
+    {
+      ProfileHandle ini{String(kConvertProfile)};
+      EXPECT_TRUE(PrfGetApps(ini.get()).IsNull()) << "made anew, empty";
+    }
+    WinPostMsg(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.waitFor(60000), 0);
+    EXPECT_FALSE(fs::exists(home.file(kConvertProfile))) << ::testing::PrintToString(args);
+  }
+}
+
+// Export mode: Currency never becomes enabled; a file field of blanks keeps Export off.
+TEST_F(ConvertWindow, ExportModeButtonsFollowTheFileField) {
+  const short checking = Account("Checking");
+  struct Step {
+    const char* text;
+    bool exportOn;
+  } steps[] = {{"", false}, {"   ", false}, {"a.qif", true}, {"  b.qif ", true}, {" ", false}};
+  std::vector<std::pair<bool, bool>> got;
+  bool accounts = false, accountsOn = false, importOn = true;
+  Run({"1", "2", std::to_string(checking)}, [&](HWND w) {
+    accounts = WinQueryButtonCheckstate(w, kOptAccounts) == 1;
+    accountsOn = Enabled(w, kOptAccounts);
+    for (const Step& s : steps) {
+      SetFile(w, s.text);
+      got.push_back({Enabled(w, kExport), Enabled(w, kCurrency)});
+    }
+    importOn = Enabled(w, kImport);
+  });
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(got[i].first, steps[i].exportOn) << "[" << steps[i].text << "]";
+    EXPECT_FALSE(got[i].second) << "Currency, [" << steps[i].text << "]";
+  }
+  EXPECT_TRUE(accounts);
+  EXPECT_TRUE(accountsOn);
+  EXPECT_FALSE(importOn);
+}
+
+// Import mode: Accounts is off and disabled; unticking Regular transactions disables Deleted
+// and disables and clears Memorized; ticking it again enables both, Memorized still clear.
+TEST_F(ConvertWindow, ImportModeRegularTransactionsRuleTheirDependants) {
+  struct State {
+    bool deletedOn, memorizedOn;
+    USHORT memorized;
+  };
+  std::vector<State> got;
+  bool accounts = true, accountsOn = true, currency = false;
+  Run({"1", "1", "0"}, [&](HWND w) {
+    accounts = WinQueryButtonCheckstate(w, kOptAccounts) == 1;
+    accountsOn = Enabled(w, kOptAccounts);
+    WinCheckButton(w, kOptMemorized, 2);
+    for (int i = 0; i < 2; ++i) {
+      Press(w, kOptRegular);
+      got.push_back({Enabled(w, kOptDeleted), Enabled(w, kOptMemorized), WinQueryButtonCheckstate(w, kOptMemorized)});
+    }
+    SetFile(w, "x.qif");
+    currency = Enabled(w, kCurrency) && Enabled(w, kImport);
+  });
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_FALSE(got[0].deletedOn);
+  EXPECT_FALSE(got[0].memorizedOn);
+  EXPECT_EQ(got[0].memorized, 0);
+  EXPECT_TRUE(got[1].deletedOn);
+  EXPECT_TRUE(got[1].memorizedOn);
+  EXPECT_EQ(got[1].memorized, 0);
+  EXPECT_FALSE(accounts);
+  EXPECT_FALSE(accountsOn);
+  EXPECT_TRUE(currency) << "in import mode Currency follows Import";
+}
+
+// Import of a file that does not exist names it, and nothing starts.
+TEST_F(ConvertWindow, ImportOfAMissingFileNamesIt) {
+  bool running = true;
+  Run({"1", "1", "0"}, [&](HWND w) {
+    SetFile(w, "  missing.qif ");
+    Press(w, kImport);
+    running = static_cast<bool>(Convert().ThreadQIFImport);
+  });
+  EXPECT_FALSE(running);
+  const auto boxes = pmtest::MessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, StrFromTable(kTextNoFile).str() + " missing.qif");
+}
+
+// Save writes the progress list into the card's directory with CR LF ends and says where;
+// a log that cannot be written is said so in an error box, never confirmed.
+TEST_F(ConvertWindow, SaveWritesTheListOrSaysItCouldNot) {
+  const short checking = Account("Checking");
+  fs::create_directory(home.file("folio.1"));
+  std::vector<std::string> list;
+  Run({"1", "2", std::to_string(checking)}, [&](HWND w) {
+    SetFile(w, home.file("out.qif").string());
+    WinCheckButton(w, kOptRegular, 0);
+    WinCheckButton(w, kOptAccounts, 0);
+    Press(w, kExport);
+    WaitIdle();
+    list = ListLines(w);
+    Press(w, kSave);
+    // A directory where the log should be: it cannot be written.
+    fs::remove(home.file("folio.1/qifexprt.log"));
+    fs::create_directory(home.file("folio.1/qifexprt.log"));
+    Press(w, kSave);
+  });
+  fs::remove(home.file("folio.1/qifexprt.log"));
+  const auto boxes = pmtest::MessageBoxes();
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[boxes.size() - 2].text, StrFromTable(kTextSaved).str() + "1\\qifexprt.log");
+  EXPECT_EQ(boxes.back().text.find(StrFromTable(kTextSaved).str()), std::string::npos) << boxes.back().text;
+  EXPECT_NE(boxes.back().text.find(StrFromTable(kTextLogNotWritten).str()), std::string::npos) << boxes.back().text;
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], StrFromTable(kTextStep).str() + ". " + StrFromTable(kTextWorking).str() + "...");
+}
+
+TEST_F(ConvertWindow, TemplatesFitEveryFace) {
+  GuiInitApp(kConvertName, "QIF Converter");
+  GuiInitWindows();
+  FrameRegister();
+  auto m = testing_support::RegisteredTemplatesThatDoNotFitAnyFace({kConvertName});
+  EXPECT_TRUE(m.empty()) << testing_support::Describe(m);
+}
+
+// The window with its real texts in both modes: everything fits, and a picture of each.
+TEST_F(ConvertWindow, BothModesShowTheirTextsThatFit) {
+  const short checking = Account("Checking");
+  for (const auto& [args, name] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"1", "1", "0"}, "convert-import-en"}, {{"1", "2", std::to_string(checking)}, "convert-export-en"}}) {
+    std::vector<testing_support::Misfit> misfits;
+    std::string label;
+    Run(args, [&](HWND w) {
+      label = WinQueryWindowString(WinWindowFromID(w, kFileLabel));
+      misfits = testing_support::WhatDoesNotFit(w, name);
+      testing_support::SavePicture(w, name);
+      testing_support::PauseForALook();
+    });
+    EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+    EXPECT_EQ(label, StrFromTable(args[1] == "1" ? kTextImport : kTextExport).str() + ":");
+  }
+}
+
+}  // namespace
