@@ -80,6 +80,9 @@ void FrameRegister();
 // selected, so the newest shows.
 void ProgressAdd(const String& line);
 bool OptionChecked(USHORT id);
+// The run's file folder with "*.QIF" behind it becomes the last path, kept in "qdhub.ini"
+// under "QIFLastPath" and key ("Import" or "Export") for the next file choice.
+void LastPathKeep(const char* key);
 
 // ---- The export thread -------------------------------------------------------------------
 void tQIFExport();

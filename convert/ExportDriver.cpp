@@ -129,16 +129,6 @@ struct Pass {
 
 String Dots(std::int32_t text, const char* dots) { return StrFromTable(text) + String(dots); }
 
-// The last path: the chosen file's folder with "*.QIF" behind it, kept for the next choice.
-void KeepLastPath() {
-  ConvertState& s = Convert();
-  const String folder = FilePathDirectory(s.QIFFilePath);
-  s.LastQIFPath = (folder.IsEmpty() ? String("") : folder + String("\\")) + String("*.QIF");
-  ProfileHandle hub(String("qdhub.ini"));
-  const String value[1] = {s.LastQIFPath};
-  PrfPutString(hub.get(), kQifLastPathApp, "Export", value, 1);
-}
-
 void Refuse(std::int32_t text) {
   WinMessageBox(HWND_DESKTOP, Frame().Handle(), (StrFromTable(text) + String(".")).c_str(), "Quondar", 0,
                 MB_OK | MB_ERROR | MB_MOVEABLE);
@@ -156,7 +146,7 @@ void ProgressReset() {
 void tQIFExport() {
   ConvertState& s = Convert();
   ProgressAdd(StrFromTable(kTextExportTo) + String("..") + s.QIFFilePath);
-  KeepLastPath();
+  LastPathKeep("Export");
   ExportRun run;
   run.hFolder = s.hFolder;
   run.hAccount = s.hAccount;

@@ -349,6 +349,15 @@ void ProgressAdd(const String& line) {
 
 bool OptionChecked(USHORT id) { return Ctl(id).GetCheck() != 0; }
 
+void LastPathKeep(const char* key) {
+  ConvertState& s = Convert();
+  const String folder = FilePathDirectory(s.QIFFilePath);
+  s.LastQIFPath = (folder.IsEmpty() ? String("") : folder + String("\\")) + String("*.QIF");
+  ProfileHandle hub(String("qdhub.ini"));
+  const String value[1] = {s.LastQIFPath};
+  PrfPutString(hub.get(), kQifLastPathApp, key, value, 1);
+}
+
 void FrameRegister() { WinRegisterDlgTemplate(0, kTemplate); }
 
 MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

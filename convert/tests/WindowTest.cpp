@@ -148,6 +148,35 @@ TEST_F(ConvertWindow, SaveWritesTheListOrSaysItCouldNot) {
   EXPECT_EQ(list[0], StrFromTable(kTextStep).str() + ". " + StrFromTable(kTextWorking).str() + "...");
 }
 
+// A run keeps its file's folder for the next choice; the browse dialog starts from the
+// folder kept under "Import" in both modes, and its choice fills the file field.
+TEST_F(ConvertWindow, TheLastPathIsKeptAndBrowseStartsThere) {
+  const short checking = Account("Checking");
+  const std::string dir = home.root().string();
+  String kept[1];
+  std::string start, field;
+  Run({"1", "2", std::to_string(checking)}, [&](HWND w) {
+    WinCheckButton(w, kOptRegular, 0);
+    WinCheckButton(w, kOptAccounts, 0);
+    SetFile(w, dir + "/out.qif");
+    Press(w, kExport);
+    WaitIdle();
+    {
+      ProfileHandle hub{String("qdhub.ini")};
+      PrfGetString(hub.get(), kQifLastPathApp, "Export", kept, 1);
+      const String imported[1] = {String("C:\\imports\\*.QIF")};
+      PrfPutString(hub.get(), kQifLastPathApp, "Import", imported, 1);
+    }
+    GuiTestQueueFileDialog(String(dir + "/chosen.qif"));
+    Press(w, kBrowse);
+    start = GuiTestLastFileDialogStart().str();
+    field = WinQueryWindowString(WinWindowFromID(w, kFileField));
+  });
+  EXPECT_EQ(kept[0].str(), dir + "\\*.QIF");
+  EXPECT_EQ(start, "C:\\imports\\*.QIF");
+  EXPECT_EQ(field, dir + "/chosen.qif");
+}
+
 TEST_F(ConvertWindow, TemplatesFitEveryFace) {
   GuiInitApp(kConvertName, "QIF Converter");
   GuiInitWindows();
