@@ -67,6 +67,8 @@ struct AccountsServices {
   std::function<void(HWND, std::int32_t, const String&)> currencies; // CurrenciesSet
 };
 AccountsServices& Services();
+// The foreign currencies dialog over the editor's frame (the services' own currencies).
+void CurrenciesShow(HWND owner, std::int32_t helpInstance, const String& font);
 
 // ---- Program ---------------------------------------------------------------------------
 int AccountsMain(int argc, char** argv);

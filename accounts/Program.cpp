@@ -2,6 +2,7 @@
 // procedure and the layout of the notebook and the Help button.
 #include "accounts/Accounts.h"
 #include "calculator/Calculator.h"
+#include "dialogs/Dialogs.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
 #include "store/LanguageText.h"
@@ -72,11 +73,13 @@ _WINDOW& DescriptionDialog() { static _WINDOW w; return w; }
 AccountsServices& Services() {
   static AccountsServices services{
       [](_WINDOW* owner) { return CalculateIt(owner); },
-      // The foreign currencies dialog is not part of the suite yet: the list is read again
-      // as after the dialog.
-      [](HWND, std::int32_t, const String&) {},
+      CurrenciesShow,
   };
   return services;
+}
+
+void CurrenciesShow(HWND, std::int32_t helpInstance, const String& font) {
+  CurrenciesSet(&MainFrame(), helpInstance, font);
 }
 
 String AccountsText(std::int32_t n) { return StrFromTable(n); }

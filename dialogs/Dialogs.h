@@ -1,5 +1,6 @@
 #pragma once
-// The currency and font dialogs library qddialogs: the font selection dialog.
+// The currency and font dialogs library qddialogs: the foreign currencies dialog and the
+// font selection dialog.
 #include <cstdint>
 
 #include "platform/gui/core/String.h"
@@ -13,3 +14,8 @@ inline constexpr const char* kDialogsLibraryName = "qddialogs";
 // font text (point size, ".", face); 1 when cancelled or closed, *font then the font the
 // dialog was opened with.
 short FontSelect(_WINDOW* owner, String* font, String text, std::int32_t helpInstance);
+
+// The foreign currencies dialog, run modally over owner; the changes are written into
+// "qdhub.ini" as they are made. The third argument is not read. The result of the modal run
+// (0 after Close).
+short CurrenciesSet(_WINDOW* owner, std::int32_t helpInstance, String text);

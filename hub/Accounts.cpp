@@ -453,4 +453,6 @@ void FrameM_FontClick() {
   GuiSetFont(&Frame(), font);
 }
 
+void DeskCurrenciesShow() { CurrenciesSet(&Frame(), static_cast<std::int32_t>(Desk().hwndHelp), DeskFont()); }
+
 void DetailsViewHintShow() { SetField(kFieldProduct, String("Quondar 3.22")); }

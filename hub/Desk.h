@@ -179,6 +179,8 @@ void DetailsViewHintShow();
 // Window > Font: the font dialog, the chosen font kept under "Desk"/"szFont" and set on the
 // whole main window. The dialog is reached through the pointer, which tests may replace.
 void FrameM_FontClick();
+// The foreign currencies dialog over the desk; it writes its changes into "qdhub.ini" itself.
+void DeskCurrenciesShow();
 extern short (*DeskFontSelect)(_WINDOW* owner, String* font, const String& current, std::int32_t help);
 String RateText(const String& stored);
 String AccountRecordText(const _ACCOUNT& account);

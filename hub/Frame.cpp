@@ -30,7 +30,7 @@ const MENUTEMPLATE kMenu{kFrameId, {
         Item(kMenuCardNew, "~New...\tShift+Insert"), Item(kMenuCardDestroy, "~Destroy...\tShift+Delete"),
         Item(kMenuCardSetup, "S~etup..."), Separator(), Item(kMenuArchives, "Archi~ves...\tShift+V"),
         Separator(), Item(kMenuSettings, "~Settings..."), Separator(),
-        Item(kMenuCurrencies, "C~urrencies...", MIA_DISABLED), Item(kMenuGraphs, "~Graphs..."),
+        Item(kMenuCurrencies, "C~urrencies..."), Item(kMenuGraphs, "~Graphs..."),
         Item(kMenuNetWorth, "Net ~worth / Restore...", MIA_DISABLED),
         Item(kMenuReports, "Re~ports...\tCtrl+P", MIA_DISABLED),
         Separator(), Item(kMenuImportQif, "Import ~QIF..."), Separator(), Item(kMenuExit, "E~xit\tF3")}),
@@ -308,6 +308,7 @@ void DispatchCommand(USHORT id) {
     case kMenuImportQifStatement: DeskTransInvoke(kTransImportQif); break;
     case kMenuRecalculate: FrameM_RecalculateClick(); break;
     case kMenuSettings: DeskSettingsShow(); break;
+    case kMenuCurrencies: DeskCurrenciesShow(); break;
     case kMenuExportCsv: CsvExportShow(); break;
     case kMenuNetWorth: FrameM_NetworthClick(); break;
     case kMenuStatusRestore: FrameM_NetworthClick(); break;

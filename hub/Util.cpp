@@ -24,7 +24,7 @@ HWND Tool(USHORT id) { return WinWindowFromID(WinWindowFromID(FrameHandle(), kTo
 HWND Menu() { return WinWindowFromID(FrameHandle(), FID_MENU); }
 // Commands whose programs are not part of the suite yet stay disabled whatever the desk's
 // state: a command that can be chosen and then does nothing leaves the user guessing.
-bool ProgramBuilt(USHORT id) { return id != kMenuReports && id != kTbReports && id != kMenuCurrencies; }
+bool ProgramBuilt(USHORT id) { return id != kMenuReports && id != kTbReports; }
 }  // namespace
 
 void SetField(USHORT id, const String& text) { WinSetWindowText(Field(id), text.c_str()); }

@@ -118,7 +118,7 @@ TEST_F(AccountsPages, TheCalculatorAndTheCalendarFillTheirFields) {
   pmtest::ProcessEvents(100);
   EXPECT_EQ(pmtest::PendingAnswers().dialogActions, 0u);
   EXPECT_EQ(Text(BasicPage(), kDate), "03/15/2025") << "a cancelled calendar keeps the date";
-  Services() = AccountsServices{[](_WINDOW* o) { return CalculateIt(o); }, [](HWND, std::int32_t, const String&) {}};
+  Services() = AccountsServices{[](_WINDOW* o) { return CalculateIt(o); }, CurrenciesShow};
 }
 
 TEST_F(AccountsPages, TheRatesFollowTheTypeAndTheMinimumBalanceTheSecondRate) {
@@ -207,7 +207,31 @@ TEST_F(AccountsPages, TheCurrencyListIsReadAgainAfterTheCurrenciesDialog) {
   EXPECT_EQ(list->ItemCount(), 0);
   ASSERT_TRUE(Close(MBID_YES));
   EXPECT_EQ(Stored(a.hAccount).sCurrency, 0);
-  Services().currencies = [](HWND, std::int32_t, const String&) {};
+  Services().currencies = CurrenciesShow;
+}
+
+// The button's own service: the foreign currencies dialog over the frame; a currency added
+// there is in the list when it closes.
+TEST_F(AccountsPages, TheCurrenciesButtonOpensTheCurrenciesDialog) {
+  ASSERT_TRUE(Open());
+  TurnTo(CurrencyPage());
+  HWND owner = 0;
+  pmtest::QueueDialogAction([&](HWND dlg) {
+    owner = WinQueryWindow(dlg, QW_OWNER);
+    pmtest::TypeText(dlg, 3015, "Pound");
+    pmtest::TypeText(dlg, 3017, "2.10");
+    pmtest::Click(dlg, 3018);
+    pmtest::ProcessEvents(20);
+    pmtest::Click(dlg, DID_CANCEL);
+  });
+  ASSERT_TRUE(pmtest::Click(CurrencyPage().Handle(), kCurrenciesButton));
+  pmtest::ProcessEvents(50);
+  EXPECT_EQ(owner, MainFrame().Handle());
+  _WINDOW* list = CurrencyPage().Control(kCurrencyList);
+  ASSERT_EQ(list->ItemCount(), 2);
+  EXPECT_EQ(list->GetItemText(1).str(), "Pound");
+  EXPECT_EQ(list->GetItemHandle(1), 1);
+  ASSERT_TRUE(Close(0));
 }
 
 TEST_F(AccountsPages, HelpShowsThePanelOfTheFocusedControl) {

@@ -257,8 +257,9 @@ TEST_F(DeskTest, NeverKeepsTheTypedAccessCode) {
   PrfClose(static_cast<HINI>(c));
 }
 
-// Reports and Currencies have no program yet: they are never offered, with or without a card.
-TEST_F(DeskTest, ReportsAndCurrenciesStayDisabledUntilTheirProgramsExist) {
+// Reports have no program yet: they are never offered, with or without a card; Currencies
+// opens the foreign currencies dialog over the desk.
+TEST_F(DeskTest, ReportsStayDisabledAndCurrenciesOpensItsDialog) {
   const short card = Card("Household");
   AddAccount({card, "Bank", kAccountBank, 0});
   Open();
@@ -268,8 +269,18 @@ TEST_F(DeskTest, ReportsAndCurrenciesStayDisabledUntilTheirProgramsExist) {
   EXPECT_TRUE(MenuItemEnabled(kMenuNetWorth)) << "the card is open";
   EXPECT_TRUE(ToolEnabled(kTbNetWorth));
   EXPECT_FALSE(MenuItemEnabled(kMenuReports));
-  EXPECT_FALSE(MenuItemEnabled(kMenuCurrencies));
+  EXPECT_TRUE(MenuItemEnabled(kMenuCurrencies));
   EXPECT_FALSE(ToolEnabled(kTbReports));
+  std::string title;
+  HWND owner = 0;
+  pmtest::QueueDialogAction([&](HWND dlg) {
+    title = WinQueryWindowString(dlg);
+    owner = WinQueryWindow(dlg, QW_OWNER);
+    pmtest::Click(dlg, DID_CANCEL);
+  });
+  Command(kMenuCurrencies);
+  EXPECT_EQ(title, Text(233).str());
+  EXPECT_EQ(owner, FrameHandle());
 }
 
 String g_offered, g_chosenFont;

@@ -1,0 +1,274 @@
+// The foreign currencies dialog (template 3010 of this library): the suite's list of foreign
+// currencies, each a number, a name and a rate, kept in "qdhub.ini" under "Currencies" and
+// "CurrencyRates". Every button writes through at once; Import replaces the whole list from
+// "exchange.txt".
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "common/CommonWindows.h"
+#include "common/WinPos.h"
+#include "dialogs/Dialogs.h"
+#include "platform/gui/core/Files.h"
+#include "platform/gui/window/Window.h"
+#include "shared/profile/Profile.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr USHORT kTemplate = 3010, kListLabel = 3011, kList = 3012, kGroup = 3013, kNameLabel = 3014,
+                 kName = 3015, kRateLabel = 3016, kRate = 3017, kAdd = 3018, kAdjust = 3019, kRemove = 3020,
+                 kImport = 3021, kHelpButton = 3009;
+constexpr ULONG kPanelDialog = 1014, kPanelList = 1015, kPanelName = 1016, kPanelRate = 1017, kPanelAdd = 1018,
+                kPanelAdjust = 1019, kPanelRemove = 1020, kPanelImport = 1021;
+constexpr std::int32_t kTextTitle = 233, kTextCurrencies = 239, kTextCurrency = 241, kTextExchange = 242,
+                       kTextAdd = 62, kTextAdjust = 72, kTextRemove = 61, kTextClose = 70, kTextImport = 73,
+                       kTextHelp = 51, kTextImportAsk = 264, kTextImportFailed = 265;
+constexpr const char* kNamesApp = "Currencies";
+constexpr const char* kRatesApp = "CurrencyRates";
+constexpr const char* kRateFile = "exchange.txt";
+constexpr const char* kSettings = "qdhub.ini";
+
+const DLGTEMPLATE kDialog = {
+    kTemplate, nullptr, "Foreign Currencies", 169, 73, 252, 128, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",
+    {
+        {WC_STATIC, kListLabel, "Currencies", 10, 111, 74, 8, SS_TEXT | DT_LEFT | DT_MNEMONIC},
+        {WC_LISTBOX, kList, "Text", 10, 25, 99, 85, WS_TABSTOP | WS_GROUP},
+        {WC_STATIC, kGroup, "Exchange", 114, 48, 130, 65, SS_GROUPBOX},
+        {WC_STATIC, kNameLabel, "C~urrency:", 120, 94, 113, 8, SS_TEXT | DT_LEFT | DT_MNEMONIC},
+        {WC_ENTRYFIELD, kName, "", 122, 83, 110, 8, ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP | WS_GROUP},
+        {WC_STATIC, kRateLabel, "E~xchange:", 120, 70, 113, 8, SS_TEXT | DT_LEFT | DT_MNEMONIC},
+        {WC_ENTRYFIELD, kRate, "", 122, 60, 110, 8, ES_MARGIN | ES_AUTOSCROLL | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, kAdd, "~Add", 112, 30, 45, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_DISABLED},
+        {WC_BUTTON, kAdjust, "A~djust", 158, 30, 45, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
+        {WC_BUTTON, kRemove, "~Remove", 203, 30, 45, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
+        {WC_BUTTON, DID_CANCEL, "~Close", 8, 4, 45, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, kImport, "~Import", 56, 4, 45, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, kHelpButton, "~Help", 104, 4, 45, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS},
+    }};
+
+_WINDOW g_dialog;
+std::int32_t g_help = 0;
+std::once_flag g_registered;
+
+HMODULE Module() { return WinModuleHandle(kDialogsLibraryName); }
+
+void Register() { WinRegisterDlgTemplate(Module(), kDialog); }
+
+const bool g_recorded = GuiRecordDLL([] { std::call_once(g_registered, Register); });
+
+_WINDOW& C(USHORT id) { return *g_dialog.Control(id); }
+
+// An open rate file with one owner.
+class RateFile {
+ public:
+  RateFile() { FileOpen(file_, String(kRateFile), kFileRead | kFileText); }
+  ~RateFile() {
+    if (file_) FileClose(file_);
+  }
+  RateFile(const RateFile&) = delete;
+  RateFile& operator=(const RateFile&) = delete;
+  // The next line; false at the end. A last line without a line break still counts: a file
+  // saved by an editor that leaves it off must not lose its last rate.
+  bool Next(String& line) { return file_ && FileGetLine(file_, line) == kFileOk; }
+
+ private:
+  GuiFile* file_ = nullptr;
+};
+
+String Read(HINI ini, const char* app, const String& key) {
+  String v[1] = {String("")};
+  if (PrfGetString(ini, app, key, v, 1) != 0) return String();
+  return v[0];
+}
+
+bool Write(HINI ini, const char* app, std::int32_t number, const String& value) {
+  return PrfPutString(ini, app, GuiStr(number), &value, 1) == 0;
+}
+
+void ListInsert(const String& name, std::int32_t number, bool select) {
+  const SHORT at = C(kList).InsertItem(name, LIT_SORTASCENDING);
+  if (at < 0) return;
+  C(kList).SetItemHandle(at, number);
+  if (select) C(kList).Select(at);
+}
+
+void ItemButtons(bool on) {
+  C(kAdjust).Enable(on);
+  C(kRemove).Enable(on);
+}
+
+void LabelsSet() {
+  WinSetWindowText(g_dialog.Handle(), StrFromTable(kTextTitle).c_str());
+  String used("");
+  C(kListLabel).SetText(TildeIt(kTextCurrencies, &used));
+  C(kGroup).SetText(StrFromTable(kTextExchange));
+  C(kNameLabel).SetText(TildeIt(kTextCurrency, &used) + String(":"));
+  C(kRateLabel).SetText(TildeIt(kTextExchange, &used) + String(":"));
+  C(kAdd).SetText(TildeIt(kTextAdd, &used));
+  C(kAdjust).SetText(TildeIt(kTextAdjust, &used));
+  C(kRemove).SetText(TildeIt(kTextRemove, &used));
+  C(DID_CANCEL).SetText(TildeIt(kTextClose, &used));
+  C(kImport).SetText(TildeIt(kTextImport, &used));
+  C(kHelpButton).SetText(TildeIt(kTextHelp, &used));
+}
+
+void DLG_CurrenciesCreate() {
+  WinCentreOn(GuiDesktopWindow(), &g_dialog);
+  LabelsSet();
+  ProfileHandle ini{String(kSettings)};
+  const std::vector<String> keys = PrfKeyNames(ini.get(), kNamesApp);
+  for (const String& key : keys) {
+    const String name = Read(ini.get(), kNamesApp, key);
+    if (!name.IsNull()) ListInsert(name, static_cast<std::int32_t>(std::atoi(key.c_str())), false);
+  }
+  if (!keys.empty() && !FileExists(String(kRateFile))) C(kImport).Disable();
+}
+
+SHORT SelectedItem() { return C(kList).Selection(); }
+
+void DLG_CurrenciesLB_Select() {
+  const SHORT i = SelectedItem();
+  if (i < 0) {
+    ItemButtons(false);
+    return;
+  }
+  const std::int32_t number = C(kList).GetItemHandle(i);
+  ProfileHandle ini{String(kSettings)};
+  const String name = Read(ini.get(), kNamesApp, GuiStr(number));
+  if (name.IsNull()) return;
+  const String rate = Read(ini.get(), kRatesApp, GuiStr(number));
+  C(kName).SetText(GuiStrTrim(name));
+  C(kRate).SetText(rate.IsNull() ? String("") : rate);
+  ItemButtons(true);
+}
+
+void DLG_CurrenciesEF_Change() {
+  const bool both = !C(kName).GetText().IsEmpty() && !C(kRate).GetText().IsEmpty();
+  C(kAdd).Enable(both);
+  C(kAdjust).Enable(both && SelectedItem() >= 0);
+}
+
+// The lowest number that no currency holds and no rate either: a removed currency's rate
+// stays, and the accounts that kept its number must not be converted at a newcomer's rate.
+std::int32_t FreeNumber(HINI ini) {
+  std::int32_t n = 1;
+  while (PrfGetSize(ini, kNamesApp, GuiStr(n)) != 0 || PrfGetSize(ini, kRatesApp, GuiStr(n)) != 0) ++n;
+  return n;
+}
+
+void DLG_CurrenciesPB_AddClick() {
+  ProfileHandle ini{String(kSettings)};
+  const std::int32_t n = FreeNumber(ini.get());
+  const String name = GuiStrTrim(C(kName).GetText());
+  if (!Write(ini.get(), kNamesApp, n, name)) return;
+  Write(ini.get(), kRatesApp, n, C(kRate).GetText());
+  ListInsert(name, n, true);
+  ItemButtons(true);
+}
+
+void DLG_CurrenciesPB_AdjustClick() {
+  const SHORT i = SelectedItem();
+  if (i < 0) return;
+  const std::int32_t n = C(kList).GetItemHandle(i);
+  ProfileHandle ini{String(kSettings)};
+  const String name = GuiStrTrim(C(kName).GetText());
+  if (!Write(ini.get(), kNamesApp, n, name)) return;
+  Write(ini.get(), kRatesApp, n, C(kRate).GetText());
+  C(kList).SetItemText(i, name);
+  ItemButtons(true);
+}
+
+void DLG_CurrenciesPB_RemoveClick() {
+  const SHORT i = SelectedItem();
+  if (i < 0) return;
+  ProfileHandle ini{String(kSettings)};
+  if (PrfDeleteKey(ini.get(), kNamesApp, GuiStr(C(kList).GetItemHandle(i))) != 0) return;
+  C(kName).SetText(String(""));
+  C(kRate).SetText(String(""));
+  C(kList).DeleteItem(i);
+  ItemButtons(false);
+}
+
+bool Skipped(const String& line) { return GuiStrTrim(line).IsEmpty() || line.str().front() == '#'; }
+
+void DLG_CurrenciesPB_ImportClick() {
+  // The old system's marker file that spared this question has no counterpart here.
+  if (C(kList).ItemCount() > 0 &&
+      WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, StrFromTable(kTextImportAsk).c_str(), "Quondar", 0,
+                    MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE) == MBID_NO)
+    return;
+  ProfileHandle ini{String(kSettings)};
+  PrfDeleteApp(ini.get(), kNamesApp);
+  PrfDeleteApp(ini.get(), kRatesApp);
+  C(kList).DeleteAll();
+  RateFile file;
+  std::int32_t number = 1;
+  String pending, line;
+  while (file.Next(line)) {
+    if (Skipped(line)) continue;
+    if (pending.IsNull()) {
+      pending = GuiStrTrim(line);
+      continue;
+    }
+    if (!Write(ini.get(), kNamesApp, number, pending)) {
+      WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextImportFailed).c_str(), "Quondar", 0,
+                    MB_OK | MB_ERROR | MB_MOVEABLE);
+      return;
+    }
+    Write(ini.get(), kRatesApp, number, GuiStrTrim(line));
+    ListInsert(pending, number, false);
+    pending = String();
+    ++number;
+  }
+}
+
+void HelpShow(ULONG panel) {
+  if (g_help != 0) WinSendMsg(static_cast<HWND>(g_help), HM_DISPLAY_HELP, panel, HM_RESOURCEID);
+}
+
+ULONG HelpPanel() {
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  const std::pair<USHORT, ULONG> panels[] = {{kList, kPanelList},     {kName, kPanelName},     {kRate, kPanelRate},
+                                             {kAdd, kPanelAdd},       {kAdjust, kPanelAdjust}, {kRemove, kPanelRemove},
+                                             {kImport, kPanelImport}};
+  for (const auto& [id, panel] : panels)
+    if (focus == WinWindowFromID(g_dialog.Handle(), id)) return panel;
+  return kPanelDialog;
+}
+
+MRESULT DLG_CurrenciesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case GUI_CREATE: DLG_CurrenciesCreate(); return 0;
+    case WM_CONTROL: {
+      const USHORT id = SHORT1FROMMP(mp1), code = SHORT2FROMMP(mp1);
+      if (id == kList && code == LN_SELECT) DLG_CurrenciesLB_Select();
+      if ((id == kName || id == kRate) && code == EN_CHANGE) DLG_CurrenciesEF_Change();
+      return 0;
+    }
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case kAdd: DLG_CurrenciesPB_AddClick(); return 0;
+        case kAdjust: DLG_CurrenciesPB_AdjustClick(); return 0;
+        case kRemove: DLG_CurrenciesPB_RemoveClick(); return 0;
+        case kImport: DLG_CurrenciesPB_ImportClick(); return 0;
+        case DID_CANCEL: g_dialog.Dismiss(0); return 0;
+        default: return 0;
+      }
+    case WM_CLOSE: g_dialog.Dismiss(0); return 0;
+    case WM_HELP: HelpShow(HelpPanel()); return 0;
+    default: return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+short CurrenciesSet(_WINDOW* owner, std::int32_t helpInstance, String) {
+  std::call_once(g_registered, Register);
+  g_help = helpInstance;
+  g_dialog.Set(nullptr, kTemplate, "Dialog", DLG_CurrenciesProc, Module());
+  if (!g_dialog.Load(owner)) return -1;
+  const LONG result = g_dialog.Process();
+  g_dialog.Unload();
+  return static_cast<short>(result);
+}
