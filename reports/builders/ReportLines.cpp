@@ -19,8 +19,6 @@ namespace {
 
 constexpr std::int32_t kFreeAhead = 10;  // a page break adds five entries within one line
 constexpr std::int32_t kGrowStep = 100;
-constexpr const char* kSettingsProfile = "qdhub.ini";
-constexpr const char* kWidthsApp = "Report";
 
 enum Text : std::int32_t {
   kTextType = 3, kTextMonthBase = 21, kTextMonth = 42, kTextCategory = 110, kTextClass = 114,

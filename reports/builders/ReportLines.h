@@ -6,6 +6,11 @@
 
 #include "platform/gui/core/String.h"
 
+// The column widths' application in the shared settings: the measured widths of the last
+// report built, and the widths the Adjust dialog keeps for each family of reports.
+inline constexpr const char* kSettingsProfile = "qdhub.ini";
+inline constexpr const char* kWidthsApp = "Report";
+
 // Reads ReportWorkFile into ReportLines (on the preview's thread).
 void BuildReadFile();
 // Makes entry line the column heading line of ReportType (state 3) and widens the columns.
