@@ -203,8 +203,8 @@ void DLG_ReplM_SearchClick() {
 // With Ctrl the button is Replace, which never falls back to Search.
 void DLG_ReplTB_SearchClick(bool ctrlDown) {
   if (ctrlDown) {
-    DLG_ReplM_RecordsInit();
-    return;  // Replace comes with the bulk changes
+    DLG_ReplM_ReplaceClick();  // brings the Records menu up to date and runs only when Replace may
+    return;
   }
   DLG_ReplM_SearchClick();
 }
@@ -237,7 +237,9 @@ bool DLG_ReplPreProc(HWND, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* answer) {
     case WM_FOCUSCHANGE: FocusChange(mp1, mp2); return false;
     case WM_CHAR: return Keys(mp1, mp2);
     case UM_LEDGER_CHANGED: DLG_ReplLedgerChanged(); return true;
-    case UM_ENTRY_READY: return true;  // records for editing are handed over with the editing commands
+    case UM_ENTRY_READY:
+      if (Search().bEditPending) DLG_ReplEditReady();
+      return true;
     case UM_RESULTS_APPEND: ResultsAppend(*reinterpret_cast<const ResultBatch*>(mp1)); return true;
     default: return false;
   }

@@ -76,21 +76,49 @@ void ReplRegister();  // template, menu bar and accelerators
 MRESULT DLG_ReplProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 bool DLG_ReplCreate(HWND hwnd);  // false: the program ends with 0 before the window is used
 
-// Handlers that more than one file calls.
+// The form and its search.
 void DLG_ReplM_SearchClick();
-void DLG_ReplM_ClearClick();
 void DLG_ReplCB_FieldSelect();
 void DLG_ReplCB_SearchChange();
-void DLG_ReplCB_StatusSelect();
-void DLG_ReplThreadEnd(Thread ended, LONG code);
-void DLG_ReplLedgerChanged();
-bool DLG_ReplQueryClose();
-void DLG_ReplM_RecordsInit();
 void DLG_ReplTB_SearchClick(bool ctrlDown);
 void DLG_ReplTB_Hint(USHORT button);
 void DLG_ReplEF_RangeFocus();
-void CommandsAfterSearch();  // the tool bar and the Records menu after a search's end
 void SearchEnable(bool on);  // the Search command and its tool-bar button together
+void ReplMenuEnable(USHORT id, bool on);
+
+// The result list, its commands and their states.
+void DLG_ReplLB_ResultsSelect();
+void DLG_ReplM_RemoveClick();
+void DLG_ReplM_ClearClick();
+void DLG_ReplTB_RemoveClick(bool ctrlDown);
+void DLG_ReplTB_RemoveHint();
+void DLG_ReplM_RecordsInit();
+void DLG_ReplM_UtilitiesInit();
+void DLG_ReplCB_StatusSelect();
+void DLG_ReplCB_SearchSelect();
+void DLG_ReplM_PrintClick();
+void DLG_ReplTB_PrintClick();
+void CommandsAfterSearch();  // the tool bar and the Records menu after a search's end
+
+// Bulk changes of the listed records.
+void DLG_ReplM_ReplaceClick();
+void DLG_ReplM_ShredClick();
+void DLG_ReplM_AttributesClick();
+
+// Transaction entry, the tools beside the fields, help, focus and closing.
+void DLG_ReplM_CreateClick();
+void DLG_ReplM_EditClick();
+void DLG_ReplTB_EntryClick(bool ctrlDown);
+void DLG_ReplEditReady();
+void DLG_ReplPB_FromDateClick();
+void DLG_ReplPB_ToDateClick();
+void DLG_ReplPB_SearchCalcClick();
+void DLG_ReplPB_ReplaceCalcClick();
+void DLG_ReplM_HelpClick();
+void DLG_ReplButtonUp(short x, short y);
+bool DLG_ReplQueryClose();
+void DLG_ReplThreadEnd(Thread ended, LONG code);
+void DLG_ReplLedgerChanged();
 
 // Status fields: the zero texts a search and Clear start from.
 String HitsText(long long count);

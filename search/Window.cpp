@@ -1,29 +1,17 @@
 // DLG_ReplProc, the search form's window procedure: the pre-dispatch of the suite's own
 // messages, drawing and keys, then the create event, the commands, the notifications, the
-// thread-ended event and closing; with the small handlers of the list and the window.
+// thread-ended event and closing; with the window's state and its close and destroy.
 #include "calculator/Launchers.h"
-#include "common/Amounts.h"
 #include "platform/gui/window/guikit.h"
 #include "print/Print.h"
-#include "search/ResultLines.h"
+#include "search/Outside.h"
 #include "search/Search.h"
 #include "shared/help/HelpHook.h"
-#include "store/LanguageText.h"
 #include "store/Messages.h"
 
 bool DLG_ReplPreProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* answer);
 
 namespace {
-
-void MenuEnable(USHORT id, bool on) {
-  WinSendMsg(WinWindowFromID(ReplHandle(), FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
-             MPFROM2SHORT(MIA_DISABLED, on ? 0 : MIA_DISABLED));
-}
-
-bool ListHasLines() { return DLG_Repl()[kResults].ItemCount() > 0; }
-bool LineSelected() { return DLG_Repl()[kResults].Selection() != LIT_NONE; }
-
-void DLG_ReplM_UtilitiesInit() { MenuEnable(kCmdPrint, ListHasLines()); }
 
 void DLG_ReplM_CloseClick() {
   if (DLG_ReplQueryClose()) DLG_Repl().Dismiss(1);
@@ -41,12 +29,43 @@ bool CtrlDown() { return (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) != 0; 
 void Command(USHORT id) {
   switch (id) {
     case kCmdSearch: DLG_ReplM_SearchClick(); break;
+    case kCmdReplace: DLG_ReplM_ReplaceClick(); break;
+    case kCmdCreate: DLG_ReplM_CreateClick(); break;
+    case kCmdEdit: DLG_ReplM_EditClick(); break;
+    case kCmdShred: DLG_ReplM_ShredClick(); break;
+    case kCmdAttributes: DLG_ReplM_AttributesClick(); break;
+    case kCmdRemove: DLG_ReplM_RemoveClick(); break;
     case kCmdClear: DLG_ReplM_ClearClick(); break;
     case kCmdClose: DLG_ReplM_CloseClick(); break;
     case kCmdCalculator: CalculatorShow(); break;
     case kCmdCalendar: CalendarShow(&DLG_Repl()); break;
+    case kCmdPrint: DLG_ReplM_PrintClick(); break;
     case kCmdPrinterSetup: Print_SetPrinter(); break;
-    default: break;  // the record commands and printing come with their own handlers
+    case kCmdHelp: DLG_ReplM_HelpClick(); break;
+    case kFromCalendar: DLG_ReplPB_FromDateClick(); break;
+    case kToCalendar: DLG_ReplPB_ToDateClick(); break;
+    case kValueCalc: DLG_ReplPB_SearchCalcClick(); break;
+    case kReplaceCalc: DLG_ReplPB_ReplaceCalcClick(); break;
+    default: break;
+  }
+}
+
+// The tool bar's buttons: pressed (PBN_CLICKED) or the pointer over them (PBN_POINTEROVER).
+void ToolBar(USHORT id, USHORT code) {
+  if (code == PBN_POINTEROVER) {
+    if (id == kToolRemove) DLG_ReplTB_RemoveHint();
+    else DLG_ReplTB_Hint(id);
+    return;
+  }
+  if (code != PBN_CLICKED) return;
+  switch (id) {
+    case kToolEntry: DLG_ReplTB_EntryClick(CtrlDown()); break;
+    case kToolSearch: DLG_ReplTB_SearchClick(CtrlDown()); break;
+    case kToolPrint: DLG_ReplTB_PrintClick(); break;
+    case kToolRemove: DLG_ReplTB_RemoveClick(CtrlDown()); break;
+    case kToolCalculator: Command(kCmdCalculator); break;
+    case kToolCalendar: Command(kCmdCalendar); break;
+    default: break;
   }
 }
 
@@ -60,26 +79,18 @@ void Control(USHORT id, USHORT code) {
       break;
     case kValue:
       if (code == CBN_EFCHANGE) DLG_ReplCB_SearchChange();
+      else if (code == CBN_LBSELECT) DLG_ReplCB_SearchSelect();
       break;
     case kFromDate:
     case kToDate:
       if (code == EN_SETFOCUS) DLG_ReplEF_RangeFocus();
       break;
-    case kToolSearch:
-      if (code == PBN_CLICKED) DLG_ReplTB_SearchClick(CtrlDown());
-      else if (code == PBN_POINTEROVER) DLG_ReplTB_Hint(id);
+    case kResults:
+      if (code == LN_SELECT) DLG_ReplLB_ResultsSelect();
+      else if (code == LN_ENTER) DLG_ReplM_EditClick();
       break;
-    case kToolRemove:
-      if (code == PBN_CLICKED && CtrlDown()) DLG_ReplM_ClearClick();
-      break;
-    case kToolCalculator:
-    case kToolCalendar:
-      if (code == PBN_CLICKED) Command(id == kToolCalculator ? kCmdCalculator : kCmdCalendar);
-      else if (code == PBN_POINTEROVER) DLG_ReplTB_Hint(id);
-      break;
-    case kToolEntry:
-    case kToolPrint:
-      if (code == PBN_POINTEROVER) DLG_ReplTB_Hint(id);
+    case kToolEntry: case kToolSearch: case kToolPrint: case kToolRemove: case kToolCalculator: case kToolCalendar:
+      ToolBar(id, code);
       break;
     default: break;
   }
@@ -106,6 +117,7 @@ void SearchStateReset() {
   s.hwndHelp = 0;
   s.bReloadPending = false;
   s.started = false;
+  OutsideReset();
 }
 
 _WINDOW& DLG_Repl() {
@@ -115,64 +127,14 @@ _WINDOW& DLG_Repl() {
 
 HWND ReplHandle() { return DLG_Repl().Handle(); }
 
+void ReplMenuEnable(USHORT id, bool on) {
+  WinSendMsg(WinWindowFromID(ReplHandle(), FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
+             MPFROM2SHORT(MIA_DISABLED, on ? 0 : MIA_DISABLED));
+}
+
 void SearchEnable(bool on) {
-  MenuEnable(kCmdSearch, on);
+  ReplMenuEnable(kCmdSearch, on);
   DLG_Repl()[kToolSearch].Enable(on);
-}
-
-String HitsText(long long count) { return StrFromTable(kTextHits) + String(": ") + GuiStr(count); }
-
-void ShowZeroTotals() {
-  DLG_Repl()[kHits].SetText(HitsText(0));
-  DLG_Repl()[kTotal].SetText(StrFromTable(kTextTotal) + String(": ") + ScaledToDollar(Scaled(0), kAmountMagnitude));
-}
-
-void DLG_ReplM_RecordsInit() {
-  for (USHORT id : {kCmdReplace, kCmdRemove, kCmdClear, kCmdShred, kCmdPrint, kCmdEdit, kCmdAttributes})
-    MenuEnable(id, false);
-  if (!ListHasLines()) return;
-  MenuEnable(kCmdReplace, DLG_Repl()[kField].Selection() < kFieldAll);
-  const bool selected = LineSelected();
-  for (USHORT id : {kCmdShred, kCmdRemove, kCmdEdit, kCmdAttributes}) MenuEnable(id, selected);
-  MenuEnable(kCmdClear, true);
-  MenuEnable(kCmdPrint, true);
-  for (USHORT box : {kReplace, kValue}) {
-    _WINDOW& b = DLG_Repl()[box];
-    const SHORT picked = b.Selection();
-    if (picked != LIT_NONE && b.GetItemHandle(picked) > kTransferCategoryBase) MenuEnable(kCmdReplace, false);
-  }
-}
-
-// After the worker's end: the commands that the list's lines allow.
-void CommandsAfterSearch() {
-  const bool lines = ListHasLines();
-  DLG_Repl()[kToolEntry].Enable();
-  DLG_Repl()[kToolSearch].Enable();
-  DLG_Repl()[kToolPrint].Enable(lines);
-  DLG_Repl()[kToolRemove].Enable(lines);
-  if (!lines) return;
-  for (USHORT id : {kCmdReplace, kCmdClear, kCmdPrint}) MenuEnable(id, true);
-  if (LineSelected())
-    for (USHORT id : {kCmdRemove, kCmdShred, kCmdEdit, kCmdAttributes}) MenuEnable(id, true);
-}
-
-void DLG_ReplM_ClearClick() {
-  DLG_Repl()[kResults].DeleteAll();
-  for (USHORT id : {kCmdReplace, kCmdRemove, kCmdClear, kCmdShred, kCmdPrint, kCmdEdit, kCmdAttributes})
-    MenuEnable(id, false);
-  DLG_Repl()[kToolPrint].Disable();
-  DLG_Repl()[kToolRemove].Disable();
-  ShowZeroTotals();
-}
-
-void DLG_ReplCB_StatusSelect() {
-  _WINDOW& status = DLG_Repl()[kStatus];
-  if (status.Selection() > 0) {
-    SearchEnable(true);
-    return;
-  }
-  if (DLG_Repl()[kValue].GetText().IsEmpty()) SearchEnable(false);
-  status.SetItemHandle(0, -1);
 }
 
 bool DLG_ReplQueryClose() {
@@ -239,6 +201,9 @@ MRESULT DLG_ReplProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case GUI_THREAD_ENDED:
       DLG_ReplThreadEnd(Thread::FromMP(mp1), static_cast<LONG>(mp2));
+      break;
+    case WM_BUTTON1UP:
+      DLG_ReplButtonUp(static_cast<short>(SHORT1FROMMP(mp1)), static_cast<short>(SHORT2FROMMP(mp1)));
       break;
     case WM_SIZE:
       GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2);

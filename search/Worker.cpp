@@ -20,18 +20,6 @@ namespace {
 
 constexpr std::int32_t kTextSearching = 526, kTextWait = 527;
 
-// The help hook on the worker's own queue, for as long as the worker runs.
-class HelpHookOnThread {
- public:
-  HelpHookOnThread() : hmq_(WinQueryQueueHmq()) { WinSetHook(GuiAppInfo(), hmq_, HK_HELP, HelpHook, 0); }
-  ~HelpHookOnThread() { WinReleaseHook(GuiAppInfo(), hmq_, HK_HELP, HelpHook, 0); }
-  HelpHookOnThread(const HelpHookOnThread&) = delete;
-  HelpHookOnThread& operator=(const HelpHookOnThread&) = delete;
-
- private:
-  HMQ hmq_;
-};
-
 // Field 2: the two boxes show their amounts in the national form, and the value is that amount.
 void AmountOptions(SearchOptions* o) {
   _WINDOW& form = DLG_Repl();

@@ -1,0 +1,43 @@
+#pragma once
+// What Replace, Shred and Attributes share: their message boxes, the wait pointer and the
+// quiet result list while they run, and the one balance pass from the earliest date they
+// changed.
+#include <cstdint>
+
+#include "platform/pm/pmwin.h"
+#include "store/AccountSet.h"
+#include "store/TransactionRecord.h"
+
+// Boxes owned by the focus window, titled "Quondar", movable; help: the box's help panel
+// (0: no Help button).
+bool ReplAsk(std::int32_t text, ULONG icon, ULONG help = 0);  // Yes/No; true for Yes
+void ReplError(std::int32_t text, ULONG help = 0);           // OK with the error icon
+
+// The wait pointer over the form while a command runs, the normal one whichever way it ends.
+class WaitPointer {
+ public:
+  WaitPointer();
+  ~WaitPointer();
+  WaitPointer(const WaitPointer&) = delete;
+  WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+// The result list is not redrawn while its lines or their selection change in bulk.
+class ListQuiet {
+ public:
+  ListQuiet();
+  ~ListQuiet();
+  ListQuiet(const ListQuiet&) = delete;
+  ListQuiet& operator=(const ListQuiet&) = delete;
+
+ private:
+  HWND list_;
+};
+
+// The earliest date of the records written so far (0: none yet).
+void EarliestLower(double* earliest, const _REC& written);
+// One balance pass of the account from that date; a failure is logged under the handler's
+// name.
+void SumFromEarliest(AccountSet& set, double earliest, const char* handler);
+// The record of a result line's handle; false for handle 0 or a record that cannot be read.
+bool ListedRecord(AccountSet& set, LONG handle, _REC* rec);

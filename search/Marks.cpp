@@ -1,0 +1,115 @@
+// Shred and Attributes: the selected records removed for good when they carry the deleted
+// mark, or their tax, deleted, cleared and void flags set through the attributes dialog.
+#include <vector>
+
+#include "common/CommonWindows.h"
+#include "common/Dialogs.h"
+#include "search/Bulk.h"
+#include "search/Search.h"
+#include "store/ErrorLog.h"
+#include "store/RecordDelete.h"
+#include "store/RecordWrite.h"
+
+namespace {
+
+constexpr std::int32_t kTextWriteFailed = 16, kTextShredAsk = 549, kTextShredFailed = 550;
+constexpr ULONG kHelpFailed = 5009;
+
+std::vector<SHORT> SelectedLines() {
+  std::vector<SHORT> out;
+  _WINDOW& list = DLG_Repl()[kResults];
+  for (SHORT i = list.Selection(); i != LIT_NONE; i = list.Selection(i)) out.push_back(i);
+  return out;
+}
+
+// The four flags the dialog sets, in its order; the fifth and sixth are never applied.
+struct Flags {
+  std::int16_t tax = kAttribMixed, deleted = kAttribMixed, cleared = kAttribMixed, voided = kAttribMixed;
+  void From(const _REC& r) {
+    tax = r.bTax;
+    deleted = r.bDeleted;
+    cleared = r.bCleared;
+    voided = r.bVoid;
+  }
+  void To(_REC* r) const {
+    const auto apply = [](short* field, std::int16_t state) {
+      if (state != kAttribMixed) *field = state;
+    };
+    apply(&r->bTax, tax);
+    apply(&r->bDeleted, deleted);
+    apply(&r->bCleared, cleared);
+    apply(&r->bVoid, voided);
+  }
+};
+
+// The flags the dialog starts from; false: the one record cannot be read.
+bool StartFlags(AccountSet& set, const std::vector<SHORT>& lines, Flags* flags) {
+  if (lines.size() != 1) return true;
+  _REC rec;
+  if (!ListedRecord(set, DLG_Repl()[kResults].GetItemHandle(lines.front()), &rec)) return false;
+  flags->From(rec);
+  return true;
+}
+
+// A failed write is told as Replace tells it: the user must know that the records after it
+// kept their flags.
+double WriteFlags(AccountSet& set, const std::vector<SHORT>& lines, const Flags& flags) {
+  double earliest = 0;
+  _WINDOW& list = DLG_Repl()[kResults];
+  for (SHORT line : lines) {
+    _REC rec;
+    if (!ListedRecord(set, list.GetItemHandle(line), &rec)) continue;
+    flags.To(&rec);
+    const short rc = RecordWrite(set.file(), set.info(), set.profile(), Search().hFolder, &rec, 1);
+    if (rc != 0) {
+      errorlog(String("DLG_ReplM_AttributesClick : RecordWrite = ") + GuiStr(rc));
+      ReplError(kTextWriteFailed, kHelpFailed);
+      break;
+    }
+    EarliestLower(&earliest, rec);
+  }
+  return earliest;
+}
+
+}  // namespace
+
+void DLG_ReplM_ShredClick() {
+  SearchState& s = Search();
+  _WINDOW& list = DLG_Repl()[kResults];
+  if (list.Selection() == LIT_NONE) return;
+  if (!ReplAsk(kTextShredAsk, MB_WARNING)) return;
+  AccountSet set(s.hFolder, s.hAccount);
+  if (!set.IsOpen()) return;
+  ListQuiet quiet;
+  WaitPointer wait;
+  for (SHORT i = list.Selection(); i != LIT_NONE; i = list.Selection()) {
+    list.Select(i, false);
+    _REC rec;
+    if (!ListedRecord(set, list.GetItemHandle(i), &rec) || rec.bDeleted != 1) continue;
+    const short rc = RecordDelete(set.file(), set.info(), set.profile(), s.hFolder, &rec, kDeleteRemove);
+    if (rc != 0) {
+      errorlog(String("DLG_ReplM_ShredClick : RecordDelete = ") + GuiStr(rc));
+      ReplError(kTextShredFailed, kHelpFailed);
+      break;
+    }
+  }
+}
+
+void DLG_ReplM_AttributesClick() {
+  SearchState& s = Search();
+  const std::vector<SHORT> lines = SelectedLines();
+  if (lines.empty()) return;
+  AccountSet set(s.hFolder, s.hAccount);
+  if (!set.IsOpen()) return;
+  Flags flags;
+  if (!StartFlags(set, lines, &flags)) return;
+  std::int16_t postdated = kAttribMixed, linked = kAttribMixed;
+  if (RecordAttribs(&DLG_Repl(), static_cast<std::int32_t>(s.hwndHelp), static_cast<std::int16_t>(lines.size()),
+                    &flags.tax, &flags.deleted, &flags.cleared, &flags.voided, &postdated, &linked) != 0)
+    return;
+  s.CurAccount.hAccount = s.hAccount;
+  ListQuiet quiet;
+  WaitPointer wait;
+  SumFromEarliest(set, WriteFlags(set, lines, flags), "DLG_ReplM_AttributesClick");
+  AccountRead(set.cache(), s.hFolder, &s.CurAccount);
+}

@@ -1,0 +1,28 @@
+// The real services behind the find window's table of outside calls.
+#include "search/Outside.h"
+
+#include "calculator/Calculator.h"
+#include "posting/Posting.h"
+#include "print/Print.h"
+#include "store/Balances.h"
+
+ReplOutside& Outside() {
+  static ReplOutside outside;
+  return outside;
+}
+
+void OutsideReset() {
+  ReplOutside& o = Outside();
+  o.transInvoke = TransInvoke;
+  o.receiveEdit = RecordReceiveEdit;
+  o.calculate = CalculateIt;
+  o.accountSum = AccountSum;
+  o.printer.beginJob = [] { return Print_BeginJob("Report", "QD Search Results", "COP=1", 8, 0); };
+  o.printer.setFont = [](const String& font) { Print_SetFont(font); };
+  o.printer.colsRows = [](short* columns, short* rows) { Print_GetColsRows(columns, rows); };
+  o.printer.printColRow = [](short c, short r, const String& t, short a) { Print_PrintColRow(c, r, t, a); };
+  o.printer.newPage = [] { Print_NewPage(); };
+  o.printer.abortJob = [] { Print_AbortJob(); };
+  o.printer.resetFont = [] { Print_ResetFont(); };
+  o.printer.endJob = [] { Print_EndJob(); };
+}
