@@ -5,10 +5,10 @@
 #include "common/CommonWindows.h"
 #include "common/Dialogs.h"
 #include "search/Bulk.h"
+#include "search/Outside.h"
 #include "search/Search.h"
 #include "store/ErrorLog.h"
 #include "store/RecordDelete.h"
-#include "store/RecordWrite.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ double WriteFlags(AccountSet& set, const std::vector<SHORT>& lines, const Flags&
     _REC rec;
     if (!ListedRecord(set, list.GetItemHandle(line), &rec)) continue;
     flags.To(&rec);
-    const short rc = RecordWrite(set.file(), set.info(), set.profile(), Search().hFolder, &rec, 1);
+    const short rc = Outside().recordWrite(set.file(), set.info(), set.profile(), Search().hFolder, &rec, 1);
     if (rc != 0) {
       errorlog(String("DLG_ReplM_AttributesClick : RecordWrite = ") + GuiStr(rc));
       ReplError(kTextWriteFailed, kHelpFailed);

@@ -5,6 +5,7 @@
 #include "posting/Posting.h"
 #include "print/Print.h"
 #include "store/Balances.h"
+#include "store/RecordWrite.h"
 
 ReplOutside& Outside() {
   static ReplOutside outside;
@@ -17,6 +18,7 @@ void OutsideReset() {
   o.receiveEdit = RecordReceiveEdit;
   o.calculate = CalculateIt;
   o.accountSum = AccountSum;
+  o.recordWrite = RecordWrite;
   o.printer.beginJob = [] { return Print_BeginJob("Report", "QD Search Results", "COP=1", 8, 0); };
   o.printer.setFont = [](const String& font) { Print_SetFont(font); };
   o.printer.colsRows = [](short* columns, short* rows) { Print_GetColsRows(columns, rows); };

@@ -28,6 +28,7 @@ struct ReplOutside {
   std::function<short(short card, short account, std::int32_t record)> receiveEdit;
   std::function<String(_WINDOW* owner)> calculate;
   std::function<short(short file, AInfo* info, ProfileCache profile, short card, _REC* from)> accountSum;
+  std::function<short(short file, AInfo* info, ProfileCache profile, short card, _REC* rec, short link)> recordWrite;
   ResultPrinter printer;
 };
 ReplOutside& Outside();

@@ -4,12 +4,12 @@
 #include "common/Amounts.h"
 #include "common/CommonWindows.h"
 #include "search/Bulk.h"
+#include "search/Outside.h"
 #include "search/Search.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
-#include "store/RecordWrite.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ double WriteListed(AccountSet& set, short field, const Replacement& r) {
   for (SHORT i = 0; i < list.ItemCount(); ++i) {
     _REC rec;
     if (!ListedRecord(set, list.GetItemHandle(i), &rec) || !SetField(field, r, &rec)) continue;
-    const short rc = RecordWrite(set.file(), set.info(), set.profile(), s.hFolder, &rec, 1);
+    const short rc = Outside().recordWrite(set.file(), set.info(), set.profile(), s.hFolder, &rec, 1);
     if (rc != 0) {
       errorlog(String("DLG_ReplM_ReplaceClick : RecordWrite = ") + GuiStr(rc));
       ReplError(kTextWriteFailed, kHelpFailed);

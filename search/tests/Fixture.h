@@ -21,6 +21,7 @@
 #include "store/CodesClasses.h"
 #include "store/Folders.h"
 #include "store/Memorized.h"
+#include "store/RecordRead.h"
 #include "store/RecordWrite.h"
 
 namespace search_test {
@@ -38,6 +39,8 @@ struct Rec {
   std::int32_t cheque = 0, code = 0;
   short cleared = 0, deleted = 0, voided = 0;
   std::int32_t post = 0, parent = 0;
+  std::int32_t cat = 0;
+  short tax = 0;
 };
 
 class SearchFixture : public ::testing::Test {
@@ -87,6 +90,8 @@ class SearchFixture : public ::testing::Test {
     r.bVoid = x.voided;
     r.hPost = x.post;
     r.lhParent = x.parent;
+    r.hCat = x.cat;
+    r.bTax = x.tax;
     RecSetText(r.szAmount, x.amount);
     RecSetText(r.szPayee, x.payee);
     AccountSet& set = Set();
@@ -148,6 +153,50 @@ class SearchFixture : public ::testing::Test {
     WinSendMsg(Dlg(), WM_COMMAND, kCmdSearch, 0);
     ASSERT_TRUE(pmtest::WaitFor([] { return !Search().ThreadFind && !Search().bReloadPending; }, 20000));
   }
+  // The record as stored now (lhRec 0 when it cannot be read).
+  _REC Stored(std::int32_t handle) {
+    AccountSet& set = Set();
+    _REC r;
+    r.hAccount = account_;
+    r.lhRec = handle;
+    if (RecordRead(set.file(), set.info(), kCard, &r) != 0) r.lhRec = 0;
+    return r;
+  }
+  // A search of the field for the value over January of the given year.
+  static void SearchFor(short field, const char* value, short year) {
+    SetRange(year, 1, 1, year, 1, 31);
+    PickField(field);
+    DLG_Repl()[kValue].SetText(String(value));
+    WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
+    RunSearch();
+  }
+  static void SelectLines(std::initializer_list<SHORT> lines) {
+    DLG_Repl()[kResults].DeselectAll();
+    for (SHORT i : lines) DLG_Repl()[kResults].Select(i);
+  }
+  static std::vector<SHORT> SelectedLines() {
+    std::vector<SHORT> out;
+    for (SHORT i = DLG_Repl()[kResults].Selection(); i != LIT_NONE; i = DLG_Repl()[kResults].Selection(i))
+      out.push_back(i);
+    return out;
+  }
+  static void Command(USHORT id) { WinSendMsg(Dlg(), WM_COMMAND, id, 0); }
+  // The texts of the message boxes shown since the last call.
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> out;
+    for (const auto& b : pmtest::MessageBoxes()) out.push_back(b.text);
+    pmtest::ClearMessageBoxes();
+    return out;
+  }
+  // The error log on for this process's next lines, and what it holds.
+  static void DebugOn() {
+    HINI h = PrfOpen(kSettingsProfile);
+    short one = 1;
+    PrfPutStruct(h, "Debug", "Debug", &one, 2, 1);
+    PrfClose(h);
+  }
+  std::string Log() const { return testing_support::ReadFileBytes(home_.file("qderror.log")); }
+
   static std::vector<std::string> Lines() {
     std::vector<std::string> out;
     _WINDOW& list = DLG_Repl()[kResults];

@@ -1,0 +1,131 @@
+// Shred and Attributes on the selected hits: what is removed, what the dialog starts from,
+// what it writes, and a write that fails.
+#include "common/Dialogs.h"
+#include "search/Outside.h"
+#include "search/tests/Fixture.h"
+#include "store/LanguageText.h"
+
+namespace search_test {
+namespace {
+
+constexpr short kYear = 2025;
+// The attribute dialog's boxes.
+constexpr USHORT kAttTax = 3033, kAttDeleted = 3037, kAttVoided = 3038, kAttCleared = 3039;
+
+class SearchMarks : public SearchFixture {
+ protected:
+  void ThreeShopRecords() {
+    handles_ = {Write({kYear, 1, 3, "Shop one", "-1000", 0, 0, 0, 0, 0, 0, 0, 0, 1}),
+                Write({kYear, 1, 4, "Shop two", "-2000", 0, 0, 0, 1}),
+                Write({kYear, 1, 5, "Shop three", "-3000", 0, 0, 1})};
+    ASSERT_TRUE(OpenWindow());
+    SearchFor(kFieldPayee, "Shop", kYear);
+    ASSERT_EQ(Lines().size(), 3u);
+  }
+  // The line of a record handle.
+  static SHORT LineOf(std::int32_t handle) {
+    for (SHORT i = 0; i < DLG_Repl()[kResults].ItemCount(); ++i)
+      if (DLG_Repl()[kResults].GetItemHandle(i) == handle) return i;
+    return LIT_NONE;
+  }
+  // The states the attributes dialog shows, then OK after setting the given boxes.
+  void AnswerAttributes(std::vector<USHORT>* shown, std::vector<std::pair<USHORT, USHORT>> set) {
+    pmtest::QueueDialogAction([shown, set](HWND dialog) {
+      for (USHORT id : {kAttTax, kAttDeleted, kAttCleared, kAttVoided})
+        shown->push_back(WinQueryButtonCheckstate(dialog, id));
+      for (const auto& [id, state] : set) WinCheckButton(dialog, id, state);
+      WinSendMsg(dialog, WM_COMMAND, DID_OK, 0);
+    });
+  }
+  std::vector<std::int32_t> handles_;
+};
+
+TEST_F(SearchMarks, ShredRemovesOnlyTheDeletedOneAndLeavesEveryLineListedAndDeselected) {
+  ThreeShopRecords();
+  SelectLines({0, 1, 2});
+  pmtest::ClearMessageBoxes();
+  Command(kCmdShred);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{StrFromTable(549).str()}));
+  EXPECT_EQ(Stored(handles_[1]).lhRec, 0) << "the deleted record is gone";
+  EXPECT_EQ(Stored(handles_[0]).lhRec, handles_[0]);
+  EXPECT_EQ(Stored(handles_[2]).lhRec, handles_[2]);
+  EXPECT_EQ(Lines().size(), 3u);
+  EXPECT_TRUE(SelectedLines().empty());
+}
+
+TEST_F(SearchMarks, NoToShredOrNothingSelectedRemovesNothing) {
+  ThreeShopRecords();
+  pmtest::ClearMessageBoxes();
+  Command(kCmdShred);
+  EXPECT_TRUE(Boxes().empty()) << "nothing selected: nothing asked";
+  SelectLines({LineOf(handles_[1])});
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
+  Command(kCmdShred);
+  EXPECT_EQ(Stored(handles_[1]).lhRec, handles_[1]);
+  EXPECT_EQ(SelectedLines().size(), 1u);
+}
+
+TEST_F(SearchMarks, AttributesStartFromOneRecordsFlagsOrUndeterminedForSeveral) {
+  ThreeShopRecords();
+  const struct {
+    std::vector<std::int32_t> records;
+    std::vector<USHORT> expected;  // tax, deleted, cleared, void
+  } cases[] = {{{handles_[0]}, {1, 0, 0, 0}}, {{handles_[1]}, {0, 1, 0, 0}}, {{handles_[2]}, {0, 0, 1, 0}},
+               {{handles_[0], handles_[1]}, {2, 2, 2, 2}}};
+  for (const auto& c : cases) {
+    DLG_Repl()[kResults].DeselectAll();
+    for (std::int32_t h : c.records) DLG_Repl()[kResults].Select(LineOf(h));
+    std::vector<USHORT> shown;
+    pmtest::QueueDialogAction([&shown](HWND dialog) {
+      for (USHORT id : {kAttTax, kAttDeleted, kAttCleared, kAttVoided})
+        shown.push_back(WinQueryButtonCheckstate(dialog, id));
+      WinSendMsg(dialog, WM_COMMAND, DID_CANCEL, 0);
+    });
+    Command(kCmdAttributes);
+    EXPECT_EQ(shown, c.expected) << c.records.size();
+  }
+}
+
+TEST_F(SearchMarks, AttributesSetWhatIsDecidedAndLeaveUndeterminedFlagsAsTheyWere) {
+  ThreeShopRecords();
+  SelectLines({0, 1, 2});
+  std::vector<USHORT> shown;
+  AnswerAttributes(&shown, {{kAttCleared, 1}, {kAttVoided, 0}});
+  Command(kCmdAttributes);
+  const struct {
+    std::int32_t handle;
+    short tax, deleted;
+  } cases[] = {{handles_[0], 1, 0}, {handles_[1], 0, 1}, {handles_[2], 0, 0}};
+  for (const auto& c : cases) {
+    const _REC r = Stored(c.handle);
+    EXPECT_EQ(r.bCleared, 1) << c.handle;
+    EXPECT_EQ(r.bVoid, 0) << c.handle;
+    EXPECT_EQ(r.bTax, c.tax) << c.handle << " left as it was";
+    EXPECT_EQ(r.bDeleted, c.deleted) << c.handle << " left as it was";
+  }
+}
+
+// A write refused (another program holding the record's lock, say) is told as Replace
+// tells it, the records before it stay written and the balances follow what was written.
+TEST_F(SearchMarks, AFailedAttributesWriteIsShownAsReplaceShowsIt) {
+  ThreeShopRecords();
+  SelectLines({0, 1, 2});
+  const auto real = Outside().recordWrite;
+  int sums = 0;
+  Outside().recordWrite = [&](short file, AInfo* info, ProfileCache profile, short card, _REC* rec, short link) {
+    if (rec->lhRec == handles_[1]) return static_cast<short>(isamhigh::kLockedElsewhere);
+    return real(file, info, profile, card, rec, link);
+  };
+  Outside().accountSum = [&sums](short, AInfo*, ProfileCache, short, _REC*) { return static_cast<short>(++sums, 0); };
+  std::vector<USHORT> shown;
+  AnswerAttributes(&shown, {{kAttVoided, 1}});
+  pmtest::ClearMessageBoxes();
+  Command(kCmdAttributes);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{StrFromTable(16).str()}));
+  EXPECT_EQ(Stored(handles_[0]).bVoid, 1) << "written before the failure";
+  EXPECT_EQ(Stored(handles_[2]).bVoid, 0) << "the loop ends at the failure";
+  EXPECT_EQ(sums, 1);
+}
+
+}  // namespace
+}  // namespace search_test

@@ -1,0 +1,221 @@
+// Replace as the user meets it: the questions it asks, the names it creates, the field it
+// writes into every listed record, the replacements it refuses with nothing written, and the
+// one balance pass after an amount.
+#include <algorithm>
+
+#include "search/Outside.h"
+#include "search/tests/Fixture.h"
+#include "store/LanguageText.h"
+
+namespace search_test {
+namespace {
+
+constexpr short kYear = 2025;
+
+class SearchReplace : public SearchFixture {
+ protected:
+  static std::string T(std::int32_t n) { return StrFromTable(n).str(); }
+  static std::vector<std::string> Items(USHORT box) {
+    std::vector<std::string> out;
+    for (SHORT i = 0; i < DLG_Repl()[box].ItemCount(); ++i) out.push_back(DLG_Repl()[box].GetItemText(i).str());
+    return out;
+  }
+  static LONG HandleOf(USHORT box, const std::string& text) {
+    const SHORT at = DLG_Repl()[box].SearchItem(String(text), LSS_CASESENSITIVE);
+    return at < 0 ? -1 : DLG_Repl()[box].GetItemHandle(at);
+  }
+  static void Replace(const std::string& text) {
+    DLG_Repl()[kReplace].SetText(String(text));
+    pmtest::ClearMessageBoxes();
+    Command(kCmdReplace);
+  }
+  // Three records of category Food in January, listed by a category search.
+  void ThreeFoodRecords() {
+    food_ = Category("Food", kCategoryExpense);
+    handles_ = {Write({kYear, 1, 20, "Grocer", "-1000", 0, 0, 0, 0, 0, 0, 0, food_}),
+                Write({kYear, 1, 5, "Baker", "-2000", 0, 0, 0, 0, 0, 0, 0, food_}),
+                Write({kYear, 1, 12, "Butcher", "-3000", 0, 0, 0, 0, 0, 0, 0, food_})};
+    ASSERT_TRUE(OpenWindow());
+    SearchFor(kFieldCategory, "Food", kYear);
+    ASSERT_EQ(Lines().size(), 3u);
+  }
+  std::int32_t food_ = 0;
+  std::vector<std::int32_t> handles_;
+};
+
+TEST_F(SearchReplace, ANewIncomeCategoryIsAskedForCreatedAddedSortedAndWritten) {
+  ThreeFoodRecords();
+  bool incomeChecked = false, expenseChecked = true;
+  pmtest::QueueDialogAction([&](HWND dialog) {
+    incomeChecked = WinQueryButtonCheckstate(dialog, 3031) == 1;
+    expenseChecked = WinQueryButtonCheckstate(dialog, 3032) == 1;
+    WinSendMsg(dialog, WM_COMMAND, DID_OK, 0);
+  });
+  Replace("Gifts +");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{T(533), T(535)}));
+  EXPECT_TRUE(incomeChecked);
+  EXPECT_FALSE(expenseChecked);
+
+  _CATEGORY gifts;
+  gifts.szCat = "Gifts";
+  gifts.sCatType = kCategoryIncome;
+  ASSERT_EQ(CategoryGetFromName(profile_.cache(), kCard, &gifts), 0);
+  EXPECT_EQ(GuiStrTrim(gifts.szCat).str(), "Gifts");
+  for (USHORT box : {kValue, kReplace}) {
+    const std::vector<std::string> items = Items(box);
+    const auto at = std::find(items.begin(), items.end(), "Gifts +");
+    ASSERT_NE(at, items.end()) << box;
+    EXPECT_EQ(HandleOf(box, "Gifts +"), gifts.hCat) << box;
+    EXPECT_LT(std::find(items.begin(), items.end(), "Food -"), at) << box << " sorted";
+  }
+  const std::vector<std::string> value = Items(kValue);
+  EXPECT_LT(std::find(value.begin(), value.end(), "Gifts +"), std::find(value.begin(), value.end(), "[Current]"));
+  for (std::int32_t h : handles_) EXPECT_EQ(Stored(h).hCat, gifts.hCat) << h;
+}
+
+TEST_F(SearchReplace, ATypedTransferOrAnEmptyReplacementIsRefusedWithNothingWritten) {
+  ThreeFoodRecords();
+  DebugOn();
+  const struct {
+    const char* text;
+    std::vector<std::int32_t> boxes;
+    bool logged;
+  } cases[] = {{"[Visa]", {533, 189}, false}, {"", {533, 535, 537}, true}};
+  for (const auto& c : cases) {
+    std::vector<std::string> expected;
+    for (std::int32_t n : c.boxes) expected.push_back(T(n));
+    Replace(c.text);
+    EXPECT_EQ(Boxes(), expected) << c.text;
+    EXPECT_EQ(Log().find("DLG_ReplM_ReplaceClick : hItem = 0") != std::string::npos, c.logged) << c.text;
+    for (std::int32_t h : handles_) EXPECT_EQ(Stored(h).hCat, food_) << c.text;
+  }
+  EXPECT_EQ(DLG_Repl()[kValue].SearchItem(String("[Visa] -"), LSS_CASESENSITIVE), LIT_NONE);
+}
+
+TEST_F(SearchReplace, AnAmountIsWrittenEverywhereAndSummedOnceFromTheEarliestDate) {
+  ThreeFoodRecords();
+  struct Call {
+    short y, m, d;
+    int written;  // records holding the new amount when the pass ran
+  };
+  std::vector<Call> calls;
+  const auto real = Outside().accountSum;
+  Outside().accountSum = [&](short file, AInfo* info, ProfileCache profile, short card, _REC* from) {
+    int written = 0;
+    for (std::int32_t h : handles_) written += GuiStrTrim(RecText(Stored(h).szAmount)).str() == "-1250";
+    calls.push_back({from->sYear, from->sMonth, from->sDay, written});
+    return real(file, info, profile, card, from);
+  };
+  PickField(kFieldAmount);
+  Replace("-12.50");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{T(533)}));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].y, kYear);
+  EXPECT_EQ(calls[0].m, 1);
+  EXPECT_EQ(calls[0].d, 5);
+  EXPECT_EQ(calls[0].written, 3) << "after every write";
+  for (std::int32_t h : handles_) EXPECT_EQ(GuiStrTrim(RecText(Stored(h).szAmount)).str(), "-1250") << h;
+}
+
+TEST_F(SearchReplace, AFailedWriteEndsTheLoopWithItsBoxAndTheBalancesStillFollow) {
+  ThreeFoodRecords();
+  DebugOn();
+  const auto real = Outside().recordWrite;
+  int sums = 0;
+  Outside().recordWrite = [&](short file, AInfo* info, ProfileCache profile, short card, _REC* rec, short link) {
+    if (rec->lhRec == handles_[2]) return static_cast<short>(isamhigh::kLockedElsewhere);
+    return real(file, info, profile, card, rec, link);
+  };
+  Outside().accountSum = [&sums](short, AInfo*, ProfileCache, short, _REC*) { return static_cast<short>(++sums, 0); };
+  PickField(kFieldAmount);
+  Replace("-7.00");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{T(533), T(16)}));
+  EXPECT_NE(Log().find("DLG_ReplM_ReplaceClick : RecordWrite = -32"), std::string::npos) << Log();
+  EXPECT_EQ(sums, 1);
+  // The list is in date order: the 5th was written, the 12th refused, the 20th never tried.
+  EXPECT_EQ(GuiStrTrim(RecText(Stored(handles_[1]).szAmount)).str(), "-700");
+  EXPECT_EQ(GuiStrTrim(RecText(Stored(handles_[2]).szAmount)).str(), "-3000");
+  EXPECT_EQ(GuiStrTrim(RecText(Stored(handles_[0]).szAmount)).str(), "-1000");
+}
+
+TEST_F(SearchReplace, AnAmountWithoutADigitIsRefused) {
+  ThreeFoodRecords();
+  PickField(kFieldAmount);
+  Replace("abc");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{T(533), T(537)}));
+  EXPECT_EQ(GuiStrTrim(RecText(Stored(handles_[0]).szAmount)).str(), "-1000");
+}
+
+TEST_F(SearchReplace, ANumberBecomesTheChequeAndACodeNameTheCode) {
+  const std::int32_t rent = Code("Rent");
+  const std::int32_t a = Write({kYear, 1, 3, "Landlord", "-50000", 0, rent});
+  const std::int32_t b = Write({kYear, 1, 4, "Landlord", "-50000", 0, rent});
+  ASSERT_TRUE(OpenWindow());
+  SearchFor(kFieldPayee, "Landlord", kYear);
+  ASSERT_EQ(Lines().size(), 2u);
+  PickField(kFieldNumber);
+  Replace("105");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{T(533), T(534)}));
+  for (std::int32_t h : {a, b}) {
+    EXPECT_EQ(Stored(h).lCheq, 105) << h;
+    EXPECT_EQ(Stored(h).hCode, 0) << h;
+  }
+  Replace("Standing order");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{T(533), T(535)}));
+  const LONG code = HandleOf(kReplace, "Standing order");
+  ASSERT_GT(code, 0);
+  EXPECT_EQ(HandleOf(kValue, "Standing order"), code);
+  for (std::int32_t h : {a, b}) {
+    EXPECT_EQ(Stored(h).lCheq, 0) << h;
+    EXPECT_EQ(Stored(h).hCode, code) << h;
+  }
+}
+
+TEST_F(SearchReplace, NoToAQuestionWritesNothing) {
+  ThreeFoodRecords();
+  const struct {
+    const char* text;
+    std::vector<USHORT> answers;
+  } cases[] = {{"New name", {MBID_NO}}, {"New name", {MBID_YES, MBID_NO}}};
+  PickField(kFieldClass);
+  for (const auto& c : cases) {
+    for (USHORT a : c.answers) pmtest::QueueMessageBoxAnswer(a);
+    Replace(c.text);
+    EXPECT_EQ(Boxes().size(), c.answers.size());
+    for (std::int32_t h : handles_) EXPECT_EQ(Stored(h).hClass, 0);
+    EXPECT_EQ(DLG_Repl()[kReplace].SearchItem(String("New name"), LSS_CASESENSITIVE), LIT_NONE);
+  }
+}
+
+TEST_F(SearchReplace, PayeeAndMemoLoseATrailingSign) {
+  ThreeFoodRecords();
+  PickField(kFieldMemo);
+  Replace("Weekly shop +");
+  PickField(kFieldPayee);
+  Replace("Market -");
+  for (std::int32_t h : handles_) {
+    EXPECT_EQ(GuiStrTrim(RecText(Stored(h).szMemo)).str(), "Weekly shop") << h;
+    EXPECT_EQ(GuiStrTrim(RecText(Stored(h).szPayee)).str(), "Market") << h;
+  }
+}
+
+TEST_F(SearchReplace, ReplaceIsDisabledForAllFieldsAndForAPickedTransfer) {
+  ThreeFoodRecords();
+  PickField(kFieldAll);
+  WinSendMsg(Dlg(), WM_INITMENU, kMenuRecords, 0);
+  EXPECT_FALSE(MenuEnabled(kCmdReplace));
+  PickField(kFieldCategory);
+  const SHORT visa = DLG_Repl()[kValue].SearchItem(String("[Visa]"), LSS_CASESENSITIVE);
+  ASSERT_GE(visa, 0);
+  DLG_Repl()[kValue].Select(visa);
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_LBSELECT), 0);
+  EXPECT_FALSE(Enabled(kReplace));
+  WinSendMsg(Dlg(), WM_INITMENU, kMenuRecords, 0);
+  EXPECT_FALSE(MenuEnabled(kCmdReplace));
+  Replace("Gifts +");
+  EXPECT_TRUE(Boxes().empty());
+  for (std::int32_t h : handles_) EXPECT_EQ(Stored(h).hCat, food_);
+}
+
+}  // namespace
+}  // namespace search_test
