@@ -42,10 +42,12 @@ Replacement ReadReplacement() {
   return r;
 }
 
-// A new name joins both value boxes, sorted, with its handle.
+// A new name joins both value boxes, sorted, with its handle; a typed name that the store
+// found among its own is listed once.
 void NamesAdd(const String& text, std::int32_t handle) {
   for (USHORT id : {kValue, kReplace}) {
     _WINDOW& box = DLG_Repl()[id];
+    if (box.SearchItem(text, LSS_CASESENSITIVE) != LIT_NONE) continue;
     const SHORT at = box.InsertItem(text, LIT_SORTASCENDING);
     if (at >= 0) box.SetItemHandle(at, handle);
   }

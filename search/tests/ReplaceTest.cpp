@@ -138,6 +138,35 @@ TEST_F(SearchReplace, AFailedWriteEndsTheLoopWithItsBoxAndTheBalancesStillFollow
   EXPECT_EQ(GuiStrTrim(RecText(Stored(handles_[0]).szAmount)).str(), "-1000");
 }
 
+// A picked name typed over is no longer the pick: its handle must not go to the typed text.
+TEST_F(SearchReplace, APickedReplacementCountsOnlyWhileTheBoxShowsIt) {
+  ThreeFoodRecords();
+  const std::int32_t rent = Category("Rent", kCategoryExpense);
+  PickField(kFieldCategory);
+  const struct {
+    const char* typed;
+    std::vector<std::int32_t> boxes;
+    std::int32_t written;
+  } cases[] = {{"Rent -", {533}, rent}, {"Rnet", {533, 535}, -1}};
+  for (const auto& c : cases) {
+    const SHORT at = DLG_Repl()[kReplace].SearchItem(String("Rent -"), LSS_CASESENSITIVE);
+    ASSERT_GE(at, 0);
+    DLG_Repl()[kReplace].Select(at);
+    pmtest::QueueDialogAction([](HWND dialog) { WinSendMsg(dialog, WM_COMMAND, DID_OK, 0); });
+    Replace(c.typed);
+    std::vector<std::string> expected;
+    for (std::int32_t n : c.boxes) expected.push_back(T(n));
+    EXPECT_EQ(Boxes(), expected) << c.typed;
+    if (c.written > 0) {
+      EXPECT_EQ(Stored(handles_[0]).hCat, c.written) << c.typed;
+      pmtest::DropQueuedAnswers();  // no type dialog for a picked name
+    } else {
+      EXPECT_NE(Stored(handles_[0]).hCat, rent) << c.typed;
+      EXPECT_GT(HandleOf(kReplace, "Rnet -"), 0) << c.typed;
+    }
+  }
+}
+
 TEST_F(SearchReplace, AnAmountWithoutADigitIsRefused) {
   ThreeFoodRecords();
   PickField(kFieldAmount);
