@@ -1,0 +1,57 @@
+#pragma once
+// The cheque printer qdcheques: its main window "Cheque Printer" (template 3036), run as a
+// dialog, with the queued cheques of one account on the left and the card's cheque designs
+// (or the payee address book) on the right. Its program-wide state is the one both cheque
+// printers share (cheques/shared/ChequePrinter.h), and the values of its own below.
+#include <cstdint>
+#include <functional>
+
+#include "cheques/shared/ChequePrinter.h"
+#include "platform/gui/window/Window.h"
+#include "platform/pm/pmwin.h"
+
+// ---- Main window and control ids ---------------------------------------------------------
+enum ChequesId : USHORT {
+  kChequesTemplate = 3036,
+  kQueuedLabel = 3037, kQueued = 3038, kDesignsLabel = 3039, kDesigns = 3040,
+  kRemove = 3042, kPrint = 3043, kHelp = 3035, kCreate = 3044, kEdit = 3045, kDelete = 3046,
+  kCopy = 3047, kAddress = 3048,
+};
+
+// Texts of the language module the window shows by number.
+enum ChequesText : std::int32_t {
+  kTextHelpTitle = 49, kTextHelpButton = 51, kTextRemove = 61, kTextDelete = 63, kTextCopy = 66,
+  kTextClose = 70, kTextPrint = 377, kTextEdit = 442, kTextCreate = 448, kTextChequePrinting = 513,
+  kTextAddress = 722, kTextDesigns = 724, kTextQueued = 749,
+};
+
+inline constexpr const char* kLastDesignApp = "Designs.0.";
+inline constexpr const char* kLastDesignKey = "hLastDesign";
+
+// What only this cheque printer keeps for the whole process.
+struct ChequesData {
+  std::int32_t lastDesign = 0;  // "hLastDesign" as read at the start, 0 when none
+  short sDesignScale = 4;       // designer scale, screen pels per millimetre
+  short bTestDesign = 0;        // 1 while the Print Cheques dialog runs for a test
+  bool started = false;         // the create event went past the argument check
+  // Runs the Print Cheques dialog modally over the main window (Print... with a design).
+  std::function<void()> runPrintDialog;
+};
+ChequesData& Cheques();
+
+// ---- Program and main window -------------------------------------------------------------
+int QdchequesMain(int argc, char** argv);
+_WINDOW& ChequesWindow();
+void ChequesRegister();          // the program's window classes and templates
+void ChequesTemplateRegister();  // the main window's template
+void ChequesStateStart();        // the process state at its start values
+MRESULT DLG_ChequesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// ---- Queued-cheques list drawing ---------------------------------------------------------
+MRESULT QueueListMeasure(HWND list);
+MRESULT QueueListDraw(OWNERITEM* item);
+
+// ---- Design list -------------------------------------------------------------------------
+// Fills list 3040 with the card's designs by name; select: the last design is selected.
+void DesignListFill(bool selectLast);
+void DesignListSelect();

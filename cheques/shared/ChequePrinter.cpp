@@ -1,0 +1,121 @@
+#include "cheques/shared/ChequePrinter.h"
+
+#include "print/Print.h"
+#include "shared/help/HelpHook.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr std::int32_t kTextNoDesign = 832;
+
+_WINDOW* Main() { return ChequeState().windows.main; }
+_WINDOW* Item(USHORT id) { return Main() ? Main()->Control(id) : nullptr; }
+void EnableItem(USHORT id, bool on) {
+  if (_WINDOW* w = Item(id); w && id != 0) w->Enable(on);
+}
+
+}  // namespace
+
+ChequePrinterState& ChequeState() {
+  static ChequePrinterState state;
+  return state;
+}
+
+void ChequeStateReset() {
+  ChequePrinterState& s = ChequeState();
+  const ChequeWindows windows = s.windows;
+  s.hFolder = s.hAccount = 0;
+  s.national = ChequeNational{};
+  s.hwndHelp = 0;
+  s.ThreadLoad = s.ThreadPrint = s.ThreadTest = Thread();
+  s.bClosePending = 0;
+  s.printStop = 0;
+  s.columns.numberWidth = s.columns.payeeWidth = s.columns.amountWidth = 0;
+  s.columns.charWidth = 0;
+  s.windows = windows;
+  s.windows.printDialog = nullptr;
+  s.loaderStep = nullptr;
+}
+
+bool AddressShown() {
+  const USHORT id = ChequeState().windows.address;
+  _WINDOW* button = id ? Item(id) : nullptr;
+  return button && button->Handle() && button->GetProperty(kPropPressed) != 0;
+}
+
+void QueueSelect() {
+  const ChequeWindows& w = ChequeState().windows;
+  const bool selected = Item(w.queueList)->Selection() >= 0;
+  if (selected) {
+    EnableItem(w.create, true);
+    EnableItem(w.remove, true);
+    return;
+  }
+  EnableItem(w.remove, false);
+  if (AddressShown()) EnableItem(w.create, false);
+}
+
+void QueueRemoveClick() {
+  // The stored queue was emptied by the loader: removing a line writes nothing.
+  const ChequeWindows& w = ChequeState().windows;
+  _WINDOW* list = Item(w.queueList);
+  const SHORT at = list->Selection();
+  if (at < 0) return;
+  list->DeleteItem(at);
+  // No line stays selected: the list would otherwise move the selection to the next line,
+  // and a second Remove would take a cheque the user never chose.
+  list->DeselectAll();
+  EnableItem(w.remove, false);
+  if (list->ItemCount() > 0) return;
+  EnableItem(w.print, false);
+  if (AddressShown()) EnableItem(w.create, false);
+}
+
+short CloseQuery() {
+  ChequePrinterState& s = ChequeState();
+  if (s.ThreadPrint || s.ThreadTest || s.ThreadLoad) {
+    s.bClosePending = 1;
+    return 0;
+  }
+  Print_ClosePrinter();
+  return 1;
+}
+
+void CloseClick() {
+  if (CloseQuery()) GuiExitApp(0);
+}
+
+void ThreadEnded(Thread ended) {
+  ChequePrinterState& s = ChequeState();
+  const auto dismissPrintDialog = [&s] {
+    if (s.windows.printDialog && s.windows.printDialog->Handle()) s.windows.printDialog->Dismiss(1);
+  };
+  if (!ended.IsNull() && ended == s.ThreadTest) {
+    s.ThreadTest = Thread();
+    dismissPrintDialog();
+  } else if (!ended.IsNull() && ended == s.ThreadLoad) {
+    s.ThreadLoad = Thread();
+  } else if (!ended.IsNull() && ended == s.ThreadPrint) {
+    s.ThreadPrint = Thread();
+    dismissPrintDialog();
+  }
+  if (!s.ThreadLoad && !s.ThreadPrint && !s.ThreadTest && s.bClosePending) GuiExitApp(0);
+}
+
+void PrintClick(USHORT designs, const std::function<void()>& runDialog) {
+  if (Item(designs)->Selection() < 0) {
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextNoDesign).c_str(), "Quondar", 0,
+                  MB_OK | MB_ERROR | MB_MOVEABLE);
+    return;
+  }
+  if (runDialog) runDialog();
+}
+
+void HelpRelease() {
+  ChequePrinterState& s = ChequeState();
+  if (s.hwndHelp == 0) return;
+  WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+  WinDestroyHelpInstance(s.hwndHelp);
+  s.hwndHelp = 0;
+  hwndHelpInstance = 0;
+}

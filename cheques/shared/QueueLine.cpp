@@ -1,0 +1,49 @@
+#include "cheques/shared/QueueLine.h"
+
+#include "common/Amounts.h"
+#include "platform/gui/core/Scaled.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr std::int32_t kTextBeforeJanuary = 21;  // 22 is January
+constexpr char kTab = '\t';
+
+String MonthShown(short month) {
+  const String name = StrFromTable(kTextBeforeJanuary + month);
+  return name.Length() >= 5 ? GuiStrLeft(name, 3) : name;
+}
+
+}  // namespace
+
+void QueueLineSplit(const String& line, _QUEUELINE* fields) {
+  const std::vector<String> parts = GuiStrFields(line, kTab);
+  String* texts[] = {&fields->szCheque, &fields->szDay,    &fields->szMonth, &fields->szYear,
+                     &fields->szPayee,  &fields->szAmount, &fields->szMemo};
+  for (std::size_t i = 0; i < parts.size() && i < 7; ++i) *texts[i] = parts[i];
+  if (parts.size() >= 8) fields->sPrinted = GuiVal(parts[7]).ToShort();
+}
+
+String QueueLineOf(const _REC& rec) {
+  _QUEUELINE f;
+  f.szCheque = GuiStr(rec.lCheq);
+  f.szDay = GuiStr(rec.sDay);
+  f.szMonth = MonthShown(rec.sMonth);
+  f.szYear = GuiStr(rec.sYear);
+  f.szPayee = GuiStrTrim(RecText(rec.szPayee));
+  f.szAmount = ScaledToDollar(GuiVal(RecText(rec.szAmount)), kAmountMagnitude);
+  f.szMemo = GuiStrTrim(RecText(rec.szMemo));
+  f.sPrinted = 0;
+  return QueueLineJoin(f);
+}
+
+String QueueLineJoin(const _QUEUELINE& f) {
+  const String tab("\t");
+  return f.szCheque + tab + f.szDay + tab + f.szMonth + tab + f.szYear + tab + f.szPayee + tab + f.szAmount +
+         tab + f.szMemo + tab + GuiStr(f.sPrinted);
+}
+
+std::int64_t QueueLineNumber(const String& line) {
+  const int tab = GuiStrSearch(line, "\t");
+  return GuiVal(tab < 0 ? line : GuiStrLeft(line, tab)).ToInt64();
+}
