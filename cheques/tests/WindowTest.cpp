@@ -146,6 +146,10 @@ TEST_F(WindowTest, APrintedLineShowsTheCheckMark) {
 
 TEST_F(WindowTest, TemplatesFitEveryFace) {
   ChequesRegister();
+  bool registered = false;
+  for (const pmtest::TemplateEntry& e : pmtest::DialogTemplates())
+    registered = registered || (e.moduleName.empty() && e.id == kChequesTemplate);
+  ASSERT_TRUE(registered);
   auto m = testing_support::RegisteredTemplatesThatDoNotFitAnyFace({""});
   EXPECT_TRUE(m.empty()) << testing_support::Describe(m);
 }
