@@ -19,14 +19,14 @@ class ProgramTest : public ChequesFixture {
 
 TEST_F(ProgramTest, TheBookIsToldOnceThatItsChequePrinterIsUp) {
   Queue({Write(1, 2024, 1, 1, "One", "100"), Write(2, 2024, 1, 2, "Two", "200")});
-  testing_support::ChildProcess book(testing_support::TestProgram("cheques_book"), {"QD [Household] [Current]"});
+  testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {"QD [Household] [Current]"});
   ASSERT_EQ(book.readLine().rfind("ready ", 0), 0u);
   testing_support::ChildProcess probe(testing_support::TestProgram("cheques_probe"),
                                       {std::to_string(kCard), std::to_string(account_), "8.Helv"});
   EXPECT_EQ(probe.readLine(), "loaded 2");
   EXPECT_EQ(probe.readLine(), "exit 0");
   EXPECT_EQ(probe.wait(), 0);
-  EXPECT_EQ(Rest(book), std::vector<std::string>{"0x1024 0x00010002 0"});
+  EXPECT_EQ(Rest(book), std::vector<std::string>{"child-ready 0x00010002 0"});
   EXPECT_TRUE(QueueKeys().empty());
 }
 
@@ -42,7 +42,7 @@ TEST_F(ProgramTest, NoBookOfThisAccountHearsNothing) {
       {"QD [Household] [Current]", {"x", std::to_string(account_)}},
   };
   for (const auto& c : cases) {
-    testing_support::ChildProcess book(testing_support::TestProgram("cheques_book"), {c.title});
+    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {c.title});
     ASSERT_EQ(book.readLine().rfind("ready ", 0), 0u);
     testing_support::ChildProcess probe(testing_support::TestProgram("cheques_probe"), c.args);
     EXPECT_EQ(probe.readLine(), "loaded 0") << c.title;
@@ -54,7 +54,7 @@ TEST_F(ProgramTest, NoBookOfThisAccountHearsNothing) {
 TEST_F(ProgramTest, FewerThanTwoArgumentsEndAtOnceWithZero) {
   Queue({Write(1, 2024, 1, 1, "One", "100")});
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {"1"}}) {
-    testing_support::ChildProcess book(testing_support::TestProgram("cheques_book"), {"QD [Household] [Current]"});
+    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {"QD [Household] [Current]"});
     ASSERT_EQ(book.readLine().rfind("ready ", 0), 0u);
     testing_support::ChildProcess program(testing_support::SuiteProgram("qdcheques"), args);
     ASSERT_TRUE(program.started());

@@ -1,6 +1,7 @@
 // A stand-in accounts book: one window under the title given as its argument, in the task
-// list, that writes every registration it gets as "register <kind> <state> <window>". It
-// prints "ready <its handle>" when it is up and ends when its standard input closes.
+// list, that writes every registration it gets as "register <kind> <state> <window>" and
+// every child's ready message as "child-ready <mp1 in hexadecimal> <mp2>". It prints
+// "ready <its handle>" when it is up and ends when its standard input closes.
 #include <cstdio>
 
 #include "platform/gui/window/Window.h"
@@ -15,6 +16,10 @@ MRESULT BookProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case UM_CHILD_REGISTER:
       std::printf("register %u %u %lu\n", SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), static_cast<unsigned long>(mp2));
+      std::fflush(stdout);
+      return 0;
+    case UM_CHILD_READY:
+      std::printf("child-ready 0x%08lx %lu\n", static_cast<unsigned long>(mp1), static_cast<unsigned long>(mp2));
       std::fflush(stdout);
       return 0;
     case kEnd:
