@@ -153,3 +153,35 @@ std::vector<ArchiveBlock> ArchiveReadBlocks(const String& path, std::int64_t fro
 bool ArchiveOthersExist(short card, short account) {
   return !FileFindAll(ArchivePattern(card, account), kFindFiles).empty();
 }
+
+namespace {
+int DigitOf(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
+}  // namespace
+
+_REC RecordFromBlock(const ArchiveBlock& b, short account) {
+  _REC rec;
+  rec.hAccount = account;
+  rec.lhRec = b.lhRec;
+  rec.lhParent = b.lhParent;
+  rec.hCode = b.hCode;
+  rec.hCat = b.hCat;
+  rec.hClass = b.hClass;
+  rec.hLinkAcct = b.hLinkAcct;
+  rec.lhLink = b.lhLink;
+  RecSetText(rec.szPayee, b.szPayee);
+  RecSetText(rec.szMemo, b.szMemo);
+  RecSetText(rec.szAmount, GuiStrTrim(b.szAmount));
+  rec.sYear = b.sYear;
+  rec.sMonth = b.sMonth;
+  rec.sDay = b.sDay;
+  rec.lCheq = b.lCheq;
+  rec.hPost = b.hPost;
+  rec.sFlag = b.sFlag;
+  rec.bSplit = b.bSplit == '1' ? 1 : 0;
+  const int clearedTax = DigitOf(b.sClearedTax), deletedVoid = DigitOf(b.sDeletedVoid);
+  rec.bCleared = static_cast<short>(clearedTax & 1);
+  rec.bTax = static_cast<short>((clearedTax >> 1) & 1);
+  rec.bDeleted = static_cast<short>(deletedVoid & 1);
+  rec.bVoid = static_cast<short>((deletedVoid >> 1) & 1);
+  return rec;
+}

@@ -39,6 +39,10 @@ struct ArchiveBlock {
 // The block of a record of the account (a split line takes its parent's date from parent).
 ArchiveBlock BlockFromRecord(const _REC& rec, short account, const _REC* parent = nullptr);
 
+// The record a block holds, as archived: its handles (record, parent, code, category,
+// class) are those of the card when it was archived.
+_REC RecordFromBlock(const ArchiveBlock& b, short account);
+
 // Names of the two files, relative to the installation directory.
 String ArchivePath(short card, short account, short year);
 String ArchiveNamesPath(short card, short account);

@@ -21,8 +21,6 @@
 
 namespace {
 
-int DigitOf(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
-
 // The card's handle today of a code or class the name profile remembers by its archived handle.
 template <class Find, class Write>
 std::int32_t NamedHandle(HINI names, const char* app, std::int32_t archived, Find find, Write write) {
@@ -170,22 +168,11 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
   RecDate earliest;
   bool failed = false;
   for (const ArchiveBlock& b : blocks) {
-    _REC rec;
-    rec.hAccount = t.account;
-    RecSetText(rec.szPayee, b.szPayee);
-    RecSetText(rec.szMemo, b.szMemo);
-    RecSetText(rec.szAmount, GuiStrTrim(b.szAmount));
-    rec.sYear = b.sYear;
-    rec.sMonth = b.sMonth;
-    rec.sDay = b.sDay;
-    rec.lCheq = b.lCheq;
-    rec.hPost = b.hPost;
-    rec.sFlag = b.sFlag;
-    const int clearedTax = DigitOf(b.sClearedTax), deletedVoid = DigitOf(b.sDeletedVoid);
-    rec.bCleared = static_cast<short>(clearedTax & 1);
-    rec.bTax = static_cast<short>((clearedTax >> 1) & 1);
-    rec.bDeleted = static_cast<short>(deletedVoid & 1);
-    rec.bVoid = static_cast<short>((deletedVoid >> 1) & 1);
+    // The archived handles are the card's of that day: every one is looked up again.
+    _REC rec = RecordFromBlock(b, t.account);
+    rec.lhRec = 0;
+    rec.hLinkAcct = 0;
+    rec.lhLink = 0;
     const bool top = b.lhParent < 1 || lastParent == 0;
     rec.lhParent = top ? 0 : lastParent;
     rec.bSplit = top && b.lhParent < 1 && b.bSplit == '1' ? 1 : 0;

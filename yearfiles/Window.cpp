@@ -12,6 +12,7 @@
 #include "store/Messages.h"
 #include "store/RecordSupport.h"
 #include "yearfiles/ArchiveFile.h"
+#include "yearfiles/Viewer.h"
 
 namespace {
 
@@ -190,7 +191,10 @@ _WINDOW& ArcsWindow() {
   return window;
 }
 
-void ArcsRegister() { WinRegisterDlgTemplate(0, kTemplate); }
+void ArcsRegister() {
+  WinRegisterDlgTemplate(0, kTemplate);
+  ViewerRegister();
+}
 
 MRESULT DLG_ArcsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -204,7 +208,7 @@ MRESULT DLG_ArcsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       switch (SHORT1FROMMP(mp1)) {
         case kArcsCreate: DLG_ArcsPB_CreateClick(); return 0;
         case kArcsRestore: DLG_ArcsPB_RestoreClick(); return 0;
-        case kArcsShow: return 0;  // the archive viewer comes with its own window
+        case kArcsShow: ArchiveViewerShow(); return 0;
         case kArcsDelete: DLG_ArcsPB_DeleteClick(); return 0;
         case DID_CANCEL: ArcsWindow().Dismiss(0); return 0;
         default: return 0;

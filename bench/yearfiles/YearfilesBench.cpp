@@ -1,13 +1,18 @@
 // A year of 10,000 cleared records, 1,000 of them with two split lines: Create (the whole
 // year into its archive) and Restore (all of it back), each beside RecordWrite of the same
 // records into an empty account in the same run. Counter: microseconds per record written
-// or moved (top records and split lines alike).
+// or moved (top records and split lines alike). And the archive viewer's fill: an archive of
+// 10,000 blocks, each with a code, a category and a class of the card (100 of each), listed
+// unfiltered into the viewer's list, which is never shown, so nothing is drawn. Counter:
+// microseconds per block (reading, name look-ups, formatting, the list's item).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/gui/core/Files.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"
@@ -16,7 +21,12 @@
 #include "store/Folders.h"
 #include "store/RecordFile.h"
 #include "store/RecordWrite.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
+#include "yearfiles/ArchiveFile.h"
 #include "yearfiles/Archiving.h"
+#include "yearfiles/Viewer.h"
+#include "yearfiles/YearFiles.h"
 
 namespace {
 
@@ -122,8 +132,77 @@ void BM_CreateThenRestore(benchmark::State& state) {
       kAllLines * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+constexpr int kNames = 100;
+
+// The account of the viewer's archive, with the card's names its blocks carry.
+struct NamedBlocks {
+  short account = 0;
+  std::vector<std::int32_t> codes, cats, classes;
+};
+
+NamedBlocks CardNames() {
+  NamedBlocks n;
+  n.account = NewAccount();
+  ProfileCache cache = 0;
+  for (int i = 0; i < kNames; ++i) {
+    std::int32_t h = 0;
+    CodeWrite(&cache, 1, &h, String("Code " + std::to_string(i)));
+    n.codes.push_back(h);
+    h = 0;
+    ClassWrite(&cache, 1, &h, String("Class " + std::to_string(i)));
+    n.classes.push_back(h);
+    _CATEGORY cat;
+    cat.szCat = String("Household:Part " + std::to_string(i));
+    CategoryWrite(&cache, 1, &cat);
+    n.cats.push_back(cat.hCat);
+  }
+  if (cache) PrfClose(static_cast<HINI>(cache));
+  return n;
+}
+
+void ArchiveWrite(const NamedBlocks& n) {
+  std::string bytes;
+  for (int i = 0; i < kRecords; ++i) {
+    ArchiveBlock b;
+    b.hAccount = n.account;
+    const auto k = static_cast<std::size_t>(i % kNames);
+    b.hCode = n.codes[k];
+    b.hCat = n.cats[k];
+    b.hClass = n.classes[k];
+    b.szPayee = String("Payee " + std::to_string(i));
+    b.szMemo = String("Memo");
+    b.szAmount = String(i % 3 ? "-1250" : "4000");
+    b.sClearedTax = '1';
+    b.sYear = kYear;
+    b.sMonth = static_cast<short>(1 + i * 12 / kRecords);
+    b.sDay = static_cast<short>(1 + i % 28);
+    std::array<std::byte, ArchiveBlock::kSize> block{};
+    b.encode(block);
+    bytes.append(reinterpret_cast<const char*>(block.data()), block.size());
+  }
+  testing_support::WriteFileBytes(FileSystemPath(ArchivePath(1, n.account, kYear)), bytes);
+}
+
+void BM_ViewerFill(benchmark::State& state) {
+  Setup();
+  const NamedBlocks n = CardNames();
+  ArchiveWrite(n);
+  YearFiles() = YearFilesData{};
+  YearFiles().card = 1;
+  YearFiles().account = n.account;
+  YearFiles().year = kYear;
+  ViewerRegister();
+  ViewerWindow().Set(nullptr, kViewerTemplate, "Frame", ArchiveViewerProc);
+  ViewerWindow().Load();
+  for (auto _ : state) ArchiveListFill(0);
+  ViewerWindow().Unload();
+  state.counters["us_per_block"] = benchmark::Counter(
+      kRecords * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_RecordWriteIntoEmptyAccount)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateThenRestore)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerFill)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

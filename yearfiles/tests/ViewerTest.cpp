@@ -1,0 +1,377 @@
+// The archive viewer, its search and its print as a user meets them: the lines of an archive
+// with their running balance, what a line's state draws, the search by field and case, and
+// the printed pages of what the viewer lists.
+#include <functional>
+#include <map>
+
+#include "platform/testing/TemplateFit.h"
+#include "common/Dates.h"
+#include "store/Categories.h"
+#include "yearfiles/ArchiveLine.h"
+#include "yearfiles/Viewer.h"
+#include "yearfiles/tests/Fixture.h"
+
+namespace yearfiles_test {
+namespace {
+
+constexpr short kYear = 2024;
+
+// One archived record, as the test writes it into the archive.
+struct Rec {
+  const char* payee;
+  const char* amount;  // whole smallest units
+  char clearedTax = '1', deletedVoid = '0';
+  std::int32_t cheque = 0, code = 0, parent = 0, post = 0;
+  char split = '0';
+  const char* memo = "";
+  std::int32_t cat = 0, cls = 0;
+};
+
+class ViewerTest : public YearFixture {
+ protected:
+  void SetUp() override {
+    YearFixture::SetUp();
+    GuiInitDLLs();  // the printer functions' start names the default queue, as the program's does
+  }
+  void TearDown() override {
+    ArchivePrinter() = ArchivePrinterFunctions();
+    YearFixture::TearDown();
+  }
+  void WriteArchive(const std::vector<Rec>& recs) {
+    std::string bytes;
+    short day = 1;
+    for (const Rec& r : recs) {
+      ArchiveBlock b;
+      b.hAccount = account_;
+      b.szPayee = String(r.payee);
+      b.szMemo = String(r.memo);
+      b.szAmount = String(r.amount);
+      b.sClearedTax = r.clearedTax;
+      b.sDeletedVoid = r.deletedVoid;
+      b.lCheq = r.cheque;
+      b.hCode = r.code;
+      b.lhParent = r.parent;
+      b.hPost = r.post;
+      b.bSplit = r.split;
+      b.hCat = r.cat;
+      b.hClass = r.cls;
+      b.sYear = kYear;
+      b.sMonth = 3;
+      b.sDay = day++;
+      std::array<std::byte, ArchiveBlock::kSize> block{};
+      b.encode(block);
+      bytes.append(reinterpret_cast<const char*>(block.data()), block.size());
+    }
+    testing_support::WriteFileBytes(FilePath(kYear), bytes);
+  }
+  // The viewer, opened by the Show command, with action inside it.
+  void WithViewer(const std::function<void(HWND)>& action) {
+    ASSERT_TRUE(OpenWindow(kYear));
+    pmtest::QueueDialogAction([&](HWND viewer) {
+      action(viewer);
+      WinSendMsg(viewer, WM_COMMAND, static_cast<MPARAM>(DID_CANCEL), 0);
+    });
+    WinSendMsg(Dlg(), WM_COMMAND, static_cast<MPARAM>(kArcsShow), 0);
+  }
+  static std::vector<ArchiveLine> Listed(HWND viewer) {
+    const HWND list = WinWindowFromID(viewer, kViewerList);
+    std::vector<ArchiveLine> out;
+    const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+    for (LONG i = 0; i < n; ++i) {
+      ArchiveLine l;
+      EXPECT_EQ(ArchiveLineParse(String(WinQueryLboxItemString(list, i)), &l), 0);
+      out.push_back(l);
+    }
+    return out;
+  }
+  static std::vector<std::string> Payees(HWND viewer) {
+    std::vector<std::string> out;
+    for (const ArchiveLine& l : Listed(viewer)) out.push_back(l.szPayee.str());
+    return out;
+  }
+  static std::string Title(HWND hwnd) {
+    char t[256] = {};
+    WinQueryWindowText(hwnd, sizeof t, t);
+    return t;
+  }
+  // The search dialog over the viewer, with action inside it.
+  static void Search(HWND viewer, const std::function<void(HWND)>& action) {
+    pmtest::QueueDialogAction(action);
+    WinSendMsg(viewer, WM_COMMAND, static_cast<MPARAM>(kViewerSearch), 0);
+  }
+  static void Choose(HWND dlg, USHORT radio) {
+    for (USHORT id = kSearchCheque; id <= kSearchMemo; ++id)
+      WinSendDlgItemMsg(dlg, id, BM_SETCHECK, static_cast<MPARAM>(id == radio ? 1 : 0), 0);
+  }
+  std::int32_t Code(const char* name) {
+    std::int32_t h = 0;
+    EXPECT_EQ(CodeWrite(&cache_, kCard, &h, String(name)), 0);
+    return h;
+  }
+};
+
+TEST_F(ViewerTest, ALineGivesBackItsFourteenFields) {
+  ArchiveLine in{String("12"), String("Home:Rent"), String("Flat"), 1, 77, String("Landlord"), String("March"), 3, 2,
+                 5, -1, String("03/01/2024"), String("-850.00"), String("1,240.50")};
+  ArchiveLine out;
+  ASSERT_EQ(ArchiveLineParse(ArchiveLineText(in), &out), 0);
+  EXPECT_EQ(ArchiveLineText(out), ArchiveLineText(in));
+  EXPECT_EQ(out.szNumber, in.szNumber);
+  EXPECT_EQ(out.szCategory, in.szCategory);
+  EXPECT_EQ(out.szClass, in.szClass);
+  EXPECT_EQ(out.bSplit, 1);
+  EXPECT_EQ(out.lhParent, 77);
+  EXPECT_EQ(out.szPayee, in.szPayee);
+  EXPECT_EQ(out.szMemo, in.szMemo);
+  EXPECT_EQ(out.sClearedTax, 3);
+  EXPECT_EQ(out.sDeletedVoid, 2);
+  EXPECT_EQ(out.hPost, 5);
+  EXPECT_EQ(out.sFlag, -1);
+  EXPECT_EQ(out.szDate, in.szDate);
+  EXPECT_EQ(out.szAmount, in.szAmount);
+  EXPECT_EQ(out.szBalance, in.szBalance);
+
+  ArchiveLine kept = in;
+  EXPECT_EQ(ArchiveLineParse(String("no tab at all"), &kept), -1);
+  EXPECT_EQ(ArchiveLineText(kept), ArchiveLineText(in)) << "unchanged";
+  ArchiveLine shortLine;
+  ASSERT_EQ(ArchiveLineParse(String("7\tFood"), &shortLine), 0);
+  EXPECT_EQ(shortLine.szNumber.str(), "7");
+  EXPECT_EQ(shortLine.szCategory.str(), "Food");
+  EXPECT_EQ(shortLine.szPayee.str(), " ") << "a field the text lacks is one blank";
+  EXPECT_EQ(shortLine.hPost, 0);
+  // A tab typed into a payee would shift every later field: it is written as a blank.
+  ArchiveLine tabbed = in;
+  tabbed.szPayee = String("Land\tlord");
+  ASSERT_EQ(ArchiveLineParse(ArchiveLineText(tabbed), &out), 0);
+  EXPECT_EQ(out.szPayee.str(), "Land lord");
+  EXPECT_EQ(out.szBalance, in.szBalance);
+}
+
+TEST_F(ViewerTest, AnUnfilteredFillRunsOnFromTheBalanceBeforeTheYear) {
+  Write({2023, 12, 30, "10000"});
+  Write({2023, 12, 31, "2500"});
+  Sum();
+  const std::int32_t cheque = Code("ATM");
+  WriteArchive({{"Salary", "50000"},
+                {"Deleted", "700", '1', '1'},
+                {"Voided", "800", '1', '2'},
+                {"Parent", "-3000", '1', '0', 101, 0, 0, 0, '1'},
+                {"Split one", "-1000", '1', '0', 0, 0, 55},
+                {"Postdated", "900", '0', '0', 0, 0, 0, 4},
+                {"Cash", "-2000", '0', '0', 0, cheque}});
+  std::vector<ArchiveLine> lines;
+  std::string title;
+  WithViewer([&](HWND viewer) {
+    lines = Listed(viewer);
+    title = Title(viewer);
+    testing_support::SavePicture(viewer, "archive-viewer-en");
+    testing_support::PauseForALook();
+  });
+  ASSERT_EQ(lines.size(), 7u);
+  const char* balances[] = {"625.00", "625.00", "625.00", "595.00", "595.00", "595.00", "575.00"};
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].szBalance.str(), balances[i]) << i;
+  EXPECT_EQ(lines[4].szDate.str(), " ") << "a split line shows no date";
+  EXPECT_EQ(lines[0].szDate.str(), DateFormat(kYear, 3, 1).str());
+  EXPECT_EQ(lines[3].szNumber.str(), "101");
+  EXPECT_EQ(lines[6].szNumber.str(), "ATM") << "the code's name without a cheque number";
+  EXPECT_EQ(lines[6].szAmount.str(), "-20.00");
+  EXPECT_EQ(title, "Archives - 2024 - 7 transactions");
+  EXPECT_GE(ArchiveMetrics().sPayeeWidth, 9);
+}
+
+TEST_F(ViewerTest, AnEmptyArchiveListsNothing) {
+  WriteArchive({});
+  LONG items = -1;
+  std::string title;
+  WithViewer([&](HWND viewer) {
+    items = static_cast<LONG>(WinSendDlgItemMsg(viewer, kViewerList, LM_QUERYITEMCOUNT, 0, 0));
+    title = Title(viewer);
+  });
+  EXPECT_EQ(items, 0);
+  EXPECT_EQ(title, "Archives - 2024 - 0 transactions");
+}
+
+TEST_F(ViewerTest, AStateDrawsInItsColoursStruckAndWithoutBalance) {
+  struct Case {
+    short clearedTax, deletedVoid;
+    std::int32_t post;
+    const char* amount;
+    LONG text, selectedBack;
+    bool struck, balance;
+    int column;
+  } cases[] = {
+      {0, 0, 0, "12.00", CLR_BLACK, CLR_DARKGRAY, false, true, 1},
+      {0, 2, 0, "-12.00", CLR_DARKGREEN, CLR_DARKGREEN, false, false, -1},  // voided
+      {1, 2, 0, "12.00", CLR_DARKGREEN, CLR_DARKGREEN, false, false, 1},    // cleared and voided
+      {1, 0, 0, "-0.50", CLR_BLUE, CLR_BLUE, false, true, -1},              // cleared
+      {3, 1, 0, "12.00", CLR_BLUE, CLR_BLUE, true, false, 1},               // cleared (tax) and deleted
+      {0, 1, 0, "12.00", CLR_BLACK, CLR_DARKGRAY, true, false, 1},          // deleted
+      {0, 3, 0, "12.00", CLR_BLACK, CLR_DARKGRAY, false, false, 1},         // deleted and voided
+      {0, 0, 9, "0.00", CLR_BLACK, CLR_DARKGRAY, false, false, 0},          // postdated, amount 0
+      {0, 0, 0, "-0,00", CLR_BLACK, CLR_DARKGRAY, false, true, 0},          // 0 under "," decimals
+  };
+  for (const Case& c : cases) {
+    ArchiveLine l;
+    l.sClearedTax = c.clearedTax;
+    l.sDeletedVoid = c.deletedVoid;
+    l.hPost = c.post;
+    l.szAmount = String(c.amount);
+    const ArchiveLook look = ArchiveLookOf(l);
+    const std::string name = std::to_string(c.clearedTax) + "/" + std::to_string(c.deletedVoid) + " " + c.amount;
+    EXPECT_EQ(look.text, c.text) << name;
+    EXPECT_EQ(look.selectedText, CLR_WHITE) << name;
+    EXPECT_EQ(look.selectedBack, c.selectedBack) << name;
+    EXPECT_EQ(look.struck, c.struck) << name;
+    EXPECT_EQ(look.balanceShown, c.balance) << name;
+    EXPECT_EQ(look.amountColumn, c.column) << name;
+  }
+  for (short i : {0, 2, 4, 10, 98}) EXPECT_EQ(ArchiveLineStripe(i), CLR_CYAN) << i;
+  for (short i : {1, 3, 5, 11, 99}) EXPECT_EQ(ArchiveLineStripe(i), CLR_WHITE) << i;
+}
+
+TEST_F(ViewerTest, SearchListsTheMatchingRecordsAndUndoListsAllAgain) {
+  Write({2023, 12, 31, "10000"});
+  Sum();
+  const std::int32_t twelve = Code("12");
+  WriteArchive({{"Rent", "-100", '1', '0', 12},
+                {"RENT", "-200", '1', '0', 112},
+                {"Current", "-300", '1', '0', 120},
+                {"Bakery", "-400", '1', '0', 0, twelve},
+                {"Grocer", "-500"}});
+  std::vector<std::string> byPayee, byCheque, afterUndo;
+  std::string entry, stored, firstBalance, undoBalance;
+  WithViewer([&](HWND viewer) {
+    Search(viewer, [&](HWND dlg) {
+      Choose(dlg, kSearchPayee);
+      WinSetDlgItemText(dlg, kSearchText, "  rent ");
+      WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_OK), 0);
+      entry = WinQueryWindowString(WinWindowFromID(dlg, kSearchText));
+    });
+    byPayee = Payees(viewer);
+    firstBalance = Listed(viewer).front().szBalance.str();
+    ProfileHandle ini{String("qdhub.ini")};
+    String s[1] = {String("")};
+    PrfGetString(ini.get(), "ArchiveSearch", "SearchString", s, 1);
+    stored = s[0].str();
+    Search(viewer, [&](HWND dlg) {
+      Choose(dlg, kSearchCheque);
+      WinSetDlgItemText(dlg, kSearchText, "12");
+      WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_OK), 0);
+    });
+    byCheque = Payees(viewer);
+    Search(viewer, [&](HWND dlg) { WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(kSearchUndo), 0); });
+    afterUndo = Payees(viewer);
+    undoBalance = Listed(viewer).front().szBalance.str();
+  });
+  EXPECT_EQ(byPayee, (std::vector<std::string>{"Rent", "RENT", "Current"}));
+  EXPECT_EQ(entry, "RENT");
+  EXPECT_EQ(stored, "RENT");
+  EXPECT_EQ(firstBalance, "-1.00") << "a filtered listing adds up from 0";
+  EXPECT_EQ(byCheque, (std::vector<std::string>{"Rent", "Bakery"})) << "cheque 12 and the code named 12";
+  EXPECT_EQ(afterUndo.size(), 5u);
+  EXPECT_EQ(undoBalance, "99.00") << "the opening balance again";
+}
+
+TEST_F(ViewerTest, TheSearchDialogTakesItsStoredSettings) {
+  struct Case {
+    std::int16_t field;
+    USHORT selected;
+    bool pick;
+  } cases[] = {{9, kSearchCheque, false}, {4, kSearchClass, true}, {5, kSearchMemo, false}, {1, kSearchCode, true}};
+  WriteArchive({{"Rent", "-100"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    {
+      ProfileHandle ini{String("qdhub.ini")};
+      PrfPutStruct(ini.get(), "ArchiveSearch", "SearchField", &c.field, 2, 1);
+      const std::int16_t on = 1;
+      PrfPutStruct(ini.get(), "ArchiveSearch", "SearchExact", &on, 2, 1);
+    }
+    std::map<USHORT, bool> checked;
+    bool pick = !c.pick, exact = false, ok = true;
+    WithViewer([&](HWND viewer) {
+      Search(viewer, [&](HWND dlg) {
+        for (USHORT id = kSearchCheque; id <= kSearchMemo; ++id)
+          checked[id] = WinSendDlgItemMsg(dlg, id, BM_QUERYCHECK, 0, 0) != 0;
+        pick = WinIsWindowEnabled(WinWindowFromID(dlg, kSearchPick)) != 0;
+        exact = WinSendDlgItemMsg(dlg, kSearchExact, BM_QUERYCHECK, 0, 0) != 0;
+        ok = WinIsWindowEnabled(WinWindowFromID(dlg, DID_OK)) != 0;
+        EXPECT_TRUE(testing_support::WhatDoesNotFit(dlg).empty());
+        testing_support::SavePicture(dlg, "archive-search-en");
+        WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_CANCEL), 0);
+      });
+    });
+    CloseWindow();
+    for (const auto& [id, on] : checked) EXPECT_EQ(on, id == c.selected) << id;
+    EXPECT_EQ(pick, c.pick);
+    EXPECT_TRUE(exact);
+    EXPECT_FALSE(ok) << "no search text yet";
+  }
+}
+
+// A printer that records what is printed where, with pages of ten rows.
+struct PrintedText {
+  int page;
+  short col, row;
+  std::string text, font;
+};
+
+TEST_F(ViewerTest, APrintPlacesRecordsOnTheRowsOfEachPage) {
+  std::vector<Rec> recs;
+  for (int i = 0; i < 8; ++i) recs.push_back({"Payee", "100"});
+  recs[1] = {"Gone", "100", '0', '1'};
+  recs[2] = {"Void", "100", '1', '2'};
+  WriteArchive(recs);
+  std::vector<PrintedText> printed;
+  std::vector<std::string> fonts;
+  int page = 1;
+  bool ended = false;
+  std::string current;
+  ArchivePrinter() = ArchivePrinterCalls{
+      [](String, String, String, std::int32_t, short) { return 1; },
+      [&](String f) { current = f.str(); fonts.push_back(current); return 1; },
+      [] { return 1; },
+      [](short* c, short* r) { *c = 80, *r = 10; return 1; },
+      [&](short c, short r, String t, short) { printed.push_back({page, c, r, t.str(), current}); return short(0); },
+      [&] { return static_cast<short>(++page); },
+      [] { return 1; },
+      [&] { ended = true; return 1; }};
+  ArchiveMetricsData after;
+  WithViewer([&](HWND viewer) {
+    pmtest::QueueDialogAction([&](HWND dlg) {
+      EXPECT_TRUE(testing_support::WhatDoesNotFit(dlg).empty());
+      EXPECT_TRUE(WinIsWindowEnabled(WinWindowFromID(dlg, DID_OK))) << "the printer is open";
+      testing_support::SavePicture(dlg, "archive-print-en");
+      WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_OK), 0);
+      EXPECT_TRUE(pmtest::WaitFor([&] { return ThreadPrint.IsNull(); }));
+      WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_CANCEL), 0);
+    });
+    WinSendMsg(viewer, WM_COMMAND, static_cast<MPARAM>(kViewerPrint), 0);
+    after = ArchiveMetrics();
+  });
+  ASSERT_TRUE(ended);
+  std::map<int, std::vector<short>> payeeRows;
+  std::vector<int> labelPages;
+  for (const PrintedText& p : printed) {
+    if (p.text == "Payee" || p.text == "Gone" || p.text == "Void") payeeRows[p.page].push_back(p.row);
+    if (p.text.rfind("Page ", 0) == 0) labelPages.push_back(p.page);
+    if (p.text == "Gone") {
+      EXPECT_NE(p.font.find(".Italics.Strikeout"), std::string::npos) << p.font;
+    }
+    if (p.text == "Void") {
+      EXPECT_NE(p.font.find(".Underscore"), std::string::npos) << p.font;
+      EXPECT_EQ(p.font.find(".Italics"), std::string::npos) << p.font;
+    }
+  }
+  EXPECT_EQ(payeeRows[1], (std::vector<short>{6, 7, 8}));
+  EXPECT_EQ(payeeRows[2], (std::vector<short>{5, 6, 7, 8}));
+  EXPECT_EQ(payeeRows[3], (std::vector<short>{5}));
+  EXPECT_EQ(labelPages, (std::vector<int>{2, 3})) << "the page label from page 2 on";
+  EXPECT_GE(after.sNumberWidth, 4);
+  EXPECT_GE(after.sPayeeWidth, 11);
+  EXPECT_GE(after.sAmountWidth, 6);
+}
+
+}  // namespace
+}  // namespace yearfiles_test
