@@ -1,8 +1,11 @@
 // The archive viewer, its search and its print as a user meets them: the lines of an archive
 // with their running balance, what a line's state draws, the search by field and case, and
 // the printed pages of what the viewer lists.
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "platform/testing/TemplateFit.h"
 #include "common/Dates.h"
@@ -371,6 +374,54 @@ TEST_F(ViewerTest, APrintPlacesRecordsOnTheRowsOfEachPage) {
   EXPECT_GE(after.sNumberWidth, 4);
   EXPECT_GE(after.sPayeeWidth, 11);
   EXPECT_GE(after.sAmountWidth, 6);
+}
+
+}  // namespace
+}  // namespace yearfiles_test
+
+namespace yearfiles_test {
+namespace {
+
+// Cancel while the thread prints: the print stops before the next record, the dialog stays
+// open; a Cancel after the thread has ended closes it.
+TEST_F(ViewerTest, CancelDuringAPrintStopsItAndLeavesTheDialogOpen) {
+  WriteArchive(std::vector<Rec>(20, Rec{"Payee", "100"}));
+  std::atomic<bool> reached{false}, released{false};
+  std::atomic<int> records{0}, aborted{0}, ended{0};
+  ArchivePrinter() = ArchivePrinterCalls{
+      [](String, String, String, std::int32_t, short) { return 1; },
+      [](String) { return 1; },
+      [] { return 1; },
+      [](short* c, short* r) { *c = 80, *r = 60; return 1; },
+      [&](short, short, String t, short) {
+        if (t != String("Payee")) return short(0);
+        ++records;
+        reached = true;
+        while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return short(0);
+      },
+      [] { return short(2); },
+      [&] { ++aborted; return 1; },
+      [&] { ++ended; return 1; }};
+  bool openAfterFirstCancel = false, closedAfterSecond = false;
+  WithViewer([&](HWND viewer) {
+    pmtest::QueueDialogAction([&](HWND dlg) {
+      WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_OK), 0);
+      ASSERT_TRUE(pmtest::WaitFor([&] { return reached.load(); }));
+      WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_CANCEL), 0);
+      openAfterFirstCancel = WinIsWindow(0, dlg) && bPrintAbort.load() == 1;
+      released = true;
+      EXPECT_TRUE(pmtest::WaitFor([&] { return ThreadPrint.IsNull(); }));
+      WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_CANCEL), 0);
+      closedAfterSecond = true;
+    });
+    WinSendMsg(viewer, WM_COMMAND, static_cast<MPARAM>(kViewerPrint), 0);
+  });
+  EXPECT_TRUE(openAfterFirstCancel);
+  EXPECT_TRUE(closedAfterSecond) << "the second Cancel ended the dialog's modal run";
+  EXPECT_EQ(records.load(), 1) << "no record after the Cancel";
+  EXPECT_EQ(aborted.load(), 1);
+  EXPECT_EQ(ended.load(), 0);
 }
 
 }  // namespace
