@@ -426,3 +426,56 @@ TEST_F(ViewerTest, CancelDuringAPrintStopsItAndLeavesTheDialogOpen) {
 
 }  // namespace
 }  // namespace yearfiles_test
+
+namespace yearfiles_test {
+namespace {
+
+// The program's own templates are registered under its module, whose name is empty.
+TEST_F(ViewerTest, TheViewerSearchAndPrintTemplatesFitEveryFace) {
+  ArcsRegister();
+  std::vector<std::string> ids;
+  for (const pmtest::TemplateEntry& e : pmtest::DialogTemplates())
+    if (e.moduleName.empty()) ids.push_back(std::to_string(e.id));
+  for (const char* id : {"3000", "3020", "3034"}) EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+  const auto misfits = testing_support::RegisteredTemplatesThatDoNotFitAnyFace({""});
+  EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+}
+
+}  // namespace
+}  // namespace yearfiles_test
+
+namespace yearfiles_test {
+namespace {
+
+TEST(ArchiveSearchRule, AFieldMatchesByCaseExactnessAndCharacters) {
+  ArchiveLine l;
+  l.szNumber = String("AB12");
+  l.szPayee = String("Miete für März");
+  l.szCategory = String("");
+  l.szMemo = String("rent");
+  struct Case {
+    SearchField field;
+    const char* text;  // as the dialog hands it over: trimmed, upper-cased unless case counts
+    bool caseSensitive, exact, matches;
+  } cases[] = {
+      {SearchField::kDescription, "FÜR MÄRZ", false, false, true},
+      {SearchField::kDescription, "für", true, false, true},
+      {SearchField::kDescription, "FÜR", true, false, false},
+      {SearchField::kDescription, "MIETE", false, true, false},
+      {SearchField::kCode, "B1", false, false, true},
+      {SearchField::kCheque, "B1", false, false, false},
+      {SearchField::kCheque, "AB12", false, false, true},
+      {SearchField::kCategory, "", false, false, true},
+      {SearchField::kCategory, "", false, true, true},
+      {SearchField::kMemo, "", false, true, false},
+      {SearchField::kMemo, "RENT", false, true, true},
+  };
+  for (const Case& c : cases) {
+    const ArchiveSearchSettings s{String(c.text), c.field, c.caseSensitive, c.exact};
+    EXPECT_EQ(ArchiveLineMatches(l, s), c.matches)
+        << static_cast<int>(c.field) << " \"" << c.text << "\" case " << c.caseSensitive << " exact " << c.exact;
+  }
+}
+
+}  // namespace
+}  // namespace yearfiles_test
