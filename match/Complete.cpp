@@ -46,8 +46,8 @@ _REC ItemRecord(const String texts[5], short y, short m, short d) {
   rec.sYear = y, rec.sMonth = m, rec.sDay = d;
   rec.hCode = GuiVal(texts[0]).ToLong();
   RecSetText(rec.szPayee, GuiStrTrim(texts[1]));
-  // Typed in main units; the record keeps whole smallest units.
-  Scaled amount = DecimalPointToScaled(texts[3], 0, 1);
+  // The item keeps whole smallest units, as the record does.
+  Scaled amount = GuiVal(texts[3]);
   if (GuiVal(texts[4]) == Scaled(1)) amount = -amount;
   RecSetText(rec.szAmount, GuiStr(amount));
   rec.hCat = GuiVal(texts[2]).ToLong();

@@ -1,6 +1,8 @@
 // The reconcile program's start and end, the window procedure with its dispatch, the placing
 // of the uncleared list, the close protocol and the end of the loading thread.
+#include "calculator/Launchers.h"
 #include "common/WinPos.h"
+#include "match/ItemDialog.h"
 #include "match/Reconcile.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
@@ -46,6 +48,7 @@ void EntryOpen(short mode, bool keepsPending) {
   if (Rec().ThreadUncleared) return;
   UnclearedMarksSave();
   if (!keepsPending) Rec().bEditPending = mode;
+  RecEntryOpen(mode);
 }
 
 bool CtrlDown() { return (WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000) != 0; }
@@ -66,14 +69,26 @@ void StatusHint(USHORT id) {
   FRec().Control(kStatus)->SetText(RecString(text) + dots);
 }
 
+// Up and Down step the statement date while it was the last field to get the focus; Down
+// is taken too, so that it never goes on to move the focus as well.
+BOOL StatementDateKeys(MPARAM mp1, MPARAM mp2) {
+  const USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+  if (Rec().idFocusField != kStatementDate || (fs & KC_ALT) || !(fs & KC_VIRTUALKEY) || (fs & KC_KEYUP)) return FALSE;
+  if (vk != VK_UP && vk != VK_DOWN) return FALSE;
+  StatementDateStep(vk == VK_UP ? 1 : 0);
+  return TRUE;
+}
+
 // Statement-date keys and the suite's own messages, before the window's dispatch.
 BOOL FRecPreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
   *result = 0;
   switch (msg) {
     case UM_LEDGER_CHANGED: FRecLedgerChanged(); return TRUE;
     case UM_ENTRY_READY:
-      Rec().bEditPending = 0;  // the hand-over of records to edit comes with the editing commands
+      if (Rec().bEditPending) UnclearedEditSelected();
+      *result = static_cast<MRESULT>(Rec().bEditPending);
       return TRUE;
+    case WM_CHAR: return StatementDateKeys(mp1, mp2);
     case WM_HELP: HelpShow(static_cast<USHORT>(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID))); return TRUE;
     case WM_MEASUREITEM:
       if (SHORT1FROMMP(mp1) == kItems || SHORT1FROMMP(mp1) == kUncleared) {
@@ -94,6 +109,9 @@ BOOL FRecPreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* resu
 void FRecCommand(USHORT id) {
   switch (id) {
     case kCmdCreate: EntryOpen(0, true); break;
+    case kCmdEdit: FRecM_EditClick(); break;
+    case kCmdDelete: FRecM_DelRecClick(); break;
+    case kCmdVoid: FRecM_VoidClick(); break;
     case kCmdMarkAll: FRecM_MarkAllClick(); break;
     case kCmdMarkNone: FRecM_MarkNoneClick(); break;
     case kCmdReconcile: FRecM_RecClick(); break;
@@ -101,7 +119,29 @@ void FRecCommand(USHORT id) {
       if (FRecClose()) FRec().Dismiss(0);
       break;
     case kCmdSortDate: case kCmdSortNumber: case kCmdSortPayee: FRecM_SortClick(id); break;
+    case kCmdCalculator: CalculatorShow(); break;
+    case kCmdCalendar: CalendarShow(&FRec()); break;
+    case kCmdPrint: FRecM_PrintClick(); break;
+    case kCmdHelp: FRecM_HelpClick(); break;
+    case kPrevCalc: FRecPB_PreviousCalcClick(); break;
+    case kItemAdd: FRecM_ItemAddClick(); break;
+    case kItemDelete: FRecM_ItemDelClick(); break;
+    case kDateButton: FRecPB_StatementDateClick(); break;
+    case kNewCalc: FRecPB_NewBalanceCalcClick(); break;
     case kRecalc: FRecM_RecalcClick(); break;
+    default: break;
+  }
+}
+
+void FRecToolClick(USHORT id) {
+  switch (id) {
+    case kToolCreate: EntryOpen(CtrlDown() ? 1 : 0, false); break;
+    case kToolReconcile: FRecM_RecClick(); break;
+    case kToolPrint: FRecM_PrintClick(); break;
+    case kToolDelete: FRecM_DelRecClick(); break;
+    case kToolCalculator: CalculatorShow(); break;
+    case kToolCalendar: CalendarShow(&FRec()); break;
+    case kToolFromDate: FRecM_FromDateClick(); break;
     default: break;
   }
 }
@@ -110,20 +150,22 @@ void FRecControl(USHORT id, USHORT code) {
   switch (id) {
     case kPrevBalance: case kNewBalance:
       if (code == EN_CHANGE) ClearedBalanceRefresh();
-      if (code == EN_SETFOCUS) Rec().idFocusField = 0;
+      FRecFieldFocus(id, code);
       break;
-    case kStatementDate:
-      if (code == EN_SETFOCUS) Rec().idFocusField = kStatementDate;
+    case kStatementDate: FRecFieldFocus(id, code); break;
+    case kItems:
+      if (code == LN_SELECT) FRecItemSelect();
+      if (code == LN_ENTER) FRecItemEdit();
       break;
     case kUncleared:
       if (code == LN_SELECT) FRecL_UnclearedSelect();
       if (code == LN_ENTER) FRecL_UnclearedEnter();
+      if (code == LN_SETFOCUS) FRecUnclearedFocus();
       break;
     default:
-      if (id >= kToolCreate && id <= kToolCalendar) {
+      if (id >= kToolCreate && id <= kToolFromDate) {
         if (code == PBN_POINTEROVER) StatusHint(id);
-        if (code == PBN_CLICKED && id == kToolCreate) EntryOpen(CtrlDown() ? 1 : 0, false);
-        if (code == PBN_CLICKED && id == kToolReconcile) FRecM_RecClick();
+        if (code == PBN_CLICKED) FRecToolClick(id);
       }
       break;
   }
@@ -158,7 +200,21 @@ MRESULT FRecProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MOVE:
       if (WinIsWindowVisible(hwnd)) WinSavePos(kPosName, hwnd);
       break;
-    case WM_PAINT: GuiFillBackground(hwnd); return 0;
+    case WM_PAINT: {
+      RECTL r;
+      const HPS hps = WinBeginPaint(hwnd, 0, &r);
+      GuiFillBackground(hwnd, hps);
+      FRecPaint(hps);
+      WinEndPaint(hps);
+      return 0;
+    }
+    case WM_INITMENU:
+      if (SHORT1FROMMP(mp1) == kMenuOptions) FRecOptionsMenuInit();
+      if (SHORT1FROMMP(mp1) == kMenuUtilities) FRecUtilitiesMenuInit();
+      break;
+    case WM_DRAWITEM:
+      if (SHORT1FROMMP(mp1) == kToolFromDate) return FRecFromDateDraw(mp2);
+      break;
     case WM_DESTROY: FRecDestroy(); break;
     case WM_PRESPARAMCHANGED: WinInvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_CHAR:
@@ -238,6 +294,7 @@ void ReconcileClassesRegister() {
   GuiRegisterToolBar();
   WinRegisterClass(GuiAppInfo(), "FRec", FRecProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
   ReconcileTemplatesRegister();
+  RecItemTemplateRegister();
 }
 
 int ReconcileMain(int argc, char** argv) {

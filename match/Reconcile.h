@@ -32,7 +32,8 @@ enum RecCommand : USHORT {
 enum RecTextNumber : std::int32_t {
   kTextRecordNotWritten = 16, kTextDesk = 19, kTextReconcile = 440, kTextLoading = 472,
   kTextRecords = 275, kTextReady = 475, kTextDifference = 502, kTextItemNotWritten = 505,
-  kTextBadStatementDate = 571,
+  kTextBadStatementDate = 571, kTextNewBalanceHint = 476, kTextStatementDateHint = 489,
+  kTextUnclearedHint = 554,
 };
 
 inline constexpr const char* kRecProfile = "qdrec.ini";
@@ -116,6 +117,32 @@ void FRecL_UnclearedEnter();
 void FRecM_MarkAllClick();
 void FRecM_MarkNoneClick();
 void FRecM_SortClick(USHORT command);
+
+// ---- Window handlers -------------------------------------------------------------------
+void FRecM_ItemAddClick();
+void FRecItemSelect();
+void FRecItemEdit();
+void FRecM_ItemDelClick();
+void FRecOptionsMenuInit();
+void FRecUtilitiesMenuInit();
+void FRecM_HelpClick();
+void FRecFieldFocus(USHORT id, USHORT code);  // 3002, 3009, 3012 gaining or losing the focus
+void FRecUnclearedFocus();
+void FRecM_FromDateClick();
+MRESULT FRecFromDateDraw(MPARAM mp2);
+
+// ---- Commands --------------------------------------------------------------------------
+void RecEntryOpen(short mode);  // TransInvoke for the window's account
+void FRecM_EditClick();
+void UnclearedEditSelected();
+void FRecM_PrintClick();
+void FRecPB_StatementDateClick();
+void FRecPB_PreviousCalcClick();
+void FRecPB_NewBalanceCalcClick();
+void StatementDateStep(short direction);  // 1 later, 0 earlier
+void FRecPaint(HPS hps);
+void FRecM_DelRecClick();
+void FRecM_VoidClick();
 
 // ---- Drawing ---------------------------------------------------------------------------
 MRESULT RecListMeasure(HWND list);

@@ -203,7 +203,7 @@ short RecItemFormat(short index, _LBBOOKITEMS* item) {
   const String description = GuiStrTrim(texts[1]);
   item->szPayee = TextCharacters(description) <= 15 ? texts[1] : GuiStrLeft(texts[1], 15) + "...";
   item->szBalance = texts[2];
-  item->szAmount = ScaledToDollar(DecimalPointToScaled(texts[3], 0, 1), 1);
+  item->szAmount = ScaledToDollar(GuiVal(texts[3]), 1);
   item->sMark = GuiVal(texts[4]).ToShort();
   WidthsRaise(*item);
   return 0;
@@ -215,7 +215,7 @@ void ItemTotals(Scaled* credits, Scaled* debits) {
   for (SHORT i = 0, n = items->ItemCount(); i < n; ++i) {
     String texts[5];
     if (!ItemRead(items->GetItemHandle(i), texts)) continue;
-    (GuiVal(texts[4]) == Scaled(1) ? *debits : *credits) += DecimalPointToScaled(texts[3], 0, 1);
+    (GuiVal(texts[4]) == Scaled(1) ? *debits : *credits) += GuiVal(texts[3]);
   }
 }
 

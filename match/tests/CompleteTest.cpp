@@ -28,8 +28,8 @@ TEST_F(Completing, ItemsBecomeClearedRecordsAndTheDeskIsTold) {
   ASSERT_EQ(desk.readLine().rfind("ready ", 0), 0u);
   ASSERT_TRUE(Open());
   UnclearedMarkToggle(0, 1);
-  AddItem(1, "25.00", false, "Interest");
-  AddItem(2, "4.50", true, "Charge");
+  AddItem(1, "2500", false, "Interest");
+  AddItem(2, "450", true, "Charge");
   C(kStatementDate)->SetText("03/31/2024");
   C(kNewBalance)->SetText("120.50");
   pmtest::ClearMessageBoxes();
@@ -78,7 +78,7 @@ TEST_F(Completing, AStatementDateThatIsNoDateIsRefusedBeforeAnyWrite) {
   const auto h = Write({{2024, 3, 1, "10000", "Salary"}});
   ASSERT_TRUE(Open());
   UnclearedMarkToggle(0, 1);
-  AddItem(1, "25.00", false);
+  AddItem(1, "2500", false);
   C(kStatementDate)->SetText("not a date");
   pmtest::ClearMessageBoxes();
   Reconcile();

@@ -129,7 +129,8 @@ class MatchFixture : public ::testing::Test {
     ASSERT_TRUE(pmtest::WaitFor([] { return !Rec().ThreadUncleared; }, 10000));
     pmtest::ProcessEvents(0);
   }
-  // A credit/debit item as the item dialog stores it, with its line in list 3005.
+  // A credit/debit item as the item dialog stores it (the amount in smallest units), with
+  // its line in list 3005.
   static void AddItem(SHORT handle, const char* amount, bool debit, const char* description = "Fee") {
     const String texts[5] = {"0", description, "0", amount, debit ? "1" : "0"};
     PrfPutString(Rec().hRecIni, RecApplication(kItemsSuffix), GuiStr(handle), texts, 5);
