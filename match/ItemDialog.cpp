@@ -149,8 +149,10 @@ BOOL DLG_RecItemKeys(ULONG msg) {
   return TRUE;
 }
 
+// An empty amount stays empty, as Add leaves it for the next item.
 void DLG_RecItemAmountLeave() {
   _WINDOW* amount = Ctl(kAmount);
+  if (GuiStrTrim(amount->GetText()).IsEmpty()) return;
   const String shown = ScaledToDollar(DollarToScaled(amount->GetText()), 0);
   if (shown != amount->GetText()) amount->SetText(shown);
 }

@@ -1,5 +1,6 @@
 // The reconcile window fits its texts in every face, and pictures of it loaded under English
 // and German national settings.
+#include "match/ItemDialog.h"
 #include "match/tests/MatchFixture.h"
 #include "platform/testing/TemplateFit.h"
 
@@ -27,6 +28,31 @@ TEST_F(Look, PicturesOfTheLoadedWindow) {
     EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
     testing_support::SavePicture(FRec().Handle(), std::string("reconcile-") + (german ? "de" : "en"));
     testing_support::PauseForALook();
+    FRec().Unload();
+  }
+}
+
+TEST_F(Look, PicturesOfTheCreditAndDebitDialogNewAndChanging) {
+  for (bool german : {false, true}) {
+    if (german) common_test::SetNationalAll(".", ",", 2, ".", "1");
+    Rec() = RecState{};
+    ASSERT_TRUE(Open());
+    AddItem(1, "-1250", true, "Bank charges");
+    const std::string lang = german ? "de" : "en";
+    for (LONG number : {0L, 1L}) {
+      pmtest::QueueDialogAction([&](HWND dlg) {
+        if (number == 0) {
+          pmtest::TypeText(dlg, kDescription, "Interest");
+          pmtest::TypeText(dlg, kAmount, "3.75");
+        }
+        const auto misfits = testing_support::WhatDoesNotFit(dlg, lang);
+        EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+        testing_support::SavePicture(dlg, std::string("reconcile-item-") + (number ? "change-" : "new-") + lang);
+        testing_support::PauseForALook();
+        DLG_RecItem().Dismiss(0);
+      });
+      RecItemRun(number);
+    }
     FRec().Unload();
   }
 }

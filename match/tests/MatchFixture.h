@@ -11,6 +11,7 @@
 #include "common/Amounts.h"
 #include "common/tests/NationalFixture.h"
 #include "match/Reconcile.h"
+#include "match/Services.h"
 #include "platform/gui/core/Date.h"
 #include "platform/pm/pmtest.h"
 #include "platform/testing/ChildProcess.h"
@@ -46,6 +47,7 @@ class MatchFixture : public ::testing::Test {
     pmtest::EnableTestMode();
     Rec() = RecState{};
     Hooks() = RecHooks{};
+    Services() = RecServicesReal();
     ReconcileClassesRegister();
     GuiInitDLLs();
     _FOLDER folder;
@@ -60,6 +62,7 @@ class MatchFixture : public ::testing::Test {
   }
   void TearDown() override {
     Hooks() = RecHooks{};
+    Services() = RecServicesReal();
     if (FRec().Handle()) {
       pmtest::WaitFor([] { return !Rec().ThreadUncleared; }, 10000);
       pmtest::ProcessEvents(0);

@@ -1,0 +1,288 @@
+// The credit and debit items: the entry dialog as a user fills it, the categories it makes
+// on the way, the numbers and texts it stores, the new balance a new item moves, changing
+// and deleting an item, and Recalculate over the items and the records.
+#include "match/ItemDialog.h"
+#include "match/tests/MatchFixture.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
+#include "store/Memorized.h"
+
+namespace match_test {
+namespace {
+
+class Items : public MatchFixture {
+ protected:
+  static String App() { return RecApplication(kItemsSuffix); }
+  static std::vector<std::string> Stored(LONG n) {
+    String texts[5];
+    if (PrfGetString(Rec().hRecIni, App(), GuiStr(n), texts, 5) != 0) return {};
+    return {texts[0].str(), texts[1].str(), texts[2].str(), texts[3].str(), texts[4].str()};
+  }
+  static std::vector<std::string> Keys() {
+    std::vector<std::string> out;
+    for (const String& k : PrfKeyNames(Rec().hRecIni, App())) out.push_back(k.str());
+    return out;
+  }
+  // One item typed into the open dialog and added; the dialog stays open for the next.
+  static void Type(HWND dlg, const char* description, const char* amount, bool debit = false,
+                   const char* category = "", const char* code = "") {
+    pmtest::TypeText(dlg, kDescription, description);
+    if (*code) DLG_RecItem().Control(kCode)->SetText(code);
+    if (*category) pmtest::TypeText(dlg, kCategory, category);
+    pmtest::TypeText(dlg, kAmount, amount);
+    pmtest::Click(dlg, debit ? kDebit : kCredit);
+    Press(dlg, kItemAddButton);
+  }
+  // A button pressed and what it posts carried out.
+  static void Press(HWND dlg, USHORT id) {
+    pmtest::Click(dlg, id);
+    pmtest::ProcessEvents(0);
+  }
+  // The dialog for new items, run from button 3006 with what the user does in it.
+  static void AddItems(std::function<void(HWND)> typing) {
+    pmtest::QueueDialogAction([typing](HWND dlg) {
+      typing(dlg);
+      pmtest::Click(dlg, kItemCloseButton);
+    });
+    WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kItemAdd, 0), 0);
+  }
+  _CATEGORY CategoryNamed(const char* name, short type) {
+    ProfileHandle card;
+    _CATEGORY c;
+    c.szCat = name;
+    c.sCatType = type;
+    if (CategoryGetFromName(card.cache(), kCard, &c) != 0) c.hCat = 0;
+    return c;
+  }
+};
+
+TEST_F(Items, CategoriesTypedAreFoundMadeOrRefused) {
+  const struct {
+    const char* typed;
+    USHORT answer;          // to the income question, 0: none expected
+    const char* made;       // the category made, "" none
+    short type;
+    const char* listed;     // the Category list's new line
+    std::int32_t box;       // the text of the one box shown, 0 none
+  } cases[] = {
+      {"Fees -", 0, "Fees", kCategoryExpense, "Fees -", 0},
+      {"Salary +", 0, "Salary", kCategoryIncome, "Salary +", 0},
+      {"[Visa]", 0, "", 0, "", kTextBracketed},
+      {"Gifts", MBID_YES, "Gifts", kCategoryIncome, "Gifts +", kTextIncomeQuestion},
+      {"Rent", MBID_NO, "Rent", kCategoryExpense, "Rent -", kTextIncomeQuestion},
+  };
+  ASSERT_TRUE(Open());
+  for (const auto& c : cases) {
+    const SHORT before = C(kItems)->ItemCount();
+    pmtest::ClearMessageBoxes();
+    if (c.answer) pmtest::QueueMessageBoxAnswer(c.answer);
+    std::vector<std::string> list;
+    AddItems([&](HWND dlg) {
+      Type(dlg, "Item", "1.00", true, c.typed);
+      _WINDOW* cats = DLG_RecItem().Control(kCategory);
+      for (SHORT i = 0; i < cats->ItemCount(); ++i) list.push_back(cats->GetItemText(i).str());
+    });
+    const auto boxes = pmtest::MessageBoxes();
+    if (c.box == 0) {
+      EXPECT_TRUE(boxes.empty()) << c.typed;
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << c.typed;
+      EXPECT_NE(boxes[0].text.find(StrFromTable(c.box).str()), std::string::npos) << c.typed;
+      if (c.box == kTextIncomeQuestion) EXPECT_EQ(boxes[0].text, std::string(c.made) + "\n\n" + StrFromTable(c.box).str());
+    }
+    if (*c.made) {
+      const _CATEGORY made = CategoryNamed(c.made, c.type);
+      EXPECT_GT(made.hCat, 0) << c.typed;
+      EXPECT_NE(std::find(list.begin(), list.end(), c.listed), list.end()) << c.typed;
+      ASSERT_EQ(C(kItems)->ItemCount(), before + 1) << c.typed;
+      EXPECT_EQ(Stored(C(kItems)->GetItemHandle(before))[2], std::to_string(made.hCat)) << c.typed;
+    } else {
+      EXPECT_EQ(C(kItems)->ItemCount(), before) << c.typed << ": nothing stored";
+      EXPECT_EQ(Keys().size(), static_cast<std::size_t>(before)) << c.typed;
+    }
+  }
+}
+
+TEST_F(Items, ADebitIsStoredAsFiveTextsAndMovesTheNewBalance) {
+  std::int32_t charges = 0;
+  {
+    ProfileHandle card;
+    for (const char* name : {"Books", "Charges", "Travel"}) {
+      _CATEGORY c;
+      c.szCat = name;
+      c.sCatType = kCategoryExpense;
+      ASSERT_EQ(CategoryWrite(card.cache(), kCard, &c), 0);
+      if (c.szCat == "Charges") charges = c.hCat;
+    }
+  }
+  const std::string category = std::to_string(charges);
+  ASSERT_TRUE(Open());
+  C(kNewBalance)->SetText("100.00");
+  AddItems([](HWND dlg) {
+    pmtest::TypeText(dlg, kDescription, "Bank fee");
+    const SHORT at = DLG_RecItem().Control(kCategory)->SearchItem("Charges -", 0);
+    ASSERT_GE(at, 0) << "the card's expense categories listed with their sign";
+    DLG_RecItem().Control(kCategory)->Select(at);
+    pmtest::TypeText(dlg, kAmount, "4.50");
+    pmtest::Click(dlg, kDebit);
+    Press(dlg, kItemAddButton);
+    EXPECT_EQ(DLG_RecItem().Control(kAmount)->GetText().str(), "") << "emptied for the next item";
+  });
+  ASSERT_EQ(C(kItems)->ItemCount(), 1);
+  const LONG n = C(kItems)->GetItemHandle(0);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(Stored(n), (std::vector<std::string>{"0", "Bank fee", category, "450", "1"}));
+  EXPECT_EQ(PrfGetSize(Rec().hRecIni, App(), GuiStr(n)), ("0Bank fee" + category + "4501").size() + 5)
+      << "each text NUL-ended, no final NUL";
+  EXPECT_EQ(Text(kNewBalance), "95.50");
+  EXPECT_EQ(C(kItems)->GetItemText(0).str(), "Bank fee, 4.50");
+}
+
+TEST_F(Items, ANewItemTakesTheSmallestFreeNumber) {
+  ASSERT_TRUE(Open());
+  AddItems([](HWND dlg) {
+    for (const char* d : {"One", "Two", "Three"}) Type(dlg, d, "1.00");
+  });
+  ASSERT_EQ(Keys(), (std::vector<std::string>{"1", "2", "3"}));
+  C(kItems)->Select(1);
+  WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kItemDelete, 0), 0);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"1", "3"}));
+  EXPECT_FALSE(C(kItemDelete)->IsEnabled());
+  AddItems([](HWND dlg) {
+    Type(dlg, "Four", "1.00");
+    Type(dlg, "Five", "1.00");
+  });
+  std::vector<LONG> handles;
+  for (SHORT i = 0; i < C(kItems)->ItemCount(); ++i) handles.push_back(C(kItems)->GetItemHandle(i));
+  EXPECT_EQ(handles, (std::vector<LONG>{1, 3, 2, 4}));
+  EXPECT_EQ(Stored(2)[1], "Four");
+  EXPECT_EQ(Stored(4)[1], "Five");
+}
+
+TEST_F(Items, ChangingOrDeletingAnItemLeavesTheNewBalance) {
+  ASSERT_TRUE(Open());
+  C(kNewBalance)->SetText("100.00");
+  AddItems([](HWND dlg) { Type(dlg, "Interest", "2.00"); });
+  ASSERT_EQ(Text(kNewBalance), "102.00");
+  C(kItems)->Select(0);
+  std::string addLabel, descLabel;
+  pmtest::QueueDialogAction([&](HWND dlg) {
+    addLabel = DLG_RecItem().Control(kItemAddButton)->GetText().str();
+    descLabel = DLG_RecItem().Control(kDescLabel)->GetText().str();
+    EXPECT_EQ(DLG_RecItem().Control(kAmount)->GetText().str(), "2.00");
+    EXPECT_EQ(DLG_RecItem().Control(kDescription)->GetText().str(), "Interest");
+    DLG_RecItem().Control(kAmount)->SetText("3.00");
+    Press(dlg, kItemAddButton);  // stores and closes
+  });
+  WinSendMsg(FRec().Handle(), WM_CONTROL, MPFROM2SHORT(kItems, LN_ENTER), 0);
+  EXPECT_EQ(descLabel.find(':'), std::string::npos) << "labels without a colon while changing";
+  EXPECT_NE(addLabel.find(StrFromTable(kTextChange).str().substr(1)), std::string::npos);
+  EXPECT_EQ(Stored(1)[3], "300");
+  EXPECT_EQ(C(kItems)->ItemCount(), 1);
+  EXPECT_EQ(C(kItems)->GetItemText(0).str(), "Interest, 3.00");
+  EXPECT_EQ(Text(kNewBalance), "102.00") << "a change moves nothing";
+  C(kItems)->Select(0);
+  WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kItemDelete, 0), 0);
+  EXPECT_EQ(C(kItems)->ItemCount(), 0);
+  EXPECT_TRUE(Keys().empty());
+  EXPECT_EQ(Text(kNewBalance), "102.00") << "a deletion moves nothing";
+}
+
+// The store refusing the item: no line, and the new balance stays where the list is.
+TEST_F(Items, AnItemTheProfileRefusesMovesNothing) {
+  ASSERT_TRUE(Open());
+  C(kNewBalance)->SetText("100.00");
+  const HINI kept = Rec().hRecIni;
+  Rec().hRecIni = 0;
+  AddItems([](HWND dlg) { Type(dlg, "Interest", "2.00"); });
+  Rec().hRecIni = kept;
+  EXPECT_EQ(C(kItems)->ItemCount(), 0);
+  EXPECT_EQ(Text(kNewBalance), "100.00");
+}
+
+TEST_F(Items, LeavingADescriptionRecallsItsMemorizedTransaction) {
+  std::int32_t code = 0;
+  _CATEGORY rent;
+  {
+    ProfileHandle card;
+    ASSERT_EQ(CodeWrite(card.cache(), kCard, &code, "SO"), 0);
+    rent.szCat = "Rent";
+    rent.sCatType = kCategoryExpense;
+    ASSERT_EQ(CategoryWrite(card.cache(), kCard, &rent), 0);
+    _MEMORIZED mem;
+    mem.szMem = "Landlord";
+    mem.hCode = code;
+    mem.hCat = rent.hCat;
+    mem.iAmount = Scaled(-95000);
+    ASSERT_EQ(MemWrite(card.cache(), kCard, &mem), 0);
+  }
+  ASSERT_TRUE(Open());
+  std::vector<std::string> shown;
+  AddItems([&](HWND dlg) {
+    _WINDOW& d = DLG_RecItem();
+    const SHORT at = d.Control(kDescription)->SearchItem("Landlord", 0);
+    ASSERT_GE(at, 0);
+    d.Control(kDescription)->Select(at);
+    pmtest::SendKey(dlg, kDescription, VK_TAB);  // the focus leaves Description
+    pmtest::ProcessEvents(0);
+    for (USHORT id : {kCode, kCategory, kAmount}) shown.push_back(d.Control(id)->GetText().str());
+  });
+  EXPECT_EQ(shown, (std::vector<std::string>{"SO", "Rent -", "950.00"}));
+}
+
+TEST_F(Items, EnterInABoxGoesOnToTheNextFieldAndAddsOnlyFromTheAmount) {
+  ASSERT_TRUE(Open());
+  AddItems([](HWND dlg) {
+    pmtest::TypeText(dlg, kDescription, "Interest");
+    pmtest::TypeText(dlg, kAmount, "1.25");
+    pmtest::SendKey(dlg, kCode, VK_ENTER);
+    pmtest::ProcessEvents(0);
+    EXPECT_EQ(C(kItems)->ItemCount(), 0) << "Enter in Code adds nothing";
+    pmtest::SendKey(dlg, kAmount, VK_ENTER);
+    pmtest::ProcessEvents(0);
+    EXPECT_EQ(C(kItems)->ItemCount(), 1) << "Enter in Amount adds";
+  });
+}
+
+TEST_F(Items, AddIsEnabledByADescriptionAndAnAmountOtherThanZero) {
+  ASSERT_TRUE(Open());
+  const struct { const char* description; const char* amount; bool enabled; } cases[] = {
+      {"Fee", "1.00", true}, {"", "1.00", false}, {"  ", "1.00", false}, {"Fee", "0.00", false},
+      {"Fee", "", false}, {"Fee", "-2", true}};
+  for (const auto& c : cases) {
+    bool enabled = false;
+    AddItems([&](HWND dlg) {
+      if (*c.description) pmtest::TypeText(dlg, kDescription, c.description);
+      if (*c.amount) pmtest::TypeText(dlg, kAmount, c.amount);
+      enabled = DLG_RecItem().Control(kItemAddButton)->IsEnabled();
+    });
+    EXPECT_EQ(enabled, c.enabled) << "'" << c.description << "' '" << c.amount << "'";
+  }
+}
+
+TEST_F(Items, RecalculateIsTheBalanceOnTheStatementDatePlusCreditsLessDebits) {
+  Write({{2024, 3, 1, "10000", "Salary"}, {2024, 3, 31, "-2000", "On the day"}, {2024, 4, 1, "-3000", "Day after"}});
+  ASSERT_TRUE(Open());
+  AddItem(1, "500", false);
+  AddItem(2, "150", true);
+  // Without a from-date the walk starts on 1 January of the clock's year.
+  const struct { const char* statement; const char* from; short year; const char* expected; } cases[] = {
+      {"03/31/2024", "03/01/2024", 2024, "83.50"},   // 100 - 20 + 5 - 1.50
+      {"03/30/2024", "03/01/2024", 2024, "103.50"},  // the day's record not yet
+      {"04/01/2024", "03/01/2024", 2024, "53.50"},
+      {"02/28/2024", "03/01/2024", 2024, "3.50"},    // before the from-date: C - D
+      {"03/31/2024", "", 2024, "83.50"},
+      {"03/31/2024", "", 2025, "3.50"},
+  };
+  for (const auto& c : cases) {
+    const short year = c.year;
+    GuiSetClock([year] { return GuiDateTime(year, 6, 1); });
+    C(kStatementDate)->SetText(c.statement);
+    RecTool(kToolFromDate)->SetText(c.from);
+    WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kRecalc, 0), 0);
+    EXPECT_EQ(Text(kNewBalance), c.expected) << c.statement << " from '" << c.from << "' in " << c.year;
+  }
+}
+
+}  // namespace
+}  // namespace match_test
