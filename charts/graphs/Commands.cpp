@@ -1,0 +1,309 @@
+// The graphs window's commands: the groupings, Refresh and Accounts that start a build, the
+// budget window, the category editor, the lower panel's switch, the two submenus' states
+// and the three picture buttons that rearrange the panels.
+#include <cstring>
+
+#include "charts/graphs/Graphs.h"
+#include "common/WinPos.h"
+#include "platform/gui/core/RunProgram.h"
+#include "platform/gui/window/guikit.h"
+#include "shared/profile/Profile.h"
+#include "store/Accounts.h"
+#include "store/Frame.h"
+
+namespace {
+
+HWND Menu() { return WinWindowFromID(Frame1().Handle(), FID_MENU); }
+void MenuAttr(USHORT id, USHORT attr, bool on) {
+  WinSendMsg(Menu(), MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(attr, on ? attr : 0));
+}
+bool MenuHas(USHORT id, USHORT attr) {
+  return (SHORT1FROMMP(WinSendMsg(Menu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), static_cast<MPARAM>(attr))) & attr) != 0;
+}
+void MenuText(USHORT id, const String& text) {
+  WinSendMsg(Menu(), MM_SETITEMTEXT, static_cast<MPARAM>(id), reinterpret_cast<MPARAM>(text.c_str()));
+}
+_WINDOW* C(USHORT id) { return Frame1().Control(id); }
+_WINDOW* A(USHORT id) { return DLG_Accounts().Control(id); }
+
+bool ContainerHasRecords() {
+  return WinSendMsg(Graphs().hwndContainer, CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)) != 0;
+}
+
+// The first n characters (not bytes) of a text.
+String FirstCharacters(const String& text, int n) {
+  const std::string& s = text.str();
+  std::size_t at = 0;
+  for (int k = 0; k < n && at < s.size(); ++k) {
+    ++at;
+    while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
+  }
+  return String(s.substr(0, at));
+}
+
+void SummarizeMenuReset(String* used) {
+  MenuText(kCmdSummarizeNone, TildeIt(kTextNone, used));
+  MenuAttr(kCmdSummarizeNone, MIA_CHECKED, true);
+  const String none = String("(") + GraphsText(kTextNone) + ")";
+  for (USHORT id = kCmdSummarizeFirst; id <= kCmdSummarizeLast; ++id) {
+    MenuText(id, none);
+    MenuAttr(id, MIA_CHECKED, false);
+    MenuAttr(id, MIA_DISABLED, true);
+  }
+}
+
+// The months graphed from the dialog's first month and year, and their Summarize entries.
+void GraphMonthsSet(short month, short year, String* used) {
+  GraphsState& g = Graphs();
+  String labels;
+  for (short i = 0; i < g.GraphMonthCount; ++i) {
+    if (month > 12) month = 1, ++year;
+    g.GraphMonths[i] = {month, year};
+    const USHORT id = static_cast<USHORT>(kCmdSummarizeFirst + i);
+    MenuAttr(id, MIA_DISABLED, false);
+    MenuText(id, TildeIt(month + kTextMonthFirst - 1, used) + "\t" + GuiStr(year));
+    labels = i == 0 ? FirstCharacters(GraphsText(month + kTextMonthFirst - 1), 3)
+                    : labels + "," + FirstCharacters(GraphsText(month + kTextMonthFirst - 1), 3);
+    ++month;
+  }
+  g.MonthGraphDesign.xLabels = labels;
+  g.MonthGraphDesign.title = PeriodText(kTextSummary);
+  g.ItemGraphDesign.title = String("");
+  C(kListTitle)->SetText(PeriodText(kTextTransactions));
+}
+
+// One record per chosen account, in the list's order. An account that cannot be read keeps
+// the type the dialog listed for it: a guessed credit card would turn its signs round.
+void GraphAccountsWrite() {
+  GraphsState& g = Graphs();
+  ProfileHandle card;
+  _WINDOW* list = A(kAccList);
+  for (SHORT i = list->Selection(LIT_FIRST); i != LIT_NONE; i = list->Selection(i)) {
+    GraphAccountRecord r;
+    r.name = list->GetItemText(i);
+    r.account = static_cast<short>(list->GetItemHandle(i));
+    r.type = static_cast<short>(A(kAccTypes)->GetItemHandle(i));
+    _ACCOUNT a;
+    a.hAccount = r.account;
+    if (AccountRead(card.cache(), g.hFolder, &a) == 0) r.type = a.sType;
+    char bytes[GraphAccountRecord::kSize];
+    r.encode(bytes);
+    PrfPutStruct(g.hIniGraphs, "GraphAccounts", GuiStr(r.account), bytes, GraphAccountRecord::kSize, 1);
+  }
+}
+
+// What the dialog chose, into the program's state and "qdcharts.ini".
+void AccountsChoiceApply() {
+  GraphsState& g = Graphs();
+  g.GraphMonthCount = static_cast<short>(GuiSpinValue(A(kAccMonths)));
+  g.BudgetYear = A(kAccNone)->GetCheck() ? 0 : static_cast<short>(GuiSpinValue(A(kAccBudgetYear)));
+  g.MonthGraphSets[0].itemsInUse = g.MonthGraphSets[1].itemsInUse = g.GraphMonthCount;
+  PrfDeleteApp(g.hIniGraphs, "GraphAccounts");
+  PrfDeleteApp(g.hIniGraphs, "GraphOptions");
+  String used;
+  SummarizeMenuReset(&used);
+  InitDateRecord first;
+  first.month = static_cast<short>(A(kAccMonth)->Selection() + 1);
+  first.year = static_cast<short>(GuiSpinValue(A(kAccYear)));
+  char date[InitDateRecord::kSize];
+  first.encode(date);
+  PrfPutStruct(g.hIniGraphs, "GraphOptions", "InitDate", date, InitDateRecord::kSize, 1);
+  GraphMonthsSet(first.month, first.year, &used);
+  GraphAccountsWrite();
+  g.OptLinking = A(kAccLinking)->GetCheck();
+  g.OptSplits = A(kAccSplits)->GetCheck();
+  g.OptUseSplitSum = A(kAccSplitSum)->GetCheck();
+}
+
+}  // namespace
+
+void GraphAccountRecord::encode(char (&out)[kSize]) const {
+  std::memset(out, 0, kSize);
+  GuiStrFill(out + kName, kNameWidth, name);
+  out[kZero] = 0;
+  out[kAccount] = static_cast<char>(account & 0xFF), out[kAccount + 1] = static_cast<char>((account >> 8) & 0xFF);
+  out[kType] = static_cast<char>(type & 0xFF), out[kType + 1] = static_cast<char>((type >> 8) & 0xFF);
+}
+GraphAccountRecord GraphAccountRecord::decode(const char (&in)[kSize]) {
+  auto word = [&](int at) {
+    return static_cast<short>(static_cast<unsigned char>(in[at]) | static_cast<unsigned char>(in[at + 1]) << 8);
+  };
+  GraphAccountRecord r;
+  r.name = GuiStrFromField(in + kName, kNameWidth);
+  r.account = word(kAccount);
+  r.type = word(kType);
+  return r;
+}
+void InitDateRecord::encode(char (&out)[kSize]) const {
+  out[0] = static_cast<char>(month & 0xFF), out[1] = static_cast<char>((month >> 8) & 0xFF);
+  out[2] = static_cast<char>(year & 0xFF), out[3] = static_cast<char>((year >> 8) & 0xFF);
+}
+InitDateRecord InitDateRecord::decode(const char (&in)[kSize]) {
+  auto word = [&](int at) {
+    return static_cast<short>(static_cast<unsigned char>(in[at]) | static_cast<unsigned char>(in[at + 1]) << 8);
+  };
+  return InitDateRecord{word(0), word(2)};
+}
+
+String PeriodText(std::int32_t textNumber) {
+  const GraphsState& g = Graphs();
+  const int last = std::max(0, g.GraphMonthCount - 1);
+  const GraphMonth& a = g.GraphMonths[0];
+  const GraphMonth& b = g.GraphMonths[last];
+  return GraphsText(textNumber) + " : " + GuiStr(a.month) + "/" + GuiStr(a.year) + " - " + GuiStr(b.month) + "/" +
+         GuiStr(b.year);
+}
+
+void GroupingCommand(short grouping) {
+  GraphsState& g = Graphs();
+  if (g.GraphThread) return;
+  Frame1().SetText(GraphsTitle(grouping));
+  g.LastOption = grouping;
+  GraphBuildStart();
+}
+
+void RefreshCommand() {
+  if (!GraphBuildStart()) return;
+  C(kListTitle)->SetText(PeriodText(kTextTransactions));
+}
+
+void AccountsCommand() {
+  GraphsState& g = Graphs();
+  if (g.GraphThread) return;
+  _WINDOW& dlg = DLG_Accounts();
+  dlg.Set(nullptr, kDlgAccounts, "Dialog", DLG_AccountsProc);
+  if (!dlg.Load(&Frame1())) return;
+  if (dlg.Process() != kAccountsChosen) {
+    dlg.Unload();
+    return;
+  }
+  AccountsChoiceApply();
+  dlg.Unload();
+  GraphBuildStart();
+}
+
+void BudgetsCommand() {
+  GraphMenuInit();
+  if (MenuHas(kCmdBudgets, MIA_DISABLED)) return;
+  NotBuiltYet(GraphsText(kTextBudgets));
+}
+
+void CategoriesCommand() {
+  // The category editor is a program of its own; until it is installed, say so.
+  if (guirun::ResolveProgram("qdheadings.exe").empty()) {
+    NotBuiltYet(GraphsText(kTextCategories));
+    return;
+  }
+  GuiRunProgram("qdheadings.exe", GuiStr(Graphs().hFolder), 2);
+}
+
+void SummaryCommand() { NotBuiltYet(GraphsText(kTextSummary)); }
+
+void GraphCommand() {
+  if (MenuHas(kCmdGraph, MIA_CHECKED)) {
+    C(kItemGraph)->Hide();
+    C(kItemLabel)->Hide();
+    C(kDetailList)->Show();
+    MenuAttr(kCmdGraph, MIA_CHECKED, false);
+  } else {
+    NotBuiltYet(GraphsText(kTextGraph));
+  }
+  MenuAttr(kCmdItems, MIA_DISABLED, !MenuHas(kCmdGraph, MIA_CHECKED));
+}
+
+void ItemsCommand() { NotBuiltYet(GraphsText(kTextGraph)); }
+
+void GraphMenuInit() {
+  const GraphsState& g = Graphs();
+  for (USHORT id = kCmdCodes; id <= kCmdClasses; ++id) MenuAttr(id, MIA_CHECKED, id == kCmdCodes + g.LastOption);
+  MenuAttr(kCmdBudgets, MIA_DISABLED, !MenuHas(kCmdCategories, MIA_CHECKED));
+  const bool anything = ContainerHasRecords() || C(kDetailList)->ItemCount() > 0;
+  for (USHORT id : {kCmdCodes, kCmdDescription, kCmdCategories, kCmdClasses, kCmdSummary})
+    MenuAttr(id, MIA_DISABLED, !anything);
+  const String editor = String("QD [") + GraphsText(kTextEditorTitle) + " - " + GraphsText(kTextCategories) + "]";
+  MenuAttr(kCmdCategoryEditor, MIA_DISABLED, GetHWND(editor) != 0);
+}
+
+void ItemMenuInit() {
+  const GraphsState& g = Graphs();
+  const bool selected =
+      WinSendMsg(g.hwndContainer, CM_QUERYRECORDEMPHASIS, static_cast<MPARAM>(CMA_FIRST),
+                 static_cast<MPARAM>(CRA_SELECTED)) != 0;
+  MenuAttr(kCmdHide, MIA_DISABLED, !selected);
+  MenuAttr(kCmdZoom, MIA_DISABLED, !selected);
+  if (!selected) {
+    MenuAttr(kCmdHide, MIA_CHECKED, false);
+    MenuAttr(kCmdZoom, MIA_CHECKED, false);
+  }
+  MenuAttr(kCmdRefresh, MIA_DISABLED, static_cast<bool>(g.GraphThread));
+  MenuAttr(kCmdItems, MIA_DISABLED, !MenuHas(kCmdGraph, MIA_CHECKED));
+  const std::int32_t text = GroupingText(g.LastOption);
+  if (text) MenuText(kCmdItems, GraphsText(text) + "...\tCtrl+X");
+}
+
+// The Summarize popup over the graphs comes with the Summarize months.
+void Frame1Button2Up(LONG) {}
+
+namespace {
+
+void AfterPanelChange() {
+  Frame1Layout();
+  Graphs().KeepPanelSizes = 0;
+  WinInvalidateRect(Frame1().Handle(), nullptr, TRUE);
+}
+
+}  // namespace
+
+void UpperGraphToggleClick() {
+  GraphsState& g = Graphs();
+  if (g.UpperGraphHidden == 0) {
+    for (USHORT id : {kUpperPanel, kMonthGraph, kUpperLabel}) C(id)->Hide();
+    g.KeepPanelSizes = g.UpperGraphHidden = 1;
+    SWP left{}, toggle{}, lower{};
+    WinQueryWindowPos(WinWindowFromID(Frame1().Handle(), kLeftPanel), &left);
+    WinQueryWindowPos(WinWindowFromID(Frame1().Handle(), kUpperToggle), &toggle);
+    WinQueryWindowPos(WinWindowFromID(Frame1().Handle(), kLowerPanel), &lower);
+    WinSetWindowPos(WinWindowFromID(Frame1().Handle(), kLowerPanel), 0, lower.x, lower.y, lower.cx,
+                    left.cy - (toggle.cy + 10), SWP_SIZE);
+  } else {
+    for (USHORT id : {kUpperPanel, kMonthGraph, kUpperLabel}) C(id)->Show();
+    g.UpperGraphHidden = 0;
+  }
+  AfterPanelChange();
+  C(kUpperToggle)->SetText(g.UpperGraphHidden ? "\u25BC" : "\u25B2");
+}
+
+namespace {
+
+void LeftPanelWiden(LONG by) {
+  const HWND panel = WinWindowFromID(Frame1().Handle(), kLeftPanel);
+  SWP s{};
+  WinQueryWindowPos(panel, &s);
+  WinSetWindowPos(panel, 0, s.x, s.y, s.cx + by, s.cy, SWP_SIZE);
+}
+
+}  // namespace
+
+void PanelWidenClick() {
+  GraphsState& g = Graphs();
+  g.KeepPanelSizes = 1;
+  ++g.PanelShift;
+  LeftPanelWiden(10);
+  Frame1Layout();
+  g.KeepPanelSizes = 0;
+  C(kPanelNarrow)->Enable();
+  WinInvalidateRect(Frame1().Handle(), nullptr, TRUE);
+}
+
+void PanelNarrowClick() {
+  GraphsState& g = Graphs();
+  g.KeepPanelSizes = 1;
+  --g.PanelShift;
+  LeftPanelWiden(-10);
+  Frame1Layout();
+  g.KeepPanelSizes = 0;
+  if (g.PanelShift == 0) C(kPanelNarrow)->Disable();
+  WinInvalidateRect(Frame1().Handle(), nullptr, TRUE);
+}
+
+void PicButtonHover(USHORT) {}

@@ -1,0 +1,109 @@
+// The detail lines' codec and their four operations on the window's lists.
+#include "charts/graphs/DetailLines.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "charts/graphs/Graphs.h"
+#include "common/Dates.h"
+
+namespace {
+
+constexpr USHORT kListIds[] = {kDetailList, kHiddenLines, kSummarizedLines, kZoomedLines};
+
+_WINDOW* ListOf(short list) {
+  if (list < kListShown || list > kListZoomed) return nullptr;
+  return Frame1().Control(kListIds[list]);
+}
+
+// Characters, not bytes: the list draws its columns by characters.
+short Characters(const String& s) {
+  short n = 0;
+  for (unsigned char c : s.str())
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// A TAB inside a name would split the line into the wrong fields when it is read back.
+void Clean(String* field) {
+  if (field->IsNull()) {
+    *field = String("");
+    return;
+  }
+  std::string s = field->str();
+  for (char& c : s)
+    if (c == '\t') c = ' ';
+  *field = String(s);
+}
+
+short Short(const String& s) { return GuiVal(s).ToShort(); }
+
+}  // namespace
+
+String DetailLineText(_GRAPHLINE* line) {
+  String* const texts[] = {&line->szNumber, &line->szPayee, &line->szAmount, &line->szAccount, &line->szItem};
+  for (String* t : texts) Clean(t);
+  auto& widths = Graphs().DetailColWidth;
+  const String* const measured[] = {&line->szNumber, &line->szPayee, &line->szItem, &line->szAccount, &line->szAmount};
+  for (int i = 0; i < 5; ++i)
+    if (Characters(*measured[i]) > widths[i]) widths[i] = Characters(*measured[i]);
+  char key[32];
+  std::snprintf(key, sizeof key, "%04d%02d%02d", line->sYear, line->sMonth, line->sDay);
+  const String tab("\t");
+  return String(key) + line->szItem + tab + GuiStr(line->sYear) + tab + GuiStr(line->sMonth) + tab +
+         GuiStr(line->sDay) + tab + line->szNumber + tab + line->szPayee + tab + line->szAmount + tab +
+         line->szAccount + tab + line->szItem + tab + line->iAmount.Text() + tab + GuiStr(line->sAcctType) + tab +
+         GuiStr(line->hItem) + tab + GuiStr(line->sSeries) + tab + GuiStr(line->ZoomMark);
+}
+
+bool DetailLineParse(const String& text, _GRAPHLINE* line) {
+  if (text.str().find('\t') == std::string::npos) return false;
+  *line = _GRAPHLINE{};
+  line->szNumber = line->szPayee = line->szAccount = line->szItem = String("");
+  line->szAmount = String("0");
+  const std::vector<String> f = GuiStrFields(text, '\t');
+  auto field = [&](std::size_t n) -> const String* { return n <= f.size() ? &f[n - 1] : nullptr; };
+  if (auto* v = field(2)) line->sYear = Short(*v);
+  if (auto* v = field(3)) line->sMonth = Short(*v);
+  if (auto* v = field(4)) line->sDay = Short(*v);
+  if (auto* v = field(5)) line->szNumber = *v;
+  if (auto* v = field(6)) line->szPayee = *v;
+  if (auto* v = field(7)) line->szAmount = *v;
+  if (auto* v = field(8)) line->szAccount = *v;
+  if (auto* v = field(9)) line->szItem = *v;
+  if (auto* v = field(10)) line->iAmount = GuiVal(*v);
+  if (auto* v = field(11)) line->sAcctType = Short(*v);
+  if (auto* v = field(12)) line->hItem = GuiVal(*v).ToLong();
+  if (auto* v = field(13)) line->sSeries = Short(*v);
+  if (auto* v = field(14)) line->ZoomMark = Short(*v);
+  line->szDate = line->sYear == 0 && line->sMonth == 0 && line->sDay == 0
+                     ? GraphsText(kTextDate)
+                     : DateFormat(line->sYear, line->sMonth, line->sDay);
+  return true;
+}
+
+short DetailListItem(short index, _GRAPHLINE* line, short mode, short list) {
+  if (index == 0 && mode == kDetailHeader && list == kListShown) {
+    const String tab("\t");
+    const String header = String("00000000\t0\t0\t0\t") + GraphsText(kTextCode) + tab + GraphsText(kTextDescription) +
+                          tab + GraphsText(kTextAmount) + tab + GraphsText(kTextAccount) + tab +
+                          GraphsText(kTextItemColumn);
+    _WINDOW* l = ListOf(kListShown);
+    l->InsertItem(header, 0);
+    l->SetItemHandle(0, 0);
+    return 0;
+  }
+  _WINDOW* l = ListOf(list);
+  if (mode != kDetailRead) {
+    if (l) l->SetItemText(index, DetailLineText(line));
+    return index;
+  }
+  if (index < 0) {
+    if (!l) return 0;
+    const SHORT at = l->InsertItem(DetailLineText(line), LIT_SORTASCENDING);
+    l->SetItemHandle(at, line->hItem);
+    return at;
+  }
+  if (!l) return kDetailNoLine;
+  return DetailLineParse(l->GetItemText(index), line) ? 0 : kDetailNoLine;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The detail lines of the graphs window: every counted transaction or split line is one
+// `_GRAPHLINE`, held as one TAB-separated text line in list 3011 (the lines shown) or in a
+// hidden list (3013 hidden items, 3014 other months of a Summarize, 3015 parked by a zoom).
+// DetailListItem is the one codec between the record and the text; the budget windows read
+// the lines through it too.
+//
+// Line text, 14 fields joined by TAB:
+// key "%04d%02d%02d" + item | year | month | day | number | payee | amount text | account |
+// item | graph amount (Scaled text) | account type | item handle | series | zoom mark
+#include <cstdint>
+
+#include "platform/gui/core/Scaled.h"
+#include "platform/gui/core/String.h"
+
+struct _GRAPHLINE {
+  short sYear = 0, sMonth = 0, sDay = 0;
+  String szDate;     // as shown; set only by reading
+  String szNumber;   // code name, cheque number or "(" 343 ")"
+  String szPayee;    // payee or "(" 283 ")"
+  String szAmount;   // the amount as shown, with its sign
+  String szAccount;  // the record's account
+  String szItem;     // the graph item the line counts toward
+  Scaled iAmount;    // what the line adds to its series (0 for a transfer between chosen accounts)
+  short sAcctType = 0;
+  std::int32_t hItem = 0;  // the graph item's handle; also the list item's handle
+  short sSeries = 0;       // 1 income, 2 expense, 3 other
+  short ZoomMark = 0;      // 1 on the lines of a zoomed item
+};
+
+// The lists by number.
+enum DetailList : short { kListShown = 0, kListHidden = 1, kListSummarized = 2, kListZoomed = 3 };
+// The modes and the index that choose the operation.
+inline constexpr short kDetailRead = 0;     // index >= 0: read; index < 0: insert sorted
+inline constexpr short kDetailReplace = 1;  // any mode but 0
+inline constexpr short kDetailHeader = -2;  // with index 0 and list 0: the header line
+inline constexpr short kDetailInsert = -1;  // an index for the insert
+inline constexpr short kDetailNoLine = -1;  // read: the item holds no line
+
+// header: 0. replace: index. insert: the new item's position (0 for a list number outside
+// 0 to 3). read: 0, or kDetailNoLine with the record unchanged.
+short DetailListItem(short index, _GRAPHLINE* line, short mode, short list);
+
+// The line text of a record (its null texts made empty, the column widths raised).
+String DetailLineText(_GRAPHLINE* line);
+// Reads a line text into the record; false (record unchanged) when it holds no TAB.
+bool DetailLineParse(const String& text, _GRAPHLINE* line);

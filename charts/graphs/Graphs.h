@@ -1,0 +1,201 @@
+#pragma once
+// The graphs program qdcharts: one window (template 3000, client class "Frame1") that graphs
+// the monthly income and expense of the accounts of a card that the user picks, grouped by
+// code, description, category or class. Its state is program-wide: the window's handlers,
+// the set-up thread, the build thread and the budget windows share it.
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "platform/gui/core/Scaled.h"
+#include "platform/gui/core/String.h"
+#include "platform/gui/graph/Graph.h"
+#include "platform/gui/window/Window.h"
+#include "platform/pm/pmrich.h"
+#include "shared/profile/Profile.h"
+
+// ---- Window and control ids (template, menu and accelerator table 3000) ----------------
+enum GraphsId : USHORT {
+  kFrame1 = 3000,
+  kStatusStrip = 3001, kContainer = 3002, kLeftPanel = 3003, kGauge = 3004, kUpperPanel = 3005,
+  kMonthGraph = 3006, kUpperLabel = 3007, kLowerPanel = 3008, kItemGraph = 3009, kItemLabel = 3010,
+  kDetailList = 3011, kListTitle = 3012, kHiddenLines = 3013, kSummarizedLines = 3014,
+  kZoomedLines = 3015, kUpperToggle = 3016, kPanelNarrow = 3017, kPanelWiden = 3018,
+};
+enum GraphsCommand : USHORT {
+  kMenuGraph = 2000, kCmdCodes = 2001, kCmdDescription = 2002, kCmdCategories = 2003,
+  kCmdClasses = 2004, kCmdBudgets = 2005, kCmdSummary = 2006, kCmdAccounts = 2007,
+  kCmdCategoryEditor = 2008, kCmdClose = 2009, kMenuItem = 2010, kCmdHide = 2011, kCmdZoom = 2012,
+  kCmdGraph = 2013, kCmdItems = 2014, kCmdRefresh = 2015, kMenuSummarize = 2016,
+  kCmdSummarizeNone = 2017, kCmdSummarizeFirst = 2018, kCmdSummarizeLast = 2030,
+  kMenuHelp = 2031, kCmdHelp = 2032,
+};
+// The Accounts dialog (template 3019).
+enum AccountsDialogId : USHORT {
+  kDlgAccounts = 3019,
+  kAccGroup = 3020, kAccList = 3011, kAccSelectAll = 3021, kAccClearAll = 3022, kAccFromGroup = 3023,
+  kAccMonth = 3024, kAccYear = 3025, kAccMonthsLabel = 3026, kAccMonths = 3027, kAccShowGroup = 3028,
+  kAccSplits = 3029, kAccSplitSum = 3030, kAccLinking = 3031, kAccBudgetGroup = 3032,
+  kAccNone = 3033, kAccBudgetYear = 3034, kAccHelp = 3037, kAccTypes = 3038,
+};
+enum AccountsDialogResult : LONG { kAccountsCancelled = 0, kAccountsChosen = 2 };
+
+// Texts of the language module the program shows by number.
+enum GraphsText : std::int32_t {
+  kTextDesk = 19, kTextMonthFirst = 22, kTextHelpTitle = 49, kTextOk = 50, kTextHelp = 51,
+  kTextCancel = 52, kTextEditorTitle = 57, kTextClose = 70, kTextSelectAll = 74, kTextClearAll = 75,
+  kTextRefresh = 76, kTextBudgets = 127, kTextSplitSum = 137, kTextDate = 138, kTextCodes = 141,
+  kTextClasses = 148, kTextCategories = 149, kTextMonths = 170, kTextFromMonths = 172,
+  kTextAccount = 191, kTextSummary = 281, kTextUnnamed = 283, kTextCode = 291, kTextDescription = 292,
+  kTextAccounts = 302, kTextNone = 343, kTextSummarize = 348, kTextAmount = 372, kTextBudgetYear = 383,
+  kTextGraphs = 458, kTextItemColumn = 564, kTextGraph = 580, kTextShow = 609, kTextZoom = 694,
+  kTextHide = 704, kTextItem = 716, kTextTransactions = 796, kTextLinking = 814, kTextSplits = 884,
+  kTextNotBuilt = 9301,
+};
+
+// Groupings (`LastOption`).
+enum Grouping : short { kGroupCodes = 0, kGroupDescription = 1, kGroupCategories = 2, kGroupClasses = 3 };
+
+inline constexpr const char* kGraphsProfile = "qdcharts.ini";
+inline constexpr const char* kPosName = "Graphs";
+
+struct GraphMonth {
+  short month = 0;  // 1 to 12
+  short year = 0;
+};
+
+// "GraphAccounts" record, 38 bytes, key the account number as decimal text:
+// name as listed, blank-padded (33) | 0 (1) | account (2) | account type (2)
+struct GraphAccountRecord {
+  static constexpr std::int16_t kSize = 38;
+  static constexpr int kName = 0, kNameWidth = 33, kZero = 33, kAccount = 34, kType = 36;
+  String name;
+  short account = 0;
+  short type = 0;
+  void encode(char (&out)[kSize]) const;
+  static GraphAccountRecord decode(const char (&in)[kSize]);
+};
+
+// "GraphOptions"/"InitDate", 4 bytes: first month (2) | its year (2)
+struct InitDateRecord {
+  static constexpr std::int16_t kSize = 4;
+  short month = 0, year = 0;
+  void encode(char (&out)[kSize]) const;
+  static InitDateRecord decode(const char (&in)[kSize]);
+};
+
+// ---- Program state ---------------------------------------------------------------------
+struct GraphsState {
+  short hFolder = 0, hAccount = 0, BudgetMode = 0;
+  HINI hIniGraphs = 0;
+  HWND hwndHelp = 0;
+  short LastOption = 1;
+  short NationalDigits = 2;
+  std::array<GraphMonth, 13> GraphMonths{};
+  short GraphMonthCount = 13;
+  short BudgetYear = 0;
+  short SummarizeMonth = 0, SummarizeYear = 0;
+  short OptSplits = 1, OptUseSplitSum = 1, OptLinking = 1;
+  std::array<std::array<Scaled, 14>, 2> ActualAmounts{}, BudgetAmounts{};
+  std::array<std::array<std::int32_t, 14>, 2> ActualCounts{};
+  std::array<short, 5> DetailColWidth{};
+  Thread GraphThread;
+  GraphDesign MonthGraphDesign;
+  GraphDataSet MonthGraphSets[2];
+  GraphDataItem MonthGraphItems[2 * 13];
+  std::int32_t MonthGraphSetCount = 2, MonthGraphItemCount = 13;
+  GraphDesign ItemGraphDesign;
+  GraphDataSet ItemGraphSets[100];
+  GraphDataItem ItemGraphItems[100];
+  std::int32_t ItemGraphSetCount = 100, ItemGraphItemCount = 1;
+  std::array<short, 100> ItemGraphCodes{};
+  HWND hwndContainer = 0;
+  short KeepPanelSizes = 0, PanelShift = 0, UpperGraphHidden = 0, GraphsOnlyPaint = 0;
+  std::int32_t ListCharWidth = 0;
+};
+GraphsState& Graphs();
+// Set by a close while a build runs: the build ends at its next record.
+std::atomic<bool>& BuildStopAsked();
+_WINDOW& Frame1();
+_WINDOW& DLG_Accounts();
+
+// The set-up thread's work (column descriptors, national digits, the graph designs) is
+// done: the build waits for it, so the first build never depends on thread timing.
+class SetupGate {
+ public:
+  void Open();
+  void Close();  // a new start
+  void Wait();
+  bool IsOpen();
+
+ private:
+  std::mutex lock_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+SetupGate& GraphsSetupDone();
+
+// What the tests put between the program's steps (nothing in the program).
+struct GraphsHooks {
+  std::function<void()> inSetup;  // on the set-up thread, before its work
+  std::function<void()> inBuild;  // on the build thread, before it walks the accounts
+};
+GraphsHooks& Hooks();
+
+// ---- Program and window ----------------------------------------------------------------
+int GraphsMain(int argc, char** argv);
+void GraphsClassesRegister();
+void GraphsTemplatesRegister();
+MRESULT Frame1Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void Frame1Create();
+void tGraphsSetup();
+void Frame1ThreadEnded(Thread ended);
+short Frame1Close();
+void Frame1Destroy();
+String GraphsText(std::int32_t n);
+// Title text 458, or 458 " - " and the grouping's name for a grouping 0 to 3.
+String GraphsTitle(short grouping);
+std::int32_t GroupingText(short grouping);  // 0 for a value outside 0 to 3
+
+// ---- Painting and layout ---------------------------------------------------------------
+void Frame1Paint(HWND hwnd);
+void Frame1Layout();
+void Frame1MouseMove(LONG x, LONG y);
+void Frame1DoubleClick(LONG x, LONG y);
+void GraphDesignsInit();
+
+// ---- Commands and menus ----------------------------------------------------------------
+void GraphsCommandRun(USHORT id);
+void GroupingCommand(short grouping);
+void AccountsCommand();
+void RefreshCommand();
+void BudgetsCommand();
+void CategoriesCommand();
+void SummaryCommand();
+void GraphCommand();
+void ItemsCommand();
+void GraphMenuInit();
+void ItemMenuInit();
+void Frame1Button2Up(LONG x);
+void UpperGraphToggleClick();
+void PanelNarrowClick();
+void PanelWidenClick();
+void PicButtonHover(USHORT id);
+// "796 : 5/1997 - 5/1998" (or with text 281) for the months graphed.
+String PeriodText(std::int32_t textNumber);
+// Shows that a part of the program is not in this release (the budget windows, ...).
+void NotBuiltYet(const String& what);
+
+// ---- The build -------------------------------------------------------------------------
+// Starts the build thread owned by Frame1 unless one runs; false when one runs.
+bool GraphBuildStart();
+void tGraphData();
+// Asks a running build to stop and waits for its end (the window's close).
+void GraphBuildStop();
+
+// ---- Accounts dialog -------------------------------------------------------------------
+MRESULT DLG_AccountsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void DLG_AccountsCreate();

@@ -1,0 +1,3 @@
+#include "charts/graphs/Graphs.h"
+
+int main(int argc, char** argv) { return GraphsMain(argc, argv); }

@@ -1,0 +1,161 @@
+// The detail lines: their order in a list, the header, reading short lines, the lists by
+// number, the handle of a replaced line, and names holding a TAB.
+#include "charts/graphs/tests/GraphsFixture.h"
+
+namespace graphs_test {
+namespace {
+
+class DetailLines : public GraphsFixture {
+ protected:
+  void SetUp() override {
+    GraphsFixture::SetUp();
+    Accounts({{"Current"}});
+    ASSERT_TRUE(Open({"1", "0", "0"}));
+    WaitBuilt();
+    for (USHORT id : {kDetailList, kHiddenLines, kSummarizedLines, kZoomedLines}) C(id)->DeleteAll();
+  }
+  static _GRAPHLINE Line(short y, short m, short d, const char* item, std::int32_t handle = 7) {
+    _GRAPHLINE l;
+    l.sYear = y, l.sMonth = m, l.sDay = d;
+    l.szNumber = "101", l.szPayee = "Grocer", l.szAmount = "-12.50", l.szAccount = "Current";
+    l.szItem = item;
+    l.iAmount = Scaled(-1250);
+    l.sAcctType = 2, l.hItem = handle, l.sSeries = 2;
+    return l;
+  }
+};
+
+TEST_F(DetailLines, LinesRunByDateThenItemAndTheHeaderStaysFirst) {
+  _GRAPHLINE l = Line(2024, 3, 2, "Food");
+  EXPECT_EQ(DetailListItem(kDetailInsert, &l, kDetailRead, kListShown), 0);
+  l = Line(2024, 3, 1, "Rent");
+  EXPECT_EQ(DetailListItem(kDetailInsert, &l, kDetailRead, kListShown), 0) << "1 March goes before 2 March";
+  l = Line(2024, 3, 1, "Books");
+  EXPECT_EQ(DetailListItem(kDetailInsert, &l, kDetailRead, kListShown), 0) << "Books before Rent on the same day";
+  EXPECT_EQ(DetailListItem(0, nullptr, kDetailHeader, kListShown), 0);
+  l = Line(2023, 12, 31, "Old");
+  EXPECT_EQ(DetailListItem(kDetailInsert, &l, kDetailRead, kListShown), 1) << "after the header";
+  const char* items[] = {"", "Old", "Books", "Rent", "Food"};
+  ASSERT_EQ(C(kDetailList)->ItemCount(), 5);
+  for (SHORT i = 1; i < 5; ++i) {
+    _GRAPHLINE r;
+    ASSERT_EQ(DetailListItem(i, &r, kDetailRead, kListShown), 0);
+    EXPECT_EQ(r.szItem.str(), items[i]) << i;
+  }
+  EXPECT_EQ(C(kDetailList)->GetItemHandle(0), 0);
+  EXPECT_EQ(C(kDetailList)->GetItemHandle(1), 7) << "an inserted line's handle is its item's";
+}
+
+TEST_F(DetailLines, TheHeaderReadsBackAsZerosAndTheColumnTitles) {
+  DetailListItem(0, nullptr, kDetailHeader, kListShown);
+  _GRAPHLINE h = Line(1, 1, 1, "x");
+  ASSERT_EQ(DetailListItem(0, &h, kDetailRead, kListShown), 0);
+  EXPECT_EQ(h.sYear, 0);
+  EXPECT_EQ(h.sMonth, 0);
+  EXPECT_EQ(h.sDay, 0);
+  EXPECT_EQ(h.szDate.str(), T(138));
+  EXPECT_EQ(h.szNumber.str(), T(291));
+  EXPECT_EQ(h.szPayee.str(), T(292));
+  EXPECT_EQ(h.szAmount.str(), T(372));
+  EXPECT_EQ(h.szAccount.str(), T(191));
+  EXPECT_EQ(h.szItem.str(), T(564));
+  EXPECT_TRUE(h.iAmount.IsZero());
+  EXPECT_EQ(h.hItem, 0);
+}
+
+TEST_F(DetailLines, AShortLineReadsItsDateAndDefaultsTheRest) {
+  C(kDetailList)->InsertItem("20010315x\t2001\t3\t15");
+  _GRAPHLINE r = Line(1999, 1, 1, "other");
+  ASSERT_EQ(DetailListItem(0, &r, kDetailRead, kListShown), 0);
+  EXPECT_EQ(r.sYear, 2001);
+  EXPECT_EQ(r.sMonth, 3);
+  EXPECT_EQ(r.sDay, 15);
+  EXPECT_EQ(r.szDate.str(), "03/15/2001") << "the national order: month, day, year";
+  EXPECT_EQ(r.szAmount.str(), "0");
+  EXPECT_TRUE(r.iAmount.IsZero());
+  EXPECT_EQ(r.szItem.str(), "");
+  EXPECT_EQ(r.hItem, 0);
+  EXPECT_EQ(r.sSeries, 0);
+}
+
+TEST_F(DetailLines, EveryFieldComesBackAndATransferKeepsItsShownAmount) {
+  _GRAPHLINE l = Line(2024, 5, 9, "Savings", 12);
+  l.iAmount = Scaled(0);
+  l.szAmount = "250.00";
+  l.ZoomMark = 1;
+  l.sSeries = 3;
+  DetailListItem(kDetailInsert, &l, kDetailRead, kListZoomed);
+  _GRAPHLINE r;
+  ASSERT_EQ(DetailListItem(0, &r, kDetailRead, kListZoomed), 0);
+  EXPECT_EQ(r.szNumber.str(), "101");
+  EXPECT_EQ(r.szPayee.str(), "Grocer");
+  EXPECT_EQ(r.szAmount.str(), "250.00");
+  EXPECT_TRUE(r.iAmount.IsZero());
+  EXPECT_EQ(r.szAccount.str(), "Current");
+  EXPECT_EQ(r.szItem.str(), "Savings");
+  EXPECT_EQ(r.sAcctType, 2);
+  EXPECT_EQ(r.hItem, 12);
+  EXPECT_EQ(r.sSeries, 3);
+  EXPECT_EQ(r.ZoomMark, 1);
+  EXPECT_EQ(r.szDate.str(), "05/09/2024");
+}
+
+TEST_F(DetailLines, AListNumberOutsideTheFourDoesNothing) {
+  _GRAPHLINE l = Line(2024, 1, 1, "x");
+  struct Case {
+    const char* name;
+    short index, mode, want;
+  } cases[] = {{"read", 0, kDetailRead, kDetailNoLine}, {"insert", kDetailInsert, kDetailRead, 0},
+               {"replace", 3, kDetailReplace, 3}};
+  for (short list : {short(4), short(-1)})
+    for (const auto& c : cases) EXPECT_EQ(DetailListItem(c.index, &l, c.mode, list), c.want) << c.name << " " << list;
+  for (USHORT id : {kDetailList, kHiddenLines, kSummarizedLines, kZoomedLines}) EXPECT_EQ(C(id)->ItemCount(), 0);
+}
+
+TEST_F(DetailLines, ReplaceKeepsTheListHandleAndAnEmptyItemReadsNothing) {
+  _GRAPHLINE l = Line(2024, 1, 1, "First", 5);
+  DetailListItem(kDetailInsert, &l, kDetailRead, kListHidden);
+  l = Line(2024, 2, 1, "Second", 9);
+  EXPECT_EQ(DetailListItem(0, &l, kDetailReplace, kListHidden), 0);
+  EXPECT_EQ(C(kHiddenLines)->GetItemHandle(0), 5);
+  _GRAPHLINE r;
+  DetailListItem(0, &r, kDetailRead, kListHidden);
+  EXPECT_EQ(r.szItem.str(), "Second");
+  C(kHiddenLines)->InsertItem("");
+  _GRAPHLINE kept = Line(1990, 1, 1, "kept");
+  EXPECT_EQ(DetailListItem(1, &kept, kDetailRead, kListHidden), kDetailNoLine);
+  EXPECT_EQ(kept.szItem.str(), "kept") << "the record stays as it was";
+}
+
+TEST_F(DetailLines, ATabInANameIsWrittenAsABlankSoTheLineReadsIntoItsFields) {
+  _GRAPHLINE l = Line(2024, 4, 4, "Car\tfuel");
+  l.szPayee = "Shell\tStation";
+  l.szNumber = "A\tB";
+  l.szAccount = "My\taccount";
+  DetailListItem(kDetailInsert, &l, kDetailRead, kListShown);
+  _GRAPHLINE r;
+  ASSERT_EQ(DetailListItem(0, &r, kDetailRead, kListShown), 0);
+  EXPECT_EQ(r.szNumber.str(), "A B");
+  EXPECT_EQ(r.szPayee.str(), "Shell Station");
+  EXPECT_EQ(r.szAccount.str(), "My account");
+  EXPECT_EQ(r.szItem.str(), "Car fuel");
+  EXPECT_EQ(r.iAmount, Scaled(-1250));
+  EXPECT_EQ(r.hItem, 7);
+  EXPECT_EQ(r.sSeries, 2);
+}
+
+TEST_F(DetailLines, ColumnWidthsFollowTheLongestTextsInCharacters) {
+  Graphs().DetailColWidth = {};
+  _GRAPHLINE l = Line(2024, 4, 4, "Café");
+  l.szPayee = "A much longer payee";
+  DetailListItem(kDetailInsert, &l, kDetailRead, kListShown);
+  const auto& w = Graphs().DetailColWidth;
+  EXPECT_EQ(w[0], 3);   // number
+  EXPECT_EQ(w[1], 19);  // payee
+  EXPECT_EQ(w[2], 4) << "four characters, five bytes";
+  EXPECT_EQ(w[3], 7);   // account
+  EXPECT_EQ(w[4], 6);   // amount
+}
+
+}  // namespace
+}  // namespace graphs_test

@@ -1,0 +1,121 @@
+#pragma once
+// A scratch installation with one card "Household" and its accounts, and the graphs window
+// loaded on it in this process as "qdcharts <card> <account> <mode>" loads it: the Accounts
+// dialog that the window's create runs is answered by the test, as a user answers it.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "charts/graphs/DetailLines.h"
+#include "charts/graphs/Graphs.h"
+#include "common/tests/NationalFixture.h"
+#include "platform/gui/core/Date.h"
+#include "platform/gui/window/guikit.h"
+#include "platform/pm/pmtest.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/TempHome.h"
+#include "shared/profile/Profile.h"
+#include "store/Accounts.h"
+#include "store/Folders.h"
+#include "store/LanguageText.h"
+
+namespace graphs_test {
+
+struct AccountSpec {
+  const char* name;
+  short type = kAccountBank;
+  short closed = 0;
+};
+
+class GraphsFixture : public ::testing::Test {
+ protected:
+  static constexpr short kCard = 1;
+
+  void SetUp() override {
+    std::filesystem::create_directory(home_.file("folio.0"));
+    std::filesystem::create_directory(home_.file("folio.1"));
+    common_test::SetNationalAll(",", ".", 2, "/", "0");
+    GuiInitApp("qdcharts", "QD [Graphs]");
+    GuiInitWindows();
+    pmtest::EnableTestMode();
+    Graphs() = GraphsState{};
+    BuildStopAsked() = false;
+    Hooks() = GraphsHooks{};
+    GraphsClassesRegister();
+    GuiInitDLLs();
+    _FOLDER folder;
+    folder.szFolder = "Household";
+    ProfileHandle folders;
+    ASSERT_EQ(FolderWrite(folders.cache(), &folder), kStoreOk);
+  }
+  void TearDown() override {
+    Hooks() = GraphsHooks{};
+    if (loaded_) pmtest::WaitFor([] { return !Graphs().GraphThread && GraphsSetupDone().IsOpen(); }, 10000);
+    pmtest::ProcessEvents(0);
+    if (Frame1().Handle()) Frame1().Unload();
+    pmtest::DropQueuedAnswers();
+    GuiResetClock();
+    GuiExitWindows();
+  }
+
+  // Writes the accounts; their numbers in the order given.
+  std::vector<short> Accounts(const std::vector<AccountSpec>& specs) {
+    std::vector<short> numbers;
+    ProfileHandle card;
+    for (const AccountSpec& s : specs) {
+      _ACCOUNT a;
+      a.szAccount = s.name;
+      a.sType = s.type;
+      a.bClosed = s.closed;
+      EXPECT_EQ(AccountWrite(card.cache(), kCard, &a), 0) << s.name;
+      numbers.push_back(a.hAccount);
+    }
+    return numbers;
+  }
+
+  // Loads the window; the Accounts dialog it opens gets the action (nullptr: Cancel).
+  bool Open(const std::vector<std::string>& args, std::function<void(HWND)> inDialog = nullptr) {
+    args_ = args;
+    args_.insert(args_.begin(), "qdcharts");
+    argv_.clear();
+    for (auto& a : args_) argv_.push_back(a.data());
+    GuiSaveCmdLine(static_cast<int>(argv_.size()), argv_.data());
+    pmtest::QueueDialogAction([inDialog](HWND d) {
+      if (inDialog) inDialog(d);
+      else pmtest::Click(d, DID_CANCEL);
+    });
+    Frame1().Set(nullptr, kFrame1, "Frame1", Frame1Proc);
+    loaded_ = true;
+    if (!Frame1().Load(GuiDesktopWindow()) || !Frame1().Handle()) return false;
+    pmtest::ProcessEvents(0);
+    return true;
+  }
+  void WaitBuilt() {
+    ASSERT_TRUE(pmtest::WaitFor([] { return !Graphs().GraphThread && GraphsSetupDone().IsOpen(); }, 10000));
+    pmtest::ProcessEvents(0);
+  }
+
+  static _WINDOW* C(USHORT id) { return Frame1().Control(id); }
+  static HWND Menu() { return WinWindowFromID(Frame1().Handle(), FID_MENU); }
+  static bool MenuHas(USHORT id, USHORT attr) {
+    return (SHORT1FROMMP(WinSendMsg(Menu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), static_cast<MPARAM>(attr))) & attr) != 0;
+  }
+  static std::string MenuText(USHORT id) {
+    char buffer[256] = {};
+    WinSendMsg(Menu(), MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof buffer), reinterpret_cast<MPARAM>(buffer));
+    return buffer;
+  }
+  static std::string Title() { return Frame1().GetText().str(); }
+  static std::string T(std::int32_t n) { return StrFromTable(n).str(); }
+  static int ThisYear() { return GuiYear(GuiNow()); }
+
+  testing_support::TempHome home_{true};
+  std::vector<std::string> args_;
+  std::vector<char*> argv_;
+  bool loaded_ = false;  // a window was loaded: its threads are waited for at the end
+};
+
+}  // namespace graphs_test

@@ -1,0 +1,42 @@
+// The graphs window and its Accounts dialog fit their texts in every face, and pictures of
+// them loaded under English and German national settings.
+#include "charts/graphs/tests/GraphsFixture.h"
+#include "platform/testing/TemplateFit.h"
+
+namespace graphs_test {
+namespace {
+
+class Look : public GraphsFixture {};
+
+TEST_F(Look, TheTemplatesFitTheirTextsInEveryFace) {
+  ASSERT_TRUE(testing_support::MissingFitFaces().empty()) << "install fonts-dejavu-core and fonts-liberation";
+  const auto misfits = testing_support::RegisteredTemplatesThatDoNotFitAnyFace();
+  EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+}
+
+TEST_F(Look, PicturesOfTheWindowAndTheAccountsDialog) {
+  Accounts({{"Current"}, {"Visa", kAccountCreditCard}, {"Wallet", kAccountCash}, {"Old", kAccountBank, 1}});
+  for (bool german : {false, true}) {
+    if (german) common_test::SetNationalAll(".", ",", 2, ".", "1");
+    Graphs() = GraphsState{};
+    const std::string lang = german ? "de" : "en";
+    ASSERT_TRUE(Open({"1", "0", "0"}, [&](HWND d) {
+      const auto misfits = testing_support::WhatDoesNotFit(d, lang);
+      EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+      testing_support::SavePicture(d, "graphs-accounts-" + lang);
+      pmtest::Click(d, DID_OK);
+    }));
+    WaitBuilt();
+    WinShowWindow(Frame1().Handle(), TRUE);
+    WinSetWindowPos(Frame1().Handle(), 0, 0, 0, 900, 600, SWP_SIZE);
+    pmtest::ProcessEvents(100);
+    const auto misfits = testing_support::WhatDoesNotFit(Frame1().Handle(), lang);
+    EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+    testing_support::SavePicture(Frame1().Handle(), "graphs-" + lang);
+    testing_support::PauseForALook();
+    Frame1().Unload();
+  }
+}
+
+}  // namespace
+}  // namespace graphs_test
