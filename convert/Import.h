@@ -1,5 +1,36 @@
 #pragma once
-// The import of one QIF file into the card: the thread the Import button starts.
+// The import of one QIF file into the card: the thread the Import button starts, the section
+// readers it calls and the field parsers of the readers. The readers run on the import
+// thread; their progress lines and message boxes reach the window through the window system.
+#include <cstdint>
+#include <string>
+
+#include "convert/QifFile.h"
 #include "platform/gui/core/String.h"
+#include "store/Accounts.h"
+#include "store/Frame.h"
+#include "store/TransactionRecord.h"
 
 void tQIFImport();
+
+// What a reader returns to the driver: go on, or the user chose to stop the import.
+enum ImportReadResult : short { kImportGoOn = 0, kImportStop = 1 };
+
+// The class and category list sections, read from behind their header to the section's end.
+short _QIFImportClass(QifFile& file, ProfileCache* cache);
+short _QIFImportCat(QifFile& file, ProfileCache* cache);
+
+// The account header record: the new account's number (above 0); -1 when it could not be
+// written; 0 when the section ended without its "^". name gets the name read, trimmed.
+short _QIFImportAccount(QifFile& file, String* name, _ACCOUNT* account, ProfileCache* cache);
+// The account lookup: finds the card's account of the name and, unless findOnly, writes it
+// (alwaysNew: a new account beside a namesake). The account number, 0 when none.
+short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, ProfileCache* cache);
+
+// The field parsers of a transaction. The date and amount parsers refuse what they cannot
+// read (after their message and progress line): -1, the record's fields then untouched.
+short _ImportGetDate(const String& value, _REC* rec);
+short _ImportGetAmount(const String& value, _REC* rec);
+void _ImportGetNumber(const String& value, _REC* rec, ProfileCache* cache);
+// -1 when the import is to end.
+short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, short sectionType, ProfileCache* cache);

@@ -45,8 +45,11 @@ AmountRead ImportAmount(const std::string& text, const NationalSettings& nationa
 
 // A QIF date field, month/day/year: read by its separators when it has any, else by
 // position (two digits each, a blank for 0). 0 a possible date; 1 a month, day or year that
-// is impossible (month, day and year still given); 2 no date at all.
-int QifDate(const std::string& field, short* year, short* month, short* day);
+// is impossible (month, day and year still given); 2 no date at all. order places the three
+// separated parts (QifDateOrder); a first part of four digits in month-day-year order is
+// the year ("2024-01-15").
+enum QifDateOrder : short { kQifMonthDayYear = 0, kQifDayMonthYear = 1, kQifYearMonthDay = 2, kQifYearDayMonth = 3 };
+int QifDate(const std::string& field, short* year, short* month, short* day, short order = kQifMonthDayYear);
 
 // The readers, run on the import thread; stop is tested between lines.
 ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettings& national,

@@ -41,7 +41,7 @@ std::int32_t LeadingNumber(const std::string& s) {
 
 }  // namespace
 
-int QifDate(const std::string& field, short* year, short* month, short* day) {
+int QifDate(const std::string& field, short* year, short* month, short* day, short order) {
   std::vector<std::string> parts(1);
   bool separated = false;
   for (char c : field) {
@@ -56,8 +56,16 @@ int QifDate(const std::string& field, short* year, short* month, short* day) {
     for (const std::string& p : parts)
       if (p.empty() || p.size() > 4 || p.find(' ') != std::string::npos) return 2;
     // A first field of four digits can only be a year: year, month and day ("2024-01-15").
-    if (parts[0].size() == 4) y = std::stoi(parts[0]), m = std::stoi(parts[1]), d = std::stoi(parts[2]);
-    else m = std::stoi(parts[0]), d = std::stoi(parts[1]), y = std::stoi(parts[2]);
+    const int p1 = std::stoi(parts[0]), p2 = std::stoi(parts[1]), p3 = std::stoi(parts[2]);
+    switch (order) {
+      case kQifDayMonthYear: d = p1, m = p2, y = p3; break;
+      case kQifYearMonthDay: y = p1, m = p2, d = p3; break;
+      case kQifYearDayMonth: y = p1, d = p2, m = p3; break;
+      default:
+        if (parts[0].size() == 4) y = p1, m = p2, d = p3;
+        else m = p1, d = p2, y = p3;
+        break;
+    }
   } else {
     // By position: month, day and year of two digits each (four for the year), a blank
     // holding a place as 0.

@@ -1,0 +1,154 @@
+// The field parsers of a QIF transaction: the date, the amount, the cheque number or code,
+// and the category, class or transfer. The date and amount are read as the statement import
+// reads them (one reader of the format), the date in the order the user chose.
+#include "common/National.h"
+#include "convert/Convert.h"
+#include "convert/Import.h"
+#include "platform/gui/core/Scaled.h"
+#include "posting/settings/Imports.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
+#include "store/ErrorLog.h"
+#include "store/LanguageText.h"
+#include "store/RecordSupport.h"
+
+namespace {
+
+enum FieldText : std::int32_t {
+  kTextNoCategory = 284, kTextAccount = 191, kTextCode = 291, kTextNew = 672, kTextCreated = 765,
+  kTextCategoriesStopped = 766, kTextAccountNotWritten = 772, kTextBadDate = 781, kTextCategoryNotWritten = 782,
+  kTextAccountFailed = 802, kTextCategoryQuestion = 808, kTextImpossibleDate = 809, kTextBadAmount = 9303,
+};
+constexpr ULONG kHelpDate = 5000, kHelpCategory = 5006, kHelpAccount = 5008;
+
+void Refusal(const String& text, ULONG help, std::int32_t line) {
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", help,
+                MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+  ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(line));
+}
+
+std::int32_t Created(const String& name, std::int32_t handle) {
+  ProgressAdd(StrFromTable(kTextCode) + String(": ") + StrFromTable(kTextCreated) + String(" ") + name + String(" (") +
+              GuiStr(handle) + String(")"));
+  return handle;
+}
+
+// The section's own account, named by the value of its first transaction: found, or made
+// with the section's type.
+short SectionAccount(const String& value, _REC* rec, short sectionType, ProfileCache* cache) {
+  const String name = value[0] == '[' ? GuiStrMid(value, 1, value.Length() - 2) : value;
+  _ACCOUNT account;
+  account.szAccount = name;
+  account.sType = sectionType;
+  const short number = _QIFFindAccount(&account, 0, 0, cache);
+  if (number <= 0) {
+    ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextAccountNotWritten));
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextAccountFailed).c_str(), "Quondar",
+                  kHelpAccount, MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+    return -1;
+  }
+  Frame()[kProgress].SetItemText(0, String("  ") + StrFromTable(kTextAccount) + String(": ") + GuiStrTrim(name) +
+                                        String(" (") + StrFromTable(kTextNew) + String(")"));
+  rec->hAccount = number;
+  return 0;
+}
+
+std::int32_t ClassHandle(const String& name, ProfileCache* cache) {
+  std::int32_t handle = 0;
+  short deleted = 0;
+  if (ClassGetFromName(cache, Convert().hFolder, &handle, name, &deleted) == 0 && handle >= 1) return handle;
+  handle = 0;
+  return ClassWrite(cache, Convert().hFolder, &handle, name) == 0 ? handle : 0;
+}
+
+// The category by name, income for a positive amount (so "T" comes before "L"), else expense.
+short CategoryHandle(const String& part, const String& value, _REC* rec, ProfileCache* cache) {
+  _CATEGORY cat;
+  cat.sCatType = RecAmount(*rec).Sign() > 0 ? kCategoryIncome : kCategoryExpense;
+  cat.szCat = GuiStrTrim(part).IsEmpty() ? String("(") + StrFromTable(kTextNoCategory) + String(")") : part;
+  const short r = CategoryWrite(cache, Convert().hFolder, &cat);
+  if (r == 0 && cat.hCat > 0) {
+    rec->hCat = cat.hCat;
+    return 0;
+  }
+  if (r != 0)
+    ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextCategoryNotWritten) + String(" ") +
+                cat.szCat + String(" (") + GuiStr(r) + String(")"));
+  errorlog(String("_ImportGetCategory : pCat.hCat (") + cat.szCat + String(" / ") + value + String(") = ") +
+           GuiStr(cat.hCat));
+  const ULONG answer = WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextCategoryQuestion).c_str(),
+                                     "Quondar", kHelpCategory, MB_YESNO | MB_WARNING | MB_HELP | MB_MOVEABLE);
+  if (answer == MBID_YES) {
+    ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextCategoriesStopped));
+    return -1;
+  }
+  rec->hCat = 0;
+  return 0;
+}
+
+}  // namespace
+
+short _ImportGetDate(const String& value, _REC* rec) {
+  short y = 0, m = 0, d = 0;
+  const int read = QifDate(value.str(), &y, &m, &d, Convert().QIFDateOrder);
+  if (read == 0) {
+    rec->sYear = y, rec->sMonth = m, rec->sDay = d;
+    return 0;
+  }
+  // Nothing impossible is stored: the record keeps its date until a possible one comes.
+  const String shown = read == 1 ? GuiStr(m) + String("/") + GuiStr(d) + String("/") + GuiStr(y) : GuiStrTrim(value);
+  Refusal(StrFromTable(kTextImpossibleDate) + String(" (") + shown + String(")."), kHelpDate, kTextBadDate);
+  return -1;
+}
+
+short _ImportGetAmount(const String& value, _REC* rec) {
+  std::string units;
+  const AmountRead read = ImportAmount(value.str(), CommonNational(), false, &units);
+  if (read != AmountRead::kRead || units.size() > sizeof rec->szAmount) {
+    Refusal(StrFromTable(kTextBadAmount) + String(" (") + GuiStrTrim(value) + String(")."), kHelpDate, kTextBadAmount);
+    return -1;
+  }
+  const short type = Convert().QIFAccountType;
+  const bool turned = (type == kAccountCreditCard || type == kAccountLiability) && !OptionChecked(kOptReverse);
+  const Scaled amount = GuiVal(String(units));
+  RecSetAmount(rec->szAmount, turned ? -amount : amount);
+  return 0;
+}
+
+void _ImportGetNumber(const String& value, _REC* rec, ProfileCache* cache) {
+  const Scaled number = GuiVal(value);
+  if (number.Sign() != 0) {
+    rec->lCheq = static_cast<std::int32_t>(number.ToInt64());
+    rec->hCode = 0;
+    return;
+  }
+  rec->lCheq = 0;
+  std::int32_t handle = 0;
+  short deleted = 0;
+  if (CodeGetFromName(cache, Convert().hFolder, &handle, value, &deleted) == 0 && handle >= 1) {
+    rec->hCode = handle;
+    return;
+  }
+  handle = 0;
+  if (CodeWrite(cache, Convert().hFolder, &handle, value) == 0) rec->hCode = Created(value, handle);
+}
+
+short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, short sectionType, ProfileCache* cache) {
+  if (GuiStrTrim(value).IsEmpty()) return 0;
+  if (rec->hAccount == 0) return SectionAccount(value, rec, sectionType, cache);
+  String part = value;
+  if (const int slash = GuiStrSearch(value, String("/")); slash >= 0) {
+    part = GuiStrLeft(value, slash);
+    rec->hClass = ClassHandle(GuiStrMid(value, slash + 1), cache);
+  }
+  const String trimmed = GuiStrTrim(part);
+  if (trimmed[0] == '[' && trimmed[trimmed.Length() - 1] == ']') {
+    rec->hCat = 0;
+    if (written <= 0) return 0;  // the section's own account, named by its opening balance
+    _ACCOUNT other;
+    other.szAccount = GuiStrMid(trimmed, 1, trimmed.Length() - 2);
+    rec->hLinkAcct = AccountGetFromName(cache, Convert().hFolder, &other) == 0 ? other.hAccount : 0;
+    return 0;
+  }
+  return CategoryHandle(part, value, rec, cache);
+}

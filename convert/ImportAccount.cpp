@@ -1,0 +1,114 @@
+// The account header of a QIF register and the import's account lookup, which keeps the
+// account cross-reference of "qdconvert.ini".
+#include "common/Amounts.h"
+#include "convert/Convert.h"
+#include "convert/Import.h"
+#include "posting/settings/QifFormat.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+enum ImportAccountText : std::int32_t {
+  kTextAccount = 191, kTextNew = 672, kTextCreated = 765, kTextAccountNotWritten = 772, kTextAccountFailed = 802,
+};
+constexpr ULONG kHelpLookupFailed = 5007, kHelpHeaderFailed = 5008;
+
+void AccountFailedBox(ULONG help) {
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextAccountFailed).c_str(), "Quondar", help,
+                MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+}
+
+void PutShort(HINI ini, const String& app, const char* key, short value) {
+  PrfPutStruct(ini, app, key, &value, sizeof value, 1);
+}
+
+// The cross-reference of an account the lookup wrote, read back by the link search and kept
+// by the window for the next import of the process.
+void CrossReferenceWrite(const String& name, const _ACCOUNT& account, bool isNew) {
+  const HINI ini = Convert().hIniConvert.get();
+  PutShort(ini, name, "hFolder", Convert().hFolder);
+  PutShort(ini, name, "hAccount", account.hAccount);
+  const String written[1] = {GuiStrTrim(account.szAccount)};
+  PrfPutString(ini, name, "szAccount", written, 1);
+  PutShort(ini, name, "bIgnoreLinkSearch", 1);
+  PutShort(ini, name, "bIsNew", isNew ? 1 : 0);
+  const String xref[1] = {name};
+  PrfPutString(ini, GuiStr(account.hAccount), "xref", xref, 1);
+}
+
+}  // namespace
+
+short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, ProfileCache* cache) {
+  ConvertState& s = Convert();
+  // The store keeps 33 bytes of a name: a longer name from a file is looked up as it will
+  // be stored, so that it meets its namesake rather than becoming a second account of the
+  // same stored name.
+  char field[AccountRecord::kTextWidth];
+  GuiStrFill(field, sizeof field, GuiStrTrim(account->szAccount));
+  const String name = GuiStrTrim(GuiStrFromField(field, sizeof field));
+  account->szAccount = name;
+  bool isNew = true;
+  if (AccountGetFromName(cache, s.hFolder, account) != 0 || account->hAccount < 1) {
+    account->hAccount = 0;
+  } else {
+    isNew = false;
+    // Written under the name as read; the desk's own entries stand in capitals.
+    short ignore = 0;
+    const HINI ini = s.hIniConvert.get();
+    if (PrfGetStruct(ini, name, "bIgnoreLinkSearch", &ignore, sizeof ignore, 1) == 0 ||
+        PrfGetStruct(ini, GuiStrUpper(name), "bIgnoreLinkSearch", &ignore, sizeof ignore, 1) == 0)
+      s.IgnoreLinkSearch = ignore;
+  }
+  if (findOnly) return account->hAccount;
+  if (alwaysNew) account->hAccount = 0;
+  if (AccountWrite(cache, s.hFolder, account) != 0) {
+    AccountFailedBox(kHelpLookupFailed);
+    return 0;
+  }
+  ProgressAdd(StrFromTable(kTextAccount) + String(": ") + StrFromTable(kTextCreated) + String(" ") +
+              GuiStrTrim(account->szAccount) + String(" (") + GuiStr(account->hAccount) + String(")"));
+  s.IgnoreLinkSearch = 1;
+  CrossReferenceWrite(name, *account, isNew);
+  return account->hAccount;
+}
+
+short _QIFImportAccount(QifFile& file, String* name, _ACCOUNT* account, ProfileCache* cache) {
+  char letter = 0;
+  std::string value;
+  while (QifSectionLine(file, &letter, &value)) {
+    if (letter != '^' && QifTrim(value).empty()) continue;
+    switch (letter) {
+      case 'N':
+        account->szAccount = String(value);
+        account->hAccount = 0;
+        account->iCreditLimit = Scaled(0);
+        account->iFor = Scaled(0);
+        *name = GuiStrTrim(account->szAccount);
+        break;
+      case 'D': account->szNumber = String(value); break;
+      case 'L': account->iCreditLimit = DollarToScaled(String(value)); break;
+      case 'T':
+        if (const short type = QifTypeOfWord(value); type >= 0) account->sType = type;
+        Convert().QIFAccountType = account->sType;
+        break;
+      case '^': {
+        account->sCurrency = Convert().QIFCurrency;
+        ProgressAdd(String("  ") + StrFromTable(kTextAccount) + String(": ") + account->szAccount);
+        _WINDOW& list = Frame()[kProgress];
+        const SHORT kept = static_cast<SHORT>(list.ItemCount() - 1);
+        account->hAccount = 0;
+        account->hAccount = _QIFFindAccount(account, 0, 1, cache);
+        if (account->hAccount > 0) {
+          list.SetItemText(kept, String("  -> ") + StrFromTable(kTextAccount) + String(": ") + *name + String(" (") +
+                                     StrFromTable(kTextNew) + String(")"));
+          return account->hAccount;
+        }
+        ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextAccountNotWritten));
+        AccountFailedBox(kHelpHeaderFailed);
+        return -1;
+      }
+      default: break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,38 @@
+#include "convert/QifFile.h"
+
+#include "posting/settings/Imports.h"
+#include "posting/settings/QifFormat.h"
+
+bool QifFileRead(const String& path, QifFile* file) {
+  file->lines.clear();
+  file->next = 0;
+  return ImportReadLines(path, &file->lines);
+}
+
+bool QifSectionEnds(const std::string& line) {
+  return QifStartsWith(line, "!TYPE:") || QifStartsWith(line, "TYPE:") || QifStartsWith(line, "!OPTION:") ||
+         QifStartsWith(line, "OPTION:");
+}
+
+std::string QifTrim(const std::string& value) {
+  const auto b = value.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return value.substr(b, value.find_last_not_of(' ') - b + 1);
+}
+
+bool QifSectionLine(QifFile& file, char* letter, std::string* value) {
+  while (!file.AtEnd()) {
+    std::string line = QifTrim(file.lines[file.next]);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) {
+      ++file.next;
+      continue;
+    }
+    if (QifSectionEnds(line)) return false;
+    ++file.next;
+    *letter = line[0] >= 'a' && line[0] <= 'z' ? static_cast<char>(line[0] - 'a' + 'A') : line[0];
+    *value = line.substr(1);
+    return true;
+  }
+  return false;
+}
