@@ -4,11 +4,6 @@
 # One GoogleTest executable per library or program, kept out of bin/ so that bin/ holds
 # only the suite's programs. Every test case runs as its own CTest test with a headless
 # Qt platform and its own scratch home (see platform/testing).
-# Cases left out of a test program's whole run, until what they trip over is mended:
-# - the repair program's argument table finds no repair window by its title once the
-#   in-process window cases have run in the same process.
-set(QD_WHOLE_RUN_LEAVES_OUT_qdrepair_tests "RepairArguments.*")
-
 function(quondar_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -29,15 +24,9 @@ function(quondar_test name)
   # It has a runtime directory (bus, task list) of its own beside the run's, since it runs
   # beside its own single cases, whose second programs would otherwise meet its programs on
   # one bus. Kept short: the bus's socket lives in it.
-  # Cases a whole run still leaves out (each runs on its own above) are named with the reason
-  # beside the list below.
-  set(filter "--gtest_filter=*")
-  if(DEFINED QD_WHOLE_RUN_LEAVES_OUT_${name})
-    set(filter "--gtest_filter=-${QD_WHOLE_RUN_LEAVES_OUT_${name}}")
-  endif()
   add_test(NAME ${name}.whole COMMAND sh -c
-    "d=\"\${XDG_RUNTIME_DIR:-/tmp}/whole-$1\" && rm -rf \"$d\" && mkdir -m 700 \"$d\" && XDG_RUNTIME_DIR=\"$d\" exec \"$2\" --gtest_shuffle \"$3\""
-    whole ${name} $<TARGET_FILE:${name}> ${filter})
+    "d=\"\${XDG_RUNTIME_DIR:-/tmp}/whole-$1\" && rm -rf \"$d\" && mkdir -m 700 \"$d\" && XDG_RUNTIME_DIR=\"$d\" exec \"$2\" --gtest_shuffle"
+    whole ${name} $<TARGET_FILE:${name}>)
   set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900
     WORKING_DIRECTORY ${QD_TEST_DIR} COST 10000)
 endfunction()

@@ -248,6 +248,11 @@ TEST_F(RepairWindow, TheProgramListsItsWindowAndEndsWithZeroOnClose) {
 TEST(RepairStart, WithoutItsLanguageModuleItSaysWhatIsMissing) {
   testing_support::TempHome home(true);
   std::filesystem::remove(home.file("qd_str.dll"));
+  // The start joined the bus in this test's runtime directory: leave it with the test, as the
+  // program leaves it when it ends, or the next test's look-ups ask this one's directory.
+  struct LeaveBus {
+    ~LeaveBus() { GuiExitWindows(); }
+  } leave;
   pmtest::EnableTestMode();
   pmtest::ClearMessageBoxes();
   std::string name = "qdrepair";
