@@ -1,5 +1,6 @@
 #include "store/RecordDelete.h"
 
+#include "store/AccountWriteLock.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/ErrorLog.h"
@@ -158,13 +159,29 @@ short RecordDelete(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder,
                    short sMode) {
   if (pRec == nullptr || pRec->lhRec < 1 || sMode == kDeleteRefused) return kStoreRefused;
   const HWND desk = DeskWindow();
-  recio::Buffer b = recio::WithHandle(pRec->lhRec);
-  const short r = recio::Get(sFile, b, kTransKeyLength);
-  if (r != 0) {
-    errorlog(String("RecordDelete : GetIndexRecordUnlocked == ") + GuiStr(r));
+  const std::int32_t handle = pRec->lhRec;
+  recio::Buffer b = recio::WithHandle(handle);
+  auto read = [&] {
+    b = recio::WithHandle(handle);
+    const short r = recio::Get(sFile, b, kTransKeyLength);
+    if (r != 0) errorlog(String("RecordDelete : GetIndexRecordUnlocked == ") + GuiStr(r));
+    else recio::Decode(b, *pRec);
     return r;
+  };
+  if (const short r = read(); r != 0) return r;
+  // A delete changes the sums of its account, and of a transfer's other account, as a save
+  // does: it takes its turn among their writers, and reads the record again in that turn.
+  const AccountWriteLock writers(hFolder, {pRec->hAccount, pRec->hLinkAcct}, AccountWriteLock::kSaveWaitMs);
+  if (!writers.held()) {
+    errorlog("RecordDelete : another program's save of the account did not end");
+    return isamhigh::kLockedElsewhere;
   }
-  recio::Decode(b, *pRec);
+  const short linked = pRec->hLinkAcct;
+  if (const short r = read(); r != 0) return r;
+  if (pRec->hLinkAcct != linked && pRec->hLinkAcct > 0) {
+    errorlog("RecordDelete : the record was made a transfer meanwhile");
+    return isamhigh::kLockedElsewhere;
+  }
 
   ProfileCache cache = hIni;
   if (cache == 0) CardProfileOpen(&cache, hFolder);

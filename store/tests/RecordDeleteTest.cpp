@@ -1,5 +1,10 @@
 #include "store/RecordDelete.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "store/AccountWriteLock.h"
 #include "store/Balances.h"
 #include "store/LanguageText.h"
 #include "store/RecordRead.h"
@@ -154,6 +159,35 @@ TEST_F(RecordDeleteTest, TransferSidesFollowEachOther) {
   EXPECT_EQ(Field(m, TransRecord::kLinkRecord), "0");
   EXPECT_EQ(Field(m, TransRecord::kCategory), "0");
   EXPECT_EQ(Journal(savings, s.lhLink), (std::vector<short>{1, 2024, 2024}));
+}
+
+// A delete changes the sums of both sides of a transfer, as a save does: it waits while
+// another writer (here another thread, as another program would be) has either account's
+// turn, and its sums are never made beside that writer's.
+TEST_F(RecordDeleteTest, ADeleteWaitsForTheWritersOfBothAccountsOfATransfer) {
+  const short savings = MakeAccount("Savings", kAccountBank);
+  for (const short held : {bank_, savings}) {
+    _REC r = Rec(bank_, 2024, 4, 1, "-100");
+    r.hLinkAcct = savings;
+    ASSERT_EQ(RecordWrite(File(bank_), Info(bank_), cache_, kCard, &r, 1), 0);
+    std::atomic<bool> ready{false}, taken{false}, released{false};
+    std::thread writer([&] {
+      const AccountWriteLock lock(kCard, {held}, AccountWriteLock::kSaveWaitMs);
+      taken = lock.held();
+      ready = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      released = true;
+    });
+    while (!ready) std::this_thread::yield();
+    if (!taken) {
+      writer.join();
+      FAIL() << "the writer's turn of account " << held << " was not taken";
+    }
+    EXPECT_EQ(Delete(r.lhRec, 1), 0);
+    EXPECT_TRUE(released) << "the delete went on while account " << held << "'s writer held it";
+    writer.join();
+    EXPECT_EQ(Account(savings).iEnd, Scaled(0));
+  }
 }
 
 TEST_F(RecordDeleteTest, MarkingTellsTheDesk) {
