@@ -720,9 +720,10 @@ class ComboWidget : public Routed<QComboBox> {
       if (k == Qt::Key_Down || k == Qt::Key_Up || k == Qt::Key_PageDown || k == Qt::Key_PageUp) listMoved = true;
       const QModelIndex at = lister->popup()->currentIndex();
       if ((k == Qt::Key_Enter || k == Qt::Key_Return) && !(listMoved && at.isValid())) {
-        // Nothing was chosen in the list: the Enter is the field's, with what was typed.
+        // Nothing was chosen in the list: the Enter is the box's, with what was typed, as
+        // if the list had never dropped.
         lister->popup()->hide();
-        QCoreApplication::sendEvent(lineEdit(), e);
+        QCoreApplication::sendEvent(this, e);
         return true;
       }
       if (k == Qt::Key_Enter || k == Qt::Key_Return) {

@@ -1,6 +1,7 @@
 // Making windows of a class, the routing of Qt events into messages through the window's
 // procedure, keys both ways, fonts named "size.face" and presentation parameters.
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -256,6 +257,11 @@ bool Route(HWND hwnd, QWidget* self, QEvent* e, const std::function<bool(QEvent*
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
       if (!input) return base(e);
+      // A combination box's list dropping down or closing moves Qt's focus to the list and
+      // back; the box keeps the focus all along, its list being part of it, so its window
+      // hears of no change (re-entering it would redo what entering it does).
+      if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason && qobject_cast<QComboBox*>(self))
+        return base(e);
       bool in = e->type() == QEvent::FocusIn;
       // The other window of the change: Qt moves its focus before it tells the old widget,
       // so losing names the new focus, and gaining names the one that lost it last.

@@ -104,8 +104,8 @@ std::map<HWND, PFNWP>& ComboProcs() {
 }
 
 // The window system tells a combination box itself, not its dialog, when it gains the
-// focus: entering one records it and highlights it. Its list is not dropped down on entry:
-// an open list takes the keyboard, and what the user goes on typing would miss the field.
+// focus: entering one records it, highlights it and drops its list down. The dropped list
+// leaves the keyboard with the box's field, so what the user goes on typing lands there.
 MRESULT ComboFocusProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const auto it = ComboProcs().find(hwnd);
   const PFNWP previous = it != ComboProcs().end() ? it->second : nullptr;
@@ -114,6 +114,7 @@ MRESULT ComboFocusProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     const USHORT id = WinQueryWindowUShort(hwnd, QWS_ID);
     Entry().idLastFocus = static_cast<short>(id);
     EFGainedFocus();
+    WinSendMsg(hwnd, CBM_SHOWLIST, static_cast<MPARAM>(TRUE), 0);
   }
   return r;
 }

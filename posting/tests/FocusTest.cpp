@@ -139,6 +139,23 @@ TEST_F(Focus, TypeAheadCompletesFromThePayeeList) {
   EXPECT_NE(T(kPayee), "Grocer") << "with Alt the keys are the menu's";
 }
 
+// Entering a combination box drops its list down; the typing still goes into its field.
+TEST_F(Focus, EnteringACombinationBoxDropsItsListAndTheFieldKeepsTheTyping) {
+  for (USHORT id : {kPayee, kCategory}) {
+    const HWND box = WinWindowFromID(Dlg(), id);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kDate));
+    EXPECT_FALSE(WinSendMsg(box, CBM_ISLISTSHOWING, 0, 0)) << id;
+    WinSetFocus(HWND_DESKTOP, box);
+    pmtest::ProcessEvents(20);
+    EXPECT_EQ(Entry().idLastFocus, id);
+    EXPECT_TRUE(WinSendMsg(box, CBM_ISLISTSHOWING, 0, 0)) << id << " drops its list on entry";
+    Set(id, "");
+    ASSERT_TRUE(pmtest::TypeChar('q'));
+    EXPECT_EQ(T(id).rfind("q", 0), 0u) << id << ": " << T(id);
+    WinSendMsg(box, CBM_SHOWLIST, 0, 0);
+  }
+}
+
 TEST_F(Focus, ContextHelpFollowsTheFocus) {
   struct Case {
     USHORT id;
