@@ -53,7 +53,7 @@ enum GraphsText : std::int32_t {
   kTextAccounts = 302, kTextNone = 343, kTextSummarize = 348, kTextAmount = 372, kTextBudgetYear = 383,
   kTextGraphs = 458, kTextItemColumn = 564, kTextGraph = 580, kTextShow = 609, kTextZoom = 694,
   kTextHide = 704, kTextItem = 716, kTextTransactions = 796, kTextLinking = 814, kTextSplits = 884,
-  kTextNotBuilt = 9301,
+  kTextNotBuilt = 9401,
 };
 
 // Groupings (`LastOption`).
