@@ -226,7 +226,9 @@ void LastOptionRead() {
   GraphsState& g = Graphs();
   if (g.BudgetMode != 0) return;
   short stored = 0;
-  g.LastOption = PrfGetStruct(g.hIniGraphs, "Graphs", "LastOption", &stored, 2, 1) == 0 ? stored : kGroupCategories;
+  g.LastOption = PrfGetStruct(g.hIniGraphs, "Graphs", "LastOption", &stored, 2, 1) == 0
+                     ? stored
+                     : static_cast<short>(kGroupCategories);
 }
 
 }  // namespace

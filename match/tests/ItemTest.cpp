@@ -88,7 +88,9 @@ TEST_F(Items, CategoriesTypedAreFoundMadeOrRefused) {
     } else {
       ASSERT_EQ(boxes.size(), 1u) << c.typed;
       EXPECT_NE(boxes[0].text.find(StrFromTable(c.box).str()), std::string::npos) << c.typed;
-      if (c.box == kTextIncomeQuestion) EXPECT_EQ(boxes[0].text, std::string(c.made) + "\n\n" + StrFromTable(c.box).str());
+      if (c.box == kTextIncomeQuestion) {
+        EXPECT_EQ(boxes[0].text, std::string(c.made) + "\n\n" + StrFromTable(c.box).str());
+      }
     }
     if (*c.made) {
       const _CATEGORY made = CategoryNamed(c.made, c.type);
