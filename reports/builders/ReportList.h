@@ -17,6 +17,7 @@ inline constexpr const char* kCategories = "_Categories";
 inline constexpr const char* kCategoriesList = "_Categories_list";
 inline constexpr const char* kSingleCats = "_SingleCatsSubtotal";
 inline constexpr const char* kSingleCatsList = "_SingleCatsSubtotal_list";
+inline constexpr const char* kNoTreeCategories = "_NoTreeCategories";
 inline constexpr const char* kNoTreeCategoriesList = "_NoTreeCategories_list";
 inline constexpr const char* kClasses = "_Classes";
 inline constexpr const char* kClassesList = "_Classes_list";

@@ -1,0 +1,43 @@
+// Codes, classes and categories, each read once per pass.
+#include "reports/builders/NameLookups.h"
+
+#include "reports/builders/Utilities.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
+
+const NameLookups::Item& NameLookups::Code(std::int32_t handle) {
+  auto [it, fresh] = codes_.try_emplace(handle);
+  if (fresh) {
+    short deleted = 0;
+    String name("");
+    it->second.found = CodeRead(card_, folder_, handle, &name, &deleted) == 0 && deleted == 0;
+    it->second.name = name;
+  }
+  return it->second;
+}
+
+const NameLookups::Item& NameLookups::Class(std::int32_t handle) {
+  auto [it, fresh] = classes_.try_emplace(handle);
+  if (fresh) {
+    short deleted = 0;
+    String name("");
+    it->second.found = ClassRead(card_, folder_, handle, &name, &deleted) == 0 && deleted == 0;
+    it->second.name = name;
+  }
+  return it->second;
+}
+
+const NameLookups::Category& NameLookups::CategoryOf(std::int32_t handle, short tree) {
+  auto [it, fresh] = categories_.try_emplace({handle, tree});
+  if (!fresh) return it->second;
+  _CATEGORY cat;
+  cat.hCat = handle;
+  short deleted = 0;
+  Category& c = it->second;
+  c.found = CategoryRead(card_, folder_, &cat, tree, &deleted) == 0 && deleted == 0;
+  c.name = cat.szCat;
+  c.type = cat.sCatType;
+  if (handle >= kTransferCategoryBase)
+    c.type = prnTypeFromAccount(folder_, static_cast<short>(handle - kTransferCategoryBase), card_);
+  return c;
+}

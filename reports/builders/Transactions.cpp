@@ -1,0 +1,275 @@
+// The transactions pass over the chosen accounts: heading, opening balance, the period's
+// entries with their date subtotals, and the closing block of each account.
+#include "reports/builders/Transactions.h"
+
+#include <string>
+
+#include "common/Amounts.h"
+#include "common/Dates.h"
+#include "isam/high/isamhigh.h"
+#include "platform/gui/core/Date.h"
+#include "platform/gui/core/Sound.h"
+#include "platform/gui/window/Window.h"
+#include "reports/RunState.h"
+#include "reports/builders/ReportList.h"
+#include "reports/builders/Utilities.h"
+#include "reports/builders/WorkFiles.h"
+#include "reports/preview/PreviewWindows.h"
+#include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
+#include "store/ErrorLog.h"
+#include "store/Exchange.h"
+#include "store/LanguageText.h"
+#include "store/RecordLists.h"
+
+namespace {
+
+namespace rl = report_list;
+constexpr std::int32_t kTextAccount = 191, kTextWorking = 272, kTextReading = 273, kTextPeriod = 300,
+                       kTextLastBeforeFirst = 323, kTextOpening = 326, kTextPeriodTotal = 327,
+                       kTextClosing = 393, kTextAllTransactions = 129, kTextSelected = 130,
+                       kTextCannotOpen = 2640;
+constexpr std::int32_t kAllTransactionsItem = 1000, kSelectedItem = 1001;
+
+HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
+
+String OptionText(const char* key) {
+  String v[1] = {String("")};
+  PrfGetString(ReportProfile(), "PrintOptions", key, v, 1);
+  return v[0];
+}
+
+short OptionFlag(const char* key) {
+  std::int16_t v = 0;
+  PrfGetStruct(ReportProfile(), "PrintOptions", key, &v, 2, 1);
+  return v;
+}
+
+void Tones() {
+  GuiSound(1300, 100);
+  GuiSound(1100, 100);
+}
+
+void MessageShow(const std::string& text) {
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
+// A file of the pass that cannot be opened: said and logged, so that no empty report
+// stands for a complete one.
+void CannotOpen(const String& name) {
+  errorlog(String("TransGenerate : open ") + ReportRunFile(name));
+  MessageShow(StrFromTable(kTextCannotOpen).str() + "\n" + name.str());
+}
+
+// The parsed first and last day, or false after the tones.
+bool PeriodDates(double* from, double* to, DatePeriods* periods) {
+  short y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+  if (DateParse(OptionText("szFrom"), &y1, &m1, &d1) != kDateRead || DateParse(OptionText("szTo"), &y2, &m2, &d2) != kDateRead) {
+    Tones();
+    return false;
+  }
+  *from = GuiDateTime(y1, m1, d1);
+  *to = GuiDateTime(y2, m2, d2);
+  *periods = DatePeriods::From(y1, m1, d1);
+  return true;
+}
+
+// The stored running balance of the latest top record before the first day.
+Scaled OpeningBalance(AccountSet& set, double from) {
+  _REC rec;
+  rec.hAccount = hAccount;
+  rec.sYear = static_cast<short>(GuiYear(from));
+  rec.sMonth = static_cast<short>(GuiMonth(from));
+  rec.sDay = static_cast<short>(GuiDay(from));
+  short started = 0;
+  while (bReportCancel.load() == 0 && RecordsListBck(set.file(), set.info(), hFolder, &rec, &started) == 0) {
+    if (rec.bDeleted != 0 || rec.bVoid != 0 || rec.lhParent > 0 || rec.hPost > 0) continue;
+    if (GuiDateTime(rec.sYear, rec.sMonth, rec.sDay) >= from) continue;
+    return GuiVal(RecText(rec.szBalance));
+  }
+  return Scaled();
+}
+
+// The uncategorized part of a record: its amount less that of its categorized split lines.
+Scaled Remainder(AccountSet& set, const _REC& rec) {
+  Scaled rest = GuiVal(RecText(rec.szAmount));
+  _REC split;
+  split.hAccount = rec.hAccount;
+  short started = 0;
+  while (RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &split, &started) == 0)
+    if (split.hCat > 0) rest -= GuiVal(RecText(split.szAmount));
+  return rest;
+}
+
+void PassOn(AccountPass& pass, AccountSet& set, _REC& rec, short adjust) {
+  if (adjust != 0 && rec.hCat < 1) {
+    const Scaled rest = Remainder(set, rec);
+    if (!rest.IsZero()) BuildFileTwo(pass, rec, 0, 1, rest);
+  } else {
+    BuildFileTwo(pass, rec, 0, 0, Scaled());
+  }
+  if (rec.bSplit == 0) return;
+  _REC split;
+  split.hAccount = rec.hAccount;
+  short started = 0;
+  while (bReportCancel.load() == 0 &&
+         RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &split, &started) == 0)
+    BuildFileTwo(pass, split, 1, split.hCat < 0 ? adjust : 0, Scaled());
+}
+
+// The records of the period, from the first day forward until one lies after the last.
+void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, _REC& rec) {
+  rec.hAccount = hAccount;
+  rec.sYear = static_cast<short>(GuiYear(pass.from));
+  rec.sMonth = static_cast<short>(GuiMonth(pass.from));
+  rec.sDay = static_cast<short>(GuiDay(pass.from));
+  short started = 0;
+  while (bReportCancel.load() == 0 && RecordsListFwd(set.file(), set.info(), hFolder, &rec, &started) == 0) {
+    if (rec.bDeleted != 0 || rec.hPost > 0 || rec.lhParent > 0) continue;
+    const double date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
+    if (date < pass.from) continue;
+    if (date > pass.to) break;
+    GaugeAutoPos();
+    PassOn(pass, set, rec, adjust);
+  }
+}
+
+void Entry(WorkFileOut& out, std::int32_t label, char tag, const String& value) {
+  out.Line("O5");
+  out.Field('N', StrFromTable(label).str() + ":");
+  out.Field(tag, value.str());
+  out.Line("^");
+}
+
+void ClosingBlock(AccountPass& p) {
+  struct Labels {
+    std::int32_t credits, debits;
+  };
+  static constexpr Labels kByType[] = {{394, 398}, {395, 399}, {394, 395}, {396, 397}, {397, 396}};
+  WorkFileOut& out = p.out;
+  out.Line("O4");
+  out.Line("^");
+  Entry(out, kTextPeriodTotal, 'T', ScaledToDollar(p.total, 1));
+  Entry(out, kTextClosing, 'T', ScaledToDollar(p.balance, 1));
+  const bool labelled = p.account.sType >= 0 && p.account.sType <= kAccountLiability;
+  for (int row = 0; row < 2; ++row) {
+    out.Line("O5");
+    if (labelled) {
+      const auto& l = kByType[p.account.sType];
+      out.Field('N', StrFromTable(row == 0 ? l.credits : l.debits).str() + ":");
+    }
+    out.Field('T', (row == 0 ? ScaledToDollar(p.credits, 1) : ScaledToDollar(p.debits, 0)).str());
+    out.Line("^");
+  }
+  Entry(out, kTextPeriod, 'P', String(OptionText("szFrom").str() + " - " + OptionText("szTo").str()));
+}
+
+void LastBeforeFirst() {
+  const std::string text = StrFromTable(kTextLastBeforeFirst).str() + "\n" + StrFromTable(kTextAccount).str() + ": " +
+                           ReportAccountName.str();
+  MessageShow(text);
+}
+
+}  // namespace
+
+short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, ProfileCache* card) {
+  GaugeReset();
+  const short doStandard = OptionFlag("bDoStandard"), adjust = OptionFlag("AdjustUncategorized");
+  ProfileHandle settings(String("qdhub.ini"));
+  PreviewStatusText(kStatusProgress, StrFromTable(kTextWorking) + String(".."));
+  out.Line("O5");
+  out.Field('N', StrFromTable(kTextAccount).str() + ":");
+  out.Field('P', ReportAccountName.str());
+  out.Line("T ");
+  out.Line("^");
+  AccountPass pass(out, lists, names);
+  pass.account.hAccount = hAccount;
+  pass.account.sType = 0;
+  AccountRead(card, hFolder, &pass.account);
+  pass.doStandard = doStandard;
+  if (pass.account.sCurrency > 0 && doStandard != 0) {
+    String rate[1] = {String()};
+    if (PrfGetString(settings.get(), kCurrencyRatesApp, GuiStr(pass.account.sCurrency), rate, 1) == 0) pass.rate = rate[0];
+  }
+  if (!PeriodDates(&pass.from, &pass.to, &pass.periods)) return kPassFailed;
+  AccountSet set(card, hFolder, hAccount);
+  if (!set.IsOpen()) return kPassFailed;
+  if (pass.to < pass.from) {
+    LastBeforeFirst();
+    return kPassFailed;
+  }
+  pass.balance = OpeningBalance(set, pass.from);
+  if (!pass.rate.IsNull()) ExchangeForeign(&pass.balance, pass.rate, 0);
+  out.Line("O5");
+  out.Field('N', StrFromTable(kTextOpening).str() + ":");
+  out.Line("P ");
+  out.Field('T', ScaledToDollar(pass.balance, 1).str());
+  out.Line("^");
+  out.Line("O98");
+  out.Line("^");
+  PreviewStatusText(kStatusProgress, StrFromTable(kTextReading) + String("..") + ReportAccountName);
+  _REC rec;
+  WalkPeriod(pass, set, adjust, rec);
+  set.Close();
+  lists.PutHandle(String(rl::kCodes), StrFromTable(kTextAllTransactions), kAllTransactionsItem);
+  lists.PutHandle(String(rl::kCodes), StrFromTable(kTextSelected), kSelectedItem);
+  BuildFileSubtotal(out, pass.periods, rec, GuiDateTime(rec.sYear, rec.sMonth, rec.sDay), pass.balance, 1);
+  ClosingBlock(pass);
+  PreviewGaugeColours(true);
+  PreviewGaugeSet(0);
+  PreviewStatusText(kStatusProgress, String(""));
+  return kPassDone;
+}
+
+short TransGenerate() {
+  const String workName(kTransactionsWorkFile), listName(kReportListProfile);
+  WorkFileOut out(workName);
+  if (!out.IsOpen()) {
+    CannotOpen(workName);
+    return kPassFailed;
+  }
+  ProfileHandle list(ReportRunFile(listName));
+  if (!list) {
+    out.Close();
+    ReportRunFileRemove(workName);
+    CannotOpen(listName);
+    return kPassFailed;
+  }
+  ClearLists(list.value());
+  ReportListWriter lists;
+  ProfileHandle card;
+  NameLookups names(card.cache(), hFolder);
+  const HINI ini = ReportProfile();
+  for (const String& key : PrfKeyNames(ini, "PrintAccounts")) {
+    if (bReportCancel.load() != 0) break;
+    std::int16_t account = 0;
+    // A value of another size names no account: reporting the one before again under this
+    // name would show a wrong account's records as this one's.
+    if (PrfGetStruct(ini, "PrintAccounts", key, &account, 2, 1) != 0) {
+      errorlog(String("TransGenerate : PrintAccounts ") + key);
+      continue;
+    }
+    ReportAccountName = key;
+    hAccount = account;
+    const short built = BuildFile(out, lists, names, card.cache());
+    const bool filed = lists.Flush(list.get());
+    if (built != kPassDone || !filed) {
+      out.Close();
+      ReportRunFileRemove(workName);
+      if (!filed) CannotOpen(listName);
+      return kPassFailed;
+    }
+    for (int i = 0; i < 2; ++i) {
+      out.Line("O98");
+      out.Line("^");
+    }
+  }
+  if (!out.Close()) {
+    ReportRunFileRemove(workName);
+    CannotOpen(workName);
+    return kPassFailed;
+  }
+  return kPassDone;
+}
+
+int tTransGenerate() { return TransGenerate(); }

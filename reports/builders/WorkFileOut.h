@@ -1,0 +1,28 @@
+#pragma once
+// A work file open for writing, one tagged field per line, closed by its owner. A write that
+// fails is remembered, so that a builder never hands on a cut file as a whole report.
+#include <string_view>
+
+#include "platform/gui/core/Files.h"
+#include "platform/gui/core/String.h"
+
+class WorkFileOut {
+ public:
+  // Opens the run file name for writing as text (an existing file is emptied).
+  explicit WorkFileOut(const String& name);
+  ~WorkFileOut();
+  WorkFileOut(const WorkFileOut&) = delete;
+  WorkFileOut& operator=(const WorkFileOut&) = delete;
+
+  bool IsOpen() const { return file_ != nullptr; }
+  void Line(std::string_view text);
+  // Tag and value on one line ("T" "12.50").
+  void Field(char tag, std::string_view value);
+  // Closes the file now; false when it was never open or a write or the close failed.
+  bool Close();
+
+ private:
+  GuiFile* file_ = nullptr;
+  bool failed_ = false;
+  std::string scratch_;
+};

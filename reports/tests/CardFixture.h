@@ -1,0 +1,177 @@
+#pragma once
+// A report run over a small card: accounts of each type, categories, classes and codes, and
+// records written through the record store; the report profile open as a run holds it, the
+// chosen accounts and period stored as the options dialog's OK stores them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/Amounts.h"
+#include "common/Dates.h"
+#include "platform/gui/core/Files.h"
+#include "reports/builders/Register.h"
+#include "reports/builders/ReportList.h"
+#include "reports/builders/WorkFiles.h"
+#include "reports/tests/ReportFixture.h"
+#include "shared/profile/Profile.h"
+#include "store/Accounts.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
+#include "store/RecordWrite.h"
+#include "store/TransactionRecord.h"
+#include "store/tests/TwoAccountCard.h"
+
+namespace report_testing {
+
+// One record to write: amount in smallest units (-5000 is -50.00).
+struct Rec {
+  short y = 2024, m = 3, d = 1;
+  long long amount = 0;
+  std::string payee = "Shop";
+  std::int32_t cat = 0, cls = 0, cheq = 0, code = 0;
+  long long balance = 0;
+  short voided = 0, deleted = 0, cleared = 0, split = 0, tax = 0;
+  std::int32_t parent = 0, post = 0;
+  std::string memo = "";
+};
+
+class CardTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    StoreModule().decimalSeparator = ".";
+    StoreModule().decimalDigits = 2;
+    store_test::MakeTwoAccountCard(home_.install());
+    hFolder = store_test::kCard;
+    hAccount = 0;
+    report_ = PrfOpen("qdreport.ini");
+    hIniReport = static_cast<std::int32_t>(report_);
+    ReportBuildersRegister();
+    pmtest::ClearMessageBoxes();
+  }
+  void TearDown() override {
+    hIniReport = 0;
+    PrfClose(report_);
+    ReportTest::TearDown();
+  }
+  short AddAccount(const char* name, short type, short currency = 0) {
+    ProfileHandle card;
+    _ACCOUNT a;
+    a.szAccount = name;
+    a.sType = type;
+    a.sCurrency = currency;
+    AccountWrite(card.cache(), hFolder, &a);
+    return a.hAccount;
+  }
+  std::int32_t Category(const char* path, short type) {
+    ProfileHandle card;
+    _CATEGORY c;
+    c.szCat = path;
+    c.sCatType = type;
+    CategoryWrite(card.cache(), hFolder, &c);
+    return c.hCat;
+  }
+  std::int32_t Class(const char* name) {
+    ProfileHandle card;
+    std::int32_t h = 0;
+    ClassWrite(card.cache(), hFolder, &h, name);
+    return h;
+  }
+  std::int32_t Code(const char* name) {
+    ProfileHandle card;
+    std::int32_t h = 0;
+    CodeWrite(card.cache(), hFolder, &h, name);
+    return h;
+  }
+  // Writes the record; its handle.
+  std::int32_t Add(short account, const Rec& r) {
+    store_test::CardSet set(account);
+    _REC rec;
+    rec.hAccount = account;
+    rec.sYear = r.y;
+    rec.sMonth = r.m;
+    rec.sDay = r.d;
+    rec.lCheq = r.cheq;
+    rec.hCode = r.code;
+    RecSetText(rec.szPayee, String(r.payee));
+    RecSetText(rec.szAmount, String(std::to_string(r.amount)));
+    RecSetText(rec.szBalance, String(std::to_string(r.balance)));
+    RecSetText(rec.szMemo, String(r.memo));
+    rec.hCat = r.cat;
+    rec.hClass = r.cls;
+    rec.bVoid = r.voided;
+    rec.bDeleted = r.deleted;
+    rec.bCleared = r.cleared;
+    rec.bSplit = r.split;
+    rec.bTax = r.tax;
+    rec.lhParent = r.parent;
+    rec.hPost = r.post;
+    EXPECT_EQ(RecordWrite(set.file, &set.info, set.cache, hFolder, &rec, 0), 0) << r.payee << " file " << set.file;
+    return rec.lhRec;
+  }
+  // "PrintAccounts" as OK stores it: one key per account, its name.
+  void Choose(const std::vector<std::pair<std::string, short>>& accounts) {
+    PrfDeleteApp(report_, "PrintAccounts");
+    for (const auto& [name, number] : accounts) {
+      const std::int16_t n = number;
+      PrfPutStruct(report_, "PrintAccounts", String(name), &n, 2, 1);
+    }
+  }
+  void Period(short y1, short m1, short d1, short y2, short m2, short d2, short doStandard = 0, short adjust = 0) {
+    const String from = DateFormat(y1, m1, d1), to = DateFormat(y2, m2, d2);
+    PrfPutString(report_, "PrintOptions", "szFrom", &from, 1);
+    PrfPutString(report_, "PrintOptions", "szTo", &to, 1);
+    PrfPutStruct(report_, "PrintOptions", "AdjustUncategorized", &adjust, 2, 1);
+    PrfPutStruct(report_, "PrintOptions", "bDoStandard", &doStandard, 2, 1);
+  }
+  // The lines of a run file; empty when it is missing.
+  static std::vector<std::string> Lines(const char* name = kTransactionsWorkFile) {
+    std::vector<std::string> out;
+    GuiFile* f = nullptr;
+    if (FileOpen(f, ReportRunFile(name), kFileRead | kFileText) != 0) return out;
+    String line;
+    while (FileGetLine(f, line) == 0) out.push_back(line.str());
+    FileClose(f);
+    return out;
+  }
+  // The entries of a work file: each the lines up to its "^", joined by "|".
+  static std::vector<std::string> Entries(const char* name = kTransactionsWorkFile) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (const auto& l : Lines(name)) {
+      if (l == "^") {
+        out.push_back(cur);
+        cur.clear();
+      } else {
+        cur += cur.empty() ? l : "|" + l;
+      }
+    }
+    return out;
+  }
+  static std::string ListValue(const char* app, const std::string& key) {
+    ProfileHandle list(ReportRunFile(kReportListProfile));
+    String v[1] = {String()};
+    if (PrfGetString(list.get(), app, String(key), v, 1) != 0) return "<missing>";
+    return v[0].str();
+  }
+  static std::int32_t ItemHandle(const char* app, const std::string& key) {
+    ProfileHandle list(ReportRunFile(kReportListProfile));
+    std::int32_t h = 0x7fffffff;
+    ReportItemHandleRead(list.get(), app, String(key), &h);
+    return h;
+  }
+  static std::vector<std::string> Keys(const char* app) {
+    ProfileHandle list(ReportRunFile(kReportListProfile));
+    std::vector<std::string> out;
+    for (const String& k : PrfKeyNames(list.get(), app)) out.push_back(k.str());
+    return out;
+  }
+  HINI report_ = 0;
+};
+
+inline std::string Amount(long long units) {
+  return ScaledToDollar(Scaled(units), 1).str();
+}
+
+}  // namespace report_testing
