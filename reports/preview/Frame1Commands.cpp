@@ -13,6 +13,7 @@
 #include "reports/preview/Frame1.h"
 #include "reports/preview/PageScroll.h"
 #include "reports/preview/PreviewWindows.h"
+#include "reports/preview/PrintReport.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
 
@@ -274,7 +275,10 @@ void Frame1M_FontClick() {
 }
 
 void Frame1M_PrintClick() {
-  if (ThreadPrint.IsNull()) StageStart(ThreadPrint, S().tPrint);
+  if (!ThreadPrint.IsNull()) return;
+  // The print thread prints this copy: the commands stay free to rebuild the lines meanwhile.
+  PrintCopyTake();
+  StageStart(ThreadPrint, S().tPrint);
 }
 
 void Frame1Command(USHORT id) {

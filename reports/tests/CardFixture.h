@@ -10,7 +10,7 @@
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "platform/gui/core/Files.h"
-#include "reports/builders/Register.h"
+#include "reports/Register.h"
 #include "reports/builders/ReportList.h"
 #include "reports/builders/WorkFiles.h"
 #include "reports/tests/ReportFixture.h"

@@ -1,14 +1,16 @@
 // The builder stages and dialogs this library brings, entered in the run's tables when the
 // library is loaded.
-#include "reports/builders/Register.h"
+#include "reports/Register.h"
 
 #include "platform/gui/window/Window.h"
 #include "reports/builders/Transactions.h"
+#include "reports/preview/PrintReport.h"
 #include "reports/preview/Stages.h"
 
 void ReportBuildersRegister() {
   ReportStageTable& stages = ReportStages();
   stages.tTransGenerate = tTransGenerate;
+  stages.tPrint = tPrint;
 }
 
 namespace {

@@ -1,0 +1,142 @@
+// Printing a report on the PDF queue: page headings with page numbers, texts cut to their
+// column, a stop, and the copy the print thread prints from.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include "platform/prf/Prf.h"
+#include "platform/spl/pmspl.h"
+#include "print/Print.h"
+#include "reports/builders/ReportLines.h"
+#include "reports/preview/Frame1.h"
+#include "reports/preview/PrintReport.h"
+#include "reports/tests/ReportFixture.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+using report_testing::ReportTest;
+
+std::string PdfText(const std::string& pdf) {
+  QProcess p;
+  p.start("pdftotext", QStringList{"-layout", QString::fromStdString(pdf), "-"});
+  if (!p.waitForFinished(60000)) return {};
+  return p.readAllStandardOutput().toStdString();
+}
+
+// The pages of the text, split at the form feeds.
+std::vector<std::string> Pages(const std::string& text) {
+  std::vector<std::string> out(1);
+  for (char ch : text) {
+    if (ch == '\f') out.emplace_back();
+    else out.back() += ch;
+  }
+  if (out.back().find_first_not_of(" \n") == std::string::npos) out.pop_back();
+  return out;
+}
+
+class PrintReport : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    SplTestClearQueues();
+    PrfWriteProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", "PDF;");
+    ASSERT_EQ(Print_OpenPrinter("qdhub.ini", "Reports", "cb", "pDriverData"), 1);
+    PageFontSet(String("10.Courier"));
+    bReportCancel = 0;
+    ReportType = kReportTransactions;
+    bDate = bCode = bInfo = bMemo = bCat = bClr = 1;
+    bAcct = 0;
+  }
+  void TearDown() override {
+    Print_ClosePrinter();
+    SplTestClearQueues();
+    ReportTest::TearDown();
+  }
+  // Paginates a work file of n detail lines by the printer's own rows.
+  void ReadForThePrinter(int n) {
+    short cols = 0, rows = 0;
+    Print_MeasureColsRows(PageFont(), &cols, &rows);
+    PrinterCols = cols;
+    ReportLinesPerPage = static_cast<short>(rows - 2);
+    WriteWorkFile("qdreport.tmp", DetailLines(n));
+    ReportWorkFile = "qdreport.tmp";
+    BuildReadFile();
+  }
+  std::string Printed() const { return PdfText(home_.file("print.pdf").string()); }
+};
+
+TEST_F(PrintReport, PaginatedPagesEndTheirHeadingRowWithPageOfPages) {
+  bPaginate = 1;
+  short cols = 0, rows = 0;
+  Print_MeasureColsRows(PageFont(), &cols, &rows);
+  ASSERT_GT(rows, 10);
+  ReadForThePrinter(2 * (rows - 8) + 5);
+  ASSERT_EQ(ReportPageNumber, 3);
+  EXPECT_EQ(tPrint(), 0);
+  const auto pages = Pages(Printed());
+  ASSERT_EQ(pages.size(), 3u) << Printed();
+  const std::string of = StrFromTable(298).str() + " %d " + StrFromTable(913).str() + " 3";
+  for (int page : {2, 3}) {
+    const std::string heading = pages[static_cast<std::size_t>(page - 1)].substr(0, pages[static_cast<std::size_t>(page - 1)].find('\n'));
+    char want[64];
+    std::snprintf(want, sizeof want, of.c_str(), page);
+    EXPECT_NE(heading.find(want), std::string::npos) << heading;
+    EXPECT_EQ(heading.size() - heading.find_last_not_of(' ') - 1, 0u);
+    EXPECT_EQ(heading.substr(heading.size() - std::string(want).size()), want) << heading;
+    EXPECT_NE(heading.find(StrFromTable(301).str()), std::string::npos) << "the printed-on text";
+  }
+  EXPECT_NE(pages[2].find("Line " + std::to_string(2 * (rows - 8) + 5)), std::string::npos) << "the last line on page 3";
+}
+
+TEST_F(PrintReport, ATextLongerThanItsColumnEndsInDots) {
+  struct Case {
+    std::string text;
+    short width;
+    std::string printed;
+  };
+  const Case cases[] = {{"ABCDEFGHIJKLMNOPQRSTUVWXY", 20, "ABCDEFGHIJKLMNOPQ..."},
+                        {"ABCDEFGHIJKLMNOPQRST", 20, "ABCDEFGHIJKLMNOPQRST"},
+                        {"\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F" "abcd", 6, "\xC3\xA4\xC3\xB6\xC3\xBC..."},
+                        {"ABCDEF", 2, "AB"}};
+  for (const Case& c : cases) EXPECT_EQ(PrintCut(String(c.text), c.width).str(), c.printed) << c.text;
+
+  ReadForThePrinter(0);
+  ReportLines.resize(5);
+  ReportLineCount = 5;
+  _REPORTLINE& e = ReportLines[4];
+  BuildResetStruct(4);
+  std::snprintf(e.szCode, sizeof e.szCode, "%s", "ABCDEFGHIJKLMNOPQRSTUVWXY");
+  std::snprintf(e.szAmount, sizeof e.szAmount, "%s", "12.50");
+  WidthCode = 20;
+  EXPECT_EQ(tPrint(), 0);
+  const std::string text = Printed();
+  EXPECT_NE(text.find("ABCDEFGHIJKLMNOPQ..."), std::string::npos) << text;
+  EXPECT_EQ(text.find("ABCDEFGHIJKLMNOPQR"), std::string::npos) << text;
+}
+
+TEST_F(PrintReport, AStopAbortsTheJobAtTheNextLine) {
+  ReadForThePrinter(30);
+  bReportCancel = 1;
+  EXPECT_EQ(tPrint(), 0) << "the thread ends normally";
+  bReportCancel = 0;
+  EXPECT_EQ(Printed().find("Line 1"), std::string::npos);
+}
+
+// What Print took is printed, whatever the preview reads meanwhile.
+TEST_F(PrintReport, ThePrintThreadPrintsTheCopyTakenWhenPrintWasChosen) {
+  ReadForThePrinter(3);
+  PrintCopyTake();
+  WriteWorkFile("qdreport.tmp", {"O0", "POther report", "^"});
+  BuildReadFile();
+  WidthPayee = 1;
+  ReportTitle = "Changed";
+  EXPECT_EQ(tPrint(), 0);
+  const std::string text = Printed();
+  EXPECT_NE(text.find("Line 3"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Other"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Changed"), std::string::npos) << text;
+}
+
+}  // namespace
