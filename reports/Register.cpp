@@ -4,6 +4,7 @@
 
 #include "platform/gui/window/Window.h"
 #include "reports/builders/Transactions.h"
+#include "reports/preview/OptionsDialog.h"
 #include "reports/preview/PrintReport.h"
 #include "reports/preview/Stages.h"
 
@@ -11,6 +12,7 @@ void ReportBuildersRegister() {
   ReportStageTable& stages = ReportStages();
   stages.tTransGenerate = tTransGenerate;
   stages.tPrint = tPrint;
+  OptionsDialogRegister();
 }
 
 namespace {

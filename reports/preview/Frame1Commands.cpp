@@ -103,12 +103,17 @@ void Frame1M_TransactionsClick() {
   ColumnsRestore();
   Clear();
   Scroll(3, true);
-  if (DialogRun(DLG_Subtotal, kSubtotalTemplate, ReportDialogs().subtotal) != 1) {
-    DLG_Subtotal.Unload();
-    return;
+  // Without a Subtotal dialog the report has no subtotals.
+  short grouping = 0;
+  if (ReportDialogs().subtotal) {
+    if (DialogRun(DLG_Subtotal, kSubtotalTemplate, ReportDialogs().subtotal) != 1) {
+      DLG_Subtotal.Unload();
+      return;
+    }
+    grouping = DLG_Subtotal.Control(kSubtotalGroupings)->Selection();
   }
   PreviewStatusText(kStatusReport, StrFromTable(103));
-  ReportGrouping = DLG_Subtotal.Control(kSubtotalGroupings)->Selection();
+  ReportGrouping = grouping;
   ReportWorkFile = String(TransactionsWorkFileOf(ReportGrouping));
   if (!ReportRunFileExists(kTransactionsWorkFile)) StageStart(ThreadGenerate, S().tTransGenerate);
   else if (ReportGrouping < kFirstItemGrouping) BuildReadFile();
