@@ -2,7 +2,9 @@
 #include "ledger/Ledger.h"
 #include "ledger/Book.h"
 #include "ledger/FrameIds.h"
+#include "ledger/Companions.h"
 #include "platform/gui/window/guikit.h"
+#include "reports/Reports.h"
 
 void BookClassesRegister() {
   GuiRegisterButton();
@@ -21,6 +23,10 @@ int BookMain(int argc, char** argv) {
   BookStateReset();
   BookClassesRegister();
   GuiInitDLLs();
+  // The report library runs in the book's process, modally over its window.
+  BookReportHandler = [](short card, short account, short type, const String& font, std::int32_t help) {
+    Report(card, account, type, font, help);
+  };
   Frame.Set(nullptr, kFrameId, "Frame", FrameProc, 0);
   if (Frame.Load(GuiDesktopWindow())) {
     Frame.Process();

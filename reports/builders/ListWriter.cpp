@@ -1,53 +1,71 @@
 // The report list profile's values of one pass, kept in memory and written per account.
 #include "reports/builders/ListWriter.h"
 
+#include <charconv>
+
 #include "shared/profile/Profile.h"
 
-ReportListWriter::Value& ReportListWriter::At(const String& app, const String& key, Kind kind) {
-  auto [ait, newApp] = appIndex_.try_emplace(app.str(), apps_.size());
-  if (newApp) apps_.push_back(App{app.str(), {}, {}});
-  App& a = apps_[ait->second];
-  auto [vit, newValue] = a.index.try_emplace(key.str(), a.values.size());
-  if (newValue) a.values.push_back(Value{key.str(), kind, {}, 0, Scaled(), false});
+std::size_t ReportListWriter::AppAt(std::string_view app) {
+  // The fixed applications come as the same literals every time: their place is kept by
+  // address (and checked by name, as a passing text may take the same address), so that
+  // most records' filings hash their key alone.
+  for (const auto& [text, at] : literals_)
+    if (text == app.data() && apps_[at].name == app) return at;
+  auto ait = appIndex_.find(app);
+  if (ait == appIndex_.end()) {
+    ait = appIndex_.emplace(std::string(app), apps_.size()).first;
+    apps_.push_back(App{std::string(app), {}, {}});
+  }
+  if (literals_.size() < kLiterals) literals_.emplace_back(app.data(), ait->second);
+  return ait->second;
+}
+
+ReportListWriter::Value& ReportListWriter::At(std::string_view app, std::string_view key, Kind kind) {
+  App& a = apps_[AppAt(app)];
+  auto vit = a.index.find(key);
+  if (vit == a.index.end()) {
+    vit = a.index.emplace(std::string(key), a.values.size()).first;
+    a.values.push_back(Value{std::string(key), kind, {}, 0, Scaled(), false});
+  }
   Value& v = a.values[vit->second];
   v.kind = kind;
   v.dirty = true;
   return v;
 }
 
-const ReportListWriter::Value* ReportListWriter::Find(const String& app, const String& key) const {
-  const auto ait = appIndex_.find(app.str());
+const ReportListWriter::Value* ReportListWriter::Find(std::string_view app, std::string_view key) const {
+  const auto ait = appIndex_.find(app);
   if (ait == appIndex_.end()) return nullptr;
   const App& a = apps_[ait->second];
-  const auto vit = a.index.find(key.str());
+  const auto vit = a.index.find(key);
   return vit == a.index.end() ? nullptr : &a.values[vit->second];
 }
 
-void ReportListWriter::BuildFileAddRecToList(const String& app, const String& key, short account, std::int32_t lhRec) {
+void ReportListWriter::BuildFileAddRecToList(std::string_view app, std::string_view key, short account, std::int32_t lhRec) {
   Value& v = At(app, key, Kind::kList);
+  char number[16];
   if (!v.text.empty()) v.text += '\t';
-  v.text += std::to_string(account);
+  v.text.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, account).ptr - number));
   v.text += ',';
-  v.text += std::to_string(lhRec);
+  v.text.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, lhRec).ptr - number));
 }
 
-void ReportListWriter::PutHandle(const String& app, const String& key, std::int32_t handle) {
+void ReportListWriter::PutHandle(std::string_view app, std::string_view key, std::int32_t handle) {
   At(app, key, Kind::kHandle).handle = handle;
 }
 
-void ReportListWriter::PutFlag(const String& app, const String& key) { At(app, key, Kind::kFlag); }
+void ReportListWriter::PutFlag(std::string_view app, std::string_view key) { At(app, key, Kind::kFlag); }
 
-void ReportListWriter::PutText(const String& app, const String& key, const String& text) {
-  At(app, key, Kind::kText).text = text.str();
+void ReportListWriter::PutText(std::string_view app, std::string_view key, std::string_view text) {
+  At(app, key, Kind::kText).text = text;
 }
 
-std::optional<Scaled> ReportListWriter::Amount(const String& app, const String& key) const {
+const Scaled* ReportListWriter::Amount(std::string_view app, std::string_view key) const {
   const Value* v = Find(app, key);
-  if (!v || v->kind != Kind::kAmount) return std::nullopt;
-  return v->amount;
+  return v && v->kind == Kind::kAmount ? &v->amount : nullptr;
 }
 
-void ReportListWriter::PutAmount(const String& app, const String& key, const Scaled& amount) {
+void ReportListWriter::PutAmount(std::string_view app, std::string_view key, const Scaled& amount) {
   At(app, key, Kind::kAmount).amount = amount;
 }
 

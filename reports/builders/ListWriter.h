@@ -6,8 +6,10 @@
 // The pass emptied the profile's lists when it began, so what is kept here is the whole of
 // them.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,13 +20,13 @@
 class ReportListWriter {
  public:
   // Appends "account,handle" to the record list under app and key.
-  void BuildFileAddRecToList(const String& app, const String& key, short account, std::int32_t lhRec);
-  void PutHandle(const String& app, const String& key, std::int32_t handle);  // 4 bytes
-  void PutFlag(const String& app, const String& key);                         // 2 bytes
-  void PutText(const String& app, const String& key, const String& text);
+  void BuildFileAddRecToList(std::string_view app, std::string_view key, short account, std::int32_t lhRec);
+  void PutHandle(std::string_view app, std::string_view key, std::int32_t handle);  // 4 bytes
+  void PutFlag(std::string_view app, std::string_view key);                         // 2 bytes
+  void PutText(std::string_view app, std::string_view key, std::string_view text);
   // Amount texts (the text form of Scaled): a month total and a month's lowest balance.
-  std::optional<Scaled> Amount(const String& app, const String& key) const;
-  void PutAmount(const String& app, const String& key, const Scaled& amount);
+  const Scaled* Amount(std::string_view app, std::string_view key) const;
+  void PutAmount(std::string_view app, std::string_view key, const Scaled& amount);
   // Writes every value changed since the last flush, in the order first filed; false when
   // the profile refused the update (nothing of it is then stored).
   bool Flush(HINI hIni);
@@ -39,13 +41,22 @@ class ReportListWriter {
     Scaled amount;
     bool dirty = false;
   };
+  // Looked up by string_view, without making a string of every key a record files under.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Index = std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>;
   struct App {
     std::string name;
     std::vector<Value> values;
-    std::unordered_map<std::string, std::size_t> index;
+    Index index;
   };
-  Value& At(const String& app, const String& key, Kind kind);
-  const Value* Find(const String& app, const String& key) const;
+  std::size_t AppAt(std::string_view app);
+  Value& At(std::string_view app, std::string_view key, Kind kind);
+  const Value* Find(std::string_view app, std::string_view key) const;
   std::vector<App> apps_;
-  std::unordered_map<std::string, std::size_t> appIndex_;
+  Index appIndex_;
+  static constexpr std::size_t kLiterals = 24;
+  std::vector<std::pair<const char*, std::size_t>> literals_;  // the first applications by address
 };

@@ -1,6 +1,8 @@
 // The entry of one transaction or split line in the transactions work file, and its filing
 // under every item it belongs to in the report list profile.
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "common/Amounts.h"
 #include "common/Dates.h"
@@ -28,18 +30,18 @@ struct EntryKeys {
 Scaled AmountOf(const _REC& rec) { return GuiVal(RecText(rec.szAmount)); }
 void AmountSet(_REC& rec, const Scaled& amount) { RecSetText(rec.szAmount, amount.Text()); }
 bool Counted(const _REC& rec) { return rec.bDeleted == 0 && rec.bVoid == 0 && rec.lhParent == 0 && rec.hPost == 0; }
-String Key(std::int64_t n) { return String(std::to_string(n)); }
 std::string Sign(short type) { return type == kIncome ? "+ " : "- "; }
 
-void File(AccountPass& p, const char* app, const std::string& key, const _REC& rec) {
-  p.lists.BuildFileAddRecToList(String(app), String(key), hAccount, rec.lhRec);
+void File(AccountPass& p, std::string_view app, std::string_view key, const _REC& rec) {
+  p.lists.BuildFileAddRecToList(app, key, hAccount, rec.lhRec);
 }
 
 // The lowest running balance of the record's month over the accounts of the pass.
 void MonthMinimum(AccountPass& p, const _REC& rec) {
-  const String key(std::to_string(rec.sYear) + "." + std::to_string(rec.sMonth));
-  const auto stored = p.lists.Amount(String(rl::kMinBalance), key);
-  p.lists.PutAmount(String(rl::kMinBalance), key, stored ? (p.balance < *stored ? p.balance : *stored) : p.balance);
+  char key[16];
+  std::snprintf(key, sizeof key, "%d.%d", rec.sYear, rec.sMonth);
+  const Scaled* stored = p.lists.Amount(rl::kMinBalance, key);
+  if (!stored || p.balance < *stored) p.lists.PutAmount(rl::kMinBalance, key, p.balance);
 }
 
 void Count(AccountPass& p, const _REC& rec) {
@@ -61,13 +63,13 @@ void NumberColumn(AccountPass& p, const _REC& rec, EntryKeys& keys) {
       File(p, rl::kCodesList, rl::kChequesKey, rec);
     }
     File(p, rl::kCodesList, n, rec);
-    p.lists.PutHandle(String(rl::kCodes), String(n), -rec.lCheq);
+    p.lists.PutHandle(rl::kCodes, n, -rec.lCheq);
     keys.number = n;
   } else if (rec.hCode > 0) {
     const NameLookups::Item& code = p.names.Code(rec.hCode);
     if (!code.found) return;
     File(p, rl::kCodesList, code.name.str(), rec);
-    p.lists.PutHandle(String(rl::kCodes), code.name, rec.hCode);
+    p.lists.PutHandle(rl::kCodes, code.name.str(), rec.hCode);
     p.out.Field('N', code.name.str());
     keys.number = code.name.str();
   }
@@ -83,7 +85,7 @@ void PayeeAndAmount(AccountPass& p, _REC& rec) {
     RecSetText(rec.szPayee, String(payee));
   }
   p.out.Field('Y', p.account.szAccount.str());
-  p.lists.PutFlag(String(rl::kPayees), String(payee));
+  p.lists.PutFlag(rl::kPayees, payee);
   File(p, rl::kPayeesList, payee, rec);
   if (rec.bDeleted != 0 || rec.bVoid != 0) return;
   const String shown = ScaledToDollar(AmountOf(rec), 1);
@@ -92,28 +94,28 @@ void PayeeAndAmount(AccountPass& p, _REC& rec) {
 }
 
 void Category(AccountPass& p, _REC& rec, EntryKeys& keys) {
-  const String app = Key(rec.hCat), month = Key(rec.sMonth);
+  const std::string app = std::to_string(rec.hCat), month = std::to_string(rec.sMonth);
   Scaled amount = AmountOf(rec);
   if (p.account.sType == kAccountCreditCard || p.account.sType == kAccountLiability) {
     amount = -amount;
     AmountSet(rec, amount);
   }
-  const auto stored = p.lists.Amount(app, month);
+  const Scaled* stored = p.lists.Amount(app, month);
   p.lists.PutAmount(app, month, stored ? *stored + amount : amount);
 
   std::string single;
   if (const NameLookups::Category& own = p.names.CategoryOf(rec.hCat, 0); own.found) {
     single = Sign(own.type) + GuiStrTrim(own.name).str();
-    p.lists.PutText(String(rl::kNoTreeCategories), app, String(single));
-    File(p, rl::kNoTreeCategoriesList, app.str(), rec);
-    p.lists.PutHandle(String(rl::kSingleCats), String(single), rec.hCat);
+    p.lists.PutText(rl::kNoTreeCategories, app, single);
+    File(p, rl::kNoTreeCategoriesList, app, rec);
+    p.lists.PutHandle(rl::kSingleCats, single, rec.hCat);
     File(p, rl::kSingleCatsList, single, rec);
   }
   if (const NameLookups::Category& path = p.names.CategoryOf(rec.hCat, 1); path.found) {
     if (!keys.numCat.empty()) keys.numCat += "/" + single;
     keys.column = Sign(path.type) + GuiStrTrim(path.name).str();
     File(p, rl::kCategoriesList, keys.column, rec);
-    p.lists.PutHandle(String(rl::kCategories), String(keys.column), rec.hCat);
+    p.lists.PutHandle(rl::kCategories, keys.column, rec.hCat);
   }
 }
 
@@ -125,13 +127,13 @@ void NoCategory(AccountPass& p, _REC& rec, short bAdjust, const Scaled& remainde
   const std::string item = out ? "- " + StrFromTable(kTextUncategorizedOut).str() : "+ " + StrFromTable(kTextUncategorizedIn).str();
   const std::int32_t handle = out ? -1 : 0;
   if (!(bAdjust != 0 && amount.IsZero())) {
-    const String handleKey = Key(handle);
-    p.lists.PutHandle(String(rl::kCategories), String(item), handle);
-    p.lists.PutText(String(rl::kNoTreeCategories), handleKey, String(item));
+    const std::string handleKey = std::to_string(handle);
+    p.lists.PutHandle(rl::kCategories, item, handle);
+    p.lists.PutText(rl::kNoTreeCategories, handleKey, item);
     File(p, rl::kCategoriesList, item, rec);
-    File(p, rl::kNoTreeCategoriesList, handleKey.str(), rec);
+    File(p, rl::kNoTreeCategoriesList, handleKey, rec);
     File(p, rl::kSingleCatsList, item, rec);
-    p.lists.PutHandle(String(rl::kSingleCats), String(item), handle);
+    p.lists.PutHandle(rl::kSingleCats, item, handle);
   }
   saved.copy(rec.szAmount, sizeof rec.szAmount);
 }
@@ -142,12 +144,12 @@ void ClassAndRest(AccountPass& p, const _REC& rec, EntryKeys& keys) {
       const std::string name = GuiStrTrim(cls.name).str();
       keys.column += "/" + cls.name.str();
       if (!keys.numClass.empty()) keys.numClass += "/" + cls.name.str();
-      p.lists.PutFlag(String(rl::kClasses), String(name));
+      p.lists.PutFlag(rl::kClasses, name);
       File(p, rl::kClassesList, cls.name.str(), rec);
     }
   } else {
     const std::string none = StrFromTable(kTextNoClass).str();
-    p.lists.PutFlag(String(rl::kClasses), String(none));
+    p.lists.PutFlag(rl::kClasses, none);
     File(p, rl::kClassesList, none, rec);
   }
   if (keys.column != kNoCategoryColumn) {

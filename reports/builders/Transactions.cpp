@@ -211,8 +211,8 @@ short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, P
   _REC rec;
   WalkPeriod(pass, set, adjust, rec);
   set.Close();
-  lists.PutHandle(String(rl::kCodes), StrFromTable(kTextAllTransactions), kAllTransactionsItem);
-  lists.PutHandle(String(rl::kCodes), StrFromTable(kTextSelected), kSelectedItem);
+  lists.PutHandle(rl::kCodes, StrFromTable(kTextAllTransactions).str(), kAllTransactionsItem);
+  lists.PutHandle(rl::kCodes, StrFromTable(kTextSelected).str(), kSelectedItem);
   BuildFileSubtotal(out, pass.periods, rec, GuiDateTime(rec.sYear, rec.sMonth, rec.sDay), pass.balance, 1);
   ClosingBlock(pass);
   PreviewGaugeColours(true);

@@ -55,7 +55,10 @@ void GaugeAutoPos() {
 
 void ClearLists(std::int32_t hIni) {
   const HINI ini = static_cast<HINI>(hIni);
+  // One update: a pass over a long account leaves thousands of keys in hundreds of apps.
+  const bool batch = PrfBeginUpdate(ini);
   for (const String& app : PrfSplitNames(PrfGetApps(ini))) PrfDeleteApp(ini, app);
+  if (batch) PrfEndUpdate(ini, true);
 }
 
 void RemoveTmpFiles() {

@@ -1,0 +1,182 @@
+// The Transactions report over one account of 100,000 records (10,000 a year over ten
+// years; payees from a thousand, every fifth record a cheque, every third a category of
+// twenty, every seventh a class, every eleventh a code): the transactions pass (work file
+// and report list profile) and then the line array ready to show, beside the bare
+// RecordsListFwd walk of the same account in the same run.
+// Counters: microseconds per record, the ratio to the bare walk (median of the runs' paired
+// ratios), and the cost of the last 10,000 records against the first 10,000 (a period of
+// nine years against one of ten, less a period of one).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/Dates.h"
+#include "platform/pm/pmtest.h"
+#include "platform/testing/TempHome.h"
+#include "reports/RunState.h"
+#include "reports/builders/ReportLines.h"
+#include "reports/builders/Transactions.h"
+#include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
+#include "store/Folders.h"
+#include "store/RecordBatch.h"
+#include "store/RecordLists.h"
+
+namespace {
+
+// TRANSACTIONS_BENCH_RECORDS sets a smaller account for a quick look.
+const int kRecords = std::getenv("TRANSACTIONS_BENCH_RECORDS") ? std::atoi(std::getenv("TRANSACTIONS_BENCH_RECORDS")) : 100000;
+constexpr short kFirstYear = 2015, kYears = 10, kCard = 1;
+short g_account = 0;
+testing_support::TempHome* g_home = nullptr;
+HINI g_report = 0;
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void Fill() {
+  ProfileHandle profile;
+  std::vector<std::int32_t> cats;
+  for (int i = 0; i < 20; ++i) {
+    _CATEGORY cat;
+    cat.szCat = String((i % 2 ? "Home:Part " : "Work:Part ") + std::to_string(i));
+    cat.sCatType = i < 3 ? kCategoryIncome : kCategoryExpense;
+    CategoryWrite(profile.cache(), kCard, &cat);
+    cats.push_back(cat.hCat);
+  }
+  std::int32_t code = 0, cls = 0;
+  CodeWrite(profile.cache(), kCard, &code, "Transfer");
+  ClassWrite(profile.cache(), kCard, &cls, "Office");
+  _ACCOUNT a;
+  a.szAccount = "Current";
+  AccountWrite(profile.cache(), kCard, &a);
+  g_account = a.hAccount;
+  profile.Close();
+  AccountSet set(kCard, g_account);
+  RecordBatch batch(set.file(), set.info(), set.profile(), kCard, g_account);
+  const int perYear = kRecords / kYears;
+  for (int i = 0; i < kRecords; ++i) {
+    _REC r;
+    r.hAccount = g_account;
+    r.sYear = static_cast<short>(kFirstYear + i / perYear);
+    r.sMonth = static_cast<short>(1 + (i % perYear) * 12 / perYear);
+    r.sDay = static_cast<short>(1 + i % 28);
+    r.bCleared = i % 3 == 0;
+    if (i % 5 == 0) r.lCheq = 1000 + i;
+    else if (i % 11 == 0) r.hCode = code;
+    if (i % 3 == 0) r.hCat = cats[static_cast<std::size_t>(i % 20)];
+    if (i % 7 == 0) r.hClass = cls;
+    RecSetText(r.szAmount, String(i % 2 ? "-1250" : "30000"));
+    RecSetText(r.szPayee, String("Payee " + std::to_string(i % 1000)));
+    RecSetText(r.szMemo, String("memo " + std::to_string(i % 7)));
+    batch.Write(&r, 0);
+  }
+}
+
+void Setup() {
+  if (g_home) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  g_home = new testing_support::TempHome(true);
+  GuiInitApp("transactions_bench", "Reports");
+  GuiInitWindows();
+  pmtest::EnableTestMode();
+  GuiInitDLLs();
+  _FOLDER folder;
+  folder.szFolder = "Bench";
+  ProfileCache fc = 0;
+  FolderWrite(&fc, &folder);
+  if (fc) PrfClose(static_cast<HINI>(fc));
+  Fill();
+  g_report = PrfOpen("qdreport.ini");
+  hIniReport = static_cast<std::int32_t>(g_report);
+  hFolder = kCard;
+  const std::int16_t account = g_account;
+  PrfPutStruct(g_report, "PrintAccounts", "Current", &account, 2, 1);
+}
+
+void PeriodOf(short firstYear, short lastYear) {
+  const String from = DateFormat(firstYear, 1, 1), to = DateFormat(lastYear, 12, 31);
+  PrfPutString(g_report, "PrintOptions", "szFrom", &from, 1);
+  PrfPutString(g_report, "PrintOptions", "szTo", &to, 1);
+}
+
+double BareWalk() {
+  AccountSet set(kCard, g_account);
+  const auto start = Clock::now();
+  _REC r;
+  short started = 0;
+  long n = 0;
+  while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) ++n;
+  benchmark::DoNotOptimize(n);
+  return Since(start);
+}
+
+double Pass(short firstYear, short lastYear, bool withLineArray) {
+  PeriodOf(firstYear, lastYear);
+  const auto start = Clock::now();
+  TransGenerate();
+  if (withLineArray) {
+    ReportWorkFile = "qdreport.tmp";
+    ReportType = kReportTransactions;
+    ReportLinesPerPage = 60;
+    BuildReadFile();
+  }
+  return Since(start);
+}
+
+void Compare(benchmark::State& state, bool withLineArray) {
+  Setup();
+  std::vector<double> pass, bare, ratios;
+  for (auto _ : state) {
+    const double b = BareWalk();
+    const double p = Pass(kFirstYear, kFirstYear + kYears - 1, withLineArray);
+    bare.push_back(b);
+    pass.push_back(p);
+    ratios.push_back(p / b);
+    state.SetIterationTime(p);
+  }
+  state.counters["us_per_record"] = Median(pass) * 1e6 / kRecords;
+  state.counters["bare_us_per_record"] = Median(bare) * 1e6 / kRecords;
+  state.counters["ratio"] = Median(ratios);
+  state.counters["lines"] = ReportLineCount;
+}
+
+void BM_TransactionsPass(benchmark::State& state) { Compare(state, false); }
+void BM_TransactionsReportToLineArray(benchmark::State& state) { Compare(state, true); }
+
+// The last year's records inside the whole pass against the first year's alone: a pass
+// whose lists are long already must not file a record dearer than one whose lists are short.
+void BM_LastTenThousandAgainstFirst(benchmark::State& state) {
+  Setup();
+  std::vector<double> ratios, first, last;
+  for (auto _ : state) {
+    const double one = Pass(kFirstYear, kFirstYear, false);
+    const double nine = Pass(kFirstYear, kFirstYear + kYears - 2, false);
+    const double ten = Pass(kFirstYear, kFirstYear + kYears - 1, false);
+    first.push_back(one);
+    last.push_back(ten - nine);
+    ratios.push_back((ten - nine) / one);
+    state.SetIterationTime(ten);
+  }
+  state.counters["first_us_per_record"] = Median(first) * 1e6 / (kRecords / kYears);
+  state.counters["last_us_per_record"] = Median(last) * 1e6 / (kRecords / kYears);
+  state.counters["last_to_first"] = Median(ratios);
+}
+
+BENCHMARK(BM_TransactionsPass)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransactionsReportToLineArray)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastTenThousandAgainstFirst)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
