@@ -5,27 +5,27 @@
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 
-const NameLookups::Item& NameLookups::Code(std::int32_t handle) {
-  auto [it, fresh] = codes_.try_emplace(handle);
+namespace {
+
+using ItemRead = short (*)(ProfileCache*, short, std::int32_t, String*, short*);
+
+const NameLookups::Item& Lookup(std::map<std::int32_t, NameLookups::Item>& seen, ItemRead read, ProfileCache* card,
+                                       short folder, std::int32_t handle) {
+  auto [it, fresh] = seen.try_emplace(handle);
   if (fresh) {
     short deleted = 0;
     String name("");
-    it->second.found = CodeRead(card_, folder_, handle, &name, &deleted) == 0 && deleted == 0;
+    it->second.found = read(card, folder, handle, &name, &deleted) == 0 && deleted == 0;
     it->second.name = name;
   }
   return it->second;
 }
 
-const NameLookups::Item& NameLookups::Class(std::int32_t handle) {
-  auto [it, fresh] = classes_.try_emplace(handle);
-  if (fresh) {
-    short deleted = 0;
-    String name("");
-    it->second.found = ClassRead(card_, folder_, handle, &name, &deleted) == 0 && deleted == 0;
-    it->second.name = name;
-  }
-  return it->second;
-}
+}  // namespace
+
+const NameLookups::Item& NameLookups::Code(std::int32_t handle) { return Lookup(codes_, CodeRead, card_, folder_, handle); }
+
+const NameLookups::Item& NameLookups::Class(std::int32_t handle) { return Lookup(classes_, ClassRead, card_, folder_, handle); }
 
 const NameLookups::Category& NameLookups::CategoryOf(std::int32_t handle, short tree) {
   auto [it, fresh] = categories_.try_emplace({handle, tree});
