@@ -6,6 +6,7 @@
 #include "reports/builders/Transactions.h"
 #include "reports/preview/OptionsDialog.h"
 #include "reports/preview/PrintReport.h"
+#include "reports/preview/SubtotalDialog.h"
 #include "reports/preview/Stages.h"
 
 void ReportBuildersRegister() {
@@ -13,6 +14,7 @@ void ReportBuildersRegister() {
   stages.tTransGenerate = tTransGenerate;
   stages.tPrint = tPrint;
   OptionsDialogRegister();
+  SubtotalDialogRegister();
 }
 
 namespace {

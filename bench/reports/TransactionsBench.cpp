@@ -5,10 +5,13 @@
 // RecordsListFwd walk of the same account in the same run.
 // Counters: microseconds per record, the ratio to the bare walk (median of the runs' paired
 // ratios), and the cost of the last 10,000 records against the first 10,000 (a period of
-// nine years against one of ten, less a period of one).
+// nine years against one of ten, less a period of one). The payee subtotal of all 1,000
+// payees beside SQLite reading the same records by date from a table of their stored form.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -19,7 +22,10 @@
 #include "platform/testing/TempHome.h"
 #include "reports/RunState.h"
 #include "reports/builders/ReportLines.h"
+#include "reports/builders/SubtotalPass.h"
 #include "reports/builders/Transactions.h"
+#include "reports/preview/Stages.h"
+#include "reports/preview/SubtotalDialog.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Categories.h"
@@ -36,6 +42,7 @@ constexpr short kFirstYear = 2015, kYears = 10, kCard = 1;
 short g_account = 0;
 testing_support::TempHome* g_home = nullptr;
 HINI g_report = 0;
+sqlite3* g_db = nullptr;
 
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -83,6 +90,48 @@ void Fill() {
   }
 }
 
+// The account's records in their stored form, in a table with a date index.
+void SqliteFill() {
+  sqlite3_open("bench.sqlite", &g_db);
+  sqlite3_exec(g_db, "PRAGMA journal_mode=WAL; CREATE TABLE tx(h INTEGER PRIMARY KEY, y, m, d, rec BLOB);"
+                     "CREATE INDEX date ON tx(y, m, d, h); BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(g_db, "INSERT INTO tx VALUES(?,?,?,?,?)", -1, &st, nullptr);
+  AccountSet set(kCard, g_account);
+  _REC r;
+  short started = 0;
+  while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) {
+    std::array<char, TransRecord::kSize> raw{};
+    TransRecord::encode(r, 0, raw);
+    sqlite3_bind_int(st, 1, r.lhRec);
+    sqlite3_bind_int(st, 2, r.sYear);
+    sqlite3_bind_int(st, 3, r.sMonth);
+    sqlite3_bind_int(st, 4, r.sDay);
+    sqlite3_bind_blob(st, 5, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_exec(g_db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+double SqliteWalk() {
+  const auto start = Clock::now();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(g_db, "SELECT rec FROM tx ORDER BY y, m, d, h", -1, &st, nullptr);
+  _REC r;
+  long n = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const char* b = static_cast<const char*>(sqlite3_column_blob(st, 0));
+    TransRecord::decode(std::span<const char, TransRecord::kSize>(b, TransRecord::kSize), r);
+    benchmark::DoNotOptimize(r);
+    ++n;
+  }
+  sqlite3_finalize(st);
+  benchmark::DoNotOptimize(n);
+  return Since(start);
+}
+
 void Setup() {
   if (g_home) return;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -97,6 +146,7 @@ void Setup() {
   FolderWrite(&fc, &folder);
   if (fc) PrfClose(static_cast<HINI>(fc));
   Fill();
+  SqliteFill();
   g_report = PrfOpen("qdreport.ini");
   hIniReport = static_cast<std::int32_t>(g_report);
   hFolder = kCard;
@@ -173,9 +223,36 @@ void BM_LastTenThousandAgainstFirst(benchmark::State& state) {
   state.counters["last_to_first"] = Median(ratios);
 }
 
+// Grouping 12 with every payee chosen: each item's records read again by handle, written with
+// their subtotal.
+void BM_PayeeSubtotal(benchmark::State& state) {
+  Setup();
+  Pass(kFirstYear, kFirstYear + kYears - 1, false);
+  ReportGrouping = 12;
+  DLG_Subtotal.Set(nullptr, kSubtotalTemplate, "Dialog", DLG_SubtotalProc, ReportsModule());
+  DLG_Subtotal.Load();
+  std::vector<double> pass, sqlite, ratios;
+  for (auto _ : state) {
+    const double q = SqliteWalk();
+    const auto start = Clock::now();
+    tPreSubtotal();
+    const double p = Since(start);
+    sqlite.push_back(q);
+    pass.push_back(p);
+    ratios.push_back(p / q);
+    state.SetIterationTime(p);
+  }
+  state.counters["items"] = DLG_Subtotal.Control(kSubItems)->ItemCount();
+  DLG_Subtotal.Unload();
+  state.counters["us_per_record"] = Median(pass) * 1e6 / kRecords;
+  state.counters["sqlite_us_per_record"] = Median(sqlite) * 1e6 / kRecords;
+  state.counters["ratio"] = Median(ratios);
+}
+
 BENCHMARK(BM_TransactionsPass)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransactionsReportToLineArray)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastTenThousandAgainstFirst)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PayeeSubtotal)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

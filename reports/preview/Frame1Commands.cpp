@@ -100,11 +100,14 @@ const ReportStageTable& S() { return ReportStages(); }
 void Frame1M_TransactionsClick() {
   CommandStart start(kReportTransactions);
   if (!start.ok) return;
+  // The subtotal pass reads the items of the dialog shown last: it stays until the pass ends.
+  if (!ThreadSubtotal.IsNull()) return;
   ColumnsRestore();
   Clear();
   Scroll(3, true);
   // Without a Subtotal dialog the report has no subtotals.
   short grouping = 0;
+  if (DLG_Subtotal.Handle()) DLG_Subtotal.Unload();
   if (ReportDialogs().subtotal) {
     if (DialogRun(DLG_Subtotal, kSubtotalTemplate, ReportDialogs().subtotal) != 1) {
       DLG_Subtotal.Unload();

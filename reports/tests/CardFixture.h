@@ -167,6 +167,10 @@ class CardTest : public ReportTest {
     for (const String& k : PrfKeyNames(list.get(), app)) out.push_back(k.str());
     return out;
   }
+  // The Subtotal dialog that the Transactions command runs: its OK with no grouping.
+  static void QueueSubtotalOk() {
+    pmtest::QueueDialogAction([](HWND subtotal) { pmtest::Click(subtotal, DID_OK); });
+  }
   HINI report_ = 0;
 };
 

@@ -58,6 +58,7 @@ TEST_F(OptionsDialog, ItPreselectsTheCallersAccountOrEveryAccount) {
       started = !PrfGetKeys(static_cast<HINI>(hIniReport), "PrintAccounts").IsNull();
       if (!started) pmtest::Click(dialog, DID_CANCEL);
     });
+    if (c.reportStarted) QueueSubtotalOk();
     if (c.reportStarted)
       pmtest::QueueDialogAction([](HWND) {
         if (Frame1Close() == 1) Frame1.Dismiss(0);
@@ -132,6 +133,7 @@ TEST_F(OptionsDialog, OkStoresTheChoicesAndShowsTheReport) {
     pmtest::Click(dialog, kOptAdjust);
     pmtest::Click(dialog, DID_OK);
   });
+  QueueSubtotalOk();
   pmtest::QueueDialogAction([&](HWND) {
     const HINI ini = static_cast<HINI>(hIniReport);
     for (const String& k : PrfKeyNames(ini, "PrintAccounts")) accounts.push_back(k.str());

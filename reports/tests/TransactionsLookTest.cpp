@@ -39,6 +39,7 @@ TEST_F(TransactionsLook, TheOptionsDialogAndAReportUnderEnglishAndGermanSettings
       testing_support::PauseForALook();
       pmtest::Click(dialog, DID_OK);
     });
+    QueueSubtotalOk();
     bool shown = false;
     pmtest::QueueDialogAction([&](HWND) {
       shown = ReportLineCount > 10;

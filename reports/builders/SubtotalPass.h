@@ -1,0 +1,72 @@
+#pragma once
+// The subtotal pass: the Transactions report regrouped by category, class, payee, code or
+// cheque number. For each item chosen in the Subtotal dialog it re-reads, by handle, the
+// records the transactions pass filed under that item and writes them with the item's
+// subtotal into the grouping's own work file, which ends with the period and the accounts.
+#include <cstdint>
+#include <string>
+
+#include "isam/high/isamhigh.h"
+#include "platform/gui/core/Scaled.h"
+#include "platform/gui/core/String.h"
+#include "reports/builders/NameLookups.h"
+#include "reports/builders/WorkFileOut.h"
+#include "shared/profile/Profile.h"
+#include "store/Accounts.h"
+#include "store/Frame.h"
+
+// The record files of the account last walked, kept open from one item to the next so that
+// consecutive items of one account do not reopen them; closed when the account changes and
+// when the owner ends.
+class RecordFileCache {
+ public:
+  RecordFileCache() = default;
+  ~RecordFileCache() { Close(); }
+  RecordFileCache(const RecordFileCache&) = delete;
+  RecordFileCache& operator=(const RecordFileCache&) = delete;
+  // The account's set, open; false (and logged) when it cannot be opened.
+  bool OpenFor(short account);
+  void Close();
+  short file() const { return file_; }
+  AInfo* info() { return &info_; }
+  ProfileCache* card() { return &card_; }
+  int opens() const { return opens_; }  // sets opened so far
+
+ private:
+  short account_ = 0, file_ = 0;
+  AInfo info_{};
+  ProfileCache card_ = 0;
+  int opens_ = 0;
+};
+
+// What one pass met that it could not show: records of the lists that could not be read
+// and accounts whose record files could not be opened. The pass says so at its end.
+struct SubtotalMisses {
+  int records = 0;
+  int accounts = 0;
+};
+
+// What the items of one pass share: the open record files, the options, the shared settings
+// for the rates, the names read so far and what could not be shown. Made once per pass: an
+// item costs its records, not a profile opened again.
+struct SubtotalRun {
+  SubtotalRun();
+  RecordFileCache files;
+  SubtotalMisses misses;
+  short doStandard = 0, adjust = 0;
+  ProfileHandle settings;
+  NameLookups names;
+  _ACCOUNT account;  // the account of the record written last
+};
+
+// The list names of the groupings 8 to 15 ("_Categories" ... "_NumClass"); empty for others.
+std::string SubtotalListOf(short grouping);
+
+// Writes every record filed under item in list + "_list", and with bWriteTotal its subtotal
+// block; adds the top records' amounts to *pTotal. Always 0.
+short SubtotalNonDate(HINI hIniList, WorkFileOut& out, const String& szList, const String& szItem,
+                      const String& szTitle, Scaled* pTotal, short bWriteTotal, SubtotalRun& run);
+
+// The thread function: exit code 0 after a whole pass, 1 when the Subtotal dialog is gone at
+// its start or a file of the pass cannot be opened (said in a message).
+int tPreSubtotal();
