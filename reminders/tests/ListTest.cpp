@@ -1,0 +1,133 @@
+// The event list as the month buttons, Show and the start-up view fill it: own lines and
+// repeat lines of linked events up to the view's end, the age faces, help by focus, and a
+// rule that does not move on ending the repeats.
+#include "reminders/tests/Fixture.h"
+
+namespace reminders_test {
+namespace {
+
+class ListTest : public RemindersFixture {};
+
+TEST_F(ListTest, TheMarchViewListsAWeeklyEventAndItsRepeatsUpToTheMonthsEnd) {
+  const std::int32_t weekly = AddPost("Weekly", 7, 0);
+  const std::int32_t linked = AddEvent("Choir", {year_, 1, 10}, weekly);
+  AddEvent("Later", {year_, 4, 2});
+  AddEvent("Later linked", {year_, 4, 2}, weekly);
+  ASSERT_TRUE(OpenWindow());
+  ASSERT_TRUE(Press(MonthButton(3)));
+  EXPECT_EQ(Remind().StartupMode, 0);
+  EXPECT_TRUE(ButtonDown(MonthButton(3)));
+  EXPECT_FALSE(ButtonDown(MonthButton(6))) << "one month shows at a time";
+
+  std::vector<Day> expected;
+  for (double d = GuiDateTime(year_, 1, 10); d <= GuiDateTime(year_, 3, 31); d += 7)
+    expected.push_back({GuiYear(d), GuiMonth(d), GuiDay(d)});
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(SameDay(lines[i], expected[i])) << "line " << i;
+    EXPECT_EQ(lines[i].szTitle.str(), "Choir") << "line " << i;
+    EXPECT_EQ(lines[i].handle, i == 0 ? linked : 0) << "line " << i;
+    EXPECT_EQ(lines[i].hOriginal, i == 0 ? 0 : linked) << "line " << i;
+  }
+  EXPECT_TRUE(Enabled(kRefresh));
+  for (USHORT id : {kCreate, kRepeat, kEditRepetition, kChange, kDelete}) EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(ListTest, AnEndDayPastTheMonthsLengthEndsTheViewInTheNextMonth) {
+  AddEvent("First of May", {year_, 5, 1});
+  AddEvent("Second of May", {year_, 5, 2});
+  ASSERT_TRUE(OpenWindow());
+  ASSERT_TRUE(Press(MonthButton(4)));
+  EXPECT_TRUE(Lines().empty()) << "the April view ends on 30 April";
+  ProfileHandle cache;
+  EventListFill(31, cache.cache());
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].szTitle.str(), "First of May");
+}
+
+TEST_F(ListTest, TheViewsChooseTheirEvents) {
+  AddEvent("Next year", {year_ + 1, 1, 5});
+  AddEvent("Last year", {year_ - 1, 12, 5});
+  AddEvent("Tomorrow", Ahead(1));
+  AddEvent("Today", Ahead(0));
+  ASSERT_TRUE(OpenWindow());
+  auto titles = [] {
+    std::vector<std::string> t;
+    for (const auto& l : Lines()) t.push_back(l.szTitle.str());
+    return t;
+  };
+  // The start: this month (June) down, every event up to 30 June.
+  EXPECT_TRUE(ButtonDown(MonthButton(6)));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Last year", "Today", "Tomorrow"}));
+  ASSERT_TRUE(Press(MonthButton(1)));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Last year"}));
+  ASSERT_TRUE(Press(kShow));
+  EXPECT_EQ(Remind().StartupMode, 1);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Last year", "Today", "Tomorrow", "Next year"}));
+  // The due view: the start-up switch, Show up.
+  CloseWindow();
+  ASSERT_TRUE(OpenWindow({"/s"}));
+  EXPECT_FALSE(Remind().exitAtStart);
+  for (short m = 1; m <= 12; ++m) EXPECT_FALSE(ButtonDown(MonthButton(m))) << m;
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Last year", "Today"}));
+}
+
+TEST_F(ListTest, EveryLineCarriesTheFaceOfItsAge) {
+  const struct { int days; ULONG face; } cases[] = {
+      {-7, kFaceBlack}, {7, kFaceBlack}, {0, kFaceBlack}, {-8, kFaceBlue}, {-21, kFaceBlue},
+      {-22, kFaceRed}, {8, kFaceGreen}};
+  for (const auto& c : cases) AddEvent(std::to_string(c.days), Ahead(c.days));
+  ASSERT_TRUE(OpenWindow());
+  ASSERT_TRUE(Press(kShow));
+  const HWND list = WinWindowFromID(Dlg(), kEvents);
+  ASSERT_EQ(Lines().size(), std::size(cases));
+  for (SHORT i = 0; i < static_cast<SHORT>(Lines().size()); ++i) {
+    const int days = std::stoi(Lines()[i].szTitle.str());
+    const short age = LineAgeDays(i, list);
+    EXPECT_EQ(age, -days) << "line dated " << days << " days from today";
+    for (const auto& c : cases)
+      if (c.days == days) {
+        EXPECT_EQ(AgeBitmap(age), c.face) << "line dated " << days << " days from today";
+      }
+  }
+}
+
+TEST_F(ListTest, HelpFollowsTheFocus) {
+  ASSERT_TRUE(OpenWindow());
+  ASSERT_NE(Remind().hwndHelp, 0u);
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kDate));
+  ASSERT_TRUE(pmtest::TypeKey(VK_F1));
+  pmtest::ProcessEvents(20);
+  EXPECT_EQ(pmtest::LastHelpPanel(), 1313u);
+  ASSERT_TRUE(Press(kHelp));
+  EXPECT_EQ(pmtest::LastHelpPanel(), 1270u);
+}
+
+TEST_F(ListTest, ARuleThatDoesNotMoveOnGivesNoRepeats) {
+  const std::int32_t still = AddPost("Never again", 0, 0);
+  const std::int32_t gone = 987654;
+  AddEvent("Stuck", {year_, 1, 10}, still);
+  AddEvent("Orphan", {year_, 1, 11}, gone);
+  ASSERT_TRUE(OpenWindow());
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 2u) << "each event shows its own line only";
+  EXPECT_EQ(lines[0].szTitle.str(), "Stuck");
+  EXPECT_EQ(lines[1].szTitle.str(), "Orphan");
+}
+
+TEST_F(ListTest, TheDateFieldStepsWithTheArrowKeys) {
+  ASSERT_TRUE(OpenWindow());
+  EXPECT_EQ(Text(kDate), Date(Ahead(0)));
+  ASSERT_TRUE(pmtest::SendKey(Dlg(), kDate, VK_UP));
+  EXPECT_EQ(Text(kDate), Date(Ahead(1)));
+  ASSERT_TRUE(pmtest::SendKey(Dlg(), kDate, VK_DOWN));
+  ASSERT_TRUE(pmtest::SendKey(Dlg(), kDate, VK_DOWN));
+  EXPECT_EQ(Text(kDate), Date(Ahead(-1)));
+  ASSERT_TRUE(pmtest::SendKey(Dlg(), kDate, VK_UP, KC_ALT));
+  EXPECT_EQ(Text(kDate), Date(Ahead(-1))) << "with Alt held the key goes on";
+}
+
+}  // namespace
+}  // namespace reminders_test
