@@ -3,6 +3,7 @@
 // dialog, with the queued cheques of one account on the left and the card's cheque designs
 // (or the payee address book) on the right. Its program-wide state is the one both cheque
 // printers share (cheques/shared/ChequePrinter.h), and the values of its own below.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -32,10 +33,16 @@ inline constexpr const char* kLastDesignKey = "hLastDesign";
 struct ChequesData {
   std::int32_t lastDesign = 0;  // "hLastDesign" as read at the start, 0 when none
   short sDesignScale = 4;       // designer scale, screen pels per millimetre
+  short sDesignWidth = 153;     // cheque width and height in the designer, millimetres
+  short sDesignHeight = 70;
+  // Left clip of the printer's current form in millimetres, as the last print run read it;
+  // written by the print threads, read by the designer's status.
+  std::atomic<std::int32_t> lFormLeftClip{0};
   short bTestDesign = 0;        // 1 while the Print Cheques dialog runs for a test
   bool started = false;         // the create event went past the argument check
   // Runs the Print Cheques dialog modally over the main window (Print... with a design).
   std::function<void()> runPrintDialog;
+  void Reset();                 // the start values
 };
 ChequesData& Cheques();
 
@@ -55,3 +62,9 @@ MRESULT QueueListDraw(OWNERITEM* item);
 // Fills list 3040 with the card's designs by name; select: the last design is selected.
 void DesignListFill(bool selectLast);
 void DesignListSelect();
+void DesignCreateClick();
+void DesignEditClick();
+void DesignDeleteClick();
+void DesignCopyClick();
+// The name of a copy of base: base + ":" + the first n from 1 that no item of the list has.
+String DesignCopyName(const String& base);

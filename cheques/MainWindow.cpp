@@ -166,6 +166,10 @@ void DLG_ChequesCommand(USHORT id) {
     case DID_CANCEL: CloseClick(); break;
     case kRemove: QueueRemoveClick(); break;
     case kPrint: PrintClick(kDesigns, Cheques().runPrintDialog); break;
+    case kCreate: DesignCreateClick(); break;
+    case kEdit: DesignEditClick(); break;
+    case kDelete: DesignDeleteClick(); break;
+    case kCopy: DesignCopyClick(); break;
     default: break;
   }
 }
@@ -173,6 +177,7 @@ void DLG_ChequesCommand(USHORT id) {
 void DLG_ChequesControl(USHORT id, USHORT code) {
   if (id == kQueued && code == LN_SELECT) QueueSelect();
   if (id == kDesigns && code == LN_SELECT) DesignListSelect();
+  if (id == kDesigns && code == LN_ENTER) DesignEditClick();
 }
 
 }  // namespace

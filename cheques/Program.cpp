@@ -1,7 +1,19 @@
 // The cheque printer's start and end: the main window runs modally until it is dismissed or
 // the program is told to end; with fewer than two arguments it ends at once with 0.
 #include "cheques/Cheques.h"
+#include "cheques/Designs.h"
 #include "platform/gui/window/guikit.h"
+
+void ChequesData::Reset() {
+  lastDesign = 0;
+  sDesignScale = 4;
+  sDesignWidth = 153;
+  sDesignHeight = 70;
+  lFormLeftClip = 0;
+  bTestDesign = 0;
+  started = false;
+  runPrintDialog = nullptr;
+}
 
 void ChequesRegister() {
   GuiRegisterButton();
@@ -13,6 +25,7 @@ void ChequesRegister() {
   GuiRegisterPicButton();
   GuiRegisterStatusBar();
   ChequesTemplateRegister();
+  DesignsRegister();
 }
 
 // The shared handlers reach this program's controls through these ids.
@@ -25,7 +38,7 @@ void ChequesStateStart() {
   w.remove = kRemove;
   w.create = kCreate;
   w.address = kAddress;
-  Cheques() = ChequesData{};
+  Cheques().Reset();
 }
 
 int QdchequesMain(int argc, char** argv) {

@@ -20,6 +20,7 @@
 #include "platform/pm/Controls.h"
 #include "platform/pm/Internal.h"
 #include "platform/pm/BusLink.h"
+#include "platform/pm/pmtrack.h"
 
 namespace pm::detail {
 namespace {
@@ -674,7 +675,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
       LONG nx = (fl & SWP_MOVE) ? x : cur.x, ny = (fl & SWP_MOVE) ? y : cur.y;
       LONG ncx = (fl & SWP_SIZE) ? cx : cur.cx, ncy = (fl & SWP_SIZE) ? cy : cur.cy;
       QRect g = ToQt(w->parent, nx, ny, std::max<LONG>(0, ncx), std::max<LONG>(0, ncy));
-      if (q->minimumSize() == q->maximumSize() && q->isWindow()) q->setFixedSize(g.size());
+      // A frame keeps its fixed size, also one made the child of another window: only a
+      // new size given here changes it.
+      if (q->minimumSize() == q->maximumSize() && (q->isWindow() || w->kind == Kind::Frame))
+        q->setFixedSize(g.size());
       PlaceFromBottom(q, w->parent, g);
     }
     if (fl & SWP_SHOW) {
@@ -918,6 +922,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return FALSE;
     }
+    case WM_TRACKFRAME: return static_cast<MRESULT>(WinTrackFrame(hwnd, static_cast<ULONG>(mp1)));
     case WM_TRANSLATEACCEL: {
       if (IsTopLevel(w)) return TranslateAccelMsg(hwnd, reinterpret_cast<QMSG*>(mp1)) ? TRUE : FALSE;
       HWND up = w->parent;
