@@ -225,6 +225,36 @@ ProgramOutput RunProgramOutput(const std::string& program, const std::vector<std
   return result;
 }
 
+int RunProgramStreamed(const std::string& program, const std::vector<std::string>& args,
+                       const StartOptions& options, const std::function<void(std::string_view)>& onOutput) {
+  int out[2] = {-1, -1};
+  if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+  pid_t pid = -1;
+  {
+    Spawn spawn;
+    posix_spawn_file_actions_addopen(&spawn.actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&spawn.actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&spawn.actions, out[1], 2);
+    pid = Launch(program, args, options, spawn);
+  }
+  ::close(out[1]);
+  if (pid < 0) {
+    ::close(out[0]);
+    return -1;
+  }
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(out[0], buf, sizeof buf);
+    if (n > 0) {
+      if (onOutput) onOutput(std::string_view(buf, static_cast<std::size_t>(n)));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(out[0]);
+  return WaitBlocking(pid);
+}
+
 std::vector<std::string> ProgramOutput::lines() const {
   std::vector<std::string> out;
   std::size_t start = 0;

@@ -3,7 +3,9 @@
 // given: no shell ever sees them, so no blank, quote or other character in data can change
 // what runs. A program that cannot be started fails at once (-1), never hangs. Children
 // inherit no descriptor of ours but standard input, output and error.
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,12 @@ enum class ErrorOutput { kMerged, kApart };
 ProgramOutput RunProgramOutput(const std::string& program, const std::vector<std::string>& args,
                                const StartOptions& options = {},
                                ErrorOutput errors = ErrorOutput::kMerged);
+
+// Starts program with standard input empty and its standard output and error on one pipe,
+// hands each piece of output to onOutput as it arrives (on the caller's thread), and waits
+// for it: its exit code as RunProgram's, or -1 when it cannot be started.
+int RunProgramStreamed(const std::string& program, const std::vector<std::string>& args,
+                       const StartOptions& options, const std::function<void(std::string_view)>& onOutput);
 
 // The directory of the running program: the suite starts its programs from there.
 std::string OwnProgramDirectory();

@@ -1,0 +1,135 @@
+// The backup run: the root and the set directory made, the old set removed first, the
+// profiles and every data directory copied (or staged and packed by the archiver), and the
+// set's stamp, "NextIndex" and "rLastActualBackup" written last.
+#include <cstring>
+#include <fstream>
+
+#include "archives/Runner.h"
+#include "archives/Runs.h"
+#include "platform/gui/core/Date.h"
+#include "platform/gui/core/Sound.h"
+#include "shared/profile/Profile.h"
+#include "store/ErrorLog.h"
+#include "store/Frame.h"
+#include "store/LanguageText.h"
+
+namespace archives {
+
+namespace {
+
+std::string Said(std::int32_t text) { return StrFromTable(text).str() + ".."; }
+
+// A run's failure: the box told, the run ended.
+bool Fail(const RunLog& log, std::int32_t text, const std::string& what) {
+  errorlog(String(("BackupRun : " + what).c_str()));
+  log.failure(text);
+  return false;
+}
+
+bool MakeDirectory(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return fs::is_directory(dir, ec);
+}
+
+// The old set goes whole, its stamp first, so a set half replaced is never listed.
+bool PrepareSet(const fs::path& root, int set, const RunLog& log) {
+  std::error_code ec;
+  if (fs::exists(SetDirectory(root, set), ec) || fs::exists(StampFile(root, set), ec)) {
+    log.line(Said(kTextReplacingSet));
+    std::string step;
+    if (!RemoveSet(root, set, &step)) return Fail(log, kTextNotRemoved, "RemoveSet (" + step + ")");
+  } else {
+    log.line(Said(kTextMakingSet));
+  }
+  if (!MakeDirectory(SetDirectory(root, set))) return Fail(log, kTextNoFolder, "create " + SetDirectory(root, set).string());
+  return true;
+}
+
+// Copies the profiles and the data directories' files into target; each data directory
+// gets its directory in the set too, even when its files go into an archive.
+bool CopyInstallation(const fs::path& install, const fs::path& target, const fs::path& setDir, const RunLog& log) {
+  for (const fs::path& p : ProfileFiles(install))
+    if (!CopyDataFile(p, target / p.filename(), CopyInto::kSet)) return Fail(log, kTextStepFailed, "copy " + p.string());
+  for (const fs::path& d : DataDirectories(install)) {
+    if (!MakeDirectory(setDir / d.filename()) || !MakeDirectory(target / d.filename()))
+      return Fail(log, kTextNoFolder, "create " + (target / d.filename()).string());
+    for (const fs::path& f : DataFiles(d))
+      if (!CopyDataFile(f, target / d.filename() / f.filename(), CopyInto::kSet))
+        return Fail(log, kTextStepFailed, "copy " + f.string());
+  }
+  return true;
+}
+
+// The zip form: a consistent copy staged beside the set, packed by the archiver run in the
+// staging directory with each file named relative to it, so the archive holds paths that a
+// restore can check against the installation.
+bool PackInstallation(const BackupPlan& plan, const fs::path& root, int set, const RunLog& log) {
+  const fs::path stage = root / ("staging." + std::to_string(set));
+  std::error_code ec;
+  fs::remove_all(stage, ec);
+  if (!MakeDirectory(stage)) return Fail(log, kTextNoFolder, "create " + stage.string());
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      std::error_code e;
+      fs::remove_all(dir, e);
+    }
+  } cleanup{stage};
+  if (!CopyInstallation(plan.install, stage, SetDirectory(root, set), log)) return false;
+  std::vector<std::string> args{ArchiveName(root, set).string()};
+  for (auto it = fs::recursive_directory_iterator(stage, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec)) args.push_back(fs::relative(it->path(), stage, ec).string());
+  const int code = RunCommand(plan.zipProgram, args, stage.string(), log.line);
+  if (code != 0) return Fail(log, kTextStepFailed, plan.zipProgram + " = " + std::to_string(code));
+  if (!fs::exists(ArchiveFile(root, set), ec)) return Fail(log, kTextStepFailed, "no " + ArchiveFile(root, set).string());
+  return true;
+}
+
+bool StampWrite(const fs::path& root, int set, double start) {
+  unsigned char bytes[SetStamp::kSize];
+  SetStamp::Of(start).encode(bytes);
+  std::ofstream out(StampFile(root, set), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  out.close();
+  return static_cast<bool>(out);
+}
+
+bool LastBackupWrite(const fs::path& install, double start) {
+  const double value = LastBackupValue(start);
+  unsigned char bytes[8];
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);  // the stored double: IEEE 754, little-endian
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+  ProfileHandle hub{String((install / "qdhub.ini").string().c_str())};
+  return hub && PrfPutStruct(hub.get(), "LastBackup", "rLastActualBackup", bytes, 8, 1) == 0;
+}
+
+}  // namespace
+
+double LastBackupValue(double start) {
+  return GuiDateTime(GuiYear(start), GuiMonth(start), GuiDay(start), 1, 1, 1, 1);
+}
+
+bool BackupRun(const BackupPlan& plan, const RunLog& log) {
+  const fs::path root = BackupRoot(plan.drive);
+  std::error_code ec;
+  if (!fs::exists(root, ec)) {
+    log.line(Said(kTextMakingRoot));
+    if (!MakeDirectory(root)) return Fail(log, kTextNoFolder, "create " + root.string());
+  }
+  const int set = NextSet(root);
+  log.line(Said(kTextSet) + std::to_string(set));
+  if (!PrepareSet(root, set, log)) return false;
+  log.line(Said(kTextCopying));
+  const fs::path setDir = SetDirectory(root, set);
+  if (plan.zip ? !PackInstallation(plan, root, set, log) : !CopyInstallation(plan.install, setDir, setDir, log))
+    return false;
+  // The set is whole: now it may be listed, and the next backup take the next number.
+  if (!StampWrite(root, set, plan.start)) return Fail(log, kTextStepFailed, "stamp " + StampFile(root, set).string());
+  if (!NextSetWrite(root, set + 1)) return Fail(log, kTextStepFailed, "NextIndex");
+  if (!LastBackupWrite(plan.install, plan.start)) return Fail(log, kTextStepFailed, "rLastActualBackup");
+  return true;
+}
+
+}  // namespace archives

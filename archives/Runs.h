@@ -1,0 +1,49 @@
+#pragma once
+// One backup or restore run, as its thread carries it out, apart from the window: the steps
+// in order, each ending before the next, the first failure ending the run.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "archives/BackupSet.h"
+
+namespace archives {
+
+// What a run tells: lines for the log list, and the text of the failure box that ends it.
+struct RunLog {
+  std::function<void(const std::string&)> line;
+  std::function<void(std::int32_t text)> failure;
+};
+
+struct BackupPlan {
+  fs::path install;        // the installation directory
+  fs::path drive;          // the chosen drive; the root is its "qd322.bak"
+  bool zip = false;
+  std::string zipProgram;  // the archiver, when zip
+  double start = 0;        // the moment the backup started
+};
+
+struct RestorePlan {
+  fs::path install;
+  fs::path drive;
+  int set = 0;
+  std::string unzipProgram;  // the unarchiver, for a zipped set
+};
+
+// Writes the next set whole: its stamp, "NextIndex" and "rLastActualBackup" come last, only
+// after every file is in the set. False after the first step that failed (told to log).
+bool BackupRun(const BackupPlan& plan, const RunLog& log);
+// Brings the set back in the form it was written in. False after the first failed step.
+bool RestoreRun(const RestorePlan& plan, const RunLog& log);
+
+// Texts of the language module the runs show.
+enum RunText : std::int32_t {
+  kTextMakingRoot = 244, kTextSet = 245, kTextMakingSet = 246, kTextReplacingSet = 247, kTextCopying = 251,
+  kTextRestoring = 252, kTextMakingFolder = 253, kTextNoFolder = 256, kTextNotRemoved = 257,
+  kTextNoSet = 259, kTextStepFailed = 263, kTextLeftOut = 265,
+};
+
+// The value "rLastActualBackup" of "qdhub.ini": the start day at 01:01:01.001.
+double LastBackupValue(double start);
+
+}  // namespace archives

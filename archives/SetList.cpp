@@ -1,0 +1,171 @@
+// The drive list, the backup sets of the chosen drive with the free-space check, deleting a
+// set, and the archiver settings with the Zip / Unzip box.
+#include <filesystem>
+#include <unistd.h>
+
+#include "archives/Archives.h"
+#include "platform/dos/Disk.h"
+#include "platform/gui/core/Date.h"
+#include "platform/gui/window/guikit.h"
+#include "shared/profile/Profile.h"
+#include "store/ErrorLog.h"
+#include "store/Frame.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+HWND Dlg() { return BackupWindow().Handle(); }
+_WINDOW& Ctl(USHORT id) { return *BackupWindow().Control(id); }
+void Enable(USHORT id, bool on) { WinEnableControl(Dlg(), id, on ? TRUE : FALSE); }
+bool Zipping() { return WinQueryButtonCheckstate(Dlg(), kZipBox) != 0; }
+
+bool Writable(const std::string& dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(dir, ec) && ::access(dir.c_str(), W_OK) == 0;
+}
+
+void StoreSetting(const char* key, const String& text) {
+  ProfileHandle hub{String(kSettingsProfile)};
+  PrfPutString(hub.get(), kArchivesApp, key, &text, 1);
+}
+
+// The program field's file chosen in the file dialog: kept only when it exists.
+void ProgramChoose(USHORT field, const char* key, const char* title, const char* proposed) {
+  String start = GuiStrTrim(Ctl(field).GetText());
+  if (start.IsEmpty()) start = proposed;
+  const String chosen = GuiFileDialog(&BackupWindow(), String(title), start, GuiFileMode::Open);
+  if (!chosen.IsNull() && !chosen.IsEmpty() && std::filesystem::is_regular_file(chosen.str())) {
+    Ctl(field).SetText(chosen);
+    StoreSetting(key, chosen);
+  }
+  ZipBoxRule();
+}
+
+}  // namespace
+
+// The drives: the writable mount points, and the stored drive when it is a writable
+// directory of its own (a backup folder the user keeps elsewhere).
+void DrivesFill(const String& stored) {
+  _WINDOW& drives = Ctl(kDrives);
+  drives.DeleteAll();
+  std::vector<std::string> paths;
+  for (const dos::Volume& v : dos::MountedVolumes())
+    if (Writable(v.mountPoint)) paths.push_back(v.mountPoint);
+  if (!stored.IsEmpty() && Writable(stored.str()) && std::find(paths.begin(), paths.end(), stored.str()) == paths.end())
+    paths.push_back(stored.str());
+  SHORT chosen = LIT_NONE;
+  for (const std::string& p : paths) {
+    const SHORT i = drives.InsertItem(String(p.c_str()));
+    if (p == stored.str()) chosen = i;
+  }
+  if (chosen != LIT_NONE) drives.Select(chosen);
+}
+
+std::string SelectedDrive() {
+  const SHORT i = Ctl(kDrives).Selection();
+  return i == LIT_NONE ? std::string() : Ctl(kDrives).GetItemText(i).str();
+}
+
+int SelectedSet() {
+  const SHORT i = Ctl(kSets).Selection();
+  return i == LIT_NONE ? 0 : static_cast<int>(Ctl(kSets).GetItemHandle(i));
+}
+
+String SetItemText(const archives::SetInfo& set) {
+  const archives::SetStamp& s = set.stamp;
+  const double when = GuiDateTime(s.year, s.month, s.day, s.hour, s.minute);
+  std::string text = "#" + std::to_string(set.set) + " - " + std::to_string(s.day) + " " +
+                     StrFromTable(kTextFirstMonth + s.month - 1).str() + " " + std::to_string(s.year) + " - " +
+                     GuiTime(when).str();
+  if (set.zipped) text += " (zip)";
+  return String(text.c_str());
+}
+
+std::uint64_t BackupNeeds(std::uint64_t bytes, bool zip) { return zip ? bytes / 2 : bytes; }
+
+void LogLine(const String& line) {
+  _WINDOW& log = Ctl(kLog);
+  const SHORT i = log.InsertItem(line);
+  if (i >= 0) log.Select(i);
+}
+void LogClear() { Ctl(kLog).DeleteAll(); }
+
+void DLG_BackupLB_DriveSelect() {
+  const std::string drive = SelectedDrive();
+  if (drive.empty()) return;
+  _WINDOW& sets = Ctl(kSets);
+  sets.DeleteAll();
+  Enable(kRestoreButton, false);
+  Enable(kDeleteSet, false);
+  for (const archives::SetInfo& s : archives::ListSets(archives::BackupRoot(drive))) {
+    const SHORT i = sets.InsertItem(SetItemText(s));
+    if (i >= 0) sets.SetItemHandle(i, s.set);
+  }
+  DLG_BackupLB_DriveEnter();
+  if (WinIsWindowEnabled(WinWindowFromID(Dlg(), kBackupButton))) StoreSetting("BackupDrive", String(drive.c_str()));
+}
+
+void DLG_BackupLB_DriveEnter() {
+  LogClear();
+  const std::string drive = SelectedDrive();
+  const std::uint64_t needs = BackupNeeds(archives::BackupEstimate(archives::InstallationDirectory()), Zipping());
+  const std::uint64_t free = drive.empty() ? 0 : dos::FreeBytes(drive);
+  // A drive whose space cannot be asked never blocks a backup.
+  const bool fits = free == 0 || free >= needs;
+  if (!fits) {
+    LogLine(String((std::to_string(needs) + " " + StrFromTable(kTextBytesNeeded).str()).c_str()));
+    LogLine(String((std::to_string(free) + " " + StrFromTable(kTextBytesFree).str()).c_str()));
+  }
+  Enable(kBackupButton, fits && !drive.empty() && !ThreadRunning());
+}
+
+void RestoreRule() {
+  if (SelectedSet() == 0 || !Backup().bRestoreAllowed || ThreadRunning()) return;
+  const bool zipped = Ctl(kSets).GetItemText(Ctl(kSets).Selection()).str().find("(zip)") != std::string::npos;
+  Enable(kRestoreButton, !(zipped && !Zipping()));
+}
+
+void DLG_BackupLB_ArchivesSelect() {
+  if (SelectedSet() == 0 || ThreadRunning()) return;
+  Enable(kDeleteSet, true);
+  RestoreRule();
+}
+
+void DLG_BackupPB_DelClick() {
+  if (ThreadRunning()) return;
+  const int set = SelectedSet();
+  if (set == 0) {
+    WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(259).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+    return;
+  }
+  if (WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(kTextDeleteAsk).c_str(), "Quondar", 5005,
+                    MB_YESNO | MB_WARNING | MB_HELP | MB_MOVEABLE) != MBID_YES)
+    return;
+  std::string step;
+  if (!archives::RemoveSet(archives::BackupRoot(SelectedDrive()), set, &step)) {
+    errorlog(String(("DLG_BackupPB_DelClick : remove (" + step + ")").c_str()));
+    WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(257).c_str(), "Quondar", 5002,
+                  MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+    return;
+  }
+  Ctl(kSets).DeleteItem(Ctl(kSets).Selection());
+}
+
+void DLG_BackupPB_ZipClick() { ProgramChoose(kZipField, "szZip", "Zip...", "zip"); }
+void DLG_BackupPB_UnzipClick() { ProgramChoose(kUnzipField, "szUnzip", "Unzip...", "unzip"); }
+
+void ZipBoxRule() {
+  const bool both = !GuiStrTrim(Ctl(kZipField).GetText()).IsEmpty() && !GuiStrTrim(Ctl(kUnzipField).GetText()).IsEmpty();
+  Enable(kZipBox, both);
+}
+
+void DLG_BackupCB_ZipClick() {
+  const bool zip = Zipping();
+  const unsigned char b[2] = {static_cast<unsigned char>(zip ? 1 : 0), 0};
+  {
+    ProfileHandle hub{String(kSettingsProfile)};
+    PrfPutStruct(hub.get(), kArchivesApp, "bZipArchives", b, 2, 1);
+  }
+  DLG_BackupLB_DriveEnter();
+  RestoreRule();
+}

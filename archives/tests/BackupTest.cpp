@@ -1,0 +1,199 @@
+// The backup and restore runs on a scratch installation: the layout of a first set, the
+// set numbers, a failed step that lists nothing, restores of both forms, and archive paths
+// that would leave the installation.
+#include <cstring>
+
+#include "archives/tests/Fixture.h"
+#include "platform/testing/TempHome.h"
+
+namespace archives_test {
+namespace {
+
+class BackupTest : public ArchivesFixture {
+ protected:
+  std::string Archiver() const { return testing_support::TestProgram("test_archiver"); }
+  // The test archiver under a path with blanks and a ";" in it.
+  std::string OddArchiver() {
+    const fs::path dir = home_.root() / "my tools; x";
+    fs::create_directories(dir);
+    const fs::path odd = dir / "zip it;now";
+    fs::copy_file(Archiver(), odd, fs::copy_options::overwrite_existing);
+    fs::permissions(odd, fs::perms::owner_all);
+    return odd.string();
+  }
+  static void NextIndexPut(const fs::path& root, const std::string& bytes) {
+    fs::create_directories(root);
+    ProfileHandle ini{String((root / "archives.ini").string().c_str())};
+    ASSERT_EQ(PrfPutStruct(ini.get(), "Archives", "NextIndex", bytes.data(), static_cast<std::int16_t>(bytes.size()), 1), 0);
+  }
+  static std::string NextIndexBytes(const fs::path& root) {
+    ProfileHandle ini{String((root / "archives.ini").string().c_str())};
+    char b[16] = {};
+    const ULONG size = PrfGetSize(ini.get(), "Archives", "NextIndex");
+    if (size == 0 || size > sizeof b) return "";
+    PrfGetStruct(ini.get(), "Archives", "NextIndex", b, static_cast<std::int16_t>(size), 1);
+    return std::string(b, size);
+  }
+  static std::string Short(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+  double LastBackup() {
+    ProfileHandle hub{String("qdhub.ini")};
+    double v = 0;
+    if (PrfGetStruct(hub.get(), "LastBackup", "rLastActualBackup", &v, 8, 1) != 0) return -1;
+    return v;
+  }
+  // The files a set brings, by name below the installation, with their bytes.
+  std::map<std::string, std::string> Installed() {
+    std::map<std::string, std::string> out;
+    for (const char* f : {"folio.1/1.DTA", "folio.1/1.IDX"}) out[f] = ReadFileBytes(home_.file(f));
+    return out;
+  }
+};
+
+TEST_F(BackupTest, AFirstBackupIntoAnEmptyDirectoryWritesSetOneWhole) {
+  const double start = GuiDateTime(2026, 3, 14, 15, 9, 26);
+  ASSERT_TRUE(archives::BackupRun(Plan(start), Log())) << ::testing::PrintToString(failures_);
+  EXPECT_TRUE(failures_.empty());
+  EXPECT_EQ(NextIndexBytes(Root()), Short(2));
+  EXPECT_EQ(ReadFileBytes(Root() / "index.1"), Short(2026) + Short(3) + Short(14) + Short(15) + Short(9));
+  const fs::path set = Root() / "1";
+  EXPECT_EQ(ProfileValue(set / "qdhub.ini", "Desk", "Card"), "Household");
+  EXPECT_EQ(ProfileValue(set / "qdrec.ini", "Marks", "1.1"), "x");
+  EXPECT_EQ(ProfileValue(set / "folio.0" / "folios.dat", "folios", "1"), "Household");
+  EXPECT_EQ(ProfileValue(set / "folio.1" / "accts.dat", "accounts", "1"), "Current");
+  for (const auto& [name, bytes] : Installed()) EXPECT_EQ(ReadFileBytes(set / name), bytes) << name;
+  EXPECT_FALSE(fs::exists(set / "notes.txt"));
+  EXPECT_FALSE(fs::exists(set / "qd_str.dll"));
+  EXPECT_EQ(LastBackup(), GuiDateTime(2026, 3, 14, 1, 1, 1, 1));
+  ASSERT_EQ(archives::ListSets(Root()).size(), 1u);
+}
+
+TEST_F(BackupTest, NextIndexChoosesTheSetAndAdvancesAfterIt) {
+  const struct {
+    const char* name;
+    std::string stored;  // "" none
+    int set;
+  } cases[] = {{"missing", "", 1}, {"four bytes", Short(7) + Short(0), 1}, {"ten", Short(10), 10},
+               {"eleven", Short(11), 1}, {"zero", Short(0), 1}, {"negative", Short(-3), 1}, {"five", Short(5), 5}};
+  for (const auto& c : cases) {
+    fs::remove_all(Root());
+    // An old set 1 with a file the new one does not hold: a replaced set goes whole first.
+    fs::create_directories(Root() / "1");
+    WriteFileBytes(Root() / "1" / "old.ini", "old");
+    WriteFileBytes(Root() / "index.1", Short(2020) + Short(1) + Short(1) + Short(0) + Short(0));
+    if (!c.stored.empty()) NextIndexPut(Root(), c.stored);
+    ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log())) << c.name;
+    EXPECT_TRUE(fs::exists(Root() / std::to_string(c.set) / "qdhub.ini")) << c.name;
+    EXPECT_EQ(NextIndexBytes(Root()), Short(c.set + 1)) << c.name;
+    EXPECT_EQ(fs::exists(Root() / "1" / "old.ini"), c.set != 1) << c.name;
+  }
+}
+
+TEST_F(BackupTest, AFailedStepListsNoSetAndAdvancesNothing) {
+  NextIndexPut(Root(), Short(3));
+  const double before = LastBackup();
+  setenv("TEST_ARCHIVER_FAIL", "1", 1);
+  const bool ok = archives::BackupRun(Plan(GuiNow(), true, Archiver()), Log());
+  unsetenv("TEST_ARCHIVER_FAIL");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextStepFailed});
+  EXPECT_FALSE(fs::exists(Root() / "index.3")) << "a set without its stamp is never listed";
+  EXPECT_TRUE(archives::ListSets(Root()).empty());
+  EXPECT_EQ(NextIndexBytes(Root()), Short(3));
+  EXPECT_EQ(LastBackup(), before);
+  // A set directory that cannot be made (a file is in its way) fails the same way.
+  failures_.clear();
+  fs::remove_all(Root() / "3");
+  WriteFileBytes(Root() / "3", "in the way");
+  fs::remove(Root() / "index.3");
+  // RemoveSet takes the file away: the backup then goes through.
+  EXPECT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  fs::remove_all(Root());
+  WriteFileBytes(Root(), "a file where the root belongs");
+  failures_.clear();
+  EXPECT_FALSE(archives::BackupRun(Plan(GuiNow()), Log()));
+  EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextNoFolder});
+}
+
+TEST_F(BackupTest, ACopyRestoreBringsChangedFilesBackByteEqual) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  const auto saved = Installed();
+  WriteFileBytes(home_.file("folio.1/1.DTA"), "changed");
+  fs::remove(home_.file("folio.1/1.IDX"));
+  WriteFileBytes(home_.file("folio.1/new.DTA"), "made after the backup");
+  Profile("qdhub.ini", "Desk", "Card", "Changed");
+  fs::remove_all(home_.file("folio.0"));
+  ASSERT_TRUE(archives::RestoreRun(Restore(1), Log())) << ::testing::PrintToString(failures_);
+  EXPECT_EQ(Installed(), saved);
+  EXPECT_EQ(ReadFileBytes(home_.file("folio.1/new.DTA")), "made after the backup") << "nothing is removed";
+  EXPECT_EQ(ProfileValue(home_.file("qdhub.ini"), "Desk", "Card"), "Household");
+  EXPECT_EQ(ProfileValue(home_.file("folio.0/folios.dat"), "folios", "1"), "Household") << "the directory is made again";
+}
+
+TEST_F(BackupTest, AZippedSetGoesThroughTheArchiverAsSeparateWords) {
+  const std::string odd = OddArchiver();
+  const fs::path log = home_.root() / "archiver.log";
+  setenv("TEST_ARCHIVER_LOG", log.c_str(), 1);
+  const bool made = archives::BackupRun(Plan(GuiNow(), true, odd), Log());
+  ASSERT_TRUE(made) << ::testing::PrintToString(failures_);
+  const auto sets = archives::ListSets(Root());
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_TRUE(sets[0].zipped);
+  EXPECT_TRUE(fs::is_directory(Root() / "1" / "folio.1")) << "an empty directory per data directory";
+  EXPECT_TRUE(fs::is_empty(Root() / "1" / "folio.1"));
+  const auto saved = Installed();
+  WriteFileBytes(home_.file("folio.1/1.DTA"), "changed");
+  ASSERT_TRUE(archives::RestoreRun(Restore(1, odd), Log())) << ::testing::PrintToString(failures_);
+  unsetenv("TEST_ARCHIVER_LOG");
+  EXPECT_EQ(Installed(), saved);
+  const std::string args = ReadFileBytes(log);
+  EXPECT_EQ(args.rfind(odd + "\n" + (Root() / "1" / "1").string() + "\n", 0), 0u) << args;
+  EXPECT_NE(args.find("\nfolio.1/1.DTA\n"), std::string::npos) << args;
+  EXPECT_NE(args.find(odd + "\n-o\n" + (Root() / "1" / "1").string() + "\n-d\n"), std::string::npos) << args;
+  EXPECT_NE(std::find(lines_.begin(), lines_.end(), "  inflating: folio.1/1.DTA"), lines_.end());
+}
+
+TEST_F(BackupTest, ARestoreCopiesOnlyWhatBelongsInTheInstallation) {
+  // A zipped set whose archive holds names a restore must not follow.
+  fs::create_directories(Root() / "1");
+  WriteFileBytes(Root() / "index.1", std::string(10, '\1'));
+  std::string archive;
+  auto add = [&](const std::string& name, const std::string& bytes) {
+    archive += name + "\n" + std::to_string(bytes.size()) + "\n" + bytes;
+  };
+  add("QDREC.INI", ReadFileBytes(home_.file("qdrec.ini")));
+  add("notes.txt", "replaced?");
+  add("elsewhere/qdhub.ini", "x");
+  add("folio.1/deeper/1.DTA", "x");
+  add("folio.1/1.DTA", "restored");
+  WriteFileBytes(Root() / "1" / "1.zip", archive);
+  ASSERT_TRUE(archives::RestoreRun(Restore(1, Archiver()), Log())) << ::testing::PrintToString(failures_);
+  EXPECT_EQ(ReadFileBytes(home_.file("folio.1/1.DTA")), "restored");
+  EXPECT_EQ(ReadFileBytes(home_.file("notes.txt")), "not a profile");
+  EXPECT_FALSE(fs::exists(home_.file("elsewhere")));
+  EXPECT_FALSE(fs::exists(home_.file("folio.1/deeper")));
+  EXPECT_FALSE(fs::exists(Root() / "restore.1")) << "the staging directory goes";
+}
+
+TEST_F(BackupTest, RestorablePathsStayInsideTheInstallation) {
+  const struct { const char* path; bool ok; } cases[] = {
+      {"qdhub.ini", true}, {"QDHUB.INI", true}, {"folio.1/1.DTA", true}, {"FOLIO.2/accts.dat", true},
+      {"notes.txt", false}, {"../qdhub.ini", false}, {"/etc/qdhub.ini", false}, {"folio.1/../../x.ini", false},
+      {"folio.1/sub/1.DTA", false}, {"other/1.DTA", false}, {"folio.1/accts.dat-wal", false}, {"", false},
+      {"./qdhub.ini", false}};
+  for (const auto& c : cases) EXPECT_EQ(archives::RestorablePath(c.path), c.ok) << c.path;
+}
+
+TEST_F(BackupTest, ARestoreOfAMissingSetFails) {
+  EXPECT_FALSE(archives::RestoreRun(Restore(4), Log()));
+  EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextNoSet});
+  failures_.clear();
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow(), true, Archiver()), Log()));
+  setenv("TEST_ARCHIVER_FAIL", "1", 1);
+  const bool ok = archives::RestoreRun(Restore(1, Archiver()), Log());
+  unsetenv("TEST_ARCHIVER_FAIL");
+  EXPECT_FALSE(ok) << "a failed unarchiver fails the restore";
+  EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextStepFailed});
+}
+
+}  // namespace
+}  // namespace archives_test

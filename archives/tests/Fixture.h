@@ -1,0 +1,97 @@
+#pragma once
+// A scratch installation with profiles and two data directories, a drive (a directory of
+// the scratch world) to back up onto, and helpers to read what a backup wrote.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "archives/Runs.h"
+#include "platform/gui/core/Date.h"
+#include "platform/gui/window/Window.h"
+#include "platform/pm/pmtest.h"
+#include "platform/testing/TempHome.h"
+#include "shared/profile/Profile.h"
+#include "store/LanguageText.h"
+
+namespace archives_test {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+class ArchivesFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive_ = home_.root() / "drive";
+    fs::create_directories(drive_);
+    Profile("qdhub.ini", "Desk", "Card", "Household");
+    Profile("qdrec.ini", "Marks", "1.1", "x");
+    for (const char* folio : {"folio.0", "folio.1"}) fs::create_directories(home_.file(folio));
+    Profile("folio.0/folios.dat", "folios", "1", "Household");
+    Profile("folio.1/accts.dat", "accounts", "1", "Current");
+    WriteFileBytes(home_.file("folio.1/1.DTA"), std::string("record data \0\x01\x02", 15));
+    WriteFileBytes(home_.file("folio.1/1.IDX"), std::string(300, 'i'));
+    WriteFileBytes(home_.file("notes.txt"), "not a profile");  // not backed up
+    GuiInitApp("archives", "QD [Archives]");
+    GuiInitWindows();
+    pmtest::EnableTestMode();
+    pmtest::ClearMessageBoxes();
+  }
+  void TearDown() override {
+    GuiResetClock();
+    GuiExitWindows();
+  }
+
+  // A profile value written through the profile layer (a real SQLite profile in WAL mode).
+  void Profile(const std::string& file, const char* app, const char* key, const std::string& value) {
+    ProfileHandle p{String(file.c_str())};
+    ASSERT_TRUE(p) << file;
+    const String v(value.c_str());
+    ASSERT_EQ(PrfPutString(p.get(), app, key, &v, 1), 0) << file;
+  }
+  static std::string ProfileValue(const fs::path& file, const char* app, const char* key) {
+    ProfileHandle p{String(file.string().c_str())};
+    String v;
+    if (!p || PrfGetString(p.get(), app, key, &v, 1) != 0) return "<none>";
+    return v.str();
+  }
+  struct Moment {
+    int y, m, d, h, min;
+  };
+  static void SetClockAt(Moment t) {
+    const double now = GuiDateTime(t.y, t.m, t.d, t.h, t.min);
+    GuiSetClock([now] { return now; });
+  }
+  fs::path Root() const { return drive_ / "qd322.bak"; }
+
+  archives::RunLog Log() {
+    return archives::RunLog{[this](const std::string& l) { lines_.push_back(l); },
+                            [this](std::int32_t t) { failures_.push_back(t); }};
+  }
+  archives::BackupPlan Plan(double start, bool zip = false, const std::string& zipProgram = "") const {
+    archives::BackupPlan p;
+    p.install = home_.install();
+    p.drive = drive_;
+    p.zip = zip;
+    p.zipProgram = zipProgram;
+    p.start = start;
+    return p;
+  }
+  archives::RestorePlan Restore(int set, const std::string& unzip = "") const {
+    archives::RestorePlan p;
+    p.install = home_.install();
+    p.drive = drive_;
+    p.set = set;
+    p.unzipProgram = unzip;
+    return p;
+  }
+
+  testing_support::TempHome home_{true};
+  fs::path drive_;
+  std::vector<std::string> lines_;
+  std::vector<std::int32_t> failures_;
+};
+
+}  // namespace archives_test

@@ -1,0 +1,224 @@
+// The Archives window driven as a user drives it: the drive and set lists, the Restore rule
+// of zipped sets, the estimate, Backup and Restore with their threads (buttons held and
+// closing refused while one runs), other windows of the suite, and the templates' fit.
+#include "archives/Archives.h"
+#include "archives/tests/Fixture.h"
+#include "platform/gui/window/guikit.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/TemplateFit.h"
+#include "store/Frame.h"
+
+namespace archives_test {
+namespace {
+
+class WindowTest : public ArchivesFixture {
+ protected:
+  void SetUp() override {
+    ArchivesFixture::SetUp();
+    const String d(drive_.string().c_str());
+    ProfileHandle hub{String("qdhub.ini")};
+    PrfPutString(hub.get(), kArchivesApp, "BackupDrive", &d, 1);
+  }
+  void TearDown() override {
+    if (BackupWindow().Handle()) {
+      pmtest::WaitFor([] { return !ThreadRunning(); }, 20000);
+      BackupWindow().Unload();
+    }
+    ArchivesFixture::TearDown();
+  }
+  bool Open() {
+    Backup() = BackupState{};
+    ArchivesRegister();
+    BackupWindow().Set(nullptr, kBackupWindow, "DLG_Backup", DLG_BackupProc);
+    const bool loaded = BackupWindow().Load(GuiDesktopWindow());
+    if (loaded) WinShowWindow(Dlg(), TRUE);
+    pmtest::ProcessEvents(20);
+    return loaded;
+  }
+  static HWND Dlg() { return BackupWindow().Handle(); }
+  static bool Enabled(USHORT id) { return WinIsWindowEnabled(WinWindowFromID(Dlg(), id)); }
+  static _WINDOW& Ctl(USHORT id) { return *BackupWindow().Control(id); }
+  static void Press(USHORT id) {
+    pmtest::Click(Dlg(), id);
+    pmtest::ProcessEvents(30);
+  }
+  void Programs(const std::string& zip, const std::string& unzip) {
+    Ctl(kZipField).SetText(String(zip.c_str()));
+    Ctl(kUnzipField).SetText(String(unzip.c_str()));
+    ZipBoxRule();
+  }
+  // Waits for the running thread and its end event.
+  static void Finish() {
+    ASSERT_TRUE(pmtest::WaitFor([] { return !ThreadRunning(); }, 30000));
+    pmtest::ProcessEvents(30);
+  }
+  static std::vector<std::string> Items(USHORT id) {
+    std::vector<std::string> out;
+    for (SHORT i = 0; i < Ctl(id).ItemCount(); ++i) out.push_back(Ctl(id).GetItemText(i).str());
+    return out;
+  }
+};
+
+TEST_F(WindowTest, BackupWritesASetThatTheListShows) {
+  SetClockAt({2026, 12, 27, 9, 31});
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(SelectedDrive(), drive_.string()) << "the stored drive is listed and chosen";
+  EXPECT_TRUE(Items(kSets).empty());
+  ASSERT_TRUE(Enabled(kBackupButton));
+  EXPECT_FALSE(Enabled(kRestoreButton));
+  Press(kBackupButton);
+  Finish();
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  ASSERT_EQ(Items(kSets), std::vector<std::string>{"#1 - 27 December 2026 - 09:31"});
+  EXPECT_TRUE(Enabled(kCloseButton));
+  EXPECT_TRUE(Enabled(kBackupButton));
+}
+
+TEST_F(WindowTest, AZippedSetNeedsTheBoxToBeRestored) {
+  fs::create_directories(Root() / "2");
+  WriteFileBytes(Root() / "index.2", std::string("\xea\x07\x01\x00\x02\x00\x03\x00\x04\x00", 10));
+  WriteFileBytes(Root() / "2" / "2.zip", "");
+  ASSERT_TRUE(Open());
+  Programs(testing_support::TestProgram("test_archiver"), testing_support::TestProgram("test_archiver"));
+  ASSERT_TRUE(Enabled(kZipBox));
+  ASSERT_EQ(Items(kSets).size(), 1u);
+  EXPECT_EQ(Items(kSets)[0], "#2 - 2 January 2026 - 03:04 (zip)");
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kSets, 0));
+  pmtest::ProcessEvents(20);
+  EXPECT_TRUE(Enabled(kDeleteSet));
+  EXPECT_FALSE(Enabled(kRestoreButton));
+  Press(kZipBox);
+  EXPECT_TRUE(WinQueryButtonCheckstate(Dlg(), kZipBox));
+  EXPECT_TRUE(Enabled(kRestoreButton));
+}
+
+TEST_F(WindowTest, TheEstimateIsHalvedForZipping) {
+  EXPECT_EQ(BackupNeeds(1001, false), 1001u);
+  EXPECT_EQ(BackupNeeds(1001, true), 500u);
+  EXPECT_EQ(archives::BackupEstimate(home_.install()),
+            fs::file_size(home_.file("folio.1/1.DTA")) + fs::file_size(home_.file("folio.1/1.IDX")) +
+                fs::file_size(home_.file("folio.1/accts.dat")) + fs::file_size(home_.file("folio.0/folios.dat")));
+}
+
+TEST_F(WindowTest, ASuiteWindowOpenAtTheStartKeepsRestoreDisabledAndTheDeskHearsOfIt) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  testing_support::ChildProcess desk(testing_support::TestProgram("archives_desk"), {});
+  ASSERT_EQ(desk.readLine(), "ready");
+  ASSERT_TRUE(Open());
+  EXPECT_FALSE(Backup().bRestoreAllowed);
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kSets, 0));
+  pmtest::ProcessEvents(20);
+  EXPECT_TRUE(Enabled(kDeleteSet));
+  EXPECT_FALSE(Enabled(kRestoreButton));
+  desk.closeStdin();
+  EXPECT_EQ(desk.readLine(), "0x00010004 0");
+  desk.wait();
+}
+
+TEST_F(WindowTest, AnyOtherSuiteWindowAtTheStartKeepsRestoreDisabled) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  const HWND other = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr);
+  const ULONG entry = WinAddSwitchEntry(other, "QD [Test]");
+  ASSERT_NE(entry, 0u);
+  ASSERT_TRUE(Open());
+  EXPECT_FALSE(Backup().bRestoreAllowed);
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kSets, 0));
+  pmtest::ProcessEvents(20);
+  EXPECT_FALSE(Enabled(kRestoreButton));
+  BackupWindow().Unload();
+  WinRemoveSwitchEntry(entry);
+  WinDestroyWindow(other);
+  // Its own entry alone does not count.
+  ASSERT_TRUE(Open());
+  EXPECT_TRUE(Backup().bRestoreAllowed);
+}
+
+TEST_F(WindowTest, RestoreAsksAndChecksAgainForOtherPrograms) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  WriteFileBytes(home_.file("folio.1/1.DTA"), "changed");
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(Backup().bRestoreAllowed);
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kSets, 0));
+  pmtest::ProcessEvents(20);
+  ASSERT_TRUE(Enabled(kRestoreButton));
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
+  Press(kRestoreButton);
+  EXPECT_FALSE(ThreadRunning());
+  EXPECT_EQ(ReadFileBytes(home_.file("folio.1/1.DTA")), "changed");
+  // A program of the suite started since: the restore is refused.
+  testing_support::ChildProcess other(testing_support::TestProgram("archives_desk"), {});
+  ASSERT_EQ(other.readLine(), "ready");
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Press(kRestoreButton);
+  EXPECT_FALSE(ThreadRunning());
+  EXPECT_FALSE(Enabled(kRestoreButton));
+  EXPECT_EQ(pmtest::MessageBoxes().back().text, StrFromTable(kTextSuiteOpen).str());
+  EXPECT_EQ(ReadFileBytes(home_.file("folio.1/1.DTA")), "changed");
+  other.closeStdin();
+  other.wait();
+}
+
+TEST_F(WindowTest, ARestoreOnYesBringsTheSetBack) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  const std::string saved = ReadFileBytes(home_.file("folio.1/1.DTA"));
+  WriteFileBytes(home_.file("folio.1/1.DTA"), "changed");
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kSets, 0));
+  pmtest::ProcessEvents(20);
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Press(kRestoreButton);
+  Finish();
+  EXPECT_EQ(ReadFileBytes(home_.file("folio.1/1.DTA")), saved);
+}
+
+TEST_F(WindowTest, WhileARunGoesTheButtonsAreHeldAndClosingIsRefused) {
+  const fs::path gate = home_.root() / "gate";
+  setenv("TEST_ARCHIVER_GATE", gate.c_str(), 1);
+  ASSERT_TRUE(Open());
+  Programs(testing_support::TestProgram("test_archiver"), testing_support::TestProgram("test_archiver"));
+  Press(kZipBox);
+  Press(kBackupButton);
+  ASSERT_TRUE(ThreadRunning());
+  for (USHORT id : {kBackupButton, kRestoreButton, kDeleteSet, kCloseButton}) EXPECT_FALSE(Enabled(id)) << id;
+  WinSendMsg(Dlg(), WM_CLOSE, 0, 0);
+  WinSendMsg(Dlg(), WM_COMMAND, kCloseButton, 0);
+  EXPECT_NE(BackupWindow().Handle(), 0u);
+  DLG_BackupPB_BackupClick();  // a second click starts nothing
+  WriteFileBytes(gate, "go");
+  Finish();
+  unsetenv("TEST_ARCHIVER_GATE");
+  EXPECT_TRUE(Enabled(kCloseButton));
+  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << ::testing::PrintToString(Items(kLog));
+  ASSERT_EQ(Items(kSets).size(), 1u);
+  EXPECT_NE(Items(kSets)[0].find(" (zip)"), std::string::npos);
+}
+
+TEST_F(WindowTest, AFailedBackupShowsTheFailureBox) {
+  ASSERT_TRUE(Open());
+  Programs(testing_support::TestProgram("test_archiver"), testing_support::TestProgram("test_archiver"));
+  Press(kZipBox);
+  setenv("TEST_ARCHIVER_FAIL", "1", 1);
+  Press(kBackupButton);
+  Finish();
+  unsetenv("TEST_ARCHIVER_FAIL");
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, StrFromTable(archives::kTextStepFailed).str());
+  EXPECT_FALSE(Backup().lastRunOk);
+  EXPECT_TRUE(Items(kSets).empty());
+}
+
+TEST_F(WindowTest, TheTemplateFitsAndAPicture) {
+  ASSERT_TRUE(testing_support::MissingFitFaces().empty()) << "install fonts-dejavu-core and fonts-liberation";
+  ArchivesRegister();
+  const auto misfits = testing_support::RegisteredTemplatesThatDoNotFitAnyFace();
+  EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  ASSERT_TRUE(Open());
+  const auto shown = testing_support::WhatDoesNotFit(Dlg(), "en");
+  EXPECT_TRUE(shown.empty()) << testing_support::Describe(shown);
+  testing_support::SavePicture(Dlg(), "archives-en");
+  testing_support::PauseForALook();
+}
+
+}  // namespace
+}  // namespace archives_test
