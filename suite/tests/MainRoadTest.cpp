@@ -57,7 +57,7 @@ constexpr unsigned kOk = 1;  // DID_OK
 constexpr unsigned kDeskAccountNew = 2017;
 constexpr unsigned kAcctFrame = 3000, kAcctNotebook = 100, kAcctName = 3007, kAcctTypePage = 3026,
                    kAcctBank = 3029, kAcctCreditCard = 3030, kAcctCash = 3031;
-constexpr unsigned kWmClose = 0x0029, kMbidYes = 6;
+constexpr unsigned kWmClose = 0x0029, kMbidYes = 6, kMbidNo = 7;
 constexpr unsigned kBkmTurnToPage = 0x0355, kBkmQueryPageId = 0x0357, kBkmQueryPageWindow = 0x035A,
                    kBkaFirst = 0x0004, kBkaNext = 0x0008;
 constexpr const char* kOpeningPayee = "Opening balance";
@@ -139,6 +139,9 @@ class MainRoad : public ::testing::Test {
   void TearDown() override {
     for (int pid : started_)
       if (!Gone(pid)) kill(pid, SIGKILL);
+    // A program the desk started on its own (the backup program at its end) goes too: it
+    // would hold the test's output open.
+    for (RemoteProgram* p : drive_.Programs("archives")) kill(p->pid, SIGKILL);
     desk_.reset();
   }
 
@@ -742,6 +745,8 @@ class MainRoadRun : public MainRoad {
   }
   void CloseDesk() {
     const int pid = hub_->pid;
+    // The desk asks whether to back up before it ends: not on this road.
+    Ok(*hub_, "answer " + N(kMbidNo));
     Ok(*hub_, "menu " + N(deskFrame_) + " " + N(kDeskExit));
     EXPECT_EQ(desk_->wait(), 0) << "the desk ends";
     drive_.Forget(pid);
