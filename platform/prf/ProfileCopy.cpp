@@ -1,6 +1,9 @@
 #include "platform/prf/ProfileCopy.h"
 
+#include "platform/prf/ProfileFile.h"
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -10,15 +13,19 @@ namespace prf {
 
 namespace {
 
+// A connection counted as open here from its open to its close (ProfileFile.h, OpenHere).
 struct Connection {
   sqlite3* db = nullptr;
+  std::unique_ptr<OpenHere> held;
   ~Connection() {
     if (db) sqlite3_close(db);
+    held.reset();
   }
 };
 
 bool Open(const std::string& path, int flags, Connection& c) {
   if (sqlite3_open_v2(path.c_str(), &c.db, flags, nullptr) != SQLITE_OK) return false;
+  c.held = std::make_unique<OpenHere>(path);
   // Another program may be writing: wait for it rather than fail.
   sqlite3_busy_timeout(c.db, 10000);
   return true;
@@ -27,13 +34,19 @@ bool Open(const std::string& path, int flags, Connection& c) {
 }  // namespace
 
 bool IsProfileFile(const std::string& path) {
-  static const char kHeader[16] = "SQLite format 3";  // with its terminating zero byte
-  char head[16] = {};
-  std::ifstream in(path, std::ios::binary);
-  return in.read(head, sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
+  // A file a connection of ours holds is a profile; any other is looked at, never beside
+  // a connection's locks.
+  return LookUnlessOpenHere(path, true, [&] {
+    static const char kHeader[16] = "SQLite format 3";  // with its terminating zero byte
+    char head[16] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(head, sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
+  });
 }
 
-bool CopyProfile(const std::string& from, const std::string& to, CopyTarget kind) {
+namespace {
+
+bool Copy(const std::string& from, const std::string& to, CopyTarget kind) {
   Connection source, target;
   if (!Open(from, SQLITE_OPEN_READONLY, source)) return false;
   if (!Open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, target)) return false;
@@ -51,6 +64,17 @@ bool CopyProfile(const std::string& from, const std::string& to, CopyTarget kind
   } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
   const int finished = sqlite3_backup_finish(backup);
   return rc == SQLITE_DONE && finished == SQLITE_OK;
+}
+
+}  // namespace
+
+bool CopyProfile(const std::string& from, const std::string& to, CopyTarget kind) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(to, ec);
+  if (Copy(from, to, kind)) return true;
+  // A target made here for a copy that failed is no profile of anyone's: it goes.
+  if (!existed) std::filesystem::remove(to, ec);
+  return false;
 }
 
 }  // namespace prf

@@ -11,8 +11,8 @@ namespace prf {
 bool IsProfileFile(const std::string& path);
 
 // Copies the profile at from into to (created when missing, replaced otherwise), both as
-// system paths. False when either cannot be opened or the copy fails; the target is then
-// as it was or unusable only when it was created here. A fresh copy (a file of a backup
+// system paths. False when either cannot be opened or the copy fails; a target made for
+// the copy is then removed. A fresh copy (a file of a backup
 // set, which nobody uses while it is written) may skip the waits for the disk; a copy into
 // a profile in use keeps the profiles' own durability.
 enum class CopyTarget { kInUse, kFresh };

@@ -155,6 +155,24 @@ bool LookUnlessOpenHere(const std::string& path, bool whenOpen, const std::funct
   return look();
 }
 
+OpenHere::OpenHere(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return;
+  OpenFiles& files = openFiles();
+  std::lock_guard lock(files.m);
+  device_ = static_cast<std::uint64_t>(st.st_dev);
+  inode_ = static_cast<std::uint64_t>(st.st_ino);
+  ++files.count[{device_, inode_}];
+}
+
+OpenHere::~OpenHere() {
+  if (inode_ == 0) return;
+  OpenFiles& files = openFiles();
+  std::lock_guard lock(files.m);
+  const auto it = files.count.find({device_, inode_});
+  if (it != files.count.end() && --it->second == 0) files.count.erase(it);
+}
+
 std::unique_ptr<ProfileFile> ProfileFile::open(const std::string& path) {
   if (path.empty() || !mayOpen(path)) return nullptr;
   std::unique_ptr<ProfileFile> f(new ProfileFile);

@@ -30,6 +30,21 @@ namespace prf {
 // every connection take turns, so no look closes a descriptor beside a connection's locks.
 bool LookUnlessOpenHere(const std::string& path, bool whenOpen, const std::function<bool()>& look);
 
+// A connection of this process to a profile file made outside ProfileFile (a whole-file copy
+// through SQLite's backup API), counted as open here while it lives, so that no look at the
+// file closes a descriptor beside its locks. Made after the connection opens the file and
+// before its first statement.
+class OpenHere {
+ public:
+  explicit OpenHere(const std::string& path);
+  ~OpenHere();
+  OpenHere(const OpenHere&) = delete;
+  OpenHere& operator=(const OpenHere&) = delete;
+
+ private:
+  std::uint64_t device_ = 0, inode_ = 0;
+};
+
 class ProfileFile : public Store {
  public:
   // Opens or creates the file at path. nullptr when it cannot be opened or created, or
