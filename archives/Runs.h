@@ -40,7 +40,7 @@ bool RestoreRun(const RestorePlan& plan, const RunLog& log);
 enum RunText : std::int32_t {
   kTextMakingRoot = 244, kTextSet = 245, kTextMakingSet = 246, kTextReplacingSet = 247, kTextCopying = 251,
   kTextRestoring = 252, kTextMakingFolder = 253, kTextNoFolder = 256, kTextNotRemoved = 257,
-  kTextNoSet = 259, kTextStepFailed = 263, kTextLeftOut = 265,
+  kTextNoSet = 259, kTextStepFailed = 263, kTextLeftOut = 9502,
 };
 
 // The value "rLastActualBackup" of "qdhub.ini": the start day at 01:01:01.001.
