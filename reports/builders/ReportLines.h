@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "platform/gui/core/String.h"
+#include "store/Frame.h"  // kSettingsProfile
 
-// The column widths' application in the shared settings: the measured widths of the last
-// report built, and the widths the Adjust dialog keeps for each family of reports.
-inline constexpr const char* kSettingsProfile = "qdhub.ini";
+// The column widths' application in the shared settings (kSettingsProfile): the measured
+// widths of the last report built, and the widths the Adjust dialog keeps for each family of
+// reports.
 inline constexpr const char* kWidthsApp = "Report";
 
 // Reads ReportWorkFile into ReportLines (on the preview's thread).
