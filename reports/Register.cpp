@@ -7,6 +7,7 @@
 #include "reports/preview/OptionsDialog.h"
 #include "reports/preview/PrintReport.h"
 #include "reports/preview/SubtotalDialog.h"
+#include "reports/preview/SummarizeDialog.h"
 #include "reports/preview/Stages.h"
 
 void ReportBuildersRegister() {
@@ -15,6 +16,7 @@ void ReportBuildersRegister() {
   stages.tPrint = tPrint;
   OptionsDialogRegister();
   SubtotalDialogRegister();
+  SummarizeDialogRegister();
 }
 
 namespace {

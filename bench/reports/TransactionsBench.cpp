@@ -7,6 +7,8 @@
 // ratios), and the cost of the last 10,000 records against the first 10,000 (a period of
 // nine years against one of ten, less a period of one). The payee subtotal of all 1,000
 // payees beside SQLite reading the same records by date from a table of their stored form.
+// A weekly Summary of 100 payees over one year of 100,000 records (a second account) beside
+// the bare walk of that year.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -18,14 +20,17 @@
 #include <vector>
 
 #include "common/Dates.h"
+#include "platform/gui/core/Date.h"
 #include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"
 #include "reports/RunState.h"
 #include "reports/builders/ReportLines.h"
 #include "reports/builders/SubtotalPass.h"
+#include "reports/builders/SummaryReport.h"
 #include "reports/builders/Transactions.h"
 #include "reports/preview/Stages.h"
 #include "reports/preview/SubtotalDialog.h"
+#include "reports/preview/SummarizeDialog.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Categories.h"
@@ -249,10 +254,82 @@ void BM_PayeeSubtotal(benchmark::State& state) {
   state.counters["ratio"] = Median(ratios);
 }
 
+short g_yearAccount = 0;
+
+// One year of kRecords records, 100 payees, for the summary.
+void FillYear() {
+  if (g_yearAccount) return;
+  ProfileHandle profile;
+  _ACCOUNT a;
+  a.szAccount = "Year";
+  AccountWrite(profile.cache(), kCard, &a);
+  g_yearAccount = a.hAccount;
+  profile.Close();
+  AccountSet set(kCard, g_yearAccount);
+  RecordBatch batch(set.file(), set.info(), set.profile(), kCard, g_yearAccount);
+  for (int i = 0; i < kRecords; ++i) {
+    _REC r;
+    r.hAccount = g_yearAccount;
+    const int day = i * 365 / kRecords;  // 0 to 364
+    const double date = GuiDateTime(2024, 1, 1) + day;
+    r.sYear = static_cast<short>(GuiYear(date));
+    r.sMonth = static_cast<short>(GuiMonth(date));
+    r.sDay = static_cast<short>(GuiDay(date));
+    RecSetText(r.szAmount, String(i % 2 ? "-1250" : "3000"));
+    RecSetText(r.szPayee, String("Payee " + std::to_string(i % 100)));
+    batch.Write(&r, 0);
+  }
+}
+
+double YearWalk() {
+  AccountSet set(kCard, g_yearAccount);
+  const auto start = Clock::now();
+  _REC r;
+  r.sYear = 2024;
+  short started = 0;
+  long n = 0;
+  while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0 && r.sYear == 2024) ++n;
+  benchmark::DoNotOptimize(n);
+  return Since(start);
+}
+
+void BM_WeeklyPayeeSummary(benchmark::State& state) {
+  Setup();
+  FillYear();
+  const std::int16_t account = g_yearAccount;
+  PrfDeleteApp(g_report, "PrintAccounts");
+  PrfPutStruct(g_report, "PrintAccounts", "Year", &account, 2, 1);
+  Pass(2024, 2024, false);
+  SummaryItemKind = 0;
+  ReportGrouping = kPeriodWeek;
+  DLG_Summarize.Set(nullptr, 3072, "Dialog", DLG_SummarizeProc, ReportsModule());
+  DLG_Summarize.Load();
+  std::vector<double> summary, bare, ratios;
+  for (auto _ : state) {
+    const double b = YearWalk();
+    const auto start = Clock::now();
+    tPreSummary();
+    const double p = Since(start);
+    bare.push_back(b);
+    summary.push_back(p);
+    ratios.push_back(p / b);
+    state.SetIterationTime(p);
+  }
+  state.counters["items"] = DLG_Summarize.Control(kSumItems)->ItemCount();
+  DLG_Summarize.Unload();
+  PrfDeleteApp(g_report, "PrintAccounts");
+  const std::int16_t first = g_account;
+  PrfPutStruct(g_report, "PrintAccounts", "Current", &first, 2, 1);
+  state.counters["us_per_record"] = Median(summary) * 1e6 / kRecords;
+  state.counters["bare_us_per_record"] = Median(bare) * 1e6 / kRecords;
+  state.counters["ratio"] = Median(ratios);
+}
+
 BENCHMARK(BM_TransactionsPass)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransactionsReportToLineArray)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastTenThousandAgainstFirst)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayeeSubtotal)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeeklyPayeeSummary)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

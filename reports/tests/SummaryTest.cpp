@@ -1,0 +1,272 @@
+// The summary report: its period calendar against the date module, the item and category
+// summaries written from the report list profile, and the Summarize dialog.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/gui/core/Date.h"
+#include "platform/testing/TemplateFit.h"
+#include "reports/builders/SummaryReport.h"
+#include "reports/Reports.h"
+#include "reports/builders/Transactions.h"
+#include "reports/preview/Frame1.h"
+#include "reports/preview/SummarizeDialog.h"
+#include "reports/tests/CardFixture.h"
+#include "store/Exchange.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+using namespace report_testing;
+using store_test::kBank;
+using store_test::kVisa;
+
+std::string T(std::int32_t n) { return StrFromTable(n).str(); }
+double D(int y, int m, int d) { return GuiDateTime(y, m, d); }
+
+TEST(SummaryPeriods, CutoffsByKindFromTheirStart) {
+  struct Case {
+    const char* name;
+    short kind;
+    double start;
+    std::vector<double> cutoffs;
+  };
+  const std::vector<Case> cases = {
+      {"weekly from Wednesday 3 January", kPeriodWeek, D(2024, 1, 3), {D(2024, 1, 6), D(2024, 1, 13), D(2024, 1, 20)}},
+      {"weekly from Saturday 6 January", kPeriodWeek, D(2024, 1, 6), {D(2024, 1, 13), D(2024, 1, 20)}},
+      {"fortnights from 3 January", kPeriodFortnight, D(2024, 1, 3), {D(2024, 1, 13), D(2024, 1, 27), D(2024, 2, 10)}},
+      {"half months from the 10th", kPeriodHalfMonth, D(2024, 1, 10), {D(2024, 1, 15), D(2024, 1, 31), D(2024, 2, 15)}},
+      {"half months from the 15th", kPeriodHalfMonth, D(2024, 1, 15), {D(2024, 1, 15), D(2024, 1, 31), D(2024, 2, 15)}},
+      {"half months from the 20th", kPeriodHalfMonth, D(2024, 1, 20), {D(2024, 1, 31), D(2024, 2, 15), D(2024, 2, 29)}},
+      {"half months from a month end", kPeriodHalfMonth, D(2023, 2, 28), {D(2023, 2, 28), D(2023, 3, 15), D(2023, 3, 31)}},
+      {"monthly over a leap February", kPeriodMonth, D(2024, 2, 1), {D(2024, 2, 29), D(2024, 3, 31)}},
+      {"monthly over a plain February", kPeriodMonth, D(2023, 2, 1), {D(2023, 2, 28), D(2023, 3, 31)}},
+      {"monthly from a month end", kPeriodMonth, D(2024, 1, 31), {D(2024, 1, 31), D(2024, 2, 29), D(2024, 3, 31)}},
+      {"monthly across the year", kPeriodMonth, D(2023, 12, 5), {D(2023, 12, 31), D(2024, 1, 31)}},
+      {"quarterly from 15 November", kPeriodQuarter, D(2023, 11, 15), {D(2023, 12, 31), D(2024, 3, 31), D(2024, 6, 30)}},
+      {"quarterly from a quarter end", kPeriodQuarter, D(2024, 3, 31), {D(2024, 3, 31), D(2024, 6, 30)}},
+      {"half years from 1 July", kPeriodHalfYear, D(2024, 7, 1), {D(2024, 12, 31), D(2025, 6, 30)}},
+      {"half years from 30 June", kPeriodHalfYear, D(2024, 6, 30), {D(2024, 6, 30), D(2024, 12, 31), D(2025, 6, 30)}},
+      {"yearly from 1 April", kPeriodYear, D(2024, 4, 1), {D(2024, 12, 31), D(2025, 12, 31)}},
+      {"yearly from 31 December", kPeriodYear, D(2024, 12, 31), {D(2024, 12, 31), D(2025, 12, 31)}},
+  };
+  for (const Case& c : cases) {
+    double cutoff = 0;
+    short half = 0;
+    std::vector<double> got;
+    for (std::size_t i = 0; i < c.cutoffs.size(); ++i) {
+      EXPECT_EQ(SummarizeGetNextCutoffDate(&cutoff, c.start, c.kind, &half), 0) << c.name;
+      got.push_back(cutoff);
+    }
+    EXPECT_EQ(got, c.cutoffs) << c.name;
+  }
+  double cutoff = 0;
+  short half = 0;
+  EXPECT_EQ(SummarizeGetNextCutoffDate(&cutoff, D(2024, 5, 7), kPeriodNone, &half), 1);
+  EXPECT_EQ(cutoff, D(2024, 5, 7)) << "kind 0: the start date";
+}
+
+TEST(SummaryPeriods, AWalkEndsWithThePeriodHoldingTheLastDayAndAtAStop) {
+  const auto months = SummaryPeriods(kPeriodMonth, D(2024, 1, 31), D(2024, 3, 31));
+  ASSERT_EQ(months.size(), 3u) << "31 January, February, March";
+  EXPECT_EQ(months[0].start, D(2024, 1, 31));
+  EXPECT_EQ(months[0].cutoff, D(2024, 1, 31));
+  EXPECT_EQ(months[2].cutoff, D(2024, 3, 31));
+  EXPECT_EQ(SummaryPeriods(kPeriodMonth, D(2024, 1, 1), D(2024, 3, 15)).back().cutoff, D(2024, 3, 31));
+  bReportCancel = 1;
+  EXPECT_TRUE(SummaryPeriods(kPeriodWeek, D(2000, 1, 1), D(2024, 1, 1)).empty()) << "a stop ends even empty periods";
+  bReportCancel = 0;
+}
+
+class Summary : public CardTest {
+ protected:
+  void TearDown() override {
+    DLG_Summarize.Unload();
+    ReportGrouping = 0;
+    SummaryItemKind = 0;
+    bZeroAmounts = 0;
+    CardTest::TearDown();
+  }
+  void Pass(short y1, short m1, short d1, short y2, short m2, short d2, short doStandard = 0) {
+    Choose({{"Current", kBank}, {"Visa", kVisa}});
+    Period(y1, m1, d1, y2, m2, d2, doStandard);
+    ASSERT_EQ(TransGenerate(), kPassDone);
+  }
+  // The dialog loaded with the kind and periods, every item chosen; the summary's entries.
+  std::vector<std::string> Summarize(short itemKind, short periods) {
+    SummaryItemKind = itemKind;
+    ReportGrouping = periods;
+    DLG_Summarize.Set(nullptr, 3072, "Dialog", DLG_SummarizeProc, ReportsModule());
+    EXPECT_TRUE(DLG_Summarize.Load());
+    EXPECT_EQ(tPreSummary(), 0);
+    return Entries(kSummaryWorkFile);
+  }
+  static std::string Label(short kind, int y, int m, int d) { return SummaryPeriodLabel(kind, D(y, m, d)).str(); }
+  static std::vector<std::string> Before(const std::vector<std::string>& v, const std::string& first) {
+    const auto it = std::find_if(v.begin(), v.end(), [&](const std::string& e) { return e.rfind(first, 0) == 0; });
+    return std::vector<std::string>(v.begin(), it);
+  }
+};
+
+TEST_F(Summary, PayeesByMonthShowAPeriodLineEachAndTheItemTotal) {
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 10, .amount = -1000, .payee = "Shop"});
+  Add(kBank, Rec{.y = 2024, .m = 2, .d = 10, .amount = -2000, .payee = "Shop"});
+  Add(kVisa, Rec{.y = 2024, .m = 3, .d = 10, .amount = -1200, .payee = "Shop"});
+  Add(kBank, Rec{.y = 2024, .m = 3, .d = 14, .amount = -300, .payee = "Shop"});
+  Pass(2024, 1, 1, 2024, 3, 15);
+  const auto v = Summarize(0, kPeriodMonth);
+  const std::vector<std::string> expected = {"O0|NShop|I0",
+                                             "I3|N" + Label(kPeriodMonth, 2024, 1, 31) + "|E25|T" + Amount(-1000),
+                                             "I3|N" + Label(kPeriodMonth, 2024, 2, 29) + "|E25|T" + Amount(-2000),
+                                             "I3|N" + Label(kPeriodMonth, 2024, 3, 31) + "|E25|T" + Amount(1200 - 300),
+                                             "O4", "T" + Amount(-1000 - 2000 + 1200 - 300)};
+  EXPECT_EQ(Before(v, "O98"), expected) << "a credit card's -12.00 counts +12.00";
+}
+
+TEST_F(Summary, AnEmptyOrZeroPeriodIsLeftOutUnlessZeroAmountsAreAsked) {
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 10, .amount = -1000, .payee = "Shop"});
+  Add(kBank, Rec{.y = 2024, .m = 3, .d = 5, .amount = 500, .payee = "Shop"});
+  Add(kBank, Rec{.y = 2024, .m = 3, .d = 6, .amount = -500, .payee = "Shop"});
+  Pass(2024, 1, 1, 2024, 3, 31);
+  struct Case {
+    short zero;
+    std::size_t periodLines;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 3}}) {
+    bZeroAmounts = c.zero;
+    const auto v = Summarize(0, kPeriodMonth);
+    DLG_Summarize.Unload();
+    const auto lines = std::count_if(v.begin(), v.end(), [](const std::string& e) { return e.rfind("I3|N", 0) == 0; });
+    EXPECT_EQ(static_cast<std::size_t>(lines), c.periodLines) << "zero amounts " << c.zero;
+  }
+}
+
+TEST_F(Summary, AVoidRecordLastInAPeriodShowsVoidAndARateHalvesAnAmount) {
+  const short euro = AddAccount("Euro", kAccountBank, 1);
+  {
+    ProfileHandle hub(String("qdhub.ini"));
+    const String rate("2");
+    PrfPutString(hub.get(), kCurrencyRatesApp, "1", &rate, 1);
+  }
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 10, .amount = -1000, .payee = "Shop"});
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 11, .amount = -5000, .payee = "Shop", .voided = 1});
+  Add(euro, Rec{.y = 2024, .m = 1, .d = 12, .amount = 3000, .payee = "Abroad"});
+  Choose({{"Current", kBank}, {"Euro", euro}});
+  Period(2024, 1, 1, 2024, 1, 31, 1);
+  ASSERT_EQ(TransGenerate(), kPassDone);
+  const auto v = Summarize(0, kPeriodMonth);
+  EXPECT_TRUE(std::find(v.begin(), v.end(), "I3|N" + Label(kPeriodMonth, 2024, 1, 31) + "|E25|T" + T(286)) != v.end());
+  EXPECT_TRUE(std::find(v.begin(), v.end(), "O4") != v.end());
+  EXPECT_TRUE(std::find(v.begin(), v.end(), "T" + Amount(-1000)) != v.end()) << "the void record adds nothing";
+  EXPECT_TRUE(std::find(v.begin(), v.end(), "I3|N" + Label(kPeriodMonth, 2024, 1, 31) + "|E25|T" + Amount(1500)) != v.end())
+      << "30.00 at a rate of 2 counts 15.00";
+}
+
+TEST_F(Summary, CategoriesAreSummarizedByGroupInAnIncomeAndAnExpensePass) {
+  const std::int32_t salary = Category("Salary", kCategoryIncome);
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  const std::int32_t groceries = Category("Food:Groceries", kCategoryExpense);
+  const std::int32_t travel = Category("Travel", kCategoryExpense);
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 2, .amount = 300000, .payee = "Work", .cat = salary});
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 3, .amount = -1000, .payee = "Deli", .cat = food});
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 4, .amount = -2000, .payee = "Market", .cat = groceries});
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 5, .amount = -4000, .payee = "Train", .cat = travel});
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 6, .amount = -700, .payee = "Cash"});
+  Pass(2024, 1, 1, 2024, 1, 31);
+  const auto v = Summarize(1, kPeriodNone);
+  const std::vector<std::string> expected = {
+      "O0|D" + T(146),
+      "O0", "O0|NSalary|O0|T" + Amount(300000), "O4", "O0|T" + Amount(300000),
+      "O4|E0", "O0|N" + T(363) + ":|T" + Amount(300000),
+      "O0|O98", "O0|D" + T(360),
+      "O0", "O0|NFood|O0|T" + Amount(-1000), "O0|I3|NFood:Groceries|T" + Amount(-2000), "O4", "O0|T" + Amount(-3000),
+      "O0", "O0|NTravel|O0|T" + Amount(-4000), "O4", "O0|T" + Amount(-4000),
+      "O0", "O0|N" + T(361) + "|O0|T" + Amount(-700), "O4", "O0|T" + Amount(-700),
+      "O4|E0", "O0|N" + T(364) + ":|T" + Amount(-7700)};
+  EXPECT_EQ(Before(v, "O98"), expected);
+}
+
+TEST_F(Summary, TheDialogFollowsItsKindAndPeriods) {
+  const std::int32_t rent = Code("Rent");
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 10, .amount = -1000, .payee = "Shop", .code = rent});
+  Pass(2024, 1, 1, 2024, 1, 31);
+  SummaryItemKind = 3;
+  ReportGrouping = kPeriodMonth;
+  DLG_Summarize.Set(nullptr, 3072, "Dialog", DLG_SummarizeProc, ReportsModule());
+  ASSERT_TRUE(DLG_Summarize.Load());
+  _WINDOW& items = *DLG_Summarize.Control(kSumItems);
+  std::vector<std::string> codes;
+  for (SHORT i = 0; i < items.ItemCount(); ++i) codes.push_back(items.GetItemText(i).str());
+  EXPECT_EQ(codes, (std::vector<std::string>{"Rent", T(130)})) << "never text 129";
+  EXPECT_TRUE(DLG_Summarize.Control(kSumZero)->IsEnabled());
+  DLG_Summarize.Control(kSumPeriods)->Select(0);
+  WinSendMsg(DLG_Summarize.Handle(), WM_CONTROL, MPFROM2SHORT(kSumPeriods, LN_SELECT), 0);
+  EXPECT_FALSE(DLG_Summarize.Control(kSumZero)->IsEnabled()) << "no periods greys zero amounts";
+  items.Select(0, false);
+  DLG_Summarize.Control(kSumKinds)->Select(0);
+  WinSendMsg(DLG_Summarize.Handle(), WM_CONTROL, MPFROM2SHORT(kSumKinds, LN_SELECT), 0);
+  int selected = 0;
+  for (SHORT i = items.Selection(LIT_FIRST); i != LIT_NONE; i = items.Selection(i)) ++selected;
+  EXPECT_EQ(selected, items.ItemCount()) << "a refill chooses every item";
+  testing_support::SavePicture(DLG_Summarize.Handle(), "report-summarize-en");
+}
+
+TEST_F(Summary, AKindWithoutItemsIsSaid) {
+  Pass(2024, 1, 1, 2024, 1, 31);
+  SummaryItemKind = 2;
+  DLG_Summarize.Set(nullptr, 3072, "Dialog", DLG_SummarizeProc, ReportsModule());
+  ASSERT_TRUE(DLG_Summarize.Load());
+  EXPECT_EQ(DLG_Summarize.Control(kSumItems)->ItemCount(), 0);
+  const auto boxes = pmtest::MessageBoxes();
+  ASSERT_FALSE(boxes.empty()) << "no record, no class";
+  EXPECT_EQ(boxes.back().text, T(359));
+}
+
+// The road of a summary: options with the Summary type, the Summarize dialog, the thread, the
+// preview.
+TEST_F(Summary, ASummaryRunsFromTheOptionsIntoThePreview) {
+  const std::int32_t food = Category("Household:Food", kCategoryExpense);
+  const std::int32_t salary = Category("Salary", kCategoryIncome);
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 2, .amount = 300000, .payee = "Work", .cat = salary});
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 9, .amount = -4250, .payee = "Grocer", .cat = food});
+  Add(kBank, Rec{.y = 2024, .m = 2, .d = 9, .amount = -3899, .payee = "Grocer", .cat = food});
+  bool ended = false;
+  std::int32_t lines = 0;
+  pmtest::QueueDialogAction([&](HWND dialog) {
+    Main.Control(3009)->SetText(DateFormat(2024, 1, 1));
+    Main.Control(3012)->SetText(DateFormat(2024, 2, 29));
+    Main.Control(3015)->Select(kReportSummary);
+    pmtest::Click(dialog, DID_OK);
+  });
+  pmtest::QueueDialogAction([&](HWND sum) {
+    pmtest::ClickItem(sum, kSumKinds, 1);
+    pmtest::ClickItem(sum, kSumPeriods, kPeriodMonth);
+    pmtest::ProcessEvents();
+    testing_support::SavePicture(sum, "report-summarize-categories-en");
+    pmtest::Click(sum, DID_OK);
+  });
+  pmtest::QueueDialogAction([&](HWND frame) {
+    ended = pmtest::WaitFor([] { return ThreadSummary.IsNull() && !DLG_Summarize.Handle(); });
+    lines = ReportLineCount;
+    testing_support::SavePicture(frame, "report-summary-en");
+    testing_support::PauseForALook();
+    if (Frame1Close() == 1) Frame1.Dismiss(0);
+  });
+  Report(hFolder, kBank, 0, String("8.Helv"), 0);
+  EXPECT_TRUE(ended);
+  EXPECT_GT(lines, 15);
+  EXPECT_EQ(SummaryItemKind, 1);
+  EXPECT_EQ(ReportGrouping, kPeriodMonth);
+}
+
+TEST_F(Summary, TheDialogsTextsFitItsControls) {
+  const auto open = [](const pmtest::TemplateEntry& t) -> HWND {
+    if (t.id != 3072) return 0;
+    DLG_Summarize.Set(nullptr, 3072, "Dialog", DLG_SummarizeProc, ReportsModule());
+    return DLG_Summarize.Load() ? DLG_Summarize.Handle() : 0;
+  };
+  const auto misfits = testing_support::RegisteredTemplatesThatDoNotFitAnyFace({kReportsLibraryName}, open);
+  EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+}
+
+}  // namespace
