@@ -4,6 +4,7 @@
 // that reads the window's option boxes and writes its progress list; the state below is
 // program-wide, as the window, the threads and the section writers share it.
 #include <cstdint>
+#include <vector>
 
 #include "platform/gui/core/String.h"
 #include "platform/gui/window/Window.h"
@@ -64,6 +65,11 @@ struct ConvertState {
   Thread ThreadLinkPrint;
   HWND hwndHelp = 0;
   bool started = false;  // the start checks passed: "qdconvert.ini" is the process's own
+  // The lines of the Link Errors list, written by the import thread's record writer.
+  std::vector<String> LinkErrorList;
+  // The account a transfer of the record being read named and the card lacks; its record
+  // is listed as a link error when it is written.
+  String unknownTransfer;
 };
 ConvertState& Convert();
 _WINDOW& Frame();

@@ -2,6 +2,7 @@
 // one QIF file; and the class, category and account-list sections.
 #include "common/Amounts.h"
 #include "convert/Convert.h"
+#include "platform/gui/window/guikit.h"
 #include "convert/Export.h"
 #include "platform/gui/core/Date.h"
 #include "posting/settings/QifFormat.h"
@@ -138,7 +139,7 @@ void Refuse(std::int32_t text) {
 void ProgressReset() {
   Frame()[kSplitting].SetProperty(kPropPressed, 0);
   Frame()[kCounterLabel].SetText(StrFromTable(kTextExported) + String(":"));
-  Frame()[kCounter].SetProperty(kPropValue, 0);
+  GuiSpinSetValue(&Frame()[kCounter], 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The register of the exported account: its header, then one record per transaction in
 // date order with its split lines, transfers named through a table of the card's accounts.
 #include "convert/Convert.h"
+#include "platform/gui/window/guikit.h"
 #include "convert/Export.h"
 #include "posting/settings/QifFormat.h"
 #include "store/AccountSet.h"
@@ -79,7 +80,7 @@ void SplitsWrite(Register& g, const _REC& parent) {
 void RecordWriteOut(Register& g, const _REC& r, bool first) {
   QifOut& out = g.run.out;
   if (!first) out.Put("^");
-  Frame()[kCounter].SetProperty(kPropValue, ++g.count);
+  GuiSpinSetValue(&Frame()[kCounter], ++g.count);
   out.Put(String("D") + QifDateText(r.sYear, r.sMonth, r.sDay));
   out.Put(String("T") + QifAmount(RecAmount(r), g.account.sType));
   if (r.bCleared || r.bTax) out.Put(r.bCleared && r.bTax ? "CXT" : r.bCleared ? "CX" : "CT");

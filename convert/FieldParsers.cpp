@@ -148,6 +148,8 @@ short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, s
     _ACCOUNT other;
     other.szAccount = GuiStrMid(trimmed, 1, trimmed.Length() - 2);
     rec->hLinkAcct = AccountGetFromName(cache, Convert().hFolder, &other) == 0 ? other.hAccount : 0;
+    // A transfer to an account the card lacks is told as a link error when it is written.
+    if (rec->hLinkAcct <= 0) Convert().unknownTransfer = GuiStrMid(trimmed, 1, trimmed.Length() - 2);
     return 0;
   }
   return CategoryHandle(part, value, rec, cache);

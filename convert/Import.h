@@ -27,6 +27,19 @@ short _QIFImportAccount(QifFile& file, String* name, _ACCOUNT* account, ProfileC
 // (alwaysNew: a new account beside a namesake). The account number, 0 when none.
 short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, ProfileCache* cache);
 
+// The register section, read from behind its header into the section's account (account
+// in and out: hAccount 0 when the file named none). recordFile: the account's open set, 0
+// when none; runAccount: the run's account as the driver keeps it. 0 at the section's end;
+// non-zero when the import is to end.
+short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, short* recordFile, ProfileCache* profile,
+                         short* runAccount);
+void _ImportClearRecord(_REC* rec);
+// The Import into Account dialog: the account the user chose, 0 on Cancel.
+void IntoAccountRegister();
+short IntoAccountChoose(ProfileCache* profile);
+// After UM_ACCOUNT_SAVED for this card: the dialog's list read again, the account selected.
+void ImportAccountSelect(short hFolder, short hAccount);
+
 // The field parsers of a transaction. The date and amount parsers refuse what they cannot
 // read (after their message and progress line): -1, the record's fields then untouched.
 short _ImportGetDate(const String& value, _REC* rec);

@@ -1,5 +1,6 @@
 // The converter's start and end: the suite's start sequence with Frame as its main window.
 #include "convert/Convert.h"
+#include "convert/Import.h"
 #include "platform/gui/window/guikit.h"
 #include "store/LanguageText.h"
 
@@ -15,6 +16,7 @@ int ConvertMain(int argc, char** argv) {
   GuiRegisterSpinButton();
   GuiRegisterPicButton();
   FrameRegister();
+  IntoAccountRegister();
   GuiInitDLLs();
   // Without its language module the window would show no text at all.
   if (ModuleMissingTold(kLanguageModuleName)) {

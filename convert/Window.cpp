@@ -339,6 +339,8 @@ void ConvertReset() {
   s.ThreadQIFImport = s.ThreadQIFExport = s.ThreadLinkPrint = Thread();
   s.hwndHelp = 0;
   s.started = false;
+  s.LinkErrorList.clear();
+  s.unknownTransfer = String();
 }
 
 void ProgressAdd(const String& line) {
@@ -362,7 +364,9 @@ void FrameRegister() { WinRegisterDlgTemplate(0, kTemplate); }
 
 MRESULT FrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case UM_ACCOUNT_SAVED: return static_cast<MRESULT>(1);  // the account choice comes with the register import
+    case UM_ACCOUNT_SAVED:
+      ImportAccountSelect(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      return static_cast<MRESULT>(1);
     case WM_HELP: HelpShow(); return 0;
     default: break;
   }

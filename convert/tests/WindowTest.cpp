@@ -1,5 +1,6 @@
 // The converter's window: its start checks (as real processes), its scratch profile, the
 // button and option rules of both modes, Save, and how it looks.
+#include "convert/Import.h"
 #include "convert/tests/Fixture.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/TemplateFit.h"
@@ -181,6 +182,7 @@ TEST_F(ConvertWindow, TemplatesFitEveryFace) {
   GuiInitApp(kConvertName, "QIF Converter");
   GuiInitWindows();
   FrameRegister();
+  IntoAccountRegister();
   auto m = testing_support::RegisteredTemplatesThatDoNotFitAnyFace({kConvertName});
   EXPECT_TRUE(m.empty()) << testing_support::Describe(m);
 }

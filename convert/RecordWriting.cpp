@@ -1,0 +1,248 @@
+// The importer's record writer, the link step of its transfers, the link queue and its
+// resolution after the register, and the link-error entries.
+#include "common/Amounts.h"
+#include "convert/Convert.h"
+#include "convert/RecordWriting.h"
+#include "platform/gui/core/Files.h"
+#include "platform/gui/core/Scaled.h"
+#include "store/AccountSet.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
+#include "store/ErrorLog.h"
+#include "store/Handles.h"
+#include "store/LanguageText.h"
+#include "store/RecordRead.h"
+#include "store/RecordSupport.h"
+#include "store/RecordWrite.h"
+
+namespace {
+
+enum LinkText : std::int32_t {
+  kTextPayee = 106, kTextClass = 114, kTextNumber = 139, kTextCode = 291, kTextMemo = 293, kTextAmount = 372,
+  kTextLinkLines = 275, kTextLinkTitle = 783, kTextAccountLine = 784, kTextOtherLine = 785, kTextDateLine = 786,
+};
+constexpr const char* kQueuePrefix = "doLink.";
+
+// Queue entry, 30 bytes: mirror account (4) | mirror handle (11) | imported handle (11) |
+// imported account (4), each decimal text blank-padded.
+struct LinkEntry {
+  static constexpr std::int16_t kSize = 30;
+  std::int32_t mirrorAccount = 0, mirrorHandle = 0, handle = 0, account = 0;
+  void encode(char (&out)[kSize]) const {
+    GuiStrFill(out, 4, GuiStr(mirrorAccount));
+    GuiStrFill(out + 4, 11, GuiStr(mirrorHandle));
+    GuiStrFill(out + 15, 11, GuiStr(handle));
+    GuiStrFill(out + 26, 4, GuiStr(account));
+  }
+  static LinkEntry decode(const char (&in)[kSize]) {
+    LinkEntry e;
+    e.mirrorAccount = GuiVal(GuiStrFromField(in, 4)).ToLong();
+    e.mirrorHandle = GuiVal(GuiStrFromField(in + 4, 11)).ToLong();
+    e.handle = GuiVal(GuiStrFromField(in + 15, 11)).ToLong();
+    e.account = GuiVal(GuiStrFromField(in + 26, 4)).ToLong();
+    return e;
+  }
+};
+
+String AccountName(ProfileCache profile, short hAccount) {
+  _ACCOUNT a;
+  a.hAccount = hAccount;
+  ProfileCache cache = profile;
+  return AccountRead(&cache, Convert().hFolder, &a) == 0 ? GuiStrTrim(a.szAccount) : String("");
+}
+
+String Labelled(std::int32_t text, const String& value) { return StrFromTable(text) + String(":  ") + value; }
+
+void Queue(const _REC& rec) {
+  LinkEntry e;
+  e.mirrorAccount = rec.hLinkAcct;
+  e.mirrorHandle = rec.lhLink;
+  e.handle = rec.lhRec;
+  e.account = rec.hAccount;
+  char value[LinkEntry::kSize];
+  e.encode(value);
+  PrfPutStruct(Convert().hIniConvert.get(), String(kQueuePrefix) + GuiStr(rec.hLinkAcct), GuiStr(rec.lhLink), value,
+               LinkEntry::kSize, 1);
+}
+
+bool HandleTaken(short file, std::int32_t handle) {
+  _REC probe;
+  probe.lhRec = handle;
+  char image[TransRecord::kSize];
+  TransRecord::encodeImported(probe, image);
+  return CHECKINDEXBUFFER(file, TransRecord::kSize) == 0 && GETINDEXRECORDUNLOCKED(file, image, 11) == 0;
+}
+
+// The first record of a run takes the first free handle of the day's series.
+bool FirstHandle(short file, _REC* rec, short* seq) {
+  do {
+    if (HandleGenerateLong(&rec->lhRec, seq) != 0) {
+      errorlog("QIFRecordWrite : unable to generate unique handle for transaction.");
+      return false;
+    }
+  } while (HandleTaken(file, rec->lhRec));
+  return true;
+}
+
+// The link step: the record points at its counterpart, or is stored plain and listed.
+bool LinkStep(_REC* rec, ProfileCache profile) {
+  String& unknown = Convert().unknownTransfer;
+  if (rec->hLinkAcct < 1) {
+    if (!unknown.IsEmpty()) LinkErrorAdd(*rec, unknown, profile);
+    unknown = String();
+    return false;
+  }
+  unknown = String();
+  rec->lhLink = _QIFFindLink(rec, profile);
+  if (rec->lhLink >= 1) return true;
+  const String other = AccountName(profile, rec->hLinkAcct);
+  rec->hLinkAcct = 0;
+  LinkErrorAdd(*rec, other, profile);
+  return false;
+}
+
+void UnclearedKeep(ProfileCache profile, const _REC& rec) {
+  const HINI ini = static_cast<HINI>(profile);
+  const String app = AccountApplication(Convert().hFolder, rec.hAccount, kUnclearedSuffix);
+  const std::int32_t handle = rec.lhRec;
+  if (rec.bCleared == 0) PrfPutStruct(ini, app, GuiStr(handle), &handle, sizeof handle, 1);
+  else PrfDeleteKey(ini, app, GuiStr(handle));
+}
+
+}  // namespace
+
+short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short hAccount) {
+  if (hFolder < 1) {
+    errorlog(String("QIFRecordOpenFile : hIFolder = ") + GuiStr(hFolder));
+    return -1;
+  }
+  if (hAccount < 1) {
+    errorlog(String("QIFRecordOpenFile : hIAccount = ") + GuiStr(hAccount));
+    return -2;
+  }
+  const String dir = FolderDirectory(hFolder);
+  if (!FileExists(dir)) {
+    if (const int r = FileCreateDir(dir); r != kFileOk) {
+      errorlog(String("RecordOpenFile : FileCreateDir (") + dir + String(") = ") + GuiStr(r));
+      return static_cast<short>(r);
+    }
+  }
+  if (*cache == 0 && CardProfileOpen(cache, hFolder) != kStoreOk) {
+    errorlog("QIFRecordOpenFile : PrfOpen == 0");
+    return -1;
+  }
+  *file = OPENINDEXFILE(GuiStr(hAccount).c_str(), dir.c_str(), TransRecord::kSize, kTransKeyOffset, kTransKeyLength, nullptr);
+  if (*file < 1) {
+    errorlog(String("QIFRecordOpenFile : OpenIndexFile (rec) == ") + GuiStr(*file));
+    return *file;
+  }
+  return 0;
+}
+
+short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* account, std::int32_t* lastHandle) {
+  short seq = 0;
+  if (*lastHandle == 0) {
+    account->hAccount = rec->hAccount;
+    ProfileCache cache = profile;
+    if (AccountRead(&cache, Convert().hFolder, account) != 0) return 1;
+    if (!FirstHandle(file, rec, &seq)) return 1;
+  } else {
+    rec->lhRec = *lastHandle + 1;
+  }
+  const bool linked = LinkStep(rec, profile);
+  char image[TransRecord::kSize];
+  short r = 0;
+  for (;;) {
+    TransRecord::encodeImported(*rec, image);
+    r = CHECKINDEXBUFFER(file, TransRecord::kSize);
+    if (r == 0) r = WRITEINDEXRECORD(file, image);
+    if (r != isamhigh::kNotAdded || !HandleTaken(file, rec->lhRec)) break;
+    // Taken by an earlier import of the day: the next free handle of the series.
+    if (HandleGenerateLong(&rec->lhRec, &seq) != 0) {
+      errorlog("QIFRecordWrite : unable to generate unique handle for transaction.");
+      return 1;
+    }
+  }
+  *lastHandle = rec->lhRec;
+  if (r != 0) {
+    errorlog(String("QIFRecordWrite : WriteIndexRecord == ") + GuiStr(r));
+    return 1;
+  }
+  if (linked) Queue(*rec);
+  UnclearedKeep(profile, *rec);
+  return 0;
+}
+
+void LinkErrorAdd(const _REC& rec, const String& otherName, ProfileCache profile) {
+  std::vector<String>& list = Convert().LinkErrorList;
+  if (list.empty()) {
+    list.push_back(StrFromTable(kTextLinkTitle) + String(":"));
+    list.push_back(String(" "));
+  }
+  list.push_back(Labelled(kTextAccountLine, AccountName(profile, rec.hAccount)));
+  list.push_back(Labelled(kTextOtherLine, GuiStrTrim(otherName)));
+  list.push_back(Labelled(kTextDateLine, GuiStr(rec.sMonth) + String("/") + GuiStr(rec.sDay) + String("/") +
+                                             GuiStr(rec.sYear)));
+  ProfileCache cache = profile;
+  if (rec.lCheq > 0) {
+    list.push_back(Labelled(kTextNumber, GuiStr(rec.lCheq)));
+  } else if (rec.hCode > 0) {
+    String code("");
+    short deleted = 0;
+    CodeRead(&cache, Convert().hFolder, rec.hCode, &code, &deleted);
+    list.push_back(Labelled(kTextCode, code));
+  }
+  list.push_back(Labelled(kTextPayee, String(RecTrimmed(rec.szPayee))));
+  list.push_back(Labelled(kTextAmount, ScaledToDollar(RecAmount(rec), kAmountSigned)));
+  if (rec.hClass > 0) {
+    String klass("");
+    short deleted = 0;
+    ClassRead(&cache, Convert().hFolder, rec.hClass, &klass, &deleted);
+    list.push_back(Labelled(kTextClass, klass));
+  }
+  if (const String memo(RecTrimmed(rec.szMemo)); !memo.IsEmpty()) list.push_back(Labelled(kTextMemo, memo));
+  list.push_back(String(std::string(32, '-')));
+}
+
+void LinkQueueClear() {
+  const HINI ini = Convert().hIniConvert.get();
+  for (const String& app : PrfSplitNames(PrfGetApps(ini)))
+    if (GuiStrLeft(app, 7) == String(kQueuePrefix)) PrfDeleteApp(ini, app);
+}
+
+namespace {
+
+// One mirror account's queue: each counterpart gets the imported record as its pair.
+void LinksOfAccount(const String& app) {
+  const HINI ini = Convert().hIniConvert.get();
+  const std::vector<String> keys = PrfKeyNames(ini, app);
+  if (keys.empty()) return;
+  Frame()[kLinking].SetProperty(kPropPressed, 1);
+  AccountSet set;
+  for (const String& key : keys) {
+    char value[LinkEntry::kSize];
+    if (PrfGetStruct(ini, app, key, value, LinkEntry::kSize, 1) != 0) continue;
+    const LinkEntry e = LinkEntry::decode(value);
+    if (!set.IsOpen() && set.Open(Convert().hFolder, static_cast<short>(e.mirrorAccount)) != 0) break;
+    _REC mirror;
+    mirror.hAccount = static_cast<short>(e.mirrorAccount);
+    mirror.lhRec = e.mirrorHandle;
+    if (RecordRead(set.file(), set.info(), Convert().hFolder, &mirror) != 0) continue;
+    mirror.hLinkAcct = static_cast<short>(e.account);
+    mirror.lhLink = e.handle;
+    mirror.hCat = kTransferCategoryBase + e.account;
+    RecordWrite(set.file(), set.info(), set.profile(), Convert().hFolder, &mirror, 0);
+  }
+  set.Close();
+  Frame()[kLinking].SetProperty(kPropPressed, 0);
+}
+
+}  // namespace
+
+void _QIFDoLinks() {
+  const std::vector<String> apps = PrfSplitNames(PrfGetApps(Convert().hIniConvert.get()));
+  if (apps.empty()) return;
+  ProgressAdd(StrFromTable(kTextLinking) + String(" - ") + StrFromTable(kTextLinkLines) + String(".."));
+  for (const String& app : apps)
+    if (GuiStrLeft(app, 7) == String(kQueuePrefix)) LinksOfAccount(app);
+}

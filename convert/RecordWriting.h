@@ -1,0 +1,33 @@
+#pragma once
+// The importer's own record writing: new records straight into the import account's set
+// (primary index only; the import reorganises the set afterwards), transfers paired with
+// their counterpart through a queue resolved after the register, and the link errors of
+// transfers that found none.
+#include <cstdint>
+
+#include "isam/high/isamhigh.h"
+#include "store/Accounts.h"
+#include "store/Frame.h"
+#include "store/TransactionRecord.h"
+
+// Opens the account's set for writing (data file and primary index) and the card profile
+// into cache when it holds 0. 0, or the failure code (logged).
+short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short hAccount);
+
+// Adds rec as a new record of the open set: rec->lhRec gets its handle. A run of writes
+// begins with *lastHandle 0 (the account is then read into account) and goes on from the
+// last handle formed. A transfer (hLinkAcct) is paired with its counterpart, or stored plain
+// with a link-error entry. 0, or 1 on any failure (logged).
+short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* account, std::int32_t* lastHandle);
+
+// The counterpart chosen in the other account (hLinkAcct): its handle, 0 for none.
+std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile);
+
+// Writes the back link into every queued counterpart through the record store.
+void _QIFDoLinks();
+// Empties the link queue of "qdconvert.ini".
+void LinkQueueClear();
+
+// The link-error entry of a transfer that found no counterpart, for the Link Errors list;
+// otherName names the account the file gave, also one the card does not have.
+void LinkErrorAdd(const _REC& rec, const String& otherName, ProfileCache profile);

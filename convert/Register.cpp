@@ -1,0 +1,307 @@
+// The register section of a QIF file: its transactions, with their split lines, written into
+// the section's account through the importer's record writer.
+#include <cstring>
+#include <vector>
+
+#include "convert/Convert.h"
+#include "platform/gui/window/guikit.h"
+#include "convert/Import.h"
+#include "convert/RecordWriting.h"
+#include "posting/settings/Imports.h"
+#include "posting/settings/QifFormat.h"
+#include "platform/gui/core/Scaled.h"
+#include "store/ErrorLog.h"
+#include "store/LanguageText.h"
+#include "store/RecordSupport.h"
+
+namespace {
+
+enum RegisterText : std::int32_t {
+  kTextWriteStop = 80, kTextParentStop = 82, kTextNotRead = 90, kTextTransactions = 103, kTextImportEnded = 756,
+  kTextCancelled = 760, kTextNotWritten = 773, kTextParentFailed = 787, kTextSplitFailed = 788, kTextSplitBox = 810,
+};
+constexpr ULONG kHelpWrite = 5006, kHelpSplit = 5008;
+
+// The register ends at the next section header, and at an account block of its own: an
+// "!Account" line never becomes a transaction of this one.
+bool RegisterEnds(const std::string& line) {
+  return QifSectionEnds(line) || (line.size() == 8 && QifStartsWith(line, "!ACCOUNT"));
+}
+
+// The next field line of the register, as the section reading gives it.
+bool RegisterLine(QifFile& file, char* letter, std::string* value) {
+  while (!file.AtEnd()) {
+    std::string line = QifTrim(file.lines[file.next]);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++file.next;
+    if (line.empty()) continue;
+    if (RegisterEnds(line)) return false;
+    *letter = line[0] >= 'a' && line[0] <= 'z' ? static_cast<char>(line[0] - 'a' + 'A') : line[0];
+    *value = line.substr(1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void _ImportClearRecord(_REC* r) {
+  r->lhRec = r->lhParent = 0;
+  r->sYear = r->sMonth = r->sDay = 0;
+  r->lCheq = r->hCode = 0;
+  RecSetText(r->szPayee, "");
+  RecSetText(r->szMemo, "");
+  RecSetText(r->szAmount, "0");
+  r->hCat = r->hClass = 0;
+  r->hLinkAcct = 0;
+  r->lhLink = 0;
+  r->bSplit = r->bCleared = r->bTax = r->bDeleted = r->bVoid = 0;
+  r->hPost = 0;
+}
+
+namespace {
+
+struct Register {
+  QifFile& file;
+  _ACCOUNT* account;
+  short sectionType;
+  short* recordFile;
+  ProfileCache* profile;
+  short* runAccount;
+  std::int32_t written = 0;
+  std::int32_t lastHandle = 0;
+  bool postdated = false, deleted = false;
+  _REC rec;
+};
+
+void CounterShow(const Register& g) { GuiSpinSetValue(&Frame()[kCounter], g.written); }
+
+bool AskGoOn(std::int32_t text) {
+  return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(text).c_str(), "Quondar", kHelpWrite,
+                       MB_YESNO | MB_WARNING | MB_HELP | MB_MOVEABLE) == MBID_YES;
+}
+
+// Every date of the register in the chosen order, before anything is written: a file read
+// in the wrong order is refused whole, never imported half-way.
+bool DatesReadable(const QifFile& file) {
+  QifFile scan = file;
+  char letter = 0;
+  std::string value;
+  while (RegisterLine(scan, &letter, &value)) {
+    if (letter != 'D' || QifTrim(value).empty()) continue;
+    _REC probe;
+    if (_ImportGetDate(String(value), &probe) != 0) return false;
+  }
+  return true;
+}
+
+void PayeeRead(Register& g, const std::string& value) {
+  const char* prefixes[] = {"VOIDDELETED:", "VOID:", "DELETED:"};
+  std::string payee = value;
+  if (QifStartsWith(value, prefixes[0])) {
+    if (g.deleted) g.rec.bDeleted = g.rec.bVoid = 1;
+    payee = value.substr(12);
+  } else if (QifStartsWith(value, prefixes[1])) {
+    g.rec.bVoid = 1;
+    payee = value.substr(5);
+  } else if (QifStartsWith(value, prefixes[2])) {
+    if (g.deleted) g.rec.bDeleted = 1;
+    payee = value.substr(8);
+  }
+  RecSetText(g.rec.szPayee, String(payee));
+}
+
+void ClearedRead(Register& g, const std::string& value) {
+  std::string v = QifTrim(value);
+  for (char& c : v) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  if (v == "XT") g.rec.bCleared = g.rec.bTax = 1;
+  else if (v == "T") g.rec.bTax = 1;
+  else g.rec.bCleared = 1;
+}
+
+// Takes back what a transaction with split lines wrote when one of its lines failed: no
+// parent may promise split lines it lacks.
+void SplitTransactionRemove(short file, const std::vector<std::int32_t>& handles) {
+  for (std::int32_t handle : handles) {
+    _REC r;
+    r.lhRec = handle;
+    char image[TransRecord::kSize];
+    TransRecord::encodeImported(r, image);
+    if (DELETEINDEXRECORD(file, image, 11) == 0) UNLOCKCURRENTINDEXRECORD(file);
+  }
+}
+
+short SplitLineWrite(Register& g, _REC& split, const String& pending, std::vector<std::int32_t>& written) {
+  split.lhRec = 0;
+  if (const short r = _ImportGetCategory(pending, g.written, &split, 0, g.profile); r != 0) return r;
+  if (const short r = QIFRecordWrite(*g.recordFile, *g.profile, &split, g.account, &g.lastHandle); r != 0) {
+    errorlog(String("_QIFImportDoSplits : QIFRecordWrite = ") + GuiStr(r));
+    ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextSplitFailed));
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextSplitBox).c_str(), "Quondar", kHelpSplit,
+                  MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+    SplitTransactionRemove(*g.recordFile, written);
+    return 1;
+  }
+  written.push_back(split.lhRec);
+  split.lhRec = split.hCat = split.hClass = 0;
+  split.hLinkAcct = 0;
+  split.lhLink = 0;
+  RecSetText(split.szMemo, "");
+  RecSetText(split.szAmount, "0");
+  return 0;
+}
+
+void SkipTransaction(QifFile& file) {
+  char letter = 0;
+  std::string value;
+  while (RegisterLine(file, &letter, &value))
+    if (letter == '^') return;
+}
+
+short ParentFailed(Register& g, short r) {
+  errorlog(String("_ImportDoSplits : QIFRecordWrite = ") + GuiStr(r));
+  ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextParentFailed));
+  if (!AskGoOn(kTextParentStop)) {
+    ProgressAdd(StrFromTable(kTextImportEnded) + String(": ") + StrFromTable(kTextCancelled));
+    return 1;
+  }
+  SkipTransaction(g.file);
+  return 0;
+}
+
+// The parent with the fields read so far, then each split group up to the transaction's
+// "^" as a record of its own under the parent's handle.
+short _QIFImportDoSplits(const String& value, Register& g) {
+  g.rec.bSplit = 1;
+  g.rec.lhRec = 0;
+  if (const short r = QIFRecordWrite(*g.recordFile, *g.profile, &g.rec, g.account, &g.lastHandle); r != 0)
+    return ParentFailed(g, r);
+  std::vector<std::int32_t> written{g.rec.lhRec};
+  g.written += 1;
+  CounterShow(g);
+  _REC split;
+  split.hAccount = g.rec.hAccount;
+  split.sYear = g.rec.sYear, split.sMonth = g.rec.sMonth, split.sDay = g.rec.sDay;
+  std::memcpy(split.szAmount, g.rec.szAmount, sizeof split.szAmount);
+  split.lhParent = g.rec.lhRec;
+  String pending = value;
+  char letter = 0;
+  std::string line;
+  while (RegisterLine(g.file, &letter, &line)) {
+    if (letter == '^') break;
+    if (letter == '$') {
+      if (_ImportGetAmount(String(line), &split) != 0) {
+        SplitTransactionRemove(*g.recordFile, written);
+        return -1;
+      }
+    } else if (letter == 'E') {
+      RecSetText(split.szMemo, String(line));
+    } else if (letter == 'S') {
+      if (const short r = SplitLineWrite(g, split, pending, written); r != 0) return r;
+      pending = String(line);
+    }
+  }
+  return SplitLineWrite(g, split, pending, written);
+}
+
+// The user names the account at the first "^" when the file named none.
+short AccountChoice(Register& g) {
+  ConvertState& s = Convert();
+  const short chosen = IntoAccountChoose(g.profile);
+  if (chosen <= 0) return -1;
+  g.account->hAccount = chosen;
+  if (const short r = AccountRead(g.profile, s.hFolder, g.account); r != 0) {
+    errorlog(String("_QIFImportRegister : AccountRead = ") + GuiStr(r));
+    ProgressAdd(StrFromTable(kTextNotRead));
+    return r;
+  }
+  // The amount read before the account was known takes the sign rule now; it is already in
+  // smallest units, so it is turned, never read again.
+  const short type = g.account->sType;
+  if (s.QIFAccountType == 0 && (type == kAccountCreditCard || type == kAccountLiability) &&
+      !OptionChecked(kOptReverse))
+    RecSetAmount(g.rec.szAmount, -RecAmount(g.rec));
+  s.QIFAccountType = type;
+  g.rec.hAccount = g.account->hAccount;
+  *g.runAccount = g.account->hAccount;
+  if (*g.recordFile > 0) CLOSEINDEXFILE(*g.recordFile);
+  *g.recordFile = 0;
+  if (QIFRecordOpenFile(g.recordFile, g.profile, s.hFolder, g.account->hAccount) != 0) {
+    errorlog(String("_QIFImportRegister : QIFRecordOpenFile (selected account) == ") + GuiStr(*g.recordFile));
+    return -1;
+  }
+  return 0;
+}
+
+// "^": the transaction is written.
+short TransactionEnd(Register& g) {
+  if (g.account->hAccount < 1 && g.rec.hAccount < 1)
+    if (const short r = AccountChoice(g); r != 0) return r;
+  if (*g.recordFile == 0 && QIFRecordOpenFile(g.recordFile, g.profile, Convert().hFolder, *g.runAccount) != 0) {
+    errorlog(String("_QIFImportRegister : QIFRecordOpenFile (new account) == ") + GuiStr(*g.recordFile));
+    return -1;
+  }
+  if (g.account->hAccount == 0) g.account->hAccount = g.rec.hAccount;
+  if (g.rec.hAccount == 0) g.rec.hAccount = g.account->hAccount;
+  g.rec.lhRec = 0;
+  g.rec.bSplit = 0;
+  if (const short r = QIFRecordWrite(*g.recordFile, *g.profile, &g.rec, g.account, &g.lastHandle); r != 0) {
+    errorlog(String("_QIFImportRegister : QIFRecordWrite = ") + GuiStr(r));
+    ProgressAdd(StrFromTable(kTextTransactions) + String(": ") + StrFromTable(kTextNotWritten));
+    if (!AskGoOn(kTextWriteStop)) return 1;
+  }
+  g.written += 1;
+  CounterShow(g);
+  _ImportClearRecord(&g.rec);
+  return 0;
+}
+
+short FieldRead(Register& g, char letter, const std::string& value) {
+  const String v(value);
+  switch (letter) {
+    case 'D': return _ImportGetDate(v, &g.rec);
+    case 'T': return _ImportGetAmount(v, &g.rec);
+    case 'C': ClearedRead(g, value); return 0;
+    case 'N': _ImportGetNumber(QifTrim(value), &g.rec, g.profile); return 0;
+    case 'P': PayeeRead(g, value); return 0;
+    case 'O':
+      if (g.postdated) g.rec.hPost = GuiVal(v).ToLong();
+      return 0;
+    case 'L': {
+      if (const short r = _ImportGetCategory(v, g.written, &g.rec, g.sectionType, g.profile); r != 0) return r;
+      if (*g.runAccount == 0 && g.rec.hAccount > 0) *g.runAccount = g.account->hAccount = g.rec.hAccount;
+      return 0;
+    }
+    case 'M': RecSetText(g.rec.szMemo, v); return 0;
+    case 'S': {
+      Frame()[kSplitting].SetProperty(kPropPressed, 1);
+      const short r = _QIFImportDoSplits(v, g);
+      Frame()[kSplitting].SetProperty(kPropPressed, 0);
+      if (r == 0) _ImportClearRecord(&g.rec);
+      return r;
+    }
+    case '^': return TransactionEnd(g);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, short* recordFile, ProfileCache* profile,
+                         short* runAccount) {
+  Register g{file, account, sectionType, recordFile, profile, runAccount, 0, 0, false, false, _REC()};
+  g.postdated = OptionChecked(kOptPostdated);
+  g.deleted = OptionChecked(kOptDeleted);
+  g.rec.hAccount = account->hAccount;
+  _ImportClearRecord(&g.rec);
+  if (!DatesReadable(file)) return -1;
+  short result = 0;
+  char letter = 0;
+  std::string value;
+  while (result == 0 && RegisterLine(file, &letter, &value)) {
+    if (letter != '^' && QifTrim(value).empty()) continue;
+    result = FieldRead(g, letter, value);
+  }
+  if (g.lastHandle >= 1) AccountWrite(profile, Convert().hFolder, account);
+  return result;
+}
