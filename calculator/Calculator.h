@@ -7,6 +7,7 @@
 //   CalculateIt                 runs the calculator window and hands back the last tape value
 //   the tape line functions     ParseCalcboxItem, PutCalcboxItem, QueryCalcCount, FormatCalcItem
 //   the key operations          NumKeyPress, SignKeyPress, MemKeyPress, ClearCalc
+//   the kept and printed tape   TapeLoad, TapeSave, tPrint_Results
 //   calculator/Launchers.h      CalculatorShow, CalendarShow: bring up the calculator and the
 //                               reminders calendar programs from another program's window
 #include <cstdint>
@@ -47,6 +48,14 @@ void NumKeyPress(std::int16_t digit);  // 0 to 9
 void SignKeyPress(char op);            // '+', '-', 'x' or kDivideSign
 void MemKeyPress(char key);            // '+', '-' or 'r' (recall)
 void ClearCalc();                      // clear entry (Esc)
+
+// The tape kept in "qdhub.ini": the saved lines appended to the tape (the next number
+// begins a calculation of its own), and the saved tape replaced by this one (an empty tape
+// leaves none saved).
+void TapeLoad();
+void TapeSave();
+// The print thread of the print dialog: the tape, one line a row, in the tape's font.
+void tPrint_Results();
 
 // Runs the calculator window modally over owner (the null window: the desktop) and returns
 // the value of its last tape line: "" when a calculator window is already open anywhere, the

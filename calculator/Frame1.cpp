@@ -3,6 +3,8 @@
 // the engine's (Engine.cpp).
 #include "calculator/Window.h"
 
+#include "calculator/Tape.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -82,16 +84,14 @@ const MENUTEMPLATE kFrame1Menu = {
             {0, "", MIS_SEPARATOR, 0, {}},
             {kMenuMemPlus, "Memory ~plus\tCtrl+=", MIS_TEXT, 0, {}},
             {kMenuMemMinus, "Memory ~minus\tCtrl+-", MIS_TEXT, 0, {}}}},
-        // Recall, Save now and Print belong to the tape's keeping and printing, which this
-        // library does not offer yet: they stand disabled.
         {kMenuTape, "T~ape", MIS_SUBMENU, 0, {
             {kMenuClear, "~Clear\tCtrl+C", MIS_TEXT, 0, {}},
-            {kMenuRecall, "~Recall\tCtrl+R", MIS_TEXT, MIA_DISABLED, {}},
-            {kMenuSaveNow, "S~ave now\tCtrl+S", MIS_TEXT, MIA_DISABLED, {}},
+            {kMenuRecall, "~Recall\tCtrl+R", MIS_TEXT, 0, {}},
+            {kMenuSaveNow, "S~ave now\tCtrl+S", MIS_TEXT, 0, {}},
             {0, "", MIS_SEPARATOR, 0, {}},
             {kMenuSaveOnExit, "Save on e~xit", MIS_TEXT, 0, {}},
             {0, "", MIS_SEPARATOR, 0, {}},
-            {kMenuPrint, "~Print...\tCtrl+P", MIS_TEXT, MIA_DISABLED, {}}}},
+            {kMenuPrint, "~Print...\tCtrl+P", MIS_TEXT, 0, {}}}},
         {kMenuHelp, "~Help", MIS_TEXT, 0, {}},
     }};
 
@@ -312,6 +312,7 @@ void Frame1Register(HMODULE module) {
   WinRegisterMenuTemplate(module, kFrame1Menu);
   WinRegisterAccelTemplate(module, Frame1Accels());
   CalcIconsRegister(module);
+  TapeTemplatesRegister(module);
 }
 
 // ---- Creation and closing ---------------------------------------------------------------
@@ -351,6 +352,7 @@ void Frame1Create(HWND hwnd) {
   SetMenuCheck(kMenuFinancial, m.bFinancial != 0);
   m.CalcStart = 0;
   SetMenuCheck(kMenuSaveOnExit, saveOnExit != 0);
+  if (saveOnExit != 0) TapeLoad();
 
   GuiSetFont(&m.frame[kTape], tapeFont.IsEmpty() ? String(kDefaultTapeFont) : tapeFont);
   // A place stored on a larger screen than this one would open the window out of sight.
@@ -393,9 +395,11 @@ void Frame1Close() {
   WriteLong(ini.get(), "xPos", swp.x);
   WriteLong(ini.get(), "yPos", swp.y);
   WriteShort(ini.get(), "SaveOnExit", saveOnExit);
+  if (saveOnExit != 0) TapeSave();
 }
 
 void Frame1PB_OffClick() {
+  if (!TapeCloseAllowed()) return;
   Frame1Close();
   CalcModule().frame.Dismiss(1);
 }
@@ -554,6 +558,9 @@ void Command(USHORT id) {
     case kMenuCopy: Frame1M_CopyClick(); break;
     case kMenuPaste: Frame1M_PasteClick(); break;
     case kMenuClear: Frame1M_ClearClick(); break;
+    case kMenuRecall: TapeLoad(); break;
+    case kMenuSaveNow: TapeSave(); break;
+    case kMenuPrint: Frame1M_PrintClick(); break;
     case kMenuSaveOnExit: Frame1M_SaveOnExitClick(); break;
     case kMenuHelp: ShowHelp(); break;
     default: break;
@@ -581,6 +588,7 @@ MRESULT Frame1Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       CommonGuarded(msg, [hwnd] { Frame1Create(hwnd); });
       return 0;
     case WM_CLOSE:
+      if (!TapeCloseAllowed()) return 0;
       CommonGuarded(msg, [] { Frame1Close(); });
       CalcModule().frame.Dismiss(0);
       return 0;
