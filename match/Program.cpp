@@ -3,6 +3,7 @@
 #include "calculator/Launchers.h"
 #include "common/WinPos.h"
 #include "match/ItemDialog.h"
+#include "match/Trend.h"
 #include "match/Reconcile.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
@@ -121,6 +122,7 @@ void FRecCommand(USHORT id) {
     case kCmdSortDate: case kCmdSortNumber: case kCmdSortPayee: FRecM_SortClick(id); break;
     case kCmdCalculator: CalculatorShow(); break;
     case kCmdCalendar: CalendarShow(&FRec()); break;
+    case kCmdGraphs: FRecM_GraphsClick(); break;
     case kCmdPrint: FRecM_PrintClick(); break;
     case kCmdHelp: FRecM_HelpClick(); break;
     case kPrevCalc: FRecPB_PreviousCalcClick(); break;
@@ -138,6 +140,7 @@ void FRecToolClick(USHORT id) {
     case kToolCreate: EntryOpen(CtrlDown() ? 1 : 0, false); break;
     case kToolReconcile: FRecM_RecClick(); break;
     case kToolPrint: FRecM_PrintClick(); break;
+    case kToolGraphs: FRecM_GraphsClick(); break;
     case kToolDelete: FRecM_DelRecClick(); break;
     case kToolCalculator: CalculatorShow(); break;
     case kToolCalendar: CalendarShow(&FRec()); break;
@@ -295,6 +298,8 @@ void ReconcileClassesRegister() {
   WinRegisterClass(GuiAppInfo(), "FRec", FRecProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
   ReconcileTemplatesRegister();
   RecItemTemplateRegister();
+  WinRegisterClass(GuiAppInfo(), "FGraphRec", FGraphRecProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
+  TrendTemplateRegister();
 }
 
 int ReconcileMain(int argc, char** argv) {

@@ -143,6 +143,7 @@ void StatementDateStep(short direction);  // 1 later, 0 earlier
 void FRecPaint(HPS hps);
 void FRecM_DelRecClick();
 void FRecM_VoidClick();
+void FRecM_GraphsClick();
 
 // ---- Drawing ---------------------------------------------------------------------------
 MRESULT RecListMeasure(HWND list);

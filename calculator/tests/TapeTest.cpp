@@ -13,6 +13,7 @@
 #include "calculator/Tape.h"
 #include "calculator/tests/CalcFixture.h"
 #include "platform/prf/Prf.h"
+#include "platform/testing/TemplateFit.h"
 #include "print/Print.h"
 #include "shared/profile/Profile.h"
 #include "store/Frame.h"
@@ -170,6 +171,10 @@ TEST_F(Tape, PrintWhileTheDialogIsOpenIsRefused) {
   Press("1+1=");
   pmtest::ClearMessageBoxes();
   pmtest::QueueDialogAction([](HWND dlg) {
+    const auto misfits = testing_support::WhatDoesNotFit(dlg, "en");
+    EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+    testing_support::SavePicture(dlg, "calculator-print-en");
+    testing_support::PauseForALook();
     Frame1M_PrintClick();
     pmtest::Click(dlg, kPrintCancel);
   });
