@@ -15,11 +15,6 @@
 
 namespace {
 
-void ErrorBox(std::int32_t text) {
-  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), RecString(text).c_str(), "Quondar", 5009,
-                MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
-}
-
 struct Pointer {  // the wait pointer for the run, the normal one whichever way it ends
   Pointer() { FRec().SetProperty(kPropPointer, SPTR_WAIT); }
   ~Pointer() { FRec().SetProperty(kPropPointer, SPTR_ARROW); }
@@ -77,7 +72,7 @@ bool ItemsWrite(AccountSet& set, short y, short m, short d, double* earliest) {
       _REC rec = ItemRecord(texts, y, m, d);
       if (const short r = RecordWrite(set.file(), set.info(), set.profile(), s.hFolder, &rec, 0); r != 0) {
         errorlog("FRecM_RecClick : RecordWrite == " + GuiStr(r));
-        ErrorBox(kTextItemNotWritten);
+        RecErrorBox(kTextItemNotWritten);
         SumFrom(set, *earliest);
         return false;
       }
@@ -107,7 +102,7 @@ bool MarkedClear(AccountSet& set) {
     rec.bCleared = 1;
     if (const short r = RecordWrite(set.file(), set.info(), set.profile(), s.hFolder, &rec, 0); r != 0) {
       errorlog("FRecM_RecClick : RecordWrite (reconciled) = " + GuiStr(r));
-      ErrorBox(kTextRecordNotWritten);
+      RecErrorBox(kTextRecordNotWritten);
       return false;
     }
   }
@@ -127,7 +122,7 @@ bool AccountReconciled(AccountSet& set, short y, short m, short d) {
   }
   if (r != 0) {
     errorlog("FRecM_RecClick : AccountWrite == " + GuiStr(r));
-    ErrorBox(kTextRecordNotWritten);
+    RecErrorBox(kTextRecordNotWritten);
     return false;
   }
   return true;
@@ -141,8 +136,7 @@ void FRecM_RecClick() {
   if (s.ThreadUncleared) return;
   short y = 0, m = 0, d = 0;
   if (DateParse(FRec().Control(kStatementDate)->GetText(), &y, &m, &d) != 0 || y == 0) {
-    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), RecString(kTextBadStatementDate).c_str(), "Quondar",
-                  5009, MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+    RecErrorBox(kTextBadStatementDate);
     return;
   }
   if (!BalancesAgreeOrAccepted()) return;

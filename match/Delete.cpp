@@ -41,8 +41,7 @@ void SelectedChange(Change change, const char* handler, const char* what) {
     if (RecordRead(set.file(), set.info(), s.hFolder, &rec) != 0) continue;  // gone meanwhile
     if (const short r = ChangeOne(set, &rec, change); r != 0) {
       errorlog(String(handler) + " : " + what + " = " + GuiStr(r));
-      WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), RecString(kTextRecordNotWritten).c_str(), "Quondar",
-                    5009, MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+      RecErrorBox(kTextRecordNotWritten);
       break;
     }
     const double date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);

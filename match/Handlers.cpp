@@ -65,11 +65,7 @@ void FRecUtilitiesMenuInit() {
   for (USHORT id : {kCmdGraphs, kCmdPrint}) MenuEnable(id, lines);
 }
 
-void FRecM_HelpClick() {
-  if (Rec().hwndHelp == 0) return;
-  WinSendMsg(static_cast<HWND>(Rec().hwndHelp), HM_DISPLAY_HELP, static_cast<MPARAM>(1202),
-             static_cast<MPARAM>(HM_RESOURCEID));
-}
+void FRecM_HelpClick() { RecHelpShow(1202); }
 
 void FRecFieldFocus(USHORT id, USHORT code) {
   RecState& s = Rec();

@@ -33,8 +33,8 @@ std::int32_t CodeHandle(ProfileCache* card) {
 }
 
 bool Ask(const String& text) {
-  return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0,
-                       MB_YESNO | MB_QUERY | MB_MOVEABLE) == MBID_YES;
+  return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 5032,
+                       MB_YESNO | MB_QUERY | MB_HELP | MB_MOVEABLE) == MBID_YES;
 }
 
 // False when the name is refused (an account's bracketed name): nothing is to be stored.
@@ -49,8 +49,7 @@ bool CategoryHandle(ProfileCache* card, std::int32_t* handle) {
   if (GuiStrRight(c, 1) == "-") type = kCategoryExpense, c = GuiStrTrim(GuiStrLeft(c, c.Length() - 1));
   if (at >= 0) return true;
   if (GuiStrLeft(c, 1) == "[" && GuiStrRight(c, 1) == "]") {
-    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), RecString(kTextBracketed).c_str(), "Quondar", 0,
-                  MB_OK | MB_ERROR | MB_MOVEABLE);
+    RecErrorBox(kTextBracketed);
     return false;
   }
   if (type == 0) type = Ask(c + "\n\n" + RecString(kTextIncomeQuestion)) ? kCategoryIncome : kCategoryExpense;

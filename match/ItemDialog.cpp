@@ -143,9 +143,7 @@ void CombosWatch() {
 
 BOOL DLG_RecItemKeys(ULONG msg) {
   if (msg != WM_HELP) return FALSE;
-  if (Rec().hwndHelp)
-    WinSendMsg(static_cast<HWND>(Rec().hwndHelp), HM_DISPLAY_HELP, static_cast<MPARAM>(1210),
-               static_cast<MPARAM>(HM_RESOURCEID));
+  RecHelpShow(1210);
   return TRUE;
 }
 

@@ -24,10 +24,19 @@ RecHooks& Hooks() {
 }
 String RecString(std::int32_t n) { return StrFromTable(n); }
 
+void RecHelpShow(ULONG panel) {
+  if (Rec().hwndHelp == 0) return;
+  RecHelpShow(panel);
+}
+
+void RecErrorBox(std::int32_t text) {
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), RecString(text).c_str(), "Quondar", 5009,
+                MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+}
+
 namespace {
 
 void HelpShow(USHORT focusId) {
-  if (Rec().hwndHelp == 0) return;
   ULONG panel = 1202;
   switch (focusId) {
     case kPrevBalance: panel = 1211; break;
@@ -40,8 +49,7 @@ void HelpShow(USHORT focusId) {
     case kToolFromDate: panel = 1339; break;
     default: break;
   }
-  WinSendMsg(static_cast<HWND>(Rec().hwndHelp), HM_DISPLAY_HELP, static_cast<MPARAM>(panel),
-             static_cast<MPARAM>(HM_RESOURCEID));
+  RecHelpShow(panel);
 }
 
 // Opens the transaction entry window; refused while a load runs (the list is incomplete).

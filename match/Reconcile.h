@@ -88,6 +88,8 @@ short FRecClose();
 void FRecThreadEnd(Thread ended);
 void FRecDestroy();
 String RecString(std::int32_t n);
+void RecHelpShow(ULONG panel);          // through the window's help instance, when there is one
+void RecErrorBox(std::int32_t text);    // text n in the window's error box (help panel 5009)
 
 // ---- Uncleared list --------------------------------------------------------------------
 void tUnclearedLoad();

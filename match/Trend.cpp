@@ -109,9 +109,7 @@ void FGraphRecCreate() {
 // Esc closes the window; help asks for the graph's panel.
 BOOL FGraphRecKeys(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_HELP) {
-    if (Rec().hwndHelp)
-      WinSendMsg(static_cast<HWND>(Rec().hwndHelp), HM_DISPLAY_HELP, static_cast<MPARAM>(1226),
-                 static_cast<MPARAM>(HM_RESOURCEID));
+    RecHelpShow(1226);
     return TRUE;
   }
   if (msg != WM_CHAR) return FALSE;

@@ -145,6 +145,7 @@ TEST_F(Tape, ATapeLongerThanAPagePrintsOverSeveralPagesInItsFonts) {
   PrintNow();
   ASSERT_EQ(printed->size(), n);
   const std::string font = GuiGetFont(&CalcModule().frame[kTape]).str();
+  ASSERT_EQ(font, "10.Helv") << "the tape's font when none is kept";
   int pages = 1;
   for (std::size_t i = 0; i < n; ++i) {
     const Printed& p = (*printed)[i];

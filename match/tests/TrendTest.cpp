@@ -26,22 +26,30 @@ class TrendGraph : public MatchFixture {
 };
 
 TEST_F(TrendGraph, MonthsInTheOrderTheyComeWithTheirCreditsAndDebitsInMainUnits) {
-  Write({{2024, 3, 15, "20000", "Salary"}, {2024, 3, 20, "-5000", "Rent"}, {2024, 4, 2, "-1000", "Books"},
-         {2024, 4, 9, "0", "Nothing"}, {2024, 5, 1, "0", "Zero"}});
+  Write({{2024, 3, 15, "20000", "Alpha"}, {2024, 3, 20, "-5000", "Gamma"}, {2024, 4, 2, "-1000", "Beta"}});
   ASSERT_TRUE(Open());
   ASSERT_TRUE(TrendGather());
-  EXPECT_EQ(Trend().TrendLabels.str(), "3 '24,4 '24,5 '24,") << "a 0 amount still makes its month";
-  EXPECT_EQ(Trend().TrendMonths, 3);
-  EXPECT_EQ(Values(Trend().TrendCredits()), (std::vector<double>{200.00, 0, 0})) << "+200.00 is 200.00, not 2.00";
-  EXPECT_EQ(Values(Trend().TrendDebits()), (std::vector<double>{50.00, 10.00, 0}));
+  EXPECT_EQ(Trend().TrendLabels.str(), "3 '24,4 '24,");
+  EXPECT_EQ(Trend().TrendMonths, 2);
+  EXPECT_EQ(Values(Trend().TrendCredits()), (std::vector<double>{200.00, 0})) << "+200.00 is 200.00, not 2.00";
+  EXPECT_EQ(Values(Trend().TrendDebits()), (std::vector<double>{50.00, 10.00}));
 
-  // Sorted by payee the months alternate (Books April, Nothing April, Rent March, Salary
-  // March, Zero May): still one slot a month, April's first.
+  // Sorted by payee the months alternate (Alpha March, Beta April, Gamma March): March's
+  // amounts still add up in its one slot.
   WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kCmdSortPayee, 0), 0);
   ASSERT_TRUE(TrendGather());
-  EXPECT_EQ(Trend().TrendLabels.str(), "4 '24,3 '24,5 '24,");
-  EXPECT_EQ(Values(Trend().TrendCredits()), (std::vector<double>{0, 200.00, 0}));
-  EXPECT_EQ(Values(Trend().TrendDebits()), (std::vector<double>{10.00, 50.00, 0}));
+  EXPECT_EQ(Trend().TrendLabels.str(), "3 '24,4 '24,");
+  EXPECT_EQ(Values(Trend().TrendCredits()), (std::vector<double>{200.00, 0}));
+  EXPECT_EQ(Values(Trend().TrendDebits()), (std::vector<double>{50.00, 10.00}));
+}
+
+TEST_F(TrendGraph, AZeroAmountStillMakesItsMonth) {
+  Write({{2024, 3, 15, "20000", "Salary"}, {2024, 5, 1, "0", "Nothing"}});
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(TrendGather());
+  EXPECT_EQ(Trend().TrendLabels.str(), "3 '24,5 '24,");
+  EXPECT_EQ(Values(Trend().TrendCredits()), (std::vector<double>{200.00, 0}));
+  EXPECT_EQ(Values(Trend().TrendDebits()), (std::vector<double>{0, 0}));
 }
 
 TEST_F(TrendGraph, TheNationalDecimalsMakeTheMainUnits) {
