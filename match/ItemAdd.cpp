@@ -142,6 +142,9 @@ void DLG_RecItemMemRecall() {
   _WINDOW* desc = Ctl(kDescription);
   const SHORT sel = desc->Selection();
   if (sel < 0 || desc->GetItemHandle(sel) <= 0) return;
+  // The box keeps an item current while the user types another description: only the
+  // description picked (or typed out) in full is recalled.
+  if (desc->GetText() != desc->GetItemText(sel)) return;
   ProfileHandle card;
   _MEMORIZED mem;
   mem.handle = desc->GetItemHandle(sel);

@@ -40,8 +40,7 @@ SHORT MonthSlot(std::vector<String>& keys, const String& key, SHORT previous, sh
 
 // The record keeps whole smallest units: one division by the national decimals gives the
 // main units the graph shows.
-Scaled MainUnits(const Scaled& amount) {
-  const std::int16_t digits = NationalSettingsFromProfile().digits;
+Scaled MainUnits(const Scaled& amount, std::int16_t digits) {
   if (amount.IsZero() || digits < 1 || digits > 3) return amount;
   return amount / Scaled(digits == 1 ? 10 : digits == 2 ? 100 : 1000);
 }
@@ -141,6 +140,7 @@ bool TrendGather() {
   std::vector<Scaled> credits(kTrendSlots), debits(kTrendSlots);
   String previousKey("");
   SHORT slot = 0;
+  const std::int16_t digits = NationalSettingsFromProfile().digits;
   for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
     _REC rec;
     rec.hAccount = Rec().hAccount;
@@ -151,7 +151,7 @@ bool TrendGather() {
       slot = MonthSlot(keys, key, slot, rec.sYear, rec.sMonth);
       previousKey = key;
     }
-    const Scaled amount = MainUnits(GuiVal(RecText(rec.szAmount)));
+    const Scaled amount = MainUnits(GuiVal(RecText(rec.szAmount)), digits);
     if (amount < Scaled()) {
       debits[slot] -= amount;
       t.TrendDebits()[slot].value = debits[slot].ToDouble();

@@ -232,6 +232,26 @@ TEST_F(Items, LeavingADescriptionRecallsItsMemorizedTransaction) {
   EXPECT_EQ(shown, (std::vector<std::string>{"SO", "Rent -", "950.00"}));
 }
 
+// A description typed anew is no memorized transaction: leaving it recalls nothing, whatever
+// item the box holds current.
+TEST_F(Items, ANewDescriptionRecallsNothing) {
+  {
+    ProfileHandle card;
+    _MEMORIZED mem;
+    mem.szMem = "Landlord";
+    mem.iAmount = Scaled(-95000);
+    ASSERT_EQ(MemWrite(card.cache(), kCard, &mem), 0);
+  }
+  ASSERT_TRUE(Open());
+  AddItems([](HWND dlg) {
+    Type(dlg, "Coffee", "3.00");
+    Type(dlg, "Tea", "2.00");
+  });
+  ASSERT_EQ(C(kItems)->ItemCount(), 2);
+  EXPECT_EQ(Stored(1), (std::vector<std::string>{"0", "Coffee", "0", "300", "0"}));
+  EXPECT_EQ(Stored(2), (std::vector<std::string>{"0", "Tea", "0", "200", "0"}));
+}
+
 TEST_F(Items, EnterInABoxGoesOnToTheNextFieldAndAddsOnlyFromTheAmount) {
   ASSERT_TRUE(Open());
   AddItems([](HWND dlg) {
