@@ -1,0 +1,3 @@
+#include "headings/Headings.h"
+
+int main(int argc, char** argv) { return HeadingsMain(argc, argv); }

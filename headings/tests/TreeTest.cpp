@@ -1,0 +1,160 @@
+// The trees as the editor shows them: the reload's scratch entries and nodes, the rules of
+// the buttons, and the changes of one category.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "headings/tests/Fixture.h"
+
+namespace headings_test {
+namespace {
+
+class HeadingsTree : public HeadingsFixture {};
+
+TEST_F(HeadingsTree, TheReloadRecordsPathsParentsAndBothTypesAndSortsEachLevelByteWise) {
+  const std::int32_t fuel = Category("Car:Fuel", kCategoryExpense);
+  const std::int32_t incomeCar = Category("Car", kCategoryIncome);
+  Category("car", kCategoryExpense);
+  Category("Books", kCategoryExpense);
+  Category("Car:Alarm", kCategoryExpense);
+  OpenWindow();
+  _CATNODE* car = Find(kSideExpense, "Car");
+  ASSERT_NE(car, nullptr);
+  const std::string carKey = std::to_string(car->handle);
+  EXPECT_EQ(Scratch("Cats.Tree." + carKey, std::to_string(fuel)), "Fuel");
+  EXPECT_EQ(Scratch("Cats.Longname", std::to_string(fuel)), "Car:Fuel");
+  EXPECT_EQ(ScratchLong("Cats.hParents", carKey), 0);
+  _CATNODE* income = Find(kSideIncome, "Car");
+  ASSERT_NE(income, nullptr);
+  EXPECT_EQ(income->handle, static_cast<ULONG>(incomeCar));
+  EXPECT_EQ(car->icon, kIconBoth);
+  EXPECT_EQ(income->icon, kIconBoth);
+  EXPECT_EQ(Find(kSideExpense, "Books")->icon, kIconOne);
+  EXPECT_NE(car->core.hptrMiniIcon, 0u);
+  std::vector<std::string> top, below;
+  for (_CATNODE* n = FirstTop(kSideExpense); n; n = NextSibling(kSideExpense, n)) top.push_back(n->longname);
+  for (_CATNODE* n = FirstChild(kSideExpense, car); n; n = NextSibling(kSideExpense, n)) below.push_back(n->longname);
+  EXPECT_EQ(top, (std::vector<std::string>{"Books", "Car", "car"}));
+  EXPECT_EQ(below, (std::vector<std::string>{"Car:Alarm", "Car:Fuel"}));
+}
+
+TEST_F(HeadingsTree, ButtonsFollowTheSelectedNodesPlace) {
+  Category("Car:Fuel", kCategoryExpense);
+  Category("Car:Tyres", kCategoryExpense);
+  Category("Books", kCategoryExpense);
+  OpenWindow();
+  const SideIds& s = IdsOf(kSideExpense);
+  const struct {
+    const char* node;
+    bool del, swap, pickUp, promote, demote;
+  } cases[] = {{"Car", false, false, false, false, false}, {"Books", true, true, true, false, false},
+               {"Car:Fuel", true, true, true, true, false}, {"Car:Tyres", true, true, true, true, true}};
+  for (const auto& c : cases) {
+    Select(kSideExpense, Find(kSideExpense, c.node));
+    EXPECT_EQ(On(s.del), c.del) << c.node;
+    EXPECT_EQ(On(s.swap), c.swap) << c.node;
+    EXPECT_EQ(On(s.pickUp), c.pickUp) << c.node;
+    EXPECT_EQ(On(s.promote), c.promote) << c.node;
+    EXPECT_EQ(On(s.demote), c.demote) << c.node;
+  }
+  SetName("Gifts");
+  EXPECT_TRUE(On(kExpenseChange));
+  EXPECT_FALSE(On(kIncomeChange)) << "no income node selected";
+  EXPECT_TRUE(On(kIncomeAppend));
+  SetName("  ");
+  for (USHORT id : {kIncomeChange, kExpenseChange, kIncomeTax, kExpenseTax, kIncomeAppend, kIncomeInsert})
+    EXPECT_FALSE(On(id)) << id;
+}
+
+TEST_F(HeadingsTree, InsertWritesThePathAddsANodeAndAPathOfLevelsReloads) {
+  const std::int32_t car = Category("Car", kCategoryIncome);
+  OpenWindow();
+  Select(kSideIncome, Find(kSideIncome, "Car"));
+  SetName("Fuel");
+  Command(kIncomeInsert);
+  _CATEGORY c;
+  c.szCat = "Car:Fuel";
+  c.sCatType = kCategoryIncome;
+  ASSERT_EQ(CategoryGetFromName(profile_.cache(), kCard, &c), 0);
+  EXPECT_EQ(StatusLines().back(), T(58) + " + : Car:Fuel");
+  _CATNODE* fuel = Find(kSideIncome, "Car:Fuel");
+  ASSERT_NE(fuel, nullptr);
+  EXPECT_EQ(ParentOf(kSideIncome, fuel)->handle, static_cast<ULONG>(car));
+  EXPECT_STREQ(fuel->text, "Fuel");
+
+  Select(kSideIncome, Find(kSideIncome, "Car"));
+  SetName("Petrol:Unleaded");
+  Command(kIncomeInsert);
+  EXPECT_EQ(StatusLines().back(), T(58) + " + : Car:Petrol:Unleaded");
+  ASSERT_NE(Find(kSideIncome, "Car:Petrol"), nullptr) << "the reload made the new level";
+  EXPECT_STREQ(Find(kSideIncome, "Car:Petrol")->text, "Petrol");
+
+  pmtest::ClearMessageBoxes();
+  SetName("[Visa");
+  Command(kIncomeAppend);
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, T(189));
+}
+
+// The sub-categories of a renamed category carry its new name: an Insert below one of them
+// writes below the new path, never the old one again.
+TEST_F(HeadingsTree, RenamingAParentGivesItsChildrenTheNewPath) {
+  Category("Car:Fuel", kCategoryExpense);
+  OpenWindow();
+  Select(kSideExpense, Find(kSideExpense, "Car"));
+  SetName("Auto");
+  Command(kExpenseChange);
+  EXPECT_EQ(StatusLines().back(), T(60) + " - : Car -> Auto");
+  _CATNODE* fuel = Find(kSideExpense, "Auto:Fuel");
+  ASSERT_NE(fuel, nullptr);
+  Select(kSideExpense, fuel);
+  SetName("Diesel");
+  Command(kExpenseInsert);
+  _CATEGORY old;
+  old.szCat = "Car";
+  old.sCatType = kCategoryExpense;
+  EXPECT_NE(CategoryGetFromName(profile_.cache(), kCard, &old), 0) << "Car is not made again";
+  _CATEGORY diesel;
+  diesel.szCat = "Auto:Fuel:Diesel";
+  diesel.sCatType = kCategoryExpense;
+  EXPECT_EQ(CategoryGetFromName(profile_.cache(), kCard, &diesel), 0);
+}
+
+// A reload frees the nodes of its trees: while one runs no change touches them, and its
+// start ends a pick-up, whose node it frees.
+TEST_F(HeadingsTree, ChangesWaitForTheReloadAndAReloadEndsAPickUp) {
+  Category("Books", kCategoryExpense);
+  Category("Car", kCategoryExpense);
+  OpenWindow();
+  Select(kSideExpense, Find(kSideExpense, "Books"));
+  Command(kExpensePickUp);
+  EXPECT_TRUE(On(kExpenseDrop));
+  ASSERT_NE(Cats().CatsPicked, nullptr);
+  Command(kExpenseRefresh);
+  EXPECT_EQ(Cats().CatsPicked, nullptr);
+  EXPECT_FALSE(On(kExpenseDrop));
+  EXPECT_FALSE(On(kExpenseMerge));
+
+  // A reload that stays running while the changes are tried.
+  std::atomic<bool> release{false};
+  Cats().CatsLoader = GuiCreateThread([&release] {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }, 0, &Frame1());
+  Select(kSideExpense, Find(kSideExpense, "Books"));
+  SetName("Gifts");
+  const auto before = StatusLines().size();
+  for (USHORT id : {kExpenseAppend, kExpenseInsert, kExpenseChange, kExpenseDelete, kExpensePromote, kExpenseSwap,
+                    kExpensePickUp})
+    WinSendMsg(FrameHandle(), WM_COMMAND, id, 0);
+  EXPECT_EQ(StatusLines().size(), before);
+  EXPECT_EQ(Cats().CatsPicked, nullptr);
+  release = true;
+  WaitForReload();
+  _CATEGORY gifts;
+  gifts.szCat = "Gifts";
+  gifts.sCatType = kCategoryExpense;
+  EXPECT_NE(CategoryGetFromName(profile_.cache(), kCard, &gifts), 0);
+}
+
+}  // namespace
+}  // namespace headings_test
