@@ -17,7 +17,7 @@ constexpr const char* kArrowFont = "10.Helv";
 std::vector<DLGITEM> SideItems(const SideIds& s, USHORT frame, SHORT x, const char* swap) {
   return {
       {WC_STATIC, frame, "", x, 30, 136, 206, SS_GROUPBOX},
-      {WC_CONTAINER, s.tree, "", static_cast<SHORT>(x + 4), 94, 128, 138, kTree},
+      {WC_CONTAINER, s.tree, "", static_cast<SHORT>(x + 4), 94, 128, 130, kTree},
       {WC_BUTTON, s.change, "Change", static_cast<SHORT>(x + 4), 78, 40, 13, kPush | WS_DISABLED},
       {WC_BUTTON, s.append, "Append", static_cast<SHORT>(x + 46), 78, 40, 13, kPush | WS_DISABLED},
       {WC_BUTTON, s.insert, "Insert", static_cast<SHORT>(x + 88), 78, 44, 13, kPush | WS_DISABLED},

@@ -47,6 +47,9 @@ void Labels(HWND hwnd) {
   for (USHORT id : {kIncomeTax, kExpenseTax}) WinSetDlgItemText(hwnd, id, T(kTextTax).c_str());
   WinSetDlgItemText(hwnd, kNameGroup, T(kTextCategory).c_str());
   WinSetDlgItemText(hwnd, kStatusGroup, T(kTextStatus).c_str());
+  // The frames carry the trees' titles as well: the container draws no title of its own.
+  WinSetDlgItemText(hwnd, kIncomeFrame, T(kTextIncome).c_str());
+  WinSetDlgItemText(hwnd, kExpenseFrame, T(kTextExpense).c_str());
   for (short side : {kSideIncome, kSideExpense}) {
     static String titles[3];
     titles[side] = T(side == kSideIncome ? kTextIncome : kTextExpense);

@@ -91,6 +91,35 @@ TEST_F(HeadingsMoves, AMoveThatCannotWriteTheNewPlacePutsTheCategoryBack) {
   for (const auto& [account, record] : records_) EXPECT_EQ(CategoryOf(account, record), back) << account << " " << record;
 }
 
+TEST_F(HeadingsMoves, SwapTypeMakesTheOtherTypesPathOrMergesIntoIt) {
+  DieselEverywhere();
+  Select(kSideExpense, Find(kSideExpense, "Car:Fuel:Diesel"));
+  Command(kExpenseSwap);
+  const std::int32_t income = Handle("Car:Fuel:Diesel", kCategoryIncome);
+  ASSERT_GT(income, 0);
+  EXPECT_EQ(Handle("Car:Fuel:Diesel", kCategoryExpense), 0);
+  const auto lines = StatusLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), T(147) + " -> " + T(146) + " : Car:Fuel:Diesel"), lines.end());
+  EXPECT_EQ(January(income, 2025), Scaled::FromPrefix("5000").ToString());
+  for (const auto& [account, record] : records_) EXPECT_EQ(CategoryOf(account, record), income);
+  ASSERT_NE(Find(kSideIncome, "Car"), nullptr) << "both trees were reloaded";
+}
+
+TEST_F(HeadingsMoves, MergeGivesThePickedCategorysRecordsToTheSelectedOne) {
+  DieselEverywhere();
+  const std::int32_t petrol = Handle("Car:Fuel", kCategoryExpense);
+  Select(kSideExpense, Find(kSideExpense, "Car:Fuel:Diesel"));
+  Command(kExpensePickUp);
+  EXPECT_TRUE(On(kExpenseMerge));
+  Select(kSideExpense, Find(kSideExpense, "Car:Fuel"));
+  Command(kExpenseMerge);
+  EXPECT_EQ(Handle("Car:Fuel:Diesel", kCategoryExpense), 0);
+  EXPECT_FALSE(On(kExpenseMerge)) << "the pick-up ended";
+  for (const auto& [account, record] : records_) EXPECT_EQ(CategoryOf(account, record), petrol);
+  const auto lines = StatusLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), T(819) + " - : Car:Fuel:Diesel -> Car:Fuel"), lines.end());
+}
+
 TEST_F(HeadingsMoves, TheRecordsMoveGivesEveryRecordTheNewCategoryOnceAlsoToItself) {
   const std::int32_t food = Category("Food", kCategoryExpense), home = Category("Home", kCategoryExpense);
   const short account = NewAccount("Current");

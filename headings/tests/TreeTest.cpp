@@ -96,6 +96,29 @@ TEST_F(HeadingsTree, InsertWritesThePathAddsANodeAndAPathOfLevelsReloads) {
   EXPECT_EQ(pmtest::MessageBoxes()[0].text, T(189));
 }
 
+TEST_F(HeadingsTree, EnterOpensTheWholeSubtreeAndShowsTheNamesAndTaxFlag) {
+  _CATEGORY deep;
+  deep.szCat = "Car:Fuel:Diesel:Winter";
+  deep.sCatType = kCategoryExpense;
+  ASSERT_EQ(CategoryWrite(profile_.cache(), kCard, &deep), 0);
+  _CATEGORY car;
+  car.szCat = "Car";
+  car.sCatType = kCategoryExpense;
+  ASSERT_EQ(CategoryGetFromName(profile_.cache(), kCard, &car), 0);
+  car.bTax = 1;
+  ASSERT_EQ(CategoryWrite(profile_.cache(), kCard, &car), 0);
+  OpenWindow();
+  _CATNODE* node = Find(kSideExpense, "Car");
+  NOTIFYRECORDENTER enter;
+  enter.hwndCnr = WinWindowFromID(FrameHandle(), kExpenseTree);
+  enter.pRecord = &node->core;
+  WinSendMsg(FrameHandle(), WM_CONTROL, MPFROM2SHORT(kExpenseTree, CN_ENTER), reinterpret_cast<MPARAM>(&enter));
+  ASSERT_NE(Find(kSideExpense, "Car:Fuel:Diesel:Winter"), nullptr);
+  EXPECT_EQ(Frame1()[kName].GetText().str(), "Car");
+  EXPECT_EQ(Frame1()[kLongName].GetText().str(), "Car");
+  EXPECT_EQ(Frame1()[kExpenseTax].GetCheck(), 1);
+}
+
 // The sub-categories of a renamed category carry its new name: an Insert below one of them
 // writes below the new path, never the old one again.
 TEST_F(HeadingsTree, RenamingAParentGivesItsChildrenTheNewPath) {
