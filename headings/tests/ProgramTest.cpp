@@ -18,14 +18,14 @@ TEST_F(HeadingsProgram, WithoutACardItEndsWithZeroAndWithOneItTellsTheSettingsWi
     EXPECT_EQ(probe.wait(), 0);
   }
   const std::string settingsTitle = "QD [" + T(140) + "]";
-  testing_support::ChildProcess settings(testing_support::TestProgram("headings_settings"), {settingsTitle});
+  testing_support::ChildProcess settings(testing_support::TestProgram("stand_in_book"), {settingsTitle});
   ASSERT_EQ(settings.readLine().rfind("ready ", 0), 0u);
   testing_support::ChildProcess probe(testing_support::TestProgram("headings_probe"), {"1"});
   EXPECT_EQ(probe.readLine(), "title QD [" + T(57) + " - " + T(149) + "]");
   EXPECT_EQ(probe.readLine(), "exit 0");
   EXPECT_EQ(probe.wait(), 0);
   settings.closeStdin();
-  EXPECT_EQ(settings.readLine(), "child-ready 1 0 0");
+  EXPECT_EQ(settings.readLine(), "child-ready 0x00000001 0");
 }
 
 }  // namespace
