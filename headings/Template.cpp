@@ -24,12 +24,12 @@ std::vector<DLGITEM> SideItems(const SideIds& s, USHORT frame, SHORT x, const ch
       {WC_BUTTON, s.del, "Delete", static_cast<SHORT>(x + 4), 62, 40, 13, kPush | WS_DISABLED},
       {WC_BUTTON, s.refresh, "Refresh", static_cast<SHORT>(x + 46), 62, 40, 13, kPush},
       {WC_BUTTON, s.tax, "Tax", static_cast<SHORT>(x + 90), 64, 42, 10, BS_AUTOCHECKBOX | kTab | WS_DISABLED},
-      {WC_BUTTON, s.promote, "\u25C4", static_cast<SHORT>(x + 4), 40, 20, 16, kPush | WS_DISABLED, kArrowFont},
-      {WC_BUTTON, s.swap, swap, static_cast<SHORT>(x + 26), 40, 22, 16, kPush | WS_DISABLED, kArrowFont},
-      {WC_BUTTON, s.demote, "\u25BA", static_cast<SHORT>(x + 50), 40, 20, 16, kPush | WS_DISABLED, kArrowFont},
-      {WC_BUTTON, s.pickUp, "\u25B2", static_cast<SHORT>(x + 68 + 4), 40, 20, 16, kPush | WS_DISABLED, kArrowFont},
-      {WC_BUTTON, s.drop, "\u25BC", static_cast<SHORT>(x + 90 + 4), 40, 20, 16, kPush | WS_DISABLED, kArrowFont},
-      {WC_BUTTON, s.merge, "\u263C", static_cast<SHORT>(x + 112), 40, 20, 16, kPush | WS_DISABLED, kArrowFont},
+      {WC_BUTTON, s.promote, "\u25C4", static_cast<SHORT>(x + 4), 40, 18, 16, kPush | WS_DISABLED, kArrowFont},
+      {WC_BUTTON, s.swap, swap, static_cast<SHORT>(x + 24), 40, 22, 16, kPush | WS_DISABLED, kArrowFont},
+      {WC_BUTTON, s.demote, "\u25BA", static_cast<SHORT>(x + 48), 40, 18, 16, kPush | WS_DISABLED, kArrowFont},
+      {WC_BUTTON, s.pickUp, "\u25B2", static_cast<SHORT>(x + 70), 40, 18, 16, kPush | WS_DISABLED, kArrowFont},
+      {WC_BUTTON, s.drop, "\u25BC", static_cast<SHORT>(x + 92), 40, 18, 16, kPush | WS_DISABLED, kArrowFont},
+      {WC_BUTTON, s.merge, "\u263C", static_cast<SHORT>(x + 114), 40, 18, 16, kPush | WS_DISABLED, kArrowFont},
   };
 }
 
