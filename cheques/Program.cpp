@@ -1,5 +1,7 @@
 // The cheque printer's start and end: the main window runs modally until it is dismissed or
 // the program is told to end; with fewer than two arguments it ends at once with 0.
+#include "cheques/AddressBook.h"
+#include "cheques/ChequeDialog.h"
 #include "cheques/Cheques.h"
 #include "cheques/Designs.h"
 #include "platform/gui/window/guikit.h"
@@ -26,6 +28,8 @@ void ChequesRegister() {
   GuiRegisterStatusBar();
   ChequesTemplateRegister();
   DesignsRegister();
+  ChequeDialogRegister();
+  AddressRegister();
 }
 
 // The shared handlers reach this program's controls through these ids.
