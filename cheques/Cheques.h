@@ -40,8 +40,6 @@ struct ChequesData {
   std::atomic<std::int32_t> lFormLeftClip{0};
   short bTestDesign = 0;        // 1 while the Print Cheques dialog runs for a test
   bool started = false;         // the create event went past the argument check
-  // Runs the Print Cheques dialog modally over the main window (Print... with a design).
-  std::function<void()> runPrintDialog;
   void Reset();                 // the start values
 };
 ChequesData& Cheques();
@@ -66,5 +64,10 @@ void DesignCreateClick();
 void DesignEditClick();
 void DesignDeleteClick();
 void DesignCopyClick();
+// The address state of the list (the Address button down).
+void AddressToggle();
+void AddressCreateClick();
+void AddressEditClick();
+void AddressDeleteClick();
 // The name of a copy of base: base + ":" + the first n from 1 that no item of the list has.
 String DesignCopyName(const String& base);

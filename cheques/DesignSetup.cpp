@@ -3,6 +3,7 @@
 // ends it with 1 and its caller saves through DesignSave.
 #include "cheques/Cheques.h"
 #include "cheques/Designs.h"
+#include "cheques/PrintCheques.h"
 #include "common/WinPos.h"
 #include "platform/gui/window/guikit.h"
 #include "store/LanguageText.h"
@@ -121,7 +122,7 @@ void SetupUndoClick() {
 void SetupTestClick() {
   ChequesData& c = Cheques();
   c.bTestDesign = 1;
-  if (c.runPrintDialog) c.runPrintDialog();
+  PrintChequesRun(&DesignSetup());
   c.bTestDesign = 0;
 }
 

@@ -2,6 +2,7 @@
 // (task-list entry, labels, last design, national settings, help, printer state, the book told
 // the printer is up, the queue loader started) and its commands.
 #include "cheques/Cheques.h"
+#include "cheques/PrintCheques.h"
 #include "cheques/shared/QueueLoad.h"
 #include "common/National.h"
 #include "common/WinPos.h"
@@ -165,10 +166,10 @@ void DLG_ChequesCommand(USHORT id) {
   switch (id) {
     case DID_CANCEL: CloseClick(); break;
     case kRemove: QueueRemoveClick(); break;
-    case kPrint: PrintClick(kDesigns, Cheques().runPrintDialog); break;
-    case kCreate: DesignCreateClick(); break;
-    case kEdit: DesignEditClick(); break;
-    case kDelete: DesignDeleteClick(); break;
+    case kPrint: PrintClick(kDesigns, [] { PrintChequesRun(&ChequesWindow()); }); break;
+    case kCreate: AddressShown() ? AddressCreateClick() : DesignCreateClick(); break;
+    case kEdit: AddressShown() ? AddressEditClick() : DesignEditClick(); break;
+    case kDelete: AddressShown() ? AddressDeleteClick() : DesignDeleteClick(); break;
     case kCopy: DesignCopyClick(); break;
     default: break;
   }
@@ -177,7 +178,8 @@ void DLG_ChequesCommand(USHORT id) {
 void DLG_ChequesControl(USHORT id, USHORT code) {
   if (id == kQueued && code == LN_SELECT) QueueSelect();
   if (id == kDesigns && code == LN_SELECT) DesignListSelect();
-  if (id == kDesigns && code == LN_ENTER) DesignEditClick();
+  if (id == kDesigns && code == LN_ENTER) AddressShown() ? AddressEditClick() : DesignEditClick();
+  if (id == kAddress && code == PBN_CLICKED) AddressToggle();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "cheques/AddressBook.h"
 #include "cheques/ChequeDialog.h"
 #include "cheques/Cheques.h"
+#include "cheques/PrintCheques.h"
 #include "cheques/Designs.h"
 #include "platform/gui/window/guikit.h"
 
@@ -14,7 +15,6 @@ void ChequesData::Reset() {
   lFormLeftClip = 0;
   bTestDesign = 0;
   started = false;
-  runPrintDialog = nullptr;
 }
 
 void ChequesRegister() {
@@ -30,6 +30,7 @@ void ChequesRegister() {
   DesignsRegister();
   ChequeDialogRegister();
   AddressRegister();
+  PrintChequesRegister();
 }
 
 // The shared handlers reach this program's controls through these ids.

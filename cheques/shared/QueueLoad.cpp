@@ -5,7 +5,7 @@
 
 #include "cheques/shared/ChequePrinter.h"
 #include "cheques/shared/QueueLine.h"
-#include "shared/help/HelpHook.h"
+#include "cheques/shared/ThreadHelpHook.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/ErrorLog.h"
@@ -13,17 +13,6 @@
 
 namespace {
 
-// The suite's help hook on the loader's own queue, for as long as the loader runs.
-class ThreadHelpHook {
- public:
-  ThreadHelpHook() : hmq_(WinQueryQueueHmq()) { WinSetHook(GuiAppInfo(), hmq_, HK_HELP, HelpHook, 0); }
-  ~ThreadHelpHook() { WinReleaseHook(GuiAppInfo(), hmq_, HK_HELP, HelpHook, 0); }
-  ThreadHelpHook(const ThreadHelpHook&) = delete;
-  ThreadHelpHook& operator=(const ThreadHelpHook&) = delete;
-
- private:
-  HMQ hmq_;
-};
 
 void Raise(std::atomic<short>& width, const String& field) {
   const short n = static_cast<short>(std::min(field.Length(), 32767));

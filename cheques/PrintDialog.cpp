@@ -1,0 +1,114 @@
+// The Print Cheques dialog: Print starts the cheque print thread, or in test mode the test
+// print, Printer setup chooses the printer, Cancel stops a running thread (through the
+// print-stop flag) or ends the dialog. The main window ends it when the thread has ended.
+#include "cheques/Cheques.h"
+#include "cheques/PrintCheques.h"
+#include "cheques/shared/QueueLine.h"
+#include "common/WinPos.h"
+#include "print/Print.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr std::int32_t kTextTitle = 459, kTextPrint = 377, kTextSetup = 342, kTextCancel = 52;
+
+const DLGTEMPLATE kTemplate = {
+    kPrintTemplate, nullptr, "Print cheques...", 0, 0, 200, 64, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+    "8.Helv",
+    {
+        {WC_STATIC, kPrintGroup, "", 4, 24, 192, 36, SS_GROUPBOX},
+        {WC_STATIC, kPrintProgress, "", 8, 36, 184, 10, SS_TEXT | DT_CENTER},
+        {WC_BUTTON, kPrintPrint, "~Print", 4, 4, 56, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
+        {WC_BUTTON, kPrintSetup, "Printer ~setup", 64, 4, 72, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, DID_CANCEL, "~Cancel", 140, 4, 56, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+_WINDOW& Item(USHORT id) { return PrintChequesDialog()[id]; }
+
+void PrintCreate() {
+  _WINDOW& d = PrintChequesDialog();
+  WinCentreOn(ChequesWindow().Handle(), d.Handle());
+  Item(kPrintProgress).SetText("");
+  d.SetText(StrFromTable(kTextTitle) + "...");
+  String used("");
+  Item(kPrintPrint).SetText(TildeIt(kTextPrint, &used));
+  Item(kPrintSetup).SetText(TildeIt(kTextSetup, &used));
+  Item(DID_CANCEL).SetText(TildeIt(kTextCancel, &used));
+  GuiSetFont(&d, GuiGetFont(&ChequesWindow()));
+}
+
+// A new run prints the whole queue again: the marks of the last run go first.
+void MarksClear() {
+  _WINDOW& list = ChequesWindow()[kQueued];
+  for (SHORT i = 0, n = list.ItemCount(); i < n; ++i) {
+    _QUEUELINE q;
+    QueueLineSplit(list.GetItemText(i), &q);
+    if (q.sPrinted != 1) continue;
+    q.sPrinted = 0;
+    list.SetItemText(i, QueueLineJoin(q));
+  }
+}
+
+void PrintClickHere() {
+  ChequePrinterState& s = ChequeState();
+  s.printStop = 0;
+  // In test mode Print starts the test print alone: a second press while it runs does
+  // nothing, never a run of the queued cheques.
+  if (Cheques().bTestDesign) {
+    if (!s.ThreadTest) s.ThreadTest = GuiCreateThread(tPrintTestDesign, 0, &ChequesWindow());
+    return;
+  }
+  if (s.ThreadPrint) return;
+  MarksClear();
+  s.ThreadPrint = GuiCreateThread(tPrintCheques, 0, &ChequesWindow());
+}
+
+void CancelClick() {
+  ChequePrinterState& s = ChequeState();
+  if (s.ThreadTest || s.ThreadPrint) {
+    s.printStop = 1;  // the thread stops at its next check; its end closes the dialog
+    return;
+  }
+  PrintChequesDialog().Dismiss(0);
+}
+
+MRESULT DLG_PrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case GUI_CREATE: PrintCreate(); return 0;
+    case WM_ACTIVATE:
+      if (SHORT1FROMMP(mp1) && Designer().Handle())
+        WinSetWindowPos(Designer().Handle(), HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
+      break;
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case kPrintPrint: PrintClickHere(); break;
+        case kPrintSetup: Print_SetPrinter(); break;
+        case DID_CANCEL: CancelClick(); break;
+        default: break;
+      }
+      return 0;
+    case WM_CLOSE: CancelClick(); return 0;
+    default: break;
+  }
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+_WINDOW& PrintChequesDialog() {
+  static _WINDOW window;
+  return window;
+}
+
+void PrintChequesRegister() { WinRegisterDlgTemplate(0, kTemplate); }
+
+void PrintChequesRun(_WINDOW* owner) {
+  _WINDOW& d = PrintChequesDialog();
+  d.Set(nullptr, kPrintTemplate, "Dialog", DLG_PrintProc);
+  if (!d.Load(owner)) return;
+  if (owner != &ChequesWindow()) WinCentreOn(owner->Handle(), d.Handle());
+  ChequeState().windows.printDialog = &d;
+  d.Process();
+  ChequeState().windows.printDialog = nullptr;
+  d.Unload();
+}

@@ -1,0 +1,314 @@
+// Printing the queued cheques on the PDF queue: the page and the place of every field, the
+// choices and stub settings kept for the next run (and none after a cancelled one), the stub
+// and address lines at their pitch, a run after a run, and the test print of the layout on
+// screen. The cheque dialogs run as the print thread runs them, answered as a user answers.
+#include <QProcess>
+#include <algorithm>
+
+#include "cheques/ChequeDialog.h"
+#include "cheques/PrintCheques.h"
+#include "cheques/tests/Fixture.h"
+#include "platform/gui/window/guikit.h"
+#include "platform/testing/TemplateFit.h"
+#include "print/Print.h"
+
+namespace cheques_test {
+namespace {
+
+struct Printed {
+  std::string text, font;
+  std::int32_t x, y, offset;
+};
+
+std::string PdfText(const std::string& pdf) {
+  QProcess p;
+  p.start("pdftotext", {QString::fromStdString(pdf), "-"});
+  if (!p.waitForFinished(60000)) return {};
+  return p.readAllStandardOutput().toStdString();
+}
+
+class PrintTest : public ChequesFixture {
+ protected:
+  void SetUp() override {
+    ChequesFixture::SetUp();
+    PrfWriteProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", "PDF;");
+    FieldPrinted() = [this](const _PRINTFIELD& f, std::int32_t offset) {
+      std::lock_guard lock(mutex_);
+      printed_.push_back({f.szText.str(), f.szFont.str(), f.lX, offset + f.lY, offset});
+    };
+  }
+  void TearDown() override {
+    FieldPrinted() = nullptr;
+    ChequesFixture::TearDown();
+  }
+  // A design 70 mm high with the payee at (30, 45) mm and the memo at (15, 17) mm.
+  std::int32_t Seventy(short perPage, short stub = 0, short address = 0) {
+    _DESIGN d;
+    d.szDesign = "Seventy";
+    d.sChequesPerPage = perPage;
+    d.sWidth = 153;
+    d.sHeight = 70;
+    d.sScale = 4;
+    d.sPrnNumber = 1;
+    d.sPrnYear = 1;
+    d.sPrnStub = stub;
+    d.sPrnAddr = address;
+    const short xy[kFieldSlots][2] = {{133, 60}, {92, 60}, {115, 60}, {30, 45}, {120, 45},
+                                      {8, 37},   {15, 17}, {15, 7},   {15, 27}};
+    for (int i = 0; i < kFieldSlots; ++i) {
+      d.xPos[i] = xy[i][0];
+      d.yPos[i] = xy[i][1];
+      GuiStrFill(d.chFonts[i], kDesignFontWidth, i == kSlotPayee ? "12.Courier" : i == kSlotAddress ? "10.Helv" : "");
+    }
+    d.lMaxBaselineExt[0] = 20;
+    d.lMaxBaselineExt[7] = 16;
+    ProfileHandle card;
+    EXPECT_EQ(DesignWrite(card.cache(), kCard, &d), 0);
+    return d.hDesign;
+  }
+  void QueueCheques(int n) {
+    std::vector<std::int32_t> handles;
+    for (int i = 1; i <= n; ++i)
+      handles.push_back(Write(100 + i, 2024, 3, static_cast<short>(i), ("Payee" + std::to_string(i)).c_str(),
+                              std::to_string(i * 100).c_str(), "Memo"));
+    Queue(handles);
+  }
+  void Open() {
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDesigns, 0));
+    pmtest::ProcessEvents(30);
+  }
+  // Print... then Print; each cheque dialog answered by answer (true: OK).
+  void PrintRun(const std::vector<std::function<bool(HWND)>>& cheques) {
+    pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
+    for (const auto& answer : cheques)
+      pmtest::QueueDialogAction([answer](HWND d) { pmtest::Click(d, answer(d) ? USHORT(DID_OK) : USHORT(DID_CANCEL)); });
+    ASSERT_TRUE(Press(kPrint));
+    ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadPrint.IsNull() && !PrintChequesDialog().Handle(); }, 30000));
+  }
+  static std::function<bool(HWND)> Ok() { return [](HWND) { return true; }; }
+  std::vector<Printed> Named(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    std::vector<Printed> out;
+    for (const Printed& p : printed_)
+      if (p.text == text) out.push_back(p);
+    return out;
+  }
+  static std::int32_t TopClip() {
+    std::int32_t w, h, l, b, r, t, xp, yp;
+    Print_GetPageDims(&w, &h, &l, &b, &r, &t, &xp, &yp);
+    return t;
+  }
+  static short Key(const char* key, short absent = -99) {
+    ProfileHandle hub(kSharedProfile);
+    short v = absent;
+    PrfGetStruct(hub.get(), "Designs", key, &v, sizeof v, 1);
+    return v;
+  }
+  std::string Pdf() const { return PdfText(home_.file("print.pdf").string()); }
+  std::mutex mutex_;
+  std::vector<Printed> printed_;
+};
+
+TEST_F(PrintTest, FourChequesThreeToAPageMakeTwoPages) {
+  Seventy(2);
+  QueueCheques(4);
+  Open();
+  PrintRun({Ok(), Ok(), Ok(), Ok()});
+  const std::int32_t top = TopClip();
+  ASSERT_GT(top, 210);
+  const std::int32_t bottoms[] = {(top - 70) * 10, (top - 140) * 10, (top - 210) * 10, (top - 70) * 10};
+  for (int i = 0; i < 4; ++i) {
+    const auto payee = Named("Payee" + std::to_string(i + 1));
+    ASSERT_EQ(payee.size(), 1u) << i;
+    EXPECT_EQ(payee[0].offset, bottoms[i]) << i;
+    EXPECT_EQ(payee[0].x, 300);
+    EXPECT_EQ(payee[0].y, bottoms[i] + 450);
+    EXPECT_EQ(payee[0].font, "12.Courier");
+    const auto number = Named(std::to_string(101 + i));
+    ASSERT_EQ(number.size(), 1u);
+    EXPECT_EQ(number[0].x, 1330);
+    EXPECT_EQ(number[0].font, "10.Helv") << "a field without a font";
+  }
+  const std::string text = Pdf();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2) << "two pages";
+  EXPECT_NE(text.find("Payee4"), std::string::npos);
+  // Every cheque is marked printed.
+  for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '1') << line;
+}
+
+TEST_F(PrintTest, ARunKeepsTheChoicesAndACancelledOneKeepsNothing) {
+  Seventy(2, 1);
+  QueueCheques(3);
+  Open();
+  PrintRun({[](HWND d) {
+              WinSendMsg(WinWindowFromID(d, kChqDate), LM_SELECTITEM, static_cast<MPARAM>(2), static_cast<MPARAM>(TRUE));
+              pmtest::Click(d, kChqFirstItem + kStubAmount);
+              return true;
+            },
+            Ok(), Ok()});
+  EXPECT_EQ(Key("sLastDateIdx"), 2);
+  EXPECT_EQ(Key("sLastYearIdx"), 0);
+  EXPECT_EQ(Key("sLastAmountIdx"), 0);
+  EXPECT_EQ(Key("sLastAmount2Idx"), 0);
+  ProfileHandle hub(kSharedProfile);
+  const StubSettings saved = StubSettingsRead(hub.get());
+  EXPECT_EQ(saved.order[0], kStubAmount);
+  EXPECT_EQ(saved.order[1], -1);
+  EXPECT_EQ(PrfGetSize(hub.get(), "Designs", "sLinesPer"), 14u);
+  EXPECT_EQ(PrfGetSize(hub.get(), "Designs", "sSingleLine"), 2u);
+  hub.Close();
+
+  // A new run, cancelled in the third cheque's dialog: the job goes, no key is written.
+  {
+    ProfileHandle h(kSharedProfile);
+    PrfDeleteApp(h.get(), "Designs");
+  }
+  std::filesystem::remove(home_.file("print.pdf"));
+  PrintRun({Ok(), Ok(), [](HWND) { return false; }});
+  EXPECT_EQ(Key("sLastDateIdx"), -99);
+  EXPECT_EQ(Key("sSingleLine"), -99);
+  EXPECT_EQ(Pdf().find("Payee1"), std::string::npos) << "the aborted job prints nothing";
+  const auto lines = Lines();
+  EXPECT_EQ(lines[0].back(), '1');
+  EXPECT_EQ(lines[1].back(), '1');
+  EXPECT_EQ(lines[2].back(), '0');
+}
+
+TEST_F(PrintTest, StubAndAddressLinesKeepTheirPitch) {
+  Seventy(2, 1, 1);
+  {
+    ProfileHandle hub(kSharedProfile);
+    StubSettings s;
+    s.order = {kStubDate, kStubDescription, kStubAmount, -1, -1, -1, -1};
+    StubSettingsWrite(hub.get(), s);
+    for (const auto& [key, line] : std::vector<std::pair<const char*, const char*>>{
+             {"Line1", "1 High Street"}, {"Line2", "Springfield"}, {"Line4", "USA"}}) {
+      const String text(line);
+      PrfPutString(hub.get(), "Addr.Payee1", key, &text, 1);
+    }
+  }
+  QueueCheques(2);
+  Open();
+  PrintRun({Ok(), Ok()});
+  // The stub: three lines at the same places within each cheque.
+  const auto first = Named("Payee1"), second = Named("Payee2");
+  ASSERT_EQ(first.size(), 2u);  // the payee field and the stub's description line
+  ASSERT_EQ(second.size(), 2u);
+  const std::int32_t pitch = 15 + 16;  // the address font's gap (10 points) and the stub's line height
+  ASSERT_EQ(FontLineSpacing("10.Helv"), 15);
+  const auto stubLine = [](const std::vector<Printed>& v) { return v[0].x == 150 ? v[0] : v[1]; };
+  EXPECT_EQ(stubLine(first).y - stubLine(first).offset, 70 - pitch);
+  EXPECT_EQ(stubLine(second).y - stubLine(second).offset, 70 - pitch);
+  // The address of lines 1, 2 and 4: three lines one pitch apart.
+  const auto a1 = Named("1 High Street"), a2 = Named("Springfield"), a3 = Named("USA");
+  ASSERT_EQ(a1.size(), 1u);
+  ASSERT_EQ(a2.size(), 1u);
+  ASSERT_EQ(a3.size(), 1u);
+  EXPECT_EQ(a1[0].y - a1[0].offset, 270);
+  EXPECT_EQ(a1[0].y - a2[0].y, 15 + 20);
+  EXPECT_EQ(a2[0].y - a3[0].y, 15 + 20);
+}
+
+TEST_F(PrintTest, PrintAfterAFullRunPrintsTheWholeQueueAgain) {
+  Seventy(4);
+  QueueCheques(2);
+  Open();
+  PrintRun({Ok(), Ok()});
+  ASSERT_EQ(Named("Payee1").size(), 1u);
+  PrintRun({Ok(), Ok()});
+  EXPECT_EQ(Named("Payee1").size(), 2u);
+  EXPECT_EQ(Named("Payee2").size(), 2u);
+}
+
+TEST_F(PrintTest, PicturesOfThePrintDialogAndTheAddressList) {
+  Seventy(2);
+  QueueCheques(2);
+  {
+    ProfileHandle hub(kSharedProfile);
+    const String name("Payee1");
+    PrfPutString(hub.get(), "AddrNames", name, &name, 1);
+  }
+  Open();
+  pmtest::QueueDialogAction([](HWND d) {
+    EXPECT_EQ(WinQueryWindowString(d), StrFromTable(459).str() + "...");
+    EXPECT_TRUE(testing_support::WhatDoesNotFit(d).empty());
+    testing_support::SavePicture(d, "cheques-print");
+    testing_support::PauseForALook();
+    pmtest::Click(d, DID_CANCEL);
+  });
+  ASSERT_TRUE(Press(kPrint));
+  ASSERT_TRUE(pmtest::Click(Dlg(), kAddress));
+  pmtest::ProcessEvents(50);
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kQueued, 0));
+  pmtest::ProcessEvents(50);
+  EXPECT_TRUE(testing_support::WhatDoesNotFit(Dlg()).empty());
+  testing_support::SavePicture(Dlg(), "cheques-addresses");
+  testing_support::PauseForALook();
+}
+
+TEST_F(PrintTest, CancelBeforePrintEndsTheDialog) {
+  Seventy(2);
+  QueueCheques(1);
+  Open();
+  pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, DID_CANCEL); });
+  ASSERT_TRUE(Press(kPrint));
+  EXPECT_EQ(PrintChequesDialog().Handle(), 0u);
+  EXPECT_TRUE(printed_.empty());
+}
+
+// The test print: one page of the layout on screen, "3" per page, sample texts; in test mode
+// a second Print while it runs starts nothing, never a run of the queued cheques.
+TEST_F(PrintTest, TheTestPrintPrintsTheLayoutOnScreen) {
+  Seventy(2);
+  QueueCheques(2);
+  Open();
+  ASSERT_TRUE(DesignWindowsOpen());
+  GuiSpinSetValue(&DesignSetup()[kSetupPerPage], 2);
+  GuiSetFont(&Field(kSlotMemo), "");
+  std::atomic<bool> secondPressStarted{false};
+  pmtest::QueueDialogAction([&](HWND d) {
+    pmtest::Click(d, kPrintPrint);
+    pmtest::Click(d, kPrintPrint);
+    secondPressStarted = !ChequeState().ThreadPrint.IsNull();
+  });
+  ASSERT_TRUE(pmtest::Click(DesignSetup().Handle(), kSetupTest));
+  pmtest::ProcessEvents(100);
+  ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadTest.IsNull() && !PrintChequesDialog().Handle(); }, 30000));
+  EXPECT_FALSE(secondPressStarted);
+  EXPECT_EQ(Cheques().bTestDesign, 0);
+  EXPECT_EQ(Named("John Doe").size(), 3u);
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(Named("****" + std::to_string(k) + ".00****").size(), 1u) << k;
+  EXPECT_TRUE(Named("Payee1").empty()) << "no queued cheque printed";
+  const auto memo = Named(StrFromTable(115).str() + " 1");
+  ASSERT_EQ(memo.size(), 1u);
+  EXPECT_EQ(memo[0].font, "10.Helv");
+  const std::string text = Pdf();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 1);
+  for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '0');
+}
+
+// Cancel while the test print runs: the job is aborted before the next cheque, so the
+// spooler discards the page.
+TEST_F(PrintTest, CancelAbortsTheTestPage) {
+  Seventy(2);
+  Open();
+  ASSERT_TRUE(DesignWindowsOpen());
+  GuiSpinSetValue(&DesignSetup()[kSetupPerPage], 2);
+  FieldPrinted() = [this](const _PRINTFIELD& f, std::int32_t offset) {
+    std::lock_guard lock(mutex_);
+    printed_.push_back({f.szText.str(), f.szFont.str(), f.lX, offset + f.lY, offset});
+    ChequeState().printStop = 1;  // as Cancel sets it while the first cheque prints
+  };
+  std::filesystem::remove(home_.file("print.pdf"));
+  pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
+  ASSERT_TRUE(pmtest::Click(DesignSetup().Handle(), kSetupTest));
+  pmtest::ProcessEvents(100);
+  ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadTest.IsNull() && !PrintChequesDialog().Handle(); }, 30000));
+  EXPECT_EQ(Named("John Doe").size(), 1u) << "the second cheque never printed";
+  EXPECT_EQ(Pdf().find("John"), std::string::npos) << "the aborted page reaches no file";
+}
+
+}  // namespace
+}  // namespace cheques_test
