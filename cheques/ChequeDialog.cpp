@@ -191,13 +191,15 @@ MRESULT DLG_ChequeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void StubFill(const ChequeFill& f) {
-  const std::array<String, kStubItems> texts = StubItemTexts(f.rec, ChequeState().hFolder);
   Item(kChqStubLines).Enable();
   Item(kChqStubGroup).Enable();
   if (!f.stubFont.IsEmpty()) GuiSetFont(&Item(kChqStubLines), f.stubFont);
-  for (short i = 0; i < kStubItems; ++i) {
-    const SHORT at = Item(kChqItemTexts).InsertItem(texts[static_cast<std::size_t>(i)]);
-    Item(kChqItemTexts).SetItemHandle(at, i);
+  if (f.recordRead) {
+    const std::array<String, kStubItems> texts = StubItemTexts(f.rec, ChequeState().hFolder);
+    for (short i = 0; i < kStubItems; ++i) {
+      const SHORT at = Item(kChqItemTexts).InsertItem(texts[static_cast<std::size_t>(i)]);
+      Item(kChqItemTexts).SetItemHandle(at, i);
+    }
   }
   for (short item : f.stub.order) {
     if (item < 0 || item >= kStubItems) continue;

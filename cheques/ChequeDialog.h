@@ -22,6 +22,7 @@ void ChequeDialogRegister();
 struct ChequeFill {
   _QUEUELINE line;
   _REC rec;
+  bool recordRead = true;  // false: the record could not be read, the stub has no items
   _DESIGN design;
   String words;           // the amount in words
   FormatIndexes indexes;  // the selections the cheque starts with

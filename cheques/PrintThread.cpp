@@ -158,7 +158,8 @@ bool ChequeRun(Run* run, SHORT index, std::int32_t k, HINI hub) {
   fill.stub = run->stub;
   fill.stubFont = run->fields[7].szFont;
   fill.hub = hub;
-  if (run->design.sPrnStub && !RecordOf(run, list.GetItemHandle(index), &fill.rec)) fill.rec = _REC();
+  // A record that cannot be read leaves the stub without items; the run goes on.
+  if (run->design.sPrnStub) fill.recordRead = RecordOf(run, list.GetItemHandle(index), &fill.rec);
   if (!ChequeDialogOpen(&PrintChequesDialog(), fill)) return false;
   if (ChequeDialogRun() != 1) {
     ChequeDialogClose();

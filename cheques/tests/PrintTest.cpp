@@ -211,6 +211,24 @@ TEST_F(PrintTest, StubAndAddressLinesKeepTheirPitch) {
   EXPECT_EQ(a2[0].y - a3[0].y, 15 + 20);
 }
 
+// A queued cheque whose record cannot be read at print time gets a stub without items; the
+// run goes on and prints the next cheque's stub.
+TEST_F(PrintTest, AnUnreadableRecordLeavesItsStubEmpty) {
+  Seventy(2, 1);
+  {
+    ProfileHandle hub(kSharedProfile);
+    StubSettings s;
+    s.order = {kStubDescription, -1, -1, -1, -1, -1, -1};
+    StubSettingsWrite(hub.get(), s);
+  }
+  QueueCheques(2);
+  Open();
+  Item(kQueued).SetItemHandle(0, 999999);
+  PrintRun({Ok(), Ok()});
+  EXPECT_EQ(Named("Payee1").size(), 1u) << "the payee field alone";
+  EXPECT_EQ(Named("Payee2").size(), 2u) << "the payee field and the stub's description";
+}
+
 TEST_F(PrintTest, PrintAfterAFullRunPrintsTheWholeQueueAgain) {
   Seventy(4);
   QueueCheques(2);
