@@ -1,15 +1,194 @@
 // The graph build thread: one at a time, owned by the window, whose end the window hears of
 // (GUI_THREAD_ENDED). It waits for the set-up thread first, so the first build never depends
-// on which of the two threads runs first.
+// on which of the two threads runs first. It walks each chosen account's transactions of the
+// window's months in date order and hands every counted record to GraphRecordAdd; in the
+// categories grouping it first gathers the budgets.
+#include <tuple>
+
+#include "charts/graphs/Accumulate.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
+#include "common/Amounts.h"
+#include "common/Dates.h"
+#include "platform/gui/window/guikit.h"
+#include "store/AccountSet.h"
+#include "store/Budgets.h"
+#include "store/Categories.h"
+#include "store/RecordLists.h"
 
 namespace {
 
-void MenusDuringBuild(bool building) {
-  const HWND menu = WinWindowFromID(Frame1().Handle(), FID_MENU);
-  for (USHORT id : {kMenuGraph, kMenuItem})
-    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, building ? MIA_DISABLED : 0));
+constexpr std::int32_t kTextCategoryWord = 110, kTextClassWord = 114;
+
+HWND Ctl(USHORT id) { return WinWindowFromID(Frame1().Handle(), id); }
+
+void MenuDisabled(USHORT id, bool off) {
+  WinSendMsg(WinWindowFromID(Frame1().Handle(), FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
+             MPFROM2SHORT(MIA_DISABLED, off ? MIA_DISABLED : 0));
+}
+void Gauge(LONG percent) { WinSendMsg(Ctl(kGauge), GAM_SETPOS, static_cast<MPARAM>(percent), 0); }
+
+String ListCaption(short grouping) {
+  const std::int32_t words[] = {kTextCode, kTextDescription, kTextCategoryWord, kTextClassWord};
+  return GraphsText(kTextItemColumn) + " - " + GraphsText(words[grouping]);
+}
+
+void StartUp() {
+  GraphsState& g = Graphs();
+  MenuDisabled(kMenuItem, true);
+  for (auto& row : g.ActualAmounts) row.fill(Scaled(0));
+  for (auto& row : g.ActualCounts) row.fill(0);
+  for (auto& row : g.BudgetAmounts) row.fill(Scaled(0));
+  g.DetailColWidth = {};
+  if (g.LastOption >= kGroupCodes && g.LastOption <= kGroupClasses)
+    WinSetWindowText(Ctl(kListTitle), ListCaption(g.LastOption).c_str());
+  g.SummarizeMonth = g.SummarizeYear = 0;
+  WinSendMsg(WinWindowFromID(Frame1().Handle(), FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(kCmdGraph, TRUE),
+             MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
+  WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(kCmdGraph), 0);
+  BuildTablesReset();
+  ContainerEmpty(g.hwndContainer);
+  for (USHORT id : {kDetailList, kHiddenLines, kSummarizedLines, kZoomedLines}) WinSendMsg(Ctl(id), LM_DELETEALL, 0, 0);
+  Gauge(0);
+  WinShowWindow(Ctl(kGauge), TRUE);
+  MenuDisabled(kMenuGraph, true);
+  const GraphMonth& a = g.GraphMonths[0];
+  const GraphMonth& b = g.GraphMonths[std::max(0, g.GraphMonthCount - 1)];
+  g.MonthGraphDesign.title = GraphsText(kTextSummary) + " - " + GuiStr(a.month) + "/" + GuiStr(a.year) + " - " +
+                             GuiStr(b.month) + "/" + GuiStr(b.year);
+}
+
+// The budget of one category over the window's months, from the stored first month.
+void BudgetMonthsAdd(const _BUDGET& budget, short series, const InitDateRecord& first) {
+  GraphsState& g = Graphs();
+  short month = static_cast<short>(first.month - 1), year = first.year;
+  for (short i = 0; i < g.GraphMonthCount; ++i) {
+    if (++month > 12) month = 1, year = static_cast<short>(first.year + 1);
+    Scaled amount = budget.iBudget[month - 1];
+    if (budget.sFrequency == 1 && DateGetNumOfWeeks(year, month, budget.sDayOfWeek) == 5)
+      amount = DecimalPointToWhole(amount / Scaled(4) * Scaled(5));
+    g.BudgetAmounts[series - 1][i + 1] += amount;
+  }
+}
+
+// A category's item exists even without transactions; its budget, when it has one.
+void BudgetOf(ProfileCache* cache, std::int32_t hCat, short series, const InitDateRecord* first) {
+  _REC blank;
+  blank.hCat = hCat;
+  RecSetText(blank.szAmount, "0");
+  GraphRecordAdd(blank, GraphAccountRecord{}, cache);
+  _BUDGET budget;
+  budget.hCat = hCat;
+  budget.sYear = Graphs().BudgetYear;
+  if (!first || (series != 1 && series != 2) || BudgetRead(cache, Graphs().hFolder, &budget) != 0) return;
+  BudgetMonthsAdd(budget, series, *first);
+}
+
+void Budgets(ProfileCache* cache) {
+  GraphsState& g = Graphs();
+  for (auto& row : g.BudgetAmounts) row.fill(Scaled(0));
+  char stored[InitDateRecord::kSize];
+  std::optional<InitDateRecord> first;
+  if (PrfGetStruct(g.hIniGraphs, "GraphOptions", "InitDate", stored, 2, 2) == 0) first = InitDateRecord::decode(stored);
+  // Months outside the year have no budget to read.
+  const InitDateRecord* months = first && first->month >= 1 && first->month <= 12 ? &*first : nullptr;
+  _CATEGORY c;
+  short deleted = 0, started = 0;
+  String keys;
+  while (CategoriesList(cache, g.hFolder, &c, 1, &deleted, &started, &keys) == 0) {
+    // A deleted category is passed over; those after it keep their budgets and items.
+    if (!deleted) BudgetOf(cache, c.hCat, c.sCatType, months);
+    c = _CATEGORY{};
+  }
+  _ACCOUNT a;
+  short accountsStarted = 0;
+  String accountKeys;
+  while (AccountsList(cache, g.hFolder, &a, &accountsStarted, &accountKeys, 1) == 0) {
+    BudgetOf(cache, kTransferCategoryBase + a.hAccount, 2, months);
+    a = _ACCOUNT{};
+  }
+  for (auto& row : g.BudgetAmounts) {
+    row[0] = Scaled(0);
+    for (short i = 1; i <= g.GraphMonthCount; ++i) row[0] += row[i];
+  }
+}
+
+bool IsTransfer(const _REC& r) { return r.hLinkAcct >= 1 && r.lhLink >= 1; }
+bool Blank(const char* text, std::size_t width) { return GuiStrTrim(GuiStrFromField(text, static_cast<int>(width))).Length() == 0; }
+
+// The split lines of a split transaction; under Use split sum its own line keeps what they
+// leave of it.
+void SplitsAdd(AccountSet& set, _REC* parent, const GraphAccountRecord& account) {
+  const GraphsState& g = Graphs();
+  Scaled sum(0);
+  _REC split;
+  short started = 0;
+  while (RecordListSplits(set.file(), set.info(), g.hFolder, parent->lhRec, &split, &started) == 0) {
+    if (Blank(split.szAmount, sizeof split.szAmount)) RecSetText(split.szAmount, "0");
+    sum += GuiVal(GuiStrFromField(split.szAmount, sizeof split.szAmount));
+    if (!(IsTransfer(split) && g.OptLinking == 0)) GraphRecordAdd(split, account, set.cache());
+    split = _REC{};
+  }
+  if (!g.OptUseSplitSum) return;
+  const Scaled own = GuiVal(GuiStrFromField(parent->szAmount, sizeof parent->szAmount));
+  RecSetText(parent->szAmount, own == sum ? String("0") : (own - sum).Text());
+}
+
+void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* cache) {
+  const GraphsState& g = Graphs();
+  AccountSet set(cache, g.hFolder, number);
+  if (!set.IsOpen()) return;
+  Gauge(0);
+  const GraphMonth& first = g.GraphMonths[0];
+  const GraphMonth& last = g.GraphMonths[std::max(0, g.GraphMonthCount - 1)];
+  const auto start = std::make_tuple(first.year, first.month, short(1));
+  const auto end = std::make_tuple(last.year, last.month, GetMaxDay(last.year, last.month));
+  _REC r;
+  r.sYear = first.year, r.sMonth = first.month, r.sDay = 0;
+  short started = 0, previousMonth = 0, changes = 0;
+  bool any = false;
+  while (!BuildStopAsked() && RecordsListFwd(set.file(), set.info(), g.hFolder, &r, &started) == 0) {
+    if (any && r.sMonth != previousMonth) Gauge(++changes * 100 / 13);
+    any = true;
+    previousMonth = r.sMonth;
+    const bool skipped = r.lhParent != 0 || r.bDeleted || r.bVoid || r.hPost != 0 || (IsTransfer(r) && g.OptLinking == 0);
+    const auto date = std::make_tuple(r.sYear, r.sMonth, r.sDay);
+    if (!skipped && date > end) break;
+    if (!skipped && date >= start) {
+      if (r.bSplit > 0 && g.OptSplits) SplitsAdd(set, &r, account);
+      GraphRecordAdd(r, account, set.cache());
+    }
+    r = _REC{};
+  }
+  Gauge(100);
+}
+
+void AccountsWalk() {
+  GraphsState& g = Graphs();
+  const std::vector<String> keys = PrfKeyNames(g.hIniGraphs, "GraphAccounts");
+  std::vector<std::pair<short, GraphAccountRecord>> chosen;
+  for (const String& key : keys) {
+    char bytes[GraphAccountRecord::kSize] = {};
+    GraphAccountRecord r;
+    if (PrfGetStruct(g.hIniGraphs, "GraphAccounts", key, bytes, GraphAccountRecord::kSize, 1) == 0)
+      r = GraphAccountRecord::decode(bytes);
+    const short number = GuiVal(key).ToShort();
+    chosen.emplace_back(number, r);
+    Tables().chosenAccounts.insert(number);
+  }
+  for (const auto& [number, record] : chosen) {
+    if (BuildStopAsked()) return;
+    ProfileHandle cache;
+    AccountWalk(number, record, cache.cache());
+  }
+}
+
+void Finish() {
+  const GraphsState& g = Graphs();
+  DetailLinesFlush();
+  DetailListItem(0, nullptr, kDetailHeader, kListShown);
+  short up = 1;
+  WinSendMsg(g.hwndContainer, CM_SORTRECORD, reinterpret_cast<MPARAM>(ItemSortCompare), reinterpret_cast<MPARAM>(&up));
 }
 
 }  // namespace
@@ -25,11 +204,13 @@ bool GraphBuildStart() {
 void tGraphData() {
   GraphsState& g = Graphs();
   GraphsSetupDone().Wait();
-  MenusDuringBuild(true);
+  g.hIniGraphs = g.hIniGraphs ? g.hIniGraphs : PrfOpen(kGraphsProfile);
+  StartUp();
   if (Hooks().inBuild) Hooks().inBuild();
-  g.DetailColWidth = {};
-  const HWND frame = Frame1().Handle();
-  for (USHORT id : {kDetailList, kHiddenLines, kSummarizedLines, kZoomedLines})
-    WinSendMsg(WinWindowFromID(frame, id), LM_DELETEALL, 0, 0);
-  DetailListItem(0, nullptr, kDetailHeader, kListShown);
+  if (g.LastOption == kGroupCategories && !BuildStopAsked()) {
+    ProfileHandle cache;
+    Budgets(cache.cache());
+  }
+  if (!BuildStopAsked()) AccountsWalk();
+  Finish();
 }

@@ -1,8 +1,7 @@
 // The graphs window's commands: the groupings, Refresh and Accounts that start a build, the
 // budget window, the category editor, the lower panel's switch, the two submenus' states
 // and the three picture buttons that rearrange the panels.
-#include <cstring>
-
+#include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
 #include "common/WinPos.h"
 #include "platform/gui/core/RunProgram.h"
@@ -117,34 +116,6 @@ void AccountsChoiceApply() {
 
 }  // namespace
 
-void GraphAccountRecord::encode(char (&out)[kSize]) const {
-  std::memset(out, 0, kSize);
-  GuiStrFill(out + kName, kNameWidth, name);
-  out[kZero] = 0;
-  out[kAccount] = static_cast<char>(account & 0xFF), out[kAccount + 1] = static_cast<char>((account >> 8) & 0xFF);
-  out[kType] = static_cast<char>(type & 0xFF), out[kType + 1] = static_cast<char>((type >> 8) & 0xFF);
-}
-GraphAccountRecord GraphAccountRecord::decode(const char (&in)[kSize]) {
-  auto word = [&](int at) {
-    return static_cast<short>(static_cast<unsigned char>(in[at]) | static_cast<unsigned char>(in[at + 1]) << 8);
-  };
-  GraphAccountRecord r;
-  r.name = GuiStrFromField(in + kName, kNameWidth);
-  r.account = word(kAccount);
-  r.type = word(kType);
-  return r;
-}
-void InitDateRecord::encode(char (&out)[kSize]) const {
-  out[0] = static_cast<char>(month & 0xFF), out[1] = static_cast<char>((month >> 8) & 0xFF);
-  out[2] = static_cast<char>(year & 0xFF), out[3] = static_cast<char>((year >> 8) & 0xFF);
-}
-InitDateRecord InitDateRecord::decode(const char (&in)[kSize]) {
-  auto word = [&](int at) {
-    return static_cast<short>(static_cast<unsigned char>(in[at]) | static_cast<unsigned char>(in[at + 1]) << 8);
-  };
-  return InitDateRecord{word(0), word(2)};
-}
-
 String PeriodText(std::int32_t textNumber) {
   const GraphsState& g = Graphs();
   const int last = std::max(0, g.GraphMonthCount - 1);
@@ -199,6 +170,8 @@ void CategoriesCommand() {
 
 void SummaryCommand() { NotBuiltYet(GraphsText(kTextSummary)); }
 
+void CategoryStatsLoad(const String&, std::int32_t, short, short, short, short) { NotBuiltYet(GraphsText(kTextSummary)); }
+
 void GraphCommand() {
   if (MenuHas(kCmdGraph, MIA_CHECKED)) {
     C(kItemGraph)->Hide();
@@ -217,7 +190,7 @@ void GraphMenuInit() {
   const GraphsState& g = Graphs();
   for (USHORT id = kCmdCodes; id <= kCmdClasses; ++id) MenuAttr(id, MIA_CHECKED, id == kCmdCodes + g.LastOption);
   MenuAttr(kCmdBudgets, MIA_DISABLED, !MenuHas(kCmdCategories, MIA_CHECKED));
-  const bool anything = ContainerHasRecords() || C(kDetailList)->ItemCount() > 0;
+  const bool anything = ContainerHasRecords() || DetailLineCount(kListShown) > 0;
   for (USHORT id : {kCmdCodes, kCmdDescription, kCmdCategories, kCmdClasses, kCmdSummary})
     MenuAttr(id, MIA_DISABLED, !anything);
   const String editor = String("QD [") + GraphsText(kTextEditorTitle) + " - " + GraphsText(kTextCategories) + "]";

@@ -38,6 +38,18 @@ void Clean(String* field) {
 
 short Short(const String& s) { return GuiVal(s).ToShort(); }
 
+// An item's text by message: the binding's calls take indexes as shorts, and a list runs to
+// 65,532 items.
+String ItemText(_WINDOW* list, int index) {
+  const HWND h = list->Handle();
+  const auto length = static_cast<LONG>(WinSendMsg(h, LM_QUERYITEMTEXTLENGTH, static_cast<MPARAM>(index), 0));
+  if (length < 0 || length > 65534) return String("");
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  WinSendMsg(h, LM_QUERYITEMTEXT, MPFROM2SHORT(index, length + 1), reinterpret_cast<MPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return String(text);
+}
+
 }  // namespace
 
 String DetailLineText(_GRAPHLINE* line) {
@@ -82,7 +94,12 @@ bool DetailLineParse(const String& text, _GRAPHLINE* line) {
   return true;
 }
 
-short DetailListItem(short index, _GRAPHLINE* line, short mode, short list) {
+int DetailLineCount(short list) {
+  _WINDOW* l = ListOf(list);
+  return l ? static_cast<USHORT>(l->ItemCount()) : 0;
+}
+
+int DetailListItem(int index, _GRAPHLINE* line, short mode, short list) {
   if (index == 0 && mode == kDetailHeader && list == kListShown) {
     const String tab("\t");
     const String header = String("00000000\t0\t0\t0\t") + GraphsText(kTextCode) + tab + GraphsText(kTextDescription) +
@@ -95,15 +112,18 @@ short DetailListItem(short index, _GRAPHLINE* line, short mode, short list) {
   }
   _WINDOW* l = ListOf(list);
   if (mode != kDetailRead) {
-    if (l) l->SetItemText(index, DetailLineText(line));
+    if (l) {
+      const String text = DetailLineText(line);
+      WinSendMsg(l->Handle(), LM_SETITEMTEXT, static_cast<MPARAM>(index), reinterpret_cast<MPARAM>(text.c_str()));
+    }
     return index;
   }
   if (index < 0) {
     if (!l) return 0;
     const SHORT at = l->InsertItem(DetailLineText(line), LIT_SORTASCENDING);
     l->SetItemHandle(at, line->hItem);
-    return at;
+    return static_cast<USHORT>(at);
   }
   if (!l) return kDetailNoLine;
-  return DetailLineParse(l->GetItemText(index), line) ? 0 : kDetailNoLine;
+  return DetailLineParse(ItemText(l, index), line) ? 0 : kDetailNoLine;
 }

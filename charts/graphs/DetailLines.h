@@ -39,7 +39,10 @@ inline constexpr short kDetailNoLine = -1;  // read: the item holds no line
 
 // header: 0. replace: index. insert: the new item's position (0 for a list number outside
 // 0 to 3). read: 0, or kDetailNoLine with the record unchanged.
-short DetailListItem(short index, _GRAPHLINE* line, short mode, short list);
+// A list holds up to 65,532 lines: index and position run past 32,767 (int, not short).
+int DetailListItem(int index, _GRAPHLINE* line, short mode, short list);
+// The lines a list holds (its count read as the unsigned number it is).
+int DetailLineCount(short list);
 
 // The line text of a record (its null texts made empty, the column widths raised).
 String DetailLineText(_GRAPHLINE* line);

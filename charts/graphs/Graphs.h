@@ -112,6 +112,8 @@ struct GraphsState {
   GraphDataItem ItemGraphItems[100];
   std::int32_t ItemGraphSetCount = 100, ItemGraphItemCount = 1;
   std::array<short, 100> ItemGraphCodes{};
+  std::array<std::int32_t, 100> ItemGraphHandles{};  // each set's own item, for its statistics
+  std::array<FIELDINFO*, 7> GraphFields{};
   HWND hwndContainer = 0;
   short KeepPanelSizes = 0, PanelShift = 0, UpperGraphHidden = 0, GraphsOnlyPaint = 0;
   std::int32_t ListCharWidth = 0;
@@ -166,6 +168,11 @@ void Frame1Layout();
 void Frame1MouseMove(LONG x, LONG y);
 void Frame1DoubleClick(LONG x, LONG y);
 void GraphDesignsInit();
+void MonthGraphRefresh();
+MRESULT DetailListMeasure(HWND list);
+MRESULT DetailListDraw(OWNERITEM* item);
+// The statistics of an item (handle 0: a month of the graph); kind 1 income, 2 expense.
+void CategoryStatsLoad(const String& name, std::int32_t handle, short kind, short month, short year, short fromList);
 
 // ---- Commands and menus ----------------------------------------------------------------
 void GraphsCommandRun(USHORT id);

@@ -2,7 +2,9 @@
 // its panel frames, and the places of the panels, graphs and lists in the client area.
 #include "charts/graphs/Graphs.h"
 #include "common/Draw.h"
+#include "platform/gui/core/Date.h"
 #include "platform/gui/core/Random.h"
+#include "charts/graphs/DetailLines.h"
 
 namespace {
 
@@ -130,6 +132,111 @@ void Frame1Layout() {
   for (const auto& [id, s] : places) Place(id, *s);
 }
 
-// The pointer over the graphs: the bars' labels and the statistics come with the build.
-void Frame1MouseMove(LONG, LONG) {}
-void Frame1DoubleClick(LONG, LONG) {}
+namespace {
+
+// The first graphed month and its year as the Accounts command stored them (0, 0 without).
+InitDateRecord StoredFirstMonth() {
+  char stored[InitDateRecord::kSize];
+  if (PrfGetStruct(Graphs().hIniGraphs, "GraphOptions", "InitDate", stored, 2, 2) != 0) return {};
+  return InitDateRecord::decode(stored);
+}
+
+bool MonthGraphHit(LONG x, LONG y, SHORT* set, SHORT* item) {
+  const GraphsState& g = Graphs();
+  return GraphClickData(x, y, set, item, g.MonthGraphDesign, g.MonthGraphSets, static_cast<SHORT>(g.MonthGraphSetCount),
+                        g.MonthGraphItems, static_cast<SHORT>(g.MonthGraphItemCount)) != 0;
+}
+
+bool ItemGraphHit(LONG x, LONG y, SHORT* set, SHORT* item) {
+  const GraphsState& g = Graphs();
+  return GraphClickData(x, y, set, item, g.ItemGraphDesign, g.ItemGraphSets, static_cast<SHORT>(g.ItemGraphSetCount),
+                        g.ItemGraphItems, static_cast<SHORT>(g.ItemGraphItemCount)) != 0;
+}
+
+}  // namespace
+
+void Frame1MouseMove(LONG x, LONG y) {
+  const GraphsState& g = Graphs();
+  SHORT set = 0, item = 0;
+  if (MonthGraphHit(x, y, &set, &item)) {
+    const InitDateRecord first = StoredFirstMonth();
+    const int year = first.year + (first.month + item > 12 ? 1 : 0);
+    Frame1().Control(kUpperLabel)->SetText(GuiMonthName(g.GraphMonths[item].month) + " " + GuiStr(year) + " (" +
+                                           GuiStr(g.MonthGraphItems[item].value) + " / " +
+                                           GuiStr(g.MonthGraphItems[13 + item].value) + ")");
+    return;
+  }
+  Frame1().Control(kUpperLabel)->SetText("");
+  if (ItemGraphHit(x, y, &set, &item)) {
+    const Scaled value(g.ItemGraphItems[set + item].value);
+    _WINDOW* label = Frame1().Control(kItemLabel);
+    label->SetColour(PP_FOREGROUNDCOLOR, value.Sign() < 0 ? 0x800000 : 0);
+    label->SetText(g.ItemGraphSets[set].description + " (" + value.Text() + ")");
+    return;
+  }
+  Frame1().Control(kItemLabel)->SetText("");
+}
+
+// The statistics of the bar under a double click (each item-graph bar keeps its item's own
+// handle, so the statistics are those of the clicked item).
+void Frame1DoubleClick(LONG x, LONG y) {
+  const GraphsState& g = Graphs();
+  SHORT set = 0, item = 0;
+  if (MonthGraphHit(x, y, &set, &item)) {
+    CategoryStatsLoad(GraphsText(kTextSummary), 0, set == 0 ? 1 : 2, g.GraphMonths[item].month,
+                      g.GraphMonths[item].year, 0);
+    return;
+  }
+  if (!ItemGraphHit(x, y, &set, &item)) return;
+  const std::int32_t handle = g.ItemGraphHandles[set];
+  if (handle == 0) return;
+  GraphMenuInit();
+  CategoryStatsLoad(g.ItemGraphSets[set].description, handle, g.ItemGraphCodes[set], g.SummarizeMonth,
+                    g.SummarizeYear, 0);
+}
+
+// ---- The detail list's lines -----------------------------------------------------------
+
+MRESULT DetailListMeasure(HWND list) {
+  HPS hps = WinGetPS(list);
+  if (!hps) return 0;
+  FONTMETRICS fm;
+  GpiQueryFontMetrics(hps, sizeof fm, &fm);
+  WinReleasePS(hps);
+  Graphs().ListCharWidth = fm.lAveCharWidth;
+  return static_cast<MRESULT>(fm.lMaxBaselineExt);
+}
+
+namespace {
+
+void Cell(OWNERITEM* item, LONG left, LONG right, const String& text, ULONG flags, bool selected) {
+  RECTL r = item->rclItem;
+  r.xLeft = left;
+  r.xRight = right;
+  WinDrawText(item->hps, -1, text.c_str(), &r, selected ? CLR_WHITE : CLR_BLACK, selected ? CLR_DARKGRAY : CLR_WHITE,
+              flags | DT_VCENTER | DT_ERASERECT);
+}
+
+}  // namespace
+
+MRESULT DetailListDraw(OWNERITEM* item) {
+  const GraphsState& g = Graphs();
+  _GRAPHLINE l;
+  if (DetailListItem(static_cast<int>(item->idItem), &l, kDetailRead, kListShown) != 0) return 0;
+  WinFillRect(item->hps, &item->rclItem, CLR_WHITE);
+  const bool selected = item->fsState != 0;
+  const ULONG style = item->idItem == 0 ? DT_UNDERSCORE : 0;
+  const LONG w = g.ListCharWidth > 0 ? g.ListCharWidth : 6;
+  LONG x = item->rclItem.xLeft + 3;
+  const LONG right = item->rclItem.xRight - 3;
+  const std::pair<const String*, LONG> cells[] = {{&l.szDate, 13}, {&l.szNumber, g.DetailColWidth[0] + 3},
+                                                  {&l.szPayee, g.DetailColWidth[1] + 3}, {&l.szItem, g.DetailColWidth[2] + 3}};
+  for (const auto& [text, chars] : cells) {
+    Cell(item, x, x + chars * w, *text, DT_LEFT | style, selected);
+    x += chars * w;
+  }
+  Cell(item, x, right, l.szAccount, DT_LEFT | style, selected);
+  Cell(item, right - (g.DetailColWidth[4] + 3) * w, right, l.szAmount, DT_RIGHT | style, selected);
+  item->fsState = item->fsStateOld = 0;
+  return static_cast<MRESULT>(1);
+}

@@ -1,5 +1,6 @@
 // The graphs program's start and end, the window procedure with its dispatch, the create
 // handler with its set-up thread, the end of a build thread and the close protocol.
+#include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
 #include "common/WinPos.h"
@@ -86,11 +87,19 @@ void HelpShow(ULONG panel) {
 }
 
 // The detail list's lines and the picture buttons' focus outlines, before the dispatch.
-BOOL Frame1PreDispatch(ULONG msg, MPARAM mp1, MRESULT* result) {
+BOOL Frame1PreDispatch(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
   *result = 0;
   switch (msg) {
     case WM_HELP: HelpShow(1274); return TRUE;
-    default: (void)mp1; return FALSE;
+    case WM_MEASUREITEM:
+      if (SHORT1FROMMP(mp1) != kDetailList) return FALSE;
+      *result = DetailListMeasure(WinWindowFromID(Frame1().Handle(), kDetailList));
+      return *result != 0;
+    case WM_DRAWITEM:
+      if (SHORT1FROMMP(mp1) != kDetailList) return FALSE;
+      *result = DetailListDraw(reinterpret_cast<OWNERITEM*>(mp2));
+      return *result != 0;
+    default: return FALSE;
   }
 }
 
@@ -150,7 +159,7 @@ void GraphsCommandRun(USHORT id) {
 
 MRESULT Frame1Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   MRESULT result = 0;
-  if (Frame1PreDispatch(msg, mp1, &result)) return result;
+  if (Frame1PreDispatch(msg, mp1, mp2, &result)) return result;
   if (msg == GUI_QUERY_WINDOW) return reinterpret_cast<MRESULT>(&Frame1());
   if (Frame1().Handle() == 0 && msg != GUI_CREATE) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
   switch (msg) {
@@ -254,6 +263,7 @@ void Frame1Create() {
   // The graph designs are set up here, not on the set-up thread: the Accounts dialog's OK
   // writes the month labels and the title into them, and must come after.
   GraphDesignsInit();
+  ContainerColumnsMake(WinWindowFromID(frame, kContainer));
   GraphsSetupDone().Close();
   GuiCreateThread(tGraphsSetup, 0, GuiNullWindow());
   g.hwndContainer = WinWindowFromID(frame, kContainer);
@@ -274,6 +284,12 @@ void Frame1Create() {
 void tGraphsSetup() {
   GraphsState& g = Graphs();
   if (Hooks().inSetup) Hooks().inSetup();
+  const HWND cnr = WinWindowFromID(Frame1().Handle(), kContainer);
+  FIELDINFO* f = reinterpret_cast<FIELDINFO*>(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, 0, CMA_FIRST));
+  for (std::size_t i = 0; i < g.GraphFields.size() && f; ++i) {
+    g.GraphFields[i] = f;
+    f = reinterpret_cast<FIELDINFO*>(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, reinterpret_cast<MPARAM>(f), CMA_NEXT));
+  }
   g.NationalDigits = NationalSettingsFromProfile().digits;
   // Window calls by handle: this thread does not touch the window's bindings.
   const HWND frame = Frame1().Handle();
@@ -337,6 +353,8 @@ void Frame1ThreadEnded(Thread ended) {
   if (WinSendMsg(g.hwndContainer, CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)))
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kMenuItem, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
   PrfPutStruct(g.hIniGraphs, "Graphs", "LastOption", &g.LastOption, 2, 1);
+  ContainerTextsRefresh(g.hwndContainer);
+  MonthGraphRefresh();
   Frame1().Control(kGauge)->Hide();
   WinInvalidateRect(frame, nullptr, TRUE);
   if (g.BudgetMode != 0) {

@@ -241,6 +241,9 @@ Made MakeStatic(Wnd& w, QWidget* pw) {
     case SS_BKGNDFRAME: {
       auto* f = new Routed<QFrame>(pw);
       f->hwnd = w.hwnd;
+      // Frames and rectangles take no pointer input (they answer the hit test transparent):
+      // the pointer's messages go to the window beneath, as over a group box.
+      f->setAttribute(Qt::WA_TransparentForMouseEvents);
       bool frame = StaticKind(w) >= SS_FGNDFRAME;
       f->setFrameShape(frame ? QFrame::Box : QFrame::NoFrame);
       if (!frame) {

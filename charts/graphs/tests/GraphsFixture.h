@@ -18,7 +18,11 @@
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
+#include "store/Budgets.h"
+#include "store/Categories.h"
+#include "store/RecordWrite.h"
 #include "store/Folders.h"
 #include "store/LanguageText.h"
 
@@ -74,6 +78,69 @@ class GraphsFixture : public ::testing::Test {
       numbers.push_back(a.hAccount);
     }
     return numbers;
+  }
+
+  std::int32_t Category(const char* path, short type) {
+    ProfileHandle card;
+    _CATEGORY c;
+    c.szCat = path;
+    c.sCatType = type;
+    EXPECT_EQ(CategoryWrite(card.cache(), kCard, &c), 0) << path;
+    return c.hCat;
+  }
+  // A budget without a year (the one a build with no budget year reads): cents per month.
+  void Budget(std::int32_t hCat, std::array<long long, 12> months, short weekly = 0, short weekday = 0) {
+    ProfileHandle card;
+    _BUDGET b;
+    b.hCat = hCat;
+    b.sYear = 0;
+    for (int i = 0; i < 12; ++i) b.iBudget[i] = Scaled(months[i]);
+    b.sFrequency = weekly;
+    b.sDayOfWeek = weekday;
+    EXPECT_EQ(BudgetWrite(card.cache(), kCard, &b), 0);
+  }
+  struct Entry {
+    short y, m, d;
+    const char* amount;  // whole smallest units
+    const char* payee;
+    std::int32_t hCat = 0;
+    short linkTo = 0;    // a transfer to this account
+  };
+  void Write(short account, const std::vector<Entry>& entries) {
+    AccountSet set(kCard, account);
+    ASSERT_TRUE(set.IsOpen());
+    for (const Entry& e : entries) {
+      _REC r;
+      r.hAccount = account;
+      r.sYear = e.y, r.sMonth = e.m, r.sDay = e.d;
+      RecSetText(r.szAmount, e.amount);
+      RecSetText(r.szPayee, e.payee);
+      r.hCat = e.hCat;
+      if (e.linkTo) {
+        r.hLinkAcct = e.linkTo;
+        r.hCat = kTransferCategoryBase + e.linkTo;
+      }
+      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, e.linkTo ? 1 : 0), 0) << e.payee;
+    }
+  }
+  // OK in the Accounts dialog with the first month, its year and the month count.
+  static std::function<void(HWND)> Choose(short month, short year, short months) {
+    return [=](HWND d) {
+      DLG_Accounts().Control(kAccMonth)->Select(month - 1);
+      GuiSpinSetValue(DLG_Accounts().Control(kAccYear), year);
+      GuiSpinSetValue(DLG_Accounts().Control(kAccMonths), months);
+      pmtest::Click(d, DID_OK);
+    };
+  }
+  static std::vector<_GRAPHLINE> Lines(USHORT list = kDetailList) {
+    std::vector<_GRAPHLINE> out;
+    const short number = list == kDetailList ? kListShown : list == kHiddenLines ? kListHidden
+                         : list == kSummarizedLines ? kListSummarized : kListZoomed;
+    for (SHORT i = 0, n = C(list)->ItemCount(); i < n; ++i) {
+      _GRAPHLINE l;
+      if (DetailListItem(i, &l, kDetailRead, number) == 0 && !(l.sYear == 0 && l.sMonth == 0)) out.push_back(l);
+    }
+    return out;
   }
 
   // Loads the window; the Accounts dialog it opens gets the action (nullptr: Cancel).

@@ -15,7 +15,22 @@ TEST_F(Look, TheTemplatesFitTheirTextsInEveryFace) {
 }
 
 TEST_F(Look, PicturesOfTheWindowAndTheAccountsDialog) {
-  Accounts({{"Current"}, {"Visa", kAccountCreditCard}, {"Wallet", kAccountCash}, {"Old", kAccountBank, 1}});
+  const auto n = Accounts({{"Current"}, {"Visa", kAccountCreditCard}, {"Wallet", kAccountCash}, {"Old", kAccountBank, 1}});
+  const std::int32_t food = Category("Household:Food", kCategoryExpense);
+  const std::int32_t rent = Category("Household:Rent", kCategoryExpense);
+  const std::int32_t pay = Category("Salary", kCategoryIncome);
+  std::vector<Entry> entries;
+  for (short m = 1; m <= 6; ++m) {
+    entries.push_back({2024, m, 1, "250000", "Employer", pay});
+    entries.push_back({2024, m, 3, "-90000", "Landlord", rent});
+    entries.push_back({2024, m, static_cast<short>(5 + m), m % 2 ? "-12550" : "-23075", "Grocer", food});
+  }
+  Write(n[0], entries);
+  {
+    ProfileHandle ini{String(kGraphsProfile)};
+    const short categories = kGroupCategories;
+    PrfPutStruct(ini.get(), "Graphs", "LastOption", &categories, 2, 1);
+  }
   for (bool german : {false, true}) {
     if (german) common_test::SetNationalAll(".", ",", 2, ".", "1");
     Graphs() = GraphsState{};
@@ -24,7 +39,7 @@ TEST_F(Look, PicturesOfTheWindowAndTheAccountsDialog) {
       const auto misfits = testing_support::WhatDoesNotFit(d, lang);
       EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
       testing_support::SavePicture(d, "graphs-accounts-" + lang);
-      pmtest::Click(d, DID_OK);
+      Choose(1, 2024, 6)(d);
     }));
     WaitBuilt();
     WinShowWindow(Frame1().Handle(), TRUE);

@@ -20,7 +20,7 @@ class Program : public GraphsFixture {
     return lines;
   }
   static std::unique_ptr<testing_support::ChildProcess> Listener(const std::string& title) {
-    auto l = std::make_unique<testing_support::ChildProcess>(testing_support::TestProgram("charts_listener"),
+    auto l = std::make_unique<testing_support::ChildProcess>(testing_support::TestProgram("stand_in_book"),
                                                               std::vector<std::string>{title});
     EXPECT_EQ(l->readLine().rfind("ready ", 0), 0u) << title;
     return l;
@@ -53,7 +53,7 @@ TEST_F(Program, TheBookOfItsAccountAndTheDeskAreToldItIsReady) {
   auto desk = Listener("QD [" + T(kTextDesk) + "]");
   auto charts = std::make_unique<testing_support::ChildProcess>(testing_support::SuiteProgram("qdcharts"),
                                                                 std::vector<std::string>{"1", std::to_string(n[0]), "0"});
-  const std::string ready = "0x1024 0x00010003 0";
+  const std::string ready = "child-ready 0x00010003 0";  // UM_CHILD_READY, kind 3 in the low word
   EXPECT_EQ(book->readLine(), ready);
   EXPECT_EQ(desk->readLine(), ready);
   charts.reset();  // it waits in its Accounts dialog
@@ -69,7 +69,7 @@ TEST_F(Program, AnAccountThatCannotBeReadTellsTheDeskAloneAndIsLogged) {
   auto desk = Listener("QD [" + T(kTextDesk) + "]");
   auto charts = std::make_unique<testing_support::ChildProcess>(testing_support::SuiteProgram("qdcharts"),
                                                                 std::vector<std::string>{"1", "99", "0"});
-  EXPECT_EQ(desk->readLine(), "0x1024 0x00010003 0");
+  EXPECT_EQ(desk->readLine(), "child-ready 0x00010003 0");
   EXPECT_TRUE(Waited([&] {
     return testing_support::ReadFileBytes(home_.file("qderror.log")).find("Frame1Create : AccountRead == ") !=
            std::string::npos;

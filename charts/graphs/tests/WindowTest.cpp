@@ -30,15 +30,6 @@ class GraphsWindow : public GraphsFixture {
     return false;
   }
   static bool Enabled(HWND d, USHORT id) { return WinIsWindowEnabled(WinWindowFromID(d, id)) != 0; }
-  // OK with the first month (1 to 12), its year and the month count.
-  static std::function<void(HWND)> Choose(short month, short year, short months) {
-    return [=](HWND d) {
-      DLG_Accounts().Control(kAccMonth)->Select(month - 1);
-      GuiSpinSetValue(DLG_Accounts().Control(kAccYear), year);
-      GuiSpinSetValue(DLG_Accounts().Control(kAccMonths), months);
-      pmtest::Click(d, DID_OK);
-    };
-  }
   static std::string Stored(const char* app, const String& key, std::int16_t size) {
     ProfileHandle ini{String(kGraphsProfile)};
     std::string bytes(size, '\0');
@@ -152,8 +143,9 @@ TEST_F(GraphsWindow, OkStoresTheChoiceAndSetsTheMonthsAndTheSummarizeMenu) {
       EXPECT_EQ(MenuHas(id, MIA_DISABLED), id > c.lastEnabled) << c.months << " months, item " << id;
     EXPECT_TRUE(MenuHas(kCmdSummarizeNone, MIA_CHECKED));
     EXPECT_EQ(MenuText(kCmdSummarizeFirst), "~" + T(33) + "\t1997");
-    EXPECT_EQ(C(kListTitle)->GetText().str(),
-              T(796) + " : 12/1997 - " + std::to_string(c.last.month) + "/" + std::to_string(c.last.year));
+    const std::string last = std::to_string(c.last.month) + "/" + std::to_string(c.last.year);
+    EXPECT_EQ(g.MonthGraphDesign.title.str(), T(281) + " - 12/1997 - " + last) << "as the build sets it";
+    EXPECT_EQ(C(kListTitle)->GetText().str(), T(564) + " - " + T(110)) << "the build's caption of the categories";
     EXPECT_EQ(Graphs().MonthGraphDesign.xLabels.str().substr(0, 7), "Dec,Jan");
     const std::string date = Stored("GraphOptions", "InitDate", 4);
     ASSERT_EQ(date.size(), 4u);

@@ -1,0 +1,194 @@
+// A 50,000-record account over the 13 months of a graph window: 200 categories on three
+// levels (10 top levels of 4 children of 4 grandchildren, and their parents), every tenth
+// record split in two lines, every twentieth a transfer to a second account. The graphs
+// program's build of it in the categories grouping, beside the bare RecordsListFwd walk of
+// the same account in the same run; and MonthGraphRefresh over the 50,000 detail lines the
+// build leaves.
+// Counters: microseconds per record, and the ratio to the bare walk (the median of the runs'
+// paired ratios). Goal: the build at most 3 times the bare walk, linear in the records
+// (CHARTS_BENCH_RECORDS sets a smaller account to see the slope).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "charts/graphs/DetailLines.h"
+#include "charts/graphs/Graphs.h"
+#include "platform/gui/window/guikit.h"
+#include "platform/pm/pmtest.h"
+#include "platform/testing/TempHome.h"
+#include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
+#include "store/Categories.h"
+#include "store/Folders.h"
+#include "store/RecordLists.h"
+#include "store/RecordWrite.h"
+
+namespace {
+
+const int kRecords = std::getenv("CHARTS_BENCH_RECORDS") ? std::atoi(std::getenv("CHARTS_BENCH_RECORDS")) : 50000;
+constexpr short kCard = 1, kFirstYear = 2023;
+short g_account = 0, g_other = 0;
+testing_support::TempHome* g_home = nullptr;
+std::vector<std::string> g_args;
+std::vector<char*> g_argv;
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+std::vector<std::int32_t> Categories() {
+  ProfileHandle card;
+  std::vector<std::int32_t> leaves;
+  for (int a = 0; a < 10; ++a)
+    for (int b = 0; b < 4; ++b)
+      for (int c = 0; c < 4; ++c) {
+        _CATEGORY cat;
+        cat.szCat = "Top " + std::to_string(a) + ":Mid " + std::to_string(b) + ":Leaf " + std::to_string(c);
+        cat.sCatType = a < 2 ? kCategoryIncome : kCategoryExpense;
+        CategoryWrite(card.cache(), kCard, &cat);
+        leaves.push_back(cat.hCat);
+      }
+  return leaves;
+}
+
+void Fill() {
+  const std::vector<std::int32_t> leaves = Categories();
+  ProfileHandle card;
+  _ACCOUNT a, b;
+  a.szAccount = "Current";
+  b.szAccount = "Savings";
+  AccountWrite(card.cache(), kCard, &a);
+  AccountWrite(card.cache(), kCard, &b);
+  g_account = a.hAccount, g_other = b.hAccount;
+  card.Close();
+  AccountSet set(kCard, g_account);
+  for (int i = 0; i < kRecords; ++i) {
+    _REC r;
+    r.hAccount = g_account;
+    const int month = i * 13 / kRecords;  // 0 .. 12 from December of the first year
+    r.sYear = static_cast<short>(kFirstYear + (month + 11) / 12);
+    r.sMonth = static_cast<short>((month + 11) % 12 + 1);
+    r.sDay = static_cast<short>(1 + i % 28);
+    r.hCat = leaves[static_cast<std::size_t>(i) % leaves.size()];
+    RecSetText(r.szAmount, i % 3 ? "-1250" : "30000");
+    RecSetText(r.szPayee, "Payee " + std::to_string(i % 500));
+    short link = 0;
+    if (i % 20 == 7) {
+      r.hLinkAcct = g_other;
+      r.hCat = kTransferCategoryBase + g_other;
+      link = 1;
+    }
+    if (i % 10 == 3) r.bSplit = 1;
+    RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, link);
+    if (r.bSplit != 1) continue;
+    for (int k = 0; k < 2; ++k) {
+      _REC s = r;
+      s.lhRec = 0;
+      s.bSplit = 0;
+      s.lhParent = r.lhRec;
+      s.hCat = leaves[static_cast<std::size_t>(i + k + 1) % leaves.size()];
+      RecSetText(s.szAmount, "-300");
+      RecordWrite(set.file(), set.info(), set.profile(), kCard, &s, 0);
+    }
+  }
+}
+
+// The graphs window on the card for its first account, 13 months from
+// December of the first year, grouped by categories.
+void Setup() {
+  if (g_home) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  g_home = new testing_support::TempHome(true);
+  std::filesystem::create_directory(g_home->file("folio.0"));
+  std::filesystem::create_directory(g_home->file("folio.1"));
+  GuiInitApp("qdcharts", "QD [Graphs]");
+  GuiInitWindows();
+  pmtest::EnableTestMode();
+  _FOLDER folder;
+  folder.szFolder = "Bench";
+  ProfileCache fc = 0;
+  FolderWrite(&fc, &folder);
+  if (fc) PrfClose(static_cast<HINI>(fc));
+  Fill();
+  GraphsClassesRegister();
+  g_args = {"qdcharts", "1", std::to_string(g_account), "1"};
+  for (auto& arg : g_args) g_argv.push_back(arg.data());
+  GuiSaveCmdLine(static_cast<int>(g_argv.size()), g_argv.data());
+  pmtest::QueueDialogAction([](HWND d) {
+    DLG_Accounts().Control(kAccMonth)->Select(11);
+    GuiSpinSetValue(DLG_Accounts().Control(kAccYear), kFirstYear);
+    GuiSpinSetValue(DLG_Accounts().Control(kAccMonths), 13);
+    pmtest::Click(d, DID_OK);
+  });
+  // The budget window of the budget mode is not opened by the bench.
+  pmtest::QueueMessageBoxAnswer(MBID_OK);
+  Frame1().Set(nullptr, kFrame1, "Frame1", Frame1Proc);
+  Frame1().Load(GuiDesktopWindow());
+  pmtest::WaitFor([] { return !Graphs().GraphThread; }, 600000);
+  pmtest::ProcessEvents(0);
+}
+
+double BareWalk() {
+  AccountSet set(kCard, g_account);
+  const auto start = Clock::now();
+  _REC r;
+  short started = 0;
+  long n = 0;
+  while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) ++n;
+  benchmark::DoNotOptimize(n);
+  return Since(start);
+}
+
+double BuildRun() {
+  const auto start = Clock::now();
+  WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(kCmdRefresh), 0);
+  pmtest::WaitFor([] { return !Graphs().GraphThread; }, 600000);
+  return Since(start);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_BuildInCategories(benchmark::State& state) {
+  Setup();
+  std::vector<double> build, bare, ratios;
+  for (auto _ : state) {
+    const double b = BareWalk();
+    const double s = BuildRun();
+    bare.push_back(b);
+    build.push_back(s);
+    ratios.push_back(s / b);
+    state.SetIterationTime(s);
+  }
+  state.counters["lines"] = DetailLineCount(kListShown);
+  state.counters["us_per_record"] = Median(build) * 1e6 / kRecords;
+  state.counters["bare_us_per_record"] = Median(bare) * 1e6 / kRecords;
+  state.counters["ratio"] = Median(ratios);
+}
+
+void BM_MonthGraphRefresh(benchmark::State& state) {
+  Setup();
+  std::vector<double> runs;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    MonthGraphRefresh();
+    runs.push_back(Since(start));
+    state.SetIterationTime(runs.back());
+  }
+  const double lines = DetailLineCount(kListShown);
+  state.counters["lines"] = lines;
+  state.counters["us_per_line"] = Median(runs) * 1e6 / std::max(lines, 1.0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BuildInCategories)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthGraphRefresh)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 5)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

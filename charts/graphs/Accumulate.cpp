@@ -1,0 +1,326 @@
+// The accumulation of one counted record: its item, detail line, totals and container item.
+#include "charts/graphs/Accumulate.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "charts/graphs/DetailLines.h"
+#include "common/Amounts.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
+#include "store/ProfileRecords.h"
+
+namespace {
+
+constexpr std::int32_t kTextCheque = 130, kTextNoCategory = 284, kTextIncome = 146, kTextExpense = 147,
+                       kTextNoClass = 285;
+constexpr int kMaxLevels = 100;
+
+// One category level as the build needs it, read once per build.
+struct Level {
+  bool read = false;
+  short type = 0;
+  bool deleted = false;
+  std::int32_t parent = 0;
+  String name, fullName;
+};
+
+struct NameCaches {
+  std::unordered_map<std::int32_t, Level> levels;
+  std::unordered_map<std::int32_t, String> codes, classes;
+};
+NameCaches& Caches() {
+  static NameCaches caches;
+  return caches;
+}
+
+const Level& LevelOf(ProfileCache* cache, std::int32_t hCat) {
+  auto [it, fresh] = Caches().levels.try_emplace(hCat);
+  Level& l = it->second;
+  if (!fresh) return l;
+  _CATEGORY c;
+  c.hCat = hCat;
+  c.sBudgetYear = Graphs().BudgetYear;
+  short deleted = 0;
+  if (CategoryRead(cache, Graphs().hFolder, &c, 0, &deleted) != 0) return l;
+  l.read = true;
+  l.type = c.sCatType;
+  l.deleted = deleted != 0;
+  l.parent = c.hParent;
+  l.name = GuiStrTrim(c.szCat);
+  _CATEGORY t;
+  t.hCat = hCat;
+  t.sBudgetYear = Graphs().BudgetYear;
+  l.fullName = CategoryRead(cache, Graphs().hFolder, &t, 1, &deleted) == 0 ? GuiStrTrim(t.szCat) : l.name;
+  return l;
+}
+
+String NameOf(std::unordered_map<std::int32_t, String>& names, ProfileCache* cache, std::int32_t handle, bool code) {
+  auto [it, fresh] = names.try_emplace(handle);
+  if (fresh) {
+    short deleted = 0;
+    String name;
+    const short rc = code ? CodeRead(cache, Graphs().hFolder, handle, &name, &deleted)
+                          : ClassRead(cache, Graphs().hFolder, handle, &name, &deleted);
+    it->second = rc == 0 ? GuiStrTrim(name) : String("");
+  }
+  return it->second;
+}
+
+String InParentheses(std::int32_t text) { return String("(") + GraphsText(text) + ")"; }
+
+// The side of a record without category: banks, cash and assets spend with negative amounts,
+// the other accounts with positive ones.
+short SideWithoutCategory(short accountType, const Scaled& amount) {
+  const bool spendsNegative = accountType == kAccountBank || accountType == kAccountCash || accountType == kAccountAsset;
+  const bool negative = amount.Sign() < 0;
+  return (spendsNegative ? negative : !negative) ? 2 : 1;
+}
+
+struct Item {
+  std::int32_t handle = 0;
+  String name, fullName;
+  short series = 3;
+  std::int32_t parent = 0;  // categories: the category's parent level
+};
+
+Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, Scaled* amount) {
+  Item item;
+  const String payee = GuiStrTrim(GuiStrFromField(rec.szPayee, sizeof rec.szPayee));
+  switch (Graphs().LastOption) {
+    case kGroupCodes:
+      if (rec.hCode > 0) item = {rec.hCode, NameOf(Caches().codes, cache, rec.hCode, true)};
+      else if (rec.lCheq > 0) item = {-2, GraphsText(kTextCheque)};
+      else item = {-4, InParentheses(kTextNone)};
+      break;
+    case kGroupDescription: {
+      item.name = payee.Length() ? payee : InParentheses(kTextUnnamed);
+      auto [it, fresh] = Tables().infoHandles.try_emplace(item.name.str(), Tables().records + 1);
+      item.handle = it->second;
+      break;
+    }
+    case kGroupCategories:
+      if (rec.hCat < 1) {
+        item.series = SideWithoutCategory(account.type, *amount);
+        item.handle = item.series == 1 ? -1 : -2;
+        item.name = GraphsText(kTextNoCategory) + "/" + GraphsText(item.series == 1 ? kTextIncome : kTextExpense);
+      } else {
+        const Level& l = LevelOf(cache, rec.hCat);
+        item.handle = rec.hCat;
+        item.name = l.read ? l.fullName : String("(") + GuiStr(rec.hCat) + ")";
+        item.series = l.read && l.type >= 1 && l.type <= 3 ? l.type : 3;
+        item.parent = l.read ? l.parent : 0;
+        if ((account.type == kAccountCreditCard || account.type == kAccountLiability) && !amount->IsZero())
+          *amount = -*amount;
+      }
+      break;
+    case kGroupClasses:
+      if (rec.hClass > 0) item = {rec.hClass, NameOf(Caches().classes, cache, rec.hClass, false)};
+      else item = {-2, InParentheses(kTextNoClass)};
+      break;
+    default: break;
+  }
+  item.fullName = item.name;
+  return item;
+}
+
+bool IsTransfer(const _REC& rec) { return rec.hLinkAcct >= 1 && rec.lhLink >= 1; }
+
+short MonthPosition(const _REC& rec) {
+  const GraphsState& g = Graphs();
+  for (short i = 0; i < g.GraphMonthCount; ++i)
+    if (g.GraphMonths[i].month == rec.sMonth && g.GraphMonths[i].year == rec.sYear) return static_cast<short>(i + 1);
+  return g.GraphMonthCount;
+}
+
+void LineAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, const Item& item,
+             const Scaled& amount, bool chosenTransfer) {
+  _GRAPHLINE line;
+  line.sYear = rec.sYear, line.sMonth = rec.sMonth, line.sDay = rec.sDay;
+  if (rec.hCode > 0) line.szNumber = NameOf(Caches().codes, cache, rec.hCode, true);
+  else if (rec.lCheq > 0) line.szNumber = GuiStr(rec.lCheq);
+  else line.szNumber = InParentheses(kTextNone);
+  const String payee = GuiStrTrim(GuiStrFromField(rec.szPayee, sizeof rec.szPayee));
+  line.szPayee = payee.Length() ? payee : InParentheses(kTextUnnamed);
+  line.szAmount = ScaledToDollar(amount, 1);
+  line.szAccount = GuiStrTrim(account.name);
+  line.sAcctType = account.type;
+  line.iAmount = chosenTransfer ? Scaled(0) : amount;
+  line.sSeries = item.series;
+  line.hItem = item.handle;
+  line.szItem = item.name;
+  Tables().pendingLines.emplace_back(DetailLineText(&line).str(), static_cast<ULONG>(item.handle));
+}
+
+void TotalsAdd(const _REC& rec, const Item& item, const Scaled& amount) {
+  GraphsState& g = Graphs();
+  const short p = MonthPosition(rec);
+  if (item.series == 1 || item.series == 2) {
+    g.ActualCounts[item.series - 1][0] += 1;
+    g.ActualCounts[item.series - 1][p] += 1;
+  }
+  GraphAmountsAdd(p, item.name, item.handle, amount, item.series);
+  if (item.series == 1 || item.series == 2) {
+    g.ActualAmounts[item.series - 1][0] += amount;
+    g.ActualAmounts[item.series - 1][p] += amount;
+  }
+}
+
+GRAPHRECORD* RecordMake(GRAPHRECORD* parent, std::int32_t handle, short kind, const String& title,
+                        const String& fullName, const Scaled& amount) {
+  GRAPHRECORD* r = ContainerRecordAdd(Graphs().hwndContainer, parent, handle, kind, title, fullName, amount);
+  if (r) {
+    Tables().cnRecords[handle] = r;
+    ++Tables().records;
+  }
+  return r;
+}
+
+// The category's kept levels, root first. The walk ends at the top, at a level that cannot
+// be read, at a handle met before (a loop in the stored parents) and after 100 levels.
+std::vector<std::int32_t> Ancestry(ProfileCache* cache, std::int32_t hCat) {
+  std::vector<std::int32_t> kept;
+  std::set<std::int32_t> seen;
+  for (std::int32_t h = hCat; h != 0 && seen.size() < kMaxLevels && seen.insert(h).second;) {
+    const Level& l = LevelOf(cache, h);
+    if (!l.read) break;
+    if (!l.deleted) kept.push_back(h);
+    h = l.parent;
+  }
+  return {kept.rbegin(), kept.rend()};
+}
+
+void ContainerItemAdd(ProfileCache* cache, const Item& item, const Scaled& amount) {
+  BuildTables& t = Tables();
+  if (Graphs().LastOption == kGroupCategories && item.handle > 0 && item.parent != 0) {
+    for (std::int32_t h : Ancestry(cache, item.handle)) {
+      if (auto it = t.cnRecords.find(h); it != t.cnRecords.end()) {
+        ContainerAmountAdd(it->second, amount);
+        continue;
+      }
+      const Level& l = LevelOf(cache, h);
+      auto parent = t.cnRecords.find(l.parent);
+      RecordMake(parent == t.cnRecords.end() ? nullptr : parent->second, h, l.type, l.name, l.fullName, amount);
+    }
+    return;
+  }
+  if (auto it = t.cnRecords.find(item.handle); it != t.cnRecords.end()) {
+    ContainerAmountAdd(it->second, amount);
+    return;
+  }
+  RecordMake(nullptr, item.handle, item.series, item.name, item.fullName, amount);
+}
+
+}  // namespace
+
+BuildTables& Tables() {
+  static BuildTables tables;
+  return tables;
+}
+
+void BuildTablesReset() {
+  Tables() = BuildTables{};
+  Caches() = NameCaches{};
+}
+
+// The list's own order: bytes compared with ASCII letters folded to capitals, an equal line
+// after those already in. Sorted here once, the lines go in at the end in one call: one by
+// one at their sorted places would compare each with every line before it.
+bool ListOrder(const std::pair<std::string, ULONG>& a, const std::pair<std::string, ULONG>& b) {
+  const std::string& x = a.first;
+  const std::string& y = b.first;
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(x[i]), d = static_cast<unsigned char>(y[i]);
+    if (c >= 'a' && c <= 'z') c -= 32;
+    if (d >= 'a' && d <= 'z') d -= 32;
+    if (c != d) return c < d;
+  }
+  return x.size() < y.size();
+}
+
+void DetailLinesFlush() {
+  auto& pending = Tables().pendingLines;
+  if (pending.empty()) return;
+  std::stable_sort(pending.begin(), pending.end(), ListOrder);
+  std::vector<const char*> texts;
+  std::vector<ULONG> handles;
+  for (const auto& [text, handle] : pending) {
+    texts.push_back(text.c_str());
+    handles.push_back(handle);
+  }
+  // In pieces: a list takes at most 65,532 lines, and refuses a whole piece it cannot take,
+  // so what fits still goes in.
+  const HWND list = WinWindowFromID(Frame1().Handle(), kDetailList);
+  std::size_t piece = 1024;
+  for (std::size_t at = 0; at < texts.size();) {
+    const std::size_t n = std::min(piece, texts.size() - at);
+    LBOXINFO info;
+    info.lItemIndex = LIT_END;
+    info.ulItemCount = static_cast<ULONG>(n);
+    info.pulHandle = handles.data() + at;
+    const auto r = static_cast<SHORT>(WinSendMsg(list, LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info),
+                                                 reinterpret_cast<MPARAM>(texts.data() + at)));
+    if (r == LIT_MEMERROR) {
+      if (n == 1) break;  // full
+      piece = n / 2;       // nearly full: smaller pieces
+      continue;
+    }
+    at += n;
+  }
+  pending.clear();
+}
+
+void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache) {
+  Scaled amount = GuiVal(GuiStrFromField(rec.szAmount, sizeof rec.szAmount));
+  const Item item = ItemOf(rec, account, cache, &amount);
+  if (rec.lhRec > 0) {
+    const bool chosenTransfer = IsTransfer(rec) && Tables().chosenAccounts.count(rec.hLinkAcct) > 0;
+    LineAdd(rec, account, cache, item, amount, chosenTransfer);
+    if (!amount.IsZero() && !chosenTransfer) TotalsAdd(rec, item, amount);
+  }
+  ContainerItemAdd(cache, item, amount);
+}
+
+void GraphAmountsAdd(short position, const String& item, std::int32_t handle, const Scaled& amount, short series) {
+  if (series < 1 || series > 3 || position < 1 || position >= GraphAmountsRecord::kSlots) return;
+  auto& table = Tables().amounts[series - 1];
+  auto [it, fresh] = table.try_emplace(handle);
+  GraphAmountsRecord& r = it->second;
+  if (fresh) {
+    r.item = item;
+    r.series = series;
+  }
+  r.amounts[0] += amount;
+  r.amounts[position] += amount;
+  r.counts[0] += 1;
+  r.counts[position] += 1;
+}
+
+const GraphAmountsRecord* GraphAmountsOf(short series, std::int32_t handle) {
+  if (series < 1 || series > 3) return nullptr;
+  const auto& table = Tables().amounts[series - 1];
+  auto it = table.find(handle);
+  return it == table.end() ? nullptr : &it->second;
+}
+
+void GraphAmountsRecord::encode(char (&out)[kSize]) const {
+  std::memset(out, 0, kSize);
+  GuiStrFill(out + kItem, kItemWidth, item);
+  PutShort(out + kSeries, series);
+  for (int i = 0; i < kSlots; ++i) {
+    GuiStrFill(out + kAmounts + i * kAmountWidth, kAmountWidth, amounts[i].Text());
+    PutLong(out + kCounts + i * 4, counts[i]);
+  }
+}
+
+GraphAmountsRecord GraphAmountsRecord::decode(const char (&in)[kSize]) {
+  GraphAmountsRecord r;
+  r.item = GuiStrTrimRight(GuiStrFromField(in + kItem, kItemWidth));
+  r.series = GetShort(in + kSeries);
+  for (int i = 0; i < kSlots; ++i) {
+    r.amounts[i] = GuiVal(GuiStrFromField(in + kAmounts + i * kAmountWidth, kAmountWidth));
+    r.counts[i] = GetLong(in + kCounts + i * 4);
+  }
+  return r;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// What the build does with each counted transaction or split line: the graph item it counts
+// toward under the grouping, its detail line, the series totals, the item's month amounts
+// and the item's container record (in the categories grouping with every ancestor).
+//
+// The build's look-up tables (description to handle, handle to container record, the items'
+// month amounts) live in this process: only this program reads them, so a second graphs
+// program never clears them under a running build, and a record is found by its pointer,
+// never through a number of 4 bytes.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "charts/graphs/Container.h"
+#include "charts/graphs/Graphs.h"
+#include "shared/profile/Profile.h"
+#include "store/Accounts.h"
+#include "store/Frame.h"
+#include "store/TransactionRecord.h"
+
+// An item's amounts, 584 bytes:
+// item name, blank-padded (64) | series (2) | 14 amount texts, blank-padded (33 each) |
+// 14 counts (4 each); [0] the whole window, [1] to [13] the month positions
+struct GraphAmountsRecord {
+  static constexpr std::int16_t kSize = 584;
+  static constexpr int kItem = 0, kItemWidth = 64, kSeries = 64, kAmounts = 66, kAmountWidth = 33,
+                       kCounts = 528, kSlots = 14;
+  String item;
+  short series = 0;
+  std::array<Scaled, kSlots> amounts{};
+  std::array<std::int32_t, kSlots> counts{};
+  void encode(char (&out)[kSize]) const;
+  static GraphAmountsRecord decode(const char (&in)[kSize]);
+};
+
+struct BuildTables {
+  std::map<std::string, std::int32_t> infoHandles;                 // description -> item handle
+  std::unordered_map<std::int32_t, GRAPHRECORD*> cnRecords;        // item or level -> its record
+  std::array<std::map<std::int32_t, GraphAmountsRecord>, 3> amounts;  // by series 1 to 3
+  std::set<short> chosenAccounts;                                  // those with a "GraphAccounts" record
+  std::int32_t records = 0;                                        // container records made
+  std::vector<std::pair<std::string, ULONG>> pendingLines;         // detail lines not yet in 3011
+};
+BuildTables& Tables();
+// Empties the tables and the build's caches of names (a new build).
+void BuildTablesReset();
+// Puts the pending detail lines into the emptied list 3011, in the list's sorted order.
+void DetailLinesFlush();
+
+void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache);
+void GraphAmountsAdd(short position, const String& item, std::int32_t handle, const Scaled& amount, short series);
+// The stored amounts of an item (nullptr when it has none).
+const GraphAmountsRecord* GraphAmountsOf(short series, std::int32_t handle);

@@ -1,0 +1,119 @@
+// The month graph and the actual amounts and counts behind it, from the lines that the
+// detail list holds (after a build, a hide or a zoom).
+#include <unordered_map>
+#include <vector>
+
+#include "charts/graphs/DetailLines.h"
+#include "charts/graphs/Graphs.h"
+#include "platform/gui/window/guikit.h"
+
+namespace {
+
+struct Slot {
+  std::int32_t handle = 0;
+  Scaled total;
+  short series = 0;
+};
+
+// The item totals of one month. It grows with the month's items: every line's amount counts,
+// however many items a month has.
+struct MonthTable {
+  std::vector<Slot> slots;
+  std::unordered_map<std::int32_t, std::size_t> at;
+  void Add(const _GRAPHLINE& l) {
+    auto [it, fresh] = at.try_emplace(l.hItem, slots.size());
+    if (fresh) slots.push_back({l.hItem, l.iAmount, l.sSeries});
+    else slots[it->second].total += l.iAmount;
+  }
+  void Clear() {
+    slots.clear();
+    at.clear();
+  }
+};
+
+short SeriesOf(const _GRAPHLINE& l) {
+  if (l.sSeries == 3) return l.iAmount.Sign() < 0 ? 2 : 1;
+  return l.sSeries;
+}
+
+int PositionOf(short year, short month) {
+  const GraphsState& g = Graphs();
+  for (int i = 0; i < g.GraphMonthCount; ++i)
+    if (g.GraphMonths[i].year == year && g.GraphMonths[i].month == month) return i;
+  return -1;
+}
+
+Scaled ByDigits(const Scaled& total) {
+  switch (Graphs().NationalDigits) {
+    case 1: return (total / Scaled(10)).Truncate(total.Scale() + 1);
+    case 2: return (total / Scaled(100)).Truncate(total.Scale() + 2);
+    case 3: return (total / Scaled(1000)).Truncate(total.Scale() + 3);
+    default: return total;
+  }
+}
+
+// The month's item totals into the figures of its position.
+void MonthEmpty(MonthTable* table, short year, short month) {
+  GraphsState& g = Graphs();
+  const int p = PositionOf(year, month);
+  for (Slot& s : table->slots) {
+    if (s.series == 3) s.series = s.total.Sign() < 0 ? 2 : 1;
+    if (s.series != 1 && s.series != 2) continue;
+    if (p >= 0) {
+      g.ActualAmounts[s.series - 1][0] += s.total;
+      g.ActualAmounts[s.series - 1][p + 1] += s.total;
+    }
+    if (s.total.IsZero() || p < 0) continue;
+    const Scaled scaled = ByDigits(s.total);
+    GraphDataItem& item = g.MonthGraphItems[(scaled.Sign() < 0 ? 1 : 0) * 13 + p];
+    // Each addition goes through Scaled, six significant digits, as the graph has always shown.
+    item.value = (Scaled(item.value) + scaled).ToDouble();
+  }
+  table->Clear();
+}
+
+}  // namespace
+
+void MonthGraphRefresh() {
+  GraphsState& g = Graphs();
+  for (auto& item : g.MonthGraphItems) item.value = 0.0;
+  for (auto& row : g.ActualAmounts) row.fill(Scaled(0));
+  for (auto& row : g.ActualCounts) row.fill(0);
+  const HWND gauge = WinWindowFromID(Frame1().Handle(), kGauge);
+  WinShowWindow(gauge, TRUE);
+  WinSendMsg(gauge, GAM_SETPOS, 0, 0);
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+  const int n = DetailLineCount(kListShown);
+  MonthTable table;
+  short year = 0, month = 0;
+  bool current = false;
+  int steps = 0, shown = 0;
+  for (int i = 1; i <= n; ++i) {
+    _GRAPHLINE l;
+    const bool last = i == n;
+    if (!last && (DetailListItem(i, &l, kDetailRead, kListShown) != 0 || l.iAmount.IsZero())) continue;
+    if (!last) {
+      const short s = SeriesOf(l);
+      const int p = PositionOf(l.sYear, l.sMonth);
+      if (s == 1 || s == 2) {
+        g.ActualCounts[s - 1][0] += 1;
+        if (p >= 0) g.ActualCounts[s - 1][p + 1] += 1;
+      }
+    }
+    if (current && (last || l.sYear != year || l.sMonth != month)) MonthEmpty(&table, year, month);
+    if (!last) {
+      year = l.sYear, month = l.sMonth, current = true;
+      table.Add(l);
+    }
+    // The gauge is told only when its figure changes: a message per line would cost more
+    // than the line.
+    const int percent = ++steps * 100 / std::max(n, 1);
+    if (percent != shown) WinSendMsg(gauge, GAM_SETPOS, static_cast<MPARAM>(shown = percent), 0);
+  }
+  for (int p = 0; p < g.GraphMonthCount; ++p) {
+    GraphDataItem& expense = g.MonthGraphItems[13 + p];
+    if (expense.value < 0) expense.value = -expense.value;
+  }
+  WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
+  WinShowWindow(gauge, FALSE);
+}
