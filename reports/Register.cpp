@@ -4,6 +4,7 @@
 
 #include "platform/gui/window/Window.h"
 #include "reports/builders/Transactions.h"
+#include "reports/builders/UnreconciledReport.h"
 #include "reports/preview/OptionsDialog.h"
 #include "reports/preview/PrintReport.h"
 #include "reports/preview/SubtotalDialog.h"
@@ -13,6 +14,7 @@
 void ReportBuildersRegister() {
   ReportStageTable& stages = ReportStages();
   stages.tTransGenerate = tTransGenerate;
+  stages.tUnclearedGenerate = tUnclearedGenerate;
   stages.tPrint = tPrint;
   OptionsDialogRegister();
   SubtotalDialogRegister();

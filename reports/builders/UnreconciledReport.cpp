@@ -1,0 +1,159 @@
+// The Unreconciled records report.
+#include "reports/builders/UnreconciledReport.h"
+
+#include <string>
+
+#include "common/Amounts.h"
+#include "common/Dates.h"
+#include "platform/gui/core/Date.h"
+#include "reports/RunState.h"
+#include "reports/builders/NameLookups.h"
+#include "reports/builders/SubtotalPass.h"
+#include "reports/builders/Utilities.h"
+#include "reports/builders/WorkFileOut.h"
+#include "reports/builders/WorkFiles.h"
+#include "reports/preview/PreviewWindows.h"
+#include "shared/profile/Profile.h"
+#include "store/Accounts.h"
+#include "store/ErrorLog.h"
+#include "store/Exchange.h"
+#include "store/LanguageText.h"
+#include "store/RecordLists.h"
+
+namespace {
+
+constexpr std::int32_t kTextReading = 273, kTextAccount = 191, kTextUncleared = 356, kTextCleared = 357, kTextSum = 358;
+
+HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
+
+String OptionText(const char* key) {
+  String v[1] = {String("")};
+  PrfGetString(ReportProfile(), "PrintOptions", key, v, 1);
+  return v[0];
+}
+
+struct Unreconciled {
+  WorkFileOut& out;
+  ProfileHandle& settings;
+  short doStandard = 0;
+  double from = 0, to = 0;
+};
+
+void TotalLine(WorkFileOut& out, std::int32_t label, const Scaled& amount) {
+  out.Line("O5");
+  out.Field('N', StrFromTable(label).str() + ":");
+  out.Line("P ");
+  out.Field('T', ScaledToDollar(amount, 1).str());
+  out.Line("^");
+}
+
+void RecordLine(Unreconciled& u, const _ACCOUNT& account, const _REC& rec, const Scaled& amount, NameLookups& names) {
+  WorkFileOut& out = u.out;
+  out.Line("O0");
+  out.Field('D', DateFormat(rec.sYear, rec.sMonth, rec.sDay).str());
+  out.Line("C---");
+  if (rec.lCheq > 0) out.Field('N', std::to_string(rec.lCheq));
+  else if (rec.hCode > 0)
+    if (const auto& code = names.Code(rec.hCode); code.found) out.Field('N', code.name.str());
+  out.Field('Y', GuiStrTrim(account.szAccount).str());
+  out.Field('P', RecTrimmed(rec.szPayee));
+  out.Field('T', ScaledToDollar(amount, 1).str());
+  std::string column = "---";
+  if (rec.hCat > 0)
+    if (const auto& cat = names.CategoryOf(rec.hCat, 1); cat.found) column = GuiStrTrim(cat.name).str();
+  if (rec.hClass > 0)
+    if (const auto& cls = names.Class(rec.hClass); cls.found) column += "/" + cls.name.str();
+  if (column != "---") out.Field('L', column);
+  out.Field('M', RecTrimmed(rec.szMemo));
+  out.Line("^");
+}
+
+void Account(Unreconciled& u, RecordFileCache& files, short number) {
+  if (!files.OpenFor(number)) return;
+  _ACCOUNT account;
+  account.hAccount = number;
+  if (AccountRead(files.card(), hFolder, &account) != 0) return;
+  const String name = GuiStrTrim(account.szAccount);
+  PreviewStatusText(kStatusProgress, StrFromTable(kTextReading) + String("..") + name);
+  u.out.Line("O5");
+  u.out.Field('N', StrFromTable(kTextAccount).str() + ":");
+  u.out.Field('P', name.str());
+  u.out.Line("T ");
+  u.out.Line("^");
+  u.out.Line("O98");
+  u.out.Line("^");
+  String rate[1] = {String()};
+  const bool convert = account.sCurrency > 0 && u.doStandard != 0 &&
+                       PrfGetString(u.settings.get(), kCurrencyRatesApp, GuiStr(account.sCurrency), rate, 1) == 0;
+  NameLookups names(files.card(), hFolder);
+  Scaled uncleared, cleared;
+  _REC rec;
+  rec.hAccount = number;
+  rec.sYear = static_cast<short>(GuiYear(u.from));
+  rec.sMonth = static_cast<short>(GuiMonth(u.from));
+  rec.sDay = static_cast<short>(GuiDay(u.from));
+  short started = 0;
+  while (bReportCancel.load() == 0 && RecordsListFwd(files.file(), files.info(), hFolder, &rec, &started) == 0) {
+    GaugeAutoPos();
+    if (rec.bDeleted != 0 || rec.bVoid != 0 || rec.lhParent > 0 || rec.hPost > 0) continue;
+    if (bTaxReport != 0 && rec.bTax != bTaxReport) continue;
+    Scaled amount = GuiVal(RecText(rec.szAmount));
+    if (rec.bCleared == 1) {
+      // The first cleared record brings the balance of every record before it.
+      if (cleared.IsZero()) cleared = GuiVal(RecText(rec.szBalance));
+      else cleared += amount;
+      continue;
+    }
+    const double date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
+    if (date < u.from) continue;
+    if (date > u.to) break;
+    if (convert) ExchangeForeign(&amount, rate[0], 0);
+    RecordLine(u, account, rec, amount, names);
+    uncleared += amount;
+  }
+  u.out.Line("O4");
+  u.out.Line("^");
+  TotalLine(u.out, kTextUncleared, uncleared);
+  TotalLine(u.out, kTextCleared, cleared);
+  u.out.Line("O4");
+  u.out.Line("^");
+  TotalLine(u.out, kTextSum, cleared + uncleared);
+  u.out.Line("O4");
+  u.out.Line("^");
+}
+
+}  // namespace
+
+int tUnclearedGenerate() {
+  GaugeReset();
+  std::int16_t doStandard = 0;
+  PrfGetStruct(ReportProfile(), "PrintOptions", "bDoStandard", &doStandard, 2, 1);
+  WorkFileOut out{String(kUnclearedWorkFile)};
+  short y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+  if (DateParse(OptionText("szFrom"), &y1, &m1, &d1) != kDateRead || DateParse(OptionText("szTo"), &y2, &m2, &d2) != kDateRead) {
+    DateErrorTones();
+    return 1;
+  }
+  ProfileHandle settings(String("qdhub.ini"));
+  Unreconciled u{out, settings, doStandard, GuiDateTime(y1, m1, d1), GuiDateTime(y2, m2, d2)};
+  {
+    RecordFileCache files;
+    const HINI ini = ReportProfile();
+    for (const String& key : PrfKeyNames(ini, "PrintAccounts")) {
+      if (bReportCancel.load() != 0) break;
+      GaugeAutoPos();
+      std::int16_t number = 0;
+      // A value that is no account number is left out: repeating the account before it would
+      // list that account twice.
+      if (PrfGetStruct(ini, "PrintAccounts", key, &number, 2, 1) != 0) {
+        errorlog(String("tUnclearedGenerate : PrintAccounts ") + key);
+        continue;
+      }
+      files.Close();
+      Account(u, files, number);
+    }
+  }
+  out.Line("O98");
+  out.Line("^");
+  return 0;
+}

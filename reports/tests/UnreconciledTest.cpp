@@ -1,0 +1,65 @@
+// The Unreconciled records report: the period's uncleared records of each account with the
+// uncleared total, the cleared balance and their sum.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "reports/builders/UnreconciledReport.h"
+#include "reports/tests/CardFixture.h"
+#include "store/Exchange.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+using namespace report_testing;
+using store_test::kBank;
+using store_test::kVisa;
+
+std::string T(std::int32_t n) { return StrFromTable(n).str(); }
+std::string Total(std::int32_t label, long long units) { return "O5|N" + T(label) + ":|P |T" + Amount(units); }
+
+using Unreconciled = CardTest;
+
+TEST_F(Unreconciled, TheUnclearedRecordsOfThePeriodAndTheTotals) {
+  const short euro = AddAccount("Euro", kAccountBank, 1);
+  {
+    ProfileHandle hub(String("qdhub.ini"));
+    const String rate("1.5");
+    PrfPutString(hub.get(), kCurrencyRatesApp, "1", &rate, 1);
+  }
+  Add(euro, Rec{.m = 3, .d = 2, .amount = 15000, .payee = "Abroad", .cheq = 7});
+  Add(euro, Rec{.m = 3, .d = 3, .amount = 500, .payee = "Cleared", .cleared = 1});
+  Add(euro, Rec{.m = 3, .d = 4, .amount = 900, .payee = "Voided", .voided = 1});
+  Add(euro, Rec{.m = 4, .d = 2, .amount = 111, .payee = "After"});
+  Add(euro, Rec{.m = 4, .d = 3, .amount = 222, .payee = "Later"});
+  Choose({{"Euro", euro}});
+  Period(2024, 3, 1, 2024, 3, 31, 1);
+  EXPECT_EQ(tUnclearedGenerate(), 0);
+  const auto v = Entries(kUnclearedWorkFile);
+  const std::vector<std::string> expected = {"O5|N" + T(191) + ":|PEuro|T ", "O98",
+                                             "O0|D" + DateFormat(2024, 3, 2).str() + "|C---|N7|YEuro|PAbroad|T" + Amount(10000) + "|M",
+                                             "O4", Total(356, 10000), Total(357, 500), "O4", Total(358, 10500), "O4", "O98"};
+  EXPECT_EQ(v, expected) << "150.00 at a rate of 1.5 is 100.00; a record after the last day ends the listing";
+}
+
+TEST_F(Unreconciled, NoAccountsGiveABlankLineAndAnUnreadableValueIsLeftOut) {
+  Period(2024, 3, 1, 2024, 3, 31);
+  EXPECT_EQ(tUnclearedGenerate(), 0);
+  EXPECT_EQ(Lines(kUnclearedWorkFile), (std::vector<std::string>{"O98", "^"}));
+  Add(kBank, Rec{.m = 3, .d = 2, .amount = 100, .payee = "Once"});
+  Choose({{"Current", kBank}});
+  const std::int32_t wrong = kBank;
+  PrfPutStruct(report_, "PrintAccounts", "Broken", &wrong, 4, 1);
+  EXPECT_EQ(tUnclearedGenerate(), 0);
+  const auto v = Entries(kUnclearedWorkFile);
+  EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const std::string& e) { return e.find("POnce") != std::string::npos; }), 1)
+      << "the account is listed once";
+}
+
+TEST_F(Unreconciled, ADateThatDoesNotReadEndsWithOne) {
+  const String from("soon");
+  PrfPutString(report_, "PrintOptions", "szFrom", &from, 1);
+  EXPECT_EQ(tUnclearedGenerate(), 1);
+}
+
+}  // namespace
