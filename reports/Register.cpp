@@ -3,6 +3,7 @@
 #include "reports/Register.h"
 
 #include "platform/gui/window/Window.h"
+#include "reports/builders/ChequeUsageReport.h"
 #include "reports/builders/Transactions.h"
 #include "reports/builders/UnreconciledReport.h"
 #include "reports/preview/OptionsDialog.h"
@@ -15,6 +16,7 @@ void ReportBuildersRegister() {
   ReportStageTable& stages = ReportStages();
   stages.tTransGenerate = tTransGenerate;
   stages.tUnclearedGenerate = tUnclearedGenerate;
+  stages.tGetChequeRecs = tGetChequeRecs;
   stages.tPrint = tPrint;
   OptionsDialogRegister();
   SubtotalDialogRegister();

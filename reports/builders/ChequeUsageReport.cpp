@@ -1,0 +1,134 @@
+// The Cheque usage report.
+#include "reports/builders/ChequeUsageReport.h"
+
+#include <algorithm>
+
+#include "common/Amounts.h"
+#include "reports/RunState.h"
+#include "reports/builders/ReportList.h"
+#include "reports/builders/SubtotalPass.h"
+#include "reports/builders/Utilities.h"
+#include "reports/builders/WorkFileOut.h"
+#include "reports/builders/WorkFiles.h"
+#include "shared/profile/Profile.h"
+#include "store/ErrorLog.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr std::int32_t kTextPeriod = 300, kTextAccounts = 302, kTextTotal = 303, kTextUsed = 304, kTextMissing = 310,
+                       kTextRepeatCount = 380, kTextMissingList = 392, kTextRepeatList = 375;
+constexpr std::size_t kNumbersALine = 16;
+
+HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
+
+String OptionText(const char* key) {
+  String v[1] = {String("")};
+  PrfGetString(ReportProfile(), "PrintOptions", key, v, 1);
+  return v[0];
+}
+
+std::string Joined(const std::vector<std::int32_t>& numbers, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t i = from; i < to; ++i) out += (i == from ? "" : ", ") + std::to_string(numbers[i]);
+  return out;
+}
+
+void CountLine(WorkFileOut& out, const std::string& label, const std::string& value) {
+  out.Line("O5");
+  out.Field('N', label + ":");
+  out.Field('P', value);
+  out.Line("T ");
+  out.Line("^");
+}
+
+struct Check {
+  std::vector<std::int32_t> missing, repeated;  // ascending, descending
+  Scaled total;
+  std::size_t used = 0;
+};
+
+void Summary(WorkFileOut& out, const Check& c) {
+  out.Line("O4");
+  out.Line("^");
+  out.Line("O5");
+  out.Field('N', StrFromTable(kTextTotal).str() + ":");
+  out.Line("P ");
+  out.Field('T', ScaledToDollar(c.total, 0).str());
+  out.Line("^");
+  out.Line("O98");
+  out.Line("^");
+  out.Line("O5");
+  out.Field('N', StrFromTable(kTextAccounts).str() + ":");
+  const HINI ini = ReportProfile();
+  for (const String& key : PrfKeyNames(ini, "PrintAccounts")) {
+    if (bReportCancel.load() != 0) break;
+    std::int16_t number = 0;
+    // A value that is no account number names no account: the one before is not listed twice.
+    if (PrfGetStruct(ini, "PrintAccounts", key, &number, 2, 1) != 0) {
+      errorlog(String("tGetChequeRecs : PrintAccounts ") + key);
+      continue;
+    }
+    ReportAccountName = key;
+    hAccount = number;
+    out.Field('Y', key.str());
+    out.Field('P', key.str());
+    out.Line("T ");
+    out.Line("^");
+    out.Line("O5");
+    out.Line("N ");
+  }
+  CountLine(out, StrFromTable(kTextUsed).str(), std::to_string(c.used));
+  CountLine(out, "     " + StrFromTable(kTextMissing).str(), std::to_string(c.missing.size()));
+  CountLine(out, "     " + StrFromTable(kTextRepeatCount).str(), std::to_string(c.repeated.size()));
+  CountLine(out, StrFromTable(kTextPeriod).str(), OptionText("szFrom").str() + " - " + OptionText("szTo").str());
+  if (!c.missing.empty()) {
+    out.Line("O5");
+    out.Field('N', StrFromTable(kTextMissingList).str() + ":");
+    for (const std::string& line : MissingLines(c.missing)) {
+      if (bReportCancel.load() != 0) break;
+      out.Field('P', line);
+      out.Line("T ");
+      out.Line("^");
+      out.Line("O5");
+    }
+  }
+  if (!c.repeated.empty()) CountLine(out, StrFromTable(kTextRepeatList).str(), Joined(c.repeated, 0, c.repeated.size()));
+}
+
+}  // namespace
+
+std::vector<std::string> MissingLines(const std::vector<std::int32_t>& missing) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < missing.size(); at += kNumbersALine)
+    lines.push_back(Joined(missing, at, std::min(missing.size(), at + kNumbersALine)));
+  return lines;
+}
+
+int tGetChequeRecs() {
+  GaugeReset();
+  ProfileHandle lists(ReportRunFile(kReportListProfile));
+  WorkFileOut out{String(kChequeWorkFile)};
+  // The numbers in numeric order, in memory: no 16-bit list limits, 99 before 100.
+  std::vector<std::int32_t> numbers;
+  for (const String& key : PrfKeyNames(lists.get(), report_list::kChequesList)) numbers.push_back(GuiVal(key).ToLong());
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  Check c;
+  c.used = numbers.size();
+  for (std::size_t i = 1; i < numbers.size() && bReportCancel.load() == 0; ++i) {
+    GaugeAutoPos();
+    for (std::int32_t n = numbers[i - 1] + 1; n < numbers[i]; ++n) c.missing.push_back(n);
+  }
+  {
+    SubtotalRun run;
+    for (auto it = numbers.rbegin(); it != numbers.rend() && bReportCancel.load() == 0; ++it) {
+      GaugeAutoPos();
+      const String key(std::to_string(*it));
+      if (ReportListRead(lists.get(), report_list::kChequesList, key).size() > 1) c.repeated.push_back(*it);
+      SubtotalNonDate(lists.get(), out, String("_Cheques"), key, key, &c.total, 0, run);
+    }
+  }
+  Summary(out, c);
+  return 0;
+}
