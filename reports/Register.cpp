@@ -4,6 +4,7 @@
 
 #include "platform/gui/window/Window.h"
 #include "reports/builders/ChequeUsageReport.h"
+#include "reports/builders/FeesReport.h"
 #include "reports/builders/Transactions.h"
 #include "reports/builders/UnreconciledReport.h"
 #include "reports/preview/OptionsDialog.h"
@@ -17,6 +18,7 @@ void ReportBuildersRegister() {
   stages.tTransGenerate = tTransGenerate;
   stages.tUnclearedGenerate = tUnclearedGenerate;
   stages.tGetChequeRecs = tGetChequeRecs;
+  stages.tGetCodeRecs = tGetCodeRecs;
   stages.tPrint = tPrint;
   OptionsDialogRegister();
   SubtotalDialogRegister();
