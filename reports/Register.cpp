@@ -7,6 +7,7 @@
 #include "reports/builders/FeesReport.h"
 #include "reports/builders/Transactions.h"
 #include "reports/builders/UnreconciledReport.h"
+#include "reports/preview/BudgetOptionsDialog.h"
 #include "reports/preview/OptionsDialog.h"
 #include "reports/preview/PrintReport.h"
 #include "reports/preview/SubtotalDialog.h"
@@ -23,6 +24,7 @@ void ReportBuildersRegister() {
   OptionsDialogRegister();
   SubtotalDialogRegister();
   SummarizeDialogRegister();
+  BudgetOptionsRegister();
 }
 
 namespace {

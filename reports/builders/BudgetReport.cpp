@@ -1,0 +1,191 @@
+// The Budgets report.
+#include "reports/builders/BudgetReport.h"
+
+#include <array>
+#include <string>
+
+#include "common/Amounts.h"
+#include "platform/gui/window/Window.h"
+#include "platform/pm/pmrich.h"
+#include "reports/RunState.h"
+#include "reports/builders/Utilities.h"
+#include "reports/builders/WorkFileOut.h"
+#include "reports/builders/WorkFiles.h"
+#include "reports/preview/BudgetOptionsDialog.h"
+#include "reports/preview/PreviewWindows.h"
+#include "shared/profile/Profile.h"
+#include "store/Categories.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr std::int32_t kTextIncome = 146, kTextExpense = 147, kTextIncomeStatus = 270, kTextExpenseStatus = 271,
+                       kTextTotal = 299, kTextPeriod = 300, kTextAccounts = 302, kTextEveryYear = 2646,
+                       kTextBudgetYear = 383, kTextBudgetTotals = 384, kTextActualTotals = 388, kMonthNameBefore = 21;
+constexpr short kEveryYearBudget = 10000;
+
+HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
+_WINDOW& C(USHORT id) { return *DLG_BudOptions.Control(id); }
+
+String OptionText(const char* key) {
+  String v[1] = {String("")};
+  PrfGetString(ReportProfile(), "PrintOptions", key, v, 1);
+  return v[0];
+}
+
+struct Totals {
+  Scaled actual, budget;
+};
+
+struct BudgetRun {
+  BudgetRun(WorkFileOut& o, HINI l) : out(o), lists(l) {}
+  WorkFileOut& out;
+  HINI lists;
+  ProfileHandle card;
+  std::array<bool, 12> months{};
+  short year = kEveryYearBudget;
+  bool withoutAmounts = false;
+  Totals income, expense;
+};
+
+// The magnitude of the month's sum the transactions pass kept for the category.
+Scaled Actual(HINI lists, std::int32_t handle, int month) {
+  String v[1] = {String("")};
+  PrfGetString(lists, String(std::to_string(handle)), String(std::to_string(month + 1)), v, 1);
+  const Scaled a = GuiVal(v[0]);
+  return a.Sign() < 0 ? -a : a;
+}
+
+void Category(BudgetRun& r, std::int32_t handle, bool income) {
+  _CATEGORY cat;
+  cat.hCat = handle;
+  cat.sBudgetYear = r.year;
+  short deleted = 0;
+  if (CategoryRead(r.card.cache(), hFolder, &cat, 1, &deleted) != 0 || deleted != 0) return;
+  Totals own;
+  for (int m = 0; m < 12 && bReportCancel.load() == 0; ++m) {
+    if (!r.months[static_cast<std::size_t>(m)]) continue;
+    own.actual += Actual(r.lists, handle, m);
+    own.budget += cat.iBudget[m];
+  }
+  if (own.actual.IsZero() && own.budget.IsZero() && !r.withoutAmounts) return;
+  WorkFileOut& out = r.out;
+  out.Line("O0");
+  out.Field('D', StrFromTable(income ? kTextIncome : kTextExpense).str());
+  out.Field('N', GuiStrTrim(cat.szCat).str());
+  Totals& sums = income ? r.income : r.expense;
+  Scaled difference;
+  // Calendar order, whatever order the months were picked in.
+  for (int m = 0; m < 12 && bReportCancel.load() == 0; ++m) {
+    if (!r.months[static_cast<std::size_t>(m)]) continue;
+    const Scaled actual = Actual(r.lists, handle, m), budget = cat.iBudget[m];
+    out.Field('P', ScaledToDollar(budget, 0).str());
+    out.Field('M', ScaledToDollar(actual, 0).str());
+    out.Field('L', ScaledToDollar(actual - budget, 1).str());
+    out.Field('C', GuiStrLeft(StrFromTable(kMonthNameBefore + 1 + m), 3).str() + ":");
+    out.Line("^");
+    out.Line("O0");
+    out.Line("N ");
+    difference += actual - budget;
+    sums.actual += actual;
+    sums.budget += budget;
+  }
+  out.Line("O0");
+  out.Line("P---");
+  out.Line("M---");
+  out.Line("L---");
+  out.Line("^");
+  out.Line("O0");
+  out.Field('P', ScaledToDollar(own.budget, 0).str());
+  out.Field('M', ScaledToDollar(own.actual, 0).str());
+  out.Field('L', ScaledToDollar(difference, 1).str());
+  out.Field('C', StrFromTable(kTextTotal).str() + ":");
+  out.Line("^");
+  out.Line("O98");
+  out.Line("^");
+}
+
+void Pass(BudgetRun& r, USHORT print, USHORT list, bool income) {
+  if (C(print).GetCheck() == 0) return;
+  _WINDOW& items = C(list);
+  for (SHORT i = items.Selection(LIT_FIRST); i != LIT_NONE; i = items.Selection(i)) {
+    GaugeAutoPos();
+    if (bReportCancel.load() != 0) return;
+    PreviewStatusText(kStatusProgress, StrFromTable(income ? kTextIncomeStatus : kTextExpenseStatus) + String("..") +
+                                           items.GetItemText(i));
+    Category(r, items.GetItemHandle(i), income);
+  }
+}
+
+void Block(WorkFileOut& out, std::int32_t label, const Scaled& income, const Scaled& expense, std::int32_t above) {
+  out.Line("O5");
+  out.Field('N', StrFromTable(label).str() + ":");
+  out.Field('P', "(" + StrFromTable(kTextIncome).str() + ")");
+  out.Field('T', ScaledToDollar(income, 1).str());
+  out.Line("^");
+  out.Line("O5");
+  out.Line("N ");
+  out.Field('P', "(" + StrFromTable(kTextExpense).str() + ")");
+  out.Field('T', ScaledToDollar(expense, 0).str());
+  out.Line("^");
+  out.Line("O4");
+  out.Line("^");
+  const Scaled net = income - expense;
+  out.Line("O5");
+  out.Field('T', ScaledToDollar(net, 1).str());
+  out.Field('P', "(" + StrFromTable(net.Sign() > 0 ? above : net.Sign() < 0 ? above + 1 : above + 2).str() + ")");
+  out.Line("^");
+  out.Line("O98");
+  out.Line("^");
+}
+
+void Information(BudgetRun& r) {
+  WorkFileOut& out = r.out;
+  out.Line("O5");
+  out.Field('N', StrFromTable(kTextPeriod).str() + ":");
+  out.Field('P', OptionText("szFrom").str() + " - " + OptionText("szTo").str());
+  out.Line("T ");
+  out.Line("^");
+  out.Line("O5");
+  out.Field('N', StrFromTable(kTextBudgetYear).str() + ":");
+  out.Field('P', r.year == kEveryYearBudget ? StrFromTable(kTextEveryYear).str() : std::to_string(r.year));
+  out.Line("T ");
+  out.Line("^");
+  out.Line("O5");
+  out.Field('N', StrFromTable(kTextAccounts).str() + ":");
+  for (const String& key : PrfKeyNames(ReportProfile(), "PrintAccounts")) {
+    if (bReportCancel.load() != 0) break;
+    out.Field('P', key.str());
+    out.Line("T ");
+    out.Line("^");
+    out.Line("O5");
+    out.Line("N ");
+  }
+}
+
+}  // namespace
+
+int tGetBudgetRecs() {
+  if (!DLG_BudOptions.Handle() || BudgetOptionsCancelled()) return 1;
+  GaugeReset();
+  WorkFileOut out{String(kBudgetWorkFile)};
+  ProfileHandle lists(ReportRunFile(kReportListProfile));
+  BudgetRun r(out, lists.get());
+  for (SHORT i = C(kBudMonths).Selection(LIT_FIRST); i != LIT_NONE; i = C(kBudMonths).Selection(i))
+    if (i >= 0 && i < 12) r.months[static_cast<std::size_t>(i)] = true;
+  r.withoutAmounts = C(kBudZero).GetCheck() != 0;
+  if (C(kBudEveryYear).GetCheck() == 0) {
+    LONG year = 0;
+    WinSendMsg(WinWindowFromID(DLG_BudOptions.Handle(), kBudYear), SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&year), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+    r.year = static_cast<short>(year);
+  }
+  Pass(r, kBudPrintIncome, kBudIncome, true);
+  Pass(r, kBudPrintExpense, kBudExpense, false);
+  r.card.Close();
+  out.Line("O98");
+  out.Line("^");
+  Block(out, kTextBudgetTotals, r.income.budget, r.expense.budget, 385);
+  Block(out, kTextActualTotals, r.income.actual, r.expense.actual, 389);
+  Information(r);
+  return 0;
+}
