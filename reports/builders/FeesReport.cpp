@@ -16,6 +16,7 @@
 #include "store/Exchange.h"
 #include "store/LanguageText.h"
 #include "store/RecordRead.h"
+#include "store/RecordReadAlone.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ short SubtotalCode(HINI hIniList, WorkFileOut& out, short hOnlyAccount, const St
     _REC rec;
     rec.hAccount = account;
     rec.lhRec = comma == std::string_view::npos ? 0 : GuiVal(String(entry.substr(comma + 1))).ToLong();
-    if (RecordRead(run.files.file(), run.files.info(), hFolder, &rec) != 0 || rec.bDeleted == 1) continue;
+    if (RecordReadAlone(run.files.file(), hFolder, &rec) != 0 || rec.bDeleted == 1) continue;
     if (month == 0) {
       month = rec.sMonth;
       year = rec.sYear;

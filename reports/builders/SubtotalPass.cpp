@@ -21,6 +21,7 @@
 #include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
+#include "store/RecordReadAlone.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void Walk(ItemWalk& w, std::string_view entry, Scaled* pTotal) {
   _REC rec;
   rec.lhRec = handle;
   rec.hAccount = account;
-  if (RecordRead(w.files.file(), w.files.info(), hFolder, &rec) != 0) {
+  if (RecordReadAlone(w.files.file(), hFolder, &rec) != 0) {
     // A record locked elsewhere or damaged: the subtotal would look complete without it.
     errorlog(String("SubtotalNonDate : RecordRead ") + String(std::string(entry)));
     ++w.misses.records;

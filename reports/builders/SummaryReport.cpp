@@ -17,6 +17,7 @@
 #include "store/LanguageText.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
+#include "store/RecordReadAlone.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ short ItemRecords(HINI hIniList, const String& list, const String& item, Summary
     _REC rec;
     rec.hAccount = account;
     rec.lhRec = comma == std::string_view::npos ? 0 : GuiVal(String(entry.substr(comma + 1))).ToLong();
-    if (RecordRead(r.files.file(), r.files.info(), hFolder, &rec) != 0) {
+    if (RecordReadAlone(r.files.file(), hFolder, &rec) != 0) {
       UnreadableSaid();
       return kSummaryFailed;
     }

@@ -1,0 +1,8 @@
+#pragma once
+// Reading one transaction by its handle alone, for readers that go through lists of handles
+// (the report builders): RecordRead also finds the entry before the record in date order,
+// a walk over every record of its day, which such readers never use.
+#include "store/TransactionRecord.h"
+
+// As RecordRead, with lhPrev left as the caller set it.
+short RecordReadAlone(short sFile, short hFolder, _REC* pRec);
