@@ -28,6 +28,8 @@
 #include "reports/builders/SubtotalPass.h"
 #include "reports/builders/SummaryReport.h"
 #include "reports/builders/Transactions.h"
+#include "reports/builders/Utilities.h"
+#include "reports/builders/WorkFiles.h"
 #include "reports/preview/Stages.h"
 #include "reports/preview/SubtotalDialog.h"
 #include "reports/preview/SummarizeDialog.h"
@@ -178,6 +180,11 @@ double BareWalk() {
 
 double Pass(short firstYear, short lastYear, bool withLineArray) {
   PeriodOf(firstYear, lastYear);
+  // The lists of the pass before are cleared outside the time: a pass pays for its own.
+  {
+    ProfileHandle lists(ReportRunFile(kReportListProfile));
+    ClearLists(lists.value());
+  }
   const auto start = Clock::now();
   TransGenerate();
   if (withLineArray) {

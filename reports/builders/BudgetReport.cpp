@@ -8,6 +8,7 @@
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmrich.h"
 #include "reports/RunState.h"
+#include "reports/builders/RunOptions.h"
 #include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFileOut.h"
 #include "reports/builders/WorkFiles.h"
@@ -24,14 +25,7 @@ constexpr std::int32_t kTextIncome = 146, kTextExpense = 147, kTextIncomeStatus 
                        kTextBudgetYear = 383, kTextBudgetTotals = 384, kTextActualTotals = 388, kMonthNameBefore = 21;
 constexpr short kEveryYearBudget = 10000;
 
-HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
 _WINDOW& C(USHORT id) { return *DLG_BudOptions.Control(id); }
-
-String OptionText(const char* key) {
-  String v[1] = {String("")};
-  PrfGetString(ReportProfile(), "PrintOptions", key, v, 1);
-  return v[0];
-}
 
 struct Totals {
   Scaled actual, budget;
@@ -143,7 +137,7 @@ void Information(BudgetRun& r) {
   WorkFileOut& out = r.out;
   out.Line("O5");
   out.Field('N', StrFromTable(kTextPeriod).str() + ":");
-  out.Field('P', OptionText("szFrom").str() + " - " + OptionText("szTo").str());
+  out.Field('P', PeriodText());
   out.Line("T ");
   out.Line("^");
   out.Line("O5");
@@ -153,14 +147,7 @@ void Information(BudgetRun& r) {
   out.Line("^");
   out.Line("O5");
   out.Field('N', StrFromTable(kTextAccounts).str() + ":");
-  for (const String& key : PrfKeyNames(ReportProfile(), "PrintAccounts")) {
-    if (bReportCancel.load() != 0) break;
-    out.Field('P', key.str());
-    out.Line("T ");
-    out.Line("^");
-    out.Line("O5");
-    out.Line("N ");
-  }
+  AccountLines(out, true);
 }
 
 }  // namespace

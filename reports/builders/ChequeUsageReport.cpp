@@ -5,6 +5,7 @@
 
 #include "common/Amounts.h"
 #include "reports/RunState.h"
+#include "reports/builders/RunOptions.h"
 #include "reports/builders/ReportList.h"
 #include "reports/builders/SubtotalPass.h"
 #include "reports/builders/Utilities.h"
@@ -19,14 +20,6 @@ namespace {
 constexpr std::int32_t kTextPeriod = 300, kTextAccounts = 302, kTextTotal = 303, kTextUsed = 304, kTextMissing = 310,
                        kTextRepeatCount = 380, kTextMissingList = 392, kTextRepeatList = 375;
 constexpr std::size_t kNumbersALine = 16;
-
-HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
-
-String OptionText(const char* key) {
-  String v[1] = {String("")};
-  PrfGetString(ReportProfile(), "PrintOptions", key, v, 1);
-  return v[0];
-}
 
 std::string Joined(const std::vector<std::int32_t>& numbers, std::size_t from, std::size_t to) {
   std::string out;
@@ -81,7 +74,7 @@ void Summary(WorkFileOut& out, const Check& c) {
   CountLine(out, StrFromTable(kTextUsed).str(), std::to_string(c.used));
   CountLine(out, "     " + StrFromTable(kTextMissing).str(), std::to_string(c.missing.size()));
   CountLine(out, "     " + StrFromTable(kTextRepeatCount).str(), std::to_string(c.repeated.size()));
-  CountLine(out, StrFromTable(kTextPeriod).str(), OptionText("szFrom").str() + " - " + OptionText("szTo").str());
+  CountLine(out, StrFromTable(kTextPeriod).str(), PeriodText());
   if (!c.missing.empty()) {
     out.Line("O5");
     out.Field('N', StrFromTable(kTextMissingList).str() + ":");

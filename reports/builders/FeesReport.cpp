@@ -7,6 +7,7 @@
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "reports/RunState.h"
+#include "reports/builders/RunOptions.h"
 #include "reports/builders/ReportList.h"
 #include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFiles.h"
@@ -26,14 +27,6 @@ constexpr std::int32_t kTextSubtotalling = 269, kTextItemsIn = 282, kTextItemCos
                        kTextFees = 379, kMonthNameBefore = 21;
 constexpr std::int32_t kGeneralFee = 1000;
 const char* const kNotApplicable = "n/a";
-
-HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
-
-String OptionText(const char* key) {
-  String v[1] = {String("")};
-  PrfGetString(ReportProfile(), "PrintOptions", key, v, 1);
-  return v[0];
-}
 
 void Line(WorkFileOut& out, std::int32_t label, const std::string& suffix, const std::string& p, const std::string& t) {
   out.Line("O5");
@@ -228,6 +221,6 @@ int tGetCodeRecs() {
   }
   out.Line("O4");
   out.Line("^");
-  Line(out, kTextFees, "", OptionText("szFrom").str() + " - " + OptionText("szTo").str() + ":", ScaledToDollar(total, 0).str());
+  Line(out, kTextFees, "", PeriodText() + ":", ScaledToDollar(total, 0).str());
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "common/Dates.h"
 #include "platform/gui/window/Window.h"
 #include "reports/RunState.h"
+#include "reports/builders/RunOptions.h"
 #include "reports/builders/NameLookups.h"
 #include "reports/builders/ReportList.h"
 #include "reports/builders/Utilities.h"
@@ -29,24 +30,6 @@ constexpr USHORT kItems = 3070;
 constexpr std::int32_t kTextSubtotalling = 269, kTextTotal = 299, kTextPeriod = 300, kTextAccounts = 302,
                        kTextCannotOpen = 2640, kTextUnread = 2641, kTextUnreadLine = 2642;
 constexpr short kCategoriesGrouping = 8, kSingleCategoriesGrouping = 9;
-
-HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
-
-short OptionFlag(const char* key) {
-  std::int16_t v = 0;
-  PrfGetStruct(ReportProfile(), "PrintOptions", key, &v, 2, 1);
-  return v;
-}
-
-String OptionText(const char* key) {
-  String v[1] = {String("")};
-  PrfGetString(ReportProfile(), "PrintOptions", key, v, 1);
-  return v[0];
-}
-
-void MessageShow(const std::string& text) {
-  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
-}
 
 // What one call keeps: the run it belongs to, the last account and the item's subtotal.
 struct ItemWalk {
@@ -233,33 +216,12 @@ namespace {
 void Trailer(WorkFileOut& out) {
   out.Line("O5");
   out.Field('N', StrFromTable(kTextPeriod).str() + ":");
-  out.Field('P', OptionText("szFrom").str() + " - " + OptionText("szTo").str());
+  out.Field('P', PeriodText());
   out.Line("^");
   out.Line("O5");
   out.Field('N', StrFromTable(kTextAccounts).str() + ":");
-  for (const String& key : PrfKeyNames(ReportProfile(), "PrintAccounts")) {
-    if (bReportCancel.load() != 0) break;
-    out.Field('P', key.str());
-    out.Line("^");
-    out.Line("O5");
-    out.Line("N ");
-  }
+  AccountLines(out, false);
 }
-
-class ThreadHelpHook {
- public:
-  ThreadHelpHook() : on_(hwndHelp != 0) {
-    if (on_) WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
-  }
-  ~ThreadHelpHook() {
-    if (on_) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
-  }
-  ThreadHelpHook(const ThreadHelpHook&) = delete;
-  ThreadHelpHook& operator=(const ThreadHelpHook&) = delete;
-
- private:
-  bool on_;
-};
 
 }  // namespace
 
@@ -276,7 +238,7 @@ int tPreSubtotal() {
     out.Close();
     ReportRunFileRemove(workName);
     errorlog(String("tPreSubtotal : open ") + String(lists ? workName : kReportListProfile));
-    MessageShow(StrFromTable(kTextCannotOpen).str() + "\n" + (lists ? workName : kReportListProfile));
+    ErrorMessage(StrFromTable(kTextCannotOpen).str() + "\n" + (lists ? workName : kReportListProfile));
     return 1;
   }
   SubtotalMisses misses;
@@ -294,10 +256,10 @@ int tPreSubtotal() {
   Trailer(out);
   if (!out.Close()) {
     ReportRunFileRemove(workName);
-    MessageShow(StrFromTable(kTextCannotOpen).str() + "\n" + workName);
+    ErrorMessage(StrFromTable(kTextCannotOpen).str() + "\n" + workName);
     return 1;
   }
   if (misses.records > 0 || misses.accounts > 0)
-    MessageShow(StrFromTable(kTextUnread).str());
+    ErrorMessage(StrFromTable(kTextUnread).str());
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/gui/core/Date.h"
 #include "platform/gui/window/Window.h"
 #include "reports/RunState.h"
+#include "reports/builders/RunOptions.h"
 #include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFiles.h"
 #include "reports/preview/PreviewWindows.h"
@@ -27,14 +28,6 @@ constexpr std::int32_t kTextWorking = 272, kTextSummarizing = 277, kTextVoid = 2
                        kTextUncatIn = 362, kTextIncomeTotal = 363, kTextExpenseTotal = 364, kTextUnreadable = 2645;
 constexpr short kCategoriesKind = 1;
 const char* const kItemLists[] = {"_Payees", nullptr, "_Classes", "_Codes"};
-
-HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
-
-String OptionText(const char* key) {
-  String v[1] = {String("")};
-  PrfGetString(ReportProfile(), "PrintOptions", key, v, 1);
-  return v[0];
-}
 
 double OptionDate(const char* key) {
   short y = 0, m = 0, d = 0;
@@ -320,19 +313,13 @@ void Trailer(WorkFileOut& out) {
   out.Line("^");
   out.Line("O5");
   out.Field('N', StrFromTable(kTextPeriod).str() + ":");
-  out.Field('P', OptionText("szFrom").str() + " - " + OptionText("szTo").str());
+  out.Field('P', PeriodText());
   out.Line("^");
   out.Line("O98");
   out.Line("^");
   out.Line("O5");
   out.Field('N', StrFromTable(kTextAccounts).str() + ":");
-  for (const String& key : PrfKeyNames(ReportProfile(), "PrintAccounts")) {
-    if (bReportCancel.load() != 0) break;
-    out.Field('P', key.str());
-    out.Line("^");
-    out.Line("O5");
-    out.Line("N ");
-  }
+  AccountLines(out, false);
 }
 
 }  // namespace

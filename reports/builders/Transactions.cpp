@@ -11,6 +11,7 @@
 #include "platform/gui/core/Sound.h"
 #include "platform/gui/window/Window.h"
 #include "reports/RunState.h"
+#include "reports/builders/RunOptions.h"
 #include "reports/builders/ReportList.h"
 #include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFiles.h"
@@ -31,34 +32,16 @@ constexpr std::int32_t kTextAccount = 191, kTextWorking = 272, kTextReading = 27
                        kTextCannotOpen = 2640;
 constexpr std::int32_t kAllTransactionsItem = 1000, kSelectedItem = 1001;
 
-HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
-
-String OptionText(const char* key) {
-  String v[1] = {String("")};
-  PrfGetString(ReportProfile(), "PrintOptions", key, v, 1);
-  return v[0];
-}
-
-short OptionFlag(const char* key) {
-  std::int16_t v = 0;
-  PrfGetStruct(ReportProfile(), "PrintOptions", key, &v, 2, 1);
-  return v;
-}
-
 void Tones() {
   GuiSound(1300, 100);
   GuiSound(1100, 100);
-}
-
-void MessageShow(const std::string& text) {
-  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
 }
 
 // A file of the pass that cannot be opened: said and logged, so that no empty report
 // stands for a complete one.
 void CannotOpen(const String& name) {
   errorlog(String("TransGenerate : open ") + ReportRunFile(name));
-  MessageShow(StrFromTable(kTextCannotOpen).str() + "\n" + name.str());
+  ErrorMessage(StrFromTable(kTextCannotOpen).str() + "\n" + name.str());
 }
 
 // The parsed first and last day, or false after the tones.
@@ -161,13 +144,13 @@ void ClosingBlock(AccountPass& p) {
     out.Field('T', (row == 0 ? ScaledToDollar(p.credits, 1) : ScaledToDollar(p.debits, 0)).str());
     out.Line("^");
   }
-  Entry(out, kTextPeriod, 'P', String(OptionText("szFrom").str() + " - " + OptionText("szTo").str()));
+  Entry(out, kTextPeriod, 'P', String(PeriodText()));
 }
 
 void LastBeforeFirst() {
   const std::string text = StrFromTable(kTextLastBeforeFirst).str() + "\n" + StrFromTable(kTextAccount).str() + ": " +
                            ReportAccountName.str();
-  MessageShow(text);
+  ErrorMessage(text);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/Dates.h"
 #include "platform/gui/core/Date.h"
 #include "reports/RunState.h"
+#include "reports/builders/RunOptions.h"
 #include "reports/builders/NameLookups.h"
 #include "reports/builders/SubtotalPass.h"
 #include "reports/builders/Utilities.h"
@@ -23,14 +24,6 @@
 namespace {
 
 constexpr std::int32_t kTextReading = 273, kTextAccount = 191, kTextUncleared = 356, kTextCleared = 357, kTextSum = 358;
-
-HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
-
-String OptionText(const char* key) {
-  String v[1] = {String("")};
-  PrfGetString(ReportProfile(), "PrintOptions", key, v, 1);
-  return v[0];
-}
 
 struct Unreconciled {
   WorkFileOut& out;

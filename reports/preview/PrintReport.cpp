@@ -11,10 +11,10 @@
 #include "platform/gui/window/Window.h"
 #include "print/Print.h"
 #include "reports/builders/ReportLines.h"
+#include "reports/builders/RunOptions.h"
 #include "reports/builders/Utilities.h"
 #include "reports/preview/Frame1.h"
 #include "reports/preview/PreviewWindows.h"
-#include "shared/help/HelpHook.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -61,20 +61,6 @@ PrintCopy CopyOfTheReport() {
 }
 
 // The help hook on the print thread's own queue while it prints.
-class ThreadHelpHook {
- public:
-  ThreadHelpHook() : on_(hwndHelp != 0) {
-    if (on_) WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
-  }
-  ~ThreadHelpHook() {
-    if (on_) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
-  }
-  ThreadHelpHook(const ThreadHelpHook&) = delete;
-  ThreadHelpHook& operator=(const ThreadHelpHook&) = delete;
-
- private:
-  bool on_;
-};
 
 class ReportPrinter {
  public:

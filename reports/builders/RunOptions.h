@@ -1,0 +1,35 @@
+#pragma once
+// What every builder reads of the run and writes alike: the report profile's options, the
+// period text, the closing lines of the chosen accounts, an error message of the library,
+// and the help hook a builder thread holds on its own queue.
+#include <string>
+
+#include "platform/gui/core/String.h"
+#include "platform/prf/Prf.h"
+
+class WorkFileOut;
+
+// The open report profile of the run.
+HINI ReportProfile();
+// "PrintOptions" values: a text (empty when missing) and a flag (0 when missing).
+String OptionText(const char* key);
+short OptionFlag(const char* key);
+// "szFrom - szTo" as the options dialog stored them.
+std::string PeriodText();
+// One line per chosen account ("P" + its key, "T " when withBlankAmount, "^"), each opening the
+// next with "O5" and "N "; stops at a stop request.
+void AccountLines(WorkFileOut& out, bool withBlankAmount);
+// A message box of the library: on the desktop, over the focus window, titled "Quondar".
+void ErrorMessage(const std::string& text);
+
+// The suite's help hook on the current thread's queue while a builder or the print runs.
+class ThreadHelpHook {
+ public:
+  ThreadHelpHook();
+  ~ThreadHelpHook();
+  ThreadHelpHook(const ThreadHelpHook&) = delete;
+  ThreadHelpHook& operator=(const ThreadHelpHook&) = delete;
+
+ private:
+  bool on_;
+};
