@@ -217,6 +217,9 @@ void DeskCalendarShow();
 void DeskQifImportStart();
 void DeskQifExportStart();
 void DeskGraphsShow();
+// Reports: the report run over the selected card (its password asked first), in the desk's
+// process; an open report window is brought forward instead.
+void DeskReportsShow();
 void DeskBudgetsShow();
 void WindowMenuFill(HWND menu);
 void WindowMenuSelect(USHORT id);

@@ -296,6 +296,7 @@ void DispatchCommand(USHORT id) {
     case kMenuCardSetup: FrameM_CardSetupClick(); break;
     case kMenuArchives: DeskBackupStart(); break;
     case kMenuGraphs: DeskGraphsShow(); break;
+    case kMenuReports: DeskReportsShow(); break;
     case kMenuImportQif: DeskQifImportStart(); break;
     case kMenuExit: FrameM_ExitClick(); break;
     case kMenuAccountAccess: FrameM_AccountAccessClick(); break;
@@ -335,6 +336,7 @@ void DispatchTool(USHORT id) {
     case kTbCalculator: DeskCalculatorShow(); break;
     case kTbCalendar: DeskCalendarShow(); break;
     case kTbGraphs: DeskGraphsShow(); break;
+    case kTbReports: DeskReportsShow(); break;
     case kTbBackup: DeskBackupStart(); break;
     case kTbBudgets: DeskBudgetsShow(); break;
     case kTbNetWorth: FrameM_NetworthClick(); break;

@@ -22,17 +22,13 @@ HWND Field(USHORT id) {
 }
 HWND Tool(USHORT id) { return WinWindowFromID(WinWindowFromID(FrameHandle(), kToolBar), id); }
 HWND Menu() { return WinWindowFromID(FrameHandle(), FID_MENU); }
-// Commands whose programs are not part of the suite yet stay disabled whatever the desk's
-// state: a command that can be chosen and then does nothing leaves the user guessing.
-bool ProgramBuilt(USHORT id) { return id != kMenuReports && id != kTbReports; }
 }  // namespace
 
 void SetField(USHORT id, const String& text) { WinSetWindowText(Field(id), text.c_str()); }
 String FieldText(USHORT id) { return String(WinQueryWindowString(Field(id))); }
-void EnableTool(USHORT id, bool on) { WinEnableWindow(Tool(id), on && ProgramBuilt(id) ? TRUE : FALSE); }
+void EnableTool(USHORT id, bool on) { WinEnableWindow(Tool(id), on ? TRUE : FALSE); }
 bool ToolEnabled(USHORT id) { return WinIsWindowEnabled(Tool(id)) != 0; }
 void EnableMenuItem(USHORT id, bool on) {
-  on = on && ProgramBuilt(id);
   WinSendMsg(Menu(), MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_DISABLED, on ? 0 : MIA_DISABLED));
 }
 bool MenuItemEnabled(USHORT id) {

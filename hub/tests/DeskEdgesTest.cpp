@@ -257,9 +257,9 @@ TEST_F(DeskTest, NeverKeepsTheTypedAccessCode) {
   PrfClose(static_cast<HINI>(c));
 }
 
-// Reports have no program yet: they are never offered, with or without a card; Currencies
-// opens the foreign currencies dialog over the desk.
-TEST_F(DeskTest, ReportsStayDisabledAndCurrenciesOpensItsDialog) {
+// Reports opens the report options over the open card; Currencies opens the foreign
+// currencies dialog over the desk.
+TEST_F(DeskTest, ReportsOpensTheReportOptionsAndCurrenciesItsDialog) {
   const short card = Card("Household");
   AddAccount({card, "Bank", kAccountBank, 0});
   Open();
@@ -268,9 +268,17 @@ TEST_F(DeskTest, ReportsStayDisabledAndCurrenciesOpensItsDialog) {
   CardsMenuInit();
   EXPECT_TRUE(MenuItemEnabled(kMenuNetWorth)) << "the card is open";
   EXPECT_TRUE(ToolEnabled(kTbNetWorth));
-  EXPECT_FALSE(MenuItemEnabled(kMenuReports));
+  EXPECT_TRUE(MenuItemEnabled(kMenuReports));
   EXPECT_TRUE(MenuItemEnabled(kMenuCurrencies));
-  EXPECT_FALSE(ToolEnabled(kTbReports));
+  EXPECT_TRUE(ToolEnabled(kTbReports));
+  GuiInitDLLs();  // as the desk's start does: the report library's windows
+  std::string options;
+  pmtest::QueueDialogAction([&](HWND dlg) {
+    options = WinQueryWindowString(dlg);
+    pmtest::Click(dlg, DID_CANCEL);
+  });
+  Command(kMenuReports);
+  EXPECT_EQ(options, Text(268).str() + " - Household") << "the report run's options dialog";
   std::string title;
   HWND owner = 0;
   pmtest::QueueDialogAction([&](HWND dlg) {
@@ -349,12 +357,11 @@ TEST_F(DeskTest, TheCardsMenuFollowsTheSelectedCard) {
   };
   expect(state(), {false, false, false, false, false, false, false}, "no card selected");
   Select(CardLine(card));
-  // Reports stays disabled: its program is not part of the suite yet.
-  expect(state(), {true, false, true, true, false, true, false}, "closed");
+  expect(state(), {true, false, true, true, false, true, true}, "closed");
   Command(kMenuCardAccess);
-  expect(state(), {false, true, true, true, true, true, false}, "open");
+  expect(state(), {false, true, true, true, true, true, true}, "open");
   WinSendMsg(FrameHandle(), UM_BOOK_STATE_ID, 1, MPFROM2SHORT(1, card));
-  expect(state(), {false, true, false, false, true, true, false}, "a book of the card is open");
+  expect(state(), {false, true, false, false, true, true, true}, "a book of the card is open");
   // Destroy is refused while the book's window is up.
   WinRegisterClass(GuiAppInfo(), "DeskTestBook", WinDefWindowProc, 0, 0);
   const HWND book = WinCreateWindow(HWND_DESKTOP, "DeskTestBook", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr);
