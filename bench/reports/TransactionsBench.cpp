@@ -8,7 +8,7 @@
 // nine years against one of ten, less a period of one). The payee subtotal of all 1,000
 // payees beside SQLite reading the same records by date from a table of their stored form.
 // A weekly Summary of 100 payees over one year of 100,000 records (a second account) beside
-// the bare walk of that year.
+// the bare walk of that year. The Unreconciled and the Budgets reports beside SQLite.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -27,6 +27,9 @@
 #include "reports/builders/ReportLines.h"
 #include "reports/builders/SubtotalPass.h"
 #include "reports/builders/SummaryReport.h"
+#include "reports/builders/BudgetReport.h"
+#include "reports/builders/UnreconciledReport.h"
+#include "reports/preview/BudgetOptionsDialog.h"
 #include "reports/builders/Transactions.h"
 #include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFiles.h"
@@ -332,11 +335,59 @@ void BM_WeeklyPayeeSummary(benchmark::State& state) {
   state.counters["ratio"] = Median(ratios);
 }
 
+// The Unreconciled records report over the whole account (two records in three uncleared),
+// beside SQLite reading the same records by date.
+void BM_Unreconciled(benchmark::State& state) {
+  Setup();
+  PeriodOf(kFirstYear, kFirstYear + kYears - 1);
+  std::vector<double> report, sqlite, ratios;
+  for (auto _ : state) {
+    const double q = SqliteWalk();
+    const auto start = Clock::now();
+    tUnclearedGenerate();
+    const double p = Since(start);
+    sqlite.push_back(q);
+    report.push_back(p);
+    ratios.push_back(p / q);
+    state.SetIterationTime(p);
+  }
+  state.counters["us_per_record"] = Median(report) * 1e6 / kRecords;
+  state.counters["sqlite_us_per_record"] = Median(sqlite) * 1e6 / kRecords;
+  state.counters["ratio"] = Median(ratios);
+}
+
+// The Budgets report after the transactions pass, every category and month chosen: its cost
+// is the categories' reads and month sums, the pass's the records; both per record, beside
+// SQLite's reading.
+void BM_BudgetReport(benchmark::State& state) {
+  Setup();
+  DLG_BudOptions.Set(nullptr, kBudgetOptionsTemplate, "Dialog", DLG_BudOptionsProc, ReportsModule());
+  DLG_BudOptions.Load();
+  std::vector<double> report, sqlite, ratios;
+  for (auto _ : state) {
+    const double q = SqliteWalk();
+    const auto start = Clock::now();
+    Pass(kFirstYear, kFirstYear + kYears - 1, false);
+    tGetBudgetRecs();
+    const double p = Since(start);
+    sqlite.push_back(q);
+    report.push_back(p);
+    ratios.push_back(p / q);
+    state.SetIterationTime(p);
+  }
+  DLG_BudOptions.Unload();
+  state.counters["us_per_record"] = Median(report) * 1e6 / kRecords;
+  state.counters["sqlite_us_per_record"] = Median(sqlite) * 1e6 / kRecords;
+  state.counters["ratio"] = Median(ratios);
+}
+
 BENCHMARK(BM_TransactionsPass)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransactionsReportToLineArray)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastTenThousandAgainstFirst)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayeeSubtotal)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeeklyPayeeSummary)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unreconciled)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BudgetReport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
