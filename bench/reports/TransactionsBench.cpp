@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,20 +200,34 @@ double Pass(short firstYear, short lastYear, bool withLineArray) {
   return Since(start);
 }
 
+// Runs the reference and the measured work in turn at every iteration; the counters are
+// medians of the runs, the ratio that of the paired ratios.
+void Paired(benchmark::State& state, const char* reference, const std::function<double()>& beside,
+            const std::function<double()>& measured, int records) {
+  std::vector<double> run, ref, ratios;
+  for (auto _ : state) {
+    const double b = beside();
+    const double m = measured();
+    ref.push_back(b);
+    run.push_back(m);
+    ratios.push_back(m / b);
+    state.SetIterationTime(m);
+  }
+  state.counters["us_per_record"] = Median(run) * 1e6 / records;
+  state.counters[std::string(reference) + "_us_per_record"] = Median(ref) * 1e6 / records;
+  state.counters["ratio"] = Median(ratios);
+}
+
+// Seconds of one call.
+double Timed(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return Since(start);
+}
+
 void Compare(benchmark::State& state, bool withLineArray) {
   Setup();
-  std::vector<double> pass, bare, ratios;
-  for (auto _ : state) {
-    const double b = BareWalk();
-    const double p = Pass(kFirstYear, kFirstYear + kYears - 1, withLineArray);
-    bare.push_back(b);
-    pass.push_back(p);
-    ratios.push_back(p / b);
-    state.SetIterationTime(p);
-  }
-  state.counters["us_per_record"] = Median(pass) * 1e6 / kRecords;
-  state.counters["bare_us_per_record"] = Median(bare) * 1e6 / kRecords;
-  state.counters["ratio"] = Median(ratios);
+  Paired(state, "bare", BareWalk, [&] { return Pass(kFirstYear, kFirstYear + kYears - 1, withLineArray); }, kRecords);
   state.counters["lines"] = ReportLineCount;
 }
 
@@ -246,22 +261,9 @@ void BM_PayeeSubtotal(benchmark::State& state) {
   ReportGrouping = 12;
   DLG_Subtotal.Set(nullptr, kSubtotalTemplate, "Dialog", DLG_SubtotalProc, ReportsModule());
   DLG_Subtotal.Load();
-  std::vector<double> pass, sqlite, ratios;
-  for (auto _ : state) {
-    const double q = SqliteWalk();
-    const auto start = Clock::now();
-    tPreSubtotal();
-    const double p = Since(start);
-    sqlite.push_back(q);
-    pass.push_back(p);
-    ratios.push_back(p / q);
-    state.SetIterationTime(p);
-  }
+  Paired(state, "sqlite", SqliteWalk, [] { return Timed([] { tPreSubtotal(); }); }, kRecords);
   state.counters["items"] = DLG_Subtotal.Control(kSubItems)->ItemCount();
   DLG_Subtotal.Unload();
-  state.counters["us_per_record"] = Median(pass) * 1e6 / kRecords;
-  state.counters["sqlite_us_per_record"] = Median(sqlite) * 1e6 / kRecords;
-  state.counters["ratio"] = Median(ratios);
 }
 
 short g_yearAccount = 0;
@@ -314,25 +316,12 @@ void BM_WeeklyPayeeSummary(benchmark::State& state) {
   ReportGrouping = kPeriodWeek;
   DLG_Summarize.Set(nullptr, 3072, "Dialog", DLG_SummarizeProc, ReportsModule());
   DLG_Summarize.Load();
-  std::vector<double> summary, bare, ratios;
-  for (auto _ : state) {
-    const double b = YearWalk();
-    const auto start = Clock::now();
-    tPreSummary();
-    const double p = Since(start);
-    bare.push_back(b);
-    summary.push_back(p);
-    ratios.push_back(p / b);
-    state.SetIterationTime(p);
-  }
+  Paired(state, "bare", YearWalk, [] { return Timed([] { tPreSummary(); }); }, kRecords);
   state.counters["items"] = DLG_Summarize.Control(kSumItems)->ItemCount();
   DLG_Summarize.Unload();
   PrfDeleteApp(g_report, "PrintAccounts");
   const std::int16_t first = g_account;
   PrfPutStruct(g_report, "PrintAccounts", "Current", &first, 2, 1);
-  state.counters["us_per_record"] = Median(summary) * 1e6 / kRecords;
-  state.counters["bare_us_per_record"] = Median(bare) * 1e6 / kRecords;
-  state.counters["ratio"] = Median(ratios);
 }
 
 // The Unreconciled records report over the whole account (two records in three uncleared),
@@ -340,20 +329,7 @@ void BM_WeeklyPayeeSummary(benchmark::State& state) {
 void BM_Unreconciled(benchmark::State& state) {
   Setup();
   PeriodOf(kFirstYear, kFirstYear + kYears - 1);
-  std::vector<double> report, sqlite, ratios;
-  for (auto _ : state) {
-    const double q = SqliteWalk();
-    const auto start = Clock::now();
-    tUnclearedGenerate();
-    const double p = Since(start);
-    sqlite.push_back(q);
-    report.push_back(p);
-    ratios.push_back(p / q);
-    state.SetIterationTime(p);
-  }
-  state.counters["us_per_record"] = Median(report) * 1e6 / kRecords;
-  state.counters["sqlite_us_per_record"] = Median(sqlite) * 1e6 / kRecords;
-  state.counters["ratio"] = Median(ratios);
+  Paired(state, "sqlite", SqliteWalk, [] { return Timed([] { tUnclearedGenerate(); }); }, kRecords);
 }
 
 // The Budgets report after the transactions pass, every category and month chosen: its cost
@@ -363,22 +339,13 @@ void BM_BudgetReport(benchmark::State& state) {
   Setup();
   DLG_BudOptions.Set(nullptr, kBudgetOptionsTemplate, "Dialog", DLG_BudOptionsProc, ReportsModule());
   DLG_BudOptions.Load();
-  std::vector<double> report, sqlite, ratios;
-  for (auto _ : state) {
-    const double q = SqliteWalk();
-    const auto start = Clock::now();
-    Pass(kFirstYear, kFirstYear + kYears - 1, false);
-    tGetBudgetRecs();
-    const double p = Since(start);
-    sqlite.push_back(q);
-    report.push_back(p);
-    ratios.push_back(p / q);
-    state.SetIterationTime(p);
-  }
+  Paired(state, "sqlite", SqliteWalk, [] {
+    return Timed([] {
+      Pass(kFirstYear, kFirstYear + kYears - 1, false);
+      tGetBudgetRecs();
+    });
+  }, kRecords);
   DLG_BudOptions.Unload();
-  state.counters["us_per_record"] = Median(report) * 1e6 / kRecords;
-  state.counters["sqlite_us_per_record"] = Median(sqlite) * 1e6 / kRecords;
-  state.counters["ratio"] = Median(ratios);
 }
 
 BENCHMARK(BM_TransactionsPass)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

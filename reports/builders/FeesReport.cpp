@@ -56,12 +56,7 @@ void Entry(SubtotalRun& run, WorkFileOut& out, const _REC& rec, const Scaled& am
   if (run.account.szAccount.IsEmpty()) AccountRead(run.files.card(), hFolder, &run.account);
   out.Field('Y', run.account.szAccount.str());
   out.Field('T', ScaledToDollar(amount, 1).str());
-  std::string column = "---";
-  if (rec.hCat > 0)
-    if (const auto& cat = run.names.CategoryOf(rec.hCat, 1); cat.found) column = GuiStrTrim(cat.name).str();
-  if (rec.hClass > 0)
-    if (const auto& cls = run.names.Class(rec.hClass); cls.found) column += "/" + cls.name.str();
-  if (column != "---") out.Field('L', column);
+  if (const std::string column = run.names.CategoryColumn(rec.hCat, rec.hClass); !column.empty()) out.Field('L', column);
   out.Field('M', RecTrimmed(rec.szMemo));
   out.Line("^");
 }

@@ -41,3 +41,12 @@ const NameLookups::Category& NameLookups::CategoryOf(std::int32_t handle, short 
     c.type = prnTypeFromAccount(folder_, static_cast<short>(handle - kTransferCategoryBase), card_);
   return c;
 }
+
+std::string NameLookups::CategoryColumn(std::int32_t hCat, std::int32_t hClass) {
+  std::string column = "---";
+  if (hCat > 0)
+    if (const Category& cat = CategoryOf(hCat, 1); cat.found) column = GuiStrTrim(cat.name).str();
+  if (hClass > 0)
+    if (const Item& cls = Class(hClass); cls.found) column += "/" + cls.name.str();
+  return column == "---" ? std::string() : column;
+}

@@ -5,6 +5,7 @@
 // when the pass began.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "platform/gui/core/String.h"
@@ -26,6 +27,9 @@ class NameLookups {
   const Item& Class(std::int32_t handle);
   // tree 0 the category's own name, 1 its full path.
   const Category& CategoryOf(std::int32_t handle, short tree);
+  // The category column of a record re-read from a list: the full path, "/" and the class;
+  // "---" stands for no category (empty when neither is there, so no "L" line is written).
+  std::string CategoryColumn(std::int32_t hCat, std::int32_t hClass);
 
  private:
   ProfileCache* card_;

@@ -92,12 +92,7 @@ void Entry(ItemWalk& w, const _REC& rec, const Scaled& amount) {
   out.Field('P', RecTrimmed(rec.szPayee));
   const String shown = ScaledToDollar(amount, 1);
   out.Field('T', rec.lhParent == 0 ? shown.str() : "[" + shown.str() + "]");
-  std::string column = "---";
-  if (rec.hCat > 0)
-    if (const auto& cat = names.CategoryOf(rec.hCat, 1); cat.found) column = GuiStrTrim(cat.name).str();
-  if (rec.hClass > 0)
-    if (const auto& cls = names.Class(rec.hClass); cls.found) column += "/" + cls.name.str();
-  if (column != "---") out.Field('L', column);
+  if (const std::string column = names.CategoryColumn(rec.hCat, rec.hClass); !column.empty()) out.Field('L', column);
   out.Field('M', RecTrimmed(rec.szMemo));
   out.Line("^");
 }

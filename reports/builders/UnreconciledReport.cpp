@@ -51,12 +51,7 @@ void RecordLine(Unreconciled& u, const _ACCOUNT& account, const _REC& rec, const
   out.Field('Y', GuiStrTrim(account.szAccount).str());
   out.Field('P', RecTrimmed(rec.szPayee));
   out.Field('T', ScaledToDollar(amount, 1).str());
-  std::string column = "---";
-  if (rec.hCat > 0)
-    if (const auto& cat = names.CategoryOf(rec.hCat, 1); cat.found) column = GuiStrTrim(cat.name).str();
-  if (rec.hClass > 0)
-    if (const auto& cls = names.Class(rec.hClass); cls.found) column += "/" + cls.name.str();
-  if (column != "---") out.Field('L', column);
+  if (const std::string column = names.CategoryColumn(rec.hCat, rec.hClass); !column.empty()) out.Field('L', column);
   out.Field('M', RecTrimmed(rec.szMemo));
   out.Line("^");
 }
