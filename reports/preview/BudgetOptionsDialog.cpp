@@ -11,6 +11,7 @@
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
 #include "reports/RunState.h"
+#include "reports/preview/HelpPanels.h"
 #include "reports/builders/BudgetReport.h"
 #include "reports/builders/WorkFiles.h"
 #include "reports/preview/Frame1.h"
@@ -48,11 +49,7 @@ const DLGTEMPLATE kTemplate = {
     }};
 
 constexpr std::int32_t kTextTitle = 374, kTextBudgets = 2601, kMonthNameBefore = 21;
-struct Panel {
-  USHORT id;
-  ULONG panel;
-};
-constexpr Panel kPanels[] = {{kBudIncome, 1144}, {kBudPrintIncome, 1145}, {kBudExpense, 1146}, {kBudPrintExpense, 1147},
+constexpr HelpPanel kPanels[] = {{kBudIncome, 1144}, {kBudPrintIncome, 1145}, {kBudExpense, 1146}, {kBudPrintExpense, 1147},
                              {kBudZero, 1148},   {kBudMonths, 1149},      {kBudEveryYear, 1150}, {kBudYear, 1150}};
 constexpr ULONG kPanelDialog = 1143;
 std::once_flag g_registered;
@@ -154,14 +151,7 @@ void DLG_BudOptionsCancelClick() {
   DLG_BudOptions.Unload();
 }
 
-void HelpRequest() {
-  const HWND focus = WinQueryFocus(HWND_DESKTOP);
-  const USHORT id = focus ? WinQueryWindowUShort(focus, QWS_ID) : 0;
-  ULONG panel = kPanelDialog;
-  for (const Panel& p : kPanels)
-    if (p.id == id) panel = p.panel;
-  if (hwndHelp != 0) WinSendMsg(static_cast<HWND>(hwndHelp), HM_DISPLAY_HELP, panel, HM_RESOURCEID);
-}
+void HelpRequest() { HelpForFocus(kPanels, kPanelDialog); }
 
 void Control(USHORT id, USHORT code) {
   const bool clicked = code == BN_CLICKED || code == BN_DBLCLICKED;

@@ -12,6 +12,7 @@
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmgpi.h"
 #include "reports/RunState.h"
+#include "reports/preview/HelpPanels.h"
 #include "reports/builders/Transactions.h"
 #include "reports/builders/Utilities.h"
 #include "reports/preview/Frame1.h"
@@ -62,11 +63,7 @@ constexpr SHORT kFieldLimit = 32;
 // Report types in the order of the list, each with its text: the index is the type.
 constexpr std::int32_t kTypeTexts[] = {103, 2601, 278, 279, 280, 281};
 // Help panels by the control that has the focus.
-struct Panel {
-  USHORT id;
-  ULONG panel;
-};
-constexpr Panel kPanels[] = {{kOptAccounts, 1135}, {kOptAll, 1136}, {kOptNone, 1137}, {kOptFrom, 1139},
+constexpr HelpPanel kPanels[] = {{kOptAccounts, 1135}, {kOptAll, 1136}, {kOptNone, 1137}, {kOptFrom, 1139},
                              {kOptTo, 1139}, {kOptStandard, 1140}, {kOptAdjust, 1323}, {kOptFillLastPage, 1120},
                              {kOptTaxReport, 1121}};
 constexpr ULONG kPanelDialog = 1133;
@@ -227,12 +224,7 @@ void MainPB_OKClick() {
 }
 
 bool HelpRequest() {
-  const HWND focus = WinQueryFocus(HWND_DESKTOP);
-  const USHORT id = focus ? WinQueryWindowUShort(focus, QWS_ID) : 0;
-  ULONG panel = kPanelDialog;
-  for (const Panel& p : kPanels)
-    if (p.id == id) panel = p.panel;
-  if (hwndHelp != 0) WinSendMsg(static_cast<HWND>(hwndHelp), HM_DISPLAY_HELP, panel, HM_RESOURCEID);
+  HelpForFocus(kPanels, kPanelDialog);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/gui/window/Window.h"
 #include "platform/gui/window/guikit.h"
 #include "reports/RunState.h"
+#include "reports/preview/HelpPanels.h"
 #include "reports/builders/ReportList.h"
 #include "reports/builders/SummaryReport.h"
 #include "reports/builders/WorkFiles.h"
@@ -44,11 +45,7 @@ struct Kind {
   bool handles;
 };
 constexpr Kind kKinds[] = {{290, "_Payees", false}, {110, "_Categories", true}, {114, "_Classes", false}, {291, "_Codes", true}};
-struct Panel {
-  USHORT id;
-  ULONG panel;
-};
-constexpr Panel kPanels[] = {{kSumKinds, 1087}, {kSumPeriods, 1088}, {kSumZero, 1098}, {kSumItems, 1099}};
+constexpr HelpPanel kPanels[] = {{kSumKinds, 1087}, {kSumPeriods, 1088}, {kSumZero, 1098}, {kSumItems, 1099}};
 constexpr ULONG kPanelDialog = 1086;
 std::once_flag g_registered;
 
@@ -107,14 +104,7 @@ void SelectAllItems(bool on) {
   for (SHORT i = 0; i < items.ItemCount(); ++i) items.Select(i, on);
 }
 
-void HelpRequest() {
-  const HWND focus = WinQueryFocus(HWND_DESKTOP);
-  const USHORT id = focus ? WinQueryWindowUShort(focus, QWS_ID) : 0;
-  ULONG panel = kPanelDialog;
-  for (const Panel& p : kPanels)
-    if (p.id == id) panel = p.panel;
-  if (hwndHelp != 0) WinSendMsg(static_cast<HWND>(hwndHelp), HM_DISPLAY_HELP, panel, HM_RESOURCEID);
-}
+void HelpRequest() { HelpForFocus(kPanels, kPanelDialog); }
 
 }  // namespace
 
