@@ -153,6 +153,21 @@ std::int16_t SettleOwed(std::int16_t primary) {
 
 }  // namespace isamhigh::detail
 
+namespace {
+
+// What a program stopped in a change left half made is made whole before a look-up by key that
+// a rewrite or removal goes on from; the change ends before the look-up waits for the record's
+// lock, as for a caller's own locked read. The record's holder may be about to rewrite it,
+// which needs the change: a wait inside the change would leave both waiting out their time.
+std::int16_t SettleBeforeLookUp(std::int16_t file) {
+  SetChange change(PrimaryOf(file));
+  if (std::int16_t rc = change.begin()) return rc;
+  change.done();
+  return kOk;
+}
+
+}  // namespace
+
 std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
   if (std::int16_t rc = CheckFileNumber(file, false, true)) return rc;
   FileBlock* b = Block(file);
@@ -261,10 +276,7 @@ std::int16_t UPDATEINDEXRECORD(std::int16_t file, const void* record, std::int16
   // Searched by the new contents' key bytes; the stored record lands in pRecord.
   std::vector<std::byte> probe(static_cast<const std::byte*>(record),
                                static_cast<const std::byte*>(record) + b->pRecord.size());
-  // The look-up belongs to the change: another program's change cannot come in between.
-  SetChange change(PrimaryOf(file));
-  if (std::int16_t rc = change.begin()) return rc;
-  change.done();  // the rewrite below says for itself whether it left the set whole
+  if (std::int16_t rc = SettleBeforeLookUp(file)) return rc;
   if (std::int16_t rc = GETINDEXRECORD(file, probe.data(), n)) return rc;
   return UPDATECURRENTINDEXRECORD(file, record);
 }
@@ -310,11 +322,8 @@ std::int16_t DELETECURRENTINDEXRECORD(std::int16_t file) {
 }
 
 std::int16_t DELETEINDEXRECORD(std::int16_t file, void* record, std::int16_t n) {
-  SetChange change(PrimaryOf(file));
-  if (CheckFileNumber(file, true, false) == kOk) {
-    if (std::int16_t rc = change.begin()) return rc;
-    change.done();  // the delete below says for itself whether it left the set whole
-  }
+  if (CheckFileNumber(file, true, false) == kOk)
+    if (std::int16_t rc = SettleBeforeLookUp(file)) return rc;
   if (std::int16_t rc = GETINDEXRECORD(file, record, n)) return rc;
   return DELETECURRENTINDEXRECORD(file);
 }

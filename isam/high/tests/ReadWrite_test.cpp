@@ -183,6 +183,38 @@ TEST_F(SetFixture, RecordLocksOfReaders) {
   ASSERT_EQ(SSETMOD(set, 0, 0), kOk);
 }
 
+// A program that read a record locked rewrites it after another program began to rewrite or
+// remove the same record by its key: the other waits for the record without holding the set
+// from the holder's rewrite, so the holder's rewrite goes through first and the other's after.
+TEST_F(SetFixture, ByKeyARewriteOrRemovalWaitsForTheRecordsHolderToRewriteIt) {
+  Add(10, 1);
+  Add(20, 2);
+  for (const char* other : {"update", "delete"}) {
+    SCOPED_TRACE(other);
+    for (const char* left : {"DEBUG.DTA", "go"}) std::filesystem::remove(home.file(left));
+    ChildProcess holder(testing_support::TestProgram("isam_rewriter"), {"hold", "20", "holder"}, {"AUDITKXF=OFF"});
+    const std::string locked = holder.readLine();
+    ASSERT_EQ(locked.rfind("locked ", 0), 0u) << locked;
+    ChildProcess second(testing_support::TestProgram("isam_rewriter"), {other, "20", "second"}, {"AUDITKXF=ON"});
+    // The audit log names a lock before it is tried: the second program is then waiting for
+    // the record the holder has.
+    const std::string waiting = "SETLOK: 12.DTA " + locked.substr(7) + "\n";
+    while (ReadFileBytes(home.file("DEBUG.DTA")).find(waiting) == std::string::npos &&
+           second.waitFor(0) == ChildProcess::kStillRunning)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testing_support::WriteFileBytes(home.file("go"), "");
+    EXPECT_EQ(holder.readLine(), "ended 0");
+    EXPECT_EQ(second.readLine(), "ended 0");
+    std::string r = MakeTx(Tx{.handle = 20});
+    if (std::string(other) == "update" && GETINDEXRECORDUNLOCKED(set, r.data(), 11) == kOk) {
+      EXPECT_EQ(r.substr(141, 6), "second") << "the holder's rewrite first, the other's after";
+    }
+  }
+  std::string r = MakeTx(Tx{.handle = 20});
+  EXPECT_EQ(GETINDEXRECORDUNLOCKED(set, r.data(), 11), kNoSuchKey);
+  EXPECT_EQ(WalkFwd(set), std::vector<long>{10});
+}
+
 TEST_F(SetFixture, HeaderLockHeldByAnotherProgram) {
   Add(10, 1);
   ChildProcess holder(testing_support::TestProgram("isam_locker"), {"index", "12.IDX", "11", "0"});
