@@ -29,6 +29,8 @@ struct SetState {
     return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(page.data() + 8));
   }
   CompactProgress* compaction() { return reinterpret_cast<CompactProgress*>(page.data() + 16); }
+  // A change left unfinished or a compaction cut short: the set is to be made whole.
+  bool left() { return unfinished().load() != 0 || compaction()->active != 0; }
 };
 
 FileBlock::FileBlock() = default;
@@ -80,8 +82,11 @@ bool PassFits(const CompactProgress& c, DataHandle* data) {
 }
 
 // The set as the data file says it is: an interrupted compaction carried on, every index
-// rebuilt. 0 when the set is whole again.
+// rebuilt. 0 when the set is whole again. The rebuild empties the indexes before it fills
+// them, so the set is marked unfinished first: a program stopped during the repair leaves it
+// for the next one to make again, even when the mark was only a compaction's.
 std::int16_t Repair(std::int16_t primary, SetState* st) {
+  st->unfinished().store(1);
   std::int16_t rc = Patiently([&] { return LockSet(primary); });
   if (rc) return rc;
   isamlow::ForgetStoppedWrites(Block(primary)->hData);
@@ -106,17 +111,20 @@ void AttachState(std::int16_t primary, const std::string& path) {
   FileBlock* b = Block(primary);
   std::size_t dot = path.rfind('.');
   std::string name = (dot == std::string::npos ? path : path.substr(0, dot)) + ".STA";
-  auto st = std::make_unique<SetState>();
-  if (st->page.open(name) != 0) return;
-  b->pState = std::move(st);
+  auto made = std::make_unique<SetState>();
+  if (made->page.open(name) != 0) return;
+  b->pState = std::move(made);
   // A change left unfinished is made whole now, unless another program is in the middle of
-  // one (then it was not left: it is under way).
-  if (b->pState->unfinished().load() == 0 && b->pState->compaction()->active == 0) return;
-  if (b->pState->page.tryLock(kChangeByte) != 0) return;
-  const void* held = isamlow::HoldSetHeaders(AnyFileOf(primary));
-  if (Repair(primary, b->pState.get()) == kOk) b->pState->unfinished().store(0);
-  isamlow::RestoreSetHeaders(held);
-  b->pState->page.unlock(kChangeByte);
+  // one (then it was not left: it is under way). The mark is looked at again under the lock:
+  // the change that set it may have ended between the look and the lock.
+  SetState* st = b->pState.get();
+  if (!st->left() || st->page.tryLock(kChangeByte) != 0) return;
+  if (st->left()) {
+    const void* held = isamlow::HoldSetHeaders(AnyFileOf(primary));
+    if (Repair(primary, st) == kOk) st->unfinished().store(0);
+    isamlow::RestoreSetHeaders(held);
+  }
+  st->page.unlock(kChangeByte);
 }
 
 SetChange::SetChange(std::int16_t primary) : primary_(primary), state_(StateOf(primary)) {}
@@ -136,7 +144,7 @@ std::int16_t SetChange::begin() {
   outerHeaders_ = isamlow::HoldSetHeaders(AnyFileOf(primary_));
   isamlow::SetLockPatience(kStepPatienceMs);
   isamlow::SetInChange(true);
-  if (state_->unfinished().load() != 0 || state_->compaction()->active != 0) {
+  if (state_->left()) {
     if (std::int16_t r = Repair(primary_, state_)) return r;  // still marked for the next one
   }
   state_->unfinished().store(1);

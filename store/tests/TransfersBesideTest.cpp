@@ -251,7 +251,6 @@ TEST(TransfersBeside, ASaverStoppedAtAnyWriteBesideTheOthersLeavesOnlyWholeTrans
     EXPECT_TRUE(run.reports[1].failures.empty()) << run.reports[1].failures.front();
     EXPECT_TRUE(run.reports[0].failures.empty()) << run.reports[0].failures.front();
     EXPECT_EQ(Check(run.reports), "") << testing_support::ReadFileBytes(home.file(kErrorLogName));
-    if (getenv("QD_DEBUG")) { for (auto& r : run.reports) for (auto& [h, s] : r.saved) printf("saved %d %s %s\n", h, s.memo.c_str(), s.amount.c_str()); }
   }
 }
 

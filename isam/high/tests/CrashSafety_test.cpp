@@ -373,6 +373,52 @@ TEST(CrashSafety, TheNextChangeInAProgramAlreadyRunningMakesTheSetWhole) {
   EXPECT_EQ(error, "");
 }
 
+// A program that repairs the set as it opens it and is stopped during the rebuild (every index
+// emptied, then filled again from the data file) leaves the set for the next open to repair,
+// whatever the mark that sent it there. Here that is a compaction's progress alone, the pass
+// done and the mark clear, as a repair finds it whose looked-at mark the change that set it
+// cleared before the repair took the set.
+TEST(CrashSafety, AProgramStoppedInTheRepairAtItsOpenLeavesTheSetForTheNext) {
+  TempHome home;
+  constexpr long kRecords = 40;
+  // Write 1 is the data file's header, 2 to 8 the emptied indexes' headers, then the entries.
+  for (std::uint64_t stop : {2, 5, 8, 9, 10, 30, 120}) {
+    SCOPED_TRACE("stopped before write " + std::to_string(stop) + " of the repair");
+    const fs::path dir = home.file("repair" + std::to_string(stop));
+    ASSERT_TRUE(MakeEmptySet(dir));
+    Expected e;
+    {
+      SetFiles s;
+      ASSERT_TRUE(s.open(dir));
+      for (long h = 1; h <= kRecords; ++h) {
+        std::string r = MakeTx(RecordOf(h));
+        ASSERT_EQ(WRITEINDEXRECORD(s.set, r.data()), kOk);
+        e.present.insert(h);
+      }
+      s.close();
+    }
+    // A pass over every slot, none free: carrying it on only writes the data file's header.
+    std::string sta = ReadFileBytes(dir / "1.STA");
+    ASSERT_GE(sta.size(), 40u);
+    const std::int32_t pass[4] = {1, kRecords + 1, 0, kRecords};  // active, next, free, limit
+    const std::int64_t held = kRecords;
+    std::memcpy(sta.data() + 16, pass, sizeof pass);
+    std::memcpy(sta.data() + 32, &held, sizeof held);
+    testing_support::WriteFileBytes(dir / "1.STA", sta);
+    pid_t child = fork();
+    if (child == 0) {
+      dos::FaultArm(stop);
+      SetFiles s;
+      s.open(dir);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the repair writes more than that";
+    EXPECT_EQ(Check(dir, e, false), "");
+  }
+}
+
 // Two programs writing one set at the same time both get every write through.
 TEST(CrashSafety, TwoProgramsWritingOneSetAtOnceBothKeepWorking) {
   TempHome home;
