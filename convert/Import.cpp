@@ -1,14 +1,181 @@
-// The import thread: the record store in importing mode for the run, the file's folder kept
-// for the next choice. The section readers join it one by one.
+// The import thread: one pass over the file per import option, in a fixed order, each
+// handing its section to the reader that owns it; after the register the account's set is
+// reorganised and rebalanced and the transfer links are resolved.
+#include <functional>
+
 #include "convert/Convert.h"
 #include "convert/Import.h"
+#include "convert/RecordWriting.h"
+#include "platform/gui/window/guikit.h"
+#include "posting/settings/QifFormat.h"
+#include "store/AccountSet.h"
+#include "store/Balances.h"
+#include "store/ErrorLog.h"
+#include "store/LanguageText.h"
 #include "store/RecordWrite.h"
+
+namespace {
+
+enum DriverText : std::int32_t {
+  kTextAccountFailed = 52, kTextCategory = 110, kTextClass = 114, kTextAccount = 191, kTextImportFrom = 753,
+  kTextClassesPass = 755, kTextEnded = 756, kTextStopped = 757, kTextCategoriesPass = 758, kTextAccountPass = 759,
+  kTextCancelled = 760, kTextRegisterPass = 761, kTextMemorizedPass = 762, kTextImportDone = 763, kTextFound = 795, kTextRegister = 796,
+  kTextBalances = 896, kTextReorganiseFailed = 9305,
+};
+constexpr ULONG kHelpNotOpened = 5002;
+
+struct ImportRun {
+  QifFile file;
+  ProfileHandle card;
+  std::size_t saved = 0;  // the line after the last header found
+  _ACCOUNT account;
+  String accountName;
+  short registerType = 0;
+  short recordFile = 0;
+  short runAccount = 0;
+  bool failed = false;
+};
+
+String Line(std::int32_t a, std::int32_t b) { return StrFromTable(a) + String(": ") + StrFromTable(b); }
+
+void LastLineReplace(const String& text) {
+  _WINDOW& list = Frame()[kProgress];
+  list.SetItemText(static_cast<SHORT>(list.ItemCount() - 1), text);
+}
+
+// The scan of a pass: from `from` to the end of the file, then once from its start. On the
+// header the file stands behind it and the saved position is that line.
+bool Scan(ImportRun& r, std::size_t from, const std::function<bool(const std::string&)>& header) {
+  const std::size_t n = r.file.lines.size();
+  for (std::size_t step = 0; step < n; ++step) {
+    const std::size_t at = (from + step) % n;
+    if (!header(r.file.lines[at])) continue;
+    r.file.next = r.saved = at + 1;
+    return true;
+  }
+  return false;
+}
+
+bool Whole(const std::string& line, const char* a, const char* b) {
+  std::string upper = line;
+  for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return upper == a || upper == b;
+}
+
+void Fail(ImportRun& r, const String& line) {
+  r.failed = true;
+  ProgressAdd(line);
+}
+
+// A list pass: a reader that returns non-zero ends the import. anyState: the option counts
+// in every state but 0 (the Memorized box's third state among them).
+void ListPass(ImportRun& r, USHORT option, bool anyState, std::int32_t pass, const char* dots, std::int32_t found,
+              const char* h1, const char* h2, const std::function<short(QifFile&, ProfileCache*)>& reader,
+              bool fromSaved) {
+  const SHORT state = Frame()[option].GetCheck();
+  if (r.failed || (anyState ? state == 0 : state != 1)) return;
+  ProgressAdd(StrFromTable(pass) + String(dots));
+  if (!Scan(r, fromSaved ? r.saved : r.file.next, [&](const std::string& l) { return Whole(l, h1, h2); })) return;
+  LastLineReplace(Line(found, kTextFound));
+  if (reader(r.file, r.card.cache()) != 0) Fail(r, Line(kTextEnded, kTextStopped));
+}
+
+void AccountPass(ImportRun& r) {
+  ProgressAdd(StrFromTable(kTextAccountPass) + String(".."));
+  bool bracket = false;
+  const bool found = Scan(r, r.saved, [&](const std::string& l) {
+    if (Whole(l, "!OPTION:AUTOSWITCH", "!OPTION:AUTOSWITCH")) bracket = true;
+    else if (Whole(l, "!CLEAR:AUTOSWITCH", "!CLEAR:AUTOSWITCH")) bracket = false;
+    return !bracket && Whole(l, "!ACCOUNT", "!ACCOUNT");
+  });
+  if (!found) return;
+  LastLineReplace(Line(kTextAccount, kTextFound));
+  const short number = _QIFImportAccount(r.file, &r.accountName, &r.account, r.card.cache());
+  if (number == -1) Fail(r, Line(kTextAccountFailed, kTextCancelled));
+  else if (number == 0) Fail(r, Line(kTextEnded, kTextStopped));
+  else r.account.hAccount = r.runAccount = number;
+}
+
+// The account's set rebuilt from its data file and its balances made again, whatever the
+// register's end: what it wrote shows in date order with right balances. A failure is told.
+void SetSettle(ImportRun& r) {
+  if (r.recordFile > 0) CLOSEINDEXFILE(r.recordFile);
+  r.recordFile = 0;
+  if (r.runAccount < 1) return;
+  ProgressAdd(StrFromTable(kTextBalances));
+  AccountSet set(r.card.cache(), Convert().hFolder, r.runAccount);
+  short rc = set.IsOpen() ? ORGANISEINDEXFILE(set.file()) : set.rc();
+  if (rc == 0) rc = RecordUpdateBalance(set.file(), set.info(), set.profile(), Convert().hFolder, r.runAccount);
+  if (rc != 0) {
+    errorlog(String("tQIFImport : reorganise or balance of account ") + GuiStr(r.runAccount) + String(" = ") + GuiStr(rc));
+    ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextReorganiseFailed));
+  }
+}
+
+void RegisterPass(ImportRun& r) {
+  ConvertState& s = Convert();
+  if (r.account.hAccount >= 1 && QIFRecordOpenFile(&r.recordFile, r.card.cache(), s.hFolder, r.account.hAccount) != 0) {
+    errorlog(String("tQIFImport : QIFRecordOpenFile == ") + GuiStr(r.recordFile));
+    Fail(r, Line(kTextEnded, kTextStopped));
+    return;
+  }
+  ProgressAdd(StrFromTable(kTextRegisterPass) + String(".."));
+  std::string word;
+  if (Scan(r, r.saved, [&](const std::string& l) { return QifRegisterWord(l, &word); })) {
+    LastLineReplace(Line(kTextRegister, kTextFound));
+    if (const short type = QifTypeOfWord(word); type >= 0) r.registerType = type;
+    const short result =
+        _QIFImportRegister(r.file, &r.account, r.registerType, &r.recordFile, r.card.cache(), &r.runAccount);
+    if (result != 0) {
+      SetSettle(r);
+      Fail(r, Line(kTextEnded, kTextStopped));
+      return;
+    }
+  }
+  SetSettle(r);
+  _QIFDoLinks();
+  LinkQueueClear();
+  LinkErrorsShow();
+}
+
+}  // namespace
 
 void tQIFImport() {
   ConvertState& s = Convert();
   AccountSetImporting(1);
+  LinkQueueClear();
   // Nothing of an earlier run may decide this one's signs or link search.
   s.IgnoreLinkSearch = 0;
   s.QIFAccountType = 0;
+  s.LinkErrorList.clear();
+  ProgressAdd(StrFromTable(kTextImportFrom) + String("..") + s.QIFFilePath);
   LastPathKeep("Import");
+  ImportRun r;
+  if (!QifFileRead(s.QIFFilePath, &r.file)) {
+    errorlog(String("tQIFImport : FileOpen = ") + s.QIFFilePath);
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), (StrFromTable(kTextNotOpened) + String(".")).c_str(), "Quondar",
+                  kHelpNotOpened, MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+    ProgressAdd(Line(kTextWrong, kTextNotOpened));
+    return;
+  }
+  Frame()[kLinking].SetProperty(kPropPressed, 0);
+  Frame()[kSplitting].SetProperty(kPropPressed, 0);
+  Frame()[kCounterLabel].SetText(StrFromTable(kTextImported) + String(":"));
+  GuiSpinSetValue(&Frame()[kCounter], 0);
+  ListPass(r, kOptPostdated, true, kTextPostdated, "...", kTextPostdated, "!TYPE:POSTDATED", "TYPE:POSTDATED",
+           _QIFImportPosts, false);
+  ListPass(r, kOptDesigns, true, kTextDesigns, "...", kTextDesigns, "!TYPE:DESIGNS", "TYPE:DESIGNS", _QIFImportDesigns,
+           false);
+  ListPass(r, kOptClasses, false, kTextClassesPass, "..", kTextClass, "!TYPE:CLASS", "TYPE:CLASS", _QIFImportClass, false);
+  ListPass(r, kOptCategories, false, kTextCategoriesPass, "..", kTextCategory, "!TYPE:CAT", "TYPE:CAT", _QIFImportCat,
+           true);
+  if (!r.failed && Frame()[kOptRegular].GetCheck() == 1) {
+    AccountPass(r);
+    if (!r.failed) RegisterPass(r);
+  }
+  const short account = r.runAccount;
+  ListPass(r, kOptMemorized, true, kTextMemorizedPass, "..", kTextMemorized, "!TYPE:MEMORIZED", "TYPE:MEMORIZED",
+           [account](QifFile& f, ProfileCache* c) { return _QIFImportMems(f, c, account); }, true);
+  if (r.recordFile > 0) CLOSEINDEXFILE(r.recordFile);
+  if (!r.failed) ProgressAdd(StrFromTable(kTextImportDone));
 }

@@ -20,6 +20,11 @@ enum ImportReadResult : short { kImportGoOn = 0, kImportStop = 1 };
 short _QIFImportClass(QifFile& file, ProfileCache* cache);
 short _QIFImportCat(QifFile& file, ProfileCache* cache);
 
+// The postdated items, cheque designs and memorized transactions sections; always 0.
+short _QIFImportPosts(QifFile& file, ProfileCache* cache);
+short _QIFImportDesigns(QifFile& file, ProfileCache* cache);
+short _QIFImportMems(QifFile& file, ProfileCache* cache, short account);
+
 // The account header record: the new account's number (above 0); -1 when it could not be
 // written; 0 when the section ended without its "^". name gets the name read, trimmed.
 short _QIFImportAccount(QifFile& file, String* name, _ACCOUNT* account, ProfileCache* cache);
@@ -34,6 +39,12 @@ short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, Profil
 short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, short* recordFile, ProfileCache* profile,
                          short* runAccount);
 void _ImportClearRecord(_REC* rec);
+// The Link Errors window: shown modally, at (2, 2), when the import listed link errors.
+void LinkErrorsRegister();
+void LinkErrorsShow();
+// The QIF Date Format dialog: the date order chosen (the order kept on Cancel).
+void DateFormatRegister();
+short DateFormatChoose();
 // The Import into Account dialog: the account the user chose, 0 on Cancel.
 void IntoAccountRegister();
 short IntoAccountChoose(ProfileCache* profile);

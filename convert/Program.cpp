@@ -17,6 +17,8 @@ int ConvertMain(int argc, char** argv) {
   GuiRegisterPicButton();
   FrameRegister();
   IntoAccountRegister();
+  DateFormatRegister();
+  LinkErrorsRegister();
   GuiInitDLLs();
   // Without its language module the window would show no text at all.
   if (ModuleMissingTold(kLanguageModuleName)) {

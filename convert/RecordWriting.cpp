@@ -9,6 +9,7 @@
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/ErrorLog.h"
+#include "store/Folders.h"
 #include "store/Handles.h"
 #include "store/LanguageText.h"
 #include "store/RecordRead.h"
@@ -19,7 +20,7 @@ namespace {
 
 enum LinkText : std::int32_t {
   kTextPayee = 106, kTextClass = 114, kTextNumber = 139, kTextCode = 291, kTextMemo = 293, kTextAmount = 372,
-  kTextLinkLines = 275, kTextLinkTitle = 783, kTextAccountLine = 784, kTextOtherLine = 785, kTextDateLine = 786,
+  kTextLinkLines = 275, kTextLinkTitle = 783, kTextBookOpen = 9304, kTextAccountLine = 784, kTextOtherLine = 785, kTextDateLine = 786,
 };
 constexpr const char* kQueuePrefix = "doLink.";
 
@@ -111,6 +112,26 @@ void UnclearedKeep(ProfileCache profile, const _REC& rec) {
 
 }  // namespace
 
+namespace {
+
+// The import rewrites an account's indexes afterwards: never while its book has them open.
+bool BookOpenTold(ProfileCache* cache, short hFolder, short hAccount) {
+  _FOLDER folder;
+  folder.hFolder = hFolder;
+  _ACCOUNT account;
+  account.hAccount = hAccount;
+  ProfileHandle folders;
+  if (FolderRead(folders.cache(), &folder) != 0 || AccountRead(cache, hFolder, &account) != 0) return false;
+  const String card = GuiStrTrim(folder.szFolder), name = GuiStrTrim(account.szAccount);
+  if (BookWindow(card, name) == 0) return false;
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP),
+                (StrFromTable(kTextBookOpen) + String(" ") + BookTitle(card, name)).c_str(), "Quondar", 0,
+                MB_OK | MB_ERROR | MB_MOVEABLE);
+  return true;
+}
+
+}  // namespace
+
 short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short hAccount) {
   if (hFolder < 1) {
     errorlog(String("QIFRecordOpenFile : hIFolder = ") + GuiStr(hFolder));
@@ -130,6 +151,10 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
   if (*cache == 0 && CardProfileOpen(cache, hFolder) != kStoreOk) {
     errorlog("QIFRecordOpenFile : PrfOpen == 0");
     return -1;
+  }
+  if (BookOpenTold(cache, hFolder, hAccount)) {
+    errorlog(String("QIFRecordOpenFile : book open for account ") + GuiStr(hAccount));
+    return kStoreFilesInUse;
   }
   *file = OPENINDEXFILE(GuiStr(hAccount).c_str(), dir.c_str(), TransRecord::kSize, kTransKeyOffset, kTransKeyLength, nullptr);
   if (*file < 1) {

@@ -305,8 +305,8 @@ void FrameCommand(USHORT id) {
       break;
     case kSave: FramePB_SaveClick(); break;
     case kBrowse: FramePB_BrowseClick(); break;
-    case kDateFormat: break;  // the date format dialog comes with the whole-file import
-    case kCurrency: break;    // the currency dialog likewise
+    case kDateFormat: Convert().QIFDateOrder = DateFormatChoose(); break;
+    case kCurrency: break;  // the currency dialog comes with the currencies dialog it opens
     default: break;
   }
 }

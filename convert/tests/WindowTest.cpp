@@ -178,11 +178,42 @@ TEST_F(ConvertWindow, TheLastPathIsKeptAndBrowseStartsThere) {
   EXPECT_EQ(field, dir + "/chosen.qif");
 }
 
+// The date order: opened with order 3 it shows Year-Day-Month, and Cancel keeps 3; a choice
+// with OK is the order of the process.
+TEST_F(ConvertWindow, TheDateFormatDialogChoosesTheOrder) {
+  bool yearDayMonth = false;
+  short afterCancel = -1, afterOk = -1;
+  Run({"1", "1", "0"}, [&](HWND w) {
+    Convert().QIFDateOrder = 3;
+    pmtest::QueueDialogAction([&](HWND d) {
+      yearDayMonth = WinQueryButtonCheckstate(d, 3046) == 1;
+      const auto misfits = testing_support::WhatDoesNotFit(d, "date-format");
+      EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+      testing_support::SavePicture(d, "convert-date-format-en");
+      pmtest::Click(d, DID_CANCEL);
+    });
+    Press(w, kDateFormat);
+    afterCancel = Convert().QIFDateOrder;
+    pmtest::QueueDialogAction([&](HWND d) {
+      pmtest::Click(d, 3044);
+      pmtest::ProcessEvents(20);
+      pmtest::Click(d, DID_OK);
+    });
+    Press(w, kDateFormat);
+    afterOk = Convert().QIFDateOrder;
+  });
+  EXPECT_TRUE(yearDayMonth);
+  EXPECT_EQ(afterCancel, 3);
+  EXPECT_EQ(afterOk, 1);
+}
+
 TEST_F(ConvertWindow, TemplatesFitEveryFace) {
   GuiInitApp(kConvertName, "QIF Converter");
   GuiInitWindows();
   FrameRegister();
   IntoAccountRegister();
+  DateFormatRegister();
+  LinkErrorsRegister();
   auto m = testing_support::RegisteredTemplatesThatDoNotFitAnyFace({kConvertName});
   EXPECT_TRUE(m.empty()) << testing_support::Describe(m);
 }

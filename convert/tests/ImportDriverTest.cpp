@@ -1,0 +1,301 @@
+// A whole QIF file imported from the converter's window as the user imports it: the files
+// banks and programs write, the passes' order, the account's set made whole after the
+// register, and an account whose book is open refused.
+#include <algorithm>
+#include <numeric>
+
+#include "convert/Import.h"
+#include "convert/tests/Fixture.h"
+#include "isam/high/isamhigh.h"
+#include "store/LanguageText.h"
+#include "store/RecordLists.h"
+#include "store/RecordSupport.h"
+#include "store/tests/WindowProgram.h"
+
+using namespace convert_test;
+
+namespace {
+
+class ConvertImport : public ConvertFixture {
+ protected:
+  // Imports the file with the options set as given; dialog answers the Import into Account
+  // dialog when it opens.
+  void ImportFile(const std::string& path, const std::vector<std::pair<USHORT, SHORT>>& options, short order = 0,
+                  std::function<void(HWND)> dialog = {}, std::function<void(HWND)> second = {}) {
+    Run({"1", "1", "0"}, [&](HWND w) {
+      for (const auto& [id, state] : options) WinCheckButton(w, id, state);
+      Convert().QIFDateOrder = order;
+      if (dialog) pmtest::QueueDialogAction(dialog);
+      if (second) pmtest::QueueDialogAction(second);
+      SetFile(w, path);
+      Press(w, kImport);
+      WaitIdle();
+      lines = ListLines(w);
+    });
+  }
+  // Closes the Link Errors window as the user does.
+  static void CloseLinkErrors(HWND window) { WinSendMsg(window, WM_COMMAND, 2004, MPFROM2SHORT(CMDSRC_MENU, FALSE)); }
+  static std::string Sample(const char* name) { return std::string(QD_SAMPLES_DIR) + "/qif/" + name; }
+  short AccountNamed(const char* name) {
+    _ACCOUNT a;
+    a.szAccount = name;
+    return AccountGetFromName(card.cache(), kCard, &a) == 0 ? a.hAccount : 0;
+  }
+  // The account's top records in date order (its set as every program reads it) and their sum.
+  std::vector<_REC> Top(short account, long long* sum) {
+    std::vector<_REC> out;
+    *sum = 0;
+    if (account < 1) return out;
+    AccountSet set(card.cache(), kCard, account);
+    _REC r;
+    short started = 0;
+    while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0)
+      if (r.lhParent == 0) {
+        out.push_back(r);
+        *sum += RecAmount(r).ToInt64();
+      }
+    return out;
+  }
+  _ACCOUNT Read(short account) {
+    _ACCOUNT a;
+    a.hAccount = account;
+    EXPECT_EQ(AccountRead(card.cache(), kCard, &a), 0);
+    return a;
+  }
+};
+
+TEST_F(ConvertImport, BankAndCardFilesImportAsTheirReadmesSay) {
+  const short checking = Account("Checking");
+  const auto choose = [](HWND d) {
+    pmtest::ClickItem(d, 3036, 0);
+    pmtest::ProcessEvents(20);
+    pmtest::Click(d, DID_OK);
+  };
+  struct Case {
+    const char* file;
+    short order;
+    const char* account;  // the account the register goes into
+    std::size_t count;
+    long long sum;
+  };
+  // A file without an account block: its first category line names the register's account.
+  const Case cases[] = {{"bank-mdy.qif", 0, "Salary", 7, 71548},
+                        {"ccard-crlf-nofinalnewline.qif", 0, "Insurance", 4, 1},
+                        {"bank-dmy.qif", 1, "Checking", 8, 180114}};
+  // bank-mdy and the card file carry transfers to accounts the card lacks: link errors.
+  for (const Case& c : cases) {
+    const bool chosen = std::string(c.account) == "Checking";
+    ImportFile(Sample(c.file), {{kOptClasses, 1}, {kOptCategories, 1}}, c.order,
+               chosen ? std::function<void(HWND)>(choose) : std::function<void(HWND)>(CloseLinkErrors));
+    long long sum = 0;
+    const short account = std::string(c.account) == "Checking" ? checking : AccountNamed(c.account);
+    const auto records = Top(account, &sum);
+    EXPECT_EQ(records.size(), c.count) << c.file;
+    EXPECT_EQ(sum, c.sum) << c.file;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), StrFromTable(763).str()) << c.file;
+    EXPECT_TRUE(std::is_sorted(records.begin(), records.end(), [](const _REC& a, const _REC& b) { return DatedBefore(a, b); }))
+        << c.file;
+    EXPECT_EQ(Read(account).iEnd, Scaled(sum)) << c.file << ": the balances are made again";
+  }
+}
+
+// A whole card's export: its classes and categories, and the register of the account its
+// first "!Account" outside the account list names; the register ends at the next account.
+TEST_F(ConvertImport, ACardExportBringsItsListsAndItsFirstRegister) {
+  ImportFile(Sample("card-export.qif"), {{kOptClasses, 1}, {kOptCategories, 1}}, 0, CloseLinkErrors);
+  const short joint = AccountNamed("Joint Checking");
+  ASSERT_GT(joint, 0);
+  EXPECT_EQ(AccountNamed("Visa Card"), 0) << "the account list makes no account";
+  long long sum = 0;
+  EXPECT_EQ(Top(joint, &sum).size(), 3u);
+  EXPECT_EQ(sum, 245000 - 25000 - 15437);
+  _CATEGORY water;
+  water.szCat = "Utilities:Water";
+  water.sCatType = kCategoryExpense;
+  EXPECT_EQ(CategoryGetFromName(card.cache(), kCard, &water), 0);
+  ASSERT_FALSE(Convert().LinkErrorList.empty()) << "the transfer to Savings, which the card lacks";
+}
+
+// The day-first file read month-first is refused with text 809, nothing of it written.
+TEST_F(ConvertImport, ADayFirstFileInTheDefaultOrderIsRefusedWhole) {
+  const short checking = Account("Checking");
+  ImportFile(Sample("bank-dmy.qif"), {}, 0);
+  long long sum = 0;
+  EXPECT_TRUE(Top(checking, &sum).empty());
+  const auto boxes = pmtest::MessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text.rfind(StrFromTable(809).str(), 0), 0u) << boxes.back().text;
+  EXPECT_EQ(lines.back(), (StrFromTable(756) + String(": ") + StrFromTable(757)).str());
+}
+
+// Headers in any case and without "!"; the account list inside the AutoSwitch bracket is
+// passed over and the first "!Account" after it names the register's account.
+TEST_F(ConvertImport, HeadersAreFoundAndTheAccountListIsPassedOver) {
+  testing_support::WriteFileBytes(home.file("in.qif"),
+                                  "type:class\r\nNBiz\r\n^\r\n!TYPE:CAT\r\nNFood\r\nE\r\n^\r\n!Option:AutoSwitch\r\n!Account\r\n"
+                                  "NListed\r\nTBank\r\n^\r\n!Clear:AutoSwitch\r\n!Account\r\nNHousehold\r\nTBank\r\n^\r\n"
+                                  "!Type:Bank\r\nD1/2/05\r\nT-5.00\r\nLFood/Biz\r\n^\r\n");
+  ImportFile(home.file("in.qif").string(), {{kOptClasses, 1}, {kOptCategories, 1}});
+  EXPECT_EQ(AccountNamed("Listed"), 0) << "the account list makes no account";
+  const short household = AccountNamed("Household");
+  ASSERT_GT(household, 0);
+  long long sum = 0;
+  const auto records = Top(household, &sum);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(sum, -500);
+  EXPECT_GT(records[0].hCat, 0);
+  EXPECT_GT(records[0].hClass, 0);
+}
+
+// After an import the desk is told to close the card's list, and "qdconvert.ini" keeps only
+// the cross-reference of the accounts the import wrote.
+TEST_F(ConvertImport, TheDeskIsToldAndOnlyTheCrossReferenceStays) {
+  testing_support::WriteFileBytes(home.file("in.qif"), "!Account\r\nNHousehold\r\nTBank\r\n^\r\n!Type:Bank\r\nD1/2/05\r\nT-5.00\r\n^\r\n");
+  WinInitialize(0);
+  store_testing::WindowProgram desk("QD [" + StrFromTable(19).str() + "]", home.root() / "desk.log");
+  ASSERT_TRUE(desk.ready());
+  std::vector<String> nameKeys, numberKeys;
+  short household = 0;
+  Run({"1", "1", "0"}, [&](HWND w) {
+    SetFile(w, home.file("in.qif").string());
+    Press(w, kImport);
+    WaitIdle();
+    household = AccountNamed("Household");
+    nameKeys = PrfKeyNames(Convert().hIniConvert.get(), String("Household"));
+    numberKeys = PrfKeyNames(Convert().hIniConvert.get(), GuiStr(household));
+  });
+  EXPECT_EQ(nameKeys, (std::vector<String>{"hFolder", "hAccount", "szAccount"}));
+  EXPECT_EQ(numberKeys, (std::vector<String>{"xref"}));
+  ASSERT_TRUE(pmtest::WaitFor([&] { return !desk.received().empty(); }, 10000));
+  const auto got = desk.received();
+  const bool told = std::any_of(got.begin(), got.end(), [](const auto& r) { return r.msg == 0x1016 && (r.mp1 & 0xFFFF) == kCard; });
+  EXPECT_TRUE(told);
+}
+
+// Transfers without their other side are listed in the Link Errors window at the end of the
+// import; Save as writes its lines with CR LF ends.
+TEST_F(ConvertImport, LinkErrorsAreShownAndSaved) {
+  Account("Checking");
+  Account("Savings");
+  testing_support::WriteFileBytes(home.file("in.qif"),
+                                  "!Type:Bank\r\nD1/1/05\r\nT0.00\r\nL[Checking]\r\n^\r\nD1/2/05\r\nT-5.00\r\nPMove\r\n"
+                                  "L[Savings]\r\n^\r\n");
+  std::vector<std::string> shown;
+  bool cancelOff = false;
+  const std::string saved = home.file("linkerror.txt").string();
+  ImportFile(home.file("in.qif").string(), {}, 0, [&](HWND window) {
+    const HWND list = WinWindowFromID(window, 3023);
+    const SHORT n = static_cast<SHORT>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+    for (SHORT i = 0; i < n; ++i) {
+      char text[128] = {};
+      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), reinterpret_cast<MPARAM>(text));
+      shown.push_back(text);
+    }
+    cancelOff = !WinIsWindowEnabled(WinWindowFromID(Frame().Handle(), kCancel));
+    GuiTestQueueFileDialog(String(saved));
+    WinSendMsg(window, WM_COMMAND, 2001, MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    WinSendMsg(window, WM_COMMAND, 2004, MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  });
+  ASSERT_GE(shown.size(), 4u);
+  EXPECT_EQ(shown[0], StrFromTable(783).str() + ":");
+  EXPECT_EQ(shown.back(), std::string(32, '-'));
+  EXPECT_TRUE(cancelOff);
+  std::string want;
+  for (const std::string& l : shown) want += l + "\r\n";
+  EXPECT_EQ(testing_support::ReadFileBytes(saved), want);
+}
+
+// An import into an account whose book is open is refused naming the book: the import's
+// reorganisation must not rewrite files in use.
+TEST_F(ConvertImport, AnAccountWhoseBookIsOpenIsRefused) {
+  const short checking = Account("Checking");
+  testing_support::WriteFileBytes(home.file("in.qif"), "!Type:Bank\r\nD1/2/05\r\nT-5.00\r\nL[Checking]\r\n^\r\nD1/3/05\r\nT-6.00\r\n^\r\n");
+  WinInitialize(0);
+  store_testing::WindowProgram book("QD [Household] [Checking]", home.root() / "book.log");
+  ASSERT_TRUE(book.ready());
+  ImportFile(home.file("in.qif").string(), {});
+  long long sum = 0;
+  EXPECT_TRUE(Top(checking, &sum).empty());
+  const auto boxes = pmtest::MessageBoxes();
+  const bool named = std::any_of(boxes.begin(), boxes.end(), [](const pmtest::MessageBoxRecord& b) {
+    return b.text.find("QD [Household] [Checking]") != std::string::npos;
+  });
+  EXPECT_TRUE(named);
+}
+
+// An import that fails after writing records still makes the account whole: what it wrote
+// shows in date order with right balances.
+TEST_F(ConvertImport, AFailedImportStillMakesItsAccountWhole) {
+  const short checking = Account("Checking");
+  testing_support::WriteFileBytes(home.file("in.qif"),
+                                  "!Type:Bank\r\nD1/2/05\r\nT-5.00\r\nL[Checking]\r\n^\r\nD1/1/05\r\nT-6.00\r\n^\r\n"
+                                  "D1/3/05\r\nT-1.00\r\nSFood\r\n$12abc\r\n^\r\n");
+  ImportFile(home.file("in.qif").string(), {});
+  long long sum = 0;
+  const auto records = Top(checking, &sum);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].sDay, 1);
+  EXPECT_EQ(Read(checking).iEnd, Scaled(-1100));
+  EXPECT_EQ(lines.back(), (StrFromTable(756) + String(": ") + StrFromTable(757)).str());
+}
+
+}  // namespace
+
+namespace {
+
+class ConvertImportMasters : public ConvertImport {};
+
+// Postdated items under their own handles, designs kept when the card has their name, and
+// a plain memorized item with two split lines as three records.
+TEST_F(ConvertImportMasters, PostdatedDesignsAndMemorizedComeBack) {
+  _DESIGN kept;
+  kept.szDesign = "Standard";
+  kept.sWidth = 77;
+  ASSERT_EQ(DesignWrite(card.cache(), kCard, &kept), 0);
+  std::string fonts;
+  for (int i = 0; i < 10; ++i) fonts += (i == 0 ? std::string("10.Helv") : std::string(" ")) + "\r\n";
+  auto numbers = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "1\r\n";
+    return s;
+  };
+  const std::string file = "!Type:Memorized\r\nKP\r\nT-30.00\r\nPMarket\r\nSFood\r\nEApples\r\n$-10.00\r\nSHouse\r\n$-20.00\r\n^\r\n"
+                           "!Type:Postdated\r\nNMonthly\r\n4242\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n^\r\n"
+                           "!Type:Designs\r\nNStandard\r\n" + numbers(28) + fonts + numbers(10) + "^\r\n"
+                           "NFresh\r\n" + numbers(28) + fonts + numbers(10) + "^\r\n";
+  testing_support::WriteFileBytes(home.file("in.qif"), file);
+  ImportFile(home.file("in.qif").string(), {{kOptRegular, 0}, {kOptPostdated, 1}, {kOptDesigns, 1}, {kOptMemorized, 1}});
+  _POST post;
+  post.hPost = 4242;
+  short deleted = 0;
+  ASSERT_EQ(PostRead(card.cache(), kCard, &post, &deleted), 0);
+  EXPECT_EQ(GuiStrTrim(post.szPost), String("Monthly"));
+  EXPECT_EQ(post.sMonths, 1);
+  _DESIGN standard;
+  standard.szDesign = "Standard";
+  ASSERT_EQ(DesignGetFromName(card.cache(), kCard, &standard), 0);
+  EXPECT_EQ(standard.hDesign, kept.hDesign);
+  EXPECT_EQ(standard.sWidth, 77) << "the card's design stays as it was";
+  _DESIGN fresh;
+  fresh.szDesign = "Fresh";
+  ASSERT_EQ(DesignGetFromName(card.cache(), kCard, &fresh), 0);
+  EXPECT_EQ(fresh.sWidth, 1);
+  EXPECT_EQ(GuiStrTrim(GuiStrFromField(fresh.chFonts[1], kDesignFontWidth)), String("")) << "a blank line is no font";
+  _MEMORIZED market;
+  market.szMem = "Market";
+  ASSERT_EQ(MemGetFromName(card.cache(), kCard, &market), 0);
+  EXPECT_EQ(market.iAmount, Scaled(-3000));
+  std::vector<_MEMORIZED> splits;
+  _MEMORIZED split;
+  short started = 0;
+  String keys;
+  while (MemsListSplits(card.cache(), kCard, market.handle, &split, &started, &keys) == 0) splits.push_back(split);
+  ASSERT_EQ(splits.size(), 2u);
+  EXPECT_EQ(splits[0].iAmount, Scaled(-1000));
+  EXPECT_EQ(GuiStrTrim(splits[0].szMemo), String("Apples"));
+  EXPECT_EQ(splits[1].iAmount, Scaled(-2000));
+  EXPECT_EQ(lines.back(), StrFromTable(763).str());
+}
+
+}  // namespace
