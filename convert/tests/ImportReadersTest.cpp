@@ -313,6 +313,8 @@ TEST_F(ConvertImportReaders, EveryImportStartsWithTheAccountTypeAtZero) {
   short type = -1;
   InImport([&](HWND w) {
     Convert().QIFAccountType = kAccountCreditCard;
+    WinCheckButton(w, kOptRegular, 0);  // a class list only
+    WinCheckButton(w, kOptClasses, 1);
     SetFile(w, home.file("in.qif").string());
     Press(w, kImport);
     WaitIdle();
