@@ -42,6 +42,9 @@ void _ImportClearRecord(_REC* rec);
 // The Link Errors window: shown modally, at (2, 2), when the import listed link errors.
 void LinkErrorsRegister();
 void LinkErrorsShow();
+// The Currency dialog: the currency chosen, -1 on Cancel.
+void CurrencyRegister();
+short CurrencyChoose();
 // The QIF Date Format dialog: the date order chosen (the order kept on Cancel).
 void DateFormatRegister();
 short DateFormatChoose();

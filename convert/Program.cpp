@@ -19,6 +19,7 @@ int ConvertMain(int argc, char** argv) {
   IntoAccountRegister();
   DateFormatRegister();
   LinkErrorsRegister();
+  CurrencyRegister();
   GuiInitDLLs();
   // Without its language module the window would show no text at all.
   if (ModuleMissingTold(kLanguageModuleName)) {

@@ -306,7 +306,9 @@ void FrameCommand(USHORT id) {
     case kSave: FramePB_SaveClick(); break;
     case kBrowse: FramePB_BrowseClick(); break;
     case kDateFormat: Convert().QIFDateOrder = DateFormatChoose(); break;
-    case kCurrency: break;  // the currency dialog comes with the currencies dialog it opens
+    case kCurrency:
+      if (const short chosen = CurrencyChoose(); chosen != -1) Convert().QIFCurrency = chosen;
+      break;
     default: break;
   }
 }

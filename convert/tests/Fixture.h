@@ -177,6 +177,18 @@ class ConvertFixture : public ::testing::Test {
     for (SHORT i = 0; i < list.ItemCount(); ++i) out.push_back(list.GetItemText(i).str());
     return out;
   }
+  // The item texts of a window's list, by its id.
+  static std::vector<std::string> ItemTexts(HWND window, USHORT id) {
+    std::vector<std::string> out;
+    const HWND list = WinWindowFromID(window, id);
+    const SHORT n = static_cast<SHORT>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+    for (SHORT i = 0; i < n; ++i) {
+      char text[256] = {};
+      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), reinterpret_cast<MPARAM>(text));
+      out.push_back(text);
+    }
+    return out;
+  }
   static std::vector<std::string> Split(const std::string& bytes) {
     std::vector<std::string> out;
     std::size_t at = 0;

@@ -185,13 +185,7 @@ TEST_F(ConvertImport, LinkErrorsAreShownAndSaved) {
   bool cancelOff = false;
   const std::string saved = home.file("linkerror.txt").string();
   ImportFile(home.file("in.qif").string(), {}, 0, [&](HWND window) {
-    const HWND list = WinWindowFromID(window, 3023);
-    const SHORT n = static_cast<SHORT>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-    for (SHORT i = 0; i < n; ++i) {
-      char text[128] = {};
-      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), reinterpret_cast<MPARAM>(text));
-      shown.push_back(text);
-    }
+    shown = ItemTexts(window, 3023);
     cancelOff = !WinIsWindowEnabled(WinWindowFromID(Frame().Handle(), kCancel));
     GuiTestQueueFileDialog(String(saved));
     WinSendMsg(window, WM_COMMAND, 2001, MPFROM2SHORT(CMDSRC_MENU, FALSE));

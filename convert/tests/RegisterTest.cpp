@@ -193,13 +193,7 @@ TEST_F(ConvertRegister, ARegisterWithoutAnAccountAsksForOne) {
   // Cancel: nothing written.
   const auto cancel = [&](HWND d) {
     okAtStart = WinIsWindowEnabled(WinWindowFromID(d, DID_OK)) != 0;
-    const HWND list = WinWindowFromID(d, 3036);
-    const SHORT n = static_cast<SHORT>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-    for (SHORT i = 0; i < n; ++i) {
-      char text[64] = {};
-      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), reinterpret_cast<MPARAM>(text));
-      listed.push_back(text);
-    }
+    listed = ItemTexts(d, 3036);
     const auto misfits = testing_support::WhatDoesNotFit(d, "into-account");
     EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
     testing_support::SavePicture(d, "convert-into-account-en");

@@ -207,6 +207,39 @@ TEST_F(ConvertWindow, TheDateFormatDialogChoosesTheOrder) {
   EXPECT_EQ(afterOk, 1);
 }
 
+// The Currency dialog lists the card file's currencies with the domestic one first and
+// selected; OK takes the selection into the window's currency field.
+TEST_F(ConvertWindow, TheCurrencyDialogListsTheDomesticCurrencyFirst) {
+  {
+    ProfileHandle hub{String("qdhub.ini")};
+    const String euro[1] = {String("Euro")}, franc[1] = {String("Swiss franc")};
+    PrfPutString(hub.get(), String("Currencies"), String("2"), franc, 1);
+    PrfPutString(hub.get(), String("Currencies"), String("1"), euro, 1);
+  }
+  std::vector<std::string> listed;
+  SHORT selected = -1;
+  short chosen = -1;
+  std::string field;
+  Run({"1", "1", "0"}, [&](HWND w) {
+    SetFile(w, "x.qif");
+    pmtest::QueueDialogAction([&](HWND d) {
+      listed = ItemTexts(d, 3023);
+      selected = static_cast<SHORT>(WinSendMsg(WinWindowFromID(d, 3023), LM_QUERYSELECTION, static_cast<MPARAM>(LIT_FIRST), 0));
+      testing_support::SavePicture(d, "convert-currency-en");
+      pmtest::ClickItem(d, 3023, 1);
+      pmtest::ProcessEvents(20);
+      pmtest::Click(d, DID_OK);
+    });
+    Press(w, kCurrency);
+    chosen = Convert().QIFCurrency;
+    field = WinQueryWindowString(WinWindowFromID(w, kCurrencyName));
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{StrFromTable(kTextDomestic).str(), "Euro", "Swiss franc"}));
+  EXPECT_EQ(selected, 0);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(field, "Euro");
+}
+
 TEST_F(ConvertWindow, TemplatesFitEveryFace) {
   GuiInitApp(kConvertName, "QIF Converter");
   GuiInitWindows();
@@ -214,6 +247,7 @@ TEST_F(ConvertWindow, TemplatesFitEveryFace) {
   IntoAccountRegister();
   DateFormatRegister();
   LinkErrorsRegister();
+  CurrencyRegister();
   auto m = testing_support::RegisteredTemplatesThatDoNotFitAnyFace({kConvertName});
   EXPECT_TRUE(m.empty()) << testing_support::Describe(m);
 }
