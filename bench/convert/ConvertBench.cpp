@@ -1,0 +1,185 @@
+// A bank register of QIF transactions (ten years, 40 payees, 8 categories, no account
+// block) imported into an empty account: the register reader with its record writer, then
+// the set reorganised and rebalanced and the link pass, as the import runs them. Beside it,
+// RecordWrite of the same records into an empty account in the same run (the store's floor).
+// Arguments: the number of transactions and, second, 1 when one in ten is a transfer whose
+// counterpart stands in a second account. Counter: microseconds per transaction; the runs of
+// 10,000 and 50,000 show whether the cost grows with the register.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/Convert.h"
+#include "convert/Import.h"
+#include "convert/RecordWriting.h"
+#include "platform/gui/window/Window.h"
+#include "platform/pm/pmtest.h"
+#include "platform/testing/TempHome.h"
+#include "store/AccountSet.h"
+#include "store/Accounts.h"
+#include "store/Balances.h"
+#include "store/Categories.h"
+#include "store/Folders.h"
+#include "store/RecordWrite.h"
+
+namespace {
+
+constexpr short kCard = 1;
+testing_support::TempHome* g_home = nullptr;
+short g_other = 0;
+int g_accounts = 0;
+
+void Setup() {
+  if (g_home) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  g_home = new testing_support::TempHome(true);
+  std::filesystem::create_directory(g_home->file("folio.0"));
+  GuiInitApp("qdconvert", "QIF Converter");
+  GuiInitWindows();
+  pmtest::EnableTestMode();
+  _FOLDER folder;
+  folder.szFolder = "Bench";
+  ProfileHandle folders;
+  FolderWrite(folders.cache(), &folder);
+  Convert().hFolder = kCard;
+  *Convert().hIniConvert.cache() = static_cast<std::int32_t>(PrfOpen(String("qdconvert.ini")));
+  CategorySetQuestionHook([](const String&, const String&) { return false; });
+}
+
+short NewAccount() {
+  _ACCOUNT a;
+  a.szAccount = String("Account ") + GuiStr(++g_accounts);
+  ProfileHandle cache;
+  AccountWrite(cache.cache(), kCard, &a);
+  return a.hAccount;
+}
+
+struct Tx {
+  short y, m, d;
+  int cents;
+  int payee, category;
+  bool transfer;
+};
+
+std::vector<Tx> Register(int count, bool transfers) {
+  std::vector<Tx> out;
+  for (int i = 0; i < count; ++i) {
+    const int day = i * 3650 / count;
+    out.push_back({static_cast<short>(2010 + day / 365), static_cast<short>(1 + (day % 365) / 31 % 12),
+                   static_cast<short>(1 + (day % 31) % 28), -(100 + i % 9000), i % 40, i % 8, transfers && i % 10 == 5});
+  }
+  return out;
+}
+
+std::vector<std::string> Lines(const std::vector<Tx>& txs) {
+  std::vector<std::string> lines;
+  char text[64];
+  for (const Tx& t : txs) {
+    std::snprintf(text, sizeof text, "D%d/%d/%02d", t.m, t.d, t.y % 100);
+    lines.emplace_back(text);
+    std::snprintf(text, sizeof text, "T-%d.%02d", -t.cents / 100, -t.cents % 100);
+    lines.emplace_back(text);
+    lines.push_back("PPayee " + std::to_string(t.payee));
+    lines.push_back(t.transfer ? std::string("L[Other]") : "LCategory " + std::to_string(t.category));
+    lines.emplace_back("^");
+  }
+  return lines;
+}
+
+// The counterparts of the transfers, in the second account.
+void Counterparts(const std::vector<Tx>& txs) {
+  _ACCOUNT a;
+  a.szAccount = "Other";
+  ProfileHandle cache;
+  AccountWrite(cache.cache(), kCard, &a);
+  g_other = a.hAccount;
+  AccountSet set(cache.cache(), kCard, g_other);
+  for (const Tx& t : txs) {
+    if (!t.transfer) continue;
+    _REC r;
+    r.hAccount = g_other;
+    r.sYear = t.y, r.sMonth = t.m, r.sDay = t.d;
+    RecSetText(r.szAmount, GuiStr(-t.cents));
+    RecSetText(r.szPayee, String("Payee ") + GuiStr(t.payee));
+    RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0);
+  }
+}
+
+using Clock = std::chrono::steady_clock;
+
+void PerTransaction(benchmark::State& state, Clock::duration elapsed) {
+  const double us = std::chrono::duration<double, std::micro>(elapsed).count();
+  state.counters["us_per_transaction"] = us / static_cast<double>(state.range(0) * state.iterations());
+}
+
+void BM_Import(benchmark::State& state) {
+  Setup();
+  const std::vector<Tx> txs = Register(static_cast<int>(state.range(0)), state.range(1) != 0);
+  if (state.range(1) != 0 && g_other == 0) Counterparts(txs);
+  QifFile file;
+  file.lines = Lines(txs);
+  Clock::duration elapsed{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    const short account = NewAccount();
+    file.next = 0;
+    AccountSetImporting(1);
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    ProfileHandle cache;
+    short recordFile = 0, run = account;
+    _ACCOUNT a;
+    a.hAccount = account;
+    QIFRecordOpenFile(&recordFile, cache.cache(), kCard, account);
+    _QIFImportRegister(file, &a, 0, &recordFile, cache.cache(), &run);
+    if (recordFile > 0) CLOSEINDEXFILE(recordFile);
+    {
+      AccountSet set(cache.cache(), kCard, account);
+      ORGANISEINDEXFILE(set.file());
+      RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account);
+    }
+    _QIFDoLinks();
+    LinkQueueClear();
+    elapsed += Clock::now() - start;
+    state.PauseTiming();
+    AccountSetImporting(0);
+    Convert().LinkErrorList.clear();
+    state.ResumeTiming();
+  }
+  PerTransaction(state, elapsed);
+}
+
+void BM_RecordWrite(benchmark::State& state) {
+  Setup();
+  const std::vector<Tx> txs = Register(static_cast<int>(state.range(0)), false);
+  Clock::duration elapsed{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    const short account = NewAccount();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    ProfileHandle cache;
+    AccountSet set(cache.cache(), kCard, account);
+    for (const Tx& t : txs) {
+      _REC r;
+      r.hAccount = account;
+      r.sYear = t.y, r.sMonth = t.m, r.sDay = t.d;
+      RecSetText(r.szAmount, GuiStr(t.cents));
+      RecSetText(r.szPayee, String("Payee ") + GuiStr(t.payee));
+      RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0);
+    }
+    elapsed += Clock::now() - start;
+  }
+  PerTransaction(state, elapsed);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecordWrite)->Args({10000, 0})->Args({50000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Import)->Args({10000, 0})->Args({50000, 0})->Args({50000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
