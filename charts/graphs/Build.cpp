@@ -47,6 +47,7 @@ void StartUp() {
              MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED));
   WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(kCmdGraph), 0);
   BuildTablesReset();
+  GraphItemsChoiceForget();
   ContainerEmpty(g.hwndContainer);
   for (USHORT id : {kDetailList, kHiddenLines, kSummarizedLines, kZoomedLines}) WinSendMsg(Ctl(id), LM_DELETEALL, 0, 0);
   Gauge(0);

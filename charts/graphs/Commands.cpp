@@ -1,6 +1,7 @@
 // The graphs window's commands: the groupings, Refresh and Accounts that start a build, the
 // budget window, the category editor, the lower panel's switch, the two submenus' states
 // and the three picture buttons that rearrange the panels.
+#include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
 #include "common/WinPos.h"
@@ -170,7 +171,10 @@ void CategoriesCommand() {
 
 void SummaryCommand() { NotBuiltYet(GraphsText(kTextSummary)); }
 
-void CategoryStatsLoad(const String&, std::int32_t, short, short, short, short) { NotBuiltYet(GraphsText(kTextSummary)); }
+void CategoryStatsLoad(const String&, std::int32_t handle, short kind, short, short, short) {
+  if (Hooks().statsAsked) Hooks().statsAsked(handle, kind);
+  NotBuiltYet(GraphsText(kTextSummary));
+}
 
 void GraphCommand() {
   if (MenuHas(kCmdGraph, MIA_CHECKED)) {
@@ -179,12 +183,35 @@ void GraphCommand() {
     C(kDetailList)->Show();
     MenuAttr(kCmdGraph, MIA_CHECKED, false);
   } else {
-    NotBuiltYet(GraphsText(kTextGraph));
+    bool chosen = true;
+    if (DLG_GraphItems().Handle() && DLG_GraphItems().Control(3088)->ItemCount() == 0) {
+      GraphItemsFill();
+      chosen = DLG_GraphItems().Process() == 1;
+    }
+    if (chosen && DLG_GraphItems().Handle()) {
+      ItemGraphBuild();
+      C(kDetailList)->Hide();
+      C(kItemGraph)->Show();
+      C(kItemLabel)->Show();
+      MenuAttr(kCmdGraph, MIA_CHECKED, true);
+    }
   }
   MenuAttr(kCmdItems, MIA_DISABLED, !MenuHas(kCmdGraph, MIA_CHECKED));
 }
 
-void ItemsCommand() { NotBuiltYet(GraphsText(kTextGraph)); }
+void ItemsCommand() {
+  if (!DLG_GraphItems().Handle()) return;
+  GraphItemsFill();
+  if (DLG_GraphItems().Process() != 1) return;
+  ItemGraphBuild();
+  GraphsRepaint(2);
+}
+
+void ContainerEnter(GRAPHRECORD* record) {
+  if (!record) return;
+  CategoryStatsLoad(String(record->FullName), static_cast<std::int32_t>(record->handle),
+                    static_cast<short>(record->Kind), Graphs().SummarizeMonth, Graphs().SummarizeYear, 1);
+}
 
 void GraphMenuInit() {
   const GraphsState& g = Graphs();

@@ -42,6 +42,7 @@ enum AccountsDialogId : USHORT {
   kAccNone = 3033, kAccBudgetYear = 3034, kAccHelp = 3037, kAccTypes = 3038,
 };
 enum AccountsDialogResult : LONG { kAccountsCancelled = 0, kAccountsChosen = 2 };
+inline constexpr USHORT kDlgGraphItems = 3084;
 
 // Texts of the language module the program shows by number.
 enum GraphsText : std::int32_t {
@@ -144,6 +145,7 @@ SetupGate& GraphsSetupDone();
 struct GraphsHooks {
   std::function<void()> inSetup;  // on the set-up thread, before its work
   std::function<void()> inBuild;  // on the build thread, before it walks the accounts
+  std::function<void(std::int32_t handle, short kind)> statsAsked;  // what the statistics were asked for
 };
 GraphsHooks& Hooks();
 
@@ -202,6 +204,28 @@ bool GraphBuildStart();
 void tGraphData();
 // Asks a running build to stop and waits for its end (the window's close).
 void GraphBuildStop();
+
+// ---- Graph window utilities ------------------------------------------------------------
+// Repaints at once: 1 the month graph, 2 the item graph, 3 both.
+void GraphsRepaint(short mask);
+// One step of a pre-order walk of root's subtree: 0 with *cursor moved on, 1 at its end (the
+// cursor as it was). Visit root, then the cursor after every 0.
+short ContainerRecordNext(_WINDOW* container, RECORDCORE* root, RECORDCORE** cursor);
+MRESULT ContainerSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void ContainerSubclass(HWND container);
+// An item's statistics from the container (nothing without a record).
+void ContainerEnter(struct GRAPHRECORD* record);
+// A total as the graphs show it: divided by 10, 100 or 1000 for 1, 2 or 3 national digits.
+Scaled GraphValue(const Scaled& total);
+
+// ---- Graph items -----------------------------------------------------------------------
+_WINDOW& DLG_GraphItems();
+MRESULT DLG_GraphItemsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void GraphItemsTemplateRegister();
+void GraphItemsFill();
+void ItemGraphBuild();
+void GraphItemsChoiceForget();                     // a new build
+void GraphItemsChoiceDrop(std::int32_t handle);    // a hidden item
 
 // ---- Accounts dialog -------------------------------------------------------------------
 MRESULT DLG_AccountsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -268,6 +268,7 @@ void Frame1Create() {
   GuiCreateThread(tGraphsSetup, 0, GuiNullWindow());
   g.hwndContainer = WinWindowFromID(frame, kContainer);
   WinSetWindowPos(g.hwndContainer, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  ContainerSubclass(g.hwndContainer);
   Frame1().SetText(GraphsText(kTextGraphs));
   String used;
   SetMenuText(kMenuGraph, TildeIt(kTextGraph, &used));
@@ -356,6 +357,13 @@ void Frame1ThreadEnded(Thread ended) {
   ContainerTextsRefresh(g.hwndContainer);
   MonthGraphRefresh();
   Frame1().Control(kGauge)->Hide();
+  if (DLG_GraphItems().Handle()) {
+    DLG_GraphItems().Control(3086)->DeleteAll();
+    DLG_GraphItems().Control(3088)->DeleteAll();
+  } else {
+    DLG_GraphItems().Set(nullptr, kDlgGraphItems, "Dialog", DLG_GraphItemsProc);
+    DLG_GraphItems().Load(&Frame1());
+  }
   WinInvalidateRect(frame, nullptr, TRUE);
   if (g.BudgetMode != 0) {
     g.BudgetMode = 0;
@@ -371,6 +379,7 @@ short Frame1Close() {
     g_closeWaits = true;
     return 0;
   }
+  if (DLG_GraphItems().Handle()) DLG_GraphItems().Unload();
   WinSavePos(kPosName, Frame1().Handle());
   if (g.hIniGraphs != 0) PrfClose(g.hIniGraphs);
   g.hIniGraphs = 0;

@@ -43,15 +43,6 @@ int PositionOf(short year, short month) {
   return -1;
 }
 
-Scaled ByDigits(const Scaled& total) {
-  switch (Graphs().NationalDigits) {
-    case 1: return (total / Scaled(10)).Truncate(total.Scale() + 1);
-    case 2: return (total / Scaled(100)).Truncate(total.Scale() + 2);
-    case 3: return (total / Scaled(1000)).Truncate(total.Scale() + 3);
-    default: return total;
-  }
-}
-
 // The month's item totals into the figures of its position.
 void MonthEmpty(MonthTable* table, short year, short month) {
   GraphsState& g = Graphs();
@@ -64,7 +55,7 @@ void MonthEmpty(MonthTable* table, short year, short month) {
       g.ActualAmounts[s.series - 1][p + 1] += s.total;
     }
     if (s.total.IsZero() || p < 0) continue;
-    const Scaled scaled = ByDigits(s.total);
+    const Scaled scaled = GraphValue(s.total);
     GraphDataItem& item = g.MonthGraphItems[(scaled.Sign() < 0 ? 1 : 0) * 13 + p];
     // Each addition goes through Scaled, six significant digits, as the graph has always shown.
     item.value = (Scaled(item.value) + scaled).ToDouble();
@@ -73,6 +64,15 @@ void MonthEmpty(MonthTable* table, short year, short month) {
 }
 
 }  // namespace
+
+Scaled GraphValue(const Scaled& total) {
+  switch (Graphs().NationalDigits) {
+    case 1: return (total / Scaled(10)).Truncate(total.Scale() + 1);
+    case 2: return (total / Scaled(100)).Truncate(total.Scale() + 2);
+    case 3: return (total / Scaled(1000)).Truncate(total.Scale() + 3);
+    default: return total;
+  }
+}
 
 void MonthGraphRefresh() {
   GraphsState& g = Graphs();

@@ -130,4 +130,5 @@ void GraphsTemplatesRegister() {
   WinRegisterMenuTemplate(0, MenuBar());
   WinRegisterAccelTemplate(0, Accelerators());
   WinRegisterDlgTemplate(0, kAccountsTemplate);
+  GraphItemsTemplateRegister();
 }
