@@ -86,12 +86,16 @@ struct Item {
 
 Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, Scaled* amount) {
   Item item;
+  auto named = [&item](std::int32_t handle, const String& name) {
+    item.handle = handle;
+    item.name = name;
+  };
   const String payee = GuiStrTrim(GuiStrFromField(rec.szPayee, sizeof rec.szPayee));
   switch (Graphs().LastOption) {
     case kGroupCodes:
-      if (rec.hCode > 0) item = {rec.hCode, NameOf(Caches().codes, cache, rec.hCode, true)};
-      else if (rec.lCheq > 0) item = {-2, GraphsText(kTextCheque)};
-      else item = {-4, InParentheses(kTextNone)};
+      if (rec.hCode > 0) named(rec.hCode, NameOf(Caches().codes, cache, rec.hCode, true));
+      else if (rec.lCheq > 0) named(-2, GraphsText(kTextCheque));
+      else named(-4, InParentheses(kTextNone));
       break;
     case kGroupDescription: {
       item.name = payee.Length() ? payee : InParentheses(kTextUnnamed);
@@ -115,8 +119,8 @@ Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* ca
       }
       break;
     case kGroupClasses:
-      if (rec.hClass > 0) item = {rec.hClass, NameOf(Caches().classes, cache, rec.hClass, false)};
-      else item = {-2, InParentheses(kTextNoClass)};
+      if (rec.hClass > 0) named(rec.hClass, NameOf(Caches().classes, cache, rec.hClass, false));
+      else named(-2, InParentheses(kTextNoClass));
       break;
     default: break;
   }

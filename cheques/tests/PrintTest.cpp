@@ -144,7 +144,7 @@ TEST_F(PrintTest, ARunKeepsTheChoicesAndACancelledOneKeepsNothing) {
   Open();
   PrintRun({[](HWND d) {
               WinSendMsg(WinWindowFromID(d, kChqDate), LM_SELECTITEM, static_cast<MPARAM>(2), static_cast<MPARAM>(TRUE));
-              pmtest::Click(d, kChqFirstItem + kStubAmount);
+              pmtest::Click(d, static_cast<USHORT>(kChqFirstItem + static_cast<int>(kStubAmount)));
               return true;
             },
             Ok(), Ok()});
