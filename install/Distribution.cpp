@@ -1,0 +1,59 @@
+// Where each name of the installer's lists lies in the build's installation image and where
+// it goes in the destination. The lists keep the old system's names so that the run's steps
+// and the gauge stay as they are; this is the one place that knows the image's layout.
+#include <algorithm>
+#include <array>
+
+#include "install/Install.h"
+
+namespace {
+
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+std::string Base(const std::string& name) { return name.substr(0, name.rfind('.')); }
+
+// The libraries of the suite, each one shared library of the image.
+constexpr std::array kLibraries = {"qdstore.dll",   "qdcommon.dll",   "qdabacore.dll",  "qdposting.dll",
+                                   "qddialogs.dll", "qdreports.dll",  "qdbalances.dll", "qdprint.dll",
+                                   "isamhigh.dll",  "isamlow.dll",    "qdupgradea.dll", "qdupgradeb.dll",
+                                   "qdupgradec.dll"};
+// The old system's window runtime: its place is taken by the platform's libraries, which
+// every program needs beside the suite's own.
+constexpr const char* kRuntimeModule = "z21ive1d.dll";
+constexpr std::array kPlatformLibraries = {"platform_guicore", "platform_gui", "platform_pm", "platform_prf",
+                                           "platform_dos",     "platform_bus", "platform_spl", "platform_wps"};
+// Data files the programs read from the top of their installation directory.
+constexpr std::array kDataFiles = {"read.me", "whats.new", "problem.txt", "exchange.txt", "du_vodu.dll"};
+
+}  // namespace
+
+std::vector<DistributionFile> DistributionFiles(const std::string& name) {
+  if (EndsWith(name, ".exe")) return {{"bin/" + Base(name), "bin/" + Base(name)}};
+  if (std::find(kLibraries.begin(), kLibraries.end(), name) != kLibraries.end()) {
+    const std::string lib = "lib/lib" + Base(name) + ".so";
+    return {{lib, lib}};
+  }
+  if (name == kRuntimeModule) {
+    std::vector<DistributionFile> out;
+    for (const char* p : kPlatformLibraries) {
+      const std::string lib = std::string("lib/lib") + p + ".so";
+      out.push_back({lib, lib});
+    }
+    return out;
+  }
+  if (std::find(kDataFiles.begin(), kDataFiles.end(), name) != kDataFiles.end())
+    return {{"share/quondar/" + name, name}};
+  // The image holds the one language module the build makes; each language's name gets it.
+  if (name.starts_with("qd_") && EndsWith(name, ".dll")) return {{"share/quondar/qd_str.dll", name}};
+  if (name.starts_with("Icons\\")) {
+    const std::string icon = "Icons/" + name.substr(6);
+    return {{"share/quondar/" + icon, icon}};
+  }
+  return {};
+}
+
+std::string InstalledName(const std::string& name) {
+  const auto files = DistributionFiles(name);
+  return files.empty() ? std::string() : files.front().target;
+}

@@ -1,0 +1,169 @@
+// The installation run, tInstall: the chosen programs, the common files, the icons and the
+// language modules copied from the distribution into the destination, the language module
+// installed as "qd_str.dll", then the desktop objects. Every step is logged in the welcome
+// window's list and counted in its gauge.
+#include <array>
+#include <cstdio>
+
+#include "platform/gui/core/Files.h"
+#include "platform/gui/window/guikit.h"
+#include "install/Install.h"
+
+namespace {
+
+constexpr std::array kProgramFiles = {"qdhub.exe",     "qdledger.exe",    "qdyearfiles.exe", "qdsearch.exe",
+                                      "qdmatch.exe",   "archives.exe",    "qdabacus.exe",    "qdreminders.exe",
+                                      "qdcharts.exe",  "qdconvert.exe",   "qdcheques.exe",   "qdvouchers.exe",
+                                      "install.exe",   "migrate.exe",     "qdupgradea.dll",  "qdupgradeb.dll",
+                                      "qdupgradec.dll"};
+constexpr std::array kCommonFiles = {
+    "read.me",      "whats.new",    "problem.txt",   "exchange.txt",   "qdstore.dll",  "qdcommon.dll",
+    "qdabacore.dll", "qdposting.dll", "qddialogs.dll", "qdreports.dll", "qdbalances.dll", "qdprint.dll",
+    "z21ive1d.dll", "r21ozu2v.dll", "crtfwd.dll",    "crtlib.dll",     "dido.dll",     "duro.hlp",
+    "du_vodu.dll",  "isamhigh.dll", "isamlow.dll",   "qdrepair.exe",   "qdheadings.exe", "qdaccounts.exe"};
+constexpr std::array kLanguageFiles = {"qd_fra.dll",   "qd_germa.dll", "qd_spain.dll",
+                                       "qd_ukeng.dll", "qd_useng.dll", "qd_portu.dll"};
+constexpr std::array kIconFiles = {"Icons\\1.ico",    "Icons\\2.ico",      "Icons\\3.ico",      "Icons\\asset.ico",
+                                   "Icons\\bank.ico", "Icons\\cash.ico",   "Icons\\credit.ico", "Icons\\qdfold0.ico",
+                                   "Icons\\qdfold1.ico", "Icons\\invest.ico", "Icons\\liabil.ico"};
+static_assert(kProgramFiles.size() + kCommonFiles.size() + kLanguageFiles.size() + kIconFiles.size() ==
+              static_cast<std::size_t>(kTotalSteps));
+
+enum RunResult : int { kRunDone = 0, kRunStopped = -1 };
+
+// The files of one Programs entry, and which of them the run cannot do without.
+struct ProgramEntryFiles {
+  std::vector<const char*> files;
+  std::int16_t steps;
+  bool onlyFirstEssential;
+};
+const std::array<ProgramEntryFiles, 10> kEntryFiles = {{
+    {{"qdhub.exe"}, 1, false},
+    {{"qdledger.exe", "qdyearfiles.exe", "qdsearch.exe", "qdmatch.exe"}, 4, true},
+    {{"archives.exe"}, 1, false},
+    {{"qdabacus.exe"}, 1, false},
+    {{"qdreminders.exe"}, 1, false},
+    {{"qdcharts.exe"}, 1, false},
+    {{"qdconvert.exe"}, 1, false},
+    {{"qdcheques.exe", "qdvouchers.exe"}, 1, false},
+    {{"install.exe"}, 1, false},
+    {{"migrate.exe", "qdupgradea.dll", "qdupgradeb.dll", "qdupgradec.dll"}, 4, false},
+}};
+
+bool ProgramsChosen() {
+  _WINDOW& box = Install().main[kProgramsCheck];
+  return box.GetCheck() == 1 && box.IsEnabled();
+}
+bool ProgramsEnabled() { return Install().main[kProgramsCheck].IsEnabled(); }
+
+// One entry of the Programs list; false when a file the run cannot do without failed.
+bool EntryInstall(SHORT entry) {
+  if (entry < 0 || entry >= static_cast<SHORT>(kEntryFiles.size())) return true;
+  const ProgramEntryFiles& e = kEntryFiles[entry];
+  for (std::size_t i = 0; i < e.files.size(); ++i)
+    if (FileInstall(e.files[i]) != 0 && (!e.onlyFirstEssential || i == 0)) return false;
+  Install().steps += e.steps;
+  if (entry == 0) {
+    AskBackupReminder();
+    Install().backupAsked = 1;
+  }
+  return true;
+}
+
+bool ProgramFilesInstall() {
+  InstallState& s = Install();
+  if (!ProgramsChosen()) {
+    s.steps += kProgramFiles.size() + kCommonFiles.size();
+    GaugeUpdate();
+    return true;
+  }
+  _WINDOW& list = s.programs[kChoiceList];
+  for (SHORT entry = list.Selection(LIT_FIRST); entry != LIT_NONE; entry = list.Selection(entry)) {
+    if (!EntryInstall(entry)) return false;
+    GaugeUpdate();
+  }
+  for (const char* name : kCommonFiles) {
+    if (FileInstall(name) != 0) return false;
+    ++s.steps;
+    GaugeUpdate();
+  }
+  return true;
+}
+
+// Icons and language modules: a failure is only logged.
+template <std::size_t N>
+void OptionalFilesInstall(const std::array<const char*, N>& names) {
+  for (const char* name : names) {
+    FileInstall(name);
+    ++Install().steps;
+    GaugeUpdate();
+  }
+}
+
+void LanguageModuleInstall() {
+  InstallState& s = Install();
+  const std::string module = InstalledName(LanguageModule(s.language[kChoiceList].Selection()));
+  const String dest = s.destDir + "/";
+  if (FileCopy(dest + module.c_str(), dest + "qd_str.dll", true) != kFileOk)
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), "Error copying language module.", "Quondar", 0,
+                  MB_OK | MB_WARNING | MB_MOVEABLE);
+  // The installer's own text loader reads "qd_str.dll" from its current directory.
+  FileCopy(dest + module.c_str(), "qd_str.dll", true);
+}
+
+}  // namespace
+
+void GaugeUpdate() {
+  const int shown = std::min(100, Install().steps * 100 / kTotalSteps);
+  Install().main[kGauge].Send(GAM_SETPOS, static_cast<MPARAM>(shown));
+}
+
+void LogLine(const String& text) {
+  _WINDOW& log = Install().main[kLog];
+  const SHORT at = log.InsertItem(text);
+  log.Select(at);
+}
+
+int FileInstall(const String& name) {
+  const InstallState& s = Install();
+  for (const DistributionFile& f : DistributionFiles(name.str())) {
+    const String from = s.sourceDir + f.source.c_str();
+    const String to = s.destDir + "/" + f.target.c_str();
+    const int rc = FileCopy(from, to, true);
+    if (rc != kFileOk) {
+      LogLine(String("  ERROR - ") + from + " -> " + to + " (" + std::to_string(rc).c_str() + ")");
+      return 1;
+    }
+    LogLine(String("Copying: ") + from);
+  }
+  return 0;
+}
+
+int FilesInstall() {
+  InstallState& s = Install();
+  s.steps = 0;
+  if (!ProgramFilesInstall()) return kRunStopped;
+  if (ProgramsEnabled()) {
+    OptionalFilesInstall(kIconFiles);
+    OptionalFilesInstall(kLanguageFiles);
+  } else {
+    s.steps += kIconFiles.size();
+    GaugeUpdate();
+  }
+  LanguageModuleInstall();
+  if (s.main[kObjectsCheck].GetCheck() == 1) {
+    LogLine("Creating objects...");
+    ObjectsCreate(kTotalSteps);
+  }
+  s.main[kGauge].Send(GAM_SETPOS, static_cast<MPARAM>(100));
+  return kRunDone;
+}
+
+void tInstall() {
+  const HWND sysMenu = WinWindowFromID(Install().main.Handle(), FID_SYSMENU);
+  WinEnableWindow(sysMenu, FALSE);
+  const int result = FilesInstall();
+  LogLine(result == kRunDone ? "Installation complete." : "ERROR - Quondar not installed");
+  WinEnableWindow(sysMenu, TRUE);
+  Thread::Exit(result);
+}

@@ -1,0 +1,188 @@
+// The welcome window (template 3000, client "Frame1"): the options, the log of the run and
+// its gauge, Install..., Close, More... and the language button.
+#include "platform/gui/core/Files.h"
+#include "platform/gui/window/guikit.h"
+#include "install/Install.h"
+
+namespace {
+
+const DLGTEMPLATE kTemplate = {
+    kWelcomeTemplate, "Frame1", kInstallTitle, 0, 0, 250, 204, 0,
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_DLGBORDER, nullptr,
+    {
+        {WC_STATIC, kNoticeOne, "Quondar, personal finance for a household or a small business.", 8, 188, 234, 8,
+         SS_TEXT | DT_LEFT},
+        {WC_STATIC, kNoticeTwo, "Installs the suite from this distribution.", 8, 178, 234, 8, SS_TEXT | DT_LEFT},
+        {WC_STATIC, kVersionText, "Version 3.17", 8, 166, 100, 8, SS_TEXT | DT_LEFT},
+        {WC_STATIC, kOptionsBox, "Install...", 4, 124, 242, 38, SS_GROUPBOX},
+        {WC_BUTTON, kProgramsCheck, "~Programs", 10, 144, 80, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, kObjectsCheck, "WPS ~object", 10, 130, 80, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {WC_BUTTON, kMoreButton, "More...", 120, 142, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, kLanguageButton, "UK English...", 120, 128, 90, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_STATIC, kLogFrame, "", 4, 22, 242, 98, SS_GROUPBOX},
+        {WC_LISTBOX, kLog, "", 8, 40, 234, 76, LS_HORZSCROLL | LS_NOADJUSTPOS | WS_TABSTOP},
+        {GUI_GAUGE, kGauge, "", 8, 26, 234, 10, 0},
+        {WC_BUTTON, DID_OK, "~Install...", 6, 4, 56, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, DID_CANCEL, "~Close", 66, 4, 56, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, kHelpButton, "~Help", 126, 4, 56, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS},
+    }};
+
+void ShowHelp() {
+  if (Install().help != 0) WinSendMsg(Install().help, HM_DISPLAY_HELP, kWelcomeHelpPanel, HM_RESOURCEID);
+}
+
+void HelpCreate() {
+  InstallState& s = Install();
+  HELPINIT init;
+  init.helpWindowTitle = "Quondar Help";
+  init.helpLibraryName = "DURO.HLP";
+  init.helpTableId = kWelcomeTemplate;
+  s.help = WinCreateHelpInstance(GuiAppInfo(), &init);
+  if (s.help == 0) {
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), "Help is unavailable.", "Quondar", 0,
+                  MB_OK | MB_ERROR | MB_MOVEABLE);
+    return;
+  }
+  WinAssociateHelpInstance(s.help, s.main.Handle());
+}
+
+// On a desktop larger than 800 by 600 the window is 30 pixels lower, its texts keeping their
+// place under its upper edge.
+void FitToDesktop() {
+  const HWND w = Install().main.Handle();
+  if (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) <= 800 || WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) <= 600) return;
+  SWP swp;
+  WinQueryWindowPos(w, &swp);
+  WinSetWindowPos(w, 0, swp.x, swp.y, swp.cx, swp.cy - 30, SWP_SIZE | SWP_MOVE);
+  for (USHORT id : {kVersionText, kNoticeOne, kNoticeTwo}) {
+    const HWND text = WinWindowFromID(w, id);
+    SWP t;
+    WinQueryWindowPos(text, &t);
+    WinSetWindowPos(text, 0, t.x, t.y - 30, 0, 0, SWP_MOVE);
+  }
+}
+
+void FrameCreate() {
+  InstallState& s = Install();
+  s.main[kVersionText].SetText(String("Version ") + kInstallVersion);
+  if (SuiteWindowOpen()) {
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP),
+                  "An Quondar application or account was found to be opened. Please close all existing Quondar "
+                  "windows before installing.",
+                  "Quondar", 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+    GuiExitApp(0);
+    return;
+  }
+  HelpCreate();
+  s.sourceDir = SourceDirFromProgram(GuiCmdLineArg(0));
+  CentreOnDesktop(s.main.Handle());
+  s.main[kProgramsCheck].SetCheck(1);
+  s.main[kObjectsCheck].SetCheck(1);
+  FitToDesktop();
+  s.programs.Set(nullptr, kProgramsTemplate, "Dialog", ProgramsProc);
+  s.programs.Load(&s.main);
+  s.language.Set(nullptr, kLanguageTemplate, "Dialog", LanguageProc);
+  s.language.Load(&s.main);
+}
+
+void InstallClick() {
+  InstallState& s = Install();
+  if (s.running || DestinationRun() != 1) return;
+  FileCreatePath(s.destDir + "/Icons");
+  s.main[DID_OK].Disable();
+  s.main[DID_CANCEL].Disable();
+  s.running = true;
+  s.run = GuiCreateThread([] { tInstall(); }, 0, &s.main);
+}
+
+void ThreadEnded() {
+  InstallState& s = Install();
+  s.running = false;
+  s.run = Thread();
+  s.main[DID_CANCEL].Enable();
+  s.main[DID_CANCEL].GiveFocus();
+}
+
+// The run reads the two dialogs and the text module until its end: no close before it.
+bool CloseAllowed() {
+  InstallState& s = Install();
+  if (s.running) return false;
+  if (s.help != 0) WinDestroyHelpInstance(s.help);
+  s.help = 0;
+  FreeTextModule();
+  s.language.Unload();
+  s.programs.Unload();
+  return true;
+}
+
+void Show(_WINDOW& dialog) {
+  dialog.Show();
+  dialog.Activate();
+}
+
+}  // namespace
+
+void CentreOnDesktop(HWND window) {
+  SWP swp;
+  if (!WinQueryWindowPos(window, &swp)) return;
+  const LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
+  const LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
+  WinSetWindowPos(window, 0, x, y, 0, 0, SWP_MOVE);
+}
+
+bool SuiteWindowOpen() {
+  for (const SWITCHENTRY& e : WinQuerySwitchList())
+    if (e.title.compare(0, 4, "QD [") == 0) return true;
+  return false;
+}
+
+String SourceDirFromProgram(const String& programPath) {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(FileSystemPath(programPath), ec).parent_path();
+  if (dir.filename() == "bin") dir = dir.parent_path();
+  std::string text = dir.string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return String(text.c_str());
+}
+
+void InstallRegister() {
+  WinRegisterDlgTemplate(0, kTemplate);
+  DestinationRegister();
+  ChoicesRegister();
+  ReminderRegister();
+}
+
+MRESULT WelcomeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_HELP) {
+    ShowHelp();
+    return 0;
+  }
+  InstallState& s = Install();
+  if (!s.main.Handle()) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case GUI_CREATE: FrameCreate(); return 0;
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case DID_OK: InstallClick(); break;
+        case DID_CANCEL:
+          if (CloseAllowed()) GuiExitApp(0);
+          break;
+        case kLanguageButton: Show(s.language); break;
+        case kMoreButton: Show(s.programs); break;
+        default: break;
+      }
+      return 0;
+    case GUI_THREAD_ENDED: ThreadEnded(); return 0;
+    case WM_CLOSE:
+      if (CloseAllowed()) s.main.Dismiss(0);
+      return 0;
+    case WM_PAINT: GuiFillBackground(hwnd); return 0;
+    case WM_PRESPARAMCHANGED: WinInvalidateRect(hwnd, nullptr, TRUE); break;
+    case WM_SIZE: GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2); break;
+    case WM_CHAR:
+      if (GuiTabbing(hwnd, msg, mp1, mp2)) return 1;
+      break;
+    default: break;
+  }
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}

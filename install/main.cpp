@@ -1,0 +1,3 @@
+#include "install/Install.h"
+
+int main(int argc, char** argv) { return InstallMain(argc, argv); }
