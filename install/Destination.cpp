@@ -117,6 +117,7 @@ LONG Checks() {
 
 void DestinationCreate() {
   CentreOnDesktop(g_dialog.Handle());
+  g_dialog[kDestinationEntry].SetLimit(1024);  // a full path, not the field's default 32 bytes
   const String& last = Install().destDir;
   g_dialog[kDestinationEntry].SetText(last.str().empty() ? DefaultDestination() : last);
 }

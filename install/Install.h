@@ -42,6 +42,7 @@ struct InstallState {
   HWND help = 0;
   std::int16_t backupAsked = 0, backupOption = 0, backupValue = 0;
   std::int16_t steps = 0;
+  std::vector<int> gaugeShown;  // every position the run gave the gauge, so its progress can be checked
 };
 InstallState& Install();
 
@@ -90,6 +91,8 @@ int FilesInstall();
 int FileInstall(const String& name);
 void GaugeUpdate();
 void LogLine(const String& text);
+// Every name of the four lists (programs, common files, language modules, icons), in order.
+std::vector<std::string> ListedNames();
 
 // ---- Where a listed name lies in the image and in the destination ----
 // Programs in bin/ without ".exe", libraries in lib/ as "lib<name>.so", the modules, icons and

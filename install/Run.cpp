@@ -31,6 +31,11 @@ static_assert(kProgramFiles.size() + kCommonFiles.size() + kLanguageFiles.size()
 
 enum RunResult : int { kRunDone = 0, kRunStopped = -1 };
 
+void GaugeShow(int position) {
+  Install().gaugeShown.push_back(position);
+  Install().main[kGauge].Send(GAM_SETPOS, static_cast<MPARAM>(position));
+}
+
 // The files of one Programs entry, and which of them the run cannot do without.
 struct ProgramEntryFiles {
   std::vector<const char*> files;
@@ -113,9 +118,14 @@ void LanguageModuleInstall() {
 
 }  // namespace
 
-void GaugeUpdate() {
-  const int shown = std::min(100, Install().steps * 100 / kTotalSteps);
-  Install().main[kGauge].Send(GAM_SETPOS, static_cast<MPARAM>(shown));
+void GaugeUpdate() { GaugeShow(std::min(100, Install().steps * 100 / kTotalSteps)); }
+
+std::vector<std::string> ListedNames() {
+  std::vector<std::string> out(kProgramFiles.begin(), kProgramFiles.end());
+  out.insert(out.end(), kCommonFiles.begin(), kCommonFiles.end());
+  out.insert(out.end(), kLanguageFiles.begin(), kLanguageFiles.end());
+  out.insert(out.end(), kIconFiles.begin(), kIconFiles.end());
+  return out;
 }
 
 void LogLine(const String& text) {
@@ -129,6 +139,8 @@ int FileInstall(const String& name) {
   for (const DistributionFile& f : DistributionFiles(name.str())) {
     const String from = s.sourceDir + f.source.c_str();
     const String to = s.destDir + "/" + f.target.c_str();
+    // The image's folders (bin/, lib/) are made in the destination as their files come.
+    if (f.target.find('/') != std::string::npos) FileCreatePath(FilePathDirectory(to));
     const int rc = FileCopy(from, to, true);
     if (rc != kFileOk) {
       LogLine(String("  ERROR - ") + from + " -> " + to + " (" + std::to_string(rc).c_str() + ")");
@@ -142,6 +154,7 @@ int FileInstall(const String& name) {
 int FilesInstall() {
   InstallState& s = Install();
   s.steps = 0;
+  s.gaugeShown.clear();
   if (!ProgramFilesInstall()) return kRunStopped;
   if (ProgramsEnabled()) {
     OptionalFilesInstall(kIconFiles);
@@ -155,7 +168,7 @@ int FilesInstall() {
     LogLine("Creating objects...");
     ObjectsCreate(kTotalSteps);
   }
-  s.main[kGauge].Send(GAM_SETPOS, static_cast<MPARAM>(100));
+  GaugeShow(100);
   return kRunDone;
 }
 

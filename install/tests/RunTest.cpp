@@ -1,0 +1,150 @@
+// The installation run as a user starts it: what it copies, what it logs, when it asks for
+// the backup reminder, how it stops, and what the gauge shows.
+#include <chrono>
+
+#include "install/tests/InstallFixture.h"
+#include "platform/gui/core/Files.h"
+
+using namespace install_test;
+
+namespace {
+
+class InstallRun : public InstallFixture {
+ protected:
+  // What a full run leaves in the destination: every file of the lists and the installed
+  // language module.
+  std::set<std::string> EveryTarget() const {
+    std::set<std::string> out{"qd_str.dll"};
+    for (const std::string& name : ListedNames())
+      for (const DistributionFile& f : DistributionFiles(name)) out.insert(f.target);
+    return out;
+  }
+  std::string Source(const std::string& relative) const { return (image / relative).string(); }
+};
+
+TEST_F(InstallRun, DefaultRunCopiesEveryFileAndAsksTheReminderOnceAfterTheDesk) {
+  MakeImage();
+  std::vector<std::string> log;
+  bool closeOn = false, installOn = true;
+  const int code = Run([&](HWND w) {
+    InstallInto(w, dest.string());
+    log = LogLines(w);
+    closeOn = Enabled(w, DID_CANCEL);
+    installOn = Enabled(w, DID_OK);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Tree(dest), EveryTarget());
+  EXPECT_EQ(testing_support::ReadFileBytes(dest / "bin/qdledger"), "image qdledger.exe");
+  EXPECT_EQ(reminderAsked, 1);
+  ASSERT_FALSE(reminderLogLines.empty());
+  EXPECT_EQ(reminderLogLines.back(), "Copying: " + Source("bin/qdhub")) << "asked right after the desk";
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "Creating objects...");
+  EXPECT_EQ(log.back(), "Installation complete.");
+  ASSERT_FALSE(Install().gaugeShown.empty());
+  EXPECT_EQ(Install().gaugeShown.back(), 100);
+  for (int p : Install().gaugeShown) EXPECT_LE(p, 100);
+  EXPECT_TRUE(closeOn) << "Close is back once the run has ended";
+  EXPECT_FALSE(installOn) << "one installation per start";
+  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << MessageTexts();
+}
+
+// The desk's failure stops the run where it stands: nothing after it, no question, no
+// objects. A missing second program of the book is only logged.
+TEST_F(InstallRun, AFailedCopyStopsTheRunOnlyWhereTheRunCannotDoWithoutIt) {
+  struct Case {
+    const char* missing;
+    std::string source, target;
+    bool stops;
+  } cases[] = {
+      {"qdhub.exe", "bin/qdhub", "bin/qdhub", true},
+      {"qdmatch.exe", "bin/qdmatch", "bin/qdmatch", false},
+      {"qdcommon.dll", "lib/libqdcommon.so", "lib/libqdcommon.so", true},
+      {"Icons\\bank.ico", "share/quondar/Icons/bank.ico", "Icons/bank.ico", false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(image);
+    fs::remove_all(dest);
+    fs::create_directories(dest);
+    WinDestroyObject(WinQueryObject("<QDFOLDER322>"));
+    MakeImage({c.missing});
+    std::vector<std::string> log;
+    const bool asks = std::string(c.missing) != "qdhub.exe";
+    Run([&](HWND w) {
+      InstallInto(w, dest.string(), asks);
+      log = LogLines(w);
+    });
+    const std::string error = "  ERROR - " + Source(c.source) + " -> " + (dest / c.target).string() + " (2)";
+    EXPECT_NE(std::find(log.begin(), log.end(), error), log.end()) << c.missing;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), c.stops ? "ERROR - Quondar not installed" : "Installation complete.") << c.missing;
+    EXPECT_EQ(WinQueryObject("<QDFOLDER322>") != 0, !c.stops) << c.missing;
+    EXPECT_EQ(fs::exists(dest / "qd_str.dll"), !c.stops) << c.missing;
+    EXPECT_EQ(reminderAsked, asks ? 1 : 0) << c.missing;
+  }
+}
+
+// This release already in the destination: no program, common, icon or language file is
+// copied; the gauge jumps to 70, then 89; the language module comes from the destination.
+TEST_F(InstallRun, TheSameReleaseInTheDestinationCopiesNoProgramFile) {
+  MakeImage();
+  fs::create_directories(dest / "lib");
+  ASSERT_EQ(FileCopy((image / "lib/libqdcommon.so").c_str(), (dest / "lib/libqdcommon.so").c_str()), 0);
+  testing_support::WriteFileBytes(dest / "qd_useng.dll", testing_support::ReadFileBytes(QD_MODULE_DIR "/qd_str.dll"));
+  bool programsChecked = true, programsOn = true, moreOn = true;
+  std::vector<std::string> log;
+  Run([&](HWND w) {
+    InstallInto(w, dest.string());
+    programsChecked = Checked(w, kProgramsCheck);
+    programsOn = Enabled(w, kProgramsCheck);
+    moreOn = Enabled(w, kMoreButton);
+    log = LogLines(w);
+  });
+  EXPECT_FALSE(programsChecked);
+  EXPECT_FALSE(programsOn);
+  EXPECT_FALSE(moreOn);
+  EXPECT_EQ(Tree(dest), (std::set<std::string>{"lib/libqdcommon.so", "qd_useng.dll", "qd_str.dll"}));
+  const auto& gauge = Install().gaugeShown;
+  ASSERT_GE(gauge.size(), 2u);
+  EXPECT_EQ(gauge[0], 70);
+  EXPECT_EQ(gauge[1], 89);
+  EXPECT_EQ(gauge.back(), 100);
+  for (const std::string& line : log) EXPECT_NE(line.rfind("Copying: ", 0), 0u) << line;
+  EXPECT_EQ(reminderAsked, 1) << "asked before the objects";
+}
+
+// The welcome window will not close while the run still reads its dialogs: the close
+// request and Close wait for the run's end.
+TEST_F(InstallRun, TheWindowDoesNotCloseWhileTheRunGoesOn) {
+  MakeImage();
+  bool stayedOpen = false;
+  Run([&](HWND w) {
+    InstallInto(w, dest.string(), true, [&](HWND) {
+      WinSendMsg(w, WM_CLOSE, 0, 0);
+      WinSendMsg(w, WM_COMMAND, DID_CANCEL, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+      pmtest::ProcessEvents(20);
+      stayedOpen = WinIsWindow(0, w) && Install().running && Install().programs.Handle() != 0;
+    });
+  });
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(Tree(dest), EveryTarget()) << "the run went to its end";
+}
+
+// Deselecting every program leaves the common files, icons and language modules; the
+// reminder is then asked just before the objects.
+TEST_F(InstallRun, WithNoProgramSelectedOnlyTheFilesEveryRunNeedsAreCopied) {
+  MakeImage();
+  Run([&](HWND w) {
+    WinSendMsg(WinWindowFromID(Install().programs.Handle(), kChoiceList), LM_SELECTITEM, LIT_NONE, FALSE);
+    InstallInto(w, dest.string());
+  });
+  for (const std::string& f : Tree(dest))
+    EXPECT_FALSE(f.starts_with("bin/") && f != "bin/qdrepair" && f != "bin/qdheadings" && f != "bin/qdaccounts") << f;
+  EXPECT_TRUE(fs::exists(dest / "lib/libqdcommon.so"));
+  EXPECT_TRUE(fs::exists(dest / "Icons/qdfold1.ico"));
+  EXPECT_EQ(reminderAsked, 1);
+  ASSERT_FALSE(reminderLogLines.empty());
+  EXPECT_EQ(reminderLogLines.back(), "Creating objects...");
+}
+
+}  // namespace
