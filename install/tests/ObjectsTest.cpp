@@ -1,0 +1,92 @@
+// The desktop objects the run makes: the folder, the eleven program objects with their ids,
+// setup strings and titles, and what a reinstall keeps.
+#include "install/tests/InstallFixture.h"
+
+using namespace install_test;
+
+namespace {
+
+class Objects : public InstallFixture {
+ protected:
+  static std::string Setup(const std::string& id) {
+    const auto o = Object(id);
+    return o ? wps::FormatSetup(o->setup) : std::string();
+  }
+  static std::string Title(const std::string& id) {
+    const auto o = Object(id);
+    return o ? o->title : std::string("(none)");
+  }
+};
+
+const char* const kIds[] = {"<QDHUB322>",    "<QDABACUS322>", "<QDREMINDERS322>", "<QDREMINDERSS322>",
+                            "<QDYEARFILES322>", "<QDREADME322>",  "<QDWHATNEW322>",   "<QDBUGDREP322>",
+                            "<QDINSTALL322>", "<QDMIGRATE322>", "<QDREPAIR322>"};
+
+TEST_F(Objects, ADefaultRunMakesTheFolderAndElevenObjects) {
+  MakeImage();
+  Run([&](HWND w) {
+    InstallInto(w, dest.string(), true, [](HWND d) {
+      pmtest::Click(d, kByWeekday);
+      WinSendMsg(WinWindowFromID(d, kWeekdayList), LM_SELECTITEM, static_cast<MPARAM>(1), TRUE);
+    });
+  });
+  const std::string d = dest.string();
+  const auto folder = Object("<QDFOLDER322>");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->title, "Quondar\n3.22");
+  EXPECT_EQ(folder->location, "<WP_DESKTOP>");
+  EXPECT_EQ(wps::SetupValue(folder->setup, "ICONFILE"), d + "/Icons/qdfold0.ico");
+  for (const char* id : kIds) {
+    const auto o = Object(id);
+    ASSERT_TRUE(o) << id;
+    EXPECT_EQ(o->location, "<QDFOLDER322>") << id;
+  }
+  EXPECT_EQ(Setup("<QDHUB322>"), "OBJECTID=<QDHUB322>;PARAMETERS=w2;STARTUPDIR=" + d + ";CCVIEW=NO;EXENAME=" + d +
+                                     "/bin/qdhub;")
+      << "Monday";
+  EXPECT_EQ(Setup("<QDABACUS322>"),
+            "OBJECTID=<QDABACUS322>;STARTUPDIR=" + d + ";CCVIEW=NO;EXENAME=" + d + "/bin/qdabacus;");
+  EXPECT_EQ(Setup("<QDREMINDERSS322>"), "OBJECTID=<QDREMINDERSS322>;PARAMETERS=/S;STARTUPDIR=" + d +
+                                            ";CCVIEW=NO;EXENAME=" + d + "/bin/qdreminders;");
+  EXPECT_EQ(Setup("<QDREADME322>"), "OBJECTID=<QDREADME322>;EXENAME=e.exe;PARAMETERS=" + d + "/read.me;");
+  EXPECT_EQ(Title("<QDHUB322>"), "Quondar\nService Desk");
+  EXPECT_EQ(Title("<QDREMINDERSS322>"), "Calendar Start-up Check");
+  EXPECT_EQ(Title("<QDREPAIR322>"), "Data Repair");
+  EXPECT_EQ(Title("<QDREADME322>"), "Read Me");
+}
+
+// "Always prompt" leaves the desk without parameters; a reinstall replaces the objects under
+// their ids and keeps the folder with what the desk put in it.
+TEST_F(Objects, AReinstallReplacesTheObjectsAndKeepsTheFolder) {
+  MakeImage();
+  Run([&](HWND w) { InstallInto(w, dest.string(), true, [](HWND d) { pmtest::Click(d, kNeverPrompt); }); });
+  EXPECT_EQ(wps::SetupValue(Object("<QDHUB322>")->setup, "PARAMETERS"), "nbp");
+  const HOBJECT folder = WinQueryObject("<QDFOLDER322>");
+  std::vector<HOBJECT> handles;
+  for (const char* id : kIds) handles.push_back(WinQueryObject(id));
+  const HOBJECT card =
+      WinCreateObject("WPProgram", "Household", "OBJECTID=<QDCARD1>;EXENAME=qdhub.exe", "<QDFOLDER322>", CO_FAILIFEXISTS);
+  ASSERT_NE(card, 0u);
+  Run([&](HWND w) { InstallInto(w, dest.string()); });
+  EXPECT_EQ(WinQueryObject("<QDFOLDER322>"), folder);
+  EXPECT_EQ(WinQueryObject("<QDCARD1>"), card) << "the desk's card object stays";
+  for (std::size_t i = 0; i < std::size(kIds); ++i) EXPECT_EQ(WinQueryObject(kIds[i]), handles[i]) << kIds[i];
+  EXPECT_EQ(wps::SetupValue(Object("<QDHUB322>")->setup, "PARAMETERS"), std::nullopt) << "Always prompt";
+}
+
+// Installed into its own distribution, the programs are skipped and no installer object is
+// made, though the installer is there; files that are not in the destination get none.
+TEST_F(Objects, TheInstallerObjectOnlyWhileProgramsIsEnabled) {
+  MakeImage();
+  fs::copy_file(QD_MODULE_DIR "/qd_str.dll", image / "qd_useng.dll");
+  Run([&](HWND w) {
+    pmtest::QueueMessageBoxAnswer(MBID_YES);
+    InstallInto(w, image.string());
+  });
+  EXPECT_TRUE(fs::exists(image / "bin/install"));
+  EXPECT_EQ(WinQueryObject("<QDINSTALL322>"), 0u);
+  EXPECT_NE(WinQueryObject("<QDHUB322>"), 0u);
+  EXPECT_EQ(WinQueryObject("<QDREADME322>"), 0u) << "read.me is not at the top of the image";
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The welcome window: the refusal while a window of the suite is open, its start values,
+// the fit of every template's texts, and pictures of the windows.
+#include "install/tests/InstallFixture.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/TemplateFit.h"
+
+using namespace install_test;
+
+namespace {
+
+class Welcome : public InstallFixture {};
+
+// Any window titled "QD [" (the desk, a book, the repair program) stops the installer at
+// its start, with exit code 0.
+TEST_F(Welcome, RefusesWhileAWindowOfTheSuiteIsOpen) {
+  for (const char* title : {"QD [Household]", "QD [Household] [Checking]", "QD [qdrepair]"}) {
+    testing_support::ChildProcess other(testing_support::TestProgram("suite_window"), {title});
+    ASSERT_EQ(other.readLine(), "ready") << title;
+    std::string program = (image / "bin" / "install").string();
+    char* argv[] = {program.data(), nullptr};
+    EXPECT_EQ(InstallMain(1, argv), 0) << title;
+    GuiExitWindows();
+    const auto boxes = pmtest::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << title;
+    EXPECT_EQ(boxes[0].text,
+              "An Quondar application or account was found to be opened. Please close all existing Quondar "
+              "windows before installing.");
+    EXPECT_EQ(boxes[0].title, "Quondar");
+    AfterTheProgramsEnd();
+  }
+}
+
+TEST_F(Welcome, StartsWithItsOptionsAndTheSourceDirectory) {
+  std::string version;
+  bool programs = false, objects = false;
+  Run([&](HWND w) {
+    version = Text(w, kVersionText);
+    programs = Checked(w, kProgramsCheck);
+    objects = Checked(w, kObjectsCheck);
+    testing_support::SavePicture(w, "install-welcome-en");
+    pmtest::QueueDialogAction([](HWND d) {
+      testing_support::SavePicture(d, "install-destination-en");
+      WinSendMsg(d, WM_COMMAND, DID_CANCEL, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+    DestinationRun();
+    pmtest::QueueDialogAction([](HWND d) {
+      testing_support::SavePicture(d, "install-reminder-en");
+      WinSendMsg(d, WM_COMMAND, kReminderOk, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+    AskBackupReminder();
+    Install().programs.Show();
+    testing_support::SavePicture(Install().programs.Handle(), "install-programs-en");
+    Install().language.Show();
+    testing_support::SavePicture(Install().language.Handle(), "install-language-en");
+    testing_support::PauseForALook();
+  });
+  EXPECT_EQ(version, "Version 3.22");
+  EXPECT_TRUE(programs);
+  EXPECT_TRUE(objects);
+  EXPECT_EQ(Install().sourceDir.str(), image.string() + "/") << "the image's root, above bin/";
+}
+
+TEST(WelcomeSource, IsTheProgramsDirectoryOrTheImageAboveBin) {
+  EXPECT_EQ(SourceDirFromProgram("/media/disk/install").str(), "/media/disk/");
+  EXPECT_EQ(SourceDirFromProgram("/opt/quondar-image/bin/install").str(), "/opt/quondar-image/");
+}
+
+TEST_F(Welcome, EveryTemplateFits) {
+  pmtest::EnableTestMode();
+  GuiInitWindows();
+  InstallRegister();
+  const auto misfits = testing_support::RegisteredTemplatesThatDoNotFitAnyFace();
+  EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+}
+
+}  // namespace
