@@ -1,6 +1,7 @@
 // The Programs and Language dialogs and the backup reminder choice, as the user makes them.
 #include "install/tests/InstallFixture.h"
 #include "platform/prf/Prf.h"
+#include "platform/testing/TemplateFit.h"
 
 using namespace install_test;
 
@@ -19,7 +20,10 @@ TEST_F(Choices, TheCountryCodeChoosesTheDefaultLanguage) {
     PrfWriteProfileString(HINI_USERPROFILE, "PM_National", "iDigits", "2");
     PrfWriteProfileString(HINI_USERPROFILE, "PM_National", "iCountry", c.country);
     std::string button;
-    Run([&](HWND w) { button = Text(w, kLanguageButton); });
+    Run([&](HWND w) {
+      button = Text(w, kLanguageButton);
+      if (c.country && std::string(c.country) == "49") testing_support::SavePicture(w, "install-welcome-de");
+    });
     EXPECT_EQ(button, c.button) << (c.country ? c.country : "none");
   }
 }
