@@ -26,10 +26,20 @@ constexpr std::array kPlatformLibraries = {"platform_guicore", "platform_gui", "
 // Data files the programs read from the top of their installation directory.
 constexpr std::array kDataFiles = {"read.me", "whats.new", "problem.txt", "exchange.txt", "du_vodu.dll"};
 
+// A program the build does not make yet is like the runtime modules that have no
+// counterpart: nothing to copy.
+bool Built(const std::string& program) {
+  const std::string list = std::string(",") + QD_BUILT_PROGRAMS + ",";
+  return list.find("," + program + ",") != std::string::npos;
+}
+
 }  // namespace
 
 std::vector<DistributionFile> DistributionFiles(const std::string& name) {
-  if (EndsWith(name, ".exe")) return {{"bin/" + Base(name), "bin/" + Base(name)}};
+  if (EndsWith(name, ".exe")) {
+    if (!Built(Base(name))) return {};
+    return {{"bin/" + Base(name), "bin/" + Base(name)}};
+  }
   if (std::find(kLibraries.begin(), kLibraries.end(), name) != kLibraries.end()) {
     const std::string lib = "lib/lib" + Base(name) + ".so";
     return {{lib, lib}};

@@ -74,8 +74,9 @@ void ObjectsCreate(std::int16_t total) {
   if (!FolderReady()) return;
   const bool programsEnabled = s.main[kProgramsCheck].IsEnabled();
   for (const ObjectEntry& o : kObjects) {
-    const bool wanted = std::string(o.idWord) != "QDINSTALL" || programsEnabled;
-    if (wanted && FileExists(s.destDir + "/" + InstalledName(o.file).c_str()))
+    const std::string file = InstalledName(o.file);
+    const bool wanted = !file.empty() && (std::string(o.idWord) != "QDINSTALL" || programsEnabled);
+    if (wanted && FileExists(s.destDir + "/" + file.c_str()))
       WinCreateObject(o.className, Title(o), Setup(o, deskParameters), kFolderId, CO_REPLACEIFEXISTS);
     ++s.steps;
     GaugeUpdate();

@@ -103,8 +103,12 @@ TEST_F(Destination, ChecksTheTypedPath) {
       EXPECT_EQ(boxes[0].title, "Quondar") << c.what;
     }
     EXPECT_EQ(!programsChecked && !programsOn && !moreOn, c.programsOff) << c.what;
-    if (c.destDir) EXPECT_EQ(Install().destDir.str(), c.destDir(*this)) << c.what;
-    if (c.result == 1) EXPECT_TRUE(FileExists(Install().destDir)) << c.what;
+    if (c.destDir) {
+      EXPECT_EQ(Install().destDir.str(), c.destDir(*this)) << c.what;
+    }
+    if (c.result == 1) {
+      EXPECT_TRUE(FileExists(Install().destDir)) << c.what;
+    }
     AfterTheProgramsEnd();
     started_ = false;
   }

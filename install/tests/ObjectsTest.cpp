@@ -18,9 +18,14 @@ class Objects : public InstallFixture {
   }
 };
 
-const char* const kIds[] = {"<QDHUB322>",    "<QDABACUS322>", "<QDREMINDERS322>", "<QDREMINDERSS322>",
-                            "<QDYEARFILES322>", "<QDREADME322>",  "<QDWHATNEW322>",   "<QDBUGDREP322>",
-                            "<QDINSTALL322>", "<QDMIGRATE322>", "<QDREPAIR322>"};
+// The eleven objects and the file each stands for.
+const std::pair<const char*, const char*> kObjects[] = {
+    {"<QDHUB322>", "qdhub.exe"},         {"<QDABACUS322>", "qdabacus.exe"},   {"<QDREMINDERS322>", "qdreminders.exe"},
+    {"<QDREMINDERSS322>", "qdreminders.exe"}, {"<QDYEARFILES322>", "archives.exe"}, {"<QDREADME322>", "read.me"},
+    {"<QDWHATNEW322>", "whats.new"},     {"<QDBUGDREP322>", "problem.txt"},   {"<QDINSTALL322>", "install.exe"},
+    {"<QDMIGRATE322>", "migrate.exe"},   {"<QDREPAIR322>", "qdrepair.exe"}};
+// A program the build does not make yet has no object.
+bool Made(const char* file) { return !InstalledName(file).empty(); }
 
 TEST_F(Objects, ADefaultRunMakesTheFolderAndElevenObjects) {
   MakeImage();
@@ -36,21 +41,25 @@ TEST_F(Objects, ADefaultRunMakesTheFolderAndElevenObjects) {
   EXPECT_EQ(folder->title, "Quondar\n3.22");
   EXPECT_EQ(folder->location, "<WP_DESKTOP>");
   EXPECT_EQ(wps::SetupValue(folder->setup, "ICONFILE"), d + "/Icons/qdfold0.ico");
-  for (const char* id : kIds) {
+  for (const auto& [id, file] : kObjects) {
     const auto o = Object(id);
-    ASSERT_TRUE(o) << id;
-    EXPECT_EQ(o->location, "<QDFOLDER322>") << id;
+    ASSERT_EQ(o.has_value(), Made(file)) << id;
+    if (o) {
+      EXPECT_EQ(o->location, "<QDFOLDER322>") << id;
+    }
   }
   EXPECT_EQ(Setup("<QDHUB322>"), "OBJECTID=<QDHUB322>;PARAMETERS=w2;STARTUPDIR=" + d + ";CCVIEW=NO;EXENAME=" + d +
                                      "/bin/qdhub;")
       << "Monday";
   EXPECT_EQ(Setup("<QDABACUS322>"),
             "OBJECTID=<QDABACUS322>;STARTUPDIR=" + d + ";CCVIEW=NO;EXENAME=" + d + "/bin/qdabacus;");
-  EXPECT_EQ(Setup("<QDREMINDERSS322>"), "OBJECTID=<QDREMINDERSS322>;PARAMETERS=/S;STARTUPDIR=" + d +
-                                            ";CCVIEW=NO;EXENAME=" + d + "/bin/qdreminders;");
+  if (Made("qdreminders.exe")) {
+    EXPECT_EQ(Setup("<QDREMINDERSS322>"), "OBJECTID=<QDREMINDERSS322>;PARAMETERS=/S;STARTUPDIR=" + d +
+                                              ";CCVIEW=NO;EXENAME=" + d + "/bin/qdreminders;");
+    EXPECT_EQ(Title("<QDREMINDERSS322>"), "Calendar Start-up Check");
+  }
   EXPECT_EQ(Setup("<QDREADME322>"), "OBJECTID=<QDREADME322>;EXENAME=e.exe;PARAMETERS=" + d + "/read.me;");
   EXPECT_EQ(Title("<QDHUB322>"), "Quondar\nService Desk");
-  EXPECT_EQ(Title("<QDREMINDERSS322>"), "Calendar Start-up Check");
   EXPECT_EQ(Title("<QDREPAIR322>"), "Data Repair");
   EXPECT_EQ(Title("<QDREADME322>"), "Read Me");
 }
@@ -63,14 +72,17 @@ TEST_F(Objects, AReinstallReplacesTheObjectsAndKeepsTheFolder) {
   EXPECT_EQ(wps::SetupValue(Object("<QDHUB322>")->setup, "PARAMETERS"), "nbp");
   const HOBJECT folder = WinQueryObject("<QDFOLDER322>");
   std::vector<HOBJECT> handles;
-  for (const char* id : kIds) handles.push_back(WinQueryObject(id));
+  for (const auto& [id, file] : kObjects) handles.push_back(WinQueryObject(id));
   const HOBJECT card =
       WinCreateObject("WPProgram", "Household", "OBJECTID=<QDCARD1>;EXENAME=qdhub.exe", "<QDFOLDER322>", CO_FAILIFEXISTS);
   ASSERT_NE(card, 0u);
   Run([&](HWND w) { InstallInto(w, dest.string()); });
   EXPECT_EQ(WinQueryObject("<QDFOLDER322>"), folder);
   EXPECT_EQ(WinQueryObject("<QDCARD1>"), card) << "the desk's card object stays";
-  for (std::size_t i = 0; i < std::size(kIds); ++i) EXPECT_EQ(WinQueryObject(kIds[i]), handles[i]) << kIds[i];
+  for (std::size_t i = 0; i < std::size(kObjects); ++i) {
+    EXPECT_EQ(WinQueryObject(kObjects[i].first), handles[i]) << kObjects[i].first;
+    EXPECT_EQ(handles[i] != 0, Made(kObjects[i].second)) << kObjects[i].first;
+  }
   EXPECT_EQ(wps::SetupValue(Object("<QDHUB322>")->setup, "PARAMETERS"), std::nullopt) << "Always prompt";
 }
 
