@@ -7,13 +7,13 @@
 namespace {
 
 const DLGTEMPLATE kTemplate = {
-    kWelcomeTemplate, "Frame1", kInstallTitle, 0, 0, 250, 204, 0,
+    kWelcomeTemplate, "Frame1", kInstallTitle, 0, 0, 250, 226, 0,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_DLGBORDER, nullptr,
     {
-        {WC_STATIC, kNoticeOne, "Quondar, personal finance for a household or a small business.", 8, 188, 234, 8,
+        {WC_STATIC, kNoticeOne, "Quondar, personal finance for a household or a small business.", 8, 210, 234, 8,
          SS_TEXT | DT_LEFT},
-        {WC_STATIC, kNoticeTwo, "Installs the suite from this distribution.", 8, 178, 234, 8, SS_TEXT | DT_LEFT},
-        {WC_STATIC, kVersionText, "Version 3.17", 8, 166, 100, 8, SS_TEXT | DT_LEFT},
+        {WC_STATIC, kNoticeTwo, "Installs the suite from this distribution.", 8, 200, 234, 8, SS_TEXT | DT_LEFT},
+        {WC_STATIC, kVersionText, "Version 3.17", 8, 188, 100, 8, SS_TEXT | DT_LEFT},
         {WC_STATIC, kOptionsBox, "Install...", 4, 124, 242, 38, SS_GROUPBOX},
         {WC_BUTTON, kProgramsCheck, "~Programs", 10, 144, 80, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP},
         {WC_BUTTON, kObjectsCheck, "WPS ~object", 10, 130, 80, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
@@ -47,7 +47,7 @@ void HelpCreate() {
 }
 
 // On a desktop larger than 800 by 600 the window is 30 pixels lower, its texts keeping their
-// place under its upper edge.
+// place under its upper edge: the template leaves that much room between them and the options.
 void FitToDesktop() {
   const HWND w = Install().main.Handle();
   if (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) <= 800 || WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) <= 600) return;
