@@ -23,8 +23,9 @@ constexpr std::array kLibraries = {"qdstore.dll",   "qdcommon.dll",   "qdabacore
 constexpr const char* kRuntimeModule = "z21ive1d.dll";
 constexpr std::array kPlatformLibraries = {"platform_guicore", "platform_gui", "platform_pm", "platform_prf",
                                            "platform_dos",     "platform_bus", "platform_spl", "platform_wps"};
-// Data files the programs read from the top of their installation directory.
-constexpr std::array kDataFiles = {"read.me", "whats.new", "problem.txt", "exchange.txt", "du_vodu.dll"};
+// The texts the user opens from the desktop, kept apart from the modules: every program's
+// first start copies share/quondar/ into its installation directory.
+constexpr std::array kTextFiles = {"read.me", "whats.new", "problem.txt"};
 
 // A program the build does not make yet is like the runtime modules that have no
 // counterpart: nothing to copy.
@@ -52,8 +53,12 @@ std::vector<DistributionFile> DistributionFiles(const std::string& name) {
     }
     return out;
   }
-  if (std::find(kDataFiles.begin(), kDataFiles.end(), name) != kDataFiles.end())
-    return {{"share/quondar/" + name, name}};
+  if (std::find(kTextFiles.begin(), kTextFiles.end(), name) != kTextFiles.end())
+    return {{"share/doc/quondar/" + name, name}};
+  // The exchange rates are the user's own: no file of rates comes with the suite, since the
+  // currency dialog's import would put its rates over the user's.
+  if (name == "exchange.txt") return {};
+  if (name == "du_vodu.dll") return {{"share/quondar/" + name, name}};
   // The image holds the one language module the build makes; each language's name gets it.
   if (name.starts_with("qd_") && EndsWith(name, ".dll")) return {{"share/quondar/qd_str.dll", name}};
   if (name.starts_with("Icons\\")) {

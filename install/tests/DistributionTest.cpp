@@ -12,7 +12,7 @@ TEST(Distribution, EachKindOfNameHasItsPlace) {
       {"install.exe", "bin/install", "bin/install"},
       {"qdcommon.dll", "lib/libqdcommon.so", "lib/libqdcommon.so"},
       {"qdupgradeb.dll", "lib/libqdupgradeb.so", "lib/libqdupgradeb.so"},
-      {"read.me", "share/quondar/read.me", "read.me"},
+      {"read.me", "share/doc/quondar/read.me", "read.me"},
       {"du_vodu.dll", "share/quondar/du_vodu.dll", "du_vodu.dll"},
       {"qd_germa.dll", "share/quondar/qd_str.dll", "qd_germa.dll"},
       {"Icons\\qdfold0.ico", "share/quondar/Icons/qdfold0.ico", "Icons/qdfold0.ico"},
@@ -29,6 +29,6 @@ TEST(Distribution, TheOldRuntimeModulesBringThePlatformOrNothing) {
   const auto runtime = DistributionFiles("z21ive1d.dll");
   EXPECT_GE(runtime.size(), 6u);
   for (const auto& f : runtime) EXPECT_TRUE(f.source.starts_with("lib/libplatform_")) << f.source;
-  for (const char* none : {"r21ozu2v.dll", "crtfwd.dll", "crtlib.dll", "dido.dll", "duro.hlp"})
+  for (const char* none : {"r21ozu2v.dll", "crtfwd.dll", "crtlib.dll", "dido.dll", "duro.hlp", "exchange.txt"})
     EXPECT_TRUE(DistributionFiles(none).empty()) << none;
 }
