@@ -2,6 +2,7 @@
 // banks and programs write, the passes' order, the account's set made whole after the
 // register, and an account whose book is open refused.
 #include <algorithm>
+#include <filesystem>
 #include <numeric>
 
 #include "convert/Import.h"
@@ -36,6 +37,12 @@ class ConvertImport : public ConvertFixture {
   // Closes the Link Errors window as the user does.
   static void CloseLinkErrors(HWND window) { WinSendMsg(window, WM_COMMAND, 2004, MPFROM2SHORT(CMDSRC_MENU, FALSE)); }
   static std::string Sample(const char* name) { return std::string(QD_SAMPLES_DIR) + "/qif/" + name; }
+  // The shared samples lie beside the project only on its own machines: the cases over them
+  // are an extra check, skipped with the reason elsewhere.
+  static std::string SharedSamplesMissing() {
+    if (std::filesystem::is_directory(std::string(QD_SAMPLES_DIR) + "/qif")) return {};
+    return std::string("no shared QIF samples at ") + QD_SAMPLES_DIR + "/qif (an extra check where they exist)";
+  }
   short AccountNamed(const char* name) {
     _ACCOUNT a;
     a.szAccount = name;
@@ -65,6 +72,7 @@ class ConvertImport : public ConvertFixture {
 };
 
 TEST_F(ConvertImport, BankAndCardFilesImportAsTheirReadmesSay) {
+  if (const std::string why = SharedSamplesMissing(); !why.empty()) GTEST_SKIP() << why;
   const short checking = Account("Checking");
   const auto choose = [](HWND d) {
     pmtest::ClickItem(d, 3036, 0);
@@ -103,6 +111,7 @@ TEST_F(ConvertImport, BankAndCardFilesImportAsTheirReadmesSay) {
 // A whole card's export: its classes and categories, and the register of the account its
 // first "!Account" outside the account list names; the register ends at the next account.
 TEST_F(ConvertImport, ACardExportBringsItsListsAndItsFirstRegister) {
+  if (const std::string why = SharedSamplesMissing(); !why.empty()) GTEST_SKIP() << why;
   ImportFile(Sample("card-export.qif"), {{kOptClasses, 1}, {kOptCategories, 1}}, 0, CloseLinkErrors);
   const short joint = AccountNamed("Joint Checking");
   ASSERT_GT(joint, 0);
@@ -119,6 +128,7 @@ TEST_F(ConvertImport, ACardExportBringsItsListsAndItsFirstRegister) {
 
 // The day-first file read month-first is refused with text 809, nothing of it written.
 TEST_F(ConvertImport, ADayFirstFileInTheDefaultOrderIsRefusedWhole) {
+  if (const std::string why = SharedSamplesMissing(); !why.empty()) GTEST_SKIP() << why;
   const short checking = Account("Checking");
   ImportFile(Sample("bank-dmy.qif"), {}, 0);
   long long sum = 0;
