@@ -1,7 +1,7 @@
 // The address book in the main window: the Address button turns the designs list into the
 // list of address names, and Create..., Edit... and Delete then work on addresses. A new
 // address is made for the payee of the queued cheque selected on the left.
-#include "cheques/AddressBook.h"
+#include "cheques/shared/AddressBook.h"
 #include "cheques/Cheques.h"
 #include "cheques/shared/QueueLine.h"
 #include "cheques/shared/QueueLoad.h"
@@ -17,16 +17,6 @@ _WINDOW& Item(USHORT id) { return ChequesWindow()[id]; }
 
 void NamesFill(HINI hub) {
   for (const String& name : PrfKeyNames(hub, kAddressNamesApp)) Item(kDesigns).InsertItem(name, LIT_SORTASCENDING);
-}
-
-// The address dialog for the name; on OK its non-empty lines and the name are stored.
-bool AddressEdit(const String& number, const String& name) {
-  ProfileHandle hub(kSharedProfile);
-  AddressLines lines = AddressRead(hub.get(), name);
-  bool save = false;
-  if (AddressDialogRun(&ChequesWindow(), number, name, &lines, false, &save) != 1) return false;
-  AddressStore(hub.get(), name, lines);
-  return true;
 }
 
 }  // namespace
@@ -49,25 +39,6 @@ void AddressToggle() {
     Item(kPrint).Enable();
   }
   for (USHORT id : {kEdit, kDelete, kCopy}) Item(id).Disable();
-}
-
-void AddressCreateClick() {
-  const SHORT at = Item(kQueued).Selection();
-  if (at < 0) return;
-  _QUEUELINE q;
-  QueueLineSplit(Item(kQueued).GetItemText(at), &q);
-  const String name = GuiStrTrim(q.szPayee);
-  if (!AddressEdit(q.szCheque, name)) return;
-  _WINDOW& list = Item(kDesigns);
-  for (SHORT i = 0, n = list.ItemCount(); i < n; ++i)
-    if (list.GetItemText(i) == name) return;
-  list.InsertItem(name, LIT_SORTASCENDING);
-}
-
-void AddressEditClick() {
-  const SHORT at = Item(kDesigns).Selection();
-  if (at < 0) return;
-  AddressEdit("---", Item(kDesigns).GetItemText(at));
 }
 
 void AddressDeleteClick() {

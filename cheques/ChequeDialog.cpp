@@ -1,6 +1,6 @@
 #include "cheques/ChequeDialog.h"
 
-#include "cheques/AddressBook.h"
+#include "cheques/shared/AddressBook.h"
 #include "cheques/Cheques.h"
 #include "cheques/StubLines.h"
 #include "cheques/shared/QueueLoad.h"

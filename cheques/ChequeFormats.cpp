@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cheques/shared/AmountChoices.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "platform/gui/core/Scaled.h"
@@ -12,8 +13,6 @@
 namespace {
 
 const String kBlank(" ");
-
-String Stars(int n) { return String(std::string(static_cast<std::size_t>(n), '*')); }
 
 String OrBlank(const String& text) { return GuiStrTrim(text).IsEmpty() ? kBlank : text; }
 
@@ -41,9 +40,8 @@ ChequeChoices ChequeChoicesOf(const _QUEUELINE& q, const String& words) {
   const String& M = q.szMonth;
   c.dates = {D + " " + M, M + " " + D, D + " " + M + ",", M + " " + D + ","};
   c.years = {GuiStrRight(q.szYear, 2), q.szYear};
-  for (int i = 5; i >= 0; --i) c.amounts.push_back(Stars(i) + q.szAmount);
-  for (int i = 1; i <= 5; ++i) c.words.push_back(Stars(i) + words + Stars(i));
-  for (int i = 5; i >= 0; --i) c.words.push_back(Stars(i) + words);
+  c.amounts = AmountFigureChoices(q.szAmount);
+  c.words = AmountWordChoices(words);
   return c;
 }
 

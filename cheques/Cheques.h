@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "cheques/shared/ChequePrinter.h"
+#include "cheques/shared/ChequeStart.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
 
@@ -25,9 +26,6 @@ enum ChequesText : std::int32_t {
   kTextClose = 70, kTextPrint = 377, kTextEdit = 442, kTextCreate = 448, kTextChequePrinting = 513,
   kTextAddress = 722, kTextDesigns = 724, kTextQueued = 749,
 };
-
-inline constexpr const char* kLastDesignApp = "Designs.0.";
-inline constexpr const char* kLastDesignKey = "hLastDesign";
 
 // What only this cheque printer keeps for the whole process.
 struct ChequesData {
@@ -52,10 +50,6 @@ void ChequesTemplateRegister();  // the main window's template
 void ChequesStateStart();        // the process state at its start values
 MRESULT DLG_ChequesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// ---- Queued-cheques list drawing ---------------------------------------------------------
-MRESULT QueueListMeasure(HWND list);
-MRESULT QueueListDraw(OWNERITEM* item);
-
 // ---- Design list -------------------------------------------------------------------------
 // Fills list 3040 with the card's designs by name; select: the last design is selected.
 void DesignListFill(bool selectLast);
@@ -66,8 +60,6 @@ void DesignDeleteClick();
 void DesignCopyClick();
 // The address state of the list (the Address button down).
 void AddressToggle();
-void AddressCreateClick();
-void AddressEditClick();
 void AddressDeleteClick();
 // The name of a copy of base: base + ":" + the first n from 1 that no item of the list has.
 String DesignCopyName(const String& base);

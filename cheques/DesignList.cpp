@@ -44,9 +44,7 @@ void DesignListSelect() {
     return;
   }
   DesignButtonsEnable(true);
-  const String handle = AddressShown() ? String("0") : GuiStr(list->GetItemHandle(at));
-  ProfileHandle hub(kSharedProfile);
-  PrfPutString(hub.get(), kLastDesignApp, kLastDesignKey, &handle, 1);
+  LastDesignWrite(AddressShown() ? 0 : list->GetItemHandle(at));
 }
 
 namespace {

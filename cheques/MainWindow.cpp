@@ -2,24 +2,18 @@
 // (task-list entry, labels, last design, national settings, help, printer state, the book told
 // the printer is up, the queue loader started) and its commands.
 #include "cheques/Cheques.h"
+#include "cheques/shared/AddressBook.h"
 #include "cheques/PrintCheques.h"
 #include "cheques/shared/QueueLoad.h"
-#include "common/National.h"
 #include "common/WinPos.h"
+#include "platform/gui/core/Scaled.h"
 #include "platform/gui/window/guikit.h"
 #include "print/Print.h"
-#include "shared/help/HelpHook.h"
-#include "shared/profile/Profile.h"
-#include "store/Accounts.h"
-#include "store/Folders.h"
 #include "store/LanguageText.h"
-#include "store/Messages.h"
-#include "store/RecordSupport.h"
 
 namespace {
 
 constexpr USHORT kHelpTable = 4998;
-constexpr MPARAM kChequePrinterUp = MPFROM2SHORT(2, 1);  // kind 2, the cheque printer; 1, up
 
 const DLGTEMPLATE kTemplate = {
     kChequesTemplate, nullptr, "Cheque Printer", 0, 0, 322, 118, 0,
@@ -40,7 +34,6 @@ const DLGTEMPLATE kTemplate = {
         {WC_BUTTON, kHelp, "~Help", 268, 4, 48, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS},
     }};
 
-HWND Dlg() { return ChequesWindow().Handle(); }
 _WINDOW* Item(USHORT id) { return ChequesWindow().Control(id); }
 
 // Every label shares one text of mnemonic letters, so no two get the same one.
@@ -62,49 +55,6 @@ void Relabel() {
   label(kDesignsLabel, kTextDesigns, ":");
 }
 
-std::int32_t LastDesignRead() {
-  ProfileHandle hub(kSharedProfile);
-  String last;
-  if (PrfGetString(hub.get(), kLastDesignApp, kLastDesignKey, &last, 1) != 0 || last.IsNull()) return 0;
-  return static_cast<std::int32_t>(GuiVal(last).ToInt64());
-}
-
-void NationalRead() {
-  const NationalSettings n = NationalSettingsFromProfile();
-  ChequeNational& c = ChequeState().national;
-  c.thousands = n.thousands;
-  c.decimal = n.decimal;
-  c.digits = n.digits;
-}
-
-void HelpCreate() {
-  ChequePrinterState& s = ChequeState();
-  const String title = StrFromTable(kTextHelpTitle);
-  HELPINIT init;
-  init.helpWindowTitle = title.c_str();
-  init.helpLibraryName = "DURO.HLP";
-  init.helpTableId = kHelpTable;
-  s.hwndHelp = WinCreateHelpInstance(GuiAppInfo(), &init);
-  if (s.hwndHelp == 0) return;
-  WinAssociateHelpInstance(s.hwndHelp, Dlg());
-  hwndHelpInstance = s.hwndHelp;
-  WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
-}
-
-// The book of this card and account learns that its cheque printer is up.
-void BookTell() {
-  const ChequePrinterState& s = ChequeState();
-  ProfileHandle folders, card;
-  _FOLDER folder;
-  folder.hFolder = s.hFolder;
-  if (FolderRead(folders.cache(), &folder) != 0) return;
-  _ACCOUNT account;
-  account.hAccount = s.hAccount;
-  if (AccountRead(card.cache(), s.hFolder, &account) != 0) return;
-  if (const HWND book = BookWindow(GuiStrTrim(folder.szFolder), GuiStrTrim(account.szAccount)))
-    WinPostMsg(book, UM_CHILD_READY, kChequePrinterUp, 0);
-}
-
 void DLG_ChequesCreate(HWND hwnd) {
   WinAddSwitchEntry(hwnd, (String("QD [") + StrFromTable(kTextChequePrinting) + "]").c_str());
   if (GuiCmdLineCnt() < 3) return GuiExitApp(0);
@@ -117,10 +67,10 @@ void DLG_ChequesCreate(HWND hwnd) {
   Cheques().lastDesign = LastDesignRead();
   WinCentreOn(0, hwnd);
   DesignListFill(true);
-  NationalRead();
-  HelpCreate();
+  ChequeNationalRead();
+  ChequeHelpCreate(hwnd, kHelpTable);
   Print_OpenPrinter(kSharedProfile, "Designs", "cb", "pDesDriverData");
-  BookTell();
+  ChequeBookTell();
   ChequeLoadStart();
 }
 

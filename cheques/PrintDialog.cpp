@@ -3,7 +3,6 @@
 // print-stop flag) or ends the dialog. The main window ends it when the thread has ended.
 #include "cheques/Cheques.h"
 #include "cheques/PrintCheques.h"
-#include "cheques/shared/QueueLine.h"
 #include "common/WinPos.h"
 #include "print/Print.h"
 #include "store/LanguageText.h"
@@ -37,18 +36,6 @@ void PrintCreate() {
   GuiSetFont(&d, GuiGetFont(&ChequesWindow()));
 }
 
-// A new run prints the whole queue again: the marks of the last run go first.
-void MarksClear() {
-  _WINDOW& list = ChequesWindow()[kQueued];
-  for (SHORT i = 0, n = list.ItemCount(); i < n; ++i) {
-    _QUEUELINE q;
-    QueueLineSplit(list.GetItemText(i), &q);
-    if (q.sPrinted != 1) continue;
-    q.sPrinted = 0;
-    list.SetItemText(i, QueueLineJoin(q));
-  }
-}
-
 void PrintClickHere() {
   ChequePrinterState& s = ChequeState();
   s.printStop = 0;
@@ -59,7 +46,7 @@ void PrintClickHere() {
     return;
   }
   if (s.ThreadPrint) return;
-  MarksClear();
+  QueueMarksClear();  // a new run prints the whole queue again
   s.ThreadPrint = GuiCreateThread(tPrintCheques, 0, &ChequesWindow());
 }
 

@@ -9,6 +9,7 @@
 #include "cheques/ChequeDialog.h"
 #include "cheques/Cheques.h"
 #include "cheques/PrintCheques.h"
+#include "cheques/shared/ChequeJob.h"
 #include "cheques/shared/AmountInWords.h"
 #include "cheques/shared/QueueLoad.h"
 #include "common/Amounts.h"
@@ -29,28 +30,11 @@ namespace {
 constexpr std::int32_t kTextPrinting = 825, kTextDesignNotDone = 831, kTextJanuary = 22, kTextMemo = 115,
                        kTextStub = 719, kTextAddressLine = 727;
 constexpr ULONG kHelpDesignNotDone = 5009;
+constexpr std::int32_t kUnits = 12;  // tenths of a millimetre
 constexpr int kEntries = 13, kEntryAddress = 8;
 const String kBlank(" ");
 using FieldTable = std::array<_PRINTFIELD, kEntries>;
 
-// A job begun here is aborted on every way out but the one that ends it.
-class ChequeJob {
- public:
-  explicit ChequeJob(const char* document) : begun_(Print_BeginJob("Design", document, "COP=1", 12, 0) != 0) {}
-  ~ChequeJob() {
-    if (begun_) Print_AbortJob();
-  }
-  ChequeJob(const ChequeJob&) = delete;
-  ChequeJob& operator=(const ChequeJob&) = delete;
-  bool begun() const { return begun_; }
-  void End() {
-    if (begun_) Print_EndJob();
-    begun_ = false;
-  }
-
- private:
-  bool begun_;
-};
 
 
 std::int32_t TopClipRead() {
@@ -237,7 +221,7 @@ std::function<void(const _PRINTFIELD&, std::int32_t)>& FieldPrinted() {
 }
 
 void tPrintCheques() {
-  ChequeJob job("QD - Cheque Printer");
+  ChequeJob job("QD - Cheque Printer", kUnits);
   if (!job.begun()) return;
   ProfileHandle hub(kSharedProfile);
   Run run;
@@ -264,7 +248,7 @@ void tPrintCheques() {
 }
 
 void tPrintTestDesign() {
-  ChequeJob job("QD - Test Cheque Design");
+  ChequeJob job("QD - Test Cheque Design", kUnits);
   if (!job.begun()) return;
   ThreadHelpHook hook;
   const std::int32_t top = TopClipRead();

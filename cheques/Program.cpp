@@ -1,6 +1,6 @@
 // The cheque printer's start and end: the main window runs modally until it is dismissed or
 // the program is told to end; with fewer than two arguments it ends at once with 0.
-#include "cheques/AddressBook.h"
+#include "cheques/shared/AddressBook.h"
 #include "cheques/ChequeDialog.h"
 #include "cheques/Cheques.h"
 #include "cheques/PrintCheques.h"
@@ -43,6 +43,7 @@ void ChequesStateStart() {
   w.remove = kRemove;
   w.create = kCreate;
   w.address = kAddress;
+  w.designs = kDesigns;
   Cheques().Reset();
 }
 

@@ -27,7 +27,7 @@ struct QueueColumns {
 // The windows and control ids of one cheque printer's main window.
 struct ChequeWindows {
   _WINDOW* main = nullptr;
-  USHORT queueList = 0, print = 0, remove = 0, create = 0, address = 0;
+  USHORT queueList = 0, print = 0, remove = 0, create = 0, address = 0, designs = 0;
   // The Print Cheques dialog while it runs (the thread-ended handling dismisses it).
   _WINDOW* printDialog = nullptr;
 };

@@ -1,6 +1,6 @@
 // The address book in the main window: the Address button's two lists, Create for the
 // selected cheque's payee, Edit keeping a cleared line, Delete of the name and its lines.
-#include "cheques/AddressBook.h"
+#include "cheques/shared/AddressBook.h"
 #include "cheques/tests/Fixture.h"
 
 namespace cheques_test {

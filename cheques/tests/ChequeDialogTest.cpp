@@ -2,7 +2,7 @@
 // taken from what the dialog holds, the stub items and their lines, the stub built by ticking
 // items and Apply, and the payee's address entered through the Cheque Address dialog. The
 // dialog is filled and run as the print thread does, for a queue line, a record and a design.
-#include "cheques/AddressBook.h"
+#include "cheques/shared/AddressBook.h"
 #include "cheques/ChequeDialog.h"
 #include "cheques/StubLines.h"
 #include "cheques/shared/AmountInWords.h"

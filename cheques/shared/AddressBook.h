@@ -34,3 +34,9 @@ LONG AddressDialogRun(_WINDOW* owner, const String& chequeNumber, const String& 
                       bool saveBox, bool* save);
 // Stores the non-empty lines (trimmed) under the name and enters the name in "AddrNames".
 void AddressStore(HINI hub, const String& name, const AddressLines& lines);
+
+// Create... in the address state: the address of the selected queued cheque's payee, its
+// name listed once on OK. Edit...: the selected listed name's address. Both on the windows
+// named in the shared state.
+void AddressCreateClick();
+void AddressEditClick();

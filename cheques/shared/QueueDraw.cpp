@@ -3,8 +3,9 @@
 // check mark left of the number once the cheque has been printed in this run.
 #include <algorithm>
 
-#include "cheques/Cheques.h"
+#include "cheques/shared/ChequeStart.h"
 #include "cheques/shared/QueueLine.h"
+#include "platform/pm/pmwin.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "cheques/AddressBook.h"
+#include "cheques/shared/AddressBook.h"
 
 #include "cheques/shared/ChequePrinter.h"
+#include "cheques/shared/QueueLine.h"
+#include "cheques/shared/QueueLoad.h"
 #include "common/WinPos.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
@@ -130,4 +132,46 @@ LONG AddressDialogRun(_WINDOW* owner, const String& chequeNumber, const String& 
   }
   d.Unload();
   return result;
+}
+
+namespace {
+
+_WINDOW* MainItem(USHORT id) {
+  _WINDOW* main = ChequeState().windows.main;
+  return main && id ? main->Control(id) : nullptr;
+}
+
+// The address dialog for the name; on OK its non-empty lines and the name are stored.
+bool AddressEdit(const String& number, const String& name) {
+  ProfileHandle hub(kSharedProfile);
+  AddressLines lines = AddressRead(hub.get(), name);
+  bool save = false;
+  if (AddressDialogRun(ChequeState().windows.main, number, name, &lines, false, &save) != 1) return false;
+  AddressStore(hub.get(), name, lines);
+  return true;
+}
+
+}  // namespace
+
+void AddressCreateClick() {
+  const ChequeWindows& w = ChequeState().windows;
+  _WINDOW* queue = MainItem(w.queueList);
+  _WINDOW* list = MainItem(w.designs);
+  if (!queue || !list) return;
+  const SHORT at = queue->Selection();
+  if (at < 0) return;
+  _QUEUELINE q;
+  QueueLineSplit(queue->GetItemText(at), &q);
+  const String name = GuiStrTrim(q.szPayee);
+  if (!AddressEdit(q.szCheque, name)) return;
+  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i)
+    if (list->GetItemText(i) == name) return;
+  list->InsertItem(name, LIT_SORTASCENDING);
+}
+
+void AddressEditClick() {
+  _WINDOW* list = MainItem(ChequeState().windows.designs);
+  const SHORT at = list ? list->Selection() : SHORT(-1);
+  if (at < 0) return;
+  AddressEdit("---", list->GetItemText(at));
 }

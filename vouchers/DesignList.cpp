@@ -1,0 +1,159 @@
+// The designs list of the main window (list 3030): the card's designs by name, each item
+// carrying its design's handle, the remembered design, the Address toggle, and Create...,
+// Edit... and Delete on designs (and Delete on addresses in the address state).
+#include "cheques/shared/AddressBook.h"
+#include "cheques/shared/QueueLoad.h"
+#include "common/WinPos.h"
+#include "shared/profile/Profile.h"
+#include "store/LanguageText.h"
+#include "vouchers/Designs.h"
+#include "vouchers/Vouchers.h"
+
+namespace {
+
+constexpr std::int32_t kTextAddresses = 723, kTextDesigns = 724, kTextReplaceDesign = 9721;
+
+_WINDOW* Item(USHORT id) { return VouchersWindow().Control(id); }
+
+void DesignButtonsEnable(bool on) {
+  for (USHORT id : {kEdit, kDelete}) Item(id)->Enable(on);
+}
+
+// The selected item of a stored design, or -1.
+SHORT SelectedDesign() {
+  _WINDOW* list = Item(kDesigns);
+  const SHORT at = list->Selection();
+  return at >= 0 && list->GetItemHandle(at) > 0 ? at : SHORT(-1);
+}
+
+SHORT ListedHandle(std::int32_t handle) {
+  _WINDOW* list = Item(kDesigns);
+  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i)
+    if (list->GetItemHandle(i) == handle) return i;
+  return -1;
+}
+
+// The handle of the stored design of that name (trimmed), 0 when there is none.
+std::int32_t StoredNamed(const String& name) {
+  ProfileHandle card;
+  _DESIGN d;
+  d.szDesign = GuiStrTrim(name);
+  if (GuiStrTrim(name).Length() == 0) return 0;
+  return DesignGetFromName(card.cache(), ChequeState().hFolder, &d) == 0 ? d.hDesign : 0;
+}
+
+// The record store writes a new design over the stored one of the same name: the user says so
+// first.
+bool ReplaceAllowed(const String& name) {
+  if (StoredNamed(name) == 0) return true;
+  return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextReplaceDesign).c_str(),
+                       "Quondar", 0, MB_YESNO | MB_QUERY | MB_MOVEABLE) == MBID_YES;
+}
+
+void AddressNamesFill() {
+  ProfileHandle hub(kSharedProfile);
+  for (const String& name : PrfKeyNames(hub.get(), kAddressNamesApp)) Item(kDesigns)->InsertItem(name, LIT_SORTASCENDING);
+}
+
+void AddressDelete() {
+  _WINDOW* list = Item(kDesigns);
+  const SHORT at = list->Selection();
+  if (at < 0) return;
+  const String name = list->GetItemText(at);
+  ProfileHandle hub(kSharedProfile);
+  PrfDeleteApp(hub.get(), AddressApp(name));
+  PrfDeleteKey(hub.get(), kAddressNamesApp, name);
+  list->DeleteItem(at);
+}
+
+}  // namespace
+
+void DesignListFill(bool selectLast) {
+  _WINDOW* list = Item(kDesigns);
+  ProfileHandle card;
+  _DESIGN design;
+  short deleted = 0, started = 0;
+  String cursor;
+  while (DesignsList(card.cache(), ChequeState().hFolder, &design, &deleted, &started, &cursor) == 0) {
+    if (deleted) continue;
+    const SHORT at = list->InsertItem(GuiStrTrim(design.szDesign), LIT_SORTASCENDING);
+    if (at < 0) continue;
+    list->SetItemHandle(at, design.hDesign);
+    if (selectLast && design.hDesign == Vouchers().lastDesign) list->Select(at);
+  }
+  if (list->Selection() >= 0) DesignButtonsEnable(true);
+}
+
+// In the address state the items carry no handle: "0" is remembered then.
+void DesignSelect() {
+  _WINDOW* list = Item(kDesigns);
+  const SHORT at = list->Selection();
+  DesignButtonsEnable(at >= 0);
+  if (at >= 0) LastDesignWrite(list->GetItemHandle(at));
+}
+
+void AddressToggle() {
+  Item(kDesigns)->DeleteAll();
+  String used("");
+  if (AddressShown()) {
+    Item(kDesignsLabel)->SetText(TildeIt(kTextAddresses, &used) + ":");
+    if (Item(kQueued)->Selection() < 0) Item(kCreate)->Disable();
+    Item(kPrint)->Disable();
+    AddressNamesFill();
+  } else {
+    Item(kDesignsLabel)->SetText(TildeIt(kTextDesigns, &used) + ":");
+    DesignListFill(false);
+    Item(kCreate)->Enable();
+    Item(kPrint)->Enable();
+  }
+  DesignButtonsEnable(false);
+}
+
+void DesignCreateClick() {
+  if (AddressShown()) return AddressCreateClick();
+  if (!DesignSetupOpen()) return;
+  DesignItemsFill();
+  if (DesignSetupRun() == 1 && ReplaceAllowed(DesignSetup()[kSetupName].GetText())) {
+    _DESIGN design;
+    design.hDesign = 0;
+    if (DesignSave(&design) == 0) {
+      // A replaced design keeps its one line.
+      const SHORT at = ListedHandle(design.hDesign);
+      if (at >= 0) {
+        Item(kDesigns)->SetItemText(at, GuiStrTrim(design.szDesign));
+      } else if (const SHORT in = Item(kDesigns)->InsertItem(GuiStrTrim(design.szDesign), LIT_SORTASCENDING);
+                 in >= 0) {
+        Item(kDesigns)->SetItemHandle(in, design.hDesign);
+      }
+    }
+  }
+  DesignSetupClose();
+}
+
+void DesignEditClick() {
+  if (AddressShown()) return AddressEditClick();
+  const SHORT at = SelectedDesign();
+  if (at < 0 || !DesignSetupOpen()) return;
+  _DESIGN design;
+  design.hDesign = Item(kDesigns)->GetItemHandle(at);
+  if (DesignLoad(&design) != 0) return DesignSetupClose();
+  DesignItemsFill();
+  DesignSetup()[kSetupUndo].Enable();
+  if (DesignSetupRun() == 1 && DesignSave(&design) == 0) {
+    Item(kDesigns)->SetItemText(at, GuiStrTrim(design.szDesign));
+    Item(kDesigns)->SetItemHandle(at, design.hDesign);
+  }
+  DesignSetupClose();
+}
+
+void DesignDeleteClick() {
+  if (AddressShown()) return AddressDelete();
+  const SHORT at = SelectedDesign();
+  if (at < 0) return;
+  _WINDOW* list = Item(kDesigns);
+  ProfileHandle card;
+  if (DesignDelete(card.cache(), ChequeState().hFolder, list->GetItemHandle(at), kDesignRemove) != 0) return;
+  list->DeleteItem(at);
+  list->DeselectAll();
+  DesignButtonsEnable(false);
+}

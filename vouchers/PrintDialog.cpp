@@ -1,0 +1,100 @@
+// The Print Cheques dialog: Print starts the thread the print mode names (the queued cheques,
+// the test pattern or the test cheque), Printer setup chooses the printer, Cancel stops a
+// running thread (the print-stop flag) or ends the dialog. The main window ends it when the
+// thread has ended.
+#include "common/WinPos.h"
+#include "print/Print.h"
+#include "store/LanguageText.h"
+#include "vouchers/PrintCheques.h"
+
+namespace {
+
+constexpr std::int32_t kTextTitle = 459, kTextPrint = 377, kTextSetup = 342, kTextCancel = 52;
+
+const DLGTEMPLATE kTemplate = {
+    kPrintTemplate, nullptr, "Print cheques...", 0, 0, 200, 64, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+    "8.Helv",
+    {
+        {WC_STATIC, kPrintGroup, "", 4, 24, 192, 36, SS_GROUPBOX},
+        {WC_STATIC, kPrintStatus, "...", 8, 36, 184, 10, SS_TEXT | DT_CENTER},
+        {WC_BUTTON, kPrintPrint, "~Print", 4, 4, 56, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
+        {WC_BUTTON, kPrintSetup, "Printer ~setup...", 64, 4, 72, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_BUTTON, DID_CANCEL, "~Cancel", 140, 4, 56, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    }};
+
+_WINDOW& Item(USHORT id) { return PrintChequesDialog()[id]; }
+
+void PrintCreate() {
+  _WINDOW& d = PrintChequesDialog();
+  WinCentreOn(VouchersWindow().Handle(), d.Handle());
+  Item(kPrintStatus).SetText("");
+  d.SetText(StrFromTable(kTextTitle) + "...");
+  String used("");
+  Item(kPrintPrint).SetText(TildeIt(kTextPrint, &used));
+  Item(kPrintSetup).SetText(TildeIt(kTextSetup, &used));
+  Item(DID_CANCEL).SetText(TildeIt(kTextCancel, &used));
+  GuiSetFont(&d, GuiGetFont(&VouchersWindow()));
+}
+
+void PrintClickHere() {
+  ChequePrinterState& s = ChequeState();
+  s.printStop = 0;
+  const short mode = Vouchers().PrintMode;
+  if (mode != kPrintQueued) {
+    if (!s.ThreadTest)
+      s.ThreadTest = GuiCreateThread(mode == kPrintPattern ? tPrintTestPattern : tPrintTestDesign, 0, &VouchersWindow());
+    return;
+  }
+  if (s.ThreadPrint) return;
+  QueueMarksClear();  // a new run prints the whole queue again
+  s.ThreadPrint = GuiCreateThread(tPrintCheques, 0, &VouchersWindow());
+}
+
+void CancelClick() {
+  ChequePrinterState& s = ChequeState();
+  if (s.ThreadTest || s.ThreadPrint) {
+    s.printStop = 1;  // the thread stops at its next check; its end closes the dialog
+    return;
+  }
+  PrintChequesDialog().Dismiss(0);
+}
+
+MRESULT DLG_PrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case GUI_CREATE: PrintCreate(); return 0;
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case kPrintPrint: PrintClickHere(); break;
+        case kPrintSetup: Print_SetPrinter(); break;
+        case DID_CANCEL: CancelClick(); break;
+        default: break;
+      }
+      return 0;
+    case WM_CLOSE: CancelClick(); return 0;
+    default: break;
+  }
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+_WINDOW& PrintChequesDialog() {
+  static _WINDOW window;
+  return window;
+}
+
+void PrintChequesRegister() { WinRegisterDlgTemplate(0, kTemplate); }
+
+void PrintChequesRun(_WINDOW* owner, PrintModeKind mode) {
+  _WINDOW& d = PrintChequesDialog();
+  d.Set(nullptr, kPrintTemplate, "Dialog", DLG_PrintProc);
+  Vouchers().PrintMode = mode;
+  if (d.Load(owner)) {
+    if (owner != &VouchersWindow()) WinCentreOn(owner->Handle(), d.Handle());
+    ChequeState().windows.printDialog = &d;
+    d.Process();
+    ChequeState().windows.printDialog = nullptr;
+    d.Unload();
+  }
+  Vouchers().PrintMode = kPrintQueued;
+}

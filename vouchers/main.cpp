@@ -1,0 +1,3 @@
+#include "vouchers/Vouchers.h"
+
+int main(int argc, char** argv) { return QdvouchersMain(argc, argv); }
