@@ -6,6 +6,7 @@
 // from the left edge, y down from the top of the page to the base line.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/gui/window/Window.h"
 #include "vouchers/Vouchers.h"
@@ -36,3 +37,7 @@ struct PrintedText {
 std::function<void(const PrintedText&)>& TextPrinted();
 // The one way the threads place a text: in the font (none: the printer's current), then reset.
 void PrintTextAt(short x, short y, const String& text, const String& font);
+// The test pattern's rulers: along the top, every 20 pels from x = 1 at the height r, "1" then
+// "2", "4", "6", "8", "*" in turn; down the left, every 25 pels from y = 1 but at r, 25, 50, ...
+std::vector<PrintedText> TopRuler(std::int32_t width, std::int32_t r);
+std::vector<PrintedText> LeftRuler(std::int32_t height, std::int32_t r);

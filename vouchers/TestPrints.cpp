@@ -2,6 +2,8 @@
 // (CurrentDesign and the dialog's check boxes, nothing saved) and rulers in printer pels along
 // the top and the left edge of the page.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "cheques/shared/AmountInWords.h"
 #include "cheques/shared/ChequeJob.h"
@@ -90,22 +92,33 @@ void tPrintTestDesign() {
   job.End();
 }
 
+std::vector<PrintedText> TopRuler(std::int32_t width, std::int32_t r) {
+  static const char* const kMarks[] = {"2", "4", "6", "8", "*"};
+  std::vector<PrintedText> marks;
+  int mark = 0;
+  for (std::int32_t x = 1; x <= width; x += kRulerStepX)
+    marks.push_back({static_cast<short>(x), static_cast<short>(r), x == 1 ? String("1") : String(kMarks[mark++ % 5]), ""});
+  return marks;
+}
+
+std::vector<PrintedText> LeftRuler(std::int32_t height, std::int32_t r) {
+  std::vector<PrintedText> marks;
+  int number = kRulerStepY;
+  for (std::int32_t y = 1; y <= height; y += kRulerStepY) {
+    if (y == r) continue;  // the top ruler's marks stand there
+    marks.push_back({1, static_cast<short>(y), GuiStr(number), ""});
+    number += kRulerStepY;
+  }
+  return marks;
+}
+
 void tPrintTestPattern() {
   ChequeJob job("QD - Test Pattern", static_cast<std::int32_t>(PU_PELS));
   if (!job.begun()) return;
   std::int32_t width = 0, height = 0, r = 0, column = 0;
   Print_QueryPels(&width, &height);
   Print_QueryFontMetrics(&r, &column);
-  static const char* const kMarks[] = {"2", "4", "6", "8", "*"};
-  int mark = 0;
-  for (std::int32_t x = 1; x <= width; x += kRulerStepX) {
-    PrintTextAt(static_cast<short>(x), static_cast<short>(r), x == 1 ? "1" : kMarks[mark++ % 5], "");
-  }
-  int number = kRulerStepY;
-  for (std::int32_t y = 1; y <= height; y += kRulerStepY) {
-    if (y == r) continue;  // the top ruler stands there
-    PrintTextAt(1, static_cast<short>(y), GuiStr(number), "");
-    number += kRulerStepY;
-  }
+  for (const PrintedText& m : TopRuler(width, r)) PrintTextAt(m.x, m.y, m.text, m.font);
+  for (const PrintedText& m : LeftRuler(height, r)) PrintTextAt(m.x, m.y, m.text, m.font);
   job.End();
 }

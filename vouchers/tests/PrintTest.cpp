@@ -1,0 +1,253 @@
+// Printing on the PDF queue: cheques several to a page one cheque height apart, the date
+// forms, the amount forms kept for the next cheque and the next run, a run cancelled in its
+// third cheque, and the test pattern's rulers. The Cheque dialogs run as the print thread
+// runs them, answered as a user answers.
+#include <QProcess>
+#include <algorithm>
+#include <mutex>
+
+#include "cheques/shared/AmountInWords.h"
+#include "platform/gui/core/Date.h"
+#include "platform/pm/pmrich.h"
+#include "vouchers/ChequeDialog.h"
+#include "vouchers/Designs.h"
+#include "vouchers/PrintCheques.h"
+#include "vouchers/tests/Fixture.h"
+
+namespace vouchers_test {
+namespace {
+
+std::string PdfText(const std::string& pdf) {
+  QProcess p;
+  p.start("pdftotext", {QString::fromStdString(pdf), "-"});
+  if (!p.waitForFinished(60000)) return {};
+  return p.readAllStandardOutput().toStdString();
+}
+
+class PrintTest : public VouchersFixture {
+ protected:
+  void SetUp() override {
+    VouchersFixture::SetUp();
+    PrfWriteProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", "PDF;");
+    TextPrinted() = [this](const PrintedText& t) {
+      std::lock_guard lock(mutex_);
+      printed_.push_back(t);
+    };
+  }
+  void TearDown() override {
+    TextPrinted() = nullptr;
+    VouchersFixture::TearDown();
+  }
+  void QueueCheques(int n, short month = 3) {
+    std::vector<std::int32_t> handles;
+    for (int i = 1; i <= n; ++i)
+      handles.push_back(Write(100 + i, 2024, month, static_cast<short>(i), ("Payee" + std::to_string(i)).c_str(),
+                              std::to_string(i * 100).c_str(), "Memo"));
+    Queue(handles);
+  }
+  void Open() {
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDesigns, 0));
+    pmtest::ProcessEvents(30);
+  }
+  // Print... then Print; each Cheque dialog answered by answer (true: OK).
+  void PrintRun(const std::vector<std::function<bool(HWND)>>& cheques) {
+    pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
+    for (const auto& answer : cheques)
+      pmtest::QueueDialogAction([answer](HWND d) { pmtest::Click(d, answer(d) ? USHORT(DID_OK) : USHORT(DID_CANCEL)); });
+    ASSERT_TRUE(Press(kPrint));
+    ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadPrint.IsNull() && !PrintChequesDialog().Handle(); }, 60000));
+  }
+  static std::function<bool(HWND)> Ok() { return [](HWND) { return true; }; }
+  std::vector<PrintedText> Named(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    std::vector<PrintedText> out;
+    for (const PrintedText& p : printed_)
+      if (p.text.str() == text) out.push_back(p);
+    return out;
+  }
+  std::vector<PrintedText> At(short x) {
+    std::lock_guard lock(mutex_);
+    std::vector<PrintedText> out;
+    for (const PrintedText& p : printed_)
+      if (p.x == x) out.push_back(p);
+    return out;
+  }
+  static short Key(const char* key, short absent = -99) {
+    ProfileHandle hub(kSharedProfile);
+    short v = absent;
+    PrfGetStruct(hub.get(), kFormatApp, key, &v, sizeof v, 1);
+    return v;
+  }
+  std::string Pdf() const { return PdfText(home_.file("print.pdf").string()); }
+  std::mutex mutex_;
+  std::vector<PrintedText> printed_;
+};
+
+TEST_F(PrintTest, SevenChequesThreeToAPageMakeThreePages) {
+  Design("Three", 2, 300);
+  QueueCheques(7);
+  Open();
+  PrintRun({Ok(), Ok(), Ok(), Ok(), Ok(), Ok(), Ok()});
+  const short payeeY = 100 + 20 * kSlotPayee;
+  for (int i = 0; i < 7; ++i) {
+    const auto payee = Named("Payee" + std::to_string(i + 1));
+    ASSERT_EQ(payee.size(), 1u) << i;
+    EXPECT_EQ(payee[0].x, 100 + 50 * kSlotPayee);
+    EXPECT_EQ(payee[0].y, payeeY + (i % 3) * 300) << "cheque " << i + 1;
+    EXPECT_EQ(payee[0].font.str(), "10.Helv") << "a blank font prints in the default";
+  }
+  const std::string text = Pdf();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3) << "three pages";
+  EXPECT_NE(text.find("Payee7"), std::string::npos);
+  for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '1') << line;
+}
+
+TEST_F(PrintTest, TheDateIsOneTextOrTwo) {
+  const struct {
+    short prnYear;
+    const char* slot1;
+    const char* slot2;
+  } cases[] = {{0, "5 Sep 1999", nullptr}, {1, "5 Sep", "99"}};
+  for (const auto& c : cases) {
+    {
+      ProfileHandle card;
+      _DESIGN old;
+      short started = 0, deleted = 0;
+      String cursor;
+      while (DesignsList(card.cache(), kCard, &old, &deleted, &started, &cursor) == 0)
+        DesignDelete(card.cache(), kCard, old.hDesign, kDesignRemove);
+    }
+    Design("Dates", 0, 300, c.prnYear);
+    Queue({Write(77, 1999, 9, 5, "Gas Board", "1250")});
+    Open();
+    {
+      std::lock_guard lock(mutex_);
+      printed_.clear();
+    }
+    PrintRun({Ok()});
+    const auto date1 = At(100 + 50 * kSlotDate1), date2 = At(100 + 50 * kSlotDate2);
+    ASSERT_EQ(date1.size(), 1u) << c.prnYear;
+    EXPECT_EQ(date1[0].text.str(), c.slot1);
+    if (c.slot2) {
+      ASSERT_EQ(date2.size(), 1u);
+      EXPECT_EQ(date2[0].text.str(), c.slot2);
+    } else {
+      EXPECT_TRUE(date2.empty());
+    }
+    CloseWindow();
+  }
+}
+
+TEST_F(PrintTest, TheChosenWordsFormComesBackAndIsKept) {
+  Design("Words", 4, 300);
+  QueueCheques(2);
+  Open();
+  SHORT second = -2;
+  PrintRun({[](HWND d) {
+              WinSendMsg(WinWindowFromID(d, kChqWords), LM_SELECTITEM, static_cast<MPARAM>(7), static_cast<MPARAM>(TRUE));
+              pmtest::ProcessEvents(20);
+              return true;
+            },
+            [&second](HWND) {
+              second = ChequeDialog()[kChqWords].Selection();
+              return true;
+            }});
+  EXPECT_EQ(second, 7) << "preselected for the next cheque";
+  EXPECT_EQ(Key(kLastAmount2Key), 7);
+  EXPECT_EQ(Key(kLastAmountKey), 0);
+  ProfileHandle hub(kSharedProfile);
+  EXPECT_EQ(PrfGetSize(hub.get(), kFormatApp, kLastAmount2Key), 2u);
+  EXPECT_EQ(Named("***" + AmountInWords("2.00").str()).size(), 1u) << "three asterisks before the words";
+}
+
+TEST_F(PrintTest, CancelInTheThirdChequeAbortsAndTheNextPrintResetsTheMarks) {
+  Design("Cancel", 4, 300);
+  QueueCheques(3);
+  Open();
+  PrintRun({Ok(), Ok(), [](HWND) { return false; }});
+  EXPECT_EQ(Pdf().find("Payee1"), std::string::npos) << "the aborted job prints nothing";
+  auto lines = Lines();
+  EXPECT_EQ(lines[0].back(), '1');
+  EXPECT_EQ(lines[1].back(), '1');
+  EXPECT_EQ(lines[2].back(), '0');
+  EXPECT_EQ(Key(kLastAmountKey), -99) << "nothing kept from an aborted run";
+  std::string marksAtStart;
+  PrintRun({[&marksAtStart](HWND) {
+              for (const std::string& l : Lines()) marksAtStart += l.back();
+              return true;
+            },
+            Ok(), Ok()});
+  EXPECT_EQ(marksAtStart, "000");
+  EXPECT_NE(Pdf().find("Payee3"), std::string::npos);
+}
+
+// The test cheque prints the design as it stands in the Design Setup dialog, unsaved: entry 3
+// ("4") gives four samples one cheque height apart, and the positions come back afterwards.
+TEST_F(PrintTest, TheTestChequePrintsTheDesignBeingSetUp) {
+  ASSERT_TRUE(OpenWindow());
+  ASSERT_TRUE(Loaded());
+  short payeeY = -1;
+  pmtest::QueueDialogAction([&payeeY](HWND setup) {
+    DesignSetup()[kSetupName].SetText("Trial");
+    pmtest::ProcessEvents(10);
+    for (const auto& [id, value] : {std::pair<USHORT, LONG>{kSetupPerPage, 3}, {kSetupSize, 200}}) {
+      GuiSpinSetValue(&DesignSetup()[id], value);
+      WinSendMsg(setup, WM_CONTROL, MPFROM2SHORT(id, SPBN_CHANGE), 0);
+    }
+    DesignSetup()[kSetupCombine].SetCheck(1);
+    pmtest::ProcessEvents(10);
+    Vouchers().CurrentDesign.yPos[kSlotPayee] = 500;
+    pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
+    pmtest::Click(setup, kSetupTestCheque);
+    pmtest::WaitFor([] { return ChequeState().ThreadTest.IsNull() && !PrintChequesDialog().Handle(); }, 60000);
+    payeeY = Vouchers().CurrentDesign.yPos[kSlotPayee];
+    pmtest::Click(setup, DID_CANCEL);
+  });
+  ASSERT_TRUE(Press(kCreate));
+  pmtest::ProcessEvents(50);
+  EXPECT_EQ(payeeY, 500) << "the positions come back";
+  const auto payees = Named("John Doe");
+  ASSERT_EQ(payees.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(payees[i].y, 500 + 200 * static_cast<int>(i)) << i;
+  EXPECT_EQ(Named("****1.00****").size(), 1u);
+  EXPECT_EQ(Named("****4.00****").size(), 1u);
+  const std::string year = std::to_string(GuiYear(GuiNow()));
+  EXPECT_EQ(Named("1 " + StrFromTable(22).str().substr(0, 3) + " " + year).size(), 4u) << "one date text";
+  EXPECT_TRUE(Named(year.substr(2)).empty());
+  EXPECT_EQ(Item(kDesigns).ItemCount(), 0) << "nothing saved";
+}
+
+TEST_F(PrintTest, TheTopRulerMarksEveryTwentyPels) {
+  std::vector<std::string> marks;
+  for (const PrintedText& m : TopRuler(250, 30)) {
+    marks.push_back(m.text.str());
+    EXPECT_EQ(m.y, 30);
+  }
+  EXPECT_EQ(marks, (std::vector<std::string>{"1", "2", "4", "6", "8", "*", "2", "4", "6", "8", "*", "2", "4"}));
+  EXPECT_EQ(TopRuler(250, 30).back().x, 241);
+}
+
+// A step that meets the top ruler's height is left out; the marks after it carry the numbers
+// they would have had one step earlier.
+TEST_F(PrintTest, TheLeftRulerSkipsTheTopRulersHeight) {
+  std::vector<std::pair<short, std::string>> marks;
+  for (const PrintedText& m : LeftRuler(110, 26)) marks.emplace_back(m.y, m.text.str());
+  EXPECT_EQ(marks, (std::vector<std::pair<short, std::string>>{{1, "25"}, {51, "50"}, {76, "75"}, {101, "100"}}));
+}
+
+TEST_F(PrintTest, TheTestPatternPrintsBothRulers) {
+  Design("Pattern");
+  Open();
+  pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
+  PrintChequesRun(&VouchersWindow(), kPrintPattern);
+  ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadTest.IsNull(); }, 60000));
+  EXPECT_FALSE(Named("*").empty());
+  EXPECT_FALSE(Named("100").empty());
+  EXPECT_EQ(Vouchers().PrintMode, kPrintQueued);
+  EXPECT_NE(Pdf().find("*"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vouchers_test
