@@ -27,7 +27,7 @@ const DLGTEMPLATE kTemplate = {
         {WC_ENTRYFIELD, kSetupName, "", 50, 154, 140, 8, ES_MARGIN | WS_TABSTOP},
         {WC_STATIC, kSetupPerPageLabel, "Ch~eques per page:", 6, 138, 84, 8, SS_TEXT | DT_MNEMONIC},
         {GUI_SPINBUTTON, kSetupPerPage, "", 94, 136, 60, 12, SPBS_READONLY | SPBS_MASTER | WS_TABSTOP | WS_DISABLED},
-        {WC_STATIC, kSetupSizeLabel, "Size:", 160, 138, 34, 8, SS_TEXT},
+        {WC_STATIC, kSetupSizeLabel, "Size:", 160, 138, 34, 8, SS_TEXT | DT_MNEMONIC},
         {GUI_SPINBUTTON, kSetupSize, "", 198, 136, 58, 12,
          SPBS_NUMERICONLY | SPBS_FASTSPIN | SPBS_MASTER | WS_TABSTOP | WS_DISABLED},
         {WC_BUTTON, kSetupNumber, "Print cheque ~number", 6, 120, 122, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED},

@@ -2,6 +2,7 @@
 // check boxes, what a saved design carries, positions and fonts per item, Undo, and Create
 // with the name of a stored design asking first.
 #include "platform/pm/pmrich.h"
+#include "platform/testing/TemplateFit.h"
 #include "vouchers/Designs.h"
 #include "vouchers/tests/Fixture.h"
 
@@ -171,6 +172,19 @@ TEST_F(DesignTest, DesignLoadRefusesHandleZero) {
   ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
   EXPECT_EQ(pmtest::MessageBoxes()[0].text, StrFromTable(831).str());
   DesignSetupClose();
+}
+
+TEST_F(DesignTest, Picture) {
+  Create([](HWND setup) {
+    DesignSetup()[kSetupName].SetText("Payroll");
+    Check(kSetupNumber);
+    pmtest::ClickItem(setup, kSetupItems, 3);
+    pmtest::ProcessEvents(50);
+    EXPECT_TRUE(testing_support::WhatDoesNotFit(setup).empty());
+    testing_support::SavePicture(setup, "vouchers-setup");
+    testing_support::PauseForALook();
+    pmtest::Click(setup, DID_CANCEL);
+  });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cheques/shared/AmountInWords.h"
 #include "platform/gui/core/Date.h"
 #include "platform/pm/pmrich.h"
+#include "platform/testing/TemplateFit.h"
 #include "vouchers/ChequeDialog.h"
 #include "vouchers/Designs.h"
 #include "vouchers/PrintCheques.h"
@@ -247,6 +248,19 @@ TEST_F(PrintTest, TheTestPatternPrintsBothRulers) {
   EXPECT_FALSE(Named("100").empty());
   EXPECT_EQ(Vouchers().PrintMode, kPrintQueued);
   EXPECT_NE(Pdf().find("*"), std::string::npos);
+}
+
+TEST_F(PrintTest, Picture) {
+  Design("Payroll", 0, 300);
+  Queue({Write(1042, 2024, 3, 5, "Acme Lettings", "125000", "Rent")});
+  Open();
+  PrintRun({[](HWND d) {
+    pmtest::ProcessEvents(50);
+    EXPECT_TRUE(testing_support::WhatDoesNotFit(d).empty());
+    testing_support::SavePicture(d, "vouchers-cheque");
+    testing_support::PauseForALook();
+    return true;
+  }});
 }
 
 }  // namespace
