@@ -1,6 +1,7 @@
 #include "cheques/ChequeDialog.h"
 
 #include "cheques/shared/AddressBook.h"
+#include "cheques/shared/ChequeDialogs.h"
 #include "cheques/Cheques.h"
 #include "cheques/StubLines.h"
 #include "cheques/shared/QueueLoad.h"
@@ -128,27 +129,7 @@ void FieldLeft(USHORT field, short item) {
     if (lines.GetItemHandle(i) == item) lines.SetItemText(i, kBlank);
 }
 
-void AddressClick() {
-  const String name = GuiStrTrim(Item(kChqPayee).GetText());
-  ProfileHandle hub(kSharedProfile);
-  AddressLines lines = AddressRead(hub.get(), name);
-  bool save = false;
-  if (AddressDialogRun(&ChequeDialog(), Item(kChqNumber).GetText(), name, &lines, true, &save) != 1) return;
-  _WINDOW& list = Item(kChqAddressList);
-  list.DeleteAll();
-  for (const String& line : lines)
-    if (!GuiStrTrim(line).IsEmpty()) list.InsertItem(GuiStrTrim(line));
-  if (save) AddressStore(hub.get(), name, lines);
-}
-
-ULONG HelpPanel(USHORT focus) {
-  switch (focus) {
-    case kChqAmount: return 1305;
-    case kChqWords: return 1306;
-    case kChqAddressList: case kChqAddress: return 1307;
-    default: return 1304;
-  }
-}
+constexpr ChequeDialogIds kIds{kChqNumber, kChqPayee, kChqAmount, kChqWords, kChqAddressList, kChqAddress};
 
 void ChequeControl(USHORT id, USHORT code) {
   if (id >= kChqFirstItem && id < kChqFirstItem + kStubItems && (code == BN_CLICKED || code == BN_DBLCLICKED)) {
@@ -166,14 +147,14 @@ MRESULT DLG_ChequeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case GUI_CREATE: ChequeCreate(); return 0;
     case WM_HELP:
       WinSendMsg(ChequeState().hwndHelp, HM_DISPLAY_HELP,
-                 static_cast<MPARAM>(HelpPanel(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID))),
+                 static_cast<MPARAM>(ChequeHelpPanel(kIds, WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID))),
                  HM_RESOURCEID);
       return 0;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK: ChequeDialog().Dismiss(1); break;
         case DID_CANCEL: ChequeDialog().Dismiss(0); break;
-        case kChqAddress: AddressClick(); break;
+        case kChqAddress: ChequeAddressClick(ChequeDialog(), kIds); break;
         case kChqApply: StubApplyClick(); break;
         default: break;
       }

@@ -100,15 +100,7 @@ BOOL PreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result) 
   *result = 0;
   switch (msg) {
     case WM_HELP: DLG_ChequesHelp(); return TRUE;
-    case WM_MEASUREITEM:
-      if (SHORT1FROMMP(mp1) != kQueued) return FALSE;
-      *result = QueueListMeasure(WinWindowFromID(hwnd, kQueued));
-      return *result != 0;
-    case WM_DRAWITEM:
-      if (SHORT1FROMMP(mp1) != kQueued) return FALSE;
-      *result = QueueListDraw(reinterpret_cast<OWNERITEM*>(mp2));
-      return TRUE;
-    default: return FALSE;
+    default: return QueueListOwnerDraw(hwnd, msg, mp1, mp2, kQueued, result);
   }
 }
 

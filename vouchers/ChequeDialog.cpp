@@ -1,6 +1,6 @@
 #include "vouchers/ChequeDialog.h"
 
-#include "cheques/shared/AddressBook.h"
+#include "cheques/shared/ChequeDialogs.h"
 #include "cheques/shared/AmountChoices.h"
 #include "cheques/shared/ChequePrinter.h"
 #include "cheques/shared/QueueLoad.h"
@@ -8,7 +8,6 @@
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmgpi.h"
 #include "platform/prf/Prf.h"
-#include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -72,41 +71,21 @@ void ChequePaint(HWND hwnd) {
   WinEndPaint(hps);
 }
 
-void AddressClick() {
-  const String name = GuiStrTrim(Item(kChqPayee).GetText());
-  ProfileHandle hub(kSharedProfile);
-  AddressLines lines = AddressRead(hub.get(), name);
-  bool save = false;
-  if (AddressDialogRun(&ChequeDialog(), Item(kChqNumber).GetText(), name, &lines, true, &save) != 1) return;
-  _WINDOW& list = Item(kChqAddressList);
-  list.DeleteAll();
-  for (const String& line : lines)
-    if (!GuiStrTrim(line).IsEmpty()) list.InsertItem(GuiStrTrim(line));
-  if (save) AddressStore(hub.get(), name, lines);
-}
-
-ULONG HelpPanel(USHORT focus) {
-  switch (focus) {
-    case kChqAmount: return 1305;
-    case kChqWords: return 1306;
-    case kChqAddressList: case kChqAddress: return 1307;
-    default: return 1304;
-  }
-}
+constexpr ChequeDialogIds kIds{kChqNumber, kChqPayee, kChqAmount, kChqWords, kChqAddressList, kChqAddress};
 
 MRESULT DLG_ChequeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case GUI_CREATE: ChequeCreate(); return 0;
     case WM_HELP:
       WinSendMsg(ChequeState().hwndHelp, HM_DISPLAY_HELP,
-                 static_cast<MPARAM>(HelpPanel(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID))),
+                 static_cast<MPARAM>(ChequeHelpPanel(kIds, WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID))),
                  HM_RESOURCEID);
       return 0;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK: ChequeDialog().Dismiss(1); break;
         case DID_CANCEL: ChequeDialog().Dismiss(0); break;
-        case kChqAddress: AddressClick(); break;
+        case kChqAddress: ChequeAddressClick(ChequeDialog(), kIds); break;
         default: break;
       }
       return 0;

@@ -85,15 +85,7 @@ BOOL PreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result) 
     case WM_HELP:
       WinSendMsg(ChequeState().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(kHelpPanel), HM_RESOURCEID);
       return TRUE;
-    case WM_MEASUREITEM:
-      if (SHORT1FROMMP(mp1) != kQueued) return FALSE;
-      *result = QueueListMeasure(WinWindowFromID(hwnd, kQueued));
-      return *result != 0;
-    case WM_DRAWITEM:
-      if (SHORT1FROMMP(mp1) != kQueued) return FALSE;
-      *result = QueueListDraw(reinterpret_cast<OWNERITEM*>(mp2));
-      return TRUE;
-    default: return FALSE;
+    default: return QueueListOwnerDraw(hwnd, msg, mp1, mp2, kQueued, result);
   }
 }
 

@@ -2,14 +2,13 @@
 // the test pattern or the test cheque), Printer setup chooses the printer, Cancel stops a
 // running thread (the print-stop flag) or ends the dialog. The main window ends it when the
 // thread has ended.
+#include "cheques/shared/ChequeDialogs.h"
 #include "common/WinPos.h"
 #include "print/Print.h"
 #include "store/LanguageText.h"
 #include "vouchers/PrintCheques.h"
 
 namespace {
-
-constexpr std::int32_t kTextTitle = 459, kTextPrint = 377, kTextSetup = 342, kTextCancel = 52;
 
 const DLGTEMPLATE kTemplate = {
     kPrintTemplate, nullptr, "Print cheques...", 0, 0, 200, 64, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
@@ -22,19 +21,7 @@ const DLGTEMPLATE kTemplate = {
         {WC_BUTTON, DID_CANCEL, "~Cancel", 140, 4, 56, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
-_WINDOW& Item(USHORT id) { return PrintChequesDialog()[id]; }
-
-void PrintCreate() {
-  _WINDOW& d = PrintChequesDialog();
-  WinCentreOn(VouchersWindow().Handle(), d.Handle());
-  Item(kPrintStatus).SetText("");
-  d.SetText(StrFromTable(kTextTitle) + "...");
-  String used("");
-  Item(kPrintPrint).SetText(TildeIt(kTextPrint, &used));
-  Item(kPrintSetup).SetText(TildeIt(kTextSetup, &used));
-  Item(DID_CANCEL).SetText(TildeIt(kTextCancel, &used));
-  GuiSetFont(&d, GuiGetFont(&VouchersWindow()));
-}
+void PrintCreate() { PrintChequesCreate(PrintChequesDialog(), kPrintStatus, kPrintPrint, kPrintSetup); }
 
 void PrintClickHere() {
   ChequePrinterState& s = ChequeState();
@@ -50,14 +37,7 @@ void PrintClickHere() {
   s.ThreadPrint = GuiCreateThread(tPrintCheques, 0, &VouchersWindow());
 }
 
-void CancelClick() {
-  ChequePrinterState& s = ChequeState();
-  if (s.ThreadTest || s.ThreadPrint) {
-    s.printStop = 1;  // the thread stops at its next check; its end closes the dialog
-    return;
-  }
-  PrintChequesDialog().Dismiss(0);
-}
+void CancelClick() { PrintChequesCancelClick(PrintChequesDialog()); }
 
 MRESULT DLG_PrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {

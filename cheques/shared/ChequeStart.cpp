@@ -66,6 +66,16 @@ void ChequeBookTell() {
     WinPostMsg(book, UM_CHILD_READY, kChequePrinterUp, 0);
 }
 
+BOOL QueueListOwnerDraw(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, USHORT queue, MRESULT* result) {
+  if ((msg != WM_MEASUREITEM && msg != WM_DRAWITEM) || SHORT1FROMMP(mp1) != queue) return FALSE;
+  if (msg == WM_DRAWITEM) {
+    *result = QueueListDraw(reinterpret_cast<OWNERITEM*>(mp2));
+    return TRUE;
+  }
+  *result = QueueListMeasure(WinWindowFromID(hwnd, queue));
+  return *result != 0;
+}
+
 void QueueMarksClear() {
   const ChequeWindows& w = ChequeState().windows;
   _WINDOW* list = w.main ? w.main->Control(w.queueList) : nullptr;

@@ -28,5 +28,8 @@ void ChequeBookTell();
 // Owner drawing of the queued-cheques list: the line height, and one line.
 MRESULT QueueListMeasure(HWND list);
 MRESULT QueueListDraw(OWNERITEM* item);
+// The main window's measuring and drawing of its queued-cheques list (id queue): TRUE with
+// *result when msg was one of them for that list.
+BOOL QueueListOwnerDraw(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, USHORT queue, MRESULT* result);
 // Every line of the queued-cheques list marked "1" goes back to "0".
 void QueueMarksClear();
