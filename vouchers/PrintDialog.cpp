@@ -4,7 +4,7 @@
 // thread has ended.
 #include "cheques/shared/ChequeDialogs.h"
 #include "common/WinPos.h"
-#include "print/Print.h"
+#include "reports/PrintHandlers.h"
 #include "store/LanguageText.h"
 #include "vouchers/PrintCheques.h"
 
@@ -45,7 +45,7 @@ MRESULT DLG_PrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case kPrintPrint: PrintClickHere(); break;
-        case kPrintSetup: Print_SetPrinter(); break;
+        case kPrintSetup: PrintSetupClick(); break;
         case DID_CANCEL: CancelClick(); break;
         default: break;
       }
