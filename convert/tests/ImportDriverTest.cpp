@@ -146,6 +146,39 @@ TEST_F(ConvertImport, TheFurtherRegistersOfAFileAreNamedAsLeftOut) {
   }
 }
 
+// Help asked for in what the import shows reaches its panel: a reader's message box on the
+// import thread, and the Link Errors window.
+TEST_F(ConvertImport, HelpInTheImportsBoxesAndWindowsShowsTheirPanels) {
+  Account("Checking");
+  Account("Savings");
+  struct Case {
+    const char* what;
+    std::string file;
+    ULONG panel;
+  } cases[] = {
+      {"the refused date's box", "!Type:Bank\r\nD31/1/05\r\nT-5.00\r\n^\r\n", 5000},
+      {"the Link Errors window", "!Type:Bank\r\nD1/1/05\r\nT0.00\r\nL[Checking]\r\n^\r\nD1/2/05\r\nT-5.00\r\nL[Savings]\r\n^\r\n",
+       1027},
+  };
+  for (const Case& c : cases) {
+    testing_support::WriteFileBytes(home.file("in.qif"), c.file);
+    ULONG shown = 0;
+    if (c.panel == 5000) {
+      pmtest::QueueMessageBoxAnswer(MBID_HELP);
+      pmtest::QueueMessageBoxAnswer(MBID_OK);
+      ImportFile(home.file("in.qif").string(), {});
+      shown = pmtest::LastHelpPanel();
+    } else {
+      ImportFile(home.file("in.qif").string(), {}, 0, [&](HWND window) {
+        WinSendMsg(window, WM_HELP, 0, MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        shown = pmtest::LastHelpPanel();
+        CloseLinkErrors(window);
+      });
+    }
+    EXPECT_EQ(shown, c.panel) << c.what;
+  }
+}
+
 // After an import the desk is told to close the card's list, and "qdconvert.ini" keeps only
 // the cross-reference of the accounts the import wrote.
 TEST_F(ConvertImport, TheDeskIsToldAndOnlyTheCrossReferenceStays) {
