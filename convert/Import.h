@@ -41,6 +41,9 @@ short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, Profil
 short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, short* recordFile, ProfileCache* profile,
                          short* runAccount);
 void _ImportClearRecord(_REC* rec);
+// Each advance of the register's counter (the transactions written so far), for the speed
+// figures to time the register's parts by (empty: nobody looks).
+std::function<void(std::int32_t)>& RegisterCountSeen();
 // The Link Errors window: shown modally, at (2, 2), when the import listed link errors, with
 // the printer chosen for the list ("qdhub.ini", "QIFLinkErrors") open while it runs.
 _WINDOW& F_LinkErr();
