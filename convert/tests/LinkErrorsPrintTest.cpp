@@ -60,16 +60,12 @@ class LinkErrorsPrint : public ConvertImportFixture {
     });
     return shown;
   }
-  static std::vector<unsigned char> Stored(const char* app, const char* key) {
-    HINI h = PrfOpenProfile("qdhub.ini");
-    ULONG size = 0;
-    std::vector<unsigned char> out;
-    if (PrfQueryProfileSize(h, app, key, &size)) {
-      out.resize(size);
-      PrfQueryProfileData(h, app, key, out.data(), &size);
-    }
-    PrfCloseProfile(h);
-    return out;
+  // The printer the printer functions open for an application of "qdhub.ini".
+  static std::string KeptPrinter(const char* application) {
+    Print_OpenPrinter("qdhub.ini", application, "cb", "pDriverData");
+    const std::string queue = Print_GetSelectedPrinter().str();
+    Print_ClosePrinter();
+    return queue;
   }
   static void Command(HWND window, USHORT id) { WinSendMsg(window, WM_COMMAND, id, MPFROM2SHORT(CMDSRC_MENU, FALSE)); }
   static bool PrintEnded() {
@@ -188,12 +184,8 @@ TEST_F(LinkErrorsPrint, PrinterSetupKeepsItsChoiceForTheNextList) {
     Command(window, kSetupCommand);
     CloseLinkErrors(window);
   });
-  SPLJOBPROPS kept;
-  const std::vector<unsigned char> data = Stored("QIFLinkErrors", "pDriverData");
-  ASSERT_TRUE(SPLJOBPROPS::decode(reinterpret_cast<const DRIVDATA*>(data.data()), &kept));
-  EXPECT_EQ(kept.device, "Draft");
-  EXPECT_EQ(Stored("QIFLinkErrors", "cb").size(), 4u);
-  EXPECT_TRUE(Stored("Reports", "pDriverData").empty()) << "the reports' printer is theirs";
+  EXPECT_EQ(KeptPrinter("QIFLinkErrors"), "Draft copies");
+  EXPECT_EQ(KeptPrinter("Reports"), "PDF file") << "the reports' printer is theirs";
 
   std::string chosen;
   ImportAndThen([&](HWND window) {
