@@ -138,7 +138,10 @@ void CloseCommand() {
 }  // namespace
 
 void GraphsCommandRun(USHORT id) {
-  if (id >= kCmdSummarizeNone && id <= kCmdSummarizeLast) return;  // the Summarize months come with the summary
+  if (id >= kCmdSummarizeNone && id <= kCmdSummarizeLast) {
+    SummarizeSelect(id == kCmdSummarizeNone ? -1 : static_cast<short>(id - kCmdSummarizeFirst));
+    return;
+  }
   switch (id) {
     case kCmdCodes: GroupingCommand(kGroupCodes); break;
     case kCmdDescription: GroupingCommand(kGroupDescription); break;
