@@ -240,6 +240,7 @@ void SummaryTemplateRegister();
 void SummarizeSelect(short index);
 // A popup loaded from the window's menu template shows the Summarize items as the menu bar does.
 void SummarizeMenuCopy(HWND popup);
+void SummarizePopupDestroy();  // the popup over the graphs, with the window
 
 // ---- Accounts dialog -------------------------------------------------------------------
 MRESULT DLG_AccountsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -391,6 +391,7 @@ short Frame1Close() {
 
 void Frame1Destroy() {
   GraphsState& g = Graphs();
+  SummarizePopupDestroy();
   if (g.hwndHelp == 0) return;
   WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   WinDestroyHelpInstance(g.hwndHelp);

@@ -187,13 +187,18 @@ void SummarizeMenuCopy(HWND popup) {
   }
 }
 
+void SummarizePopupDestroy() {
+  if (Popup() && WinIsWindow(0, Popup())) WinDestroyWindow(Popup());
+  Popup() = 0;
+}
+
 void Frame1Button2Up(LONG x) {
   SWP container{};
   WinQueryWindowPos(Graphs().hwndContainer, &container);
   if (x <= container.x + container.cx) return;
   const HWND frame = Frame1().Handle();
   // One popup at a time: the one shown before goes with the new one.
-  if (Popup() && WinIsWindow(0, Popup())) WinDestroyWindow(Popup());
+  SummarizePopupDestroy();
   Popup() = WinLoadMenu(frame, 0, kFrame1);
   if (!Popup()) return;
   SummarizeMenuCopy(Popup());
