@@ -1,7 +1,7 @@
 // The Category Statistics dialog over a built graph: the rows of an income and of an
 // expense item, the side of an item that has none by its sign in the period, the period and
-// year texts, the Family sums over a category's subtree, its two ways of closing, and loads
-// refused while a build runs.
+// year texts, the Family sums over a category's subtree, its two ways of closing, loads
+// refused while a build runs, and pictures of it and of the summary.
 #include <atomic>
 #include <thread>
 
@@ -9,6 +9,7 @@
 #include "charts/graphs/Shares.h"
 #include "charts/graphs/tests/GraphsFixture.h"
 #include "common/WinPos.h"
+#include "platform/testing/TemplateFit.h"
 
 namespace graphs_test {
 namespace {
@@ -40,10 +41,7 @@ class Statistics : public GraphsFixture {
     Build(grouping, 1, 2024, 2);
   }
   void Build(short grouping, short month, short year, short months) {
-    {
-      ProfileHandle ini{String(kGraphsProfile)};
-      PrfPutStruct(ini.get(), "Graphs", "LastOption", &grouping, 2, 1);
-    }
+    StoreGrouping(grouping);
     ASSERT_TRUE(Open({"1", "0", "0"}, Choose(month, year, months)));
     WaitBuilt();
   }
@@ -297,6 +295,55 @@ TEST_F(Statistics, ALoadWhileABuildRunsIsRefusedAndTheBuildGoesOn) {
   WaitBuilt();
   Open(Record("Salary"));
   EXPECT_EQ(S(kAmount), "3,500.00") << "the figures of the finished build";
+}
+
+TEST_F(Statistics, PicturesOfTheStatisticsAndTheSummaryInEnglishAndGerman) {
+  const auto n = Accounts({{"Current"}});
+  const std::int32_t food = Category("Household:Food", kCategoryExpense);
+  const std::int32_t rent = Category("Household:Rent", kCategoryExpense);
+  const std::int32_t pay = Category("Salary", kCategoryIncome);
+  std::vector<Entry> entries;
+  for (short m = 1; m <= 12; ++m) {
+    const short year = m > 10 ? 2024 : 2023;
+    const short month = static_cast<short>(m > 10 ? m - 10 : m + 2);
+    entries.push_back({year, month, 1, "1250000", "Employer", pay});
+    entries.push_back({year, month, 3, "-890000", "Landlord", rent});
+    entries.push_back({year, month, 9, "-123455", "Grocer", food});
+  }
+  Write(n[0], entries);
+  StoreGrouping(kGroupCategories);
+  for (bool german : {false, true}) {
+    if (german) common_test::SetNationalAll(".", ",", 2, ".", "1");
+    Graphs() = GraphsState{};
+    const std::string lang = german ? "de" : "en";
+    ASSERT_TRUE(Open({"1", "0", "0"}, Choose(3, 2023, 12)));
+    WaitBuilt();
+    // The category with the longest row texts, from the item list.
+    Open(Record("Household"));
+    Click(kFamily);
+    pmtest::ProcessEvents(100);
+    auto misfits = testing_support::WhatDoesNotFit(DLG_Stats().Handle(), lang);
+    EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+    testing_support::SavePicture(DLG_Stats().Handle(), "graphs-statistics-" + lang);
+    // The widest month name over the year rows.
+    CategoryStatsLoad(String("Household:Rent"), static_cast<std::int32_t>(rent), 2, 12, 2023, 0);
+    pmtest::ProcessEvents(50);
+    misfits = testing_support::WhatDoesNotFit(DLG_Stats().Handle(), lang);
+    EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+    testing_support::SavePicture(DLG_Stats().Handle(), "graphs-statistics-month-" + lang);
+    testing_support::PauseForALook();
+    pmtest::QueueDialogAction([&](HWND d) {
+      WinShowWindow(d, TRUE);
+      pmtest::ProcessEvents(50);
+      const auto summaryMisfits = testing_support::WhatDoesNotFit(d, lang);
+      EXPECT_TRUE(summaryMisfits.empty()) << testing_support::Describe(summaryMisfits);
+      testing_support::SavePicture(d, "graphs-summary-" + lang);
+      testing_support::PauseForALook();
+      pmtest::Click(d, DID_CANCEL);
+    });
+    WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(kCmdSummary), 0);
+    Frame1().Unload();
+  }
 }
 
 }  // namespace

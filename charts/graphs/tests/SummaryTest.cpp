@@ -26,11 +26,7 @@ class Summary : public GraphsFixture {
     Write(n[0], {{2024, 2, 14, "-2000", "Grocer"}, {2024, 1, 20, "50000", "Employer"}, {2024, 3, 9, "-700", "Bookshop"},
                  {2024, 1, 5, "-1000", "Grocer"}, {2024, 2, 28, "50000", "Employer"}, {2024, 3, 3, "-1500", "Grocer"},
                  {2024, 1, 12, "-300", "Cafe"}, {2024, 2, 2, "-400", "Cafe"}});
-    {
-      ProfileHandle ini{String(kGraphsProfile)};
-      const short grouping = kGroupDescription;
-      PrfPutStruct(ini.get(), "Graphs", "LastOption", &grouping, 2, 1);
-    }
+    StoreGrouping(kGroupDescription);
     ASSERT_TRUE(Open({"1", "0", "0"}, Choose(1, 2024, 3)));
     WaitBuilt();
   }
