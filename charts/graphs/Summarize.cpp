@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "charts/graphs/Accumulate.h"
+#include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
 #include "platform/gui/window/guikit.h"
@@ -71,26 +73,39 @@ void ListReplace(short list, const std::vector<DetailListLine>& lines) {
   DetailListAppend(list, lines);
 }
 
-// Every parked line back among the shown ones, each at its sorted place.
+// An item hidden while its lines of other months were parked: those lines belong with its
+// hidden ones, or they would count again once they leave the parking list.
+bool ItemHidden(ULONG handle) {
+  const auto& records = Tables().cnRecords;
+  const auto it = records.find(static_cast<std::int32_t>(handle));
+  return it != records.end() && it->second && it->second->Shown == 0;
+}
+
+// Lines leaving the parking list: those of shown items into the shown ones, each at its
+// sorted place (stable: after the equal ones already there, as a sorted insert puts it), the
+// others to the end of the hidden list.
+void UnparkedShow(std::vector<DetailListLine> shown, std::vector<DetailListLine> unparked) {
+  std::vector<DetailListLine> hidden;
+  for (DetailListLine& line : unparked) (ItemHidden(line.second) ? hidden : shown).push_back(std::move(line));
+  std::stable_sort(shown.begin(), shown.end(), DetailListOrder);
+  ListReplace(kListShown, shown);
+  DetailListAppend(kListHidden, hidden);
+}
+
+// Every parked line back among the shown ones.
 bool AllMonthsShow(BusyGauge* gauge) {
   GraphsState& g = Graphs();
   g.SummarizeMonth = g.SummarizeYear = 0;
   std::vector<DetailListLine> parked = DetailListLines(kListSummarized);
-  if (!parked.empty()) {
+  const bool moved = !parked.empty();
+  if (moved) {
     ListRedrawHold hold(!ItemGraphShown());
-    std::vector<DetailListLine> shown = DetailListLines(kListShown);
-    const int total = static_cast<int>(parked.size());
-    for (int moved = 0; moved < total; ++moved) {
-      shown.push_back(std::move(parked[static_cast<std::size_t>(moved)]));
-      gauge->Done(moved + 1, total);
-    }
-    // Stable: a line goes after the equal ones already shown, as a sorted insert puts it.
-    std::stable_sort(shown.begin(), shown.end(), DetailListOrder);
-    ListReplace(kListShown, shown);
+    UnparkedShow(DetailListLines(kListShown), std::move(parked));
+    gauge->Done(1, 1);
     ListReplace(kListSummarized, {});
   }
   Frame1().Control(kListTitle)->SetText(PeriodText(kTextTransactions));
-  return !parked.empty();
+  return moved;
 }
 
 // Whether a line lies in the month; nullopt for a line that cannot be read (it stays put).
@@ -121,9 +136,7 @@ void OneMonthShow(const GraphMonth& m, BusyGauge* gauge) {
     if (in) gauge->Done(++examined, total);
     (in.value_or(true) ? keep : stillParked).push_back(std::move(line));
   }
-  keep.insert(keep.end(), std::make_move_iterator(nowShown.begin()), std::make_move_iterator(nowShown.end()));
-  std::stable_sort(keep.begin(), keep.end(), DetailListOrder);
-  ListReplace(kListShown, keep);
+  UnparkedShow(std::move(keep), std::move(nowShown));
   ListReplace(kListSummarized, stillParked);
   DetailListItem(0, nullptr, kDetailHeader, kListShown);
 }

@@ -7,6 +7,8 @@
 #include <map>
 #include <thread>
 
+#include "charts/graphs/Accumulate.h"
+#include "charts/graphs/Container.h"
 #include "charts/graphs/Shares.h"
 #include "charts/graphs/tests/GraphsFixture.h"
 
@@ -22,10 +24,16 @@ class Summary : public GraphsFixture {
  protected:
   // Three months of 2024, written out of date order, in the description grouping.
   void ThreeMonths() {
+    ThreeMonthsWrite();
+    GraphsOpen();
+  }
+  void ThreeMonthsWrite() {
     const auto n = Accounts({{"Bank"}});
     Write(n[0], {{2024, 2, 14, "-2000", "Grocer"}, {2024, 1, 20, "50000", "Employer"}, {2024, 3, 9, "-700", "Bookshop"},
                  {2024, 1, 5, "-1000", "Grocer"}, {2024, 2, 28, "50000", "Employer"}, {2024, 3, 3, "-1500", "Grocer"},
                  {2024, 1, 12, "-300", "Cafe"}, {2024, 2, 2, "-400", "Cafe"}});
+  }
+  void GraphsOpen() {
     StoreGrouping(kGroupDescription);
     ASSERT_TRUE(Open({"1", "0", "0"}, Choose(1, 2024, 3)));
     WaitBuilt();
@@ -158,6 +166,37 @@ TEST_F(Summary, OneMonthThenAnotherShowsOnlyTheSecondAndNoneBringsAllBack) {
   Command(kCmdSummarizeNone);
   EXPECT_EQ(C(kDetailList)->ItemCount(), 9) << "None with nothing parked moves nothing";
   EXPECT_EQ(Checked(), std::vector<USHORT>{kCmdSummarizeNone});
+}
+
+TEST_F(Summary, AParkedLineOfAnItemHiddenMeanwhileGoesWithItsHiddenLines) {
+  struct Case {
+    const char* name;
+    USHORT then;
+    std::vector<std::string> hidden, shown;
+  } cases[] = {
+      {"None", kCmdSummarizeNone, {"1/5", "2/14", "3/3"}, {"1/12", "1/20", "2/2", "2/28", "3/9"}},
+      {"another month", kCmdSummarizeFirst + 1, {"1/5", "2/14"}, {"2/2", "2/28"}},
+  };
+  ThreeMonthsWrite();
+  for (const auto& c : cases) {
+    GraphsOpen();
+    Command(kCmdSummarizeFirst);
+    // Grocer hidden as Hide does it: its record marked, its shown lines to the hidden list.
+    std::int32_t grocer = 0;
+    for (const _GRAPHLINE& l : Lines()) if (l.szItem.str() == "Grocer") grocer = l.hItem;
+    ASSERT_NE(grocer, 0) << c.name;
+    Tables().cnRecords.at(grocer)->Shown = 0;
+    for (SHORT i = 1; i < C(kDetailList)->ItemCount(); ++i) {
+      if (C(kDetailList)->GetItemHandle(i) != grocer) continue;
+      const SHORT at = C(kHiddenLines)->InsertItem(C(kDetailList)->GetItemText(i));
+      C(kHiddenLines)->SetItemHandle(at, grocer);
+      C(kDetailList)->DeleteItem(i--);
+    }
+    Command(c.then);
+    EXPECT_EQ(Days(kHiddenLines), c.hidden) << c.name;
+    EXPECT_EQ(Days(kDetailList), c.shown) << c.name << ": no line of the hidden item counts again";
+    Frame1().Unload();
+  }
 }
 
 TEST_F(Summary, TheItemGraphFollowsTheMonthShown) {
