@@ -68,10 +68,14 @@ class ListRedrawHold {
 
 bool ItemGraphShown() { return Frame1().Control(kItemGraph)->IsVisible(); }
 
+// The shown list or the parking list, emptied and filled with the lines in their order.
 void ListReplace(short list, const std::vector<DetailListLine>& lines) {
-  Frame1().Control(list == kListShown ? kDetailList : kSummarizedLines)->DeleteAll();
+  WinSendMsg(WinWindowFromID(Frame1().Handle(), list == kListShown ? kDetailList : kSummarizedLines), LM_DELETEALL, 0, 0);
   DetailListAppend(list, lines);
 }
+
+// The header line's key sorts before every date.
+bool IsHeader(const DetailListLine& line) { return line.first.rfind("00000000\t", 0) == 0; }
 
 // An item hidden while its lines of other months were parked: those lines belong with its
 // hidden ones, or they would count again once they leave the parking list.
@@ -120,7 +124,7 @@ std::optional<bool> InMonth(const DetailListLine& line, const GraphMonth& m) {
 void OneMonthShow(const GraphMonth& m, BusyGauge* gauge) {
   ListRedrawHold hold(!ItemGraphShown());
   std::vector<DetailListLine> shown = DetailListLines(kListShown);
-  if (!shown.empty()) shown.erase(shown.begin());  // the header line
+  if (!shown.empty() && IsHeader(shown.front())) shown.erase(shown.begin());
   std::vector<DetailListLine> parked = DetailListLines(kListSummarized);
   const int total = static_cast<int>(shown.size() + parked.size());
   int examined = 0;
