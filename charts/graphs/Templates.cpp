@@ -99,7 +99,7 @@ const DLGTEMPLATE kAccountsTemplate{
         {WC_BUTTON, kAccSplitSum, "Use split sum", 9, 40, 118, 8, kCheck},
         {WC_BUTTON, kAccLinking, "Linking", 85, 48, 59, 8, kCheck},
         {WC_STATIC, kAccBudgetGroup, "Budget year", 4, 21, 144, 17, SS_GROUPBOX},
-        {WC_BUTTON, kAccNone, "No flag", 9, 24, 59, 8, kCheck | WS_GROUP},
+        {WC_BUTTON, kAccNone, "None", 9, 24, 59, 8, kCheck | WS_GROUP},
         {WC_SPINBUTTON, kAccBudgetYear, "", 80, 24, 48, 8, SPBS_NUMERICONLY | SPBS_MASTER | SPBS_FASTSPIN | WS_TABSTOP},
         {WC_BUTTON, DID_OK, "OK", 4, 4, 48, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_DISABLED | WS_GROUP | WS_TABSTOP},
         {WC_BUTTON, DID_CANCEL, "Cancel", 54, 4, 48, 14, BS_PUSHBUTTON | WS_TABSTOP},
