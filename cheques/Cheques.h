@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "cheques/shared/ChequeMain.h"
 #include "cheques/shared/ChequePrinter.h"
 #include "cheques/shared/ChequeStart.h"
+#include "cheques/shared/DesignList.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
 
@@ -29,7 +31,6 @@ enum ChequesText : std::int32_t {
 
 // What only this cheque printer keeps for the whole process.
 struct ChequesData {
-  std::int32_t lastDesign = 0;  // "hLastDesign" as read at the start, 0 when none
   short sDesignScale = 4;       // designer scale, screen pels per millimetre
   short sDesignWidth = 153;     // cheque width and height in the designer, millimetres
   short sDesignHeight = 70;
@@ -37,23 +38,20 @@ struct ChequesData {
   // written by the print threads, read by the designer's status.
   std::atomic<std::int32_t> lFormLeftClip{0};
   short bTestDesign = 0;        // 1 while the Print Cheques dialog runs for a test
-  bool started = false;         // the create event went past the argument check
   void Reset();                 // the start values
 };
 ChequesData& Cheques();
 
 // ---- Program and main window -------------------------------------------------------------
 int QdchequesMain(int argc, char** argv);
+extern const ChequeProgram kChequesProgram;
 _WINDOW& ChequesWindow();
 void ChequesRegister();          // the program's window classes and templates
 void ChequesTemplateRegister();  // the main window's template
 void ChequesStateStart();        // the process state at its start values
 MRESULT DLG_ChequesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// ---- Design list -------------------------------------------------------------------------
-// Fills list 3040 with the card's designs by name; select: the last design is selected.
-void DesignListFill(bool selectLast);
-void DesignListSelect();
+// ---- Design list (filled and selected as cheques/shared/DesignList.h does) ---------------
 void DesignCreateClick();
 void DesignEditClick();
 void DesignDeleteClick();

@@ -1,6 +1,5 @@
-// The designs list of the main window (list 3040): the card's cheque designs by name, each
-// item carrying its design's handle, the design selected last, which the next start selects
-// again, and the commands Create..., Edit..., Delete and Copy on them.
+// The commands Create..., Edit..., Delete and Copy on the designs of the main window's list
+// (3040, filled as both printers fill it).
 #include "cheques/Cheques.h"
 #include "cheques/Designs.h"
 #include "cheques/shared/QueueLoad.h"
@@ -12,55 +11,11 @@ namespace {
 
 _WINDOW* Item(USHORT id) { return ChequesWindow().Control(id); }
 
-void DesignButtonsEnable(bool on) {
-  for (USHORT id : {kEdit, kDelete, kCopy}) Item(id)->Enable(on);
-}
-
-}  // namespace
-
-void DesignListFill(bool selectLast) {
-  _WINDOW* list = Item(kDesigns);
-  list->DeleteAll();
-  ProfileHandle card;
-  _DESIGN design;
-  short deleted = 0, started = 0;
-  String cursor;
-  while (DesignsList(card.cache(), ChequeState().hFolder, &design, &deleted, &started, &cursor) == 0) {
-    if (deleted) continue;
-    const SHORT at = list->InsertItem(GuiStrTrim(design.szDesign), LIT_SORTASCENDING);
-    if (at < 0) continue;
-    list->SetItemHandle(at, design.hDesign);
-    if (selectLast && design.hDesign == Cheques().lastDesign) list->Select(at);
-  }
-  if (list->Selection() >= 0) DesignButtonsEnable(true);
-}
-
-// In the address state the items carry no handle: "0" is written then.
-void DesignListSelect() {
-  _WINDOW* list = Item(kDesigns);
-  const SHORT at = list->Selection();
-  if (at < 0) {
-    DesignButtonsEnable(false);
-    return;
-  }
-  DesignButtonsEnable(true);
-  LastDesignWrite(AddressShown() ? 0 : list->GetItemHandle(at));
-}
-
-namespace {
-
 constexpr std::int32_t kTextAskDelete = 63, kTextAskCopy = 66, kTextReplaceDesign = 9721;
 
 bool Ask(const String& text) {
   return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0,
                        MB_YESNO | MB_QUERY | MB_MOVEABLE) == MBID_YES;
-}
-
-// The selected design's item, or -1 when there is none or its handle is no design's.
-SHORT SelectedDesign() {
-  _WINDOW* list = Item(kDesigns);
-  const SHORT at = list->Selection();
-  return at >= 0 && list->GetItemHandle(at) > 0 ? at : SHORT(-1);
 }
 
 void DesignInsert(const _DESIGN& d) {
@@ -114,7 +69,7 @@ void DesignCreateClick() {
 
 void DesignEditClick() {
   if (AddressShown()) return;
-  const SHORT at = SelectedDesign();
+  const SHORT at = DesignListSelected();
   if (at < 0) return;
   _DESIGN design = ClearedDesign(Item(kDesigns)->GetItemHandle(at));
   if (!DesignWindowsOpen()) return;
@@ -129,7 +84,7 @@ void DesignEditClick() {
 
 void DesignDeleteClick() {
   if (AddressShown()) return;
-  const SHORT at = SelectedDesign();
+  const SHORT at = DesignListSelected();
   if (at < 0) return;
   _WINDOW* list = Item(kDesigns);
   if (!Ask(StrFromTable(kTextAskDelete) + ": " + list->GetItemText(at) + "?")) return;
@@ -149,7 +104,7 @@ String DesignCopyName(const String& base) {
 
 void DesignCopyClick() {
   if (AddressShown()) return;
-  const SHORT at = SelectedDesign();
+  const SHORT at = DesignListSelected();
   if (at < 0) return;
   _WINDOW* list = Item(kDesigns);
   if (!Ask(StrFromTable(kTextAskCopy) + ": " + list->GetItemText(at) + "?")) return;

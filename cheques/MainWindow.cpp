@@ -1,14 +1,12 @@
-// DLG_Cheques, the cheque printer's main window: its template, its procedure, its creation
-// (task-list entry, labels, last design, national settings, help, printer state, the book told
-// the printer is up, the queue loader started) and its commands.
+// DLG_Cheques, the cheque printer's main window: its template, its labels, its help panels by
+// focus and its commands; its creation and dispatch are the ones both printers share.
 #include "cheques/Cheques.h"
-#include "cheques/shared/AddressBook.h"
 #include "cheques/PrintCheques.h"
-#include "cheques/shared/QueueLoad.h"
+#include "cheques/shared/AddressBook.h"
+#include "cheques/shared/ChequeMain.h"
+#include "cheques/shared/DesignList.h"
 #include "common/WinPos.h"
-#include "platform/gui/core/Scaled.h"
 #include "platform/gui/window/guikit.h"
-#include "print/Print.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -55,27 +53,6 @@ void Relabel() {
   label(kDesignsLabel, kTextDesigns, ":");
 }
 
-void DLG_ChequesCreate(HWND hwnd) {
-  WinAddSwitchEntry(hwnd, (String("QD [") + StrFromTable(kTextChequePrinting) + "]").c_str());
-  if (GuiCmdLineCnt() < 3) return GuiExitApp(0);
-  Cheques().started = true;
-  ChequesWindow().SetText(StrFromTable(kTextChequePrinting));
-  Relabel();
-  ChequePrinterState& s = ChequeState();
-  s.hFolder = GuiVal(GuiCmdLineArg(1)).ToShort();
-  s.hAccount = GuiVal(GuiCmdLineArg(2)).ToShort();
-  Cheques().lastDesign = LastDesignRead();
-  WinCentreOn(0, hwnd);
-  DesignListFill(true);
-  ChequeNationalRead();
-  ChequeHelpCreate(hwnd, kHelpTable);
-  Print_OpenPrinter(kSharedProfile, "Designs", "cb", "pDesDriverData");
-  ChequeBookTell();
-  ChequeLoadStart();
-}
-
-USHORT FocusId() { return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID); }
-
 ULONG HelpPanel(USHORT focus) {
   switch (focus) {
     case kQueued: return 1282;
@@ -88,19 +65,6 @@ ULONG HelpPanel(USHORT focus) {
     case kPrint: return 129;
     case kRemove: return 1288;
     default: return 1281;
-  }
-}
-
-void DLG_ChequesHelp() {
-  WinSendMsg(ChequeState().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(HelpPanel(FocusId())), HM_RESOURCEID);
-}
-
-// Help, and the measuring and drawing of the queued-cheques list, before the dispatch.
-BOOL PreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
-  *result = 0;
-  switch (msg) {
-    case WM_HELP: DLG_ChequesHelp(); return TRUE;
-    default: return QueueListOwnerDraw(hwnd, msg, mp1, mp2, kQueued, result);
   }
 }
 
@@ -124,6 +88,8 @@ void DLG_ChequesControl(USHORT id, USHORT code) {
   if (id == kAddress && code == PBN_CLICKED) AddressToggle();
 }
 
+const ChequeMainParts kParts = {kHelpTable, Relabel, HelpPanel, DLG_ChequesCommand, DLG_ChequesControl};
+
 }  // namespace
 
 ChequesData& Cheques() {
@@ -139,25 +105,5 @@ _WINDOW& ChequesWindow() {
 void ChequesTemplateRegister() { WinRegisterDlgTemplate(0, kTemplate); }
 
 MRESULT DLG_ChequesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  MRESULT result = 0;
-  if (PreDispatch(hwnd, msg, mp1, mp2, &result)) return result;
-  if (msg == GUI_QUERY_WINDOW) return reinterpret_cast<MRESULT>(&ChequesWindow());
-  if (ChequesWindow().Handle() == 0 && msg != GUI_CREATE) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
-  switch (msg) {
-    case WM_SIZE: GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2); break;
-    case WM_COMMAND: DLG_ChequesCommand(SHORT1FROMMP(mp1)); return 0;
-    case GUI_CREATE: DLG_ChequesCreate(hwnd); return 0;
-    case WM_DESTROY: HelpRelease(); break;
-    case WM_CONTROL:
-      if (!GuiEventLoop(static_cast<ULONG>(mp1))) break;
-      DLG_ChequesControl(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-      GuiEventLoop(0);
-      return 0;
-    case WM_CLOSE:
-      if (CloseQuery()) ChequesWindow().Dismiss(0);
-      return 0;
-    case GUI_THREAD_ENDED: ThreadEnded(Thread::FromMP(mp1)); break;
-    default: break;
-  }
-  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+  return ChequeMainProc(hwnd, msg, mp1, mp2, kParts);
 }

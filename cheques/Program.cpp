@@ -1,5 +1,5 @@
-// The cheque printer's start and end: the main window runs modally until it is dismissed or
-// the program is told to end; with fewer than two arguments it ends at once with 0.
+// The cheque printer's start values and registrations; its start and end are the ones both
+// printers share.
 #include "cheques/shared/AddressBook.h"
 #include "cheques/ChequeDialog.h"
 #include "cheques/Cheques.h"
@@ -8,13 +8,11 @@
 #include "platform/gui/window/guikit.h"
 
 void ChequesData::Reset() {
-  lastDesign = 0;
   sDesignScale = 4;
   sDesignWidth = 153;
   sDesignHeight = 70;
   lFormLeftClip = 0;
   bTestDesign = 0;
-  started = false;
 }
 
 void ChequesRegister() {
@@ -35,37 +33,13 @@ void ChequesRegister() {
 
 // The shared handlers reach this program's controls through these ids.
 void ChequesStateStart() {
-  ChequeStateReset();
-  ChequeWindows& w = ChequeState().windows;
-  w.main = &ChequesWindow();
-  w.queueList = kQueued;
-  w.print = kPrint;
-  w.remove = kRemove;
-  w.create = kCreate;
-  w.address = kAddress;
-  w.designs = kDesigns;
+  ChequeStateStart({.main = &ChequesWindow(), .queueList = kQueued, .print = kPrint, .remove = kRemove,
+                    .create = kCreate, .address = kAddress, .designs = kDesigns, .edit = kEdit, .erase = kDelete,
+                    .copy = kCopy});
   Cheques().Reset();
 }
 
-int QdchequesMain(int argc, char** argv) {
-  GuiInitApp("qdcheques", "Cheque Printer");
-  GuiSaveCmdLine(argc, argv);
-  GuiInitWindows();
-  ChequesStateStart();
-  ChequesRegister();
-  GuiInitDLLs();
-  _WINDOW& main = ChequesWindow();
-  main.Set(nullptr, kChequesTemplate, "Dialog", DLG_ChequesProc);
-  if (main.Load(GuiDesktopWindow())) {
-    if (Cheques().started) {
-      WinShowWindow(main.Handle(), TRUE);
-      main.Process();
-    }
-    main.Unload();
-  } else {
-    GuiMainWindowError();
-  }
-  GuiExitDLLs();
-  GuiExitWindows();
-  return GuiExitCode();
-}
+const ChequeProgram kChequesProgram = {"qdcheques", kChequesTemplate, DLG_ChequesProc, ChequesStateStart,
+                                       ChequesRegister};
+
+int QdchequesMain(int argc, char** argv) { return ChequeProgramMain(argc, argv, kChequesProgram); }

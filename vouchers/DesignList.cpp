@@ -1,6 +1,6 @@
-// The designs list of the main window (list 3030): the card's designs by name, each item
-// carrying its design's handle, the remembered design, the Address toggle, and Create...,
-// Edit... and Delete on designs (and Delete on addresses in the address state).
+// The designs list of the main window (list 3030, filled as both printers fill it): the Address
+// toggle, and Create..., Edit... and Delete on designs (and Delete on addresses in the
+// address state).
 #include "cheques/shared/AddressBook.h"
 #include "cheques/shared/QueueLoad.h"
 #include "common/WinPos.h"
@@ -14,17 +14,6 @@ namespace {
 constexpr std::int32_t kTextAddresses = 723, kTextDesigns = 724, kTextReplaceDesign = 9721;
 
 _WINDOW* Item(USHORT id) { return VouchersWindow().Control(id); }
-
-void DesignButtonsEnable(bool on) {
-  for (USHORT id : {kEdit, kDelete}) Item(id)->Enable(on);
-}
-
-// The selected item of a stored design, or -1.
-SHORT SelectedDesign() {
-  _WINDOW* list = Item(kDesigns);
-  const SHORT at = list->Selection();
-  return at >= 0 && list->GetItemHandle(at) > 0 ? at : SHORT(-1);
-}
 
 SHORT ListedHandle(std::int32_t handle) {
   _WINDOW* list = Item(kDesigns);
@@ -68,30 +57,6 @@ void AddressDelete() {
 
 }  // namespace
 
-void DesignListFill(bool selectLast) {
-  _WINDOW* list = Item(kDesigns);
-  ProfileHandle card;
-  _DESIGN design;
-  short deleted = 0, started = 0;
-  String cursor;
-  while (DesignsList(card.cache(), ChequeState().hFolder, &design, &deleted, &started, &cursor) == 0) {
-    if (deleted) continue;
-    const SHORT at = list->InsertItem(GuiStrTrim(design.szDesign), LIT_SORTASCENDING);
-    if (at < 0) continue;
-    list->SetItemHandle(at, design.hDesign);
-    if (selectLast && design.hDesign == Vouchers().lastDesign) list->Select(at);
-  }
-  if (list->Selection() >= 0) DesignButtonsEnable(true);
-}
-
-// In the address state the items carry no handle: "0" is remembered then.
-void DesignSelect() {
-  _WINDOW* list = Item(kDesigns);
-  const SHORT at = list->Selection();
-  DesignButtonsEnable(at >= 0);
-  if (at >= 0) LastDesignWrite(list->GetItemHandle(at));
-}
-
 void AddressToggle() {
   Item(kDesigns)->DeleteAll();
   String used("");
@@ -132,7 +97,7 @@ void DesignCreateClick() {
 
 void DesignEditClick() {
   if (AddressShown()) return AddressEditClick();
-  const SHORT at = SelectedDesign();
+  const SHORT at = DesignListSelected();
   if (at < 0 || !DesignSetupOpen()) return;
   _DESIGN design;
   design.hDesign = Item(kDesigns)->GetItemHandle(at);
@@ -148,7 +113,7 @@ void DesignEditClick() {
 
 void DesignDeleteClick() {
   if (AddressShown()) return AddressDelete();
-  const SHORT at = SelectedDesign();
+  const SHORT at = DesignListSelected();
   if (at < 0) return;
   _WINDOW* list = Item(kDesigns);
   ProfileHandle card;

@@ -1,11 +1,9 @@
-// DLG_Vouchers, the second cheque printer's main window: its template, its procedure, its
-// creation (task-list entry, labels, remembered design, national settings, help, printer
-// state, the book told the printer is up, the queue loader started) and its commands.
-#include "cheques/shared/QueueLoad.h"
+// DLG_Vouchers, the second cheque printer's main window: its template, its labels, its help
+// (panel 1100 whatever has the focus) and its commands; its creation and dispatch are the ones
+// both printers share.
+#include "cheques/shared/ChequeMain.h"
 #include "common/WinPos.h"
-#include "platform/gui/core/Scaled.h"
 #include "platform/gui/window/guikit.h"
-#include "print/Print.h"
 #include "store/LanguageText.h"
 #include "vouchers/PrintCheques.h"
 #include "vouchers/Vouchers.h"
@@ -17,7 +15,7 @@ constexpr ULONG kHelpPanel = 1100;
 
 enum VouchersText : std::int32_t {
   kTextHelpButton = 51, kTextRemove = 61, kTextDelete = 63, kTextClose = 70, kTextPrint = 377, kTextEdit = 442,
-  kTextCreate = 448, kTextChequePrinting = 513, kTextAddress = 722, kTextDesigns = 724, kTextQueued = 749,
+  kTextCreate = 448, kTextAddress = 722, kTextDesigns = 724, kTextQueued = 749,
 };
 
 const DLGTEMPLATE kTemplate = {
@@ -58,36 +56,8 @@ void Relabel() {
   label(kDesignsLabel, kTextDesigns, ":");
 }
 
-void DLG_VouchersCreate(HWND hwnd) {
-  WinAddSwitchEntry(hwnd, (String("QD [") + StrFromTable(kTextChequePrinting) + "]").c_str());
-  if (GuiCmdLineCnt() < 3) return GuiExitApp(0);
-  Vouchers().started = true;
-  VouchersWindow().SetText(StrFromTable(kTextChequePrinting));
-  Relabel();
-  ChequePrinterState& s = ChequeState();
-  s.hFolder = GuiVal(GuiCmdLineArg(1)).ToShort();
-  s.hAccount = GuiVal(GuiCmdLineArg(2)).ToShort();
-  Vouchers().lastDesign = LastDesignRead();
-  WinCentreOn(0, hwnd);
-  DesignListFill(true);
-  ChequeNationalRead();
-  ChequeHelpCreate(hwnd, kHelpTable);
-  Print_OpenPrinter(kSharedProfile, "Designs", "cb", "pDesDriverData");
-  ChequeBookTell();
-  ChequeLoadStart();
-}
-
-// Help (panel 1100 whatever has the focus), and the queued-cheques list's drawing, before
-// the dispatch.
-BOOL PreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
-  *result = 0;
-  switch (msg) {
-    case WM_HELP:
-      WinSendMsg(ChequeState().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(kHelpPanel), HM_RESOURCEID);
-      return TRUE;
-    default: return QueueListOwnerDraw(hwnd, msg, mp1, mp2, kQueued, result);
-  }
-}
+// One panel whatever has the focus.
+ULONG HelpPanel(USHORT) { return kHelpPanel; }
 
 void DLG_VouchersCommand(USHORT id) {
   switch (id) {
@@ -103,10 +73,12 @@ void DLG_VouchersCommand(USHORT id) {
 
 void DLG_VouchersControl(USHORT id, USHORT code) {
   if (id == kQueued && code == LN_SELECT) QueueSelect();
-  if (id == kDesigns && code == LN_SELECT) DesignSelect();
+  if (id == kDesigns && code == LN_SELECT) DesignListSelect();
   if (id == kDesigns && code == LN_ENTER) DesignEditClick();
   if (id == kAddress && code == PBN_CLICKED) AddressToggle();
 }
+
+const ChequeMainParts kParts = {kHelpTable, Relabel, HelpPanel, DLG_VouchersCommand, DLG_VouchersControl};
 
 }  // namespace
 
@@ -123,25 +95,5 @@ _WINDOW& VouchersWindow() {
 void VouchersTemplateRegister() { WinRegisterDlgTemplate(0, kTemplate); }
 
 MRESULT DLG_VouchersProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  MRESULT result = 0;
-  if (PreDispatch(hwnd, msg, mp1, mp2, &result)) return result;
-  if (msg == GUI_QUERY_WINDOW) return reinterpret_cast<MRESULT>(&VouchersWindow());
-  if (VouchersWindow().Handle() == 0 && msg != GUI_CREATE) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
-  switch (msg) {
-    case WM_SIZE: GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2); break;
-    case WM_COMMAND: DLG_VouchersCommand(SHORT1FROMMP(mp1)); return 0;
-    case GUI_CREATE: DLG_VouchersCreate(hwnd); return 0;
-    case WM_DESTROY: HelpRelease(); break;
-    case WM_CONTROL:
-      if (!GuiEventLoop(static_cast<ULONG>(mp1))) break;
-      DLG_VouchersControl(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-      GuiEventLoop(0);
-      return 0;
-    case WM_CLOSE:
-      if (CloseQuery()) VouchersWindow().Dismiss(0);
-      return 0;
-    case GUI_THREAD_ENDED: ThreadEnded(Thread::FromMP(mp1)); break;
-    default: break;
-  }
-  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+  return ChequeMainProc(hwnd, msg, mp1, mp2, kParts);
 }

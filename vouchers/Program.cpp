@@ -1,5 +1,5 @@
-// The second cheque printer's start and end: the main window runs modally until it is
-// dismissed or the program is told to end; with fewer than two arguments it ends at once with 0.
+// The second cheque printer's start values and registrations; its start and end are the ones
+// both printers share.
 #include "cheques/shared/AddressBook.h"
 #include "platform/gui/window/guikit.h"
 #include "vouchers/ChequeDialog.h"
@@ -8,10 +8,8 @@
 #include "vouchers/Vouchers.h"
 
 void VouchersData::Reset() {
-  lastDesign = 0;
   CurrentDesign = _DESIGN();
   PrintMode = kPrintQueued;
-  started = false;
 }
 
 void VouchersRegister() {
@@ -31,37 +29,12 @@ void VouchersRegister() {
 
 // The shared handlers reach this program's controls through these ids.
 void VouchersStateStart() {
-  ChequeStateReset();
-  ChequeWindows& w = ChequeState().windows;
-  w.main = &VouchersWindow();
-  w.queueList = kQueued;
-  w.print = kPrint;
-  w.remove = kRemove;
-  w.create = kCreate;
-  w.address = kAddress;
-  w.designs = kDesigns;
+  ChequeStateStart({.main = &VouchersWindow(), .queueList = kQueued, .print = kPrint, .remove = kRemove,
+                    .create = kCreate, .address = kAddress, .designs = kDesigns, .edit = kEdit, .erase = kDelete});
   Vouchers().Reset();
 }
 
-int QdvouchersMain(int argc, char** argv) {
-  GuiInitApp("qdvouchers", "Cheque Printer");
-  GuiSaveCmdLine(argc, argv);
-  GuiInitWindows();
-  VouchersStateStart();
-  VouchersRegister();
-  GuiInitDLLs();
-  _WINDOW& main = VouchersWindow();
-  main.Set(nullptr, kVouchersTemplate, "Dialog", DLG_VouchersProc);
-  if (main.Load(GuiDesktopWindow())) {
-    if (Vouchers().started) {
-      WinShowWindow(main.Handle(), TRUE);
-      main.Process();
-    }
-    main.Unload();
-  } else {
-    GuiMainWindowError();
-  }
-  GuiExitDLLs();
-  GuiExitWindows();
-  return GuiExitCode();
-}
+const ChequeProgram kVouchersProgram = {"qdvouchers", kVouchersTemplate, DLG_VouchersProc, VouchersStateStart,
+                                        VouchersRegister};
+
+int QdvouchersMain(int argc, char** argv) { return ChequeProgramMain(argc, argv, kVouchersProgram); }

@@ -6,8 +6,10 @@
 // (cheques/shared/ChequePrinter.h), and the values of its own below.
 #include <cstdint>
 
+#include "cheques/shared/ChequeMain.h"
 #include "cheques/shared/ChequePrinter.h"
 #include "cheques/shared/ChequeStart.h"
+#include "cheques/shared/DesignList.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
 #include "store/Designs.h"
@@ -24,26 +26,22 @@ enum PrintModeKind : short { kPrintQueued = 0, kPrintPattern = 1, kPrintTestCheq
 
 // What only this cheque printer keeps for the whole process.
 struct VouchersData {
-  std::int32_t lastDesign = 0;  // "hLastDesign" as read at the start, 0 when none
   _DESIGN CurrentDesign;        // the design whose items the Design Setup dialog edits
   short PrintMode = kPrintQueued;
-  bool started = false;         // the create event went past the argument check
   void Reset();                 // the start values
 };
 VouchersData& Vouchers();
 
 // ---- Program and main window -------------------------------------------------------------
 int QdvouchersMain(int argc, char** argv);
+extern const ChequeProgram kVouchersProgram;
 _WINDOW& VouchersWindow();
 void VouchersRegister();          // the program's window classes and templates
 void VouchersTemplateRegister();  // the main window's template
 void VouchersStateStart();        // the process state at its start values
 MRESULT DLG_VouchersProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// ---- Designs list ------------------------------------------------------------------------
-// Fills list 3030 with the card's designs by name; selectLast: the remembered one is selected.
-void DesignListFill(bool selectLast);
-void DesignSelect();
+// ---- Designs list (filled and selected as cheques/shared/DesignList.h does) --------------
 void AddressToggle();
 void DesignCreateClick();
 void DesignEditClick();

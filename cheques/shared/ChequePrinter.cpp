@@ -25,6 +25,8 @@ void ChequeStateReset() {
   ChequePrinterState& s = ChequeState();
   const ChequeWindows windows = s.windows;
   s.hFolder = s.hAccount = 0;
+  s.lastDesign = 0;
+  s.started = false;
   s.national = ChequeNational{};
   s.hwndHelp = 0;
   s.ThreadLoad = s.ThreadPrint = s.ThreadTest = Thread();
@@ -35,6 +37,12 @@ void ChequeStateReset() {
   s.windows = windows;
   s.windows.printDialog = nullptr;
   s.loaderStep = nullptr;
+}
+
+void ChequeStateStart(const ChequeWindows& windows) {
+  ChequeStateReset();
+  ChequeState().windows = windows;
+  ChequeState().windows.printDialog = nullptr;
 }
 
 bool AddressShown() {

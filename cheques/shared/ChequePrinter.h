@@ -28,6 +28,8 @@ struct QueueColumns {
 struct ChequeWindows {
   _WINDOW* main = nullptr;
   USHORT queueList = 0, print = 0, remove = 0, create = 0, address = 0, designs = 0;
+  // The buttons that work on the selected design; 0 for one a printer does not have.
+  USHORT edit = 0, erase = 0, copy = 0;
   // The Print Cheques dialog while it runs (the thread-ended handling dismisses it).
   _WINDOW* printDialog = nullptr;
 };
@@ -35,6 +37,8 @@ struct ChequeWindows {
 struct ChequePrinterState {
   short hFolder = 0;
   short hAccount = 0;
+  std::int32_t lastDesign = 0;  // "hLastDesign" as read at the start, 0 when none
+  bool started = false;         // the create event went past the argument check
   ChequeNational national;
   HWND hwndHelp = 0;
   Thread ThreadLoad, ThreadPrint, ThreadTest;
@@ -51,6 +55,9 @@ struct ChequePrinterState {
 ChequePrinterState& ChequeState();
 // Back to the start values (separators "," and ".", no threads, nothing pending).
 void ChequeStateReset();
+// The start values, with the program's main window and control ids, which the shared
+// handlers reach the controls through.
+void ChequeStateStart(const ChequeWindows& windows);
 
 // Whether the Address button of the main window is down (the list shows addresses).
 bool AddressShown();
