@@ -2,6 +2,7 @@
 
 #include "cheques/shared/AddressBook.h"
 #include "cheques/shared/ChequeDialogs.h"
+#include "cheques/shared/DialogParts.h"
 #include "cheques/Cheques.h"
 #include "cheques/StubLines.h"
 #include "cheques/shared/QueueLoad.h"
@@ -13,10 +14,8 @@
 
 namespace {
 
-constexpr std::int32_t kTextOK = 50, kTextCancel = 52, kTextHelp = 51, kTextStub = 719, kTextPayee = 290,
-                       kTextMemo = 293, kTextSingleLine = 915, kTextAddress = 722, kTextApply = 76;
+constexpr std::int32_t kTextStub = 719, kTextSingleLine = 915, kTextAddress = 722, kTextApply = 76;
 constexpr std::int32_t kItemTexts[kStubItems] = {138, 139, 290, 110, 114, 115, 372};
-constexpr SHORT kPayeeLimit = 75, kMemoLimit = 50, kAmountLimit = 255;
 const String kBlank(" ");
 
 const DLGTEMPLATE kTemplate = {
@@ -77,45 +76,19 @@ void AddStubLine(const String& text, short item) {
   if (at >= 0) Item(kChqStubLines).SetItemHandle(at, item);
 }
 
-void FillList(USHORT id, const std::vector<String>& texts, short selected, bool editable) {
-  _WINDOW& list = Item(id);
-  for (const String& t : texts) list.InsertItem(t);
-  if (selected >= 0 && selected < static_cast<short>(texts.size())) {
-    list.Select(selected);
-    if (editable) list.SetText(texts[static_cast<std::size_t>(selected)]);
-  } else if (editable) {
-    list.SetText("");
-  }
-}
+constexpr ChequeDialogIds kIds{kChqNumber, kChqPayee,      kChqAmount,    kChqWords, kChqAddressList, kChqAddress,
+                               kChqHelp,   kChqPayeeLabel, kChqMemoLabel, kChqMemo,  kChqCurrency};
 
-void Relabel() {
+void ChequeCreate(HWND) {
   ChequeDialog().SetText("Cheque");
-  String used("");
-  Item(DID_OK).SetText(TildeIt(kTextOK, &used));
-  Item(DID_CANCEL).SetText(TildeIt(kTextCancel, &used));
-  Item(kChqHelp).SetText(TildeIt(kTextHelp, &used));
+  ChequeDialogLabel(kIds);
   Item(kChqStubGroup).SetText(StrFromTable(kTextStub));
-  Item(kChqPayeeLabel).SetText(StrFromTable(kTextPayee));
-  Item(kChqMemoLabel).SetText(StrFromTable(kTextMemo));
   for (short i = 0; i < kStubItems; ++i) Item(ItemBox(i)).SetText(StrFromTable(kItemTexts[i]));
   Item(kChqSingleLine).SetText(StrFromTable(kTextSingleLine));
   Item(kChqAddress).SetText(StrFromTable(kTextAddress));
   Item(kChqApply).SetText(StrFromTable(kTextApply));
-}
-
-void ChequeCreate() {
-  Relabel();
-  char currency[16] = {};
-  PrfQueryProfileString(HINI_USERPROFILE, "PM_National", "sCurrency", "", currency, sizeof currency);
-  Item(kChqCurrency).SetText(currency);
-  WinCentreOn(0, ChequeDialog().Handle());
   GuiSpinSetLimits(&Item(kChqLineLength), 0, 25);
   GuiSpinSetLimits(&Item(kChqLinesPer), 0, 5);
-  Item(kChqPayee).SetLimit(kPayeeLimit);
-  Item(kChqMemo).SetLimit(kMemoLimit);
-  // The amount lists' edit texts hold the longest words (an entry field keeps 32 by default).
-  Item(kChqAmount).SetLimit(kAmountLimit);
-  Item(kChqWords).SetLimit(kAmountLimit);
 }
 
 // The payee or memo field left: its item follows it; an emptied one blanks its lines at once.
@@ -129,8 +102,6 @@ void FieldLeft(USHORT field, short item) {
     if (lines.GetItemHandle(i) == item) lines.SetItemText(i, kBlank);
 }
 
-constexpr ChequeDialogIds kIds{kChqNumber, kChqPayee, kChqAmount, kChqWords, kChqAddressList, kChqAddress};
-
 void ChequeControl(USHORT id, USHORT code) {
   if (id >= kChqFirstItem && id < kChqFirstItem + kStubItems && (code == BN_CLICKED || code == BN_DBLCLICKED)) {
     _WINDOW& box = Item(id);
@@ -142,33 +113,23 @@ void ChequeControl(USHORT id, USHORT code) {
   if (id == kChqMemo && code == EN_KILLFOCUS) FieldLeft(kChqMemo, kStubMemorandum);
 }
 
-MRESULT DLG_ChequeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case GUI_CREATE: ChequeCreate(); return 0;
-    case WM_HELP:
-      WinSendMsg(ChequeState().hwndHelp, HM_DISPLAY_HELP,
-                 static_cast<MPARAM>(ChequeHelpPanel(kIds, WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID))),
-                 HM_RESOURCEID);
-      return 0;
-    case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case DID_OK: ChequeDialog().Dismiss(1); break;
-        case DID_CANCEL: ChequeDialog().Dismiss(0); break;
-        case kChqAddress: ChequeAddressClick(ChequeDialog(), kIds); break;
-        case kChqApply: StubApplyClick(); break;
-        default: break;
-      }
-      return 0;
-    case WM_CONTROL:
-      if (!GuiEventLoop(static_cast<ULONG>(mp1))) break;
-      ChequeControl(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-      GuiEventLoop(0);
-      return 0;
-    case WM_CLOSE: ChequeDialog().Dismiss(0); return 0;
-    case WM_PRESPARAMCHANGED: WinInvalidateRect(hwnd, nullptr, TRUE); break;
+ULONG ChequeHelp(USHORT focus) { return ChequeHelpPanel(kIds, focus); }
+
+void ChequeCommand(USHORT id) {
+  switch (id) {
+    case DID_OK: ChequeDialog().Dismiss(1); break;
+    case DID_CANCEL: ChequeDialog().Dismiss(0); break;
+    case kChqAddress: ChequeAddressClick(ChequeDialog(), kIds); break;
+    case kChqApply: StubApplyClick(); break;
     default: break;
   }
-  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}
+
+const ChequeDialogParts kParts = {ChequeDialog, ChequeCreate, ChequeHelp, ChequeCommand, ChequeControl, nullptr};
+
+MRESULT DLG_ChequeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PRESPARAMCHANGED) WinInvalidateRect(hwnd, nullptr, TRUE);
+  return ChequeDialogProc(hwnd, msg, mp1, mp2, kParts);
 }
 
 void StubFill(const ChequeFill& f) {
@@ -198,20 +159,10 @@ void StubDisable() {
 
 }  // namespace
 
-_WINDOW& ChequeDialog() {
-  static _WINDOW window;
-  return window;
-}
-
-void ChequeDialogRegister() {
-  WinRegisterClass(GuiAppInfo(), "DLG_Cheque", DLG_ChequeProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
-  WinRegisterDlgTemplate(0, kTemplate);
-}
+void ChequeDialogRegister() { ChequeDialogClassRegister(DLG_ChequeProc, kTemplate); }
 
 bool ChequeDialogOpen(_WINDOW* owner, const ChequeFill& f) {
-  _WINDOW& d = ChequeDialog();
-  d.Set(nullptr, kChequeTemplate, "Frame", DLG_ChequeProc);
-  if (!d.Load(owner)) return false;
+  if (!ChequeDialogLoad(owner, kChequeTemplate, DLG_ChequeProc)) return false;
   for (short i = 0; i < kStubItems; ++i) {
     const SHORT len = Item(kChqLineLengthList).InsertItem(GuiStr(i));
     Item(kChqLineLengthList).SetItemHandle(len, f.stub.linesLen[static_cast<std::size_t>(i)]);
@@ -221,10 +172,10 @@ bool ChequeDialogOpen(_WINDOW* owner, const ChequeFill& f) {
   Item(kChqNumber).SetText(f.line.szCheque);
   Item(kChqNumber).Show(f.design.sPrnNumber != 0);
   const ChequeChoices c = ChequeChoicesOf(f.line, f.words);
-  FillList(kChqDate, c.dates, f.indexes.date, false);
-  FillList(kChqYear, c.years, f.indexes.year, false);
-  FillList(kChqAmount, c.amounts, f.indexes.amount, true);
-  FillList(kChqWords, c.words, f.indexes.words, true);
+  ChoicesFill(Item(kChqDate), c.dates, f.indexes.date, false);
+  ChoicesFill(Item(kChqYear), c.years, f.indexes.year, false);
+  ChoicesFill(Item(kChqAmount), c.amounts, f.indexes.amount, true);
+  ChoicesFill(Item(kChqWords), c.words, f.indexes.words, true);
   Item(kChqPayee).SetText(f.line.szPayee);
   Item(kChqMemo).SetText(f.line.szMemo);
   if (f.design.sPrnStub) StubFill(f);
@@ -234,14 +185,8 @@ bool ChequeDialogOpen(_WINDOW* owner, const ChequeFill& f) {
   } else {
     Item(kChqAddress).Disable();
   }
-  WinShowWindow(d.Handle(), TRUE);
+  WinShowWindow(ChequeDialog().Handle(), TRUE);
   return true;
-}
-
-LONG ChequeDialogRun() { return ChequeDialog().Process(); }
-
-void ChequeDialogClose() {
-  if (ChequeDialog().Handle()) ChequeDialog().Unload();
 }
 
 ChequeEntries ChequeDialogEntries() {

@@ -4,6 +4,7 @@
 // lines and stub (which items, in which order, how each breaks into lines). The print thread
 // fills it, runs it and prints from what it holds after OK; Cancel ends the run.
 #include "cheques/ChequeFormats.h"
+#include "cheques/shared/ChequeDialogs.h"
 #include "platform/gui/window/Window.h"
 
 enum ChequeDialogId : USHORT {
@@ -15,7 +16,6 @@ enum ChequeDialogId : USHORT {
   kChqLineLengthList = 3096,
 };
 
-_WINDOW& ChequeDialog();
 void ChequeDialogRegister();
 
 // What the caller gives the dialog for one cheque.
@@ -32,12 +32,11 @@ struct ChequeFill {
 };
 // Binds and loads the dialog over owner and fills it (the caller's steps 1 to 5).
 bool ChequeDialogOpen(_WINDOW* owner, const ChequeFill& fill);
-LONG ChequeDialogRun();  // modal: 1 OK, 0 Cancel
+// It runs and closes as both printers' Cheque dialogs do (ChequeDialogRun, ChequeDialogClose).
 // After OK: what the dialog holds, and the selections and stub settings the next cheque
 // starts from.
 ChequeEntries ChequeDialogEntries();
 void ChequeDialogSettings(FormatIndexes* indexes, StubSettings* stub);
-void ChequeDialogClose();
 
 // The stub: an item's box clicked (after it was ticked or cleared), one item laid into the
 // stub lines, a stub line selected, Apply.

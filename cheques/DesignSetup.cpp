@@ -4,6 +4,7 @@
 #include "cheques/Cheques.h"
 #include "cheques/Designs.h"
 #include "cheques/PrintCheques.h"
+#include "cheques/shared/DialogParts.h"
 #include "common/WinPos.h"
 #include "platform/gui/window/guikit.h"
 #include "store/LanguageText.h"
@@ -48,24 +49,22 @@ const DLGTEMPLATE kTemplate = {
 _WINDOW& Item(USHORT id) { return DesignSetup()[id]; }
 
 void Relabel() {
-  String used("");
-  const auto label = [&used](USHORT id, std::int32_t text, const char* after) {
-    Item(id).SetText(TildeIt(text, &used) + after);
-  };
-  label(kSetupOK, kTextOK, "");
-  label(DID_CANCEL, kTextCancel, "");
-  label(kSetupUndo, kTextUndo, "");
-  label(kSetupHelp, kTextHelp, "");
-  label(kSetupDefault, kTextDefault, "");
-  label(kSetupTest, kTextTest, "...");
-  label(kSetupNameLabel, kTextDesign, ":");
-  label(kSetupPerPageLabel, kTextPerPage, ":");
-  label(kSetupSizeLabel, kTextDimensions, " (W x H):");
-  label(kSetupScaleLabel, kTextScale, ":");
-  label(kSetupNumber, kTextPrnNumber, "");
-  label(kSetupCombine, kTextCombine, "");
-  label(kSetupStub, kTextPrnStub, "");
-  label(kSetupAddress, kTextPrnAddress, "");
+  LabelsSet(DesignSetup(), {
+      {kSetupOK, kTextOK, ""},
+      {DID_CANCEL, kTextCancel, ""},
+      {kSetupUndo, kTextUndo, ""},
+      {kSetupHelp, kTextHelp, ""},
+      {kSetupDefault, kTextDefault, ""},
+      {kSetupTest, kTextTest, "..."},
+      {kSetupNameLabel, kTextDesign, ":"},
+      {kSetupPerPageLabel, kTextPerPage, ":"},
+      {kSetupSizeLabel, kTextDimensions, " (W x H):"},
+      {kSetupScaleLabel, kTextScale, ":"},
+      {kSetupNumber, kTextPrnNumber, ""},
+      {kSetupCombine, kTextCombine, ""},
+      {kSetupStub, kTextPrnStub, ""},
+      {kSetupAddress, kTextPrnAddress, ""},
+  });
 }
 
 void SpinsDefault() {
@@ -173,24 +172,10 @@ void SetupCommand(USHORT id) {
   }
 }
 
+const ChequeDialogParts kParts = {DesignSetup, SetupCreate, SetupHelpPanel, SetupCommand, SetupControl, nullptr};
+
 MRESULT DLG_SetupProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case GUI_CREATE: SetupCreate(hwnd); return 0;
-    case WM_HELP:
-      WinSendMsg(ChequeState().hwndHelp, HM_DISPLAY_HELP,
-                 static_cast<MPARAM>(SetupHelpPanel(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID))),
-                 HM_RESOURCEID);
-      return 0;
-    case WM_COMMAND: SetupCommand(SHORT1FROMMP(mp1)); return 0;
-    case WM_CONTROL:
-      if (!GuiEventLoop(static_cast<ULONG>(mp1))) break;
-      SetupControl(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-      GuiEventLoop(0);
-      return 0;
-    case WM_CLOSE: DesignSetup().Dismiss(0); return 0;
-    default: break;
-  }
-  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+  return ChequeDialogProc(hwnd, msg, mp1, mp2, kParts);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "cheques/PrintCheques.h"
 #include "cheques/shared/AddressBook.h"
 #include "cheques/shared/ChequeMain.h"
+#include "cheques/shared/DialogParts.h"
 #include "cheques/shared/DesignList.h"
 #include "common/WinPos.h"
 #include "platform/gui/window/guikit.h"
@@ -32,25 +33,20 @@ const DLGTEMPLATE kTemplate = {
         {WC_BUTTON, kHelp, "~Help", 268, 4, 48, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS},
     }};
 
-_WINDOW* Item(USHORT id) { return ChequesWindow().Control(id); }
-
-// Every label shares one text of mnemonic letters, so no two get the same one.
 void Relabel() {
-  String used("");
-  const auto label = [&used](USHORT id, std::int32_t text, const char* after) {
-    Item(id)->SetText(TildeIt(text, &used) + after);
-  };
-  label(DID_CANCEL, kTextClose, "");
-  label(kRemove, kTextRemove, "");
-  label(kPrint, kTextPrint, "...");
-  label(kHelp, kTextHelpButton, "");
-  label(kCopy, kTextCopy, "");
-  label(kCreate, kTextCreate, "...");
-  label(kEdit, kTextEdit, "...");
-  label(kDelete, kTextDelete, "");
-  label(kAddress, kTextAddress, "");
-  label(kQueuedLabel, kTextQueued, ":");
-  label(kDesignsLabel, kTextDesigns, ":");
+  LabelsSet(ChequesWindow(), {
+      {DID_CANCEL, kTextClose, ""},
+      {kRemove, kTextRemove, ""},
+      {kPrint, kTextPrint, "..."},
+      {kHelp, kTextHelpButton, ""},
+      {kCopy, kTextCopy, ""},
+      {kCreate, kTextCreate, "..."},
+      {kEdit, kTextEdit, "..."},
+      {kDelete, kTextDelete, ""},
+      {kAddress, kTextAddress, ""},
+      {kQueuedLabel, kTextQueued, ":"},
+      {kDesignsLabel, kTextDesigns, ":"},
+  });
 }
 
 ULONG HelpPanel(USHORT focus) {

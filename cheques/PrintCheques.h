@@ -6,13 +6,13 @@
 #include <functional>
 
 #include "cheques/Designs.h"
+#include "cheques/shared/ChequeDialogs.h"
 #include "platform/gui/window/Window.h"
 
 enum PrintChequesId : USHORT {
   kPrintTemplate = 3049, kPrintGroup = 3017, kPrintProgress = 3050, kPrintPrint = 3043, kPrintSetup = 3051,
 };
 
-_WINDOW& PrintChequesDialog();
 void PrintChequesRegister();
 // Runs the dialog modally over owner (the main window, or the Design Setup dialog for a test).
 void PrintChequesRun(_WINDOW* owner);

@@ -4,7 +4,7 @@
 #include "cheques/Cheques.h"
 #include "cheques/PrintCheques.h"
 #include "cheques/shared/ChequeDialogs.h"
-#include "common/WinPos.h"
+#include "cheques/shared/DialogParts.h"
 #include "print/Print.h"
 #include "store/LanguageText.h"
 
@@ -21,61 +21,36 @@ const DLGTEMPLATE kTemplate = {
         {WC_BUTTON, DID_CANCEL, "~Cancel", 140, 4, 56, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
-void PrintCreate() { PrintChequesCreate(PrintChequesDialog(), kPrintProgress, kPrintPrint, kPrintSetup); }
+void PrintCreate(HWND) { PrintChequesCreate(PrintChequesDialog(), kPrintProgress, kPrintPrint, kPrintSetup); }
 
+// In test mode Print starts the test print alone.
 void PrintClickHere() {
-  ChequePrinterState& s = ChequeState();
-  s.printStop = 0;
-  // In test mode Print starts the test print alone: a second press while it runs does
-  // nothing, never a run of the queued cheques.
-  if (Cheques().bTestDesign) {
-    if (!s.ThreadTest) s.ThreadTest = GuiCreateThread(tPrintTestDesign, 0, &ChequesWindow());
-    return;
-  }
-  if (s.ThreadPrint) return;
-  QueueMarksClear();  // a new run prints the whole queue again
-  s.ThreadPrint = GuiCreateThread(tPrintCheques, 0, &ChequesWindow());
+  const bool test = Cheques().bTestDesign != 0;
+  PrintChequesStart(test ? tPrintTestDesign : tPrintCheques, test);
 }
 
 void CancelClick() { PrintChequesCancelClick(PrintChequesDialog()); }
 
-MRESULT DLG_PrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case GUI_CREATE: PrintCreate(); return 0;
-    case WM_ACTIVATE:
-      if (SHORT1FROMMP(mp1) && Designer().Handle())
-        WinSetWindowPos(Designer().Handle(), HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
-      break;
-    case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case kPrintPrint: PrintClickHere(); break;
-        case kPrintSetup: Print_SetPrinter(); break;
-        case DID_CANCEL: CancelClick(); break;
-        default: break;
-      }
-      return 0;
-    case WM_CLOSE: CancelClick(); return 0;
+void PrintCommand(USHORT id) {
+  switch (id) {
+    case kPrintPrint: PrintClickHere(); break;
+    case kPrintSetup: Print_SetPrinter(); break;
+    case DID_CANCEL: CancelClick(); break;
     default: break;
   }
-  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}
+
+const ChequeDialogParts kParts = {PrintChequesDialog, PrintCreate, nullptr, PrintCommand, nullptr, CancelClick};
+
+// The designer stays above the dialog of its test print.
+MRESULT DLG_PrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_ACTIVATE && SHORT1FROMMP(mp1) && Designer().Handle())
+    WinSetWindowPos(Designer().Handle(), HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
+  return ChequeDialogProc(hwnd, msg, mp1, mp2, kParts);
 }
 
 }  // namespace
 
-_WINDOW& PrintChequesDialog() {
-  static _WINDOW window;
-  return window;
-}
-
 void PrintChequesRegister() { WinRegisterDlgTemplate(0, kTemplate); }
 
-void PrintChequesRun(_WINDOW* owner) {
-  _WINDOW& d = PrintChequesDialog();
-  d.Set(nullptr, kPrintTemplate, "Dialog", DLG_PrintProc);
-  if (!d.Load(owner)) return;
-  if (owner != &ChequesWindow()) WinCentreOn(owner->Handle(), d.Handle());
-  ChequeState().windows.printDialog = &d;
-  d.Process();
-  ChequeState().windows.printDialog = nullptr;
-  d.Unload();
-}
+void PrintChequesRun(_WINDOW* owner) { PrintChequesDialogRun(owner, kPrintTemplate, DLG_PrintProc); }

@@ -3,6 +3,7 @@
 #include "cheques/shared/ChequeDialogs.h"
 #include "cheques/shared/AmountChoices.h"
 #include "cheques/shared/ChequePrinter.h"
+#include "cheques/shared/DialogParts.h"
 #include "cheques/shared/QueueLoad.h"
 #include "common/WinPos.h"
 #include "platform/gui/window/guikit.h"
@@ -11,9 +12,6 @@
 #include "store/LanguageText.h"
 
 namespace {
-
-constexpr std::int32_t kTextOK = 50, kTextCancel = 52, kTextHelp = 51, kTextPayee = 290, kTextMemo = 293;
-constexpr SHORT kPayeeLimit = 75, kMemoLimit = 50, kAmountLimit = 255;
 
 const DLGTEMPLATE kTemplate = {
     kChequeTemplate, "DLG_Cheque", "Cheque", 0, 0, 300, 150, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",
@@ -36,22 +34,10 @@ const DLGTEMPLATE kTemplate = {
 
 _WINDOW& Item(USHORT id) { return ChequeDialog()[id]; }
 
-void ChequeCreate() {
-  String used("");
-  Item(DID_OK).SetText(TildeIt(kTextOK, &used));
-  Item(DID_CANCEL).SetText(TildeIt(kTextCancel, &used));
-  Item(kChqHelp).SetText(TildeIt(kTextHelp, &used));
-  Item(kChqPayeeLabel).SetText(StrFromTable(kTextPayee));
-  Item(kChqMemoLabel).SetText(StrFromTable(kTextMemo));
-  char currency[16] = {};
-  PrfQueryProfileString(HINI_USERPROFILE, "PM_National", "sCurrency", "", currency, sizeof currency);
-  Item(kChqCurrency).SetText(currency);
-  WinCentreOn(0, ChequeDialog().Handle());
-  Item(kChqPayee).SetLimit(kPayeeLimit);
-  Item(kChqMemo).SetLimit(kMemoLimit);
-  Item(kChqAmount).SetLimit(kAmountLimit);
-  Item(kChqWords).SetLimit(kAmountLimit);
-}
+constexpr ChequeDialogIds kIds{kChqNumber, kChqPayee,      kChqAmount,    kChqWords, kChqAddressList, kChqAddress,
+                               kChqHelp,   kChqPayeeLabel, kChqMemoLabel, kChqMemo,  kChqCurrency};
+
+void ChequeCreate(HWND) { ChequeDialogLabel(kIds); }
 
 // A line under the date, the payee and the memo, 2 units below each.
 void ChequePaint(HWND hwnd) {
@@ -71,72 +57,41 @@ void ChequePaint(HWND hwnd) {
   WinEndPaint(hps);
 }
 
-constexpr ChequeDialogIds kIds{kChqNumber, kChqPayee, kChqAmount, kChqWords, kChqAddressList, kChqAddress};
+ULONG ChequeHelp(USHORT focus) { return ChequeHelpPanel(kIds, focus); }
 
-MRESULT DLG_ChequeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case GUI_CREATE: ChequeCreate(); return 0;
-    case WM_HELP:
-      WinSendMsg(ChequeState().hwndHelp, HM_DISPLAY_HELP,
-                 static_cast<MPARAM>(ChequeHelpPanel(kIds, WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID))),
-                 HM_RESOURCEID);
-      return 0;
-    case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case DID_OK: ChequeDialog().Dismiss(1); break;
-        case DID_CANCEL: ChequeDialog().Dismiss(0); break;
-        case kChqAddress: ChequeAddressClick(ChequeDialog(), kIds); break;
-        default: break;
-      }
-      return 0;
-    case WM_PAINT: ChequePaint(hwnd); return 0;
-    case WM_CLOSE: ChequeDialog().Dismiss(0); return 0;
-    case WM_PRESPARAMCHANGED: WinInvalidateRect(hwnd, nullptr, TRUE); break;
+void ChequeCommand(USHORT id) {
+  switch (id) {
+    case DID_OK: ChequeDialog().Dismiss(1); break;
+    case DID_CANCEL: ChequeDialog().Dismiss(0); break;
+    case kChqAddress: ChequeAddressClick(ChequeDialog(), kIds); break;
     default: break;
   }
-  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
 }
 
-void FillList(USHORT id, const std::vector<String>& texts, short selected) {
-  _WINDOW& list = Item(id);
-  for (const String& t : texts) list.InsertItem(t);
-  if (selected >= 0 && selected < static_cast<short>(texts.size())) {
-    list.Select(selected);
-    list.SetText(texts[static_cast<std::size_t>(selected)]);
-  } else {
-    list.SetText("");
+const ChequeDialogParts kParts = {ChequeDialog, ChequeCreate, ChequeHelp, ChequeCommand, nullptr, nullptr};
+
+MRESULT DLG_ChequeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) {
+    ChequePaint(hwnd);
+    return 0;
   }
+  if (msg == WM_PRESPARAMCHANGED) WinInvalidateRect(hwnd, nullptr, TRUE);
+  return ChequeDialogProc(hwnd, msg, mp1, mp2, kParts);
 }
 
 }  // namespace
 
-_WINDOW& ChequeDialog() {
-  static _WINDOW window;
-  return window;
-}
-
-void ChequeDialogRegister() {
-  WinRegisterClass(GuiAppInfo(), "DLG_Cheque", DLG_ChequeProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
-  WinRegisterDlgTemplate(0, kTemplate);
-}
+void ChequeDialogRegister() { ChequeDialogClassRegister(DLG_ChequeProc, kTemplate); }
 
 bool ChequeDialogOpen(_WINDOW* owner, const ChequeFill& f) {
-  _WINDOW& d = ChequeDialog();
-  d.Set(nullptr, kChequeTemplate, "Frame", DLG_ChequeProc);
-  if (!d.Load(owner)) return false;
+  if (!ChequeDialogLoad(owner, kChequeTemplate, DLG_ChequeProc)) return false;
   Item(kChqNumber).SetText(f.number);
   Item(kChqDate).SetText(f.date);
   Item(kChqPayee).SetText(f.payee);
-  FillList(kChqAmount, AmountFigureChoices(f.amount), f.amountIdx);
-  FillList(kChqWords, AmountWordChoices(f.words), f.wordsIdx);
+  ChoicesFill(Item(kChqAmount), AmountFigureChoices(f.amount), f.amountIdx, true);
+  ChoicesFill(Item(kChqWords), AmountWordChoices(f.words), f.wordsIdx, true);
   Item(kChqMemo).SetText(f.memo);
   for (const String& line : f.addressLines) Item(kChqAddressList).InsertItem(line);
   Item(kChqAddress).Enable(f.address);
   return true;
-}
-
-LONG ChequeDialogRun() { return ChequeDialog().Process(); }
-
-void ChequeDialogClose() {
-  if (ChequeDialog().Handle()) ChequeDialog().Unload();
 }

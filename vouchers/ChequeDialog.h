@@ -5,6 +5,7 @@
 // from what it holds after OK; Cancel ends the run.
 #include <vector>
 
+#include "cheques/shared/ChequeDialogs.h"
 #include "platform/gui/window/Window.h"
 
 enum ChequeDialogId : USHORT {
@@ -13,7 +14,6 @@ enum ChequeDialogId : USHORT {
   kChqMemoLabel = 3065, kChqMemo = 3066, kChqHelp = 3024,
 };
 
-_WINDOW& ChequeDialog();
 void ChequeDialogRegister();
 
 // What one cheque shows; an index of -1 selects no form and leaves the field empty.
@@ -25,5 +25,4 @@ struct ChequeFill {
 };
 // Binds and loads the dialog over owner and fills it.
 bool ChequeDialogOpen(_WINDOW* owner, const ChequeFill& fill);
-LONG ChequeDialogRun();  // modal: 1 OK, 0 Cancel
-void ChequeDialogClose();
+// It runs and closes as both printers' Cheque dialogs do (ChequeDialogRun, ChequeDialogClose).

@@ -2,6 +2,7 @@
 // of a design in its controls; for the selected item its X, Y (printer pels) and font in
 // CurrentDesign; the test pattern and the test cheque. It stores nothing itself: OK ends it
 // with 1 and its caller saves through DesignSave.
+#include "cheques/shared/DialogParts.h"
 #include "common/WinPos.h"
 #include "dialogs/Dialogs.h"
 #include "platform/gui/window/guikit.h"
@@ -55,23 +56,21 @@ const DLGTEMPLATE kTemplate = {
 _WINDOW& Item(USHORT id) { return DesignSetup()[id]; }
 
 void Relabel() {
-  String used("");
-  const auto label = [&used](USHORT id, std::int32_t text, const char* after) {
-    Item(id).SetText(TildeIt(text, &used) + after);
-  };
-  label(kSetupOK, kTextOK, "");
-  label(DID_CANCEL, kTextCancel, "");
-  label(kSetupUndo, kTextUndo, "");
-  label(kSetupHelp, kTextHelp, "");
-  label(kSetupPattern, kTextPattern, "");
-  label(kSetupTestCheque, kTextTestCheque, "");
-  label(kSetupNameLabel, kTextDesign, ":");
-  label(kSetupPerPageLabel, kTextPerPage, ":");
-  label(kSetupSizeLabel, kTextSize, ":");
-  label(kSetupNumber, kTextPrnNumber, "");
-  label(kSetupCombine, kTextCombine, "");
-  label(kSetupStub, kTextPrnStub, "");
-  label(kSetupAddress, kTextPrnAddress, "");
+  LabelsSet(DesignSetup(), {
+      {kSetupOK, kTextOK, ""},
+      {DID_CANCEL, kTextCancel, ""},
+      {kSetupUndo, kTextUndo, ""},
+      {kSetupHelp, kTextHelp, ""},
+      {kSetupPattern, kTextPattern, ""},
+      {kSetupTestCheque, kTextTestCheque, ""},
+      {kSetupNameLabel, kTextDesign, ":"},
+      {kSetupPerPageLabel, kTextPerPage, ":"},
+      {kSetupSizeLabel, kTextSize, ":"},
+      {kSetupNumber, kTextPrnNumber, ""},
+      {kSetupCombine, kTextCombine, ""},
+      {kSetupStub, kTextPrnStub, ""},
+      {kSetupAddress, kTextPrnAddress, ""},
+  });
 }
 
 void SetupCreate(HWND hwnd) {
@@ -181,22 +180,13 @@ void SetupCommand(USHORT id) {
   }
 }
 
+// One panel whatever has the focus.
+ULONG SetupHelpPanel(USHORT) { return kHelpPanel; }
+
+const ChequeDialogParts kParts = {DesignSetup, SetupCreate, SetupHelpPanel, SetupCommand, SetupControl, nullptr};
+
 MRESULT DLG_SetupProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case GUI_CREATE: SetupCreate(hwnd); return 0;
-    case WM_HELP:
-      WinSendMsg(ChequeState().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(kHelpPanel), HM_RESOURCEID);
-      return 0;
-    case WM_COMMAND: SetupCommand(SHORT1FROMMP(mp1)); return 0;
-    case WM_CONTROL:
-      if (!GuiEventLoop(static_cast<ULONG>(mp1))) break;
-      SetupControl(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-      GuiEventLoop(0);
-      return 0;
-    case WM_CLOSE: DesignSetup().Dismiss(0); return 0;
-    default: break;
-  }
-  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+  return ChequeDialogProc(hwnd, msg, mp1, mp2, kParts);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // (panel 1100 whatever has the focus) and its commands; its creation and dispatch are the ones
 // both printers share.
 #include "cheques/shared/ChequeMain.h"
+#include "cheques/shared/DialogParts.h"
 #include "common/WinPos.h"
 #include "platform/gui/window/guikit.h"
 #include "store/LanguageText.h"
@@ -36,24 +37,19 @@ const DLGTEMPLATE kTemplate = {
         {WC_BUTTON, kHelp, "~Help", 268, 4, 48, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS},
     }};
 
-_WINDOW* Item(USHORT id) { return VouchersWindow().Control(id); }
-
-// Every label shares one text of mnemonic letters, so no two get the same one.
 void Relabel() {
-  String used("");
-  const auto label = [&used](USHORT id, std::int32_t text, const char* after) {
-    Item(id)->SetText(TildeIt(text, &used) + after);
-  };
-  label(DID_CANCEL, kTextClose, "");
-  label(kRemove, kTextRemove, "");
-  label(kPrint, kTextPrint, "...");
-  label(kHelp, kTextHelpButton, "");
-  label(kCreate, kTextCreate, "...");
-  label(kEdit, kTextEdit, "...");
-  label(kDelete, kTextDelete, "");
-  label(kAddress, kTextAddress, "");
-  label(kQueuedLabel, kTextQueued, ":");
-  label(kDesignsLabel, kTextDesigns, ":");
+  LabelsSet(VouchersWindow(), {
+      {DID_CANCEL, kTextClose, ""},
+      {kRemove, kTextRemove, ""},
+      {kPrint, kTextPrint, "..."},
+      {kHelp, kTextHelpButton, ""},
+      {kCreate, kTextCreate, "..."},
+      {kEdit, kTextEdit, "..."},
+      {kDelete, kTextDelete, ""},
+      {kAddress, kTextAddress, ""},
+      {kQueuedLabel, kTextQueued, ":"},
+      {kDesignsLabel, kTextDesigns, ":"},
+  });
 }
 
 // One panel whatever has the focus.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "cheques/shared/ChequeDialogs.h"
 #include "platform/gui/window/Window.h"
 #include "vouchers/Vouchers.h"
 
@@ -15,7 +16,6 @@ enum PrintChequesId : USHORT {
   kPrintTemplate = 3038, kPrintGroup = 3001, kPrintStatus = 3039, kPrintPrint = 3033, kPrintSetup = 3040,
 };
 
-_WINDOW& PrintChequesDialog();
 void PrintChequesRegister();
 // Runs the dialog modally over owner with the print mode (back to the queued cheques after).
 void PrintChequesRun(_WINDOW* owner, PrintModeKind mode);

@@ -3,7 +3,7 @@
 // running thread (the print-stop flag) or ends the dialog. The main window ends it when the
 // thread has ended.
 #include "cheques/shared/ChequeDialogs.h"
-#include "common/WinPos.h"
+#include "cheques/shared/DialogParts.h"
 #include "reports/PrintHandlers.h"
 #include "store/LanguageText.h"
 #include "vouchers/PrintCheques.h"
@@ -21,60 +21,37 @@ const DLGTEMPLATE kTemplate = {
         {WC_BUTTON, DID_CANCEL, "~Cancel", 140, 4, 56, 14, BS_PUSHBUTTON | WS_TABSTOP},
     }};
 
-void PrintCreate() { PrintChequesCreate(PrintChequesDialog(), kPrintStatus, kPrintPrint, kPrintSetup); }
+void PrintCreate(HWND) { PrintChequesCreate(PrintChequesDialog(), kPrintStatus, kPrintPrint, kPrintSetup); }
 
 void PrintClickHere() {
-  ChequePrinterState& s = ChequeState();
-  s.printStop = 0;
   const short mode = Vouchers().PrintMode;
-  if (mode != kPrintQueued) {
-    if (!s.ThreadTest)
-      s.ThreadTest = GuiCreateThread(mode == kPrintPattern ? tPrintTestPattern : tPrintTestDesign, 0, &VouchersWindow());
-    return;
-  }
-  if (s.ThreadPrint) return;
-  QueueMarksClear();  // a new run prints the whole queue again
-  s.ThreadPrint = GuiCreateThread(tPrintCheques, 0, &VouchersWindow());
+  if (mode == kPrintQueued) PrintChequesStart(tPrintCheques, false);
+  else PrintChequesStart(mode == kPrintPattern ? tPrintTestPattern : tPrintTestDesign, true);
 }
 
 void CancelClick() { PrintChequesCancelClick(PrintChequesDialog()); }
 
-MRESULT DLG_PrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case GUI_CREATE: PrintCreate(); return 0;
-    case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case kPrintPrint: PrintClickHere(); break;
-        case kPrintSetup: PrintSetupClick(); break;
-        case DID_CANCEL: CancelClick(); break;
-        default: break;
-      }
-      return 0;
-    case WM_CLOSE: CancelClick(); return 0;
+void PrintCommand(USHORT id) {
+  switch (id) {
+    case kPrintPrint: PrintClickHere(); break;
+    case kPrintSetup: PrintSetupClick(); break;
+    case DID_CANCEL: CancelClick(); break;
     default: break;
   }
-  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}
+
+const ChequeDialogParts kParts = {PrintChequesDialog, PrintCreate, nullptr, PrintCommand, nullptr, CancelClick};
+
+MRESULT DLG_PrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return ChequeDialogProc(hwnd, msg, mp1, mp2, kParts);
 }
 
 }  // namespace
 
-_WINDOW& PrintChequesDialog() {
-  static _WINDOW window;
-  return window;
-}
-
 void PrintChequesRegister() { WinRegisterDlgTemplate(0, kTemplate); }
 
 void PrintChequesRun(_WINDOW* owner, PrintModeKind mode) {
-  _WINDOW& d = PrintChequesDialog();
-  d.Set(nullptr, kPrintTemplate, "Dialog", DLG_PrintProc);
   Vouchers().PrintMode = mode;
-  if (d.Load(owner)) {
-    if (owner != &VouchersWindow()) WinCentreOn(owner->Handle(), d.Handle());
-    ChequeState().windows.printDialog = &d;
-    d.Process();
-    ChequeState().windows.printDialog = nullptr;
-    d.Unload();
-  }
+  PrintChequesDialogRun(owner, kPrintTemplate, DLG_PrintProc);
   Vouchers().PrintMode = kPrintQueued;
 }

@@ -2,15 +2,19 @@
 
 #include "cheques/shared/AddressBook.h"
 #include "cheques/shared/ChequePrinter.h"
+#include "cheques/shared/ChequeStart.h"
 #include "cheques/shared/QueueLoad.h"
 #include "common/WinPos.h"
 #include "platform/gui/window/guikit.h"
+#include "platform/prf/Prf.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
 
 namespace {
 
-constexpr std::int32_t kTextTitle = 459, kTextPrint = 377, kTextSetup = 342, kTextCancel = 52;
+constexpr std::int32_t kTextTitle = 459, kTextPrint = 377, kTextSetup = 342, kTextCancel = 52, kTextOK = 50,
+                       kTextHelp = 51, kTextPayee = 290, kTextMemo = 293;
+constexpr SHORT kPayeeLimit = 75, kMemoLimit = 50, kAmountLimit = 255;
 
 }  // namespace
 
@@ -53,4 +57,86 @@ void ChequeAddressClick(_WINDOW& dialog, const ChequeDialogIds& ids) {
   for (const String& line : lines)
     if (!GuiStrTrim(line).IsEmpty()) list.InsertItem(GuiStrTrim(line));
   if (save) AddressStore(hub.get(), name, lines);
+}
+
+_WINDOW& PrintChequesDialog() {
+  static _WINDOW window;
+  return window;
+}
+
+void PrintChequesDialogRun(_WINDOW* owner, USHORT templateId, PFNWP proc) {
+  _WINDOW& d = PrintChequesDialog();
+  d.Set(nullptr, templateId, "Dialog", proc);
+  if (!d.Load(owner)) return;
+  ChequePrinterState& s = ChequeState();
+  if (owner != s.windows.main) WinCentreOn(owner->Handle(), d.Handle());
+  s.windows.printDialog = &d;
+  d.Process();
+  s.windows.printDialog = nullptr;
+  d.Unload();
+}
+
+void PrintChequesStart(void (*thread)(), bool test) {
+  ChequePrinterState& s = ChequeState();
+  s.printStop = 0;
+  // In test mode Print starts the test print alone: a second press while it runs does
+  // nothing, never a run of the queued cheques.
+  if (test) {
+    if (!s.ThreadTest) s.ThreadTest = GuiCreateThread(thread, 0, s.windows.main);
+    return;
+  }
+  if (s.ThreadPrint) return;
+  QueueMarksClear();  // a new run prints the whole queue again
+  s.ThreadPrint = GuiCreateThread(thread, 0, s.windows.main);
+}
+
+_WINDOW& ChequeDialog() {
+  static _WINDOW window;
+  return window;
+}
+
+void ChequeDialogClassRegister(PFNWP proc, const DLGTEMPLATE& dialogTemplate) {
+  WinRegisterClass(GuiAppInfo(), "DLG_Cheque", proc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
+  WinRegisterDlgTemplate(0, dialogTemplate);
+}
+
+bool ChequeDialogLoad(_WINDOW* owner, USHORT templateId, PFNWP proc) {
+  _WINDOW& d = ChequeDialog();
+  d.Set(nullptr, templateId, "Frame", proc);
+  return d.Load(owner);
+}
+
+LONG ChequeDialogRun() { return ChequeDialog().Process(); }
+
+void ChequeDialogClose() {
+  if (ChequeDialog().Handle()) ChequeDialog().Unload();
+}
+
+void ChequeDialogLabel(const ChequeDialogIds& ids) {
+  _WINDOW& d = ChequeDialog();
+  String used("");
+  d[DID_OK].SetText(TildeIt(kTextOK, &used));
+  d[DID_CANCEL].SetText(TildeIt(kTextCancel, &used));
+  d[ids.help].SetText(TildeIt(kTextHelp, &used));
+  d[ids.payeeLabel].SetText(StrFromTable(kTextPayee));
+  d[ids.memoLabel].SetText(StrFromTable(kTextMemo));
+  char currency[16] = {};
+  PrfQueryProfileString(HINI_USERPROFILE, "PM_National", "sCurrency", "", currency, sizeof currency);
+  d[ids.currency].SetText(currency);
+  WinCentreOn(0, d.Handle());
+  d[ids.payee].SetLimit(kPayeeLimit);
+  d[ids.memo].SetLimit(kMemoLimit);
+  // The amount lists' edit texts hold the longest words (an entry field keeps 32 by default).
+  d[ids.amount].SetLimit(kAmountLimit);
+  d[ids.words].SetLimit(kAmountLimit);
+}
+
+void ChoicesFill(_WINDOW& list, const std::vector<String>& texts, short selected, bool editable) {
+  for (const String& t : texts) list.InsertItem(t);
+  if (selected >= 0 && selected < static_cast<short>(texts.size())) {
+    list.Select(selected);
+    if (editable) list.SetText(texts[static_cast<std::size_t>(selected)]);
+  } else if (editable) {
+    list.SetText("");
+  }
 }

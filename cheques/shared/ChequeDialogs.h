@@ -1,8 +1,17 @@
 #pragma once
-// What the two cheque printers' print dialogs do alike: the Print Cheques dialog's creation
-// and its Cancel, and the Cheque dialog's help by focus and its address button. Each printer
-// names its own control ids.
+// What the two cheque printers' print dialogs do alike: the Print Cheques dialog's creation,
+// run, Print and Cancel, and the Cheque dialog's binding, labels, choices, help by focus and
+// address button. Each printer names its own templates, procedures and control ids.
+#include <vector>
+
 #include "platform/gui/window/Window.h"
+#include "platform/pm/pmwin.h"
+
+// The Print Cheques dialog, program-wide.
+_WINDOW& PrintChequesDialog();
+// Bound to the template and procedure and run modally over owner (centred on it when it is
+// not the main window); the shared state knows it while it runs.
+void PrintChequesDialogRun(_WINDOW* owner, USHORT templateId, PFNWP proc);
 
 // Titled with text 459 + "...", its buttons labelled, centred on the main window in its font,
 // the status line empty.
@@ -10,11 +19,28 @@ void PrintChequesCreate(_WINDOW& dialog, USHORT status, USHORT print, USHORT set
 // While a print or test thread runs it is told to stop (its end closes the dialog); otherwise
 // the dialog ends with 0.
 void PrintChequesCancelClick(_WINDOW& dialog);
+// Print: the print-stop flag cleared; a test print starts its thread when no test runs; a run
+// of the queued cheques, when none runs, marks every line unprinted and starts its thread.
+void PrintChequesStart(void (*thread)(), bool test);
 
 // The ids of the Cheque dialog that the shared handlers use.
 struct ChequeDialogIds {
-  USHORT number, payee, amount, words, addressList, address;
+  USHORT number, payee, amount, words, addressList, address, help, payeeLabel, memoLabel, memo, currency;
 };
+
+// The Cheque dialog (class "DLG_Cheque"), program-wide: its class and template registered,
+// bound and loaded over owner (false: not loaded), run modally (1 OK, 0 Cancel) and closed.
+_WINDOW& ChequeDialog();
+void ChequeDialogClassRegister(PFNWP proc, const DLGTEMPLATE& dialogTemplate);
+bool ChequeDialogLoad(_WINDOW* owner, USHORT templateId, PFNWP proc);
+LONG ChequeDialogRun();
+void ChequeDialogClose();
+// At its creation: OK, Cancel and Help labelled with their own mnemonics, the payee and memo
+// labels, the currency symbol of the national settings, centred, and the entry limits.
+void ChequeDialogLabel(const ChequeDialogIds& ids);
+// One list of forms filled; the selected one (none when out of range) is also the edit text
+// of an editable list, which is otherwise emptied.
+void ChoicesFill(_WINDOW& list, const std::vector<String>& texts, short selected, bool editable);
 // The help panel for the control that has the focus.
 ULONG ChequeHelpPanel(const ChequeDialogIds& ids, USHORT focus);
 // The address dialog for the payee shown; its lines replace the address list, and are stored

@@ -3,6 +3,7 @@
 #include "cheques/shared/ChequePrinter.h"
 #include "cheques/shared/ChequeStart.h"
 #include "cheques/shared/DesignList.h"
+#include "cheques/shared/DialogParts.h"
 #include "cheques/shared/QueueLoad.h"
 #include "common/WinPos.h"
 #include "platform/gui/core/Scaled.h"
@@ -39,8 +40,7 @@ void MainCreate(HWND hwnd, const ChequeMainParts& parts) {
 BOOL PreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const ChequeMainParts& parts, MRESULT* result) {
   *result = 0;
   if (msg == WM_HELP) {
-    const USHORT focus = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
-    WinSendMsg(ChequeState().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(parts.helpPanel(focus)), HM_RESOURCEID);
+    ChequeHelpShow(parts.helpPanel(FocusId()));
     return TRUE;
   }
   return QueueListOwnerDraw(hwnd, msg, mp1, mp2, ChequeState().windows.queueList, result);
