@@ -2,7 +2,6 @@
 // choices and stub settings kept for the next run (and none after a cancelled one), the stub
 // and address lines at their pitch, a run after a run, and the test print of the layout on
 // screen. The cheque dialogs run as the print thread runs them, answered as a user answers.
-#include <QProcess>
 #include <algorithm>
 
 #include "cheques/ChequeDialog.h"
@@ -19,13 +18,6 @@ struct Printed {
   std::string text, font;
   std::int32_t x, y, offset;
 };
-
-std::string PdfText(const std::string& pdf) {
-  QProcess p;
-  p.start("pdftotext", {QString::fromStdString(pdf), "-"});
-  if (!p.waitForFinished(60000)) return {};
-  return p.readAllStandardOutput().toStdString();
-}
 
 class PrintTest : public ChequesFixture {
  protected:
@@ -66,28 +58,10 @@ class PrintTest : public ChequesFixture {
     EXPECT_EQ(DesignWrite(card.cache(), kCard, &d), 0);
     return d.hDesign;
   }
-  void QueueCheques(int n) {
-    std::vector<std::int32_t> handles;
-    for (int i = 1; i <= n; ++i)
-      handles.push_back(Write(100 + i, 2024, 3, static_cast<short>(i), ("Payee" + std::to_string(i)).c_str(),
-                              std::to_string(i * 100).c_str(), "Memo"));
-    Queue(handles);
-  }
-  void Open() {
-    ASSERT_TRUE(OpenWindow());
-    ASSERT_TRUE(Loaded());
-    ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDesigns, 0));
-    pmtest::ProcessEvents(30);
-  }
   // Print... then Print; each cheque dialog answered by answer (true: OK).
-  void PrintRun(const std::vector<std::function<bool(HWND)>>& cheques) {
-    pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
-    for (const auto& answer : cheques)
-      pmtest::QueueDialogAction([answer](HWND d) { pmtest::Click(d, answer(d) ? USHORT(DID_OK) : USHORT(DID_CANCEL)); });
-    ASSERT_TRUE(Press(kPrint));
-    ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadPrint.IsNull() && !PrintChequesDialog().Handle(); }, 30000));
+  static void PrintRun(const std::vector<std::function<bool(HWND)>>& cheques) {
+    PrinterFixture::PrintRun(kPrintPrint, cheques);
   }
-  static std::function<bool(HWND)> Ok() { return [](HWND) { return true; }; }
   std::vector<Printed> Named(const std::string& text) {
     std::lock_guard lock(mutex_);
     std::vector<Printed> out;
@@ -100,13 +74,6 @@ class PrintTest : public ChequesFixture {
     Print_GetPageDims(&w, &h, &l, &b, &r, &t, &xp, &yp);
     return t;
   }
-  static short Key(const char* key, short absent = -99) {
-    ProfileHandle hub(kSharedProfile);
-    short v = absent;
-    PrfGetStruct(hub.get(), "Designs", key, &v, sizeof v, 1);
-    return v;
-  }
-  std::string Pdf() const { return PdfText(home_.file("print.pdf").string()); }
   std::mutex mutex_;
   std::vector<Printed> printed_;
 };

@@ -2,20 +2,11 @@
 // book's title: the book is told once that its cheque printer is up, the queue is loaded and
 // emptied, and a start with fewer than two arguments ends at once with 0.
 #include "cheques/tests/Fixture.h"
-#include "platform/testing/ChildProcess.h"
 
 namespace cheques_test {
 namespace {
 
-class ProgramTest : public ChequesFixture {
- protected:
-  static std::vector<std::string> Rest(testing_support::ChildProcess& book) {
-    book.closeStdin();
-    std::vector<std::string> lines;
-    for (std::string l = book.readLine(); !l.empty(); l = book.readLine()) lines.push_back(l);
-    return lines;
-  }
-};
+class ProgramTest : public ChequesFixture {};
 
 TEST_F(ProgramTest, TheBookIsToldOnceThatItsChequePrinterIsUp) {
   Queue({Write(1, 2024, 1, 1, "One", "100"), Write(2, 2024, 1, 2, "Two", "200")});

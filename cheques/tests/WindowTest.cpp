@@ -10,15 +10,7 @@
 namespace cheques_test {
 namespace {
 
-class WindowTest : public ChequesFixture {
- protected:
-  static std::string LastDesignStored() {
-    ProfileHandle hub(kSharedProfile);
-    String v;
-    PrfGetString(hub.get(), kLastDesignApp, kLastDesignKey, &v, 1);
-    return v.str();
-  }
-};
+class WindowTest : public ChequesFixture {};
 
 TEST_F(WindowTest, TitleTaskListEntryAndLabels) {
   ASSERT_TRUE(OpenWindow());

@@ -2,7 +2,6 @@
 // forms, the amount forms kept for the next cheque and the next run, a run cancelled in its
 // third cheque, and the test pattern's rulers. The Cheque dialogs run as the print thread
 // runs them, answered as a user answers.
-#include <QProcess>
 #include <algorithm>
 #include <mutex>
 
@@ -18,13 +17,6 @@
 namespace vouchers_test {
 namespace {
 
-std::string PdfText(const std::string& pdf) {
-  QProcess p;
-  p.start("pdftotext", {QString::fromStdString(pdf), "-"});
-  if (!p.waitForFinished(60000)) return {};
-  return p.readAllStandardOutput().toStdString();
-}
-
 class PrintTest : public VouchersFixture {
  protected:
   void SetUp() override {
@@ -39,28 +31,10 @@ class PrintTest : public VouchersFixture {
     TextPrinted() = nullptr;
     VouchersFixture::TearDown();
   }
-  void QueueCheques(int n, short month = 3) {
-    std::vector<std::int32_t> handles;
-    for (int i = 1; i <= n; ++i)
-      handles.push_back(Write(100 + i, 2024, month, static_cast<short>(i), ("Payee" + std::to_string(i)).c_str(),
-                              std::to_string(i * 100).c_str(), "Memo"));
-    Queue(handles);
-  }
-  void Open() {
-    ASSERT_TRUE(OpenWindow());
-    ASSERT_TRUE(Loaded());
-    ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDesigns, 0));
-    pmtest::ProcessEvents(30);
-  }
   // Print... then Print; each Cheque dialog answered by answer (true: OK).
-  void PrintRun(const std::vector<std::function<bool(HWND)>>& cheques) {
-    pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
-    for (const auto& answer : cheques)
-      pmtest::QueueDialogAction([answer](HWND d) { pmtest::Click(d, answer(d) ? USHORT(DID_OK) : USHORT(DID_CANCEL)); });
-    ASSERT_TRUE(Press(kPrint));
-    ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadPrint.IsNull() && !PrintChequesDialog().Handle(); }, 60000));
+  static void PrintRun(const std::vector<std::function<bool(HWND)>>& cheques) {
+    PrinterFixture::PrintRun(kPrintPrint, cheques);
   }
-  static std::function<bool(HWND)> Ok() { return [](HWND) { return true; }; }
   std::vector<PrintedText> Named(const std::string& text) {
     std::lock_guard lock(mutex_);
     std::vector<PrintedText> out;
@@ -75,13 +49,6 @@ class PrintTest : public VouchersFixture {
       if (p.x == x) out.push_back(p);
     return out;
   }
-  static short Key(const char* key, short absent = -99) {
-    ProfileHandle hub(kSharedProfile);
-    short v = absent;
-    PrfGetStruct(hub.get(), kFormatApp, key, &v, sizeof v, 1);
-    return v;
-  }
-  std::string Pdf() const { return PdfText(home_.file("print.pdf").string()); }
   std::mutex mutex_;
   std::vector<PrintedText> printed_;
 };

@@ -1,21 +1,12 @@
 // The program as a user starts it, with a real second process holding a window under the
 // book's title: the book is told that its cheque printer is up, and a start with fewer than
 // two arguments ends at once with 0, reading and writing nothing.
-#include "platform/testing/ChildProcess.h"
 #include "vouchers/tests/Fixture.h"
 
 namespace vouchers_test {
 namespace {
 
-class ProgramTest : public VouchersFixture {
- protected:
-  static std::vector<std::string> Rest(testing_support::ChildProcess& book) {
-    book.closeStdin();
-    std::vector<std::string> lines;
-    for (std::string l = book.readLine(); !l.empty(); l = book.readLine()) lines.push_back(l);
-    return lines;
-  }
-};
+class ProgramTest : public VouchersFixture {};
 
 TEST_F(ProgramTest, TheOpenBookIsToldItsChequePrinterIsUp) {
   Queue({Write(1, 2024, 1, 1, "One", "100"), Write(2, 2024, 1, 2, "Two", "200")});

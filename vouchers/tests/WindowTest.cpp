@@ -7,20 +7,7 @@
 namespace vouchers_test {
 namespace {
 
-class WindowTest : public VouchersFixture {
- protected:
-  static void Remember(std::int32_t handle) {
-    ProfileHandle hub(kSharedProfile);
-    const String text = GuiStr(handle);
-    PrfPutString(hub.get(), kLastDesignApp, kLastDesignKey, &text, 1);
-  }
-  static std::string Remembered() {
-    ProfileHandle hub(kSharedProfile);
-    String v;
-    PrfGetString(hub.get(), kLastDesignApp, kLastDesignKey, &v, 1);
-    return v.str();
-  }
-};
+class WindowTest : public VouchersFixture {};
 
 TEST_F(WindowTest, ThreeQueuedHandlesLoadInChequeNumberOrder) {
   Queue({Write(305, 2024, 3, 5, "Gas", "1250", "March"), Write(301, 2024, 3, 1, "Rent", "90000"),
@@ -77,7 +64,7 @@ TEST_F(WindowTest, TheAddressToggleShowsTheAddressBookAndBack) {
   EXPECT_FALSE(Enabled(kCreate)) << "no queued cheque selected";
   EXPECT_FALSE(Enabled(kPrint));
   ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDesigns, 0));
-  EXPECT_EQ(Remembered(), "0") << "addresses carry no handle";
+  EXPECT_EQ(LastDesignStored(), "0") << "addresses carry no handle";
   ASSERT_TRUE(Press(kAddress));
   ASSERT_EQ(Item(kDesigns).ItemCount(), 1);
   EXPECT_EQ(Item(kDesigns).GetItemHandle(0), payroll);

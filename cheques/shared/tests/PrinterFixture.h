@@ -1,0 +1,196 @@
+#pragma once
+// What the tests of both cheque printers share: a scratch installation with one card
+// ("Household") and one account ("Current"), helpers to write transactions, queue them for
+// printing as the accounts book does and read what the printers remember, the printer's main
+// window loaded in this process as the program loads it, and a print run answered as a user
+// answers. Each printer's fixture names its program.
+#include <QProcess>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cheques/shared/ChequeDialogs.h"
+#include "cheques/shared/ChequeMain.h"
+#include "cheques/shared/ChequePrinter.h"
+#include "cheques/shared/ChequeStart.h"
+#include "cheques/shared/QueueLoad.h"
+#include "common/tests/NationalFixture.h"
+#include "platform/pm/pmtest.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/TempHome.h"
+#include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
+#include "store/Accounts.h"
+#include "store/Designs.h"
+#include "store/Folders.h"
+#include "store/LanguageText.h"
+#include "store/RecordWrite.h"
+
+namespace cheque_printer_test {
+
+class PrinterFixture : public ::testing::Test {
+ protected:
+  static constexpr short kCard = 1;
+  explicit PrinterFixture(const ChequeProgram& program) : program_(program) {}
+
+  void SetUp() override {
+    std::filesystem::create_directory(home_.file("folio.0"));
+    std::filesystem::create_directory(home_.file("folio.1"));
+    common_test::SetNationalAll(",", ".", 2);
+    GuiInitApp(program_.name, kChequePrinterTitle);
+    GuiInitWindows();
+    pmtest::EnableTestMode();
+    _FOLDER folder;
+    folder.szFolder = "Household";
+    ProfileHandle folders;
+    ASSERT_EQ(FolderWrite(folders.cache(), &folder), kStoreOk);
+    _ACCOUNT a;
+    a.szAccount = "Current";
+    ProfileHandle card;
+    ASSERT_EQ(AccountWrite(card.cache(), kCard, &a), kStoreOk);
+    account_ = a.hAccount;
+  }
+  void TearDown() override {
+    CloseWindow();
+    GuiExitWindows();
+  }
+
+  std::int32_t Write(std::int32_t cheque, short y, short m, short d, const char* payee, const char* amount,
+                     const char* memo = "") {
+    AccountSet set(kCard, account_);
+    EXPECT_TRUE(set.IsOpen());
+    _REC r;
+    r.hAccount = account_;
+    r.lCheq = cheque;
+    r.sYear = y, r.sMonth = m, r.sDay = d;
+    RecSetText(r.szAmount, amount);
+    RecSetText(r.szPayee, payee);
+    RecSetText(r.szMemo, memo);
+    EXPECT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0), 0);
+    return r.lhRec;
+  }
+  // One "PrnCheques" key per handle, as the book writes them.
+  static void Queue(const std::vector<std::int32_t>& handles) {
+    ProfileHandle hub(kSharedProfile);
+    for (std::int32_t h : handles) PrfPutStruct(hub.get(), kChequeQueueApp, GuiStr(h), &h, sizeof h, 1);
+  }
+  static std::vector<String> QueueKeys() {
+    ProfileHandle hub(kSharedProfile);
+    return PrfKeyNames(hub.get(), kChequeQueueApp);
+  }
+  // n cheques from number 101, one a day of the month from the 1st, "Payee<i>", i * 100 cents.
+  void QueueCheques(int n, short month = 3) {
+    std::vector<std::int32_t> handles;
+    for (int i = 1; i <= n; ++i)
+      handles.push_back(Write(100 + i, 2024, month, static_cast<short>(i), ("Payee" + std::to_string(i)).c_str(),
+                              std::to_string(i * 100).c_str(), "Memo"));
+    Queue(handles);
+  }
+  // The remembered design as stored, and stored.
+  static std::string LastDesignStored() {
+    ProfileHandle hub(kSharedProfile);
+    String v;
+    PrfGetString(hub.get(), kLastDesignApp, kLastDesignKey, &v, 1);
+    return v.str();
+  }
+  static void Remember(std::int32_t handle) {
+    ProfileHandle hub(kSharedProfile);
+    const String text = GuiStr(handle);
+    PrfPutString(hub.get(), kLastDesignApp, kLastDesignKey, &text, 1);
+  }
+  // A short of the printers' "Designs" application, absent when the key is missing.
+  static short Key(const char* key, short absent = -99) {
+    ProfileHandle hub(kSharedProfile);
+    short v = absent;
+    PrfGetStruct(hub.get(), "Designs", key, &v, sizeof v, 1);
+    return v;
+  }
+
+  // The window, loaded as "<program> 1 <account>" loads it.
+  bool OpenWindow(std::vector<std::string> args = {}, std::function<void()> loaderStep = nullptr) {
+    if (args.empty()) args = {std::to_string(kCard), std::to_string(account_)};
+    args_ = {program_.name};
+    args_.insert(args_.end(), args.begin(), args.end());
+    argv_.clear();
+    for (auto& a : args_) argv_.push_back(a.data());
+    GuiSaveCmdLine(static_cast<int>(argv_.size()), argv_.data());
+    program_.stateStart();
+    ChequeState().loaderStep = std::move(loaderStep);
+    program_.registerAll();
+    Main().Set(nullptr, program_.mainTemplate, "Dialog", program_.mainProc);
+    const bool loaded = Main().Load(GuiDesktopWindow());
+    if (loaded) WinShowWindow(Dlg(), TRUE);
+    return loaded;
+  }
+  // The window with its queue loaded and the first design selected.
+  void Open() {
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.designs, 0));
+    pmtest::ProcessEvents(30);
+  }
+  // Waits for the loader to end and its end to reach the window.
+  static bool Loaded() {
+    return pmtest::WaitFor([] { return ChequeState().ThreadLoad.IsNull(); }, 20000);
+  }
+  void CloseWindow() {
+    Loaded();
+    if (ChequeState().windows.main && Main().Handle()) Main().Unload();
+  }
+  static _WINDOW& Main() { return *ChequeState().windows.main; }
+  static HWND Dlg() { return Main().Handle(); }
+  static _WINDOW& Item(USHORT id) { return Main()[id]; }
+  static std::string ItemText(USHORT id) { return Item(id).GetText().str(); }
+  static bool Enabled(USHORT id) { return WinIsWindowEnabled(WinWindowFromID(Dlg(), id)); }
+  static std::vector<std::string> Lines() {
+    std::vector<std::string> out;
+    _WINDOW& queue = Item(ChequeState().windows.queueList);
+    for (SHORT i = 0, n = queue.ItemCount(); i < n; ++i) out.push_back(queue.GetItemText(i).str());
+    return out;
+  }
+  // A button pressed as with the mouse; its command arrives posted.
+  static bool Press(USHORT id) {
+    const bool clicked = pmtest::Click(Dlg(), id);
+    pmtest::ProcessEvents(100);
+    return clicked;
+  }
+
+  // Print... then the Print Cheques dialog's Print (its id print); each Cheque dialog answered
+  // by answer (true: OK).
+  static void PrintRun(USHORT print, const std::vector<std::function<bool(HWND)>>& cheques) {
+    pmtest::QueueDialogAction([print](HWND d) { pmtest::Click(d, print); });
+    for (const auto& answer : cheques)
+      pmtest::QueueDialogAction([answer](HWND d) { pmtest::Click(d, answer(d) ? USHORT(DID_OK) : USHORT(DID_CANCEL)); });
+    ASSERT_TRUE(Press(ChequeState().windows.print));
+    ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadPrint.IsNull() && !PrintChequesDialog().Handle(); }, 60000));
+  }
+  static std::function<bool(HWND)> Ok() { return [](HWND) { return true; }; }
+  // The text of the PDF queue's file.
+  std::string Pdf() const {
+    QProcess p;
+    p.start("pdftotext", {QString::fromStdString(home_.file("print.pdf").string()), "-"});
+    if (!p.waitForFinished(60000)) return {};
+    return p.readAllStandardOutput().toStdString();
+  }
+
+  // The lines a stand-in book printed until it ended.
+  static std::vector<std::string> Rest(testing_support::ChildProcess& book) {
+    book.closeStdin();
+    std::vector<std::string> lines;
+    for (std::string l = book.readLine(); !l.empty(); l = book.readLine()) lines.push_back(l);
+    return lines;
+  }
+
+  testing_support::TempHome home_{true};
+  short account_ = 0;
+  std::vector<std::string> args_;
+  std::vector<char*> argv_;
+
+ private:
+  const ChequeProgram& program_;
+};
+
+}  // namespace cheque_printer_test
