@@ -21,6 +21,9 @@ enum ChequesId : USHORT {
   kRemove = 3042, kPrint = 3043, kHelp = 3035, kCreate = 3044, kEdit = 3045, kDelete = 3046,
   kCopy = 3047, kAddress = 3048,
 };
+inline constexpr ChequeMainIds kChequesIds{kChequesTemplate, kQueuedLabel, kQueued, kDesignsLabel, kDesigns,
+                                           kCreate,          kEdit,        kDelete, kCopy,         kAddress,
+                                           kRemove,          kPrint,       kHelp};
 
 // Texts of the language module the window shows by number.
 enum ChequesText : std::int32_t {

@@ -1,53 +1,15 @@
-// DLG_Cheques, the cheque printer's main window: its template, its labels, its help panels by
-// focus and its commands; its creation and dispatch are the ones both printers share.
+// DLG_Cheques, the cheque printer's main window: its help panels by focus and its commands;
+// its template, labels, creation and dispatch are the ones both printers share.
 #include "cheques/Cheques.h"
 #include "cheques/PrintCheques.h"
 #include "cheques/shared/AddressBook.h"
 #include "cheques/shared/ChequeMain.h"
-#include "cheques/shared/DialogParts.h"
 #include "cheques/shared/DesignList.h"
-#include "common/WinPos.h"
 #include "platform/gui/window/guikit.h"
-#include "store/LanguageText.h"
 
 namespace {
 
 constexpr USHORT kHelpTable = 4998;
-
-const DLGTEMPLATE kTemplate = {
-    kChequesTemplate, nullptr, "Cheque Printer", 0, 0, 322, 118, 0,
-    FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",
-    {
-        {WC_STATIC, kQueuedLabel, "~Queued cheques:", 6, 106, 150, 8, SS_TEXT | DT_MNEMONIC},
-        {WC_LISTBOX, kQueued, "", 6, 24, 150, 82, LS_OWNERDRAW | LS_HORZSCROLL | WS_TABSTOP},
-        {WC_STATIC, kDesignsLabel, "~Designs:", 162, 106, 100, 8, SS_TEXT | DT_MNEMONIC},
-        {WC_LISTBOX, kDesigns, "", 162, 24, 100, 82, LS_HORZSCROLL | WS_TABSTOP},
-        {WC_BUTTON, kCreate, "Cre~ate...", 268, 92, 48, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {WC_BUTTON, kEdit, "~Edit...", 268, 76, 48, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
-        {WC_BUTTON, kDelete, "De~lete", 268, 60, 48, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
-        {WC_BUTTON, kCopy, "Copy", 268, 44, 48, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
-        {GUI_PICBUTTON, kAddress, "Addre~ss", 268, 24, 48, 16, PBS_TWOSTATE | WS_TABSTOP},
-        {WC_BUTTON, DID_CANCEL, "~Close", 6, 4, 48, 14, BS_PUSHBUTTON | WS_TABSTOP},
-        {WC_BUTTON, kRemove, "~Remove", 58, 4, 48, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
-        {WC_BUTTON, kPrint, "~Print...", 110, 4, 48, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_DISABLED},
-        {WC_BUTTON, kHelp, "~Help", 268, 4, 48, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS},
-    }};
-
-void Relabel() {
-  LabelsSet(ChequesWindow(), {
-      {DID_CANCEL, kTextClose, ""},
-      {kRemove, kTextRemove, ""},
-      {kPrint, kTextPrint, "..."},
-      {kHelp, kTextHelpButton, ""},
-      {kCopy, kTextCopy, ""},
-      {kCreate, kTextCreate, "..."},
-      {kEdit, kTextEdit, "..."},
-      {kDelete, kTextDelete, ""},
-      {kAddress, kTextAddress, ""},
-      {kQueuedLabel, kTextQueued, ":"},
-      {kDesignsLabel, kTextDesigns, ":"},
-  });
-}
 
 ULONG HelpPanel(USHORT focus) {
   switch (focus) {
@@ -84,7 +46,7 @@ void DLG_ChequesControl(USHORT id, USHORT code) {
   if (id == kAddress && code == PBN_CLICKED) AddressToggle();
 }
 
-const ChequeMainParts kParts = {kHelpTable, Relabel, HelpPanel, DLG_ChequesCommand, DLG_ChequesControl};
+const ChequeMainParts kParts = {kChequesIds, kHelpTable, HelpPanel, DLG_ChequesCommand, DLG_ChequesControl};
 
 }  // namespace
 
@@ -98,7 +60,7 @@ _WINDOW& ChequesWindow() {
   return window;
 }
 
-void ChequesTemplateRegister() { WinRegisterDlgTemplate(0, kTemplate); }
+void ChequesTemplateRegister() { WinRegisterDlgTemplate(0, ChequeMainTemplate(kChequesIds)); }
 
 MRESULT DLG_ChequesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return ChequeMainProc(hwnd, msg, mp1, mp2, kParts);

@@ -33,9 +33,7 @@ void ChequesRegister() {
 
 // The shared handlers reach this program's controls through these ids.
 void ChequesStateStart() {
-  ChequeStateStart({.main = &ChequesWindow(), .queueList = kQueued, .print = kPrint, .remove = kRemove,
-                    .create = kCreate, .address = kAddress, .designs = kDesigns, .edit = kEdit, .erase = kDelete,
-                    .copy = kCopy});
+  ChequeStateStart(ChequesWindow(), kChequesIds);
   Cheques().Reset();
 }
 

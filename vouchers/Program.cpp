@@ -29,8 +29,7 @@ void VouchersRegister() {
 
 // The shared handlers reach this program's controls through these ids.
 void VouchersStateStart() {
-  ChequeStateStart({.main = &VouchersWindow(), .queueList = kQueued, .print = kPrint, .remove = kRemove,
-                    .create = kCreate, .address = kAddress, .designs = kDesigns, .edit = kEdit, .erase = kDelete});
+  ChequeStateStart(VouchersWindow(), kVouchersIds);
   Vouchers().Reset();
 }
 

@@ -20,6 +20,10 @@ enum VouchersId : USHORT {
   kQueuedLabel = 3027, kQueued = 3028, kDesignsLabel = 3029, kDesigns = 3030,
   kRemove = 3032, kPrint = 3033, kHelp = 3024, kCreate = 3034, kEdit = 3035, kDelete = 3036, kAddress = 3037,
 };
+// No Copy button.
+inline constexpr ChequeMainIds kVouchersIds{kVouchersTemplate, kQueuedLabel, kQueued, kDesignsLabel, kDesigns,
+                                            kCreate,           kEdit,        kDelete, 0,             kAddress,
+                                            kRemove,           kPrint,       kHelp};
 
 // What the Print Cheques dialog starts.
 enum PrintModeKind : short { kPrintQueued = 0, kPrintPattern = 1, kPrintTestCheque = 2 };

@@ -13,9 +13,26 @@
 
 namespace {
 
-constexpr std::int32_t kTextChequePrinting = 513;
+constexpr std::int32_t kTextChequePrinting = 513, kTextHelpButton = 51, kTextRemove = 61, kTextDelete = 63,
+                       kTextCopy = 66, kTextClose = 70, kTextPrint = 377, kTextEdit = 442, kTextCreate = 448,
+                       kTextAddress = 722, kTextDesigns = 724, kTextQueued = 749;
 
 _WINDOW& Main() { return *ChequeState().windows.main; }
+
+void Relabel(const ChequeMainIds& i) {
+  std::vector<ChequeLabel> labels = {
+      {DID_CANCEL, kTextClose, ""}, {i.remove, kTextRemove, ""}, {i.print, kTextPrint, "..."},
+      {i.help, kTextHelpButton, ""},
+  };
+  if (i.copy) labels.push_back({i.copy, kTextCopy, ""});
+  labels.insert(labels.end(), {{i.create, kTextCreate, "..."},
+                               {i.edit, kTextEdit, "..."},
+                               {i.erase, kTextDelete, ""},
+                               {i.address, kTextAddress, ""},
+                               {i.queuedLabel, kTextQueued, ":"},
+                               {i.designsLabel, kTextDesigns, ":"}});
+  LabelsSet(Main(), labels);
+}
 
 void MainCreate(HWND hwnd, const ChequeMainParts& parts) {
   WinAddSwitchEntry(hwnd, (String("QD [") + StrFromTable(kTextChequePrinting) + "]").c_str());
@@ -23,7 +40,7 @@ void MainCreate(HWND hwnd, const ChequeMainParts& parts) {
   ChequePrinterState& s = ChequeState();
   s.started = true;
   Main().SetText(StrFromTable(kTextChequePrinting));
-  parts.relabel();
+  Relabel(parts.ids);
   s.hFolder = GuiVal(GuiCmdLineArg(1)).ToShort();
   s.hAccount = GuiVal(GuiCmdLineArg(2)).ToShort();
   s.lastDesign = LastDesignRead();
@@ -47,6 +64,35 @@ BOOL PreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const ChequeMainP
 }
 
 }  // namespace
+
+DLGTEMPLATE ChequeMainTemplate(const ChequeMainIds& i) {
+  DLGTEMPLATE t = {
+      i.mainTemplate, nullptr, kChequePrinterTitle, 0, 0, 322, 118, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,
+      "8.Helv",
+      {
+          {WC_STATIC, i.queuedLabel, "~Queued cheques:", 6, 106, 150, 8, SS_TEXT | DT_MNEMONIC},
+          {WC_LISTBOX, i.queued, "", 6, 24, 150, 82, LS_OWNERDRAW | LS_HORZSCROLL | WS_TABSTOP},
+          {WC_STATIC, i.designsLabel, "~Designs:", 162, 106, 100, 8, SS_TEXT | DT_MNEMONIC},
+          {WC_LISTBOX, i.designs, "", 162, 24, 100, 82, LS_HORZSCROLL | WS_TABSTOP},
+          {WC_BUTTON, i.create, "Cre~ate...", 268, 92, 48, 14, BS_PUSHBUTTON | WS_TABSTOP},
+          {WC_BUTTON, i.edit, "~Edit...", 268, 76, 48, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
+          {WC_BUTTON, i.erase, "De~lete", 268, 60, 48, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
+      }};
+  // Address stands 4 units below the last design button.
+  SHORT addressY = 40;
+  if (i.copy) {
+    t.items.push_back({WC_BUTTON, i.copy, "Copy", 268, 44, 48, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED});
+    addressY = 24;
+  }
+  t.items.insert(t.items.end(), {
+      {GUI_PICBUTTON, i.address, "Addre~ss", 268, addressY, 48, 16, PBS_TWOSTATE | WS_TABSTOP},
+      {WC_BUTTON, DID_CANCEL, "~Close", 6, 4, 48, 14, BS_PUSHBUTTON | WS_TABSTOP},
+      {WC_BUTTON, i.remove, "~Remove", 58, 4, 48, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
+      {WC_BUTTON, i.print, "~Print...", 110, 4, 48, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_DISABLED},
+      {WC_BUTTON, i.help, "~Help", 268, 4, 48, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS},
+  });
+  return t;
+}
 
 MRESULT ChequeMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const ChequeMainParts& parts) {
   if (!ChequeState().windows.main) return GuiDefFrameProc(hwnd, msg, mp1, mp2);  // no program started

@@ -1,17 +1,22 @@
 #pragma once
 // The main window and the start of both cheque printers. Each printer gives its own parts
-// (labels, help panels, commands, controls) and its own program (name, template, procedure,
+// (ids, help panels, commands, controls) and its own program (name, template, procedure,
 // start values, registrations); the creation, the dispatch and the run are the same.
+#include "cheques/shared/ChequePrinter.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
 
 // The title of both programs' main windows before they are labelled.
 inline constexpr const char* kChequePrinterTitle = "Cheque Printer";
 
+// The main window's template: the queued cheques on the left, the designs on the right with
+// the design buttons (and Address) beside them, Close, Remove, Print... and Help below.
+DLGTEMPLATE ChequeMainTemplate(const ChequeMainIds& ids);
+
 // What one cheque printer's main window does its own way.
 struct ChequeMainParts {
+  ChequeMainIds ids;
   USHORT helpTable;                         // the help table of the window's panels
-  void (*relabel)();                        // the labels in the user's language
   ULONG (*helpPanel)(USHORT focus);         // the help panel for the control with the focus
   void (*command)(USHORT id);               // a button's command
   void (*control)(USHORT id, USHORT code);  // a control's notification

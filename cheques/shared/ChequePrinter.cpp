@@ -39,10 +39,11 @@ void ChequeStateReset() {
   s.loaderStep = nullptr;
 }
 
-void ChequeStateStart(const ChequeWindows& windows) {
+void ChequeStateStart(_WINDOW& main, const ChequeMainIds& ids) {
   ChequeStateReset();
-  ChequeState().windows = windows;
-  ChequeState().windows.printDialog = nullptr;
+  ChequeState().windows = {.main = &main, .queueList = ids.queued, .print = ids.print, .remove = ids.remove,
+                           .create = ids.create, .address = ids.address, .designs = ids.designs, .edit = ids.edit,
+                           .erase = ids.erase, .copy = ids.copy};
 }
 
 bool AddressShown() {

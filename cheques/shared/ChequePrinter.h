@@ -24,6 +24,13 @@ struct QueueColumns {
   std::atomic<std::int32_t> charWidth{0};
 };
 
+// The ids of one cheque printer's main window, its template's and its controls'.
+struct ChequeMainIds {
+  USHORT mainTemplate, queuedLabel, queued, designsLabel, designs, create, edit, erase;
+  USHORT copy;  // 0: the printer has no Copy button
+  USHORT address, remove, print, help;
+};
+
 // The windows and control ids of one cheque printer's main window.
 struct ChequeWindows {
   _WINDOW* main = nullptr;
@@ -57,7 +64,7 @@ ChequePrinterState& ChequeState();
 void ChequeStateReset();
 // The start values, with the program's main window and control ids, which the shared
 // handlers reach the controls through.
-void ChequeStateStart(const ChequeWindows& windows);
+void ChequeStateStart(_WINDOW& main, const ChequeMainIds& ids);
 
 // Whether the Address button of the main window is down (the list shows addresses).
 bool AddressShown();

@@ -4,7 +4,7 @@
 #include "common/WinPos.h"
 #include "platform/gui/window/guikit.h"
 
-void LabelsSet(_WINDOW& window, std::initializer_list<ChequeLabel> labels) {
+void LabelsSet(_WINDOW& window, const std::vector<ChequeLabel>& labels) {
   String used("");
   for (const ChequeLabel& l : labels) window[l.id].SetText(TildeIt(l.text, &used) + l.after);
 }

@@ -2,7 +2,7 @@
 // What the cheque printers' windows do alike with their parts: labels with mnemonics of their
 // own, the help panel shown, and one dispatch for their dialogs, each naming its handlers.
 #include <cstdint>
-#include <initializer_list>
+#include <vector>
 
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
@@ -15,7 +15,7 @@ struct ChequeLabel {
 };
 // The labels in order; every label shares one text of mnemonic letters, so no two get the
 // same one.
-void LabelsSet(_WINDOW& window, std::initializer_list<ChequeLabel> labels);
+void LabelsSet(_WINDOW& window, const std::vector<ChequeLabel>& labels);
 
 // The help instance of the shared state shows the panel.
 void ChequeHelpShow(ULONG panel);
