@@ -125,7 +125,7 @@ void ChequeCommand(USHORT id) {
   }
 }
 
-const ChequeDialogParts kParts = {ChequeDialog, ChequeCreate, ChequeHelp, ChequeCommand, ChequeControl, nullptr};
+const ChequeDialogParts kParts = {ChequeDialog, ChequeCreate, ChequeHelp, ChequeCommand, ChequeControl};
 
 MRESULT DLG_ChequeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_PRESPARAMCHANGED) WinInvalidateRect(hwnd, nullptr, TRUE);

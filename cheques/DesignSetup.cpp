@@ -172,7 +172,7 @@ void SetupCommand(USHORT id) {
   }
 }
 
-const ChequeDialogParts kParts = {DesignSetup, SetupCreate, SetupHelpPanel, SetupCommand, SetupControl, nullptr};
+const ChequeDialogParts kParts = {DesignSetup, SetupCreate, SetupHelpPanel, SetupCommand, SetupControl};
 
 MRESULT DLG_SetupProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return ChequeDialogProc(hwnd, msg, mp1, mp2, kParts);

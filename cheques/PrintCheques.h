@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "cheques/Designs.h"
-#include "cheques/shared/ChequeDialogs.h"
+#include "cheques/shared/PrintChequesDialog.h"
 #include "platform/gui/window/Window.h"
 
 enum PrintChequesId : USHORT {

@@ -183,7 +183,7 @@ void SetupCommand(USHORT id) {
 // One panel whatever has the focus.
 ULONG SetupHelpPanel(USHORT) { return kHelpPanel; }
 
-const ChequeDialogParts kParts = {DesignSetup, SetupCreate, SetupHelpPanel, SetupCommand, SetupControl, nullptr};
+const ChequeDialogParts kParts = {DesignSetup, SetupCreate, SetupHelpPanel, SetupCommand, SetupControl};
 
 MRESULT DLG_SetupProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return ChequeDialogProc(hwnd, msg, mp1, mp2, kParts);

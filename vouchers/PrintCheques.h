@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "cheques/shared/ChequeDialogs.h"
+#include "cheques/shared/PrintChequesDialog.h"
 #include "platform/gui/window/Window.h"
 #include "vouchers/Vouchers.h"
 

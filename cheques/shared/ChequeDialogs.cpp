@@ -2,7 +2,6 @@
 
 #include "cheques/shared/AddressBook.h"
 #include "cheques/shared/ChequePrinter.h"
-#include "cheques/shared/ChequeStart.h"
 #include "cheques/shared/QueueLoad.h"
 #include "common/WinPos.h"
 #include "platform/gui/window/guikit.h"
@@ -12,32 +11,10 @@
 
 namespace {
 
-constexpr std::int32_t kTextTitle = 459, kTextPrint = 377, kTextSetup = 342, kTextCancel = 52, kTextOK = 50,
-                       kTextHelp = 51, kTextPayee = 290, kTextMemo = 293;
+constexpr std::int32_t kTextOK = 50, kTextCancel = 52, kTextHelp = 51, kTextPayee = 290, kTextMemo = 293;
 constexpr SHORT kPayeeLimit = 75, kMemoLimit = 50, kAmountLimit = 255;
 
 }  // namespace
-
-void PrintChequesCreate(_WINDOW& d, USHORT status, USHORT print, USHORT setup) {
-  _WINDOW* main = ChequeState().windows.main;
-  WinCentreOn(main ? main->Handle() : 0, d.Handle());
-  d[status].SetText("");
-  d.SetText(StrFromTable(kTextTitle) + "...");
-  String used("");
-  d[print].SetText(TildeIt(kTextPrint, &used));
-  d[setup].SetText(TildeIt(kTextSetup, &used));
-  d[DID_CANCEL].SetText(TildeIt(kTextCancel, &used));
-  if (main) GuiSetFont(&d, GuiGetFont(main));
-}
-
-void PrintChequesCancelClick(_WINDOW& dialog) {
-  ChequePrinterState& s = ChequeState();
-  if (s.ThreadTest || s.ThreadPrint) {
-    s.printStop = 1;  // the thread stops at its next check; its end closes the dialog
-    return;
-  }
-  dialog.Dismiss(0);
-}
 
 ULONG ChequeHelpPanel(const ChequeDialogIds& ids, USHORT focus) {
   if (focus == ids.amount) return 1305;
@@ -57,37 +34,6 @@ void ChequeAddressClick(_WINDOW& dialog, const ChequeDialogIds& ids) {
   for (const String& line : lines)
     if (!GuiStrTrim(line).IsEmpty()) list.InsertItem(GuiStrTrim(line));
   if (save) AddressStore(hub.get(), name, lines);
-}
-
-_WINDOW& PrintChequesDialog() {
-  static _WINDOW window;
-  return window;
-}
-
-void PrintChequesDialogRun(_WINDOW* owner, USHORT templateId, PFNWP proc) {
-  _WINDOW& d = PrintChequesDialog();
-  d.Set(nullptr, templateId, "Dialog", proc);
-  if (!d.Load(owner)) return;
-  ChequePrinterState& s = ChequeState();
-  if (owner != s.windows.main) WinCentreOn(owner->Handle(), d.Handle());
-  s.windows.printDialog = &d;
-  d.Process();
-  s.windows.printDialog = nullptr;
-  d.Unload();
-}
-
-void PrintChequesStart(void (*thread)(), bool test) {
-  ChequePrinterState& s = ChequeState();
-  s.printStop = 0;
-  // In test mode Print starts the test print alone: a second press while it runs does
-  // nothing, never a run of the queued cheques.
-  if (test) {
-    if (!s.ThreadTest) s.ThreadTest = GuiCreateThread(thread, 0, s.windows.main);
-    return;
-  }
-  if (s.ThreadPrint) return;
-  QueueMarksClear();  // a new run prints the whole queue again
-  s.ThreadPrint = GuiCreateThread(thread, 0, s.windows.main);
 }
 
 _WINDOW& ChequeDialog() {

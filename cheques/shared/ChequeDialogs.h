@@ -1,27 +1,10 @@
 #pragma once
-// What the two cheque printers' print dialogs do alike: the Print Cheques dialog's creation,
-// run, Print and Cancel, and the Cheque dialog's binding, labels, choices, help by focus and
-// address button. Each printer names its own templates, procedures and control ids.
+// What the two cheque printers' Cheque dialogs do alike: their binding, labels, choices, help
+// by focus and address button. Each printer names its own template, procedure and control ids.
 #include <vector>
 
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
-
-// The Print Cheques dialog, program-wide.
-_WINDOW& PrintChequesDialog();
-// Bound to the template and procedure and run modally over owner (centred on it when it is
-// not the main window); the shared state knows it while it runs.
-void PrintChequesDialogRun(_WINDOW* owner, USHORT templateId, PFNWP proc);
-
-// Titled with text 459 + "...", its buttons labelled, centred on the main window in its font,
-// the status line empty.
-void PrintChequesCreate(_WINDOW& dialog, USHORT status, USHORT print, USHORT setup);
-// While a print or test thread runs it is told to stop (its end closes the dialog); otherwise
-// the dialog ends with 0.
-void PrintChequesCancelClick(_WINDOW& dialog);
-// Print: the print-stop flag cleared; a test print starts its thread when no test runs; a run
-// of the queued cheques, when none runs, marks every line unprinted and starts its thread.
-void PrintChequesStart(void (*thread)(), bool test);
 
 // The ids of the Cheque dialog that the shared handlers use.
 struct ChequeDialogIds {

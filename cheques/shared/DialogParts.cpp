@@ -28,10 +28,7 @@ MRESULT ChequeDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const Che
       parts.control(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
       GuiEventLoop(0);
       return 0;
-    case WM_CLOSE:
-      if (parts.close) parts.close();
-      else parts.window().Dismiss(0);
-      return 0;
+    case WM_CLOSE: parts.window().Dismiss(0); return 0;
     default: break;
   }
   return GuiDefFrameProc(hwnd, msg, mp1, mp2);

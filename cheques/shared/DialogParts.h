@@ -29,8 +29,7 @@ struct ChequeDialogParts {
   ULONG (*helpPanel)(USHORT focus);         // nullptr: help is left to the frame
   void (*command)(USHORT id);
   void (*control)(USHORT id, USHORT code);  // nullptr: notifications are left to the frame
-  void (*close)();                          // nullptr: the dialog ends with 0
 };
 // Creation, help by focus, commands, notifications (between the event loop's marks) and the
-// close; everything else goes to the frame.
+// close (the dialog ends with 0); everything else goes to the frame.
 MRESULT ChequeDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const ChequeDialogParts& parts);

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cheques/shared/ChequeDialogs.h"
+#include "cheques/shared/PrintChequesDialog.h"
 #include "cheques/shared/ChequeMain.h"
 #include "cheques/shared/ChequePrinter.h"
 #include "cheques/shared/ChequeStart.h"
