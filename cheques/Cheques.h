@@ -50,7 +50,6 @@ int QdchequesMain(int argc, char** argv);
 extern const ChequeProgram kChequesProgram;
 _WINDOW& ChequesWindow();
 void ChequesRegister();          // the program's window classes and templates
-void ChequesTemplateRegister();  // the main window's template
 void ChequesStateStart();        // the process state at its start values
 MRESULT DLG_ChequesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

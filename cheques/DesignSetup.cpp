@@ -180,11 +180,6 @@ MRESULT DLG_SetupProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-_WINDOW& DesignSetup() {
-  static _WINDOW window;
-  return window;
-}
-
 void SetupRegister() { WinRegisterDlgTemplate(0, kTemplate); }
 
 void SetupCheckRules() {
@@ -203,20 +198,17 @@ void SetupCombineClick() {
 }
 
 bool DesignWindowsOpen() {
-  _WINDOW& setup = DesignSetup();
-  setup.Set(nullptr, kSetupTemplate, "Dialog", DLG_SetupProc);
-  if (!setup.Load(&ChequesWindow())) return false;
-  GuiSetFont(&setup, GuiGetFont(&ChequesWindow()));
+  if (!DesignSetupLoad(kSetupTemplate, DLG_SetupProc)) return false;
   _WINDOW& designer = Designer();
   designer.Set(nullptr, kDesignerTemplate, "Frame", nullptr);
   if (!designer.Load(&ChequesWindow())) {
-    setup.Unload();
+    DesignSetupClose();
     return false;
   }
   GuiSetFont(&designer, GuiGetFont(&ChequesWindow()));
   designer.Activate();
   designer.Show();
-  WinShowWindow(setup.Handle(), TRUE);
+  WinShowWindow(DesignSetup().Handle(), TRUE);
   return true;
 }
 
@@ -224,10 +216,8 @@ void DesignWindowsClose() {
   for (int slot = 0; slot < kFieldSlots; ++slot)
     if (Field(slot).Handle()) Field(slot).Unload();
   if (Designer().Handle()) Designer().Unload();
-  if (DesignSetup().Handle()) DesignSetup().Unload();
+  DesignSetupClose();
 }
-
-LONG DesignSetupRun() { return DesignSetup().Process(); }
 
 void DesignsRegister() {
   SetupRegister();

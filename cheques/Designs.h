@@ -6,6 +6,7 @@
 // field on paper through FieldPrint.
 #include <cstdint>
 
+#include "cheques/shared/DesignSetupWindow.h"
 #include "platform/gui/core/String.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmgpi.h"
@@ -33,8 +34,8 @@ enum SetupId : USHORT {
 
 inline constexpr short kDefaultScale = 4, kDefaultWidth = 153, kDefaultHeight = 70;
 
-// The windows of an edit, program-wide: the other routines of the edit reach them directly.
-_WINDOW& DesignSetup();
+// The windows of an edit, program-wide: the other routines of the edit reach them directly
+// (the setup dialog as cheques/shared/DesignSetupWindow.h has it).
 _WINDOW& Designer();
 _WINDOW& Field(int slot);
 
@@ -71,7 +72,6 @@ short FontLineSpacing(const String& font);
 void DesignsRegister();           // the templates and classes of the setup dialog and designer
 bool DesignWindowsOpen();         // the setup dialog, then the designer (false: not loaded)
 void DesignWindowsClose();        // the designer, then the setup dialog
-LONG DesignSetupRun();            // modal: 1 OK, 0 Cancel
 void SetupCheckRules();           // the optional fields follow the four check boxes
 void SetupCombineClick();         // Date2 follows 3027, Date1 repaints
 // The sample text a field paints (Date1's follows the combine box at each paint).

@@ -60,8 +60,6 @@ _WINDOW& ChequesWindow() {
   return window;
 }
 
-void ChequesTemplateRegister() { WinRegisterDlgTemplate(0, ChequeMainTemplate(kChequesIds)); }
-
 MRESULT DLG_ChequesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return ChequeMainProc(hwnd, msg, mp1, mp2, kParts);
 }

@@ -16,15 +16,9 @@ void ChequesData::Reset() {
 }
 
 void ChequesRegister() {
-  GuiRegisterButton();
-  GuiRegisterEntry();
-  GuiRegisterListbox();
-  GuiRegisterCombobox();
-  GuiRegisterStatic();
-  GuiRegisterSpinButton();
-  GuiRegisterPicButton();
+  ChequeControlsRegister();
   GuiRegisterStatusBar();
-  ChequesTemplateRegister();
+  WinRegisterDlgTemplate(0, ChequeMainTemplate(kChequesIds));
   DesignsRegister();
   ChequeDialogRegister();
   AddressRegister();

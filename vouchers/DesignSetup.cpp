@@ -191,24 +191,10 @@ MRESULT DLG_SetupProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-_WINDOW& DesignSetup() {
-  static _WINDOW window;
-  return window;
-}
-
 void SetupRegister() { WinRegisterDlgTemplate(0, kTemplate); }
 
 bool DesignSetupOpen() {
-  _WINDOW& setup = DesignSetup();
-  setup.Set(nullptr, kSetupTemplate, "Dialog", DLG_SetupProc);
-  if (!setup.Load(&VouchersWindow())) return false;
-  GuiSetFont(&setup, GuiGetFont(&VouchersWindow()));
-  WinShowWindow(setup.Handle(), TRUE);
+  if (!DesignSetupLoad(kSetupTemplate, DLG_SetupProc)) return false;
+  WinShowWindow(DesignSetup().Handle(), TRUE);
   return true;
-}
-
-LONG DesignSetupRun() { return DesignSetup().Process(); }
-
-void DesignSetupClose() {
-  if (DesignSetup().Handle()) DesignSetup().Unload();
 }

@@ -3,6 +3,7 @@
 // in its controls and, for each printed item, a position in printer pels and a font in the
 // program's CurrentDesign; DesignLoad and DesignSave carry a design between the record store
 // and the dialog.
+#include "cheques/shared/DesignSetupWindow.h"
 #include "platform/gui/window/Window.h"
 #include "store/Designs.h"
 
@@ -22,12 +23,12 @@ enum ItemSlot : int {
 
 inline constexpr const char* kDefaultFont = "10.Helv";
 
-_WINDOW& DesignSetup();
+// The dialog as cheques/shared/DesignSetupWindow.h has it (DesignSetup, DesignSetupRun,
+// DesignSetupClose).
 void SetupRegister();
-// Binds and loads the dialog over the main window, in its font (false: not loaded).
+// Binds and loads the dialog over the main window, in its font, and shows it (false: not
+// loaded).
 bool DesignSetupOpen();
-LONG DesignSetupRun();  // modal: 1 OK, 0 Cancel
-void DesignSetupClose();
 
 // The defaults of a new design in CurrentDesign: one per page, 32 pels high, every slot at
 // (1, 1) in "10.Helv".

@@ -47,8 +47,6 @@ _WINDOW& VouchersWindow() {
   return window;
 }
 
-void VouchersTemplateRegister() { WinRegisterDlgTemplate(0, ChequeMainTemplate(kVouchersIds)); }
-
 MRESULT DLG_VouchersProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return ChequeMainProc(hwnd, msg, mp1, mp2, kParts);
 }

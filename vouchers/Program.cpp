@@ -13,14 +13,8 @@ void VouchersData::Reset() {
 }
 
 void VouchersRegister() {
-  GuiRegisterButton();
-  GuiRegisterEntry();
-  GuiRegisterListbox();
-  GuiRegisterCombobox();
-  GuiRegisterStatic();
-  GuiRegisterSpinButton();
-  GuiRegisterPicButton();
-  VouchersTemplateRegister();
+  ChequeControlsRegister();
+  WinRegisterDlgTemplate(0, ChequeMainTemplate(kVouchersIds));
   SetupRegister();
   ChequeDialogRegister();
   AddressRegister();

@@ -41,7 +41,6 @@ int QdvouchersMain(int argc, char** argv);
 extern const ChequeProgram kVouchersProgram;
 _WINDOW& VouchersWindow();
 void VouchersRegister();          // the program's window classes and templates
-void VouchersTemplateRegister();  // the main window's template
 void VouchersStateStart();        // the process state at its start values
 MRESULT DLG_VouchersProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

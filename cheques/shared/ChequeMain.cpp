@@ -65,6 +65,16 @@ BOOL PreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const ChequeMainP
 
 }  // namespace
 
+void ChequeControlsRegister() {
+  GuiRegisterButton();
+  GuiRegisterEntry();
+  GuiRegisterListbox();
+  GuiRegisterCombobox();
+  GuiRegisterStatic();
+  GuiRegisterSpinButton();
+  GuiRegisterPicButton();
+}
+
 DLGTEMPLATE ChequeMainTemplate(const ChequeMainIds& i) {
   DLGTEMPLATE t = {
       i.mainTemplate, nullptr, kChequePrinterTitle, 0, 0, 322, 118, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER,

@@ -13,6 +13,9 @@ inline constexpr const char* kChequePrinterTitle = "Cheque Printer";
 // the design buttons (and Address) beside them, Close, Remove, Print... and Help below.
 DLGTEMPLATE ChequeMainTemplate(const ChequeMainIds& ids);
 
+// The window classes of the controls both printers' windows use.
+void ChequeControlsRegister();
+
 // What one cheque printer's main window does its own way.
 struct ChequeMainParts {
   ChequeMainIds ids;
