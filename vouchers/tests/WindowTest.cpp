@@ -106,16 +106,7 @@ TEST_F(WindowTest, Picture) {
   if (std::getenv("QD_LOOK_DE")) common_test::SetNationalAll(".", ",", 2, ".", "1");
   Design("Payroll");
   Design("Household bills");
-  Queue({Write(1041, 2024, 3, 1, "City Water Works", "4512"), Write(1042, 2024, 3, 5, "Acme Lettings", "125000", "Rent"),
-         Write(1043, 2024, 3, 9, "Dr. Miller", "8000")});
-  ASSERT_TRUE(OpenWindow());
-  ASSERT_TRUE(Loaded());
-  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDesigns, 1));
-  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kQueued, 1));
-  pmtest::ProcessEvents(100);
-  EXPECT_TRUE(testing_support::WhatDoesNotFit(Dlg()).empty());
-  testing_support::SavePicture(Dlg(), std::getenv("QD_LOOK_DE") ? "vouchers-de" : "vouchers-en");
-  testing_support::PauseForALook();
+  MainWindowPicture("vouchers");
 }
 
 }  // namespace

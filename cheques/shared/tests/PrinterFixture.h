@@ -5,6 +5,7 @@
 // window loaded in this process as the program loads it, and a print run answered as a user
 // answers. Each printer's fixture names its program.
 #include <QProcess>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/pm/pmtest.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/TempHome.h"
+#include "platform/testing/TemplateFit.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Accounts.h"
@@ -131,6 +133,20 @@ class PrinterFixture : public ::testing::Test {
     ASSERT_TRUE(Loaded());
     ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.designs, 0));
     pmtest::ProcessEvents(30);
+  }
+  // Three cheques queued, the window opened with the second design and the second cheque
+  // selected: every text fits, and it is pictured as <name>-en (<name>-de with QD_LOOK_DE).
+  void MainWindowPicture(const std::string& name) {
+    Queue({Write(1041, 2024, 3, 1, "City Water Works", "4512"),
+           Write(1042, 2024, 3, 5, "Acme Lettings", "125000", "Rent"), Write(1043, 2024, 3, 9, "Dr. Miller", "8000")});
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.designs, 1));
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.queueList, 1));
+    pmtest::ProcessEvents(100);
+    EXPECT_TRUE(testing_support::WhatDoesNotFit(Dlg()).empty());
+    testing_support::SavePicture(Dlg(), name + (std::getenv("QD_LOOK_DE") ? "-de" : "-en"));
+    testing_support::PauseForALook();
   }
   // Waits for the loader to end and its end to reach the window.
   static bool Loaded() {
