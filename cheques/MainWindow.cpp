@@ -46,7 +46,7 @@ void DLG_ChequesControl(USHORT id, USHORT code) {
   if (id == kAddress && code == PBN_CLICKED) AddressToggle();
 }
 
-const ChequeMainParts kParts = {kChequesIds, kHelpTable, HelpPanel, DLG_ChequesCommand, DLG_ChequesControl};
+const ChequeMainParts kParts = {kHelpTable, HelpPanel, DLG_ChequesCommand, DLG_ChequesControl};
 
 }  // namespace
 

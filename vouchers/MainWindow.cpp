@@ -33,7 +33,7 @@ void DLG_VouchersControl(USHORT id, USHORT code) {
   if (id == kAddress && code == PBN_CLICKED) AddressToggle();
 }
 
-const ChequeMainParts kParts = {kVouchersIds, kHelpTable, HelpPanel, DLG_VouchersCommand, DLG_VouchersControl};
+const ChequeMainParts kParts = {kHelpTable, HelpPanel, DLG_VouchersCommand, DLG_VouchersControl};
 
 }  // namespace
 

@@ -155,8 +155,8 @@ bool AddressEdit(const String& number, const String& name) {
 
 void AddressCreateClick() {
   const ChequeWindows& w = ChequeState().windows;
-  _WINDOW* queue = MainItem(w.queueList);
-  _WINDOW* list = MainItem(w.designs);
+  _WINDOW* queue = MainItem(w.ids.queued);
+  _WINDOW* list = MainItem(w.ids.designs);
   if (!queue || !list) return;
   const SHORT at = queue->Selection();
   if (at < 0) return;
@@ -170,7 +170,7 @@ void AddressCreateClick() {
 }
 
 void AddressEditClick() {
-  _WINDOW* list = MainItem(ChequeState().windows.designs);
+  _WINDOW* list = MainItem(ChequeState().windows.ids.designs);
   const SHORT at = list ? list->Selection() : SHORT(-1);
   if (at < 0) return;
   AddressEdit("---", list->GetItemText(at));

@@ -40,7 +40,7 @@ void MainCreate(HWND hwnd, const ChequeMainParts& parts) {
   ChequePrinterState& s = ChequeState();
   s.started = true;
   Main().SetText(StrFromTable(kTextChequePrinting));
-  Relabel(parts.ids);
+  Relabel(ChequeState().windows.ids);
   s.hFolder = GuiVal(GuiCmdLineArg(1)).ToShort();
   s.hAccount = GuiVal(GuiCmdLineArg(2)).ToShort();
   s.lastDesign = LastDesignRead();
@@ -60,7 +60,7 @@ BOOL PreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const ChequeMainP
     ChequeHelpShow(parts.helpPanel(FocusId()));
     return TRUE;
   }
-  return QueueListOwnerDraw(hwnd, msg, mp1, mp2, ChequeState().windows.queueList, result);
+  return QueueListOwnerDraw(hwnd, msg, mp1, mp2, ChequeState().windows.ids.queued, result);
 }
 
 }  // namespace

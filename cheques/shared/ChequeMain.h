@@ -1,7 +1,7 @@
 #pragma once
-// The main window and the start of both cheque printers. Each printer gives its own parts
-// (ids, help panels, commands, controls) and its own program (name, template, procedure,
-// start values, registrations); the creation, the dispatch and the run are the same.
+// The main window and the start of both cheque printers. Each printer gives its own ids, its
+// own parts (help panels, commands, controls) and its own program (name, template, procedure,
+// start values, registrations); the template, labels, creation, dispatch and run are the same.
 #include "cheques/shared/ChequePrinter.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
@@ -18,16 +18,16 @@ void ChequeControlsRegister();
 
 // What one cheque printer's main window does its own way.
 struct ChequeMainParts {
-  ChequeMainIds ids;
   USHORT helpTable;                         // the help table of the window's panels
   ULONG (*helpPanel)(USHORT focus);         // the help panel for the control with the focus
   void (*command)(USHORT id);               // a button's command
   void (*control)(USHORT id, USHORT code);  // a control's notification
 };
-// The main window's procedure (the one of the shared state): help and the queued cheques'
-// drawing first; at its creation (with fewer than two arguments the program ends with 0) the
-// task-list entry, labels, arguments, remembered design, designs list, national settings,
-// help, printer state, the book told the printer is up and the queue loader started.
+// The main window's procedure (on the window and ids of the shared state): help and the
+// queued cheques' drawing first; at its creation (with fewer than two arguments the program
+// ends with 0) the task-list entry, labels, arguments, remembered design, designs list,
+// national settings, help, printer state, the book told the printer is up and the queue
+// loader started.
 MRESULT ChequeMainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const ChequeMainParts& parts);
 
 // One cheque printer as its start sees it.

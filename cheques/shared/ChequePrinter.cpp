@@ -41,43 +41,41 @@ void ChequeStateReset() {
 
 void ChequeStateStart(_WINDOW& main, const ChequeMainIds& ids) {
   ChequeStateReset();
-  ChequeState().windows = {.main = &main, .queueList = ids.queued, .print = ids.print, .remove = ids.remove,
-                           .create = ids.create, .address = ids.address, .designs = ids.designs, .edit = ids.edit,
-                           .erase = ids.erase, .copy = ids.copy};
+  ChequeState().windows = {.main = &main, .ids = ids};
 }
 
 bool AddressShown() {
-  const USHORT id = ChequeState().windows.address;
+  const USHORT id = ChequeState().windows.ids.address;
   _WINDOW* button = id ? Item(id) : nullptr;
   return button && button->Handle() && button->GetProperty(kPropPressed) != 0;
 }
 
 void QueueSelect() {
   const ChequeWindows& w = ChequeState().windows;
-  const bool selected = Item(w.queueList)->Selection() >= 0;
+  const bool selected = Item(w.ids.queued)->Selection() >= 0;
   if (selected) {
-    EnableItem(w.create, true);
-    EnableItem(w.remove, true);
+    EnableItem(w.ids.create, true);
+    EnableItem(w.ids.remove, true);
     return;
   }
-  EnableItem(w.remove, false);
-  if (AddressShown()) EnableItem(w.create, false);
+  EnableItem(w.ids.remove, false);
+  if (AddressShown()) EnableItem(w.ids.create, false);
 }
 
 void QueueRemoveClick() {
   // The stored queue was emptied by the loader: removing a line writes nothing.
   const ChequeWindows& w = ChequeState().windows;
-  _WINDOW* list = Item(w.queueList);
+  _WINDOW* list = Item(w.ids.queued);
   const SHORT at = list->Selection();
   if (at < 0) return;
   list->DeleteItem(at);
   // No line stays selected: the list would otherwise move the selection to the next line,
   // and a second Remove would take a cheque the user never chose.
   list->DeselectAll();
-  EnableItem(w.remove, false);
+  EnableItem(w.ids.remove, false);
   if (list->ItemCount() > 0) return;
-  EnableItem(w.print, false);
-  if (AddressShown()) EnableItem(w.create, false);
+  EnableItem(w.ids.print, false);
+  if (AddressShown()) EnableItem(w.ids.create, false);
 }
 
 short CloseQuery() {

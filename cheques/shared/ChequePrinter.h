@@ -34,9 +34,7 @@ struct ChequeMainIds {
 // The windows and control ids of one cheque printer's main window.
 struct ChequeWindows {
   _WINDOW* main = nullptr;
-  USHORT queueList = 0, print = 0, remove = 0, create = 0, address = 0, designs = 0;
-  // The buttons that work on the selected design; 0 for one a printer does not have.
-  USHORT edit = 0, erase = 0, copy = 0;
+  ChequeMainIds ids{};
   // The Print Cheques dialog while it runs (the thread-ended handling dismisses it).
   _WINDOW* printDialog = nullptr;
 };

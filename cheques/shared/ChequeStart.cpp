@@ -78,7 +78,7 @@ BOOL QueueListOwnerDraw(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, USHORT que
 
 void QueueMarksClear() {
   const ChequeWindows& w = ChequeState().windows;
-  _WINDOW* list = w.main ? w.main->Control(w.queueList) : nullptr;
+  _WINDOW* list = w.main ? w.main->Control(w.ids.queued) : nullptr;
   if (!list) return;
   for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
     _QUEUELINE q;

@@ -7,13 +7,13 @@
 
 namespace {
 
-_WINDOW* List() { return ChequeState().windows.main->Control(ChequeState().windows.designs); }
+_WINDOW* List() { return ChequeState().windows.main->Control(ChequeState().windows.ids.designs); }
 
 }  // namespace
 
 void DesignButtonsEnable(bool on) {
   const ChequeWindows& w = ChequeState().windows;
-  for (USHORT id : {w.edit, w.erase, w.copy})
+  for (USHORT id : {w.ids.edit, w.ids.erase, w.ids.copy})
     if (id != 0) w.main->Control(id)->Enable(on);
 }
 

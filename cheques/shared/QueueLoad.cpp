@@ -60,7 +60,7 @@ void tLoadCheques() {
     errorlog("tLoadCheques : RecordOpenFile != 0");
     return;
   }
-  _WINDOW* list = s.windows.main->Control(s.windows.queueList);
+  _WINDOW* list = s.windows.main->Control(s.windows.ids.queued);
   const HWND listWindow = list->Handle();
   WinEnableWindowUpdate(listWindow, FALSE);
   for (const String& key : keys) {
@@ -84,7 +84,7 @@ void tLoadCheques() {
   }
   set.Close();
   WinEnableWindowUpdate(listWindow, TRUE);
-  if (list->ItemCount() > 0) s.windows.main->Control(s.windows.print)->Enable();
+  if (list->ItemCount() > 0) s.windows.main->Control(s.windows.ids.print)->Enable();
 }
 
 void ChequeLoadStart() {

@@ -131,7 +131,7 @@ class PrinterFixture : public ::testing::Test {
   void Open() {
     ASSERT_TRUE(OpenWindow());
     ASSERT_TRUE(Loaded());
-    ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.designs, 0));
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.ids.designs, 0));
     pmtest::ProcessEvents(30);
   }
   // Three cheques queued, the window opened with the second design and the second cheque
@@ -141,8 +141,8 @@ class PrinterFixture : public ::testing::Test {
            Write(1042, 2024, 3, 5, "Acme Lettings", "125000", "Rent"), Write(1043, 2024, 3, 9, "Dr. Miller", "8000")});
     ASSERT_TRUE(OpenWindow());
     ASSERT_TRUE(Loaded());
-    ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.designs, 1));
-    ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.queueList, 1));
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.ids.designs, 1));
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.ids.queued, 1));
     pmtest::ProcessEvents(100);
     EXPECT_TRUE(testing_support::WhatDoesNotFit(Dlg()).empty());
     testing_support::SavePicture(Dlg(), name + (std::getenv("QD_LOOK_DE") ? "-de" : "-en"));
@@ -163,7 +163,7 @@ class PrinterFixture : public ::testing::Test {
   static bool Enabled(USHORT id) { return WinIsWindowEnabled(WinWindowFromID(Dlg(), id)); }
   static std::vector<std::string> Lines() {
     std::vector<std::string> out;
-    _WINDOW& queue = Item(ChequeState().windows.queueList);
+    _WINDOW& queue = Item(ChequeState().windows.ids.queued);
     for (SHORT i = 0, n = queue.ItemCount(); i < n; ++i) out.push_back(queue.GetItemText(i).str());
     return out;
   }
@@ -180,7 +180,7 @@ class PrinterFixture : public ::testing::Test {
     pmtest::QueueDialogAction([print](HWND d) { pmtest::Click(d, print); });
     for (const auto& answer : cheques)
       pmtest::QueueDialogAction([answer](HWND d) { pmtest::Click(d, answer(d) ? USHORT(DID_OK) : USHORT(DID_CANCEL)); });
-    ASSERT_TRUE(Press(ChequeState().windows.print));
+    ASSERT_TRUE(Press(ChequeState().windows.ids.print));
     ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadPrint.IsNull() && !PrintChequesDialog().Handle(); }, 60000));
   }
   static std::function<bool(HWND)> Ok() { return [](HWND) { return true; }; }
