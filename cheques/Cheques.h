@@ -26,11 +26,7 @@ inline constexpr ChequeMainIds kChequesIds{kChequesTemplate, kQueuedLabel, kQueu
                                            kRemove,          kPrint,       kHelp};
 
 // Texts of the language module the window shows by number.
-enum ChequesText : std::int32_t {
-  kTextHelpTitle = 49, kTextHelpButton = 51, kTextRemove = 61, kTextDelete = 63, kTextCopy = 66,
-  kTextClose = 70, kTextPrint = 377, kTextEdit = 442, kTextCreate = 448, kTextChequePrinting = 513,
-  kTextAddress = 722, kTextDesigns = 724, kTextQueued = 749,
-};
+enum ChequesText : std::int32_t { kTextChequePrinting = 513, kTextDesigns = 724 };
 
 // What only this cheque printer keeps for the whole process.
 struct ChequesData {
@@ -58,8 +54,7 @@ void DesignCreateClick();
 void DesignEditClick();
 void DesignDeleteClick();
 void DesignCopyClick();
-// The address state of the list (the Address button down).
-void AddressToggle();
+// Delete in the address state of the list (the Address button down), asked first.
 void AddressDeleteClick();
 // The name of a copy of base: base + ":" + the first n from 1 that no item of the list has.
 String DesignCopyName(const String& base);

@@ -1,6 +1,6 @@
-// The designs list of the main window (list 3030, filled as both printers fill it): the Address
-// toggle, and Create..., Edit... and Delete on designs (and Delete on addresses in the
-// address state).
+// Create..., Edit... and Delete on the designs of the main window's list (3030, filled and
+// toggled to the address book as both printers do), and Delete on addresses, unasked, in the
+// address state.
 #include "cheques/shared/AddressBook.h"
 #include "cheques/shared/QueueLoad.h"
 #include "common/WinPos.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::int32_t kTextAddresses = 723, kTextDesigns = 724, kTextReplaceDesign = 9721;
+constexpr std::int32_t kTextReplaceDesign = 9721;
 
 _WINDOW* Item(USHORT id) { return VouchersWindow().Control(id); }
 
@@ -39,40 +39,11 @@ bool ReplaceAllowed(const String& name) {
                        "Quondar", 0, MB_YESNO | MB_QUERY | MB_MOVEABLE) == MBID_YES;
 }
 
-void AddressNamesFill() {
-  ProfileHandle hub(kSharedProfile);
-  for (const String& name : PrfKeyNames(hub.get(), kAddressNamesApp)) Item(kDesigns)->InsertItem(name, LIT_SORTASCENDING);
-}
-
 void AddressDelete() {
-  _WINDOW* list = Item(kDesigns);
-  const SHORT at = list->Selection();
-  if (at < 0) return;
-  const String name = list->GetItemText(at);
-  ProfileHandle hub(kSharedProfile);
-  PrfDeleteApp(hub.get(), AddressApp(name));
-  PrfDeleteKey(hub.get(), kAddressNamesApp, name);
-  list->DeleteItem(at);
+  if (const SHORT at = Item(kDesigns)->Selection(); at >= 0) AddressListedDelete(at);
 }
 
 }  // namespace
-
-void AddressToggle() {
-  Item(kDesigns)->DeleteAll();
-  String used("");
-  if (AddressShown()) {
-    Item(kDesignsLabel)->SetText(TildeIt(kTextAddresses, &used) + ":");
-    if (Item(kQueued)->Selection() < 0) Item(kCreate)->Disable();
-    Item(kPrint)->Disable();
-    AddressNamesFill();
-  } else {
-    Item(kDesignsLabel)->SetText(TildeIt(kTextDesigns, &used) + ":");
-    DesignListFill(false);
-    Item(kCreate)->Enable();
-    Item(kPrint)->Enable();
-  }
-  DesignButtonsEnable(false);
-}
 
 void DesignCreateClick() {
   if (AddressShown()) return AddressCreateClick();

@@ -45,7 +45,6 @@ void VouchersStateStart();        // the process state at its start values
 MRESULT DLG_VouchersProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // ---- Designs list (filled and selected as cheques/shared/DesignList.h does) --------------
-void AddressToggle();
 void DesignCreateClick();
 void DesignEditClick();
 void DesignDeleteClick();

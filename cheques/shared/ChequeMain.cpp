@@ -40,7 +40,7 @@ void MainCreate(HWND hwnd, const ChequeMainParts& parts) {
   ChequePrinterState& s = ChequeState();
   s.started = true;
   Main().SetText(StrFromTable(kTextChequePrinting));
-  Relabel(ChequeState().windows.ids);
+  Relabel(s.windows.ids);
   s.hFolder = GuiVal(GuiCmdLineArg(1)).ToShort();
   s.hAccount = GuiVal(GuiCmdLineArg(2)).ToShort();
   s.lastDesign = LastDesignRead();
