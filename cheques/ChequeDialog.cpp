@@ -116,13 +116,8 @@ void ChequeControl(USHORT id, USHORT code) {
 ULONG ChequeHelp(USHORT focus) { return ChequeHelpPanel(kIds, focus); }
 
 void ChequeCommand(USHORT id) {
-  switch (id) {
-    case DID_OK: ChequeDialog().Dismiss(1); break;
-    case DID_CANCEL: ChequeDialog().Dismiss(0); break;
-    case kChqAddress: ChequeAddressClick(ChequeDialog(), kIds); break;
-    case kChqApply: StubApplyClick(); break;
-    default: break;
-  }
+  if (id == kChqApply) StubApplyClick();
+  else ChequeDialogCommand(kIds, id);
 }
 
 const ChequeDialogParts kParts = {ChequeDialog, ChequeCreate, ChequeHelp, ChequeCommand, ChequeControl};

@@ -59,14 +59,7 @@ void ChequePaint(HWND hwnd) {
 
 ULONG ChequeHelp(USHORT focus) { return ChequeHelpPanel(kIds, focus); }
 
-void ChequeCommand(USHORT id) {
-  switch (id) {
-    case DID_OK: ChequeDialog().Dismiss(1); break;
-    case DID_CANCEL: ChequeDialog().Dismiss(0); break;
-    case kChqAddress: ChequeAddressClick(ChequeDialog(), kIds); break;
-    default: break;
-  }
-}
+void ChequeCommand(USHORT id) { ChequeDialogCommand(kIds, id); }
 
 const ChequeDialogParts kParts = {ChequeDialog, ChequeCreate, ChequeHelp, ChequeCommand, nullptr};
 

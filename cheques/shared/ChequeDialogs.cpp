@@ -36,6 +36,12 @@ void ChequeAddressClick(_WINDOW& dialog, const ChequeDialogIds& ids) {
   if (save) AddressStore(hub.get(), name, lines);
 }
 
+void ChequeDialogCommand(const ChequeDialogIds& ids, USHORT id) {
+  if (id == DID_OK) ChequeDialog().Dismiss(1);
+  else if (id == DID_CANCEL) ChequeDialog().Dismiss(0);
+  else if (id == ids.address) ChequeAddressClick(ChequeDialog(), ids);
+}
+
 _WINDOW& ChequeDialog() {
   static _WINDOW window;
   return window;

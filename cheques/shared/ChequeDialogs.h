@@ -29,3 +29,5 @@ ULONG ChequeHelpPanel(const ChequeDialogIds& ids, USHORT focus);
 // The address dialog for the payee shown; its lines replace the address list, and are stored
 // when the user ticked Save.
 void ChequeAddressClick(_WINDOW& dialog, const ChequeDialogIds& ids);
+// The commands both printers' Cheque dialogs have: OK (1), Cancel (0) and the address button.
+void ChequeDialogCommand(const ChequeDialogIds& ids, USHORT id);
