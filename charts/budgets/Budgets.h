@@ -6,6 +6,8 @@
 // Graphs(); the categories list, the item dialog, the zoom window and the Delete budget
 // dialog are its neighbours in this folder.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "charts/graphs/Graphs.h"
 #include "platform/gui/core/Scaled.h"
@@ -13,6 +15,7 @@
 #include "platform/gui/graph/Graph.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmrich.h"
+#include "store/Budgets.h"
 
 // ---- Window and control ids --------------------------------------------------------------
 enum BudgetWindowId : USHORT {
@@ -69,6 +72,25 @@ struct BudgetGraph {
   GraphDataItem& item(int set, int i) { return items[set * kItems + i]; }
 };
 
+// A row of the comparison container 3002: the five-week marker, the month (or the total
+// label), the two compared amounts, the difference and the verdict. The texts are the
+// record's own; the icon ids stand beside their pictures so the rows can be read back.
+struct BudgetRowTexts {
+  std::string month, first, second, difference;
+};
+struct BUDROWRECORD {
+  RECORDCORE core;
+  HPOINTER marker;
+  char* month;
+  char* first;
+  char* second;
+  char* difference;
+  HPOINTER verdict;
+  BudgetRowTexts* texts;  // not a column
+  ULONG markerId;         // 0 or kIconFiveWeeks
+  ULONG verdictId;        // kIconOnBudget or kIconOverBudget
+};
+
 // ---- Window state, kept for the whole run of the program ----------------------------------
 struct BudgetsState {
   short PanelSteps = 0;    // 10-unit steps the left panel was widened, less those narrowed
@@ -77,8 +99,15 @@ struct BudgetsState {
   HWND hwndCategories = 0;
   PFNWP CategoriesOldProc = nullptr;
   BudgetGraph BudgetChart;
+  // The picture buttons show flat until the pointer comes over one (3017, 3018).
+  short NarrowerRaised = 0, WiderRaised = 0;
 };
 BudgetsState& Budgets();
+// What the tests put between the window's steps (nothing in the program).
+struct BudgetHooks {
+  std::function<void(short series, short index)> zoomAsked;  // before the zoom window opens
+};
+BudgetHooks& BudgetTestHooks();
 _WINDOW& DLG_Bud();
 
 // ---- The window ----------------------------------------------------------------------------
@@ -99,8 +128,21 @@ void DLG_BudMenuCalculator();
 void DLG_BudMenuClose();
 void DLG_BudPanelWider();
 void DLG_BudPanelNarrower();
+void DLG_BudActivate();
+// The pointer came over picture button id: it shows raised until the pointer leaves it.
+void DLG_BudPB_Hover(USHORT id);
+// The picture buttons' owner drawing: flat (no bevel) unless raised, never a focus outline.
+MRESULT DLG_BudPB_Draw(OWNERITEM* item);
 // Sends the graphs program's help instance the request for the budget window's panel.
 void DLG_BudHelpShow(std::int32_t panel);
+
+// ---- The comparison container ------------------------------------------------------------
+// Its six columns (made once, at the window's create).
+void BudgetRowsColumnsMake(HWND container);
+// Removes and frees every row.
+void BudgetRowsEmpty(HWND container);
+// A new row at the end; marker and verdict are icon ids (0: none).
+BUDROWRECORD* BudgetRowAdd(HWND container, const BudgetRowTexts& texts, ULONG marker, ULONG verdict);
 
 // ---- Budget against actual -----------------------------------------------------------------
 // Fills the comparison container and the graph for a category (handle 1 or more, type 1
@@ -116,6 +158,8 @@ String BudgetChartTitle(std::int32_t handle, const String& categoryName);
 // budget in a month holding five of its weekday (*fiveWeeks then true).
 Scaled BudgetMonthAmount(const Scaled& stored, short frequency, short weekday, short month, short year,
                          bool* fiveWeeks = nullptr);
+// Adds a budget's months of the graphed window to BudgetAmounts[series] (0 income, 1 expense).
+void BudgetMonthsAdd(const _BUDGET& budget, short series, const InitDateRecord& first);
 // The graphed month i (0-based) from the stored first month ("GraphOptions"/"InitDate").
 GraphMonth BudgetMonthAt(const InitDateRecord& first, int i);
 // "GraphOptions"/"InitDate" through hIniGraphs; month and year 0 when it cannot be read.

@@ -47,3 +47,6 @@ void ContainerAmountAdd(GRAPHRECORD* record, const Scaled& amount);
 void ContainerTextsRefresh(HWND container);
 // By the item names (`Title`), ascending when *ascending is non-zero.
 SHORT ItemSortCompare(RECORDCORE* a, RECORDCORE* b, void* ascending);
+// The record on the pointer's line of a container's mouse message (mp1 the pointer), from the
+// left edge to the pointer, five pixels above and below; nullptr when none.
+RECORDCORE* ContainerRecordOnLine(HWND container, MPARAM mp1);

@@ -21,10 +21,12 @@ class BudgetsFixture : public graphs_test::GraphsFixture {
   void SetUp() override {
     GraphsFixture::SetUp();
     Budgets() = BudgetsState{};
+    BudgetTestHooks() = BudgetHooks{};
   }
   void TearDown() override {
     for (_WINDOW* w : {&DLG_BudItem(), &DLG_BudZoom(), &DLG_BudDel(), &DLG_Bud()})
       if (w->Handle()) w->Unload();
+    BudgetTestHooks() = BudgetHooks{};
     GraphsFixture::TearDown();
   }
 
