@@ -40,14 +40,16 @@ ACCELTEMPLATE Accelerators() {
 
 constexpr ULONG kPanel = SS_BKGNDFRAME;
 
+// The arrows are in the window's font, as on the graphs window's own panel buttons: a
+// 12-point Courier triangle needs a button taller than the panel's foot.
 const DLGTEMPLATE kBudTemplate{
     kDlgBud, nullptr, "Budget", 40, 10, 320, 200, 0,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_MENU | FCF_ACCELTABLE, "8.Helv",
     {
         {WC_STATIC, kBudLeftPanel, "", 2, 2, 106, 196, kPanel},
         {GUI_CONTAINER, kBudCategories, "", 4, 17, 102, 178, CCS_SINGLESEL | CCS_MINIRECORDCORE | WS_TABSTOP},
-        {GUI_PICBUTTON, kBudNarrower, "\u25C4", 6, 4, 12, 12, WS_DISABLED | PBS_NOPOINTERFOCUS, "12.Courier"},
-        {GUI_PICBUTTON, kBudWider, "\u25BA", 20, 4, 12, 12, PBS_NOPOINTERFOCUS, "12.Courier"},
+        {GUI_PICBUTTON, kBudNarrower, "\u25C4", 6, 4, 12, 12, WS_DISABLED | PBS_NOPOINTERFOCUS},
+        {GUI_PICBUTTON, kBudWider, "\u25BA", 20, 4, 12, 12, PBS_NOPOINTERFOCUS},
         {WC_STATIC, kBudUpperPanel, "", 111, 102, 206, 96, kPanel},
         {WC_STATIC, kBudHoverLine, "", 118, 104, 196, 8, SS_TEXT | DT_CENTER | DT_VCENTER},
         {WC_STATIC, kBudGraphArea, "", 113, 114, 202, 82, SS_BKGNDRECT},
