@@ -55,7 +55,8 @@ void BudgetRowsColumnsMake(HWND container) {
   WinSendMsg(container, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(first), reinterpret_cast<MPARAM>(&ins));
   CNRINFO info;
   info.flWindowAttr = CV_DETAIL | CA_DETAILSVIEWTITLES;
-  WinSendMsg(container, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
+  info.slBitmapOrIcon = SIZEL{16, 16};  // the icons at a text line's height
+  WinSendMsg(container, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR | CMA_SLBITMAPORICON);
 }
 
 void BudgetRowsEmpty(HWND container) {
