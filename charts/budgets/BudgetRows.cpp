@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "charts/budgets/Budgets.h"
+#include "charts/graphs/Container.h"
 
 namespace {
 
-struct Column {
-  ULONG data;
-  const char* title;  // the template's English title; the create puts the numbered texts
-  ULONG offset;
-};
-const Column kColumns[6] = {
+// Titles in English as the template's; the create puts the numbered texts.
+const ContainerColumn kColumns[6] = {
     {CFA_BITMAPORICON | CFA_CENTER, "", offsetof(BUDROWRECORD, marker)},
     {CFA_STRING | CFA_LEFT | CFA_SEPARATOR, "Month", offsetof(BUDROWRECORD, month)},
     {CFA_STRING | CFA_RIGHT | CFA_SEPARATOR, "Actual", offsetof(BUDROWRECORD, first)},
@@ -39,20 +36,7 @@ HPOINTER Icon(ULONG id) {
 }  // namespace
 
 void BudgetRowsColumnsMake(HWND container) {
-  auto* first = reinterpret_cast<FIELDINFO*>(WinSendMsg(container, CM_ALLOCDETAILFIELDINFO, 6, 0));
-  if (!first) return;
-  FIELDINFO* f = first;
-  for (const Column& c : kColumns) {
-    f->flData = c.data;
-    f->flTitle = CFA_CENTER | CFA_FITITLEREADONLY;
-    f->pTitleData = c.title;
-    f->offStruct = c.offset;
-    f = f->pNextFieldInfo;
-  }
-  FIELDINFOINSERT ins;
-  ins.pFieldInfoOrder = reinterpret_cast<FIELDINFO*>(static_cast<std::uintptr_t>(CMA_FIRST));
-  ins.cFieldInfoInsert = 6;
-  WinSendMsg(container, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(first), reinterpret_cast<MPARAM>(&ins));
+  if (!ContainerColumnsInsert(container, kColumns, 6)) return;
   CNRINFO info;
   info.flWindowAttr = CV_DETAIL | CA_DETAILSVIEWTITLES;
   info.slBitmapOrIcon = SIZEL{16, 16};  // the icons at a text line's height
