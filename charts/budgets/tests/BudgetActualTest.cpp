@@ -2,6 +2,7 @@
 // categories and summaries, and the budget totals of the card.
 #include <vector>
 
+#include "charts/budgets/CategoriesList.h"
 #include "charts/budgets/tests/BudgetsFixture.h"
 #include "common/Amounts.h"
 
@@ -299,6 +300,36 @@ TEST_F(BudgetActual, TotalsPassOverADeletedCategoryAndCountTransferBudgetsAsExpe
   EXPECT_EQ(b[0][0], Scaled(0)) << "the totals' index 0 stays 0";
   EXPECT_EQ(b[1][0], Scaled(0));
   EXPECT_NE(Graphs().hIniGraphs, 0u) << "the graphs profile stays open";
+}
+
+TEST_F(BudgetActual, AClickOnTheCategoriesContainerSelectsTheRowOnThePointersLine) {
+  TwoMonthsOfTwoCategories();
+  WinShowWindow(DLG_Bud().Handle(), TRUE);
+  WinSetWindowPos(DLG_Bud().Handle(), 0, 0, 0, 900, 600, SWP_SIZE);
+  const HWND tree = BudHwnd(kBudCategories);
+  std::vector<RECORDCORE*> rows;
+  static char names[2][8] = {"First", "Second"};
+  for (char* name : names) {
+    auto* r = reinterpret_cast<RECORDCORE*>(WinSendMsg(tree, CM_ALLOCRECORD, sizeof(BUDCATRECORD) - sizeof(RECORDCORE), 1));
+    ASSERT_NE(r, nullptr);
+    r->pszTree = r->pszText = r->pszIcon = r->pszName = name;
+    RECORDINSERT ri;
+    ri.pRecordOrder = reinterpret_cast<PRECORDCORE>(static_cast<std::uintptr_t>(CMA_END));
+    WinSendMsg(tree, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&ri));
+    rows.push_back(r);
+  }
+  pmtest::ProcessEvents(50);
+  for (RECORDCORE* want : {rows[1], rows[0]}) {
+    RECTL at{};
+    QUERYRECORDRECT q;
+    q.pRecord = want;
+    ASSERT_TRUE(WinSendMsg(tree, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&at), reinterpret_cast<MPARAM>(&q)));
+    const SHORT x = static_cast<SHORT>((at.xLeft + at.xRight) / 2), y = static_cast<SHORT>((at.yBottom + at.yTop) / 2);
+    EXPECT_EQ(WinSendMsg(tree, WM_BUTTON1CLICK, MPFROM2SHORT(x, y), 0), static_cast<MRESULT>(TRUE));
+    auto* selected = reinterpret_cast<RECORDCORE*>(
+        WinSendMsg(tree, CM_QUERYRECORDEMPHASIS, static_cast<MPARAM>(CMA_FIRST), static_cast<MPARAM>(CRA_SELECTED)));
+    EXPECT_EQ(selected, want) << want->pszTree;
+  }
 }
 
 TEST_F(BudgetActual, TheWindowsFirstMonthIsReadFromTheGraphsProfile) {
