@@ -248,6 +248,8 @@ TEST_F(BudgetWindow, TheBudgetYearCommandChangesOnlyTheYearAndReloadsTheTotals) 
     EXPECT_EQ(Graphs().BudgetYear, c.budgetYear) << c.year;
     EXPECT_EQ(Graphs().BudgetAmounts[1][1], Scaled(c.expense)) << c.year;
     EXPECT_EQ(DLG_Accounts().Handle(), 0u) << "the dialog is unloaded after it was read";
+    EXPECT_EQ(Budgets().BudgetChart.design.title.str(), T(kBudTextBudget) + " - " + T(kBudTextIncome))
+        << "with no row selected the comparison stays as it was";
   }
 }
 
@@ -260,6 +262,34 @@ TEST_F(BudgetWindow, HelpAndItsMenuItemShowTheWindowsPanel) {
   EXPECT_EQ(pmtest::LastHelpPanel(), static_cast<ULONG>(kHelpBudgetWindow));
   WinSendMsg(DLG_Bud().Handle(), WM_COMMAND, static_cast<MPARAM>(kBudCmdHelp), 0);
   EXPECT_EQ(pmtest::LastHelpPanel(), static_cast<ULONG>(kHelpBudgetWindow));
+  for (USHORT id : {kBudCompare, kBudCategories}) {
+    WinSendMsg(Graphs().hwndHelp, HM_DISPLAY_HELP, 1, HM_RESOURCEID);
+    WinSendMsg(DLG_Bud().Handle(), WM_CONTROL, MPFROM2SHORT(id, CN_HELP), 0);
+    EXPECT_EQ(pmtest::LastHelpPanel(), static_cast<ULONG>(kHelpBudgetWindow)) << id;
+    EXPECT_EQ(WinSendMsg(DLG_Bud().Handle(), WM_CONTROL, MPFROM2SHORT(id, CN_REALLOCPSZ), 0), 0u)
+        << "no container text of the window is edited: " << id;
+  }
+}
+
+TEST_F(BudgetWindow, APictureButtonShowsRaisedOnlyWhileThePointerIsOverIt) {
+  TwoCategories(3, 2024, 2);
+  OpenBudgets();
+  const auto Draws = [](USHORT id, LONG phase) {
+    OWNERITEM item;
+    item.hwnd = BudHwnd(id);
+    item.idItem = phase;
+    return DLG_BudPB_Draw(&item) != 0;
+  };
+  for (USHORT id : {kBudNarrower, kBudWider}) {
+    EXPECT_TRUE(Draws(id, PBD_BACKGROUND)) << "flat: the window leaves the bevel out " << id;
+    EXPECT_FALSE(Draws(id, PBD_TEXT)) << "the arrow is the button's own " << id;
+    EXPECT_TRUE(Draws(id, PBD_FOCUSFRAME)) << id;
+  }
+  WinSendMsg(DLG_Bud().Handle(), WM_CONTROL, MPFROM2SHORT(kBudWider, PBN_POINTEROVER), 0);
+  EXPECT_FALSE(Draws(kBudWider, PBD_BACKGROUND)) << "raised under the pointer";
+  EXPECT_TRUE(Draws(kBudNarrower, PBD_BACKGROUND)) << "the other stays flat";
+  Send(WM_MOUSEMOVE, 1, 1);
+  EXPECT_TRUE(Draws(kBudWider, PBD_BACKGROUND)) << "flat again once the pointer is back on the window";
 }
 
 TEST_F(BudgetWindow, TheGraphsWindowsBudgetsCommandRunsItUntilCloseAndItsPlaceIsKept) {
