@@ -82,6 +82,32 @@ class BudgetActual : public BudgetsFixture {
     OpenBudgets();
   }
   std::int32_t salary_ = 0, food_ = 0;
+
+  // Two rows of the window's own at the end of the categories container, the window shown.
+  static std::vector<RECORDCORE*> TwoRows() {
+    WinShowWindow(DLG_Bud().Handle(), TRUE);
+    WinSetWindowPos(DLG_Bud().Handle(), 0, 0, 0, 900, 600, SWP_SIZE);
+    const HWND tree = BudHwnd(kBudCategories);
+    std::vector<RECORDCORE*> rows;
+    static char names[2][8] = {"First", "Second"};
+    for (char* name : names) {
+      auto* r = reinterpret_cast<RECORDCORE*>(
+          WinSendMsg(tree, CM_ALLOCRECORD, sizeof(BUDCATRECORD) - sizeof(RECORDCORE), 1));
+      if (!r) break;
+      r->pszTree = r->pszText = r->pszIcon = r->pszName = name;
+      RECORDINSERT ri;
+      ri.pRecordOrder = reinterpret_cast<PRECORDCORE>(static_cast<std::uintptr_t>(CMA_END));
+      WinSendMsg(tree, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&ri));
+      rows.push_back(r);
+    }
+    EXPECT_EQ(rows.size(), 2u);
+    pmtest::ProcessEvents(50);
+    return rows;
+  }
+  static RECORDCORE* Selected() {
+    return reinterpret_cast<RECORDCORE*>(WinSendMsg(BudHwnd(kBudCategories), CM_QUERYRECORDEMPHASIS,
+                                                    static_cast<MPARAM>(CMA_FIRST), static_cast<MPARAM>(CRA_SELECTED)));
+  }
 };
 
 TEST_F(BudgetActual, TheExpenseSummaryComparesSpentWithItsBudget) {
@@ -304,21 +330,8 @@ TEST_F(BudgetActual, TotalsPassOverADeletedCategoryAndCountTransferBudgetsAsExpe
 
 TEST_F(BudgetActual, AClickOnTheCategoriesContainerSelectsTheRowOnThePointersLine) {
   TwoMonthsOfTwoCategories();
-  WinShowWindow(DLG_Bud().Handle(), TRUE);
-  WinSetWindowPos(DLG_Bud().Handle(), 0, 0, 0, 900, 600, SWP_SIZE);
+  const std::vector<RECORDCORE*> rows = TwoRows();
   const HWND tree = BudHwnd(kBudCategories);
-  std::vector<RECORDCORE*> rows;
-  static char names[2][8] = {"First", "Second"};
-  for (char* name : names) {
-    auto* r = reinterpret_cast<RECORDCORE*>(WinSendMsg(tree, CM_ALLOCRECORD, sizeof(BUDCATRECORD) - sizeof(RECORDCORE), 1));
-    ASSERT_NE(r, nullptr);
-    r->pszTree = r->pszText = r->pszIcon = r->pszName = name;
-    RECORDINSERT ri;
-    ri.pRecordOrder = reinterpret_cast<PRECORDCORE>(static_cast<std::uintptr_t>(CMA_END));
-    WinSendMsg(tree, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&ri));
-    rows.push_back(r);
-  }
-  pmtest::ProcessEvents(50);
   for (RECORDCORE* want : {rows[1], rows[0]}) {
     RECTL at{};
     QUERYRECORDRECT q;
@@ -326,10 +339,23 @@ TEST_F(BudgetActual, AClickOnTheCategoriesContainerSelectsTheRowOnThePointersLin
     ASSERT_TRUE(WinSendMsg(tree, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&at), reinterpret_cast<MPARAM>(&q)));
     const SHORT x = static_cast<SHORT>((at.xLeft + at.xRight) / 2), y = static_cast<SHORT>((at.yBottom + at.yTop) / 2);
     EXPECT_EQ(WinSendMsg(tree, WM_BUTTON1CLICK, MPFROM2SHORT(x, y), 0), static_cast<MRESULT>(TRUE));
-    auto* selected = reinterpret_cast<RECORDCORE*>(
-        WinSendMsg(tree, CM_QUERYRECORDEMPHASIS, static_cast<MPARAM>(CMA_FIRST), static_cast<MPARAM>(CRA_SELECTED)));
-    EXPECT_EQ(selected, want) << want->pszTree;
+    EXPECT_EQ(Selected(), want) << want->pszTree;
   }
+}
+
+// The container's notifications carry a record's address, which the row handlers' long
+// cannot hold: the window selects the row and hands them the first selected one.
+TEST_F(BudgetActual, EnterAndTheContextMenuOnARowSelectItForTheirHandlers) {
+  TwoMonthsOfTwoCategories();
+  const std::vector<RECORDCORE*> rows = TwoRows();
+  NOTIFYRECORDENTER enter;
+  enter.hwndCnr = BudHwnd(kBudCategories);
+  enter.pRecord = rows[1];
+  WinSendMsg(DLG_Bud().Handle(), WM_CONTROL, MPFROM2SHORT(kBudCategories, CN_ENTER), reinterpret_cast<MPARAM>(&enter));
+  EXPECT_EQ(Selected(), rows[1]);
+  WinSendMsg(DLG_Bud().Handle(), WM_CONTROL, MPFROM2SHORT(kBudCategories, CN_CONTEXTMENU),
+             reinterpret_cast<MPARAM>(rows[0]));
+  EXPECT_EQ(Selected(), rows[0]);
 }
 
 TEST_F(BudgetActual, TheWindowsFirstMonthIsReadFromTheGraphsProfile) {
