@@ -292,13 +292,13 @@ TEST_F(BudgetWindow, APictureButtonShowsRaisedOnlyWhileThePointerIsOverIt) {
   EXPECT_TRUE(Draws(kBudWider, PBD_BACKGROUND)) << "flat again once the pointer is back on the window";
 }
 
-TEST_F(BudgetWindow, TheGraphsWindowsBudgetsCommandRunsItUntilCloseAndItsPlaceIsKept) {
+TEST_F(BudgetWindow, TheGraphsWindowsBudgetsCommandRunsItUntilEscAndItsPlaceIsKept) {
   TwoCategories(3, 2024, 2);
   std::string title;
   pmtest::QueueDialogAction([&](HWND bud) {
     title = DLG_Bud().GetText().str();
     WinSetWindowPos(bud, 0, 30, 40, 820, 560, SWP_MOVE | SWP_SIZE);
-    WinSendMsg(bud, WM_COMMAND, static_cast<MPARAM>(kBudCmdClose), 0);
+    pmtest::SendKey(bud, kBudCategories, VK_ESC);
   });
   WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(kCmdBudgets), 0);
   pmtest::ProcessEvents(0);
@@ -306,6 +306,14 @@ TEST_F(BudgetWindow, TheGraphsWindowsBudgetsCommandRunsItUntilCloseAndItsPlaceIs
   EXPECT_EQ(DLG_Bud().Handle(), 0u) << "the run unloads it";
   const auto stored = WinPosRead(String(kBudgetPosName));
   ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->x, 30);
+  EXPECT_EQ(stored->width, 820);
+  EXPECT_EQ(stored->height, 560);
+  OpenBudgets();
+  SWP again{};
+  WinQueryWindowPos(DLG_Bud().Handle(), &again);
+  EXPECT_EQ(again.x, 30) << "the next run opens where this one was";
+  EXPECT_EQ(again.cx, 820);
 }
 
 TEST_F(BudgetWindow, TheBudgetsCommandOutsideTheCategoriesGroupingOpensNothing) {
