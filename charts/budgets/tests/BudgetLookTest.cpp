@@ -1,5 +1,7 @@
 // Pictures of the budget window over a half year of a household, under English and German
 // national settings, with its texts checked to fit.
+#include <QCoreApplication>
+
 #include "charts/budgets/tests/BudgetsFixture.h"
 #include "platform/testing/TemplateFit.h"
 
@@ -39,8 +41,9 @@ TEST_F(BudgetLook, PicturesOfTheBudgetWindow) {
     EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
     testing_support::SavePicture(DLG_Bud().Handle(), "budgets-" + lang);
     BudgetActualShow(food, kCategoryExpense);
-    WinInvalidateRect(DLG_Bud().Handle(), nullptr, TRUE);
-    pmtest::ProcessEvents(200);
+    pmtest::ProcessEvents(50);
+    // The graph's earlier axes go at Qt's deferred deletes, which a program's loop runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     testing_support::SavePicture(DLG_Bud().Handle(), "budgets-food-" + lang);
     testing_support::PauseForALook();
     DLG_Bud().Unload();
