@@ -139,6 +139,38 @@ TEST_F(BudgetActual, TheExpenseSummaryComparesSpentWithItsBudget) {
   EXPECT_DOUBLE_EQ(Item(2, 1), 20.0);
 }
 
+TEST_F(BudgetActual, TheComparisonWritesAmountsAndScalesTheGraphByTheNationalSettings) {
+  struct Case {
+    const char *thousands, *decimal;
+    int digits;
+    const char *spent, *left;
+    double bar;
+  } cases[] = {
+      {",", ".", 2, "120.00", "-40.00", 120.0},
+      {".", ",", 2, "120,00", "-40,00", 120.0},
+      {",", ".", 0, "12,000", "-4,000", 12000.0},
+      {".", ",", 3, "12,000", "-4,000", 12.0},
+  };
+  const auto n = Accounts({{"Bank"}});
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  Budget(food, Every(10000));
+  Write(n[0], {{2024, 3, 5, "-12000", "Grocer", food}, {2024, 4, 5, "-12000", "Grocer", food}});
+  for (const Case& c : cases) {
+    common_test::SetNationalAll(c.thousands, c.decimal, c.digits);
+    Graphs() = GraphsState{};
+    Built(3, 2024, 2);
+    OpenBudgets();
+    BudgetActualShow(kSumExpense, 0);
+    const std::vector<Row> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].first, c.spent) << c.decimal << " " << c.digits;
+    EXPECT_EQ(rows[2].difference, c.left) << c.decimal << " " << c.digits;
+    EXPECT_DOUBLE_EQ(Item(0, 0), c.bar) << c.decimal << " " << c.digits;
+    DLG_Bud().Unload();
+    Frame1().Unload();
+  }
+}
+
 TEST_F(BudgetActual, EachSummaryShowsItsPairAndTheirDifference) {
   TwoMonthsOfTwoCategories();
   const std::string both = " (" + T(kBudTextIncome) + " / " + T(kBudTextExpense) + ")";
