@@ -1,10 +1,300 @@
-// The budget item dialog.
+// The budget item dialog's template, procedure, create event and the events that only show:
+// the budget-year and frequency choices, the copies, the focus of the amount fields and the
+// month colours. Refresh, Recall, the average and Save are in ItemAmounts.cpp.
 #include "charts/budgets/ItemDialog.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "charts/budgets/Budgets.h"
+#include "common/Amounts.h"
+#include "common/Dates.h"
+#include "common/WinPos.h"
+#include "platform/gui/core/Date.h"
+#include "platform/gui/window/guikit.h"
+#include "store/LanguageText.h"
+
+namespace {
+
+constexpr ULONG kAmountField = ES_MARGIN | ES_RIGHT | ES_AUTOSCROLL | WS_TABSTOP;
+constexpr ULONG kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr ULONG kButton = BS_PUSHBUTTON | WS_TABSTOP;
+constexpr ULONG kLabel = SS_TEXT | DT_LEFT | DT_VCENTER;
+constexpr ULONG kSpin = SPBS_NUMERICONLY | SPBS_MASTER | SPBS_FASTSPIN | WS_TABSTOP;
+
+// One row of the months group: label, tick box and amount, January to June on the left.
+void MonthRow(std::vector<DLGITEM>& items, int month) {
+  static const char* const kNames[12] = {"January:", "February:", "March:",     "April:",   "May:",      "June:",
+                                         "July:",    "August:",   "September:", "October:", "November:", "December:"};
+  const int column = (month - 1) / 6, row = (month - 1) % 6;
+  const SHORT x = static_cast<SHORT>(10 + 124 * column), y = static_cast<SHORT>(81 - 10 * row);
+  items.push_back({WC_STATIC, ItemMonthLabel(month), kNames[month - 1], x, y, 50, 8, kLabel});
+  items.push_back({WC_BUTTON, ItemMonthTick(month), "", static_cast<SHORT>(x + 52), y, 10, 8, kCheck});
+  items.push_back({WC_ENTRYFIELD, ItemMonthField(month), "", static_cast<SHORT>(x + 64), y, 52, 8, kAmountField});
+}
+
+// Labels carry the English texts so the fit check measures what the user reads.
+DLGTEMPLATE Template() {
+  std::vector<DLGITEM> items{
+      {WC_STATIC, kItemYearGroup, "Budget year", 4, 140, 112, 34, SS_GROUPBOX},
+      {WC_BUTTON, kItemNone, "No flag", 10, 156, 48, 8, kCheck | WS_GROUP},
+      {WC_SPINBUTTON, kItemYear, "", 60, 156, 50, 8, kSpin},
+      {WC_BUTTON, kItemRefresh, "Refresh", 10, 143, 52, 12, kButton},
+      {WC_STATIC, kItemFrequencyGroup, "View budgets", 4, 100, 112, 38, SS_GROUPBOX},
+      {WC_BUTTON, kItemWeekly, "Week", 10, 120, 48, 8, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+      {WC_BUTTON, kItemMonthly, "Month", 60, 120, 50, 8, BS_AUTORADIOBUTTON},
+      {WC_STATIC, kItemOnLabel, "On", 10, 105, 16, 8, kLabel | WS_DISABLED},
+      {WC_COMBOBOX, kItemWeekday, "Saturday", 28, 103, 82, 11, CBS_DROPDOWNLIST | WS_DISABLED | WS_TABSTOP | WS_GROUP},
+      {WC_STATIC, kItemPeriodGroup, "Ending balance (12/2024 - 12/2025)", 120, 146, 134, 28, SS_GROUPBOX},
+      {WC_ENTRYFIELD, kItemPeriodAverage, "", 126, 154, 68, 8, kAmountField | WS_GROUP},
+      {WC_BUTTON, kItemPeriodCopy, "Copy", 200, 151, 48, 12, kButton},
+      {WC_STATIC, kItemRecallGroup, "Ending balance...", 120, 100, 134, 44, SS_GROUPBOX},
+      {WC_SPINBUTTON, kItemRecallYear, "", 126, 126, 68, 8, kSpin | WS_GROUP},
+      {WC_BUTTON, kItemRecall, "Recall", 200, 123, 48, 12, kButton},
+      {WC_ENTRYFIELD, kItemTickedAverage, "", 126, 107, 68, 8, kAmountField},
+      {WC_BUTTON, kItemAverageCopy, "Copy", 200, 104, 48, 12, kButton | WS_DISABLED},
+      {WC_STATIC, kItemMonthsGroup, "", 4, 22, 250, 76, SS_GROUPBOX},
+  };
+  for (int m = 1; m <= 12; ++m) MonthRow(items, m);
+  items.push_back({WC_BUTTON, kItemSave, "Save", 4, 4, 48, 14, kButton | BS_DEFAULT | WS_GROUP});
+  items.push_back({WC_BUTTON, kItemClose, "Cancel", 54, 4, 48, 14, kButton});
+  items.push_back({WC_BUTTON, kItemHelp, "Help", 104, 4, 48, 14, kButton | BS_HELP | BS_NOPOINTERFOCUS});
+  items.push_back({WC_ENTRYFIELD, kItemCategory, "", 0, 0, 10, 8, WS_HIDE});
+  return DLGTEMPLATE{kDlgBudItem, nullptr, "Budget - <Category>", 0, 0, 258, 178, 0,
+                     FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv", std::move(items)};
+}
+
+_WINDOW* Ctl(USHORT id) { return DLG_BudItem().Control(id); }
+bool Checked(USHORT id) { return Ctl(id)->GetCheck() != 0; }
+
+void Labels() {
+  String used("");
+  Ctl(kItemYearGroup)->SetText(StrFromTable(kBudTextBudgetYear));
+  Ctl(kItemNone)->SetText(TildeIt(kBudTextNone, &used));
+  Ctl(kItemRefresh)->SetText(TildeIt(kItemTextRefresh, &used));
+  Ctl(kItemFrequencyGroup)->SetText(StrFromTable(kBudTextBudgets));
+  Ctl(kItemWeekly)->SetText(TildeIt(kItemTextWeekly, &used));
+  Ctl(kItemOnLabel)->SetText(StrFromTable(kItemTextOn));
+  Ctl(kItemMonthly)->SetText(TildeIt(kItemTextMonthly, &used));
+  Ctl(kItemPeriodCopy)->SetText(StrFromTable(kItemTextCopy));
+  Ctl(kItemRecall)->SetText(TildeIt(kItemTextRecall, &used));
+  Ctl(kItemAverageCopy)->SetText(StrFromTable(kItemTextCopy));
+  for (int m = 1; m <= 12; ++m) Ctl(ItemMonthLabel(m))->SetText(StrFromTable(kItemTextJanuary + m - 1) + ":");
+  Ctl(kItemSave)->SetText(TildeIt(kItemTextSave, &used));
+  Ctl(kItemClose)->SetText(TildeIt(kItemTextClose, &used));
+  Ctl(kItemHelp)->SetText(TildeIt(kBudTextHelp, &used));
+}
+
+void WeekdaysFill() {
+  _WINDOW* days = Ctl(kItemWeekday);
+  days->DeleteAll();
+  for (int d = 0; d < 7; ++d) days->InsertItem(StrFromTable(kItemTextSunday + d));
+}
+
+// A chosen weekday, its text shown; the combobox is a list, so its text is the item's.
+void WeekdayChoose(short day) {
+  _WINDOW* days = Ctl(kItemWeekday);
+  if (day < 0 || day >= days->ItemCount()) day = kItemDefaultWeekday;
+  days->Select(day);
+  days->SetText(days->GetItemText(day));
+}
+
+// The tick boxes and the average are the recall tool's: a new set of amounts starts them over.
+void TicksClear() {
+  for (int m = 1; m <= 12; ++m) Ctl(ItemMonthTick(m))->SetCheck(0);
+  Ctl(kItemAverageCopy)->SetText(StrFromTable(kItemTextCopy));
+  Ctl(kItemAverageCopy)->Disable();
+}
+
+void FieldsSet(const String& text) {
+  for (int m = 1; m <= 12; ++m) Ctl(ItemMonthField(m))->SetText(text);
+}
+
+// The frequency choice as a record, for the month colours.
+_BUDGET Frequency(short weekday) {
+  _BUDGET b;
+  b.sFrequency = Checked(kItemWeekly) ? 1 : 0;
+  b.sDayOfWeek = weekday;
+  return b;
+}
+
+void FocusGained(USHORT id) { Ctl(id)->SetSelection(0, 32); }
+void FocusLost(USHORT id, std::int16_t signMode) {
+  _WINDOW* f = Ctl(id);
+  f->SetText(ScaledToDollar(DollarToScaled(f->GetText()), signMode));
+}
+
+void HelpShow() {
+  if (Graphs().hwndHelp)
+    WinSendMsg(Graphs().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(kHelpBudgetItem), static_cast<MPARAM>(HM_RESOURCEID));
+}
+
+void Control(USHORT id, USHORT code) {
+  const bool clicked = code == BN_CLICKED || code == BN_DBLCLICKED;
+  if (id == kItemNone && clicked) Ctl(kItemYear)->Enable(!Checked(kItemNone));
+  if (id == kItemWeekly && code == BN_CLICKED) DLG_BudItemRB_WeeklyClick();
+  if (id == kItemMonthly && code == BN_CLICKED) DLG_BudItemRB_MonthlyClick();
+  if (id == kItemWeekday && code == CBN_LBSELECT) DLG_BudItemWeekdaySelect();
+  if (id >= kItemMonthTick && id < kItemMonthTick + 12 && clicked) DLG_BudItemAverage();
+  const bool tool = id == kItemPeriodAverage || id == kItemTickedAverage;
+  const bool month = id >= kItemMonthField && id <= ItemMonthField(12) && (id - kItemMonthField) % 2 == 0;
+  if ((tool || month) && code == EN_SETFOCUS) FocusGained(id);
+  // The tools' averages are magnitudes; a month keeps its sign. Leaving a month does not
+  // recompute the average: the ticks stand for what was recalled.
+  if (tool && code == EN_KILLFOCUS) FocusLost(id, kAmountMagnitude);
+  if (month && code == EN_KILLFOCUS) FocusLost(id, kAmountSigned);
+}
+
+void Command(USHORT id) {
+  switch (id) {
+    case kItemRefresh: DLG_BudItemRefresh(); break;
+    case kItemSave: DLG_BudItemSave(); break;
+    case kItemClose: DLG_BudItemClose(); break;
+    case kItemPeriodCopy: DLG_BudItemCopyPeriod(); break;
+    case kItemRecall: DLG_BudItemRecall(); break;
+    case kItemAverageCopy: DLG_BudItemCopyAverage(); break;
+    default: break;
+  }
+}
+
+}  // namespace
 
 _WINDOW& DLG_BudItem() {
   static _WINDOW w;
   return w;
 }
-MRESULT BudItemProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return GuiDefFrameProc(hwnd, msg, mp1, mp2); }
-void BudItemTemplateRegister() {}
-void DLG_BudItemMonthColours(const _BUDGET*, short) {}
+
+void BudItemTemplateRegister() { WinRegisterDlgTemplate(0, Template()); }
+
+MRESULT BudItemProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_HELP) {
+    HelpShow();
+    return 0;
+  }
+  if (msg == GUI_QUERY_WINDOW) return reinterpret_cast<MRESULT>(&DLG_BudItem());
+  if (msg == GUI_CREATE) {
+    DLG_BudItemCreate();
+    return 0;
+  }
+  if (DLG_BudItem().Handle() == 0) return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_COMMAND: Command(SHORT1FROMMP(mp1)); return 0;
+    case WM_CONTROL:
+      if (!GuiEventLoop(msg)) break;
+      Control(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      GuiEventLoop(0);
+      return 0;
+    case WM_CLOSE: DLG_BudItemClose(); return 0;
+    // The budget window's end takes its owned dialog along: the binding forgets the handle.
+    case WM_DESTROY: DLG_BudItem().Destroyed(hwnd); break;
+    default: break;
+  }
+  return GuiDefFrameProc(hwnd, msg, mp1, mp2);
+}
+
+void DLG_BudItemCreate() {
+  Labels();
+  GuiSpinSetLimits(Ctl(kItemRecallYear), 0, 9999);
+  GuiSpinSetValue(Ctl(kItemRecallYear), GuiYear(GuiNow()) - 1);
+  GuiSpinSetLimits(Ctl(kItemYear), 0, 9999);
+  DLG_BudItemYearShow(Graphs().BudgetYear);
+  WeekdaysFill();
+  WeekdayChoose(kItemDefaultWeekday);
+  WinRestorePos(kItemPosName, DLG_BudItem().Handle(), 0);
+}
+
+void DLG_BudItemYearShow(short budgetYear) {
+  const bool none = budgetYear < 1;
+  GuiSpinSetValue(Ctl(kItemYear), none ? GuiYear(GuiNow()) : budgetYear);
+  Ctl(kItemNone)->SetCheck(none ? 1 : 0);
+  Ctl(kItemYear)->Enable(!none);
+}
+
+void DLG_BudItemPeriodShow(const Scaled& total) {
+  const GraphsState& g = Graphs();
+  // The caption names the first and the last graphed month; with none graphed there is no
+  // period to name and no month to divide the total by.
+  const int count = std::min<int>(g.GraphMonthCount, static_cast<int>(g.GraphMonths.size()));
+  String caption = StrFromTable(kBudTextActual);
+  if (count > 0) {
+    const GraphMonth& a = g.GraphMonths[0];
+    const GraphMonth& b = g.GraphMonths[count - 1];
+    caption = caption + " (" + GuiStr(a.month) + "/" + GuiStr(a.year) + " - " + GuiStr(b.month) + "/" +
+              GuiStr(b.year) + ")";
+  }
+  Ctl(kItemPeriodGroup)->SetText(caption);
+  Ctl(kItemRecallGroup)->SetText(StrFromTable(kBudTextActual) + "...");
+  const bool average = count > 0 && !total.IsZero();
+  if (average)
+    Ctl(kItemPeriodAverage)->SetText(ScaledToDollar(DecimalPointToWhole((total.Abs() / Scaled(count)).Whole()), kAmountMagnitude));
+  Ctl(kItemPeriodAverage)->Enable(average);
+  Ctl(kItemPeriodCopy)->Enable(average);
+}
+
+void DLG_BudItemBudgetShow(const _BUDGET& budget) {
+  for (int m = 1; m <= 12; ++m) Ctl(ItemMonthField(m))->SetText(ScaledToDollar(budget.iBudget[m - 1], kAmountSigned));
+  const bool weekly = budget.sFrequency == 1;
+  Ctl(kItemWeekly)->SetCheck(weekly ? 1 : 0);
+  Ctl(kItemMonthly)->SetCheck(weekly ? 0 : 1);
+  WeekdayChoose(budget.sDayOfWeek);
+  Ctl(kItemOnLabel)->Enable(weekly);
+  Ctl(kItemWeekday)->Enable(weekly);
+  if (!weekly) WeekdayChoose(kItemDefaultWeekday);
+}
+
+short DLG_BudItemYear() { return Checked(kItemNone) ? 0 : static_cast<short>(GuiSpinValue(Ctl(kItemYear))); }
+
+short DLG_BudItemWeekday() {
+  _WINDOW* days = Ctl(kItemWeekday);
+  if (!days->IsEnabled()) return kItemDefaultWeekday;
+  const SHORT chosen = days->Selection();
+  return chosen >= 0 && chosen <= 6 ? chosen : kItemDefaultWeekday;
+}
+
+void DLG_BudItemTicksClear() { TicksClear(); }
+
+std::int32_t DLG_BudItemCategory() { return GuiVal(Ctl(kItemCategory)->GetText()).ToLong(); }
+
+void DLG_BudItemMonthColours(const _BUDGET* budget, short year) {
+  const bool weekly = budget && budget->sFrequency != 0;
+  const short y = year == 0 ? static_cast<short>(GuiYear(GuiNow())) : year;
+  for (int m = 1; m <= 12; ++m) {
+    const bool five = weekly && DateGetNumOfWeeks(y, static_cast<std::int16_t>(m), budget->sDayOfWeek) == 5;
+    Ctl(ItemMonthLabel(m))->SetColour(PP_FOREGROUNDCOLOR, five ? kItemFiveWeekColour : kItemMonthColour);
+  }
+}
+
+void DLG_BudItemRB_WeeklyClick() {
+  Ctl(kItemOnLabel)->Enable();
+  Ctl(kItemWeekday)->Enable();
+  const _BUDGET b = Frequency(DLG_BudItemWeekday());
+  DLG_BudItemMonthColours(&b, DLG_BudItemYear());
+  DLG_BudItemAverage();
+}
+
+void DLG_BudItemRB_MonthlyClick() {
+  Ctl(kItemOnLabel)->Disable();
+  Ctl(kItemWeekday)->Disable();
+  const _BUDGET b = Frequency(kItemDefaultWeekday);
+  DLG_BudItemMonthColours(&b, DLG_BudItemYear());
+  DLG_BudItemAverage();
+}
+
+void DLG_BudItemWeekdaySelect() {
+  _BUDGET b = Frequency(DLG_BudItemWeekday());
+  b.sFrequency = 1;
+  DLG_BudItemMonthColours(&b, DLG_BudItemYear());
+  DLG_BudItemAverage();
+}
+
+void DLG_BudItemCopyPeriod() {
+  FieldsSet(GuiStrTrim(Ctl(kItemPeriodAverage)->GetText()));
+  TicksClear();
+}
+
+void DLG_BudItemCopyAverage() { FieldsSet(GuiStrTrim(Ctl(kItemTickedAverage)->GetText())); }
+
+void DLG_BudItemClose() {
+  WinSavePos(kItemPosName, DLG_BudItem().Handle());
+  DLG_BudItem().Unload();
+}
