@@ -28,7 +28,7 @@ const DLGTEMPLATE kTemplate{
     FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX, "8.Helv",
     {
         {WC_STATIC, kZoomGroup, "", 3, 30, 274, 116, SS_GROUPBOX},
-        {GUI_CONTAINER, kZoomRows, "", 4, 31, 272, 108, CCS_SINGLESEL | CCS_READONLY | WS_TABSTOP},
+        {GUI_CONTAINER, kZoomRows, "", 8, 34, 264, 100, CCS_SINGLESEL | CCS_READONLY | WS_TABSTOP},
         {WC_BUTTON, kZoomClose, "Close", 4, 4, 48, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP},
         {WC_BUTTON, kZoomHelp, "Help", 56, 4, 48, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS | WS_TABSTOP},
         {WC_ENTRYFIELD, kZoomSeries, "", 0, 0, 10, 8, WS_HIDE},
@@ -268,7 +268,8 @@ void DLG_BudZoomSize() {
   const LONG w = client.xRight - client.xLeft, h = client.yTop - client.yBottom;
   const HWND frame = DLG_BudZoom().Handle();
   WinSetWindowPos(WinWindowFromID(frame, kZoomGroup), 0, 6, 55, w - 8, h - 64, SWP_MOVE | SWP_SIZE);
-  WinSetWindowPos(WinWindowFromID(frame, kZoomRows), 0, 8, 56, w - 11, h - 75, SWP_MOVE | SWP_SIZE);
+  // The rows stand 4 pixels inside the box's lines on every side, so no line runs over them.
+  WinSetWindowPos(WinWindowFromID(frame, kZoomRows), 0, 10, 59, w - 16, h - 72, SWP_MOVE | SWP_SIZE);
 }
 
 void DLG_BudZoomClose() {

@@ -6,6 +6,7 @@
 
 #include "charts/budgets/tests/BudgetsFixture.h"
 #include "common/WinPos.h"
+#include "platform/testing/TemplateFit.h"
 #include "store/ProfileRecords.h"
 
 namespace budgets_test {
@@ -393,6 +394,27 @@ TEST_F(ItemDialog, NoneTakesTheBudgetYearAwayAndTheDialogOpensOnTheProgramsYear)
     Click(kItemNone);
     EXPECT_EQ(Enabled(kItemYear), c.none) << c.budgetYear << ": the tick turned";
     DLG_BudItem().Unload();
+  }
+}
+
+TEST_F(ItemDialog, PicturesUnderEnglishAndGermanSettingsFitTheirTexts) {
+  Record(2024, 3, "-2500", food_);
+  Record(2024, 5, "-123456", food_);
+  for (bool german : {false, true}) {
+    if (german) common_test::SetNationalAll(".", ",", 2, ".", "1");
+    const std::string lang = german ? "de" : "en";
+    Built(11, 2024, 13);
+    ItemOpen(food_, Scaled(-1234567));
+    DLG_BudItem().SetText(T(287) + " - Household:Food");
+    RecallYear(2024);
+    Click(kItemRecall);
+    Click(kItemWeekly);
+    const auto misfits = testing_support::WhatDoesNotFit(Dlg(), lang);
+    EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+    testing_support::SavePicture(Dlg(), "budget-item-" + lang);
+    testing_support::PauseForALook();
+    DLG_BudItem().Unload();
+    Frame1().Unload();
   }
 }
 

@@ -5,6 +5,7 @@
 #include "charts/budgets/tests/BudgetsFixture.h"
 #include "common/Amounts.h"
 #include "common/WinPos.h"
+#include "platform/testing/TemplateFit.h"
 
 namespace budgets_test {
 namespace {
@@ -190,6 +191,25 @@ TEST_F(ZoomWindow, WithoutAFirstMonthNoLineMatchesAndTheBudgetStillTotals) {
   EXPECT_EQ(rows[0].name, Rest());
   EXPECT_EQ(rows[1].budget, Amount(Graphs().BudgetAmounts[1][1]));
   EXPECT_EQ(rows[1].actual, "0.00");
+}
+
+TEST_F(ZoomWindow, PicturesUnderEnglishAndGermanSettingsFitTheirTexts) {
+  for (bool german : {false, true}) {
+    if (german) {
+      Frame1().Unload();
+      common_test::SetNationalAll(".", ",", 2, ".", "1");
+      Built(1, 2024, 3);
+    }
+    const std::string lang = german ? "de" : "en";
+    BudgetZoomShow(kSeriesExpense, 2);
+    WinSetWindowPos(DLG_BudZoom().Handle(), 0, 0, 0, 640, 320, SWP_SIZE);
+    pmtest::ProcessEvents(100);
+    const auto misfits = testing_support::WhatDoesNotFit(DLG_BudZoom().Handle(), lang);
+    EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+    testing_support::SavePicture(DLG_BudZoom().Handle(), "budget-zoom-" + lang);
+    testing_support::PauseForALook();
+    DLG_BudZoom().Unload();
+  }
 }
 
 }  // namespace
