@@ -319,6 +319,36 @@ TEST_F(ItemDialog, SaveWritesTheYearsRecordAndTheCategorysFrequencyThenCloses) {
   EXPECT_TRUE(WinPosRead(kItemPosName).has_value()) << "the position is kept";
 }
 
+TEST_F(ItemDialog, SaveWhileTheVarianceIsShownRefillsTheOpenZoomWindow) {
+  BudgetOfYear(food_, 0, Every(10000));
+  Write(account_, {{2024, 3, 4, "-12000", "Grocer", food_}});
+  Built(1, 2024, 3);
+  struct Case {
+    const char* name;
+    String shown;  // the budget graph's title: what the budget window shows
+    const char* zoomBudget;
+  } cases[] = {
+      {"the variance summary", BudgetChartTitle(kSumVariance, String()), "300.00"},
+      {"a category", StrFromTable(kBudTextBudget) + " - Food", "100.00"},
+  };
+  for (const auto& c : cases) {
+    BudgetOfYear(food_, 0, Every(10000));
+    BudgetZoomShow(kSeriesExpense, 2);
+    ASSERT_EQ(DLG_BudZoom().Control(kZoomRows)->GetProperty(kPropRecordCount), 2) << c.name << ": Food and the total";
+    Budgets().BudgetChart.design.title = c.shown;
+    ItemOpen(food_);
+    Month(3, "300.00");
+    Click(kItemSave);
+    ASSERT_NE(DLG_BudZoom().Handle(), 0u) << c.name;
+    auto* food = reinterpret_cast<ZOOMRECORD*>(WinSendMsg(WinWindowFromID(DLG_BudZoom().Handle(), kZoomRows),
+                                                          CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+    ASSERT_NE(food, nullptr) << c.name;
+    EXPECT_EQ(food->hCat, food_) << c.name;
+    EXPECT_STREQ(food->Budget, c.zoomBudget) << c.name << ": refilled only while the variance is shown";
+    DLG_BudZoom().Unload();
+  }
+}
+
 TEST_F(ItemDialog, ABudgetTheStoreRefusesIsSaidAndStaysTypedInTheOpenDialog) {
   Built(1, 2024, 12);
   struct Case {
