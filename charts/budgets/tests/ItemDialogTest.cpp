@@ -427,6 +427,14 @@ TEST_F(ItemDialog, NoneTakesTheBudgetYearAwayAndTheDialogOpensOnTheProgramsYear)
   }
 }
 
+TEST_F(ItemDialog, HelpShowsTheDialogsPanel) {
+  Built(1, 2024, 12);
+  ItemOpen(food_);
+  ASSERT_NE(Graphs().hwndHelp, 0u);
+  Click(kItemHelp);
+  EXPECT_EQ(pmtest::LastHelpPanel(), static_cast<ULONG>(kHelpBudgetItem));
+}
+
 TEST_F(ItemDialog, PicturesUnderEnglishAndGermanSettingsFitTheirTexts) {
   Record(2024, 3, "-2500", food_);
   Record(2024, 5, "-123456", food_);

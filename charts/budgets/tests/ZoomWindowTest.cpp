@@ -193,6 +193,24 @@ TEST_F(ZoomWindow, WithoutAFirstMonthNoLineMatchesAndTheBudgetStillTotals) {
   EXPECT_EQ(rows[1].actual, "0.00");
 }
 
+TEST_F(ZoomWindow, HelpAndTheRowsHelpShowTheWindowsPanel) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> ask;
+  } cases[] = {
+      {"Help", [](HWND w) { ASSERT_TRUE(pmtest::Click(w, kZoomHelp)); }},
+      {"the rows' help", [](HWND w) { WinSendMsg(w, WM_CONTROL, MPFROM2SHORT(kZoomRows, CN_HELP), 0); }},
+  };
+  ASSERT_NE(Graphs().hwndHelp, 0u);
+  for (const auto& c : cases) {
+    BudgetZoomShow(kSeriesExpense, 2);
+    WinSendMsg(Graphs().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(1), 0);
+    c.ask(DLG_BudZoom().Handle());
+    pmtest::ProcessEvents(0);
+    EXPECT_EQ(pmtest::LastHelpPanel(), static_cast<ULONG>(kHelpBudgetZoom)) << c.name;
+  }
+}
+
 TEST_F(ZoomWindow, PicturesUnderEnglishAndGermanSettingsFitTheirTexts) {
   for (bool german : {false, true}) {
     if (german) {
