@@ -124,6 +124,15 @@ void FocusLost(USHORT id, std::int16_t signMode) {
   f->SetText(ScaledToDollar(DollarToScaled(f->GetText()), signMode));
 }
 
+// The budget-year controls from the program's budget year: "None" ticked for year 0, when
+// the spin button offers this year.
+void YearShow(short budgetYear) {
+  const bool none = budgetYear < 1;
+  GuiSpinSetValue(Ctl(kItemYear), none ? GuiYear(GuiNow()) : budgetYear);
+  Ctl(kItemNone)->SetCheck(none ? 1 : 0);
+  Ctl(kItemYear)->Enable(!none);
+}
+
 void HelpShow() {
   if (Graphs().hwndHelp)
     WinSendMsg(Graphs().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(kHelpBudgetItem), static_cast<MPARAM>(HM_RESOURCEID));
@@ -197,38 +206,10 @@ void DLG_BudItemCreate() {
   GuiSpinSetLimits(Ctl(kItemRecallYear), 0, 9999);
   GuiSpinSetValue(Ctl(kItemRecallYear), GuiYear(GuiNow()) - 1);
   GuiSpinSetLimits(Ctl(kItemYear), 0, 9999);
-  DLG_BudItemYearShow(Graphs().BudgetYear);
+  YearShow(Graphs().BudgetYear);
   WeekdaysFill();
   WeekdayChoose(kItemDefaultWeekday);
   WinRestorePos(kItemPosName, DLG_BudItem().Handle(), 0);
-}
-
-void DLG_BudItemYearShow(short budgetYear) {
-  const bool none = budgetYear < 1;
-  GuiSpinSetValue(Ctl(kItemYear), none ? GuiYear(GuiNow()) : budgetYear);
-  Ctl(kItemNone)->SetCheck(none ? 1 : 0);
-  Ctl(kItemYear)->Enable(!none);
-}
-
-void DLG_BudItemPeriodShow(const Scaled& total) {
-  const GraphsState& g = Graphs();
-  // The caption names the first and the last graphed month; with none graphed there is no
-  // period to name and no month to divide the total by.
-  const int count = std::min<int>(g.GraphMonthCount, static_cast<int>(g.GraphMonths.size()));
-  String caption = StrFromTable(kBudTextActual);
-  if (count > 0) {
-    const GraphMonth& a = g.GraphMonths[0];
-    const GraphMonth& b = g.GraphMonths[count - 1];
-    caption = caption + " (" + GuiStr(a.month) + "/" + GuiStr(a.year) + " - " + GuiStr(b.month) + "/" +
-              GuiStr(b.year) + ")";
-  }
-  Ctl(kItemPeriodGroup)->SetText(caption);
-  Ctl(kItemRecallGroup)->SetText(StrFromTable(kBudTextActual) + "...");
-  const bool average = count > 0 && !total.IsZero();
-  if (average)
-    Ctl(kItemPeriodAverage)->SetText(ScaledToDollar(DecimalPointToWhole((total.Abs() / Scaled(count)).Whole()), kAmountMagnitude));
-  Ctl(kItemPeriodAverage)->Enable(average);
-  Ctl(kItemPeriodCopy)->Enable(average);
 }
 
 void DLG_BudItemBudgetShow(const _BUDGET& budget) {

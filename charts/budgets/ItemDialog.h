@@ -64,13 +64,8 @@ void DLG_BudItemRB_WeeklyClick();
 void DLG_BudItemRB_MonthlyClick();
 void DLG_BudItemWeekdaySelect();
 
-// What the opener fills, each once for the opener and the dialog's own events:
-// the budget-year controls from the program's budget year (as at creation);
-void DLG_BudItemYearShow(short budgetYear);
-// caption 3106 and the average 3107 (with 3108) of a category's total over the graphed
-// months; without graphed months the caption names no period and the average is off;
-void DLG_BudItemPeriodShow(const Scaled& total);
-// a budget record's twelve amounts (signed), its frequency and its weekday.
+// A budget record's twelve amounts (signed), its frequency and its weekday, as Refresh and
+// the categories list's opener show them.
 void DLG_BudItemBudgetShow(const _BUDGET& budget);
 
 // What the dialog's files read of it: the budget year (0 when "None" is ticked), the

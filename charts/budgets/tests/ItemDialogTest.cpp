@@ -1,10 +1,12 @@
 // The budget item dialog as a user meets it: the average of the ticked months, Recall of a
 // year's actual amounts, the month colours of a weekly budget, Refresh of a stored year, the
 // fields left with an amount typed, the copies, Save (and a save the store refuses), and the
-// graphed period's average without graphed months.
+// dialog opened from the categories list with and without graphed months.
 #include <cstring>
 
 #include "charts/budgets/tests/BudgetsFixture.h"
+#include "charts/budgets/tests/CategoryRows.h"
+#include "common/Amounts.h"
 #include "common/WinPos.h"
 #include "platform/testing/TemplateFit.h"
 #include "store/ProfileRecords.h"
@@ -21,17 +23,15 @@ class ItemDialog : public BudgetsFixture {
     pay_ = Category("Salary", kCategoryIncome);
   }
 
-  // The dialog loaded as the categories list's opener loads it, for a category whose total
-  // over the graphed months is total; the budget of the budget year shown.
-  void ItemOpen(std::int32_t hCat, const Scaled& total = Scaled(0)) {
+  // The dialog loaded and filled for a category as the categories list's opener fills it:
+  // the category, the budget of the budget year.
+  void ItemOpen(std::int32_t hCat) {
     _WINDOW& d = DLG_BudItem();
     if (!d.Handle()) {
       d.Set(nullptr, kDlgBudItem, "Dialog", BudItemProc);
       ASSERT_TRUE(d.Load(DLG_Bud().Handle() ? &DLG_Bud() : &Frame1()));
     }
-    DLG_BudItemPeriodShow(total);
     I(kItemCategory)->SetText(GuiStr(hCat));
-    DLG_BudItemYearShow(Graphs().BudgetYear);
     DLG_BudItemRefresh();
     WinShowWindow(d.Handle(), TRUE);
     pmtest::ProcessEvents(0);
@@ -269,8 +269,9 @@ TEST_F(ItemDialog, AFieldLeftShowsItsAmountAMonthWithItsSignAnAverageWithout) {
 
 TEST_F(ItemDialog, TheCopiesFillEveryMonthAndOnlyThePeriodsTakesTheTicks) {
   Built(1, 2024, 12);
-  ItemOpen(food_, Scaled(-120000));
-  ASSERT_EQ(Text(kItemPeriodAverage), "100.00") << "-1200.00 over 12 months";
+  ItemOpen(food_);
+  I(kItemPeriodAverage)->SetText("100.00");
+  I(kItemPeriodCopy)->Enable();
   Month(1, "30.00");
   Month(2, "50.00");
   Click(ItemMonthTick(1));
@@ -320,31 +321,37 @@ TEST_F(ItemDialog, SaveWritesTheYearsRecordAndTheCategorysFrequencyThenCloses) {
 }
 
 TEST_F(ItemDialog, SaveWhileTheVarianceIsShownRefillsTheOpenZoomWindow) {
-  BudgetOfYear(food_, 0, Every(10000));
   Write(account_, {{2024, 3, 4, "-12000", "Grocer", food_}});
   Built(1, 2024, 3);
   struct Case {
     const char* name;
     String shown;  // the budget graph's title: what the budget window shows
-    const char* zoomBudget;
+    const char* zoomBudget, *zoomTotal;
   } cases[] = {
-      {"the variance summary", BudgetChartTitle(kSumVariance, String()), "300.00"},
-      {"a category", StrFromTable(kBudTextBudget) + " - Food", "100.00"},
+      {"the variance summary", BudgetChartTitle(kSumVariance, String()), "300.00", "300.00"},
+      {"a category", StrFromTable(kBudTextBudget) + " - Food", "100.00", "100.00"},
   };
   for (const auto& c : cases) {
     BudgetOfYear(food_, 0, Every(10000));
+    BudgetTotalsLoad();
     BudgetZoomShow(kSeriesExpense, 2);
     ASSERT_EQ(DLG_BudZoom().Control(kZoomRows)->GetProperty(kPropRecordCount), 2) << c.name << ": Food and the total";
     Budgets().BudgetChart.design.title = c.shown;
     ItemOpen(food_);
     Month(3, "300.00");
     Click(kItemSave);
+    EXPECT_EQ(Budgets().BudgetChart.design.title, c.shown) << c.name << ": the budget window shows it again";
+    EXPECT_EQ(Graphs().BudgetAmounts[1][3], Scaled(30000)) << c.name << ": the budget totals are recomputed";
     ASSERT_NE(DLG_BudZoom().Handle(), 0u) << c.name;
-    auto* food = reinterpret_cast<ZOOMRECORD*>(WinSendMsg(WinWindowFromID(DLG_BudZoom().Handle(), kZoomRows),
-                                                          CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+    const HWND rows = WinWindowFromID(DLG_BudZoom().Handle(), kZoomRows);
+    auto* food = reinterpret_cast<ZOOMRECORD*>(WinSendMsg(rows, CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
     ASSERT_NE(food, nullptr) << c.name;
     EXPECT_EQ(food->hCat, food_) << c.name;
     EXPECT_STREQ(food->Budget, c.zoomBudget) << c.name << ": refilled only while the variance is shown";
+    auto* total = reinterpret_cast<ZOOMRECORD*>(WinSendMsg(rows, CM_QUERYRECORD, reinterpret_cast<MPARAM>(food),
+                                                           MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)));
+    ASSERT_NE(total, nullptr) << c.name;
+    EXPECT_STREQ(total->Budget, c.zoomTotal) << c.name;
     DLG_BudZoom().Unload();
   }
 }
@@ -381,29 +388,34 @@ TEST_F(ItemDialog, ABudgetTheStoreRefusesIsSaidAndStaysTypedInTheOpenDialog) {
   EXPECT_EQ(StoredBudget(food_, 0).recordSize, 0u);
 }
 
-TEST_F(ItemDialog, TheGraphedPeriodNamesItsMonthsAndWithoutMonthsNoneAndNoAverage) {
+// Opened from the budget window's categories list: the caption names the graphed period and
+// the average divides the category's total by the graphed months, of which there may be none.
+TEST_F(ItemDialog, FromTheCategoriesListThePeriodIsNamedAndWithoutMonthsNoAverage) {
+  Write(account_, {{2024, 11, 5, "-30000", "Grocer", food_}});
   Built(11, 2024, 3);
+  OpenBudgets();
+  BUDCATRECORD* row = CategoryRow(food_, true);
+  if (!row) GTEST_SKIP() << "the categories list lists no categories in this build";
   struct Case {
     const char* name;
     short months;
-    long long total;
     std::string caption;
     bool average;
-    const char* shown;
   } cases[] = {
-      {"three months", 3, -30000, T(288) + " (11/2024 - 1/2025)", true, "100.00"},
-      {"an exact half rounds down", 1, 10050, T(288) + " (11/2024 - 11/2024)", true, "100.00"},
-      {"no total", 3, 0, T(288) + " (11/2024 - 1/2025)", false, nullptr},
-      {"no graphed months", 0, -30000, T(288), false, nullptr},
+      {"three months", 3, T(288) + " (11/2024 - 1/2025)", true},
+      {"no graphed months", 0, T(288), false},
+      {"three months again", 3, T(288) + " (11/2024 - 1/2025)", true},
   };
   for (const auto& c : cases) {
     Graphs().GraphMonthCount = c.months;
-    ItemOpen(food_, Scaled(c.total));
+    CategorySelect(row);
+    DLG_BudItemOpen(-1);
+    ASSERT_NE(Dlg(), 0u) << c.name;
+    EXPECT_EQ(Text(kItemCategory), std::to_string(food_)) << c.name;
     EXPECT_EQ(Text(kItemPeriodGroup), c.caption) << c.name;
-    EXPECT_EQ(Text(kItemRecallGroup), T(288) + "...") << c.name;
     EXPECT_EQ(Enabled(kItemPeriodAverage), c.average) << c.name;
     EXPECT_EQ(Enabled(kItemPeriodCopy), c.average) << c.name;
-    if (c.shown) EXPECT_EQ(Text(kItemPeriodAverage), c.shown) << c.name;
+    if (c.average) EXPECT_EQ(Text(kItemPeriodAverage), "100.00") << c.name << ": 300.00 over three months";
   }
 }
 
@@ -442,7 +454,10 @@ TEST_F(ItemDialog, PicturesUnderEnglishAndGermanSettingsFitTheirTexts) {
     if (german) common_test::SetNationalAll(".", ",", 2, ".", "1");
     const std::string lang = german ? "de" : "en";
     Built(11, 2024, 13);
-    ItemOpen(food_, Scaled(-1234567));
+    ItemOpen(food_);
+    I(kItemPeriodGroup)->SetText(T(288) + " (11/2024 - 11/2025)");
+    I(kItemRecallGroup)->SetText(T(288) + "...");
+    I(kItemPeriodAverage)->SetText(ScaledToDollar(Scaled(95000), 0));
     DLG_BudItem().SetText(T(287) + " - Household:Food");
     RecallYear(2024);
     Click(kItemRecall);

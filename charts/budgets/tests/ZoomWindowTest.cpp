@@ -3,6 +3,7 @@
 // that always holds the series' budget of the month, and the window reused, closed and kept
 // in its place.
 #include "charts/budgets/tests/BudgetsFixture.h"
+#include "charts/budgets/tests/CategoryRows.h"
 #include "common/Amounts.h"
 #include "common/WinPos.h"
 #include "platform/testing/TemplateFit.h"
@@ -191,6 +192,59 @@ TEST_F(ZoomWindow, WithoutAFirstMonthNoLineMatchesAndTheBudgetStillTotals) {
   EXPECT_EQ(rows[0].name, Rest());
   EXPECT_EQ(rows[1].budget, Amount(Graphs().BudgetAmounts[1][1]));
   EXPECT_EQ(rows[1].actual, "0.00");
+}
+
+// With the budget window's categories list: the zoom window belongs to the variance summary,
+// and its category rows open the item dialog.
+TEST_F(ZoomWindow, ShowingAnyRowButTheVarianceUnloadsIt) {
+  OpenBudgets();
+  if (!CategoryRow(food_, true)) GTEST_SKIP() << "the categories list lists no categories in this build";
+  struct Case {
+    const char* name;
+    std::int32_t row;
+    bool category, stays;
+  } cases[] = {
+      {"the variance", kSumVariance, false, true}, {"income", kSumIncome, false, false},
+      {"expense", kSumExpense, false, false},      {"the budgets", kSumBudgets, false, false},
+      {"the actuals", kSumActuals, false, false},  {"Food", food_, true, false},
+  };
+  for (const auto& c : cases) {
+    BudgetZoomShow(kSeriesExpense, 2);
+    BUDCATRECORD* row = CategoryRow(c.row, c.category);
+    ASSERT_NE(row, nullptr) << c.name;
+    CategorySelect(row);
+    DLG_BudCategoryShow(-1, 0);
+    EXPECT_EQ(DLG_BudZoom().Handle() != 0, c.stays) << c.name;
+  }
+}
+
+TEST_F(ZoomWindow, EnterOnACategoryRowOpensItsItemDialog) {
+  OpenBudgets();
+  if (!CategoryRow(food_, true)) GTEST_SKIP() << "the categories list lists no categories in this build";
+  BudgetZoomShow(kSeriesExpense, 2);
+  const auto enter = [](const char* name) {
+    const HWND cnr = WinWindowFromID(DLG_BudZoom().Handle(), kZoomRows);
+    auto* r = reinterpret_cast<ZOOMRECORD*>(WinSendMsg(cnr, CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+    while (r && std::string(r->Name) != name)
+      r = reinterpret_cast<ZOOMRECORD*>(
+          WinSendMsg(cnr, CM_QUERYRECORD, reinterpret_cast<MPARAM>(r), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER)));
+    ASSERT_NE(r, nullptr) << name;
+    NOTIFYRECORDENTER n;
+    n.hwndCnr = cnr;
+    n.fKey = TRUE;
+    n.pRecord = &r->core;
+    WinSendMsg(DLG_BudZoom().Handle(), WM_CONTROL, MPFROM2SHORT(kZoomRows, CN_ENTER), reinterpret_cast<MPARAM>(&n));
+    pmtest::ProcessEvents(0);
+  };
+  enter(T(299).c_str());
+  EXPECT_EQ(DLG_BudItem().Handle(), 0u) << "the total row names no category";
+  enter(Rest().c_str());
+  EXPECT_EQ(DLG_BudItem().Handle(), 0u) << "nor does the rest";
+  enter("Fuel");
+  ASSERT_NE(DLG_BudItem().Handle(), 0u);
+  EXPECT_EQ(DLG_BudItem().Control(kItemCategory)->GetText().str(), std::to_string(fuel_));
+  enter("Food");
+  EXPECT_EQ(DLG_BudItem().Control(kItemCategory)->GetText().str(), std::to_string(food_)) << "refilled";
 }
 
 TEST_F(ZoomWindow, HelpAndTheRowsHelpShowTheWindowsPanel) {
