@@ -74,7 +74,7 @@ MonthSums Actuals(std::int32_t hCat, short year) {
 // The record the month colours take for the frequency chosen now.
 _BUDGET ChosenFrequency() {
   _BUDGET b;
-  b.sFrequency = Checked(kItemWeekly) ? 1 : 0;
+  b.sFrequency = Checked(kBudItemWeekly) ? 1 : 0;
   b.sDayOfWeek = DLG_BudItemWeekday();
   return b;
 }
@@ -84,14 +84,14 @@ _BUDGET TypedBudget(std::int32_t hCat) {
   b.hCat = hCat;
   b.sYear = DLG_BudItemYear();
   for (int m = 1; m <= 12; ++m) b.iBudget[m - 1] = DollarToScaled(Ctl(ItemMonthField(m))->GetText());
-  b.sFrequency = Checked(kItemWeekly) ? 1 : 0;
+  b.sFrequency = Checked(kBudItemWeekly) ? 1 : 0;
   b.sDayOfWeek = DLG_BudItemWeekday();
   return b;
 }
 
 void NotSavedSay() {
   const String title = DLG_BudItem().GetText();
-  WinMessageBox(HWND_DESKTOP, DLG_BudItem().Handle(), StrFromTable(kItemTextNotSaved).c_str(), title.c_str(), 0,
+  WinMessageBox(HWND_DESKTOP, DLG_BudItem().Handle(), StrFromTable(kBudItemTextNotSaved).c_str(), title.c_str(), 0,
                 MB_OK | MB_ERROR | MB_MOVEABLE);
 }
 
@@ -123,7 +123,7 @@ void DLG_BudItemRefresh() {
   }
   DLG_BudItemBudgetShow(b);
   DLG_BudItemTicksClear();
-  Ctl(kItemTickedAverage)->Disable();
+  Ctl(kBudItemTickedAverage)->Disable();
   DLG_BudItemMonthColours(&b, b.sYear);
 }
 
@@ -131,7 +131,7 @@ void DLG_BudItemRecall() {
   const WaitPointer wait;
   const std::int32_t hCat = DLG_BudItemCategory();
   const short type = CategoryTypeOf(hCat);
-  const short year = static_cast<short>(GuiSpinValue(Ctl(kItemRecallYear)));
+  const short year = static_cast<short>(GuiSpinValue(Ctl(kBudItemRecallYear)));
   MonthSums sums = Actuals(hCat, year);
   // Money spent shows positive, as budgets are kept.
   if (type == kCategoryExpense)
@@ -147,9 +147,9 @@ void DLG_BudItemRecall() {
 }
 
 void DLG_BudItemAverage() {
-  const short year = static_cast<short>(GuiSpinValue(Ctl(kItemRecallYear)));
+  const short year = static_cast<short>(GuiSpinValue(Ctl(kBudItemRecallYear)));
   const short weekday = DLG_BudItemWeekday();
-  const bool weekly = Checked(kItemWeekly);
+  const bool weekly = Checked(kBudItemWeekly);
   Scaled sum;
   int ticked = 0;
   for (int m = 1; m <= 12; ++m) {
@@ -161,13 +161,13 @@ void DLG_BudItemAverage() {
     ++ticked;
     sum += a;
   }
-  Ctl(kItemAverageCopy)->Enable(ticked > 0);
-  Ctl(kItemTickedAverage)->Enable(ticked > 0);
+  Ctl(kBudItemAverageCopy)->Enable(ticked > 0);
+  Ctl(kBudItemTickedAverage)->Enable(ticked > 0);
   // The average of the magnitude, cut to whole smallest units, then rounded to whole
   // currency units (an exact half down).
   const Scaled average = ticked == 0 || sum.IsZero() ? Scaled(0)
                                                      : DecimalPointToWhole((sum.Abs() / Scaled(ticked)).Whole());
-  Ctl(kItemTickedAverage)->SetText(ScaledToDollar(average, kAmountMagnitude));
+  Ctl(kBudItemTickedAverage)->SetText(ScaledToDollar(average, kAmountMagnitude));
 }
 
 void DLG_BudItemSave() {
@@ -186,6 +186,6 @@ void DLG_BudItemSave() {
     return;
   }
   BudgetWindowUpdate(hCat, type);
-  WinSavePos(kItemPosName, DLG_BudItem().Handle());
+  WinSavePos(kBudItemPosName, DLG_BudItem().Handle());
   DLG_BudItem().Unload();
 }

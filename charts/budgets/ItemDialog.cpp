@@ -36,30 +36,30 @@ void MonthRow(std::vector<DLGITEM>& items, int month) {
 // Labels carry the English texts so the fit check measures what the user reads.
 DLGTEMPLATE Template() {
   std::vector<DLGITEM> items{
-      {WC_STATIC, kItemYearGroup, "Budget year", 4, 140, 112, 34, SS_GROUPBOX},
-      {WC_BUTTON, kItemNone, "No flag", 10, 156, 48, 8, kCheck | WS_GROUP},
-      {WC_SPINBUTTON, kItemYear, "", 60, 156, 50, 8, kSpin},
-      {WC_BUTTON, kItemRefresh, "Refresh", 10, 143, 52, 12, kButton},
-      {WC_STATIC, kItemFrequencyGroup, "View budgets", 4, 100, 112, 38, SS_GROUPBOX},
-      {WC_BUTTON, kItemWeekly, "Week", 10, 120, 48, 8, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
-      {WC_BUTTON, kItemMonthly, "Month", 60, 120, 50, 8, BS_AUTORADIOBUTTON},
-      {WC_STATIC, kItemOnLabel, "On", 10, 105, 16, 8, kLabel | WS_DISABLED},
-      {WC_COMBOBOX, kItemWeekday, "Saturday", 28, 103, 82, 11, CBS_DROPDOWNLIST | WS_DISABLED | WS_TABSTOP | WS_GROUP},
-      {WC_STATIC, kItemPeriodGroup, "Ending balance (12/2024 - 12/2025)", 120, 146, 134, 28, SS_GROUPBOX},
-      {WC_ENTRYFIELD, kItemPeriodAverage, "", 126, 154, 68, 8, kAmountField | WS_GROUP},
-      {WC_BUTTON, kItemPeriodCopy, "Copy", 200, 151, 48, 12, kButton},
-      {WC_STATIC, kItemRecallGroup, "Ending balance...", 120, 100, 134, 44, SS_GROUPBOX},
-      {WC_SPINBUTTON, kItemRecallYear, "", 126, 126, 68, 8, kSpin | WS_GROUP},
-      {WC_BUTTON, kItemRecall, "Recall", 200, 123, 48, 12, kButton},
-      {WC_ENTRYFIELD, kItemTickedAverage, "", 126, 107, 68, 8, kAmountField},
-      {WC_BUTTON, kItemAverageCopy, "Copy", 200, 104, 48, 12, kButton | WS_DISABLED},
-      {WC_STATIC, kItemMonthsGroup, "", 4, 22, 250, 76, SS_GROUPBOX},
+      {WC_STATIC, kBudItemYearGroup, "Budget year", 4, 140, 112, 34, SS_GROUPBOX},
+      {WC_BUTTON, kBudItemNone, "No flag", 10, 156, 48, 8, kCheck | WS_GROUP},
+      {WC_SPINBUTTON, kBudItemYear, "", 60, 156, 50, 8, kSpin},
+      {WC_BUTTON, kBudItemRefresh, "Refresh", 10, 143, 52, 12, kButton},
+      {WC_STATIC, kBudItemFrequencyGroup, "View budgets", 4, 100, 112, 38, SS_GROUPBOX},
+      {WC_BUTTON, kBudItemWeekly, "Week", 10, 120, 48, 8, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+      {WC_BUTTON, kBudItemMonthly, "Month", 60, 120, 50, 8, BS_AUTORADIOBUTTON},
+      {WC_STATIC, kBudItemOnLabel, "On", 10, 105, 16, 8, kLabel | WS_DISABLED},
+      {WC_COMBOBOX, kBudItemWeekday, "Saturday", 28, 103, 82, 11, CBS_DROPDOWNLIST | WS_DISABLED | WS_TABSTOP | WS_GROUP},
+      {WC_STATIC, kBudItemPeriodGroup, "Ending balance (12/2024 - 12/2025)", 120, 146, 134, 28, SS_GROUPBOX},
+      {WC_ENTRYFIELD, kBudItemPeriodAverage, "", 126, 154, 68, 8, kAmountField | WS_GROUP},
+      {WC_BUTTON, kBudItemPeriodCopy, "Copy", 200, 151, 48, 12, kButton},
+      {WC_STATIC, kBudItemRecallGroup, "Ending balance...", 120, 100, 134, 44, SS_GROUPBOX},
+      {WC_SPINBUTTON, kBudItemRecallYear, "", 126, 126, 68, 8, kSpin | WS_GROUP},
+      {WC_BUTTON, kBudItemRecall, "Recall", 200, 123, 48, 12, kButton},
+      {WC_ENTRYFIELD, kBudItemTickedAverage, "", 126, 107, 68, 8, kAmountField},
+      {WC_BUTTON, kBudItemAverageCopy, "Copy", 200, 104, 48, 12, kButton | WS_DISABLED},
+      {WC_STATIC, kBudItemMonthsGroup, "", 4, 22, 250, 76, SS_GROUPBOX},
   };
   for (int m = 1; m <= 12; ++m) MonthRow(items, m);
-  items.push_back({WC_BUTTON, kItemSave, "Save", 4, 4, 48, 14, kButton | BS_DEFAULT | WS_GROUP});
-  items.push_back({WC_BUTTON, kItemClose, "Cancel", 54, 4, 48, 14, kButton});
-  items.push_back({WC_BUTTON, kItemHelp, "Help", 104, 4, 48, 14, kButton | BS_HELP | BS_NOPOINTERFOCUS});
-  items.push_back({WC_ENTRYFIELD, kItemCategory, "", 0, 0, 10, 8, WS_HIDE});
+  items.push_back({WC_BUTTON, kBudItemSave, "Save", 4, 4, 48, 14, kButton | BS_DEFAULT | WS_GROUP});
+  items.push_back({WC_BUTTON, kBudItemClose, "Cancel", 54, 4, 48, 14, kButton});
+  items.push_back({WC_BUTTON, kBudItemHelp, "Help", 104, 4, 48, 14, kButton | BS_HELP | BS_NOPOINTERFOCUS});
+  items.push_back({WC_ENTRYFIELD, kBudItemCategory, "", 0, 0, 10, 8, WS_HIDE});
   return DLGTEMPLATE{kDlgBudItem, nullptr, "Budget - <Category>", 0, 0, 258, 178, 0,
                      FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv", std::move(items)};
 }
@@ -69,32 +69,32 @@ bool Checked(USHORT id) { return Ctl(id)->GetCheck() != 0; }
 
 void Labels() {
   String used("");
-  Ctl(kItemYearGroup)->SetText(StrFromTable(kBudTextBudgetYear));
-  Ctl(kItemNone)->SetText(TildeIt(kBudTextNone, &used));
-  Ctl(kItemRefresh)->SetText(TildeIt(kItemTextRefresh, &used));
-  Ctl(kItemFrequencyGroup)->SetText(StrFromTable(kBudTextBudgets));
-  Ctl(kItemWeekly)->SetText(TildeIt(kItemTextWeekly, &used));
-  Ctl(kItemOnLabel)->SetText(StrFromTable(kItemTextOn));
-  Ctl(kItemMonthly)->SetText(TildeIt(kItemTextMonthly, &used));
-  Ctl(kItemPeriodCopy)->SetText(StrFromTable(kItemTextCopy));
-  Ctl(kItemRecall)->SetText(TildeIt(kItemTextRecall, &used));
-  Ctl(kItemAverageCopy)->SetText(StrFromTable(kItemTextCopy));
-  for (int m = 1; m <= 12; ++m) Ctl(ItemMonthLabel(m))->SetText(StrFromTable(kItemTextJanuary + m - 1) + ":");
-  Ctl(kItemSave)->SetText(TildeIt(kItemTextSave, &used));
-  Ctl(kItemClose)->SetText(TildeIt(kItemTextClose, &used));
-  Ctl(kItemHelp)->SetText(TildeIt(kBudTextHelp, &used));
+  Ctl(kBudItemYearGroup)->SetText(StrFromTable(kBudTextBudgetYear));
+  Ctl(kBudItemNone)->SetText(TildeIt(kBudTextNone, &used));
+  Ctl(kBudItemRefresh)->SetText(TildeIt(kBudItemTextRefresh, &used));
+  Ctl(kBudItemFrequencyGroup)->SetText(StrFromTable(kBudTextBudgets));
+  Ctl(kBudItemWeekly)->SetText(TildeIt(kBudItemTextWeekly, &used));
+  Ctl(kBudItemOnLabel)->SetText(StrFromTable(kBudItemTextOn));
+  Ctl(kBudItemMonthly)->SetText(TildeIt(kBudItemTextMonthly, &used));
+  Ctl(kBudItemPeriodCopy)->SetText(StrFromTable(kBudItemTextCopy));
+  Ctl(kBudItemRecall)->SetText(TildeIt(kBudItemTextRecall, &used));
+  Ctl(kBudItemAverageCopy)->SetText(StrFromTable(kBudItemTextCopy));
+  for (int m = 1; m <= 12; ++m) Ctl(ItemMonthLabel(m))->SetText(StrFromTable(kBudItemTextJanuary + m - 1) + ":");
+  Ctl(kBudItemSave)->SetText(TildeIt(kBudItemTextSave, &used));
+  Ctl(kBudItemClose)->SetText(TildeIt(kBudItemTextClose, &used));
+  Ctl(kBudItemHelp)->SetText(TildeIt(kBudTextHelp, &used));
 }
 
 void WeekdaysFill() {
-  _WINDOW* days = Ctl(kItemWeekday);
+  _WINDOW* days = Ctl(kBudItemWeekday);
   days->DeleteAll();
-  for (int d = 0; d < 7; ++d) days->InsertItem(StrFromTable(kItemTextSunday + d));
+  for (int d = 0; d < 7; ++d) days->InsertItem(StrFromTable(kBudItemTextSunday + d));
 }
 
 // A chosen weekday, its text shown; the combobox is a list, so its text is the item's.
 void WeekdayChoose(short day) {
-  _WINDOW* days = Ctl(kItemWeekday);
-  if (day < 0 || day >= days->ItemCount()) day = kItemDefaultWeekday;
+  _WINDOW* days = Ctl(kBudItemWeekday);
+  if (day < 0 || day >= days->ItemCount()) day = kBudItemDefaultWeekday;
   days->Select(day);
   days->SetText(days->GetItemText(day));
 }
@@ -102,8 +102,8 @@ void WeekdayChoose(short day) {
 // The tick boxes and the average are the recall tool's: a new set of amounts starts them over.
 void TicksClear() {
   for (int m = 1; m <= 12; ++m) Ctl(ItemMonthTick(m))->SetCheck(0);
-  Ctl(kItemAverageCopy)->SetText(StrFromTable(kItemTextCopy));
-  Ctl(kItemAverageCopy)->Disable();
+  Ctl(kBudItemAverageCopy)->SetText(StrFromTable(kBudItemTextCopy));
+  Ctl(kBudItemAverageCopy)->Disable();
 }
 
 void FieldsSet(const String& text) {
@@ -113,7 +113,7 @@ void FieldsSet(const String& text) {
 // The frequency choice as a record, for the month colours.
 _BUDGET Frequency(short weekday) {
   _BUDGET b;
-  b.sFrequency = Checked(kItemWeekly) ? 1 : 0;
+  b.sFrequency = Checked(kBudItemWeekly) ? 1 : 0;
   b.sDayOfWeek = weekday;
   return b;
 }
@@ -128,9 +128,9 @@ void FocusLost(USHORT id, std::int16_t signMode) {
 // the spin button offers this year.
 void YearShow(short budgetYear) {
   const bool none = budgetYear < 1;
-  GuiSpinSetValue(Ctl(kItemYear), none ? GuiYear(GuiNow()) : budgetYear);
-  Ctl(kItemNone)->SetCheck(none ? 1 : 0);
-  Ctl(kItemYear)->Enable(!none);
+  GuiSpinSetValue(Ctl(kBudItemYear), none ? GuiYear(GuiNow()) : budgetYear);
+  Ctl(kBudItemNone)->SetCheck(none ? 1 : 0);
+  Ctl(kBudItemYear)->Enable(!none);
 }
 
 void HelpShow() {
@@ -140,13 +140,13 @@ void HelpShow() {
 
 void Control(USHORT id, USHORT code) {
   const bool clicked = code == BN_CLICKED || code == BN_DBLCLICKED;
-  if (id == kItemNone && clicked) Ctl(kItemYear)->Enable(!Checked(kItemNone));
-  if (id == kItemWeekly && code == BN_CLICKED) DLG_BudItemRB_WeeklyClick();
-  if (id == kItemMonthly && code == BN_CLICKED) DLG_BudItemRB_MonthlyClick();
-  if (id == kItemWeekday && code == CBN_LBSELECT) DLG_BudItemWeekdaySelect();
-  if (id >= kItemMonthTick && id < kItemMonthTick + 12 && clicked) DLG_BudItemAverage();
-  const bool tool = id == kItemPeriodAverage || id == kItemTickedAverage;
-  const bool month = id >= kItemMonthField && id <= ItemMonthField(12) && (id - kItemMonthField) % 2 == 0;
+  if (id == kBudItemNone && clicked) Ctl(kBudItemYear)->Enable(!Checked(kBudItemNone));
+  if (id == kBudItemWeekly && code == BN_CLICKED) DLG_BudItemRB_WeeklyClick();
+  if (id == kBudItemMonthly && code == BN_CLICKED) DLG_BudItemRB_MonthlyClick();
+  if (id == kBudItemWeekday && code == CBN_LBSELECT) DLG_BudItemWeekdaySelect();
+  if (id >= kBudItemMonthTick && id < kBudItemMonthTick + 12 && clicked) DLG_BudItemAverage();
+  const bool tool = id == kBudItemPeriodAverage || id == kBudItemTickedAverage;
+  const bool month = id >= kBudItemMonthField && id <= ItemMonthField(12) && (id - kBudItemMonthField) % 2 == 0;
   if ((tool || month) && code == EN_SETFOCUS) FocusGained(id);
   // The tools' averages are magnitudes; a month keeps its sign. Leaving a month does not
   // recompute the average: the ticks stand for what was recalled.
@@ -156,12 +156,12 @@ void Control(USHORT id, USHORT code) {
 
 void Command(USHORT id) {
   switch (id) {
-    case kItemRefresh: DLG_BudItemRefresh(); break;
-    case kItemSave: DLG_BudItemSave(); break;
-    case kItemClose: DLG_BudItemClose(); break;
-    case kItemPeriodCopy: DLG_BudItemCopyPeriod(); break;
-    case kItemRecall: DLG_BudItemRecall(); break;
-    case kItemAverageCopy: DLG_BudItemCopyAverage(); break;
+    case kBudItemRefresh: DLG_BudItemRefresh(); break;
+    case kBudItemSave: DLG_BudItemSave(); break;
+    case kBudItemClose: DLG_BudItemClose(); break;
+    case kBudItemPeriodCopy: DLG_BudItemCopyPeriod(); break;
+    case kBudItemRecall: DLG_BudItemRecall(); break;
+    case kBudItemAverageCopy: DLG_BudItemCopyAverage(); break;
     default: break;
   }
 }
@@ -203,60 +203,60 @@ MRESULT BudItemProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void DLG_BudItemCreate() {
   Labels();
-  GuiSpinSetLimits(Ctl(kItemRecallYear), 0, 9999);
-  GuiSpinSetValue(Ctl(kItemRecallYear), GuiYear(GuiNow()) - 1);
-  GuiSpinSetLimits(Ctl(kItemYear), 0, 9999);
+  GuiSpinSetLimits(Ctl(kBudItemRecallYear), 0, 9999);
+  GuiSpinSetValue(Ctl(kBudItemRecallYear), GuiYear(GuiNow()) - 1);
+  GuiSpinSetLimits(Ctl(kBudItemYear), 0, 9999);
   YearShow(Graphs().BudgetYear);
   WeekdaysFill();
-  WeekdayChoose(kItemDefaultWeekday);
-  WinRestorePos(kItemPosName, DLG_BudItem().Handle(), 0);
+  WeekdayChoose(kBudItemDefaultWeekday);
+  WinRestorePos(kBudItemPosName, DLG_BudItem().Handle(), 0);
 }
 
 void DLG_BudItemBudgetShow(const _BUDGET& budget) {
   for (int m = 1; m <= 12; ++m) Ctl(ItemMonthField(m))->SetText(ScaledToDollar(budget.iBudget[m - 1], kAmountSigned));
   const bool weekly = budget.sFrequency == 1;
-  Ctl(kItemWeekly)->SetCheck(weekly ? 1 : 0);
-  Ctl(kItemMonthly)->SetCheck(weekly ? 0 : 1);
+  Ctl(kBudItemWeekly)->SetCheck(weekly ? 1 : 0);
+  Ctl(kBudItemMonthly)->SetCheck(weekly ? 0 : 1);
   WeekdayChoose(budget.sDayOfWeek);
-  Ctl(kItemOnLabel)->Enable(weekly);
-  Ctl(kItemWeekday)->Enable(weekly);
-  if (!weekly) WeekdayChoose(kItemDefaultWeekday);
+  Ctl(kBudItemOnLabel)->Enable(weekly);
+  Ctl(kBudItemWeekday)->Enable(weekly);
+  if (!weekly) WeekdayChoose(kBudItemDefaultWeekday);
 }
 
-short DLG_BudItemYear() { return Checked(kItemNone) ? 0 : static_cast<short>(GuiSpinValue(Ctl(kItemYear))); }
+short DLG_BudItemYear() { return Checked(kBudItemNone) ? 0 : static_cast<short>(GuiSpinValue(Ctl(kBudItemYear))); }
 
 short DLG_BudItemWeekday() {
-  _WINDOW* days = Ctl(kItemWeekday);
-  if (!days->IsEnabled()) return kItemDefaultWeekday;
+  _WINDOW* days = Ctl(kBudItemWeekday);
+  if (!days->IsEnabled()) return kBudItemDefaultWeekday;
   const SHORT chosen = days->Selection();
-  return chosen >= 0 && chosen <= 6 ? chosen : kItemDefaultWeekday;
+  return chosen >= 0 && chosen <= 6 ? chosen : kBudItemDefaultWeekday;
 }
 
 void DLG_BudItemTicksClear() { TicksClear(); }
 
-std::int32_t DLG_BudItemCategory() { return GuiVal(Ctl(kItemCategory)->GetText()).ToLong(); }
+std::int32_t DLG_BudItemCategory() { return GuiVal(Ctl(kBudItemCategory)->GetText()).ToLong(); }
 
 void DLG_BudItemMonthColours(const _BUDGET* budget, short year) {
   const bool weekly = budget && budget->sFrequency != 0;
   const short y = year == 0 ? static_cast<short>(GuiYear(GuiNow())) : year;
   for (int m = 1; m <= 12; ++m) {
     const bool five = weekly && DateGetNumOfWeeks(y, static_cast<std::int16_t>(m), budget->sDayOfWeek) == 5;
-    Ctl(ItemMonthLabel(m))->SetColour(PP_FOREGROUNDCOLOR, five ? kItemFiveWeekColour : kItemMonthColour);
+    Ctl(ItemMonthLabel(m))->SetColour(PP_FOREGROUNDCOLOR, five ? kBudItemFiveWeekColour : kBudItemMonthColour);
   }
 }
 
 void DLG_BudItemRB_WeeklyClick() {
-  Ctl(kItemOnLabel)->Enable();
-  Ctl(kItemWeekday)->Enable();
+  Ctl(kBudItemOnLabel)->Enable();
+  Ctl(kBudItemWeekday)->Enable();
   const _BUDGET b = Frequency(DLG_BudItemWeekday());
   DLG_BudItemMonthColours(&b, DLG_BudItemYear());
   DLG_BudItemAverage();
 }
 
 void DLG_BudItemRB_MonthlyClick() {
-  Ctl(kItemOnLabel)->Disable();
-  Ctl(kItemWeekday)->Disable();
-  const _BUDGET b = Frequency(kItemDefaultWeekday);
+  Ctl(kBudItemOnLabel)->Disable();
+  Ctl(kBudItemWeekday)->Disable();
+  const _BUDGET b = Frequency(kBudItemDefaultWeekday);
   DLG_BudItemMonthColours(&b, DLG_BudItemYear());
   DLG_BudItemAverage();
 }
@@ -269,13 +269,13 @@ void DLG_BudItemWeekdaySelect() {
 }
 
 void DLG_BudItemCopyPeriod() {
-  FieldsSet(GuiStrTrim(Ctl(kItemPeriodAverage)->GetText()));
+  FieldsSet(GuiStrTrim(Ctl(kBudItemPeriodAverage)->GetText()));
   TicksClear();
 }
 
-void DLG_BudItemCopyAverage() { FieldsSet(GuiStrTrim(Ctl(kItemTickedAverage)->GetText())); }
+void DLG_BudItemCopyAverage() { FieldsSet(GuiStrTrim(Ctl(kBudItemTickedAverage)->GetText())); }
 
 void DLG_BudItemClose() {
-  WinSavePos(kItemPosName, DLG_BudItem().Handle());
+  WinSavePos(kBudItemPosName, DLG_BudItem().Handle());
   DLG_BudItem().Unload();
 }

@@ -13,38 +13,38 @@
 
 enum BudItemId : USHORT {
   kDlgBudItem = 3098,
-  kItemYearGroup = 3099, kItemNone = 3033, kItemYear = 3025, kItemRefresh = 3100,
-  kItemFrequencyGroup = 3101, kItemWeekly = 3102, kItemOnLabel = 3103, kItemWeekday = 3104,
-  kItemMonthly = 3105, kItemPeriodGroup = 3106, kItemPeriodAverage = 3107, kItemPeriodCopy = 3108,
-  kItemRecallGroup = 3109, kItemRecallYear = 3110, kItemRecall = 3111, kItemTickedAverage = 3112,
-  kItemAverageCopy = 3113, kItemMonthsGroup = 3114,
-  kItemMonthLabel = 3115,  // month m (1 to 12): kItemMonthLabel + 2(m - 1)
-  kItemMonthField = 3116,  // month m: kItemMonthField + 2(m - 1)
-  kItemMonthTick = 3139,   // month m: kItemMonthTick + (m - 1)
-  kItemSave = DID_OK, kItemClose = DID_CANCEL, kItemHelp = 3037, kItemCategory = 3097,
+  kBudItemYearGroup = 3099, kBudItemNone = 3033, kBudItemYear = 3025, kBudItemRefresh = 3100,
+  kBudItemFrequencyGroup = 3101, kBudItemWeekly = 3102, kBudItemOnLabel = 3103, kBudItemWeekday = 3104,
+  kBudItemMonthly = 3105, kBudItemPeriodGroup = 3106, kBudItemPeriodAverage = 3107, kBudItemPeriodCopy = 3108,
+  kBudItemRecallGroup = 3109, kBudItemRecallYear = 3110, kBudItemRecall = 3111, kBudItemTickedAverage = 3112,
+  kBudItemAverageCopy = 3113, kBudItemMonthsGroup = 3114,
+  kBudItemMonthLabel = 3115,  // month m (1 to 12): kBudItemMonthLabel + 2(m - 1)
+  kBudItemMonthField = 3116,  // month m: kBudItemMonthField + 2(m - 1)
+  kBudItemMonthTick = 3139,   // month m: kBudItemMonthTick + (m - 1)
+  kBudItemSave = DID_OK, kBudItemClose = DID_CANCEL, kBudItemHelp = 3037, kBudItemCategory = 3097,
 };
-constexpr USHORT ItemMonthLabel(int month) { return static_cast<USHORT>(kItemMonthLabel + 2 * (month - 1)); }
-constexpr USHORT ItemMonthField(int month) { return static_cast<USHORT>(kItemMonthField + 2 * (month - 1)); }
-constexpr USHORT ItemMonthTick(int month) { return static_cast<USHORT>(kItemMonthTick + (month - 1)); }
+constexpr USHORT ItemMonthLabel(int month) { return static_cast<USHORT>(kBudItemMonthLabel + 2 * (month - 1)); }
+constexpr USHORT ItemMonthField(int month) { return static_cast<USHORT>(kBudItemMonthField + 2 * (month - 1)); }
+constexpr USHORT ItemMonthTick(int month) { return static_cast<USHORT>(kBudItemMonthTick + (month - 1)); }
 
 // Text colours of the month labels (RGB): an ordinary month, a month in which a weekly
 // budget falls five times.
-inline constexpr LONG kItemMonthColour = 0x000080;
-inline constexpr LONG kItemFiveWeekColour = 0x800000;
+inline constexpr LONG kBudItemMonthColour = 0x000080;
+inline constexpr LONG kBudItemFiveWeekColour = 0x800000;
 
 // The weekday a budget has when none is chosen: Saturday.
-inline constexpr short kItemDefaultWeekday = 6;
+inline constexpr short kBudItemDefaultWeekday = 6;
 
-inline constexpr const char* kItemPosName = "DLG_BudItem";
+inline constexpr const char* kBudItemPosName = "DLG_BudItem";
 inline constexpr std::int32_t kHelpBudgetItem = 1356;
 
 // Texts of the language module the dialog shows by number (with Budgets.h's BudgetText).
 enum BudItemText : std::int32_t {
-  kItemTextJanuary = 22,  // + month - 1
-  kItemTextSunday = 34,   // + weekday
-  kItemTextClose = 52, kItemTextSave = 64, kItemTextCopy = 66, kItemTextRefresh = 76, kItemTextRecall = 77,
-  kItemTextOn = 176, kItemTextWeekly = 422, kItemTextMonthly = 425,
-  kItemTextNotSaved = 9431,
+  kBudItemTextJanuary = 22,  // + month - 1
+  kBudItemTextSunday = 34,   // + weekday
+  kBudItemTextClose = 52, kBudItemTextSave = 64, kBudItemTextCopy = 66, kBudItemTextRefresh = 76, kBudItemTextRecall = 77,
+  kBudItemTextOn = 176, kBudItemTextWeekly = 422, kBudItemTextMonthly = 425,
+  kBudItemTextNotSaved = 9431,
 };
 
 _WINDOW& DLG_BudItem();

@@ -31,7 +31,7 @@ class ItemDialog : public BudgetsFixture {
       d.Set(nullptr, kDlgBudItem, "Dialog", BudItemProc);
       ASSERT_TRUE(d.Load(DLG_Bud().Handle() ? &DLG_Bud() : &Frame1()));
     }
-    I(kItemCategory)->SetText(GuiStr(hCat));
+    I(kBudItemCategory)->SetText(GuiStr(hCat));
     DLG_BudItemRefresh();
     WinShowWindow(d.Handle(), TRUE);
     pmtest::ProcessEvents(0);
@@ -58,12 +58,12 @@ class ItemDialog : public BudgetsFixture {
     return out;
   }
   static LONG LabelColour(int month) { return I(ItemMonthLabel(month))->GetProperty(kPropForeground); }
-  static void RecallYear(int year) { GuiSpinSetValue(I(kItemRecallYear), year); }
+  static void RecallYear(int year) { GuiSpinSetValue(I(kBudItemRecallYear), year); }
   // Focus into the field and out again, as Tab moves it.
   static void Leave(USHORT id) {
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), id));
     pmtest::ProcessEvents(0);
-    WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kItemRefresh));
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kBudItemRefresh));
     pmtest::ProcessEvents(0);
   }
 
@@ -131,15 +131,15 @@ TEST_F(ItemDialog, TheAverageOfTheTickedMonthsIsTheirMagnitudeRoundedToWholeUnit
         Month(month, Shown(amount, decimal));
         Click(ItemMonthTick(month));
       }
-      EXPECT_EQ(Text(kItemTickedAverage), Shown(c.average, decimal)) << name;
-      EXPECT_TRUE(Enabled(kItemTickedAverage)) << name;
-      EXPECT_TRUE(Enabled(kItemAverageCopy)) << name;
+      EXPECT_EQ(Text(kBudItemTickedAverage), Shown(c.average, decimal)) << name;
+      EXPECT_TRUE(Enabled(kBudItemTickedAverage)) << name;
+      EXPECT_TRUE(Enabled(kBudItemAverageCopy)) << name;
     }
     for (int m = 1; m <= 12; ++m)
       if (Ticked(m)) Click(ItemMonthTick(m));
-    EXPECT_EQ(Text(kItemTickedAverage), Shown("0.00", decimal)) << "the last tick taken off";
-    EXPECT_FALSE(Enabled(kItemTickedAverage));
-    EXPECT_FALSE(Enabled(kItemAverageCopy));
+    EXPECT_EQ(Text(kBudItemTickedAverage), Shown("0.00", decimal)) << "the last tick taken off";
+    EXPECT_FALSE(Enabled(kBudItemTickedAverage));
+    EXPECT_FALSE(Enabled(kBudItemAverageCopy));
     DLG_BudItem().Unload();
     Frame1().Unload();
   }
@@ -150,28 +150,28 @@ TEST_F(ItemDialog, AWeeklyBudgetCountsAFiveWeekdayMonthAsFourWeeksAndColoursIt) 
   ItemOpen(food_);
   // March 2024 holds five Saturdays, April four.
   RecallYear(2024);
-  Click(kItemWeekly);
-  ASSERT_TRUE(Enabled(kItemWeekday));
-  EXPECT_EQ(I(kItemWeekday)->Selection(), 6) << "Saturday unless another day is chosen";
+  Click(kBudItemWeekly);
+  ASSERT_TRUE(Enabled(kBudItemWeekday));
+  EXPECT_EQ(I(kBudItemWeekday)->Selection(), 6) << "Saturday unless another day is chosen";
   Month(3, "500.00");
   Month(4, "400.00");
   Click(ItemMonthTick(3));
   Click(ItemMonthTick(4));
-  EXPECT_EQ(Text(kItemTickedAverage), "400.00") << "March's 500.00 counts as 400.00";
-  Click(kItemMonthly);
-  EXPECT_EQ(Text(kItemTickedAverage), "450.00") << "a monthly budget counts March whole";
-  EXPECT_FALSE(Enabled(kItemWeekday));
-  EXPECT_FALSE(Enabled(kItemOnLabel));
-  for (int m = 1; m <= 12; ++m) EXPECT_EQ(LabelColour(m), kItemMonthColour) << "monthly, month " << m;
+  EXPECT_EQ(Text(kBudItemTickedAverage), "400.00") << "March's 500.00 counts as 400.00";
+  Click(kBudItemMonthly);
+  EXPECT_EQ(Text(kBudItemTickedAverage), "450.00") << "a monthly budget counts March whole";
+  EXPECT_FALSE(Enabled(kBudItemWeekday));
+  EXPECT_FALSE(Enabled(kBudItemOnLabel));
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(LabelColour(m), kBudItemMonthColour) << "monthly, month " << m;
 
   // The colours follow the budget year's calendar: 2024 has five Saturdays in March, June,
   // August and November.
-  I(kItemNone)->SetCheck(0);
-  GuiSpinSetValue(I(kItemYear), 2024);
-  Click(kItemWeekly);
+  I(kBudItemNone)->SetCheck(0);
+  GuiSpinSetValue(I(kBudItemYear), 2024);
+  Click(kBudItemWeekly);
   for (int m = 1; m <= 12; ++m) {
     const bool five = m == 3 || m == 6 || m == 8 || m == 11;
-    EXPECT_EQ(LabelColour(m), five ? kItemFiveWeekColour : kItemMonthColour) << "weekly, month " << m;
+    EXPECT_EQ(LabelColour(m), five ? kBudItemFiveWeekColour : kBudItemMonthColour) << "weekly, month " << m;
   }
 }
 
@@ -186,7 +186,7 @@ TEST_F(ItemDialog, RecallPutsAYearsActualAmountsIntoTheMonthsAndTicksThoseWithAn
   Built(1, 2024, 12);
   ItemOpen(food_);
   RecallYear(2024);
-  Click(kItemRecall);
+  Click(kBudItemRecall);
   std::vector<std::string> months(12, "0.00");
   months[2] = "35.00";
   months[3] = "-5.00";
@@ -194,25 +194,25 @@ TEST_F(ItemDialog, RecallPutsAYearsActualAmountsIntoTheMonthsAndTicksThoseWithAn
   std::vector<bool> ticks(12, false);
   ticks[2] = ticks[3] = true;
   EXPECT_EQ(Ticks(), ticks);
-  EXPECT_EQ(Text(kItemTickedAverage), "15.00") << "|35.00 - 5.00| / 2";
-  EXPECT_TRUE(Enabled(kItemAverageCopy));
+  EXPECT_EQ(Text(kBudItemTickedAverage), "15.00") << "|35.00 - 5.00| / 2";
+  EXPECT_TRUE(Enabled(kBudItemAverageCopy));
   EXPECT_EQ(DLG_BudItem().GetProperty(kPropPointer), SPTR_ARROW) << "the wait pointer goes";
 
   // An income category keeps the sign of its records.
   Record(2024, 2, "120000", pay_);
   ItemOpen(pay_);
-  Click(kItemRecall);
+  Click(kBudItemRecall);
   EXPECT_EQ(Text(ItemMonthField(2)), "1,200.00");
   EXPECT_EQ(Text(ItemMonthField(8)), "-66.00");
 
   // With no accounts chosen for the graphs nothing is read.
   PrfDeleteApp(Graphs().hIniGraphs, "GraphAccounts");
   ItemOpen(food_);
-  Click(kItemRecall);
+  Click(kBudItemRecall);
   EXPECT_EQ(Months(), std::vector<std::string>(12, "0.00"));
   EXPECT_EQ(Ticks(), std::vector<bool>(12, false));
-  EXPECT_FALSE(Enabled(kItemTickedAverage));
-  EXPECT_FALSE(Enabled(kItemAverageCopy));
+  EXPECT_FALSE(Enabled(kBudItemTickedAverage));
+  EXPECT_FALSE(Enabled(kBudItemAverageCopy));
 }
 
 TEST_F(ItemDialog, RefreshShowsTheStoredYearOrTheClearedRecord) {
@@ -230,18 +230,18 @@ TEST_F(ItemDialog, RefreshShowsTheStoredYearOrTheClearedRecord) {
   for (const auto& c : cases) {
     ItemOpen(c.hCat);
     Click(ItemMonthTick(1));
-    I(kItemNone)->SetCheck(0);
-    GuiSpinSetValue(I(kItemYear), c.year);
-    Click(kItemRefresh);
+    I(kBudItemNone)->SetCheck(0);
+    GuiSpinSetValue(I(kBudItemYear), c.year);
+    Click(kBudItemRefresh);
     EXPECT_EQ(Months(), std::vector<std::string>(12, c.amount)) << c.year;
-    EXPECT_EQ(I(kItemWeekly)->GetCheck() != 0, c.weekly) << c.year;
-    EXPECT_EQ(I(kItemMonthly)->GetCheck() != 0, !c.weekly) << c.year;
-    EXPECT_EQ(I(kItemWeekday)->Selection(), c.weekday) << c.year;
-    EXPECT_EQ(Text(kItemWeekday), T(34 + c.weekday)) << c.year;
-    EXPECT_EQ(Enabled(kItemWeekday), c.weekly) << c.year;
+    EXPECT_EQ(I(kBudItemWeekly)->GetCheck() != 0, c.weekly) << c.year;
+    EXPECT_EQ(I(kBudItemMonthly)->GetCheck() != 0, !c.weekly) << c.year;
+    EXPECT_EQ(I(kBudItemWeekday)->Selection(), c.weekday) << c.year;
+    EXPECT_EQ(Text(kBudItemWeekday), T(34 + c.weekday)) << c.year;
+    EXPECT_EQ(Enabled(kBudItemWeekday), c.weekly) << c.year;
     EXPECT_EQ(Ticks(), std::vector<bool>(12, false)) << c.year << ": Refresh unticks";
-    EXPECT_FALSE(Enabled(kItemTickedAverage)) << c.year;
-    EXPECT_FALSE(Enabled(kItemAverageCopy)) << c.year;
+    EXPECT_FALSE(Enabled(kBudItemTickedAverage)) << c.year;
+    EXPECT_FALSE(Enabled(kBudItemAverageCopy)) << c.year;
   }
 }
 
@@ -254,36 +254,36 @@ TEST_F(ItemDialog, AFieldLeftShowsItsAmountAMonthWithItsSignAnAverageWithout) {
     const char* shown;
   } cases[] = {
       {ItemMonthField(1), "12.3", "12.30"},      {ItemMonthField(7), "-5", "-5.00"},
-      {ItemMonthField(12), "abc", "0.00"},       {kItemPeriodAverage, "-5", "5.00"},
-      {kItemTickedAverage, "-5", "5.00"},        {ItemMonthField(2), "1234.5", "1,234.50"},
+      {ItemMonthField(12), "abc", "0.00"},       {kBudItemPeriodAverage, "-5", "5.00"},
+      {kBudItemTickedAverage, "-5", "5.00"},        {ItemMonthField(2), "1234.5", "1,234.50"},
   };
-  I(kItemPeriodAverage)->Enable();
-  I(kItemTickedAverage)->Enable();
+  I(kBudItemPeriodAverage)->Enable();
+  I(kBudItemTickedAverage)->Enable();
   for (const auto& c : cases) {
     I(c.field)->SetText(c.typed);
     Leave(c.field);
     EXPECT_EQ(Text(c.field), c.shown) << c.field << " with " << c.typed;
   }
-  EXPECT_EQ(Text(kItemTickedAverage), "5.00") << "leaving a month does not recompute the average";
+  EXPECT_EQ(Text(kBudItemTickedAverage), "5.00") << "leaving a month does not recompute the average";
 }
 
 TEST_F(ItemDialog, TheCopiesFillEveryMonthAndOnlyThePeriodsTakesTheTicks) {
   Built(1, 2024, 12);
   ItemOpen(food_);
-  I(kItemPeriodAverage)->SetText("100.00");
-  I(kItemPeriodCopy)->Enable();
+  I(kBudItemPeriodAverage)->SetText("100.00");
+  I(kBudItemPeriodCopy)->Enable();
   Month(1, "30.00");
   Month(2, "50.00");
   Click(ItemMonthTick(1));
   Click(ItemMonthTick(2));
-  Click(kItemAverageCopy);
+  Click(kBudItemAverageCopy);
   EXPECT_EQ(Months(), std::vector<std::string>(12, "40.00"));
   EXPECT_TRUE(Ticked(1) && Ticked(2)) << "the ticks stay";
-  Click(kItemPeriodCopy);
+  Click(kBudItemPeriodCopy);
   EXPECT_EQ(Months(), std::vector<std::string>(12, "100.00"));
   EXPECT_EQ(Ticks(), std::vector<bool>(12, false));
-  EXPECT_FALSE(Enabled(kItemAverageCopy));
-  EXPECT_EQ(Text(kItemTickedAverage), "40.00") << "the average keeps its text";
+  EXPECT_FALSE(Enabled(kBudItemAverageCopy));
+  EXPECT_EQ(Text(kBudItemTickedAverage), "40.00") << "the average keeps its text";
 }
 
 TEST_F(ItemDialog, SaveWritesTheYearsRecordAndTheCategorysFrequencyThenCloses) {
@@ -302,14 +302,14 @@ TEST_F(ItemDialog, SaveWritesTheYearsRecordAndTheCategorysFrequencyThenCloses) {
   };
   for (const auto& c : cases) {
     ItemOpen(food_);
-    I(kItemNone)->SetCheck(c.none ? 1 : 0);
-    GuiSpinSetValue(I(kItemYear), c.year);
-    Click(kItemWeekly);
-    I(kItemWeekday)->Select(c.weekday);
+    I(kBudItemNone)->SetCheck(c.none ? 1 : 0);
+    GuiSpinSetValue(I(kBudItemYear), c.year);
+    Click(kBudItemWeekly);
+    I(kBudItemWeekday)->Select(c.weekday);
     pmtest::ProcessEvents(0);
-    if (!c.weekly) Click(kItemMonthly);
+    if (!c.weekly) Click(kBudItemMonthly);
     for (int m = 1; m <= 12; ++m) Month(m, std::to_string(m) + ".25");
-    Click(kItemSave);
+    Click(kBudItemSave);
     EXPECT_EQ(DLG_BudItem().Handle(), 0u) << c.name << ": Save closes";
     const Stored s = StoredBudget(food_, c.storedYear);
     EXPECT_EQ(s.recordSize, BudgetRecord::kSize) << c.name;
@@ -317,7 +317,7 @@ TEST_F(ItemDialog, SaveWritesTheYearsRecordAndTheCategorysFrequencyThenCloses) {
     EXPECT_EQ(s.budget.sDayOfWeek, c.storedWeekday) << c.name;
     for (int m = 1; m <= 12; ++m) EXPECT_EQ(s.budget.iBudget[m - 1], Scaled(m * 100 + 25)) << c.name << " " << m;
   }
-  EXPECT_TRUE(WinPosRead(kItemPosName).has_value()) << "the position is kept";
+  EXPECT_TRUE(WinPosRead(kBudItemPosName).has_value()) << "the position is kept";
 }
 
 TEST_F(ItemDialog, SaveWhileTheVarianceIsShownRefillsTheOpenZoomWindow) {
@@ -339,7 +339,7 @@ TEST_F(ItemDialog, SaveWhileTheVarianceIsShownRefillsTheOpenZoomWindow) {
     Budgets().BudgetChart.design.title = c.shown;
     ItemOpen(food_);
     Month(3, "300.00");
-    Click(kItemSave);
+    Click(kBudItemSave);
     EXPECT_EQ(Budgets().BudgetChart.design.title, c.shown) << c.name << ": the budget window shows it again";
     EXPECT_EQ(Graphs().BudgetAmounts[1][3], Scaled(30000)) << c.name << ": the budget totals are recomputed";
     ASSERT_NE(DLG_BudZoom().Handle(), 0u) << c.name;
@@ -362,7 +362,7 @@ TEST_F(ItemDialog, ABudgetTheStoreRefusesIsSaidAndStaysTypedInTheOpenDialog) {
     const char* name;
     std::function<void()> spoil;
   } cases[] = {
-      {"no category", [] { I(kItemCategory)->SetText("0"); }},
+      {"no category", [] { I(kBudItemCategory)->SetText("0"); }},
       {"no card", [] { Graphs().hFolder = 0; }},
   };
   for (const auto& c : cases) {
@@ -372,10 +372,10 @@ TEST_F(ItemDialog, ABudgetTheStoreRefusesIsSaidAndStaysTypedInTheOpenDialog) {
     c.spoil();
     Graphs().BudgetAmounts[1][3] = Scaled(4242);  // what the budget window shows now
     pmtest::ClearMessageBoxes();
-    Click(kItemSave);
+    Click(kBudItemSave);
     const auto boxes = pmtest::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << c.name;
-    EXPECT_EQ(boxes[0].text, T(kItemTextNotSaved)) << c.name;
+    EXPECT_EQ(boxes[0].text, T(kBudItemTextNotSaved)) << c.name;
     EXPECT_TRUE(boxes[0].style & MB_ERROR) << c.name;
     ASSERT_NE(DLG_BudItem().Handle(), 0u) << c.name << ": the dialog stays open";
     EXPECT_EQ(Text(ItemMonthField(3)), "77.00") << c.name << ": what was typed stays";
@@ -383,7 +383,7 @@ TEST_F(ItemDialog, ABudgetTheStoreRefusesIsSaidAndStaysTypedInTheOpenDialog) {
   }
   Graphs().hFolder = kCard;
   EXPECT_EQ(StoredBudget(food_, 0).recordSize, 0u) << "nothing was stored";
-  Click(kItemClose);
+  Click(kBudItemClose);
   EXPECT_EQ(DLG_BudItem().Handle(), 0u) << "Close ends it without writing";
   EXPECT_EQ(StoredBudget(food_, 0).recordSize, 0u);
 }
@@ -411,11 +411,11 @@ TEST_F(ItemDialog, FromTheCategoriesListThePeriodIsNamedAndWithoutMonthsNoAverag
     CategorySelect(row);
     DLG_BudItemOpen(-1);
     ASSERT_NE(Dlg(), 0u) << c.name;
-    EXPECT_EQ(Text(kItemCategory), std::to_string(food_)) << c.name;
-    EXPECT_EQ(Text(kItemPeriodGroup), c.caption) << c.name;
-    EXPECT_EQ(Enabled(kItemPeriodAverage), c.average) << c.name;
-    EXPECT_EQ(Enabled(kItemPeriodCopy), c.average) << c.name;
-    if (c.average) EXPECT_EQ(Text(kItemPeriodAverage), "100.00") << c.name << ": 300.00 over three months";
+    EXPECT_EQ(Text(kBudItemCategory), std::to_string(food_)) << c.name;
+    EXPECT_EQ(Text(kBudItemPeriodGroup), c.caption) << c.name;
+    EXPECT_EQ(Enabled(kBudItemPeriodAverage), c.average) << c.name;
+    EXPECT_EQ(Enabled(kBudItemPeriodCopy), c.average) << c.name;
+    if (c.average) EXPECT_EQ(Text(kBudItemPeriodAverage), "100.00") << c.name << ": 300.00 over three months";
   }
 }
 
@@ -429,12 +429,12 @@ TEST_F(ItemDialog, NoneTakesTheBudgetYearAwayAndTheDialogOpensOnTheProgramsYear)
   for (const auto& c : cases) {
     Graphs().BudgetYear = c.budgetYear;
     ItemOpen(food_);
-    EXPECT_EQ(I(kItemNone)->GetCheck() != 0, c.none) << c.budgetYear;
-    EXPECT_EQ(GuiSpinValue(I(kItemYear)), c.shownYear) << c.budgetYear;
-    EXPECT_EQ(Enabled(kItemYear), !c.none) << c.budgetYear;
-    EXPECT_EQ(GuiSpinValue(I(kItemRecallYear)), GuiYear(GuiNow()) - 1) << "the recall year: last year";
-    Click(kItemNone);
-    EXPECT_EQ(Enabled(kItemYear), c.none) << c.budgetYear << ": the tick turned";
+    EXPECT_EQ(I(kBudItemNone)->GetCheck() != 0, c.none) << c.budgetYear;
+    EXPECT_EQ(GuiSpinValue(I(kBudItemYear)), c.shownYear) << c.budgetYear;
+    EXPECT_EQ(Enabled(kBudItemYear), !c.none) << c.budgetYear;
+    EXPECT_EQ(GuiSpinValue(I(kBudItemRecallYear)), GuiYear(GuiNow()) - 1) << "the recall year: last year";
+    Click(kBudItemNone);
+    EXPECT_EQ(Enabled(kBudItemYear), c.none) << c.budgetYear << ": the tick turned";
     DLG_BudItem().Unload();
   }
 }
@@ -443,7 +443,7 @@ TEST_F(ItemDialog, HelpShowsTheDialogsPanel) {
   Built(1, 2024, 12);
   ItemOpen(food_);
   ASSERT_NE(Graphs().hwndHelp, 0u);
-  Click(kItemHelp);
+  Click(kBudItemHelp);
   EXPECT_EQ(pmtest::LastHelpPanel(), static_cast<ULONG>(kHelpBudgetItem));
 }
 
@@ -455,13 +455,13 @@ TEST_F(ItemDialog, PicturesUnderEnglishAndGermanSettingsFitTheirTexts) {
     const std::string lang = german ? "de" : "en";
     Built(11, 2024, 13);
     ItemOpen(food_);
-    I(kItemPeriodGroup)->SetText(T(288) + " (11/2024 - 11/2025)");
-    I(kItemRecallGroup)->SetText(T(288) + "...");
-    I(kItemPeriodAverage)->SetText(ScaledToDollar(Scaled(95000), 0));
+    I(kBudItemPeriodGroup)->SetText(T(288) + " (11/2024 - 11/2025)");
+    I(kBudItemRecallGroup)->SetText(T(288) + "...");
+    I(kBudItemPeriodAverage)->SetText(ScaledToDollar(Scaled(95000), 0));
     DLG_BudItem().SetText(T(287) + " - Household:Food");
     RecallYear(2024);
-    Click(kItemRecall);
-    Click(kItemWeekly);
+    Click(kBudItemRecall);
+    Click(kBudItemWeekly);
     const auto misfits = testing_support::WhatDoesNotFit(Dlg(), lang);
     EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
     testing_support::SavePicture(Dlg(), "budget-item-" + lang);

@@ -242,9 +242,9 @@ TEST_F(ZoomWindow, EnterOnACategoryRowOpensItsItemDialog) {
   EXPECT_EQ(DLG_BudItem().Handle(), 0u) << "nor does the rest";
   enter("Fuel");
   ASSERT_NE(DLG_BudItem().Handle(), 0u);
-  EXPECT_EQ(DLG_BudItem().Control(kItemCategory)->GetText().str(), std::to_string(fuel_));
+  EXPECT_EQ(DLG_BudItem().Control(kBudItemCategory)->GetText().str(), std::to_string(fuel_));
   enter("Food");
-  EXPECT_EQ(DLG_BudItem().Control(kItemCategory)->GetText().str(), std::to_string(food_)) << "refilled";
+  EXPECT_EQ(DLG_BudItem().Control(kBudItemCategory)->GetText().str(), std::to_string(food_)) << "refilled";
 }
 
 TEST_F(ZoomWindow, HelpAndTheRowsHelpShowTheWindowsPanel) {
