@@ -133,11 +133,6 @@ void YearShow(short budgetYear) {
   Ctl(kBudItemYear)->Enable(!none);
 }
 
-void HelpShow() {
-  if (Graphs().hwndHelp)
-    WinSendMsg(Graphs().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(kHelpBudgetItem), static_cast<MPARAM>(HM_RESOURCEID));
-}
-
 void Control(USHORT id, USHORT code) {
   const bool clicked = code == BN_CLICKED || code == BN_DBLCLICKED;
   if (id == kBudItemNone && clicked) Ctl(kBudItemYear)->Enable(!Checked(kBudItemNone));
@@ -177,7 +172,7 @@ void BudItemTemplateRegister() { WinRegisterDlgTemplate(0, Template()); }
 
 MRESULT BudItemProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_HELP) {
-    HelpShow();
+    DLG_BudHelpShow(kHelpBudgetItem);
     return 0;
   }
   if (msg == GUI_QUERY_WINDOW) return reinterpret_cast<MRESULT>(&DLG_BudItem());

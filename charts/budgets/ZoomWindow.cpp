@@ -54,12 +54,6 @@ HWND Rows() { return WinWindowFromID(DLG_BudZoom().Handle(), kZoomRows); }
 
 String Text(std::int32_t n) { return StrFromTable(n); }
 
-void HelpShow() {
-  if (Graphs().hwndHelp)
-    WinSendMsg(Graphs().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(kHelpBudgetZoom),
-               static_cast<MPARAM>(HM_RESOURCEID));
-}
-
 void ColumnsMake() {
   struct Column {
     ULONG data;
@@ -195,7 +189,7 @@ void Control(USHORT id, USHORT code, MPARAM mp2) {
     const auto* enter = reinterpret_cast<const NOTIFYRECORDENTER*>(mp2);
     DLG_BudZoomCN_Enter(enter ? reinterpret_cast<const ZOOMRECORD*>(enter->pRecord) : nullptr);
   }
-  if (code == CN_HELP) HelpShow();
+  if (code == CN_HELP) DLG_BudHelpShow(kHelpBudgetZoom);
 }
 
 void Paint(HWND hwnd) {
@@ -216,7 +210,7 @@ void BudZoomTemplateRegister() { WinRegisterDlgTemplate(0, kTemplate); }
 
 MRESULT BudZoomProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_HELP) {
-    HelpShow();
+    DLG_BudHelpShow(kHelpBudgetZoom);
     return 0;
   }
   if (msg == GUI_QUERY_WINDOW) return reinterpret_cast<MRESULT>(&DLG_BudZoom());
