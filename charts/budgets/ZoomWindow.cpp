@@ -13,6 +13,7 @@
 
 #include "charts/budgets/Budgets.h"
 #include "charts/budgets/CategoriesList.h"
+#include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "common/Amounts.h"
 #include "common/WinPos.h"
@@ -54,32 +55,17 @@ HWND Rows() { return WinWindowFromID(DLG_BudZoom().Handle(), kZoomRows); }
 
 String Text(std::int32_t n) { return StrFromTable(n); }
 
+// Titles in English as the fit check measures them; the first show puts the numbered texts.
+const ContainerColumn kColumns[5] = {
+    {CFA_ULONG | CFA_INVISIBLE, "", offsetof(ZOOMRECORD, hCat)},
+    {CFA_STRING | CFA_LEFT | CFA_SEPARATOR, "Category", offsetof(ZOOMRECORD, Name)},
+    {CFA_STRING | CFA_RIGHT | CFA_SEPARATOR, "Actual", offsetof(ZOOMRECORD, Actual)},
+    {CFA_STRING | CFA_RIGHT | CFA_SEPARATOR, "Budget", offsetof(ZOOMRECORD, Budget)},
+    {CFA_STRING | CFA_RIGHT, "Actual - Budget", offsetof(ZOOMRECORD, Difference)},
+};
+
 void ColumnsMake() {
-  struct Column {
-    ULONG data;
-    ULONG offset;
-  };
-  const Column columns[5] = {
-      {CFA_ULONG | CFA_INVISIBLE, offsetof(ZOOMRECORD, hCat)},
-      {CFA_STRING | CFA_LEFT | CFA_SEPARATOR, offsetof(ZOOMRECORD, Name)},
-      {CFA_STRING | CFA_RIGHT | CFA_SEPARATOR, offsetof(ZOOMRECORD, Actual)},
-      {CFA_STRING | CFA_RIGHT | CFA_SEPARATOR, offsetof(ZOOMRECORD, Budget)},
-      {CFA_STRING | CFA_RIGHT, offsetof(ZOOMRECORD, Difference)},
-  };
-  auto* first = reinterpret_cast<FIELDINFO*>(WinSendMsg(Rows(), CM_ALLOCDETAILFIELDINFO, 5, 0));
-  if (!first) return;
-  FIELDINFO* f = first;
-  for (int i = 0; i < 5 && f; ++i, f = f->pNextFieldInfo) {
-    f->flData = columns[i].data;
-    f->flTitle = CFA_CENTER | CFA_FITITLEREADONLY;
-    Title(i).clear();
-    f->pTitleData = Title(i).c_str();
-    f->offStruct = columns[i].offset;
-  }
-  FIELDINFOINSERT ins;
-  ins.pFieldInfoOrder = reinterpret_cast<FIELDINFO*>(static_cast<std::uintptr_t>(CMA_FIRST));
-  ins.cFieldInfoInsert = 5;
-  WinSendMsg(Rows(), CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(first), reinterpret_cast<MPARAM>(&ins));
+  if (!ContainerColumnsInsert(Rows(), kColumns, 5)) return;
   CNRINFO info;
   info.flWindowAttr = CV_DETAIL | CA_DETAILSVIEWTITLES;
   WinSendMsg(Rows(), CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
