@@ -385,3 +385,138 @@ TEST_F(CategoriesList, ShowingAnyRowButTheVarianceUnloadsTheZoomWindow) {
 
 }  // namespace
 }  // namespace budgets_test
+
+namespace budgets_test {
+namespace {
+
+// The item dialog a category row opens. Its template is the item dialog's own: without it in
+// the program there is nothing to fill.
+class ItemOpen : public CategoriesList {
+ protected:
+  void SetUp() override {
+    CategoriesList::SetUp();
+    bool registered = false;
+    for (const auto& t : pmtest::DialogTemplates()) registered = registered || (t.id == kDlgBudItem && t.moduleName.empty());
+    if (!registered) GTEST_SKIP() << "the budget item dialog is not in this build";
+  }
+  static _WINDOW& I(USHORT id) { return DLG_BudItem()[id]; }
+  static std::string Text(USHORT id) { return I(id).GetText().str(); }
+  static bool Enabled(USHORT id) { return WinIsWindowEnabled(WinWindowFromID(DLG_BudItem().Handle(), id)) != FALSE; }
+  static std::vector<std::string> Months() {
+    std::vector<std::string> out;
+    for (USHORT id = 3116; id <= 3138; id += 2) out.push_back(Text(id));
+    return out;
+  }
+  // The total the graph build wrote for a category's record, as its row shows it.
+  static void TotalSet(GRAPHRECORD* r, const std::string& text) {
+    r->texts->amount = text;
+    r->Amount = r->texts->amount.data();
+  }
+  LONG RefOf(std::int32_t hCat) { return RowOf(Rows(), hCat)->ref; }
+};
+
+TEST_F(ItemOpen, ACategoryRowFillsTheDialogFromItsRecordAndItsBudget) {
+  CardWithCategories();
+  BudgetOfYear(food_, 0, {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 11000, -1200}, 1, 5);
+  OpenBudgets();
+  DLG_BudItemOpen(RefOf(food_));
+  ASSERT_NE(DLG_BudItem().Handle(), 0u);
+  EXPECT_TRUE(DLG_BudItem().IsVisible());
+  EXPECT_EQ(DLG_BudItem().GetText().str(), T(287) + " - Household:Food") << "the full name";
+  EXPECT_EQ(Text(3106), T(288) + " (1/2024 - 2/2024)");
+  EXPECT_EQ(Text(3109), T(288) + "...");
+  EXPECT_EQ(Text(3107), "63.00") << "125.50 over two months, to whole units";
+  EXPECT_TRUE(Enabled(3107));
+  EXPECT_TRUE(Enabled(3108));
+  EXPECT_EQ(Text(3097), std::to_string(food_));
+  EXPECT_EQ(I(3033).GetCheck(), 1) << "budget year 0: None ticked";
+  EXPECT_FALSE(Enabled(3025));
+  EXPECT_EQ(Months(), (std::vector<std::string>{"10.00", "20.00", "30.00", "40.00", "50.00", "60.00", "70.00", "80.00",
+                                                "90.00", "100.00", "110.00", "-12.00"}));
+  EXPECT_EQ(I(3102).GetCheck(), 1) << "weekly";
+  EXPECT_EQ(I(3105).GetCheck(), 0);
+  EXPECT_EQ(I(3104).Selection(), 5) << "on Friday";
+  EXPECT_EQ(Text(3104), T(39));
+  EXPECT_TRUE(Enabled(3104));
+  EXPECT_TRUE(Enabled(3103));
+}
+
+TEST_F(ItemOpen, TheAverageIsOfTheAbsoluteTotalAndOffWithoutATotalOrMonths) {
+  CardWithCategories();
+  OpenBudgets();
+  GRAPHRECORD* r = BudGraphRecord(RowOf(Rows(), food_)->hRec);
+  struct Case {
+    const char* total;
+    short months;
+    const char* average;  // nullptr: disabled
+    std::string caption;
+  } cases[] = {
+      {"-1,200.00", 12, "100.00", ""}, {"100.50", 1, "100.00", ""}, {"-100.51", 1, "101.00", ""},
+      {"0.00", 2, nullptr, ""},
+      {"-250.00", 0, nullptr, T(288)},  // nothing graphed: no period, no division
+  };
+  for (const Case& c : cases) {
+    TotalSet(r, c.total);
+    Graphs().GraphMonthCount = c.months;
+    DLG_BudItemOpen(RefOf(food_));
+    ASSERT_NE(DLG_BudItem().Handle(), 0u) << c.total;
+    EXPECT_EQ(Enabled(3107), c.average != nullptr) << c.total << " over " << c.months;
+    EXPECT_EQ(Enabled(3108), c.average != nullptr) << c.total << " over " << c.months;
+    if (c.average) EXPECT_EQ(Text(3107), c.average) << c.total << " over " << c.months;
+    if (!c.caption.empty()) EXPECT_EQ(Text(3106), c.caption) << c.total << " over " << c.months;
+  }
+}
+
+TEST_F(ItemOpen, TheOpenDialogIsRefilledForTheYearAndTheBudgetStored) {
+  CardWithCategories();
+  BudgetOfYear(carFuel_, 2024, Every(4000), 0, 3);
+  OpenBudgets();
+  DLG_BudItemOpen(RefOf(food_));
+  const HWND first = DLG_BudItem().Handle();
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(Months(), std::vector<std::string>(12, "0.00")) << "no budget stored: the cleared record";
+  EXPECT_EQ(I(3105).GetCheck(), 1) << "monthly";
+  Graphs().BudgetYear = 2024;
+  DLG_BudItemOpen(RefOf(carFuel_));
+  EXPECT_EQ(DLG_BudItem().Handle(), first) << "the same dialog, refilled";
+  EXPECT_EQ(DLG_BudItem().GetText().str(), T(287) + " - Car:Fuel");
+  EXPECT_EQ(I(3033).GetCheck(), 0);
+  EXPECT_TRUE(Enabled(3025));
+  EXPECT_EQ(GuiSpinValue(&I(3025)), 2024);
+  EXPECT_EQ(Months(), std::vector<std::string>(12, "40.00"));
+  EXPECT_EQ(I(3105).GetCheck(), 1);
+  EXPECT_EQ(I(3102).GetCheck(), 0);
+  EXPECT_EQ(I(3104).Selection(), 6) << "a monthly budget shows Saturday, whatever weekday it holds";
+  EXPECT_FALSE(Enabled(3104));
+  EXPECT_FALSE(Enabled(3103));
+}
+
+TEST_F(ItemOpen, ASummaryRowOrNoSelectionOpensNothing) {
+  CardWithCategories();
+  OpenBudgets();
+  for (LONG hRec : {kSumIncome, kSumExpense, kSumBudgets, kSumVariance, kSumActuals}) {
+    DLG_BudItemOpen(SummaryRef(hRec));
+    EXPECT_EQ(DLG_BudItem().Handle(), 0u) << "row " << hRec;
+    Select(SummaryRef(hRec));
+    DLG_BudItemOpen(-1);
+    EXPECT_EQ(DLG_BudItem().Handle(), 0u) << "row " << hRec << " selected";
+  }
+  Select(SummaryRef(kSumActuals), false);
+  DLG_BudItemOpen(0);
+  EXPECT_EQ(DLG_BudItem().Handle(), 0u) << "nothing selected";
+  Select(RefOf(gifts_));
+  DLG_BudItemOpen(-1);
+  ASSERT_NE(DLG_BudItem().Handle(), 0u) << "the selected category";
+  EXPECT_EQ(Text(3097), std::to_string(gifts_));
+}
+
+TEST_F(ItemOpen, TheMapLeadsFromAHandleToItsOwnRow) {
+  CardWithCategories();
+  OpenBudgets();
+  DLG_BudItemOpen(BudCategoryMapRead(boatFuel_));  // as the zoom window opens a category
+  ASSERT_NE(DLG_BudItem().Handle(), 0u);
+  EXPECT_EQ(DLG_BudItem().GetText().str(), T(287) + " - Boat:Fuel") << "the boat's Fuel, not the car's";
+}
+
+}  // namespace
+}  // namespace budgets_test
