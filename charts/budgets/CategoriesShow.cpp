@@ -19,9 +19,9 @@ namespace {
 
 // The item dialog's controls that the opener fills (its template is the item dialog's own).
 enum BudItemFilled : USHORT {
-  kItemNone = 3033, kItemYear = 3025, kItemHandle = 3097, kItemWeekly = 3102, kItemOnLabel = 3103,
-  kItemWeekday = 3104, kItemMonthly = 3105, kItemPeriodGroup = 3106, kItemAverage = 3107,
-  kItemCopyAverage = 3108, kItemRecallGroup = 3109, kItemFirstMonth = 3116,
+  kFillNone = 3033, kFillYear = 3025, kFillHandle = 3097, kFillWeekly = 3102, kFillOnLabel = 3103,
+  kFillWeekday = 3104, kFillMonthly = 3105, kFillPeriodGroup = 3106, kFillAverage = 3107,
+  kFillCopyAverage = 3108, kFillRecallGroup = 3109, kFillFirstMonth = 3116,
 };
 constexpr SHORT kSaturday = 6;
 
@@ -86,35 +86,35 @@ String PeriodCaption() {
 void PeriodAverageSet(const Scaled& total) {
   const short months = Graphs().GraphMonthCount;
   const bool any = total != Scaled(0) && months > 0;
-  if (any) Item(kItemAverage).SetText(ScaledToDollar(DecimalPointToWhole(total.Abs() / Scaled(months)), kAmountMagnitude));
-  Item(kItemCopyAverage).Enable(any);
-  Item(kItemAverage).Enable(any);
+  if (any) Item(kFillAverage).SetText(ScaledToDollar(DecimalPointToWhole(total.Abs() / Scaled(months)), kAmountMagnitude));
+  Item(kFillCopyAverage).Enable(any);
+  Item(kFillAverage).Enable(any);
 }
 
 void BudgetYearControlsSet() {
   const short year = Graphs().BudgetYear;
-  Item(kItemNone).SetCheck(year == 0 ? 1 : 0);
-  if (year >= 1) GuiSpinSetValue(&Item(kItemYear), year);
-  Item(kItemYear).Enable(year != 0);
+  Item(kFillNone).SetCheck(year == 0 ? 1 : 0);
+  if (year >= 1) GuiSpinSetValue(&Item(kFillYear), year);
+  Item(kFillYear).Enable(year != 0);
 }
 
 void WeekdaySelect(SHORT day) {
-  _WINDOW& weekday = Item(kItemWeekday);
+  _WINDOW& weekday = Item(kFillWeekday);
   weekday.Select(day);
   weekday.SetText(weekday.GetItemText(day));
 }
 
 void BudgetFill(const _BUDGET& budget) {
   for (int m = 0; m < 12; ++m)
-    Item(static_cast<USHORT>(kItemFirstMonth + 2 * m)).SetText(ScaledToDollar(budget.iBudget[m], kAmountSigned));
+    Item(static_cast<USHORT>(kFillFirstMonth + 2 * m)).SetText(ScaledToDollar(budget.iBudget[m], kAmountSigned));
   const bool weekly = budget.sFrequency == 1;
-  Item(kItemWeekly).SetCheck(weekly ? 1 : 0);
-  Item(kItemMonthly).SetCheck(weekly ? 0 : 1);
+  Item(kFillWeekly).SetCheck(weekly ? 1 : 0);
+  Item(kFillMonthly).SetCheck(weekly ? 0 : 1);
   // A weekday outside Sunday to Saturday (a damaged profile) is shown as Saturday.
   const SHORT day = budget.sDayOfWeek >= 0 && budget.sDayOfWeek <= kSaturday ? budget.sDayOfWeek : kSaturday;
   WeekdaySelect(weekly ? day : kSaturday);
-  Item(kItemOnLabel).Enable(weekly);
-  Item(kItemWeekday).Enable(weekly);
+  Item(kFillOnLabel).Enable(weekly);
+  Item(kFillWeekday).Enable(weekly);
 }
 
 bool ItemDialogLoaded() {
@@ -144,11 +144,11 @@ void DLG_BudItemOpen(LONG record) {
   const String name(r->FullName ? r->FullName : "");
   const std::int32_t hCat = std::abs(static_cast<std::int32_t>(r->handle));
   if (!ItemDialogLoaded()) return;
-  Item(kItemPeriodGroup).SetText(PeriodCaption());
-  Item(kItemRecallGroup).SetText(StrFromTable(kBudTextActual) + "...");
+  Item(kFillPeriodGroup).SetText(PeriodCaption());
+  Item(kFillRecallGroup).SetText(StrFromTable(kBudTextActual) + "...");
   PeriodAverageSet(total);
   DLG_BudItem().SetText(StrFromTable(kBudTextBudget) + " - " + name);
-  Item(kItemHandle).SetText(GuiStr(hCat));
+  Item(kFillHandle).SetText(GuiStr(hCat));
   BudgetYearControlsSet();
   _BUDGET budget;
   budget.hCat = hCat;
