@@ -144,9 +144,6 @@ GRAPHRECORD* BudGraphRecord(LONG hRec) {
 void BudgetCategoriesFill() {
   Tables() = RowTables{};
   const HWND container = CategoriesWindow();
-  CNRINFO info;
-  info.flWindowAttr = CV_TREE | CV_TEXT | CA_TREELINE | CA_OWNERDRAW;
-  WinSendMsg(container, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
   BUDCATRECORD* incomeRoot = nullptr;
   BUDCATRECORD* expenseRoot = nullptr;
   for (std::int32_t handle : {kSumIncome, kSumExpense, kSumBudgets, kSumVariance, kSumActuals}) {

@@ -383,6 +383,36 @@ TEST_F(CategoriesList, ShowingAnyRowButTheVarianceUnloadsTheZoomWindow) {
   }
 }
 
+TEST_F(CategoriesList, PicturesOfTheListUnderEnglishAndGermanSettings) {
+  CardWithCategories();
+  for (bool german : {false, true}) {
+    const std::string lang = german ? "de" : "en";
+    if (german) {
+      Frame1().Unload();
+      common_test::SetNationalAll(".", ",", 2, ".", "1");
+      Graphs() = GraphsState{};
+      Built(1, 2024, 2);
+    }
+    OpenBudgets();
+    WinShowWindow(DLG_Bud().Handle(), TRUE);
+    WinSetWindowPos(DLG_Bud().Handle(), 0, 0, 0, 900, 600, SWP_SIZE);
+    for (LONG hRec : {kSumIncome, kSumExpense})
+      WinSendMsg(Cnr(), CM_EXPANDTREE, reinterpret_cast<MPARAM>(&BudCategoryRow(SummaryRef(hRec))->core), 0);
+    const LONG food = RowOf(Rows(), food_)->ref;
+    WinSendMsg(Cnr(), CM_EXPANDTREE, reinterpret_cast<MPARAM>(Query(&BudCategoryRow(food)->core, CMA_PARENT)), 0);
+    Select(food);
+    DLG_BudCategoryShow(food, 0);
+    pmtest::ProcessEvents(100);
+    EXPECT_EQ(BudCategoryAmount(*BudCategoryRow(food)).str(), german ? "-125,50" : "-125.50");
+    EXPECT_EQ(BudCategoryAmount(*BudCategoryRow(SummaryRef(kSumIncome))).str(), german ? "2.500,00" : "2,500.00");
+    const auto misfits = testing_support::WhatDoesNotFit(DLG_Bud().Handle(), lang);
+    EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+    testing_support::SavePicture(DLG_Bud().Handle(), "budgets-categories-" + lang);
+    testing_support::PauseForALook();
+    DLG_Bud().Unload();
+  }
+}
+
 }  // namespace
 }  // namespace budgets_test
 

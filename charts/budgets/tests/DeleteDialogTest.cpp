@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "charts/budgets/tests/BudgetsFixture.h"
+#include "platform/testing/TemplateFit.h"
 
 namespace budgets_test {
 namespace {
@@ -244,6 +245,35 @@ TEST_F(DeleteDialog, HelpAndCloseAnswerAsTheirButtonsSay) {
   EXPECT_NE(Dlg(), 0u) << "help leaves the dialog open";
   pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, DID_CANCEL); });
   EXPECT_EQ(DLG_BudDel().Process(), 0);
+}
+
+// Through the budget window's Delete command, as a user opens it, under both settings.
+TEST_F(DeleteDialog, PicturesOfTheDialogFromTheBudgetWindowsCommand) {
+  BudgetOfYear(food_, 0, Every(1000));
+  BudgetOfYear(food_, 2024, Every(1000));
+  for (bool german : {false, true}) {
+    const std::string lang = german ? "de" : "en";
+    if (german) common_test::SetNationalAll(".", ",", 2, ".", "1");
+    OpenBudgets();
+    bool ran = false;
+    pmtest::QueueDialogAction([&](HWND d) {
+      ran = true;
+      ASSERT_EQ(d, Dlg());
+      EXPECT_EQ(L(kDelCategories).ItemCount(), 4) << "two categories and two accounts";
+      Enter("Food");
+      EXPECT_EQ(Years(), (std::vector<std::string>{T(343), "2024"}));
+      ClickYear(0);
+      const auto misfits = testing_support::WhatDoesNotFit(d, lang);
+      EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+      testing_support::SavePicture(d, "budgets-delete-" + lang);
+      testing_support::PauseForALook();
+      pmtest::Click(d, DID_CANCEL);
+    });
+    WinSendMsg(DLG_Bud().Handle(), WM_COMMAND, static_cast<MPARAM>(kBudCmdDelete), 0);
+    EXPECT_TRUE(ran) << lang;
+    EXPECT_EQ(Dlg(), 0u) << "unloaded after its run";
+    DLG_Bud().Unload();
+  }
 }
 
 }  // namespace
