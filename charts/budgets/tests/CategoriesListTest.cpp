@@ -366,6 +366,52 @@ TEST_F(CategoriesList, ShowingARowTitlesTheComparisonAndRecordsItsHandle) {
   EXPECT_EQ(CompareTitle(2), budget + " (" + in + ")");
 }
 
+// What the comparison container shows, row by row: month, first and second amounts.
+std::vector<std::vector<std::string>> Comparison() {
+  std::vector<std::vector<std::string>> out;
+  const HWND compare = WinWindowFromID(DLG_Bud().Handle(), kBudCompare);
+  for (auto* r = reinterpret_cast<RECORDCORE*>(WinSendMsg(compare, CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, 0))); r;
+       r = reinterpret_cast<RECORDCORE*>(WinSendMsg(compare, CM_QUERYRECORD, reinterpret_cast<MPARAM>(r),
+                                                   MPFROM2SHORT(CMA_NEXT, 0)))) {
+    const auto* row = reinterpret_cast<const BUDROWRECORD*>(r);
+    out.push_back({row->month, row->first, row->second});
+  }
+  return out;
+}
+
+TEST_F(CategoriesList, ADoubleClickOnARowSelectsItAndShowsItsComparison) {
+  CardWithCategories();
+  BudgetOfYear(food_, 0, Every(10000));
+  BudgetTotalsLoad();  // written after the build
+  OpenBudgets();
+  WinShowWindow(DLG_Bud().Handle(), TRUE);
+  WinSetWindowPos(DLG_Bud().Handle(), 0, 0, 0, 900, 600, SWP_SIZE);
+  WinSendMsg(Cnr(), CM_EXPANDTREE, reinterpret_cast<MPARAM>(&BudCategoryRow(SummaryRef(kSumExpense))->core), 0);
+  const LONG food = RowOf(Rows(), food_)->ref;
+  WinSendMsg(Cnr(), CM_EXPANDTREE, reinterpret_cast<MPARAM>(Query(&BudCategoryRow(food)->core, CMA_PARENT)), 0);
+  pmtest::ProcessEvents(50);
+  const auto doubleClick = [&](LONG ref) {
+    QUERYRECORDRECT q;
+    q.pRecord = &BudCategoryRow(ref)->core;
+    RECTL r{};
+    WinSendMsg(Cnr(), CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&r), reinterpret_cast<MPARAM>(&q));
+    WinSendMsg(Cnr(), WM_BUTTON1DBLCLK,
+               MPFROM2SHORT(static_cast<SHORT>(r.xLeft + 4), static_cast<SHORT>((r.yBottom + r.yTop) / 2)), 0);
+    pmtest::ProcessEvents(0);
+  };
+  doubleClick(food);
+  EXPECT_NE(BudCategoryRow(food)->core.flRecordAttr & CRA_SELECTED, 0u);
+  EXPECT_EQ(Shown(), std::to_string(food_));
+  EXPECT_EQ(Comparison(), (std::vector<std::vector<std::string>>{{T(22) + " 2024", "125.50", "100.00"},
+                                                                 {T(23) + " 2024", "0.00", "100.00"},
+                                                                 {T(299), "125.50", "200.00"}}));
+  EXPECT_EQ(Budgets().BudgetChart.design.title.str(), T(287) + " - Food");
+  doubleClick(SummaryRef(kSumExpense));
+  EXPECT_EQ(Shown(), "-1");
+  EXPECT_EQ(Budgets().BudgetChart.design.title.str(), T(287) + " - " + T(147));
+  EXPECT_EQ(Comparison().back(), (std::vector<std::string>{T(299), "250.50", "200.00"})) << "the expense root";
+}
+
 TEST_F(CategoriesList, ShowingAnyRowButTheVarianceUnloadsTheZoomWindow) {
   CardWithCategories();
   OpenBudgets();
