@@ -126,8 +126,11 @@ TEST_F(CategoriesList, FiveSummaryRowsThenEveryCategoryUnderItsOwnParentsRow) {
                                                               {budget + " (" + in + " / " + out + ")", -2},
                                                               {actual + " - " + budget, -3},
                                                               {actual + " (" + in + " / " + out + ")", -4}}));
-  for (const Row& r : rows)
-    if (r.depth == 0) EXPECT_EQ(r.hCat, 0) << r.text;
+  for (const Row& r : rows) {
+    if (r.depth == 0) {
+      EXPECT_EQ(r.hCat, 0) << r.text;
+    }
+  }
   const std::int32_t household = Parent(food_), car = Parent(carFuel_), boat = Parent(boatFuel_);
   struct Case {
     const char* name;
@@ -538,8 +541,12 @@ TEST_F(ItemOpen, TheAverageIsOfTheAbsoluteTotalAndOffWithoutATotalOrMonths) {
     ASSERT_NE(DLG_BudItem().Handle(), 0u) << c.total;
     EXPECT_EQ(Enabled(3107), c.average != nullptr) << c.total << " over " << c.months;
     EXPECT_EQ(Enabled(3108), c.average != nullptr) << c.total << " over " << c.months;
-    if (c.average) EXPECT_EQ(Text(3107), c.average) << c.total << " over " << c.months;
-    if (!c.caption.empty()) EXPECT_EQ(Text(3106), c.caption) << c.total << " over " << c.months;
+    if (c.average) {
+      EXPECT_EQ(Text(3107), c.average) << c.total << " over " << c.months;
+    }
+    if (!c.caption.empty()) {
+      EXPECT_EQ(Text(3106), c.caption) << c.total << " over " << c.months;
+    }
   }
 }
 
