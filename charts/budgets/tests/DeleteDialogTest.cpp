@@ -54,10 +54,17 @@ class DeleteDialog : public BudgetsFixture {
     ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDelYears, index));
     pmtest::ProcessEvents(0);
   }
+  // Delete pressed, the question answered.
   static void Delete(USHORT answer) {
+    pmtest::ClearMessageBoxes();
     pmtest::QueueMessageBoxAnswer(answer);
     ASSERT_TRUE(pmtest::Click(Dlg(), kDelDelete));
     pmtest::ProcessEvents(0);
+  }
+  // The text of the one box shown since the last press ("" for none, "(n boxes)" for more).
+  static std::string Asked() {
+    const auto boxes = pmtest::MessageBoxes();
+    return boxes.size() == 1 ? boxes[0].text : boxes.empty() ? "" : "(" + std::to_string(boxes.size()) + " boxes)";
   }
   static std::vector<std::string> Years() {
     std::vector<std::string> out;
@@ -93,11 +100,10 @@ TEST_F(DeleteDialog, YearZeroIsListedAndAskedAboutAsTheNoYearText) {
   EXPECT_FALSE(DeleteEnabled()) << "listing the years selects none";
   ClickYear(1);
   EXPECT_TRUE(DeleteEnabled());
-  pmtest::ClearMessageBoxes();
   Delete(MBID_YES);
+  EXPECT_EQ(Asked(), Question("Food", T(343)));
   const auto boxes = pmtest::MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, Question("Food", T(343)));
   EXPECT_EQ(boxes[0].title, "Quondar");
   EXPECT_EQ(boxes[0].style & (MB_YESNO | MB_WARNING | MB_MOVEABLE), MB_YESNO | MB_WARNING | MB_MOVEABLE);
   EXPECT_EQ(Years(), (std::vector<std::string>{"2024", "2025"}));
@@ -146,8 +152,7 @@ TEST_F(DeleteDialog, EnterOnAYearDeletesItAsDeleteDoes) {
   pmtest::QueueMessageBoxAnswer(MBID_YES);
   ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDelYears, 0, true));
   pmtest::ProcessEvents(0);
-  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
-  EXPECT_EQ(pmtest::MessageBoxes()[0].text, Question("Food", "2024"));
+  EXPECT_EQ(Asked(), Question("Food", "2024"));
   EXPECT_EQ(Years(), std::vector<std::string>{"2025"});
   EXPECT_FALSE(Stored(food_, 2024));
 }
@@ -163,10 +168,8 @@ TEST_F(DeleteDialog, OnlyEnterListsYearsAndDeleteTakesTheCategorySelectedNow) {
   ClickYear(0);
   ClickCategory("Rent");
   EXPECT_EQ(Years(), std::vector<std::string>{"2024"}) << "Food's years stay listed";
-  pmtest::ClearMessageBoxes();
   Delete(MBID_YES);
-  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
-  EXPECT_EQ(pmtest::MessageBoxes()[0].text, Question("Rent", "2024")) << "the question names what goes";
+  EXPECT_EQ(Asked(), Question("Rent", "2024")) << "the question names what goes";
   EXPECT_FALSE(Stored(rent_, 2024));
   EXPECT_TRUE(Stored(rent_, 2023));
   EXPECT_TRUE(Stored(food_, 2024));
@@ -186,7 +189,7 @@ TEST_F(DeleteDialog, AfterEnterOnAnotherCategoryDeleteWaitsForAYear) {
   pmtest::ClearMessageBoxes();
   ASSERT_TRUE(pmtest::Click(Dlg(), kDelDelete));
   pmtest::ProcessEvents(0);
-  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << "no year selected: nothing is asked";
+  EXPECT_EQ(Asked(), "") << "no year selected: nothing is asked";
   EXPECT_TRUE(Stored(rent_, 2024));
   EXPECT_TRUE(Stored(food_, 2024));
 }
@@ -228,9 +231,8 @@ TEST_F(DeleteDialog, AYearTheStoreCannotDeleteStaysListedAndNothingMoreIsShown) 
   Enter("Food");
   ClickYear(0);
   Graphs().hFolder = 0;  // the store refuses a card below 1
-  pmtest::ClearMessageBoxes();
   Delete(MBID_YES);
-  EXPECT_EQ(pmtest::MessageBoxes().size(), 1u) << "only the question";
+  EXPECT_EQ(Asked(), Question("Food", "2024")) << "only the question";
   EXPECT_EQ(Years(), std::vector<std::string>{"2024"});
   EXPECT_TRUE(DeleteEnabled()) << "the year is still selected";
   EXPECT_TRUE(Stored(food_, 2024));
