@@ -333,6 +333,17 @@ TEST_F(CategoriesList, RowsAreDrawnInTheirColoursWithTheAmountAtTheRightEnd) {
   const QImage after = pmtest::Grab(cnr);
   EXPECT_GT(PixelsOf(after, foodBand, QColor(0x80, 0x00, 0x00)), 0) << "unselected: its expense colour again";
   EXPECT_EQ(PixelsOf(after, foodBand, QColor(0x80, 0x80, 0x80)), 0);
+  // The cursored row carries a dotted black frame along its band.
+  const LONG variance = SummaryRef(kSumVariance);
+  const QRect varianceBand = bandOf(variance);
+  const QRect topLine = varianceBand.adjusted(0, -2, 0, 2);  // the frame, wherever the band's edge falls
+  const int plain = PixelsOf(after, topLine, QColor(0, 0, 0));
+  WinSendMsg(cnr, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(&BudCategoryRow(variance)->core),
+             MPFROM2SHORT(TRUE, CRA_CURSORED));
+  pmtest::ProcessEvents(0);
+  ASSERT_NE(BudCategoryRow(variance)->core.flRecordAttr & CRA_CURSORED, 0u);
+  const QImage cursored = pmtest::Grab(cnr);
+  EXPECT_GT(PixelsOf(cursored, topLine, QColor(0, 0, 0)), plain + topLine.width() / 2) << "dotted, top and bottom";
   EXPECT_EQ(DLG_BudCategoryDraw(0, CMA_ICON, BudCategoryRow(food), RECTL{}), static_cast<MRESULT>(0))
       << "only the text part is drawn here";
 }
