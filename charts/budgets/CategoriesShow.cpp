@@ -17,14 +17,6 @@
 
 namespace {
 
-// The item dialog's controls that the opener fills (its template is the item dialog's own).
-enum BudItemFilled : USHORT {
-  kFillNone = 3033, kFillYear = 3025, kFillHandle = 3097, kFillWeekly = 3102, kFillOnLabel = 3103,
-  kFillWeekday = 3104, kFillMonthly = 3105, kFillPeriodGroup = 3106, kFillAverage = 3107,
-  kFillCopyAverage = 3108, kFillRecallGroup = 3109, kFillFirstMonth = 3116,
-};
-constexpr SHORT kSaturday = 6;
-
 BUDCATRECORD* FirstSelected() {
   const HWND container = WinWindowFromID(DLG_Bud().Handle(), kBudCategories);
   auto* r = reinterpret_cast<RECORDCORE*>(WinSendMsg(container, CM_QUERYRECORDEMPHASIS,
@@ -86,35 +78,16 @@ String PeriodCaption() {
 void PeriodAverageSet(const Scaled& total) {
   const short months = Graphs().GraphMonthCount;
   const bool any = total != Scaled(0) && months > 0;
-  if (any) Item(kFillAverage).SetText(ScaledToDollar(DecimalPointToWhole(total.Abs() / Scaled(months)), kAmountMagnitude));
-  Item(kFillCopyAverage).Enable(any);
-  Item(kFillAverage).Enable(any);
+  if (any) Item(kBudItemPeriodAverage).SetText(ScaledToDollar(DecimalPointToWhole(total.Abs() / Scaled(months)), kAmountMagnitude));
+  Item(kBudItemPeriodCopy).Enable(any);
+  Item(kBudItemPeriodAverage).Enable(any);
 }
 
 void BudgetYearControlsSet() {
   const short year = Graphs().BudgetYear;
-  Item(kFillNone).SetCheck(year == 0 ? 1 : 0);
-  if (year >= 1) GuiSpinSetValue(&Item(kFillYear), year);
-  Item(kFillYear).Enable(year != 0);
-}
-
-void WeekdaySelect(SHORT day) {
-  _WINDOW& weekday = Item(kFillWeekday);
-  weekday.Select(day);
-  weekday.SetText(weekday.GetItemText(day));
-}
-
-void BudgetFill(const _BUDGET& budget) {
-  for (int m = 0; m < 12; ++m)
-    Item(static_cast<USHORT>(kFillFirstMonth + 2 * m)).SetText(ScaledToDollar(budget.iBudget[m], kAmountSigned));
-  const bool weekly = budget.sFrequency == 1;
-  Item(kFillWeekly).SetCheck(weekly ? 1 : 0);
-  Item(kFillMonthly).SetCheck(weekly ? 0 : 1);
-  // A weekday outside Sunday to Saturday (a damaged profile) is shown as Saturday.
-  const SHORT day = budget.sDayOfWeek >= 0 && budget.sDayOfWeek <= kSaturday ? budget.sDayOfWeek : kSaturday;
-  WeekdaySelect(weekly ? day : kSaturday);
-  Item(kFillOnLabel).Enable(weekly);
-  Item(kFillWeekday).Enable(weekly);
+  Item(kBudItemNone).SetCheck(year == 0 ? 1 : 0);
+  if (year >= 1) GuiSpinSetValue(&Item(kBudItemYear), year);
+  Item(kBudItemYear).Enable(year != 0);
 }
 
 bool ItemDialogLoaded() {
@@ -144,18 +117,18 @@ void DLG_BudItemOpen(LONG record) {
   const String name(r->FullName ? r->FullName : "");
   const std::int32_t hCat = std::abs(static_cast<std::int32_t>(r->handle));
   if (!ItemDialogLoaded()) return;
-  Item(kFillPeriodGroup).SetText(PeriodCaption());
-  Item(kFillRecallGroup).SetText(StrFromTable(kBudTextActual) + "...");
+  Item(kBudItemPeriodGroup).SetText(PeriodCaption());
+  Item(kBudItemRecallGroup).SetText(StrFromTable(kBudTextActual) + "...");
   PeriodAverageSet(total);
   DLG_BudItem().SetText(StrFromTable(kBudTextBudget) + " - " + name);
-  Item(kFillHandle).SetText(GuiStr(hCat));
+  Item(kBudItemCategory).SetText(GuiStr(hCat));
   BudgetYearControlsSet();
   _BUDGET budget;
   budget.hCat = hCat;
   budget.sYear = Graphs().BudgetYear;
   ProfileHandle card;
   BudgetRead(card.cache(), Graphs().hFolder, &budget);  // nothing stored: the cleared record
-  BudgetFill(budget);
+  DLG_BudItemBudgetShow(budget);
   DLG_BudItemMonthColours(&budget, Graphs().BudgetYear);
   card.Close();
   DLG_BudItem().Show();

@@ -479,16 +479,9 @@ TEST_F(CategoriesList, PicturesOfTheListUnderEnglishAndGermanSettings) {
 namespace budgets_test {
 namespace {
 
-// The item dialog a category row opens. Its template is the item dialog's own: without it in
-// the program there is nothing to fill.
+// The item dialog a category row opens or refills.
 class ItemOpen : public CategoriesList {
  protected:
-  void SetUp() override {
-    CategoriesList::SetUp();
-    bool registered = false;
-    for (const auto& t : pmtest::DialogTemplates()) registered = registered || (t.id == kDlgBudItem && t.moduleName.empty());
-    if (!registered) GTEST_SKIP() << "the budget item dialog is not in this build";
-  }
   static _WINDOW& I(USHORT id) { return DLG_BudItem()[id]; }
   static std::string Text(USHORT id) { return I(id).GetText().str(); }
   static bool Enabled(USHORT id) { return WinIsWindowEnabled(WinWindowFromID(DLG_BudItem().Handle(), id)) != FALSE; }
