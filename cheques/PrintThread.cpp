@@ -18,7 +18,7 @@
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/window/guikit.h"
 #include "print/Print.h"
-#include "cheques/shared/ThreadHelpHook.h"
+#include "shared/help/QueueHelpHook.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/ErrorLog.h"
@@ -227,7 +227,7 @@ void tPrintCheques() {
   Run run;
   run.indexes = FormatIndexesRead(hub.get());
   run.stub = StubSettingsRead(hub.get());
-  ThreadHelpHook hook;
+  QueueHelpHook hook;
   if (!DesignOfRun(&run)) return;
   run.topClip = TopClipRead();
   FieldsOfDesign(&run);
@@ -250,7 +250,7 @@ void tPrintCheques() {
 void tPrintTestDesign() {
   ChequeJob job("QD - Test Cheque Design", kUnits);
   if (!job.begun()) return;
-  ThreadHelpHook hook;
+  QueueHelpHook hook;
   const std::int32_t top = TopClipRead();
   TestLayout layout = LayoutOnScreen();
   PrintChequesDialog()[kPrintProgress].SetText(StrFromTable(kTextPrinting) + "..");

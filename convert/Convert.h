@@ -90,5 +90,10 @@ bool OptionChecked(USHORT id);
 // under "QIFLastPath" and key ("Import" or "Export") for the next file choice.
 void LastPathKeep(const char* key);
 
+// The converter's help, from the main window's creation to its destruction: the help
+// instance in hwndHelp and the suite's help hook on the main queue.
+void HelpInstanceCreate();
+void HelpInstanceDestroy();
+
 // ---- The export thread -------------------------------------------------------------------
 void tQIFExport();

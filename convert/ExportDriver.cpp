@@ -6,6 +6,7 @@
 #include "convert/Export.h"
 #include "platform/gui/core/Date.h"
 #include "posting/settings/QifFormat.h"
+#include "shared/help/QueueHelpHook.h"
 #include "store/Accounts.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
@@ -145,6 +146,7 @@ void ProgressReset() {
 }  // namespace
 
 void tQIFExport() {
+  QueueHelpHook hook;  // help in the boxes this thread shows
   ConvertState& s = Convert();
   ProgressAdd(StrFromTable(kTextExportTo) + String("..") + s.QIFFilePath);
   LastPathKeep("Export");

@@ -8,6 +8,7 @@
 #include "convert/RecordWriting.h"
 #include "platform/gui/window/guikit.h"
 #include "posting/settings/QifFormat.h"
+#include "shared/help/QueueHelpHook.h"
 #include "store/AccountSet.h"
 #include "store/Balances.h"
 #include "store/ErrorLog.h"
@@ -20,7 +21,7 @@ enum DriverText : std::int32_t {
   kTextAccountFailed = 52, kTextCategory = 110, kTextClass = 114, kTextAccount = 191, kTextImportFrom = 753,
   kTextClassesPass = 755, kTextEnded = 756, kTextStopped = 757, kTextCategoriesPass = 758, kTextAccountPass = 759,
   kTextCancelled = 760, kTextRegisterPass = 761, kTextMemorizedPass = 762, kTextImportDone = 763, kTextFound = 795, kTextRegister = 796,
-  kTextBalances = 896, kTextReorganiseFailed = 9305,
+  kTextBalances = 896, kTextReorganiseFailed = 9305, kTextLeftOut = 9306,
 };
 constexpr ULONG kHelpNotOpened = 5002;
 
@@ -112,6 +113,33 @@ void SetSettle(ImportRun& r) {
   }
 }
 
+// The name of the account record that begins at line `at`: its "N" line, trimmed; empty when
+// the record names none.
+String AccountRecordName(const QifFile& file, std::size_t at) {
+  for (; at < file.lines.size() && file.lines[at] != "^" && !QifSectionEnds(file.lines[at]); ++at)
+    if (!file.lines[at].empty() && (file.lines[at][0] == 'N' || file.lines[at][0] == 'n'))
+      return String(QifTrim(file.lines[at].substr(1)));
+  return String("");
+}
+
+// One register is read from a file: every other register it holds is named in the list as
+// left out, by the account record before it or else by its header, so none goes unseen.
+void FurtherRegistersList(const ImportRun& r, std::size_t imported) {
+  String name("");
+  bool bracket = false;
+  for (std::size_t at = 0; at < r.file.lines.size(); ++at) {
+    const std::string& l = r.file.lines[at];
+    if (Whole(l, "!OPTION:AUTOSWITCH", "!OPTION:AUTOSWITCH")) bracket = true;
+    else if (Whole(l, "!CLEAR:AUTOSWITCH", "!CLEAR:AUTOSWITCH")) bracket = false;
+    else if (!bracket && Whole(l, "!ACCOUNT", "!ACCOUNT")) name = AccountRecordName(r.file, at + 1);
+    std::string word;
+    if (!QifRegisterWord(l, &word) || QifTypeOfWord(word) < 0) continue;
+    if (at != imported)
+      ProgressAdd(StrFromTable(kTextLeftOut) + String(": ") + (name.IsEmpty() ? String(QifTrim(l)) : name));
+    name = String("");
+  }
+}
+
 void RegisterPass(ImportRun& r) {
   ConvertState& s = Convert();
   if (r.account.hAccount >= 1 && QIFRecordOpenFile(&r.recordFile, r.card.cache(), s.hFolder, r.account.hAccount) != 0) {
@@ -123,6 +151,7 @@ void RegisterPass(ImportRun& r) {
   std::string word;
   if (Scan(r, r.saved, [&](const std::string& l) { return QifRegisterWord(l, &word); })) {
     LastLineReplace(Line(kTextRegister, kTextFound));
+    const std::size_t header = r.saved - 1;
     if (const short type = QifTypeOfWord(word); type >= 0) r.registerType = type;
     const short result =
         _QIFImportRegister(r.file, &r.account, r.registerType, &r.recordFile, r.card.cache(), &r.runAccount);
@@ -131,6 +160,7 @@ void RegisterPass(ImportRun& r) {
       Fail(r, Line(kTextEnded, kTextStopped));
       return;
     }
+    FurtherRegistersList(r, header);
   }
   SetSettle(r);
   _QIFDoLinks();
@@ -141,6 +171,9 @@ void RegisterPass(ImportRun& r) {
 }  // namespace
 
 void tQIFImport() {
+  // Help in the boxes and windows this thread shows (the Link Errors window, the Import into
+  // Account dialog, the readers' questions) reaches their panels.
+  QueueHelpHook hook;
   ConvertState& s = Convert();
   AccountSetImporting(1);
   LinkQueueClear();

@@ -3,10 +3,12 @@
 // readers it calls and the field parsers of the readers. The readers run on the import
 // thread; their progress lines and message boxes reach the window through the window system.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "convert/QifFile.h"
 #include "platform/gui/core/String.h"
+#include "platform/gui/window/Window.h"
 #include "store/Accounts.h"
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
@@ -39,9 +41,19 @@ short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, Profil
 short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, short* recordFile, ProfileCache* profile,
                          short* runAccount);
 void _ImportClearRecord(_REC* rec);
-// The Link Errors window: shown modally, at (2, 2), when the import listed link errors.
+// Each advance of the register's counter (the transactions written so far), for the speed
+// figures to time the register's parts by (empty: nobody looks).
+std::function<void(std::int32_t)>& RegisterCountSeen();
+// The Link Errors window: shown modally, at (2, 2), when the import listed link errors, with
+// the printer chosen for the list ("qdhub.ini", "QIFLinkErrors") open while it runs.
+_WINDOW& F_LinkErr();
 void LinkErrorsRegister();
 void LinkErrorsShow();
+// The print thread of the window's Print: the list's lines as the job "QD - Imported Link
+// Errors"; exit code 1 when the job cannot be begun.
+void tPrintLinkErrors();
+// Each title the print shows, for the tests to see (empty: nobody looks).
+std::function<void(const String&)>& LinkPrintTitleSeen();
 // The Currency dialog: the currency chosen, -1 on Cancel.
 void CurrencyRegister();
 short CurrencyChoose();

@@ -1,11 +1,17 @@
 // F_LinkErr, the Link Errors window (template and menu 3032): the transfers of an import that
-// found no other side, one list of text lines, saved with Save as and closed with Close.
+// found no other side, one list of text lines, saved with Save as, printed by a thread of its
+// own on the printer chosen with Printer setup, and closed with Close.
+#include <chrono>
+#include <thread>
+
 #include "common/CommonWindows.h"
 #include "common/WinPos.h"
 #include "convert/Convert.h"
 #include "convert/Import.h"
 #include "platform/gui/core/Files.h"
 #include "platform/gui/window/guikit.h"
+#include "print/PrintJob.h"
+#include "reports/PrintHandlers.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -38,10 +44,7 @@ const DLGTEMPLATE kTemplate = {
         {WC_LISTBOX, kLinkList, "", 0, 0, 260, 160, LS_NOADJUSTPOS | LS_HORZSCROLL | WS_TABSTOP},
     }};
 
-_WINDOW& Win() {
-  static _WINDOW w;
-  return w;
-}
+_WINDOW& Win() { return F_LinkErr(); }
 
 void F_LinkErrSize() {
   RECTL r{};
@@ -82,6 +85,13 @@ void F_LinkErrM_SaveAsClick() {
                   MB_OK | MB_ERROR | MB_MOVEABLE);
 }
 
+// One print at a time: Print while one runs does nothing.
+void F_LinkErrM_PrintClick() {
+  ConvertState& s = Convert();
+  if (s.ThreadLinkPrint) return;
+  s.ThreadLinkPrint = GuiCreateThread(tPrintLinkErrors, 0, &Win());
+}
+
 MRESULT F_LinkErrProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case GUI_CREATE: F_LinkErrCreate(); return 0;
@@ -91,9 +101,12 @@ MRESULT F_LinkErrProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case kMenuSaveAs: F_LinkErrM_SaveAsClick(); return 0;
+        case kMenuPrint: F_LinkErrM_PrintClick(); return 0;
+        case kMenuSetup: PrintSetupClick(); return 0;
         case kMenuClose: Win().Dismiss(1); return 0;
-        default: return 0;  // printing the list comes with the converter's print job
+        default: return 0;
       }
+    case GUI_THREAD_ENDED: Convert().ThreadLinkPrint = Thread(); return 0;
     case WM_SIZE:
       GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2);
       F_LinkErrSize();
@@ -104,7 +117,19 @@ MRESULT F_LinkErrProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return GuiDefFrameProc(hwnd, msg, mp1, mp2);
 }
 
+// A print still running when the window closes goes on reading its list and title: the
+// window and the printer stay until it has ended.
+void PrintWaitEnded() {
+  while (Convert().ThreadLinkPrint.IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  Convert().ThreadLinkPrint = Thread();
+}
+
 }  // namespace
+
+_WINDOW& F_LinkErr() {
+  static _WINDOW w;
+  return w;
+}
 
 void LinkErrorsRegister() {
   WinRegisterDlgTemplate(0, kTemplate);
@@ -116,9 +141,13 @@ void LinkErrorsShow() {
   Win().Set(nullptr, kLinkTemplate, "F_LinkErr", F_LinkErrProc);
   if (!Win().Load(GuiDesktopWindow())) return;
   WinSetWindowPos(Win().Handle(), 0, 2, 2, 0, 0, SWP_MOVE);
-  Frame()[kCancel].Disable();
-  Win().Show();
-  Win().Process();
-  Frame()[kCancel].Enable();
+  {
+    PrinterSession printer("qdhub.ini", "QIFLinkErrors", "cb", "pDriverData");
+    Frame()[kCancel].Disable();
+    Win().Show();
+    Win().Process();
+    Frame()[kCancel].Enable();
+    PrintWaitEnded();
+  }
   Win().Unload();
 }

@@ -74,7 +74,10 @@ struct Register {
   _REC rec;
 };
 
-void CounterShow(const Register& g) { GuiSpinSetValue(&Frame()[kCounter], g.written); }
+void CounterShow(const Register& g) {
+  GuiSpinSetValue(&Frame()[kCounter], g.written);
+  if (RegisterCountSeen()) RegisterCountSeen()(g.written);
+}
 
 bool AskGoOn(std::int32_t text) {
   return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(text).c_str(), "Quondar", kHelpWrite,
@@ -286,6 +289,11 @@ short FieldRead(Register& g, char letter, const std::string& value) {
 }
 
 }  // namespace
+
+std::function<void(std::int32_t)>& RegisterCountSeen() {
+  static std::function<void(std::int32_t)> seen;
+  return seen;
+}
 
 short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, short* recordFile, ProfileCache* profile,
                          short* runAccount) {

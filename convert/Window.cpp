@@ -83,26 +83,6 @@ void HelpShow() {
   if (Convert().hwndHelp) WinSendMsg(Convert().hwndHelp, HM_DISPLAY_HELP, panel, HM_RESOURCEID);
 }
 
-void HelpInstanceCreate() {
-  HELPINIT init;
-  init.helpWindowTitle = "Quondar Help";
-  init.helpLibraryName = "DURO.HLP";
-  init.helpTableId = kConvertTemplate;
-  ConvertState& s = Convert();
-  s.hwndHelp = WinCreateHelpInstance(GuiAppInfo(), &init);
-  if (s.hwndHelp == 0) {
-    WinMessageBox(HWND_DESKTOP, Frame().Handle(), "Error creating help instance.", "Quondar", 0,
-                  MB_OK | MB_ERROR | MB_MOVEABLE);
-    return;
-  }
-  WinAssociateHelpInstance(s.hwndHelp, Frame().Handle());
-}
-
-void HelpInstanceDestroy() {
-  if (Convert().hwndHelp) WinDestroyHelpInstance(Convert().hwndHelp);
-  Convert().hwndHelp = 0;
-}
-
 String Label(std::int32_t text, const char* tail, String* used) { return TildeIt(text, used) + String(tail); }
 
 void Labels() {

@@ -144,7 +144,7 @@ void tPrintSearch() {
   const ResultPrinter& printer = Outside().printer;
   const String font = GuiGetFont(&DLG_Repl()[kResults]);
   if (printer.beginJob() == 0) return;  // the printer functions have told the user why
-  HelpHookOnThread hook;
+  QueueHelpHook hook;
   ResultsPrint job(printer, font);
   job.Begin();
   _WINDOW& list = DLG_Repl()[kResults];

@@ -123,7 +123,7 @@ void ShowEndTotals(const ResultTotals& totals) {
 
 void tSearch() {
   const SearchState& s = Search();
-  HelpHookOnThread hook;
+  QueueHelpHook hook;
   SearchOptions options = ReadOptions();
   ResultTotals totals = ListedTotals();
   ShowZeroTotals();

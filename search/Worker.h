@@ -5,19 +5,7 @@
 #include "platform/gui/core/String.h"
 #include "platform/pm/pmwin.h"
 #include "search/Search.h"
-#include "shared/help/HelpHook.h"
-
-// The suite's help hook on a worker's own queue, for as long as the worker runs.
-class HelpHookOnThread {
- public:
-  HelpHookOnThread() : hmq_(WinQueryQueueHmq()) { WinSetHook(GuiAppInfo(), hmq_, HK_HELP, HelpHook, 0); }
-  ~HelpHookOnThread() { WinReleaseHook(GuiAppInfo(), hmq_, HK_HELP, HelpHook, 0); }
-  HelpHookOnThread(const HelpHookOnThread&) = delete;
-  HelpHookOnThread& operator=(const HelpHookOnThread&) = delete;
-
- private:
-  HMQ hmq_;
-};
+#include "shared/help/QueueHelpHook.h"
 
 // A batch of result lines with their record handles, the widths they need and the run's hit
 // count so far. Sent (never posted) to the form: the worker waits until the window has them.

@@ -8,8 +8,8 @@
 #include "cheques/shared/ChequeJob.h"
 #include "cheques/shared/QueueLine.h"
 #include "cheques/shared/QueueLoad.h"
-#include "cheques/shared/ThreadHelpHook.h"
 #include "platform/pm/pmgpi.h"
+#include "shared/help/QueueHelpHook.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
 #include "vouchers/ChequeDialog.h"
@@ -182,7 +182,7 @@ void tPrintCheques() {
   run.hub = hub.get();
   run.amountIdx = FormRead(run.hub, kLastAmountKey);
   run.wordsIdx = FormRead(run.hub, kLastAmount2Key);
-  ThreadHelpHook hook;
+  QueueHelpHook hook;
   if (!DesignOfRun(&run)) return;
   _WINDOW& list = VouchersWindow()[kQueued];
   for (SHORT i = 0; i < list.ItemCount(); ++i) {

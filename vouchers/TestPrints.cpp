@@ -7,10 +7,10 @@
 
 #include "cheques/shared/AmountInWords.h"
 #include "cheques/shared/ChequeJob.h"
-#include "cheques/shared/ThreadHelpHook.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmgpi.h"
+#include "shared/help/QueueHelpHook.h"
 #include "store/LanguageText.h"
 #include "vouchers/Designs.h"
 #include "vouchers/PrintCheques.h"
@@ -78,7 +78,7 @@ class PositionsKept {
 void tPrintTestDesign() {
   ChequeJob job("QD - Test Cheque Design", static_cast<std::int32_t>(PU_PELS));
   if (!job.begun()) return;
-  ThreadHelpHook hook;
+  QueueHelpHook hook;
   const bool combined = Checked(kSetupCombine), stub = Checked(kSetupStub), address = Checked(kSetupAddress);
   PrintChequesDialog()[kPrintStatus].SetText(StrFromTable(kTextPrinting) + "..");
   PositionsKept kept;

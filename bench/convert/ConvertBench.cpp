@@ -4,7 +4,9 @@
 // RecordWrite of the same records into an empty account in the same run (the store's floor).
 // Arguments: the number of transactions and, second, 1 when one in ten is a transfer whose
 // counterpart stands in a second account. Counter: microseconds per transaction; the runs of
-// 10,000 and 50,000 show whether the cost grows with the register.
+// 10,000 and 50,000 show whether the cost grows with the register, and BM_ImportLinearity
+// times the first and the last 10,000 transactions of one register by the counter the window
+// shows.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -116,6 +118,41 @@ void PerTransaction(benchmark::State& state, Clock::duration elapsed) {
   state.counters["us_per_transaction"] = us / static_cast<double>(state.range(0) * state.iterations());
 }
 
+// From the register reader to the end of the link pass, as the import runs them.
+void ImportOnce(QifFile& file, short account) {
+  ProfileHandle cache;
+  short recordFile = 0, run = account;
+  _ACCOUNT a;
+  a.hAccount = account;
+  QIFRecordOpenFile(&recordFile, cache.cache(), kCard, account);
+  _QIFImportRegister(file, &a, 0, &recordFile, cache.cache(), &run);
+  if (recordFile > 0) CLOSEINDEXFILE(recordFile);
+  {
+    AccountSet set(cache.cache(), kCard, account);
+    ORGANISEINDEXFILE(set.file());
+    RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account);
+  }
+  _QIFDoLinks();
+  LinkQueueClear();
+}
+
+// A new empty account for the next import, outside the timing.
+short ImportPrepared(benchmark::State& state, QifFile& file) {
+  state.PauseTiming();
+  const short account = NewAccount();
+  file.next = 0;
+  AccountSetImporting(1);
+  state.ResumeTiming();
+  return account;
+}
+
+void ImportDone(benchmark::State& state) {
+  state.PauseTiming();
+  AccountSetImporting(0);
+  Convert().LinkErrorList.clear();
+  state.ResumeTiming();
+}
+
 void BM_Import(benchmark::State& state) {
   Setup();
   const std::vector<Tx> txs = Register(static_cast<int>(state.range(0)), state.range(1) != 0);
@@ -124,33 +161,48 @@ void BM_Import(benchmark::State& state) {
   file.lines = Lines(txs);
   Clock::duration elapsed{};
   for (auto _ : state) {
-    state.PauseTiming();
-    const short account = NewAccount();
-    file.next = 0;
-    AccountSetImporting(1);
-    state.ResumeTiming();
+    const short account = ImportPrepared(state, file);
     const auto start = Clock::now();
-    ProfileHandle cache;
-    short recordFile = 0, run = account;
-    _ACCOUNT a;
-    a.hAccount = account;
-    QIFRecordOpenFile(&recordFile, cache.cache(), kCard, account);
-    _QIFImportRegister(file, &a, 0, &recordFile, cache.cache(), &run);
-    if (recordFile > 0) CLOSEINDEXFILE(recordFile);
-    {
-      AccountSet set(cache.cache(), kCard, account);
-      ORGANISEINDEXFILE(set.file());
-      RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account);
-    }
-    _QIFDoLinks();
-    LinkQueueClear();
+    ImportOnce(file, account);
     elapsed += Clock::now() - start;
-    state.PauseTiming();
-    AccountSetImporting(0);
-    Convert().LinkErrorList.clear();
-    state.ResumeTiming();
+    ImportDone(state);
   }
   PerTransaction(state, elapsed);
+}
+
+// One register of n: its transactions 2 to 10,001 against its last 10,000, each window
+// between two advances of the counter, so that neither holds the reader's look at every date
+// before the first write. The set's reorganising, balances and link pass follow the register
+// and belong to neither.
+void BM_ImportLinearity(benchmark::State& state) {
+  Setup();
+  constexpr std::int32_t kWindow = 10000;
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  const std::vector<Tx> txs = Register(n, false);
+  QifFile file;
+  file.lines = Lines(txs);
+  Clock::duration first{}, last{};
+  for (auto _ : state) {
+    const short account = ImportPrepared(state, file);
+    Clock::time_point marks[4];
+    RegisterCountSeen() = [&](std::int32_t written) {
+      if (written == 1) marks[0] = Clock::now();
+      if (written == 1 + kWindow) marks[1] = Clock::now();
+      if (written == n - kWindow) marks[2] = Clock::now();
+      if (written == n) marks[3] = Clock::now();
+    };
+    ImportOnce(file, account);
+    RegisterCountSeen() = nullptr;
+    first += marks[1] - marks[0];
+    last += marks[3] - marks[2];
+    ImportDone(state);
+  }
+  const auto us = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(kWindow * state.iterations());
+  };
+  state.counters["first_10000_us_per_transaction"] = us(first);
+  state.counters["last_10000_us_per_transaction"] = us(last);
+  state.counters["last_over_first"] = us(last) / us(first);
 }
 
 void BM_RecordWrite(benchmark::State& state) {
@@ -181,5 +233,6 @@ void BM_RecordWrite(benchmark::State& state) {
 
 BENCHMARK(BM_RecordWrite)->Args({10000, 0})->Args({50000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Import)->Args({10000, 0})->Args({50000, 0})->Args({50000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportLinearity)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

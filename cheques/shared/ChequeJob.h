@@ -3,24 +3,9 @@
 // not raw: a job that is begun is aborted on every way out but the one that ends it.
 #include <cstdint>
 
-#include "print/Print.h"
+#include "print/PrintJob.h"
 
-// A job begun here is aborted on every way out but the one that ends it.
-class ChequeJob {
+class ChequeJob : public PrintJob {
  public:
-  ChequeJob(const char* document, std::int32_t units)
-      : begun_(Print_BeginJob("Design", document, "COP=1", units, 0) != 0) {}
-  ~ChequeJob() {
-    if (begun_) Print_AbortJob();
-  }
-  ChequeJob(const ChequeJob&) = delete;
-  ChequeJob& operator=(const ChequeJob&) = delete;
-  bool begun() const { return begun_; }
-  void End() {
-    if (begun_) Print_EndJob();
-    begun_ = false;
-  }
-
- private:
-  bool begun_;
+  ChequeJob(const char* document, std::int32_t units) : PrintJob("Design", document, "COP=1", units, 0) {}
 };

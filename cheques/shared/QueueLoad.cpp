@@ -5,7 +5,7 @@
 
 #include "cheques/shared/ChequePrinter.h"
 #include "cheques/shared/QueueLine.h"
-#include "cheques/shared/ThreadHelpHook.h"
+#include "shared/help/QueueHelpHook.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/ErrorLog.h"
@@ -51,7 +51,7 @@ void tLoadCheques() {
   ProfileHandle hub(kSharedProfile);
   const std::vector<String> keys = PrfKeyNames(hub.get(), kChequeQueueApp);
   if (keys.empty()) return;
-  ThreadHelpHook hook;
+  QueueHelpHook hook;
   QueueColumns& c = s.columns;
   c.numberWidth = c.payeeWidth = c.amountWidth = 0;
   c.charWidth = 0;

@@ -5,80 +5,29 @@
 #include <filesystem>
 #include <numeric>
 
-#include "convert/Import.h"
-#include "convert/tests/Fixture.h"
+#include "convert/tests/ImportFixture.h"
 #include "isam/high/isamhigh.h"
-#include "store/LanguageText.h"
-#include "store/RecordLists.h"
-#include "store/RecordSupport.h"
 #include "store/tests/WindowProgram.h"
 
 using namespace convert_test;
 
 namespace {
 
-class ConvertImport : public ConvertFixture {
+class ConvertImport : public ConvertImportFixture {
  protected:
-  // Imports the file with the options set as given; dialog answers the Import into Account
-  // dialog when it opens.
-  void ImportFile(const std::string& path, const std::vector<std::pair<USHORT, SHORT>>& options, short order = 0,
-                  std::function<void(HWND)> dialog = {}, std::function<void(HWND)> second = {}) {
-    Run({"1", "1", "0"}, [&](HWND w) {
-      for (const auto& [id, state] : options) WinCheckButton(w, id, state);
-      Convert().QIFDateOrder = order;
-      if (dialog) pmtest::QueueDialogAction(dialog);
-      if (second) pmtest::QueueDialogAction(second);
-      SetFile(w, path);
-      Press(w, kImport);
-      WaitIdle();
-      lines = ListLines(w);
-    });
-  }
-  // Closes the Link Errors window as the user does.
-  static void CloseLinkErrors(HWND window) { WinSendMsg(window, WM_COMMAND, 2004, MPFROM2SHORT(CMDSRC_MENU, FALSE)); }
   static std::string Sample(const char* name) { return std::string(QD_SAMPLES_DIR) + "/qif/" + name; }
   // The shared samples lie beside the project only on its own machines: the cases over them
-  // are an extra check, skipped with the reason elsewhere.
+  // are an extra check, skipped with the reason elsewhere (the project's own files in
+  // convert/tests/qif are read on every clone).
   static std::string SharedSamplesMissing() {
     if (std::filesystem::is_directory(std::string(QD_SAMPLES_DIR) + "/qif")) return {};
     return std::string("no shared QIF samples at ") + QD_SAMPLES_DIR + "/qif (an extra check where they exist)";
-  }
-  short AccountNamed(const char* name) {
-    _ACCOUNT a;
-    a.szAccount = name;
-    return AccountGetFromName(card.cache(), kCard, &a) == 0 ? a.hAccount : 0;
-  }
-  // The account's top records in date order (its set as every program reads it) and their sum.
-  std::vector<_REC> Top(short account, long long* sum) {
-    std::vector<_REC> out;
-    *sum = 0;
-    if (account < 1) return out;
-    AccountSet set(card.cache(), kCard, account);
-    _REC r;
-    short started = 0;
-    while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0)
-      if (r.lhParent == 0) {
-        out.push_back(r);
-        *sum += RecAmount(r).ToInt64();
-      }
-    return out;
-  }
-  _ACCOUNT Read(short account) {
-    _ACCOUNT a;
-    a.hAccount = account;
-    EXPECT_EQ(AccountRead(card.cache(), kCard, &a), 0);
-    return a;
   }
 };
 
 TEST_F(ConvertImport, BankAndCardFilesImportAsTheirReadmesSay) {
   if (const std::string why = SharedSamplesMissing(); !why.empty()) GTEST_SKIP() << why;
   const short checking = Account("Checking");
-  const auto choose = [](HWND d) {
-    pmtest::ClickItem(d, 3036, 0);
-    pmtest::ProcessEvents(20);
-    pmtest::Click(d, DID_OK);
-  };
   struct Case {
     const char* file;
     short order;
@@ -94,7 +43,7 @@ TEST_F(ConvertImport, BankAndCardFilesImportAsTheirReadmesSay) {
   for (const Case& c : cases) {
     const bool chosen = std::string(c.account) == "Checking";
     ImportFile(Sample(c.file), {{kOptClasses, 1}, {kOptCategories, 1}}, c.order,
-               chosen ? std::function<void(HWND)>(choose) : std::function<void(HWND)>(CloseLinkErrors));
+               chosen ? std::function<void(HWND)>(ChooseFirstAccount) : std::function<void(HWND)>(CloseLinkErrors));
     long long sum = 0;
     const short account = std::string(c.account) == "Checking" ? checking : AccountNamed(c.account);
     const auto records = Top(account, &sum);
@@ -156,6 +105,78 @@ TEST_F(ConvertImport, HeadersAreFoundAndTheAccountListIsPassedOver) {
   EXPECT_EQ(sum, -500);
   EXPECT_GT(records[0].hCat, 0);
   EXPECT_GT(records[0].hClass, 0);
+}
+
+// One register is read from a file; every other register it holds is named as left out, by
+// the account record before it or else by its header. Other "!Type:" sections are no
+// registers.
+TEST_F(ConvertImport, TheFurtherRegistersOfAFileAreNamedAsLeftOut) {
+  const std::string reg = "D1/2/05\r\nT-5.00\r\n^\r\n";
+  const auto account = [](const char* name, const char* type) {
+    return std::string("!Account\r\nN") + name + "\r\nT" + type + "\r\n^\r\n";
+  };
+  struct Case {
+    const char* imported;  // the account whose register is read
+    std::string file;
+    std::vector<std::string> leftOut;
+  } cases[] = {
+      // A register after the first, without an account record: named by its header.
+      {"First", account("First", "Bank") + "!Type:Bank\r\n" + reg + "!Type:Cash\r\n" + reg, {"!Type:Cash"}},
+      // One before the account record, one after the imported register.
+      {"Second", "!Type:Bank\r\n" + reg + account("Second", "Bank") + "!Type:Bank\r\n" + reg + account("Third", "Oth A") +
+                     "!Type:Oth A\r\n" + reg,
+       {"!Type:Bank", "Third"}},
+      // Memorized items and a class list are no registers.
+      {"Fourth", account("Fourth", "Bank") + "!Type:Bank\r\n" + reg + "!Type:Memorized\r\nPRent\r\nT-1.00\r\n^\r\n" +
+                     "!Type:Class\r\nNBiz\r\n^\r\n",
+       {}},
+  };
+  const std::string head = StrFromTable(9306).str() + ": ";
+  for (const Case& c : cases) {
+    testing_support::WriteFileBytes(home.file("in.qif"), c.file);
+    ImportFile(home.file("in.qif").string(), {});
+    std::vector<std::string> leftOut;
+    for (const std::string& l : lines)
+      if (l.rfind(head, 0) == 0) leftOut.push_back(l.substr(head.size()));
+    EXPECT_EQ(leftOut, c.leftOut) << c.imported;
+    long long sum = 0;
+    EXPECT_EQ(Top(AccountNamed(c.imported), &sum).size(), 1u) << c.imported;
+    EXPECT_EQ(AccountNamed("Third"), 0) << c.imported;
+    EXPECT_EQ(lines.back(), Finished()) << c.imported;
+  }
+}
+
+// Help asked for in what the import shows reaches its panel: a reader's message box on the
+// import thread, and the Link Errors window.
+TEST_F(ConvertImport, HelpInTheImportsBoxesAndWindowsShowsTheirPanels) {
+  Account("Checking");
+  Account("Savings");
+  struct Case {
+    const char* what;
+    std::string file;
+    ULONG panel;
+  } cases[] = {
+      {"the refused date's box", "!Type:Bank\r\nD31/1/05\r\nT-5.00\r\n^\r\n", 5000},
+      {"the Link Errors window", "!Type:Bank\r\nD1/1/05\r\nT0.00\r\nL[Checking]\r\n^\r\nD1/2/05\r\nT-5.00\r\nL[Savings]\r\n^\r\n",
+       1027},
+  };
+  for (const Case& c : cases) {
+    testing_support::WriteFileBytes(home.file("in.qif"), c.file);
+    ULONG shown = 0;
+    if (c.panel == 5000) {
+      pmtest::QueueMessageBoxAnswer(MBID_HELP);
+      pmtest::QueueMessageBoxAnswer(MBID_OK);
+      ImportFile(home.file("in.qif").string(), {});
+      shown = pmtest::LastHelpPanel();
+    } else {
+      ImportFile(home.file("in.qif").string(), {}, 0, [&](HWND window) {
+        WinSendMsg(window, WM_HELP, 0, MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        shown = pmtest::LastHelpPanel();
+        CloseLinkErrors(window);
+      });
+    }
+    EXPECT_EQ(shown, c.panel) << c.what;
+  }
 }
 
 // After an import the desk is told to close the card's list, and "qdconvert.ini" keeps only

@@ -1,7 +1,7 @@
 // The converter's window: its start checks (as real processes), its scratch profile, the
 // button and option rules of both modes, Save, and how it looks.
 #include "convert/Import.h"
-#include "convert/tests/Fixture.h"
+#include "convert/tests/ImportFixture.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/TemplateFit.h"
 #include "store/LanguageText.h"
@@ -11,7 +11,7 @@ using namespace convert_test;
 
 namespace {
 
-class ConvertWindow : public ConvertFixture {
+class ConvertWindow : public ConvertImportFixture {
  protected:
   const std::string title = "QD [QIF Converter]";
 };
@@ -267,6 +267,59 @@ TEST_F(ConvertWindow, BothModesShowTheirTextsThatFit) {
     });
     EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
     EXPECT_EQ(label, StrFromTable(args[1] == "1" ? kTextImport : kTextExport).str() + ":");
+  }
+}
+
+// The import's windows under en_US-like and de_DE-like settings: the date format and currency
+// dialogs and the Link Errors window with an import's list, their texts fitting; a picture
+// of each (QD_LOOK keeps them up for a look on a display).
+TEST_F(ConvertWindow, TheImportsWindowsFitUnderBothSettings) {
+  Account("Checking");
+  Account("Savings");
+  {
+    ProfileHandle hub{String("qdhub.ini")};
+    const String euro[1] = {String("Euro")};
+    PrfPutString(hub.get(), String("Currencies"), String("1"), euro, 1);
+  }
+  testing_support::WriteFileBytes(home.file("in.qif"), "!Type:Bank\r\nD1/1/05\r\nT0.00\r\nL[Checking]\r\n^\r\nD1/2/05\r\n"
+                                                       "T-1,234.50\r\nN1001\r\nPGarden Centre\r\nMSeeds\r\nL[Savings]\r\n^\r\n");
+  struct Settings {
+    const char *name, *thousands, *decimal, *dateSeparator, *dateOrder;
+  } settings[] = {{"en", ",", ".", "/", "0"}, {"de", ".", ",", ".", "1"}};
+  for (const Settings& n : settings) {
+    common_test::SetNationalAll(n.thousands, n.decimal, 2, n.dateSeparator, n.dateOrder);
+    std::vector<testing_support::Misfit> misfits;
+    const auto look = [&](HWND window, const std::string& name) {
+      const auto found = testing_support::WhatDoesNotFit(window, name);
+      misfits.insert(misfits.end(), found.begin(), found.end());
+      testing_support::SavePicture(window, name);
+      testing_support::PauseForALook();
+    };
+    const std::string tail = std::string("-") + n.name;
+    std::vector<std::string> listed;
+    Run({"1", "1", "0"}, [&](HWND w) {
+      pmtest::QueueDialogAction([&](HWND d) {
+        look(d, "convert-date-format" + tail);
+        pmtest::Click(d, DID_CANCEL);
+      });
+      Press(w, kDateFormat);
+      SetFile(w, home.file("in.qif").string());
+      pmtest::QueueDialogAction([&](HWND d) {
+        look(d, "convert-currency" + tail);
+        pmtest::Click(d, DID_CANCEL);
+      });
+      Press(w, kCurrency);
+      pmtest::QueueDialogAction([&](HWND d) {
+        listed = ItemTexts(d, 3023);
+        look(d, "convert-link-errors" + tail);
+        CloseLinkErrors(d);
+      });
+      Press(w, kImport);
+      WaitIdle();
+    });
+    EXPECT_TRUE(misfits.empty()) << n.name << ": " << testing_support::Describe(misfits);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), StrFromTable(785).str() + ":  Savings"), listed.end())
+        << n.name << ": " << ::testing::PrintToString(listed);
   }
 }
 
