@@ -2,8 +2,8 @@
 // levels (10 top levels of 4 children of 4 grandchildren, and their parents), every tenth
 // record split in two lines, every twentieth a transfer to a second account. The graphs
 // program's build of it in the categories grouping, beside the bare RecordsListFwd walk of
-// the same account in the same run; and MonthGraphRefresh over the 50,000 detail lines the
-// build leaves.
+// the same account in the same run; MonthGraphRefresh over the 50,000 detail lines the
+// build leaves, and one month summarized out of them and every month brought back.
 // Counters: microseconds per record, and the ratio to the bare walk (the median of the runs'
 // paired ratios). Goal: the build at most 3 times the bare walk, linear in the records
 // (CHARTS_BENCH_RECORDS sets a smaller account to see the slope).
@@ -172,6 +172,25 @@ void BM_BuildInCategories(benchmark::State& state) {
   state.counters["ratio"] = Median(ratios);
 }
 
+// One month summarized (the other twelve months' lines parked), then every month back.
+void BM_SummarizeMonthAndBack(benchmark::State& state) {
+  Setup();
+  std::vector<double> month, back;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    SummarizeSelect(6);
+    month.push_back(Since(start));
+    start = Clock::now();
+    SummarizeSelect(-1);
+    back.push_back(Since(start));
+    state.SetIterationTime(month.back() + back.back());
+  }
+  const double lines = DetailLineCount(kListShown);
+  state.counters["lines"] = lines;
+  state.counters["month_us_per_line"] = Median(month) * 1e6 / std::max(lines, 1.0);
+  state.counters["back_us_per_line"] = Median(back) * 1e6 / std::max(lines, 1.0);
+}
+
 void BM_MonthGraphRefresh(benchmark::State& state) {
   Setup();
   std::vector<double> runs;
@@ -189,6 +208,7 @@ void BM_MonthGraphRefresh(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BuildInCategories)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummarizeMonthAndBack)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthGraphRefresh)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -227,51 +227,13 @@ void BuildTablesReset() {
   Caches() = NameCaches{};
 }
 
-// The list's own order: bytes compared with ASCII letters folded to capitals, an equal line
-// after those already in. Sorted here once, the lines go in at the end in one call: one by
-// one at their sorted places would compare each with every line before it.
-bool ListOrder(const std::pair<std::string, ULONG>& a, const std::pair<std::string, ULONG>& b) {
-  const std::string& x = a.first;
-  const std::string& y = b.first;
-  const std::size_t n = std::min(x.size(), y.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(x[i]), d = static_cast<unsigned char>(y[i]);
-    if (c >= 'a' && c <= 'z') c -= 32;
-    if (d >= 'a' && d <= 'z') d -= 32;
-    if (c != d) return c < d;
-  }
-  return x.size() < y.size();
-}
-
+// Sorted here once, the lines go in at the end in one call: one by one at their sorted
+// places would compare each with every line before it.
 void DetailLinesFlush() {
   auto& pending = Tables().pendingLines;
   if (pending.empty()) return;
-  std::stable_sort(pending.begin(), pending.end(), ListOrder);
-  std::vector<const char*> texts;
-  std::vector<ULONG> handles;
-  for (const auto& [text, handle] : pending) {
-    texts.push_back(text.c_str());
-    handles.push_back(handle);
-  }
-  // In pieces: a list takes at most 65,532 lines, and refuses a whole piece it cannot take,
-  // so what fits still goes in.
-  const HWND list = WinWindowFromID(Frame1().Handle(), kDetailList);
-  std::size_t piece = 1024;
-  for (std::size_t at = 0; at < texts.size();) {
-    const std::size_t n = std::min(piece, texts.size() - at);
-    LBOXINFO info;
-    info.lItemIndex = LIT_END;
-    info.ulItemCount = static_cast<ULONG>(n);
-    info.pulHandle = handles.data() + at;
-    const auto r = static_cast<SHORT>(WinSendMsg(list, LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info),
-                                                 reinterpret_cast<MPARAM>(texts.data() + at)));
-    if (r == LIT_MEMERROR) {
-      if (n == 1) break;  // full
-      piece = n / 2;       // nearly full: smaller pieces
-      continue;
-    }
-    at += n;
-  }
+  std::stable_sort(pending.begin(), pending.end(), DetailListOrder);
+  DetailListAppend(kListShown, pending);
   pending.clear();
 }
 

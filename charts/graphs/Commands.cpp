@@ -170,13 +170,6 @@ void CategoriesCommand() {
   GuiRunProgram("qdheadings.exe", GuiStr(Graphs().hFolder), 2);
 }
 
-void SummaryCommand() { NotBuiltYet(GraphsText(kTextSummary)); }
-
-void CategoryStatsLoad(const String&, std::int32_t handle, short kind, short, short, short) {
-  if (Hooks().statsAsked) Hooks().statsAsked(handle, kind);
-  NotBuiltYet(GraphsText(kTextSummary));
-}
-
 void GraphCommand() {
   if (MenuHas(kCmdGraph, MIA_CHECKED)) {
     C(kItemGraph)->Hide();
@@ -211,7 +204,7 @@ void ItemsCommand() {
 void ContainerEnter(GRAPHRECORD* record) {
   if (!record) return;
   CategoryStatsLoad(String(record->FullName), static_cast<std::int32_t>(record->handle),
-                    static_cast<short>(record->Kind), Graphs().SummarizeMonth, Graphs().SummarizeYear, 1);
+                    static_cast<short>(record->Kind), 0, 0, 1);
 }
 
 void GraphMenuInit() {
@@ -241,9 +234,6 @@ void ItemMenuInit() {
   const std::int32_t text = GroupingText(g.LastOption);
   if (text) MenuText(kCmdItems, GraphsText(text) + "...\tCtrl+X");
 }
-
-// The Summarize popup over the graphs comes with the Summarize months.
-void Frame1Button2Up(LONG) {}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The detail lines' codec and their four operations on the window's lists.
 #include "charts/graphs/DetailLines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -97,6 +98,58 @@ bool DetailLineParse(const String& text, _GRAPHLINE* line) {
 int DetailLineCount(short list) {
   _WINDOW* l = ListOf(list);
   return l ? static_cast<USHORT>(l->ItemCount()) : 0;
+}
+
+std::vector<DetailListLine> DetailListLines(short list) {
+  std::vector<DetailListLine> lines;
+  _WINDOW* l = ListOf(list);
+  if (!l) return lines;
+  const int n = DetailLineCount(list);
+  lines.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    lines.emplace_back(ItemText(l, i).str(),
+                       static_cast<ULONG>(WinSendMsg(l->Handle(), LM_QUERYITEMHANDLE, static_cast<MPARAM>(i), 0)));
+  return lines;
+}
+
+void DetailListAppend(short list, const std::vector<DetailListLine>& lines) {
+  _WINDOW* l = ListOf(list);
+  if (!l || lines.empty()) return;
+  std::vector<const char*> texts;
+  std::vector<ULONG> handles;
+  for (const auto& [text, handle] : lines) {
+    texts.push_back(text.c_str());
+    handles.push_back(handle);
+  }
+  std::size_t piece = 1024;
+  for (std::size_t at = 0; at < texts.size();) {
+    const std::size_t n = std::min(piece, texts.size() - at);
+    LBOXINFO info;
+    info.lItemIndex = LIT_END;
+    info.ulItemCount = static_cast<ULONG>(n);
+    info.pulHandle = handles.data() + at;
+    const auto r = static_cast<SHORT>(WinSendMsg(l->Handle(), LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info),
+                                                 reinterpret_cast<MPARAM>(texts.data() + at)));
+    if (r == LIT_MEMERROR) {
+      if (n == 1) break;  // full
+      piece = n / 2;       // nearly full: smaller pieces
+      continue;
+    }
+    at += n;
+  }
+}
+
+bool DetailListOrder(const DetailListLine& a, const DetailListLine& b) {
+  const std::string& x = a.first;
+  const std::string& y = b.first;
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(x[i]), d = static_cast<unsigned char>(y[i]);
+    if (c >= 'a' && c <= 'z') c -= 32;
+    if (d >= 'a' && d <= 'z') d -= 32;
+    if (c != d) return c < d;
+  }
+  return x.size() < y.size();
 }
 
 int DetailListItem(int index, _GRAPHLINE* line, short mode, short list) {

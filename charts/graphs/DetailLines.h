@@ -9,9 +9,13 @@
 // key "%04d%02d%02d" + item | year | month | day | number | payee | amount text | account |
 // item | graph amount (Scaled text) | account type | item handle | series | zoom mark
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
+#include "platform/pm/pmtypes.h"
 
 struct _GRAPHLINE {
   short sYear = 0, sMonth = 0, sDay = 0;
@@ -43,6 +47,16 @@ inline constexpr short kDetailNoLine = -1;  // read: the item holds no line
 int DetailListItem(int index, _GRAPHLINE* line, short mode, short list);
 // The lines a list holds (its count read as the unsigned number it is).
 int DetailLineCount(short list);
+
+// A list's lines as they stand, each text with its item handle, for moving many at once.
+using DetailListLine = std::pair<std::string, ULONG>;
+std::vector<DetailListLine> DetailListLines(short list);
+// Puts the lines at the end of the list, in pieces: a list takes at most 65,532 lines and
+// refuses a whole piece it cannot take, so what fits still goes in.
+void DetailListAppend(short list, const std::vector<DetailListLine>& lines);
+// The lists' own sorted order: bytes compared with ASCII letters folded to capitals (an
+// equal line goes after those already in, so sort with std::stable_sort).
+bool DetailListOrder(const DetailListLine& a, const DetailListLine& b);
 
 // The line text of a record (its null texts made empty, the column widths raised).
 String DetailLineText(_GRAPHLINE* line);

@@ -146,6 +146,7 @@ struct GraphsHooks {
   std::function<void()> inSetup;  // on the set-up thread, before its work
   std::function<void()> inBuild;  // on the build thread, before it walks the accounts
   std::function<void(std::int32_t handle, short kind)> statsAsked;  // what the statistics were asked for
+  std::function<void(HWND menu)> popupShown;  // the Summarize popup over the graphs, as shown
 };
 GraphsHooks& Hooks();
 
@@ -226,6 +227,20 @@ void GraphItemsFill();
 void ItemGraphBuild();
 void GraphItemsChoiceForget();                     // a new build
 void GraphItemsChoiceDrop(std::int32_t handle);    // a hidden item
+
+// ---- Statistics, summary and summarize months -----------------------------------------
+_WINDOW& DLG_Stats();
+MRESULT DLG_StatsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void StatsTemplateRegister();
+void DLG_StatsFamilyClick();
+void DLG_StatsSingleClick();
+MRESULT DLG_SummaryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void SummaryTemplateRegister();
+// -1 every month again, 0 to 12 the month at that position of the graphed months.
+void SummarizeSelect(short index);
+// A popup loaded from the window's menu template shows the Summarize items as the menu bar does.
+void SummarizeMenuCopy(HWND popup);
+void SummarizePopupDestroy();  // the popup over the graphs, with the window
 
 // ---- Accounts dialog -------------------------------------------------------------------
 MRESULT DLG_AccountsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -139,7 +139,10 @@ void CloseCommand() {
 }  // namespace
 
 void GraphsCommandRun(USHORT id) {
-  if (id >= kCmdSummarizeNone && id <= kCmdSummarizeLast) return;  // the Summarize months come with the summary
+  if (id >= kCmdSummarizeNone && id <= kCmdSummarizeLast) {
+    SummarizeSelect(id == kCmdSummarizeNone ? -1 : static_cast<short>(id - kCmdSummarizeFirst));
+    return;
+  }
   switch (id) {
     case kCmdCodes: GroupingCommand(kGroupCodes); break;
     case kCmdDescription: GroupingCommand(kGroupDescription); break;
@@ -389,6 +392,7 @@ short Frame1Close() {
 
 void Frame1Destroy() {
   GraphsState& g = Graphs();
+  SummarizePopupDestroy();
   if (g.hwndHelp == 0) return;
   WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   WinDestroyHelpInstance(g.hwndHelp);

@@ -131,4 +131,6 @@ void GraphsTemplatesRegister() {
   WinRegisterAccelTemplate(0, Accelerators());
   WinRegisterDlgTemplate(0, kAccountsTemplate);
   GraphItemsTemplateRegister();
+  StatsTemplateRegister();
+  SummaryTemplateRegister();
 }

@@ -11,6 +11,23 @@
 namespace budgets_test {
 namespace {
 
+// The Delete budget dialog's template, or a stand-in with its controls where this tree has
+// none yet: the command's own work is the texts and the category list.
+void DeleteDialogAtHand() {
+  for (const pmtest::TemplateEntry& t : pmtest::DialogTemplates())
+    if (t.module == 0 && t.id == kDlgBudDel) return;
+  WinRegisterDlgTemplate(0, DLGTEMPLATE{kDlgBudDel, nullptr, "", 0, 0, 200, 150, 0,
+                                        FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv", {
+      {WC_STATIC, 3156, "", 4, 60, 192, 86, SS_GROUPBOX},
+      {WC_LISTBOX, 3157, "", 8, 64, 184, 74, WS_TABSTOP},
+      {WC_STATIC, 3099, "", 4, 22, 192, 36, SS_GROUPBOX},
+      {WC_LISTBOX, 3011, "", 8, 26, 184, 24, WS_TABSTOP},
+      {WC_BUTTON, 3158, "", 4, 4, 48, 14, BS_PUSHBUTTON},
+      {WC_BUTTON, DID_CANCEL, "", 54, 4, 48, 14, BS_PUSHBUTTON},
+      {WC_BUTTON, 3037, "", 104, 4, 48, 14, BS_PUSHBUTTON | BS_HELP},
+  }});
+}
+
 class BudgetWindow : public BudgetsFixture {
  protected:
   static std::string BudMenuText(USHORT id) {
@@ -329,6 +346,42 @@ TEST_F(BudgetWindow, TheBudgetsCommandOutsideTheCategoriesGroupingOpensNothing) 
   pmtest::ProcessEvents(0);
   EXPECT_FALSE(ran);
   EXPECT_EQ(pmtest::DropQueuedAnswers().dialogActions, 1u) << "no modal run took the action";
+}
+
+TEST_F(BudgetWindow, TheDeleteCommandListsTheCategoriesAndTheAccountsInOrder) {
+  const auto n = Accounts({{"  Savings "}, {"Bank"}});
+  const std::int32_t zoo = Category("Zoo", kCategoryExpense);
+  const std::int32_t gone = Category("Gone", kCategoryExpense);
+  const std::int32_t pay = Category("Pay:Bonus", kCategoryIncome);
+  {
+    ProfileHandle card;
+    ASSERT_EQ(CategoryDelete(card.cache(), kCard, gone, 0), 0);
+  }
+  Built(3, 2024, 2);
+  OpenBudgets();
+  DeleteDialogAtHand();
+  std::vector<std::pair<std::string, LONG>> items;
+  std::string title;
+  pmtest::QueueDialogAction([&](HWND d) {
+    title = DLG_BudDel().GetText().str();
+    _WINDOW* list = DLG_BudDel().Control(3157);
+    for (SHORT i = 0; i < list->ItemCount(); ++i) items.emplace_back(list->GetItemText(i).str(), list->GetItemHandle(i));
+    pmtest::Click(d, DID_CANCEL);
+    DLG_BudDel().Dismiss(0);  // the stand-in has no Close of its own
+  });
+  WinSendMsg(DLG_Bud().Handle(), WM_COMMAND, static_cast<MPARAM>(kBudCmdDelete), 0);
+  pmtest::ProcessEvents(0);
+  EXPECT_EQ(title, T(kBudTextBudgets));
+  std::vector<std::string> texts;
+  for (const auto& item : items) texts.push_back(item.first);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Pay", "Pay:Bonus", "Zoo", "[Bank]", "[Savings]"}))
+      << "full names, the deleted one left out, accounts trimmed in brackets, all in order";
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[1].second, pay);
+  EXPECT_EQ(items[2].second, zoo);
+  EXPECT_EQ(items[3].second, kTransferCategoryBase + n[1]);
+  EXPECT_EQ(items[4].second, kTransferCategoryBase + n[0]);
+  EXPECT_EQ(DLG_BudDel().Handle(), 0u) << "unloaded after its run";
 }
 
 }  // namespace

@@ -50,11 +50,7 @@ class BudgetsFixture : public graphs_test::GraphsFixture {
 
   // The graphs window on card 1, every account chosen, grouped by categories, built.
   void Built(short month, short year, short months) {
-    {
-      ProfileHandle ini{String(kGraphsProfile)};
-      const short categories = kGroupCategories;
-      PrfPutStruct(ini.get(), "Graphs", "LastOption", &categories, 2, 1);
-    }
+    StoreGrouping(kGroupCategories);
     ASSERT_TRUE(Open({"1", "0", "0"}, Choose(month, year, months)));
     WaitBuilt();
     ASSERT_EQ(Graphs().LastOption, kGroupCategories);

@@ -123,6 +123,11 @@ class GraphsFixture : public ::testing::Test {
       ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, e.linkTo ? 1 : 0), 0) << e.payee;
     }
   }
+  // The grouping that the next window's first build takes.
+  static void StoreGrouping(short grouping) {
+    ProfileHandle ini{String(kGraphsProfile)};
+    PrfPutStruct(ini.get(), "Graphs", "LastOption", &grouping, 2, 1);
+  }
   // OK in the Accounts dialog with the first month, its year and the month count.
   static std::function<void(HWND)> Choose(short month, short year, short months) {
     return [=](HWND d) {
