@@ -5,6 +5,7 @@
 // categories grouping it first gathers the budgets.
 #include <tuple>
 
+#include "charts/budgets/Budgets.h"
 #include "charts/graphs/Accumulate.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
@@ -59,19 +60,6 @@ void StartUp() {
                              GuiStr(b.month) + "/" + GuiStr(b.year);
 }
 
-// The budget of one category over the window's months, from the stored first month.
-void BudgetMonthsAdd(const _BUDGET& budget, short series, const InitDateRecord& first) {
-  GraphsState& g = Graphs();
-  short month = static_cast<short>(first.month - 1), year = first.year;
-  for (short i = 0; i < g.GraphMonthCount; ++i) {
-    if (++month > 12) month = 1, year = static_cast<short>(first.year + 1);
-    Scaled amount = budget.iBudget[month - 1];
-    if (budget.sFrequency == 1 && DateGetNumOfWeeks(year, month, budget.sDayOfWeek) == 5)
-      amount = DecimalPointToWhole(amount / Scaled(4) * Scaled(5));
-    g.BudgetAmounts[series - 1][i + 1] += amount;
-  }
-}
-
 // A category's item exists even without transactions; its budget, when it has one.
 void BudgetOf(ProfileCache* cache, std::int32_t hCat, short series, const InitDateRecord* first) {
   _REC blank;
@@ -82,7 +70,7 @@ void BudgetOf(ProfileCache* cache, std::int32_t hCat, short series, const InitDa
   budget.hCat = hCat;
   budget.sYear = Graphs().BudgetYear;
   if (!first || (series != 1 && series != 2) || BudgetRead(cache, Graphs().hFolder, &budget) != 0) return;
-  BudgetMonthsAdd(budget, series, *first);
+  BudgetMonthsAdd(budget, static_cast<short>(series - 1), *first);
 }
 
 void Budgets(ProfileCache* cache) {

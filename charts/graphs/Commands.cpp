@@ -1,6 +1,7 @@
 // The graphs window's commands: the groupings, Refresh and Accounts that start a build, the
 // budget window, the category editor, the lower panel's switch, the two submenus' states
 // and the three picture buttons that rearrange the panels.
+#include "charts/budgets/Budgets.h"
 #include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
@@ -157,7 +158,7 @@ void AccountsCommand() {
 void BudgetsCommand() {
   GraphMenuInit();
   if (MenuHas(kCmdBudgets, MIA_DISABLED)) return;
-  NotBuiltYet(GraphsText(kTextBudgets));
+  BudgetWindowRun();
 }
 
 void CategoriesCommand() {

@@ -9,13 +9,8 @@
 
 namespace {
 
-struct Column {
-  ULONG data;
-  const char* title;
-  ULONG offset;
-};
 constexpr ULONG kHidden = CFA_INVISIBLE;
-const Column kColumns[7] = {
+const ContainerColumn kColumns[7] = {
     {CFA_ULONG | CFA_RIGHT | CFA_SEPARATOR, "", offsetof(GRAPHRECORD, handle)},
     {CFA_STRING | CFA_LEFT | CFA_SEPARATOR, "", offsetof(GRAPHRECORD, Title)},
     {CFA_STRING | CFA_RIGHT, "", offsetof(GRAPHRECORD, Amount)},
@@ -37,21 +32,25 @@ std::vector<GRAPHRECORD*>& Made() {
 
 }  // namespace
 
-void ContainerColumnsMake(HWND container) {
-  auto* first = reinterpret_cast<FIELDINFO*>(WinSendMsg(container, CM_ALLOCDETAILFIELDINFO, 7, 0));
-  if (!first) return;
+bool ContainerColumnsInsert(HWND container, const ContainerColumn* columns, ULONG count) {
+  auto* first = reinterpret_cast<FIELDINFO*>(WinSendMsg(container, CM_ALLOCDETAILFIELDINFO, count, 0));
+  if (!first) return false;
   FIELDINFO* f = first;
-  for (const Column& c : kColumns) {
-    f->flData = c.data;
+  for (ULONG i = 0; i < count && f; ++i, f = f->pNextFieldInfo) {
+    f->flData = columns[i].data;
     f->flTitle = CFA_CENTER | CFA_FITITLEREADONLY;
-    f->pTitleData = c.title;
-    f->offStruct = c.offset;
-    f = f->pNextFieldInfo;
+    f->pTitleData = columns[i].title;
+    f->offStruct = columns[i].offset;
   }
   FIELDINFOINSERT ins;
   ins.pFieldInfoOrder = reinterpret_cast<FIELDINFO*>(static_cast<std::uintptr_t>(CMA_FIRST));
-  ins.cFieldInfoInsert = 7;
+  ins.cFieldInfoInsert = count;
   WinSendMsg(container, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(first), reinterpret_cast<MPARAM>(&ins));
+  return true;
+}
+
+void ContainerColumnsMake(HWND container) {
+  if (!ContainerColumnsInsert(container, kColumns, 7)) return;
   CNRINFO info;
   info.flWindowAttr = CV_TREE | CV_ICON | CA_TREELINE;
   WinSendMsg(container, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);

@@ -34,6 +34,15 @@ struct GRAPHRECORD {
 
 inline constexpr ULONG kIconShown = 1002, kIconHidden = 1003, kIconZoomed = 1004;
 
+// A detail view's column: its data type and alignment, title and field offset in the record.
+struct ContainerColumn {
+  ULONG data;
+  const char* title;
+  ULONG offset;
+};
+// Inserts the columns in order, titles centred and read-only; false when none could be made.
+bool ContainerColumnsInsert(HWND container, const ContainerColumn* columns, ULONG count);
+
 // The seven columns, made once when the window is created; GraphFields then holds them.
 void ContainerColumnsMake(HWND container);
 // Removes and frees every record and the texts they held.
@@ -47,3 +56,6 @@ void ContainerAmountAdd(GRAPHRECORD* record, const Scaled& amount);
 void ContainerTextsRefresh(HWND container);
 // By the item names (`Title`), ascending when *ascending is non-zero.
 SHORT ItemSortCompare(RECORDCORE* a, RECORDCORE* b, void* ascending);
+// The record on the pointer's line of a container's mouse message (mp1 the pointer), from the
+// left edge to the pointer, five pixels above and below; nullptr when none.
+RECORDCORE* ContainerRecordOnLine(HWND container, MPARAM mp1);

@@ -1,5 +1,6 @@
 // The graphs program's start and end, the window procedure with its dispatch, the create
 // handler with its set-up thread, the end of a build thread and the close protocol.
+#include "charts/budgets/Budgets.h"
 #include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
@@ -417,6 +418,8 @@ void GraphsClassesRegister() {
   GuiRegisterPicButton();
   WinRegisterClass(GuiAppInfo(), "Frame1", Frame1Proc, CS_SIZEREDRAW | CS_MOVENOTIFY, 0);
   GraphsTemplatesRegister();
+  BudgetClassesRegister();
+  BudgetTemplatesRegister();
 }
 
 int GraphsMain(int argc, char** argv) {
@@ -424,6 +427,7 @@ int GraphsMain(int argc, char** argv) {
   GuiSaveCmdLine(argc, argv);
   GuiInitWindows();
   Graphs() = GraphsState{};
+  Budgets() = BudgetsState{};
   GraphsClassesRegister();
   GuiInitDLLs();
   _WINDOW& frame = Frame1();

@@ -16,8 +16,9 @@ RECORDCORE* Query(HWND container, RECORDCORE* base, USHORT what) {
   return r == reinterpret_cast<RECORDCORE*>(-1) ? nullptr : r;
 }
 
-// The record on the pointer's line, from the left edge to the pointer.
-RECORDCORE* RecordOnLine(HWND container, MPARAM mp1) {
+}  // namespace
+
+RECORDCORE* ContainerRecordOnLine(HWND container, MPARAM mp1) {
   const SHORT x = SHORT1FROMMP(mp1), y = SHORT2FROMMP(mp1);
   QUERYRECFROMRECT q;
   q.rect = RECTL{0, y - 5, x, y + 5};
@@ -26,8 +27,6 @@ RECORDCORE* RecordOnLine(HWND container, MPARAM mp1) {
       WinSendMsg(container, CM_QUERYRECORDFROMRECT, static_cast<MPARAM>(CMA_FIRST), reinterpret_cast<MPARAM>(&q)));
   return r == reinterpret_cast<RECORDCORE*>(-1) ? nullptr : r;
 }
-
-}  // namespace
 
 void GraphsRepaint(short mask) {
   GraphsState& g = Graphs();
@@ -69,7 +68,7 @@ short ContainerRecordNext(_WINDOW* container, RECORDCORE* root, RECORDCORE** cur
 
 MRESULT ContainerSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_BUTTON1CLICK || msg == WM_BUTTON1DBLCLK) {
-    RECORDCORE* r = RecordOnLine(hwnd, mp1);
+    RECORDCORE* r = ContainerRecordOnLine(hwnd, mp1);
     if (r) WinSendMsg(hwnd, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(r), MPFROM2SHORT(TRUE, CRA_SELECTED));
     if (msg == WM_BUTTON1DBLCLK) {
       auto* selected = reinterpret_cast<RECORDCORE*>(
