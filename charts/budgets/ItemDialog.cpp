@@ -37,7 +37,7 @@ void MonthRow(std::vector<DLGITEM>& items, int month) {
 DLGTEMPLATE Template() {
   std::vector<DLGITEM> items{
       {WC_STATIC, kBudItemYearGroup, "Budget year", 4, 140, 112, 34, SS_GROUPBOX},
-      {WC_BUTTON, kBudItemNone, "No flag", 10, 156, 48, 8, kCheck | WS_GROUP},
+      {WC_BUTTON, kBudItemNone, "None", 10, 156, 48, 8, kCheck | WS_GROUP},
       {WC_SPINBUTTON, kBudItemYear, "", 60, 156, 50, 8, kSpin},
       {WC_BUTTON, kBudItemRefresh, "Refresh", 10, 143, 52, 12, kButton},
       {WC_STATIC, kBudItemFrequencyGroup, "View budgets", 4, 100, 112, 38, SS_GROUPBOX},
@@ -45,10 +45,10 @@ DLGTEMPLATE Template() {
       {WC_BUTTON, kBudItemMonthly, "Month", 60, 120, 50, 8, BS_AUTORADIOBUTTON},
       {WC_STATIC, kBudItemOnLabel, "On", 10, 105, 16, 8, kLabel | WS_DISABLED},
       {WC_COMBOBOX, kBudItemWeekday, "Saturday", 28, 103, 82, 11, CBS_DROPDOWNLIST | WS_DISABLED | WS_TABSTOP | WS_GROUP},
-      {WC_STATIC, kBudItemPeriodGroup, "Ending balance (12/2024 - 12/2025)", 120, 146, 134, 28, SS_GROUPBOX},
+      {WC_STATIC, kBudItemPeriodGroup, "Actual (12/2024 - 12/2025)", 120, 146, 134, 28, SS_GROUPBOX},
       {WC_ENTRYFIELD, kBudItemPeriodAverage, "", 126, 154, 68, 8, kAmountField | WS_GROUP},
       {WC_BUTTON, kBudItemPeriodCopy, "Copy", 200, 151, 48, 12, kButton},
-      {WC_STATIC, kBudItemRecallGroup, "Ending balance...", 120, 100, 134, 44, SS_GROUPBOX},
+      {WC_STATIC, kBudItemRecallGroup, "Actual...", 120, 100, 134, 44, SS_GROUPBOX},
       {WC_SPINBUTTON, kBudItemRecallYear, "", 126, 126, 68, 8, kSpin | WS_GROUP},
       {WC_BUTTON, kBudItemRecall, "Recall", 200, 123, 48, 12, kButton},
       {WC_ENTRYFIELD, kBudItemTickedAverage, "", 126, 107, 68, 8, kAmountField},

@@ -26,7 +26,7 @@ class ConvertImportFiles : public ConvertImportFixture {
     return out;
   }
   static std::string Day(const _REC& r) {
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", r.sYear, r.sMonth, r.sDay);
     return text;
   }

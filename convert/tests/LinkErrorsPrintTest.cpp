@@ -159,7 +159,9 @@ TEST_F(LinkErrorsPrint, PrintGivesARowPerLineAndThePageInTheTitle) {
     for (std::string& r : rows) r = Words(r);
     EXPECT_EQ(rows, wanted) << c.what;
     const int pages = Pages(Pdf());
-    if (c.transfers > 1) EXPECT_GT(pages, 1) << c.what;
+    if (c.transfers > 1) {
+      EXPECT_GT(pages, 1) << c.what;
+    }
     std::vector<std::string> titles;
     for (int page = 1; page <= pages; ++page) titles.push_back(Printing(page));
     titles.push_back(StrFromTable(752).str());

@@ -415,7 +415,9 @@ TEST_F(ItemDialog, FromTheCategoriesListThePeriodIsNamedAndWithoutMonthsNoAverag
     EXPECT_EQ(Text(kBudItemPeriodGroup), c.caption) << c.name;
     EXPECT_EQ(Enabled(kBudItemPeriodAverage), c.average) << c.name;
     EXPECT_EQ(Enabled(kBudItemPeriodCopy), c.average) << c.name;
-    if (c.average) EXPECT_EQ(Text(kBudItemPeriodAverage), "100.00") << c.name << ": 300.00 over three months";
+    if (c.average) {
+      EXPECT_EQ(Text(kBudItemPeriodAverage), "100.00") << c.name << ": 300.00 over three months";
+    }
   }
 }
 
