@@ -1358,7 +1358,19 @@ void CnrDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModel
     oi.fsStateOld = oi.fsState;
     oi.fsAttribute = n->rec->flRecordAttr;
     oi.fsAttributeOld = oi.fsAttribute;
-    oi.rclItem = RECTL{o.rect.left(), vh - o.rect.bottom() - 1, o.rect.right() + 1, vh - o.rect.top()};
+    // A record with an icon keeps it: the container draws the icon, the owner the text part
+    // beside it, as the system's containers hand the owner only their text.
+    QRect textPart = o.rect;
+    QStyleOptionViewItem full(o);
+    initStyleOption(&full, i);
+    if (full.features & QStyleOptionViewItem::HasDecoration) {
+      const QWidget* widget = o.widget ? o.widget : ctl->tree;
+      const QRect iconPart = widget->style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &full, widget);
+      full.icon.paint(p, iconPart, full.decorationAlignment, QIcon::Normal);
+      const QRect text = widget->style()->subElementRect(QStyle::SE_ItemViewItemText, &full, widget);
+      textPart.setLeft(std::max(iconPart.right() + 1, text.left()));
+    }
+    oi.rclItem = RECTL{textPart.left(), vh - textPart.bottom() - 1, textPart.right() + 1, vh - textPart.top()};
     oi.idItem = static_cast<LONG>(CMA_TEXT);
     oi.hItem = n->rec->hRecord;
     oi.cnr.pRecord = n->rec;

@@ -27,6 +27,7 @@
 #include <functional>
 
 #include "platform/pm/Controls.h"
+#include "platform/pm/pmlistorder.h"
 
 namespace pm::detail {
 namespace {
@@ -1009,3 +1010,5 @@ std::string WinQueryLboxItemString(HWND hwnd, LONG index) {
   buf.resize(static_cast<std::size_t>(std::max<LONG>(0, got)));
   return buf;
 }
+
+int WinListCompare(const std::string& a, const std::string& b) { return pm::detail::FoldCompare(a, b); }

@@ -11,6 +11,7 @@
 #include <QSplitter>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/pm/pmgpi.h"
+#include "platform/pm/pmpicture.h"
 #include "platform/pm/pmrich.h"
 #include "platform/pm/pmtest.h"
 #include "platform/pm/pmwin.h"
@@ -46,6 +48,7 @@ std::string g_realloc;  // storage the owner gives the edited text
 
 std::vector<CNRDRAWITEMINFO> g_drawn;  // owner-drawn parts
 ULONG g_drawnHandle = 0;
+RECTL g_drawnRect{};  // the last part's rectangle
 
 std::vector<std::pair<USHORT, USHORT>> g_keys;  // flags and character of each WM_CHAR the owner got
 
@@ -55,6 +58,7 @@ MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
     auto* oi = static_cast<CNROWNERITEM*>(reinterpret_cast<OWNERITEM*>(mp2));
     g_drawn.push_back(oi->cnr);
     g_drawnHandle = oi->hItem;
+    g_drawnRect = oi->rclItem;
     EXPECT_EQ(oi->idItem, static_cast<LONG>(CMA_TEXT));
     EXPECT_GT(oi->rclItem.yTop, oi->rclItem.yBottom);
     WinFillRect(oi->hps, &oi->rclItem, CLR_WHITE);
@@ -128,6 +132,14 @@ class ContainerTest : public ::testing::Test {
 
   HWND MakeContainer(ULONG style) {
     return WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | style, 10, 10, 480, 380, owner, HWND_TOP, 3011, nullptr, nullptr);
+  }
+  // A single-selection container in the view and attributes given.
+  HWND MakeViewed(ULONG windowAttr) {
+    HWND cnr = MakeContainer(CCS_SINGLESEL);
+    CNRINFO ci;
+    ci.flWindowAttr = windowAttr;
+    WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&ci), CMA_FLWINDOWATTR);
+    return cnr;
   }
   char* Keep(const char* s) {
     texts.push_back(strdup(s));
@@ -460,6 +472,33 @@ TEST_F(ContainerTest, OwnerDrawingHandsTheOwnerEachRecordsTextPart) {
   EXPECT_EQ(g_drawn.front().pRecord, &a->core);
   EXPECT_EQ(g_drawn.front().pFieldInfo, nullptr);
   EXPECT_EQ(g_drawnHandle, 1007u);  // the record's handle
+}
+
+TEST_F(ContainerTest, OwnerDrawingOfARecordWithAnIconLeavesTheIconToTheContainer) {
+  HWND cnr = MakeViewed(CV_TREE | CV_ICON | CA_OWNERDRAW);
+  ASSERT_NE(cnr, 0u);
+  WinPicture red(32, 32, false);
+  red.Fill(PicCells{0, 0, 32, 32}, PicColour{255, 0, 0});
+  WinRegisterIcon(0, 4711, red.Bytes());
+  LINE* a = Add(cnr, 7, "Beside its icon", {});
+  a->core.hptrIcon = WinLoadPointer(HWND_DESKTOP, 0, 4711);
+  WinSendMsg(cnr, CM_INVALIDATERECORD, 0, MPFROM2SHORT(0, CMA_TEXTCHANGED));
+  g_drawn.clear();
+  g_drawnRect = RECTL{};
+  const QImage picture = pmtest::Grab(cnr);
+  ASSERT_FALSE(picture.isNull());
+  ASSERT_FALSE(g_drawn.empty()) << "the text part is the owner's";
+  // Red pixels in the picture, none inside the owner's part (which it fills white): the
+  // icon was drawn, beside the text.
+  int reds = 0, rightmost = -1;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++reds, rightmost = std::max(rightmost, x);
+    }
+  EXPECT_GT(reds, 200) << "the icon is drawn";
+  EXPECT_LE(rightmost, g_drawnRect.xLeft + 4) << "the icon lies left of the owner's part";
+  EXPECT_GE(g_drawnRect.xLeft, 32) << "the owner's part starts right of the icon";
 }
 
 // The container's split panes (left first), found by the window that holds them.
