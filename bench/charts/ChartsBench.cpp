@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
 #include "platform/gui/window/guikit.h"
@@ -205,8 +206,43 @@ void BM_MonthGraphRefresh(benchmark::State& state) {
   state.counters["us_per_line"] = Median(runs) * 1e6 / std::max(lines, 1.0);
 }
 
+// The first top-level record (a top category of 16 leaves, a tenth of the lines).
+GRAPHRECORD* TopRecord() {
+  return reinterpret_cast<GRAPHRECORD*>(
+      WinSendMsg(Graphs().hwndContainer, CM_QUERYRECORD, 0, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+}
+
+void Select(GRAPHRECORD* r) {
+  WinSendMsg(Graphs().hwndContainer, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(r), MPFROM2SHORT(TRUE, CRA_SELECTED));
+}
+
+// One command twice on the top category: its state and back.
+void TwiceOnTheTop(benchmark::State& state, USHORT command) {
+  Setup();
+  std::vector<double> there, back;
+  for (auto _ : state) {
+    Select(TopRecord());
+    auto start = Clock::now();
+    WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(command), 0);
+    there.push_back(Since(start));
+    start = Clock::now();
+    WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(command), 0);
+    back.push_back(Since(start));
+    state.SetIterationTime(there.back() + back.back());
+  }
+  const double lines = DetailLineCount(kListShown);
+  state.counters["lines"] = lines;
+  state.counters["there_us_per_line"] = Median(there) * 1e6 / std::max(lines, 1.0);
+  state.counters["back_us_per_line"] = Median(back) * 1e6 / std::max(lines, 1.0);
+}
+
+void BM_HideAndShowATopCategory(benchmark::State& state) { TwiceOnTheTop(state, kCmdHide); }
+void BM_ZoomAndUnzoomATopCategory(benchmark::State& state) { TwiceOnTheTop(state, kCmdZoom); }
+
 }  // namespace
 
+BENCHMARK(BM_HideAndShowATopCategory)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomAndUnzoomATopCategory)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildInCategories)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummarizeMonthAndBack)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthGraphRefresh)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 5)->Unit(benchmark::kMillisecond);

@@ -220,15 +220,11 @@ void GraphMenuInit() {
 
 void ItemMenuInit() {
   const GraphsState& g = Graphs();
-  const bool selected =
-      WinSendMsg(g.hwndContainer, CM_QUERYRECORDEMPHASIS, static_cast<MPARAM>(CMA_FIRST),
-                 static_cast<MPARAM>(CRA_SELECTED)) != 0;
-  MenuAttr(kCmdHide, MIA_DISABLED, !selected);
-  MenuAttr(kCmdZoom, MIA_DISABLED, !selected);
-  if (!selected) {
-    MenuAttr(kCmdHide, MIA_CHECKED, false);
-    MenuAttr(kCmdZoom, MIA_CHECKED, false);
-  }
+  const GRAPHRECORD* s = ContainerSelected();
+  MenuAttr(kCmdHide, MIA_DISABLED, !s);
+  MenuAttr(kCmdZoom, MIA_DISABLED, !s);
+  MenuAttr(kCmdHide, MIA_CHECKED, s && s->Shown == 0);
+  MenuAttr(kCmdZoom, MIA_CHECKED, s && s->Zoomed == 1);
   MenuAttr(kCmdRefresh, MIA_DISABLED, static_cast<bool>(g.GraphThread));
   MenuAttr(kCmdItems, MIA_DISABLED, !MenuHas(kCmdGraph, MIA_CHECKED));
   const std::int32_t text = GroupingText(g.LastOption);

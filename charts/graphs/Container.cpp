@@ -52,8 +52,9 @@ bool ContainerColumnsInsert(HWND container, const ContainerColumn* columns, ULON
 void ContainerColumnsMake(HWND container) {
   if (!ContainerColumnsInsert(container, kColumns, 7)) return;
   CNRINFO info;
-  info.flWindowAttr = CV_TREE | CV_ICON | CA_TREELINE;
-  WinSendMsg(container, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
+  info.flWindowAttr = CV_TREE | CV_ICON | CA_TREELINE | CA_OWNERDRAW;
+  info.slBitmapOrIcon = SIZEL{16, 16};
+  WinSendMsg(container, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR | CMA_SLBITMAPORICON);
 }
 
 void ContainerEmpty(HWND container) {
@@ -81,7 +82,7 @@ GRAPHRECORD* ContainerRecordAdd(HWND container, GRAPHRECORD* parent, std::int32_
   r->Zoomed = 0;
   r->texts = texts.get();
   r->core.pszIcon = r->core.pszTree = r->core.pszText = r->core.pszName = r->Title;
-  r->core.hptrIcon = r->core.hptrMiniIcon = WinLoadPointer(HWND_DESKTOP, 0, kIconShown);
+  r->core.hptrIcon = r->core.hptrMiniIcon = ItemIcon(kIconShown);
   RECORDINSERT ri;
   ri.pRecordOrder = reinterpret_cast<PRECORDCORE>(static_cast<std::uintptr_t>(CMA_END));
   ri.pRecordParent = parent ? &parent->core : nullptr;

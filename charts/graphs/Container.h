@@ -33,6 +33,8 @@ struct GRAPHRECORD {
 };
 
 inline constexpr ULONG kIconShown = 1002, kIconHidden = 1003, kIconZoomed = 1004;
+// The picture of a state (kIconShown, kIconHidden, kIconZoomed), loaded once.
+HPOINTER ItemIcon(ULONG id);
 
 // A detail view's column: its data type and alignment, title and field offset in the record.
 struct ContainerColumn {

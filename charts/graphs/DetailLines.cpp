@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "charts/graphs/Graphs.h"
 #include "common/Dates.h"
+#include "platform/pm/pmlistorder.h"
 
 namespace {
 
@@ -179,4 +181,54 @@ int DetailListItem(int index, _GRAPHLINE* line, short mode, short list) {
   }
   if (!l) return kDetailNoLine;
   return DetailLineParse(ItemText(l, index), line) ? 0 : kDetailNoLine;
+}
+
+std::int32_t DetailLineHandle(short list, int index) {
+  _WINDOW* l = ListOf(list);
+  if (!l || index < 0 || index >= DetailLineCount(list)) return 0;
+  return static_cast<std::int32_t>(static_cast<ULONG>(WinSendMsg(l->Handle(), LM_QUERYITEMHANDLE, static_cast<MPARAM>(index), 0)));
+}
+
+bool DetailLineMove(short from, int index, short to, bool sorted) {
+  _WINDOW* a = ListOf(from);
+  _WINDOW* b = ListOf(to);
+  if (!a || !b || index < 0 || index >= DetailLineCount(from)) return false;
+  const std::int32_t handle = DetailLineHandle(from, index);
+  const String text = ItemText(a, index);
+  const MRESULT at = WinSendMsg(b->Handle(), LM_INSERTITEM, static_cast<USHORT>(sorted ? LIT_SORTASCENDING : LIT_END),
+                                reinterpret_cast<MPARAM>(text.c_str()));
+  WinSendMsg(b->Handle(), LM_SETITEMHANDLE, static_cast<USHORT>(at), static_cast<ULONG>(handle));
+  WinSendMsg(a->Handle(), LM_DELETEITEM, static_cast<MPARAM>(index), 0);
+  return true;
+}
+
+void DetailLinesReturnAll(short from, short to) {
+  _WINDOW* a = ListOf(from);
+  _WINDOW* b = ListOf(to);
+  if (!a || !b) return;
+  struct Line {
+    std::string text;
+    ULONG handle;
+  };
+  std::vector<Line> lines;
+  for (int i = 0, n = DetailLineCount(from); i < n; ++i)
+    lines.push_back({ItemText(a, i).str(), static_cast<ULONG>(DetailLineHandle(from, i))});
+  // Stable, as one sorted insert after another puts equal lines.
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& x, const Line& y) { return WinListCompare(x.text, y.text) < 0; });
+  WinSendMsg(a->Handle(), LM_DELETEALL, 0, 0);
+  constexpr std::size_t kPiece = 1024;
+  for (std::size_t at = 0; at < lines.size(); at += kPiece) {
+    std::vector<const char*> texts;
+    std::vector<ULONG> handles;
+    for (std::size_t k = at; k < std::min(lines.size(), at + kPiece); ++k) {
+      texts.push_back(lines[k].text.c_str());
+      handles.push_back(lines[k].handle);
+    }
+    LBOXINFO info;
+    info.lItemIndex = LIT_END;
+    info.ulItemCount = static_cast<ULONG>(texts.size());
+    info.pulHandle = handles.data();
+    WinSendMsg(b->Handle(), LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info), reinterpret_cast<MPARAM>(texts.data()));
+  }
 }

@@ -62,3 +62,12 @@ bool DetailListOrder(const DetailListLine& a, const DetailListLine& b);
 String DetailLineText(_GRAPHLINE* line);
 // Reads a line text into the record; false (record unchanged) when it holds no TAB.
 bool DetailLineParse(const String& text, _GRAPHLINE* line);
+
+// The item handle of entry index of a list (0 when there is none).
+std::int32_t DetailLineHandle(short list, int index);
+// Moves entry index of list from to list to, text and handle unchanged: inserted sorted
+// ascending, or at the end. False (nothing moved) when either list or the entry is missing.
+bool DetailLineMove(short from, int index, short to, bool sorted);
+// Every line of list from to the end of list to, in the lists' sorted order, at once: for a
+// list to whose lines all sort before them (the shown list holding its header alone).
+void DetailLinesReturnAll(short from, short to);

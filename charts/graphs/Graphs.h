@@ -219,6 +219,22 @@ void ContainerEnter(struct GRAPHRECORD* record);
 // A total as the graphs show it: divided by 10, 100 or 1000 for 1, 2 or 3 national digits.
 Scaled GraphValue(const Scaled& total);
 
+// ---- Item container, hide and zoom ----------------------------------------------------
+// Hide/Show and Zoom/Unzoom of the selected record and every record below it.
+void HideCommand();
+void ZoomCommand();
+struct GRAPHRECORD* ContainerSelected();  // the first selected record (nullptr: none)
+bool ItemMenuEnabled();                    // the Item submenu: no build runs, the container holds records
+void ContainerNotify(USHORT code, MPARAM mp2);  // enter and context menu of the container
+void ContainerContextMenu(struct GRAPHRECORD* record);
+HWND ItemPopupMenu();                      // the context menu shown last (0: none)
+void ItemPopupDestroy();                   // with the window
+// Owner drawing of a record's text part (1: drawn); the first with the request's item.
+MRESULT ContainerOwnerDraw(MPARAM mp2);
+MRESULT ContainerDrawItem(HPS ps, LONG part, struct GRAPHRECORD* record, FIELDINFO* column, LONG x, LONG y,
+                          LONG width, LONG height);
+void ItemIconsRegister();
+
 // ---- Graph items -----------------------------------------------------------------------
 _WINDOW& DLG_GraphItems();
 MRESULT DLG_GraphItemsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -97,6 +97,7 @@ BOOL Frame1PreDispatch(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
       *result = DetailListMeasure(WinWindowFromID(Frame1().Handle(), kDetailList));
       return *result != 0;
     case WM_DRAWITEM:
+      if (SHORT1FROMMP(mp1) == kContainer) return (*result = ContainerOwnerDraw(mp2)) != 0;
       if (SHORT1FROMMP(mp1) != kDetailList) return FALSE;
       *result = DetailListDraw(reinterpret_cast<OWNERITEM*>(mp2));
       return *result != 0;
@@ -153,6 +154,8 @@ void GraphsCommandRun(USHORT id) {
     case kCmdAccounts: AccountsCommand(); break;
     case kCmdCategoryEditor: CategoriesCommand(); break;
     case kCmdClose: CloseCommand(); break;
+    case kCmdHide: HideCommand(); break;
+    case kCmdZoom: ZoomCommand(); break;
     case kCmdGraph: GraphCommand(); break;
     case kCmdItems: ItemsCommand(); break;
     case kCmdRefresh: RefreshCommand(); break;
@@ -190,6 +193,7 @@ MRESULT Frame1Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_CONTROL:
       if (!GuiEventLoop(msg)) break;
+      if (SHORT1FROMMP(mp1) == kContainer) ContainerNotify(SHORT2FROMMP(mp1), mp2);
       Frame1Control(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
       GuiEventLoop(0);
       return 0;
@@ -384,6 +388,7 @@ short Frame1Close() {
     return 0;
   }
   if (DLG_GraphItems().Handle()) DLG_GraphItems().Unload();
+  ItemPopupDestroy();
   WinSavePos(kPosName, Frame1().Handle());
   if (g.hIniGraphs != 0) PrfClose(g.hIniGraphs);
   g.hIniGraphs = 0;

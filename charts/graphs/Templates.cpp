@@ -124,6 +124,7 @@ std::string SelectionPicture(bool ticked) {
 }  // namespace
 
 void GraphsTemplatesRegister() {
+  ItemIconsRegister();
   WinRegisterIcon(0, kIconSelectAll, SelectionPicture(true));
   WinRegisterIcon(0, kIconClearAll, SelectionPicture(false));
   WinRegisterDlgTemplate(0, kFrameTemplate);
