@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,23 +174,29 @@ void BM_BuildInCategories(benchmark::State& state) {
   state.counters["ratio"] = Median(ratios);
 }
 
-// One month summarized (the other twelve months' lines parked), then every month back.
-void BM_SummarizeMonthAndBack(benchmark::State& state) {
+// A step and its way back timed apart; the counters per line of the shown list after both.
+void ThereAndBack(benchmark::State& state, const std::function<void()>& there, const std::function<void()>& back,
+                  const char* thereCounter, const char* backCounter) {
   Setup();
-  std::vector<double> month, back;
+  std::vector<double> to, from;
   for (auto _ : state) {
     auto start = Clock::now();
-    SummarizeSelect(6);
-    month.push_back(Since(start));
+    there();
+    to.push_back(Since(start));
     start = Clock::now();
-    SummarizeSelect(-1);
-    back.push_back(Since(start));
-    state.SetIterationTime(month.back() + back.back());
+    back();
+    from.push_back(Since(start));
+    state.SetIterationTime(to.back() + from.back());
   }
   const double lines = DetailLineCount(kListShown);
   state.counters["lines"] = lines;
-  state.counters["month_us_per_line"] = Median(month) * 1e6 / std::max(lines, 1.0);
-  state.counters["back_us_per_line"] = Median(back) * 1e6 / std::max(lines, 1.0);
+  state.counters[thereCounter] = Median(to) * 1e6 / std::max(lines, 1.0);
+  state.counters[backCounter] = Median(from) * 1e6 / std::max(lines, 1.0);
+}
+
+// One month summarized (the other twelve months' lines parked), then every month back.
+void BM_SummarizeMonthAndBack(benchmark::State& state) {
+  ThereAndBack(state, [] { SummarizeSelect(6); }, [] { SummarizeSelect(-1); }, "month_us_per_line", "back_us_per_line");
 }
 
 void BM_MonthGraphRefresh(benchmark::State& state) {
@@ -218,22 +225,11 @@ void Select(GRAPHRECORD* r) {
 
 // One command twice on the top category: its state and back.
 void TwiceOnTheTop(benchmark::State& state, USHORT command) {
-  Setup();
-  std::vector<double> there, back;
-  for (auto _ : state) {
+  const auto run = [command] {
     Select(TopRecord());
-    auto start = Clock::now();
     WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(command), 0);
-    there.push_back(Since(start));
-    start = Clock::now();
-    WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(command), 0);
-    back.push_back(Since(start));
-    state.SetIterationTime(there.back() + back.back());
-  }
-  const double lines = DetailLineCount(kListShown);
-  state.counters["lines"] = lines;
-  state.counters["there_us_per_line"] = Median(there) * 1e6 / std::max(lines, 1.0);
-  state.counters["back_us_per_line"] = Median(back) * 1e6 / std::max(lines, 1.0);
+  };
+  ThereAndBack(state, run, run, "there_us_per_line", "back_us_per_line");
 }
 
 void BM_HideAndShowATopCategory(benchmark::State& state) { TwiceOnTheTop(state, kCmdHide); }

@@ -141,18 +141,7 @@ void DetailListAppend(short list, const std::vector<DetailListLine>& lines) {
   }
 }
 
-bool DetailListOrder(const DetailListLine& a, const DetailListLine& b) {
-  const std::string& x = a.first;
-  const std::string& y = b.first;
-  const std::size_t n = std::min(x.size(), y.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(x[i]), d = static_cast<unsigned char>(y[i]);
-    if (c >= 'a' && c <= 'z') c -= 32;
-    if (d >= 'a' && d <= 'z') d -= 32;
-    if (c != d) return c < d;
-  }
-  return x.size() < y.size();
-}
+bool DetailListOrder(const DetailListLine& a, const DetailListLine& b) { return WinListCompare(a.first, b.first) < 0; }
 
 int DetailListItem(int index, _GRAPHLINE* line, short mode, short list) {
   if (index == 0 && mode == kDetailHeader && list == kListShown) {
@@ -204,31 +193,9 @@ bool DetailLineMove(short from, int index, short to, bool sorted) {
 
 void DetailLinesReturnAll(short from, short to) {
   _WINDOW* a = ListOf(from);
-  _WINDOW* b = ListOf(to);
-  if (!a || !b) return;
-  struct Line {
-    std::string text;
-    ULONG handle;
-  };
-  std::vector<Line> lines;
-  for (int i = 0, n = DetailLineCount(from); i < n; ++i)
-    lines.push_back({ItemText(a, i).str(), static_cast<ULONG>(DetailLineHandle(from, i))});
-  // Stable, as one sorted insert after another puts equal lines.
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const Line& x, const Line& y) { return WinListCompare(x.text, y.text) < 0; });
+  if (!a || !ListOf(to)) return;
+  std::vector<DetailListLine> lines = DetailListLines(from);
+  std::stable_sort(lines.begin(), lines.end(), DetailListOrder);
   WinSendMsg(a->Handle(), LM_DELETEALL, 0, 0);
-  constexpr std::size_t kPiece = 1024;
-  for (std::size_t at = 0; at < lines.size(); at += kPiece) {
-    std::vector<const char*> texts;
-    std::vector<ULONG> handles;
-    for (std::size_t k = at; k < std::min(lines.size(), at + kPiece); ++k) {
-      texts.push_back(lines[k].text.c_str());
-      handles.push_back(lines[k].handle);
-    }
-    LBOXINFO info;
-    info.lItemIndex = LIT_END;
-    info.ulItemCount = static_cast<ULONG>(texts.size());
-    info.pulHandle = handles.data();
-    WinSendMsg(b->Handle(), LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info), reinterpret_cast<MPARAM>(texts.data()));
-  }
+  DetailListAppend(to, lines);
 }

@@ -239,3 +239,16 @@ void ItemGraphBuild() {
     g.ItemGraphSets[k].itemsInUse = 1;
   }
 }
+
+bool ItemGraphShown() { return Frame1().Control(kItemGraph)->IsVisible(); }
+
+bool ItemGraphRebuilt() {
+  _WINDOW& items = DLG_GraphItems();
+  if (!items.Handle()) return false;
+  if (Count(kGraphList) == 0) {
+    GraphItemsFill();
+    if (items.Process() != 1) return false;
+  }
+  ItemGraphBuild();
+  return true;
+}

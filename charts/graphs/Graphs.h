@@ -219,6 +219,28 @@ void ContainerEnter(struct GRAPHRECORD* record);
 // A total as the graphs show it: divided by 10, 100 or 1000 for 1, 2 or 3 national digits.
 Scaled GraphValue(const Scaled& total);
 
+// ---- Moving detail lines --------------------------------------------------------------
+// While the item graph is hidden the detail list is on show: held from redrawing during a
+// move of lines (hold true) and drawn once after it.
+class ListRedrawHold {
+ public:
+  explicit ListRedrawHold(bool hold) : list_(hold ? WinWindowFromID(Frame1().Handle(), kDetailList) : 0) {
+    if (list_) WinEnableWindowUpdate(list_, FALSE);
+  }
+  ~ListRedrawHold() {
+    if (list_) WinEnableWindowUpdate(list_, TRUE);
+  }
+  ListRedrawHold(const ListRedrawHold&) = delete;
+  ListRedrawHold& operator=(const ListRedrawHold&) = delete;
+
+ private:
+  HWND list_;
+};
+bool ItemGraphShown();
+// The item graph from the lines now shown; without chosen items the Graph items dialog asks
+// first: false when it is cancelled (the graph stays as it was).
+bool ItemGraphRebuilt();
+
 // ---- Item container, hide and zoom ----------------------------------------------------
 // Hide/Show and Zoom/Unzoom of the selected record and every record below it.
 void HideCommand();

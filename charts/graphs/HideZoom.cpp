@@ -21,24 +21,6 @@ bool MenuHas(USHORT id, USHORT attr) {
   return (SHORT1FROMMP(WinSendMsg(Menu(), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), static_cast<MPARAM>(attr))) & attr) != 0;
 }
 HWND Ctl(USHORT id) { return WinWindowFromID(Frame1().Handle(), id); }
-bool ItemGraphShown() { return WinIsWindowVisible(Ctl(kItemGraph)) != 0; }
-
-// The detail list stops redrawing while lines move through it, unless the item graph
-// covers it anyway.
-class ListQuiet {
- public:
-  explicit ListQuiet(bool quiet) : quiet_(quiet) {
-    if (quiet_) WinEnableWindowUpdate(Ctl(kDetailList), FALSE);
-  }
-  ~ListQuiet() {
-    if (quiet_) WinEnableWindowUpdate(Ctl(kDetailList), TRUE);
-  }
-  ListQuiet(const ListQuiet&) = delete;
-  ListQuiet& operator=(const ListQuiet&) = delete;
-
- private:
-  bool quiet_;
-};
 
 // The selected record and every record below it, in the order of the walk.
 std::vector<GRAPHRECORD*> Subtree(GRAPHRECORD* top) {
@@ -122,19 +104,6 @@ void ZoomOut(std::int32_t h) {
   }
 }
 
-// The item graph follows the lines: with no item chosen for it yet the Graph items dialog
-// asks first, and a Cancel leaves the graphs as they are.
-bool ItemGraphRebuilt() {
-  _WINDOW& items = DLG_GraphItems();
-  if (!items.Handle()) return false;
-  if (items.Control(3088)->ItemCount() == 0) {
-    GraphItemsFill();
-    if (items.Process() != 1) return false;
-  }
-  ItemGraphBuild();
-  return true;
-}
-
 void RecordsRedraw() { WinSendMsg(Graphs().hwndContainer, CM_INVALIDATERECORD, 0, MPFROM2SHORT(0, CMA_NOREPOSITION)); }
 
 }  // namespace
@@ -158,7 +127,7 @@ void HideCommand() {
   const bool hiding = s->Shown == 1;
   const bool itemGraph = ItemGraphShown();
   {
-    ListQuiet quiet(!itemGraph);
+    ListRedrawHold hold(!itemGraph);
     const bool zoomInEffect = !hiding && ZoomInEffect();
     for (GRAPHRECORD* r : walk) {
       const std::int32_t h = HandleOf(r);
@@ -188,7 +157,7 @@ void ZoomCommand() {
   const bool zooming = s->Zoomed != 1;
   const bool itemGraph = ItemGraphShown();
   {
-    ListQuiet quiet(!itemGraph);
+    ListRedrawHold hold(!itemGraph);
     for (GRAPHRECORD* r : Subtree(s)) {
       Expand(r);
       IconSet(r, zooming ? kIconZoomed : r->Shown != 0 ? kIconShown : kIconHidden);

@@ -50,24 +50,6 @@ class BusyGauge {
   int shown_ = 0;
 };
 
-// While the item graph is hidden the detail list is on show: it is drawn once, after the move.
-class ListRedrawHold {
- public:
-  explicit ListRedrawHold(bool hold) : list_(hold ? WinWindowFromID(Frame1().Handle(), kDetailList) : 0) {
-    if (list_) WinEnableWindowUpdate(list_, FALSE);
-  }
-  ~ListRedrawHold() {
-    if (list_) WinEnableWindowUpdate(list_, TRUE);
-  }
-  ListRedrawHold(const ListRedrawHold&) = delete;
-  ListRedrawHold& operator=(const ListRedrawHold&) = delete;
-
- private:
-  HWND list_;
-};
-
-bool ItemGraphShown() { return Frame1().Control(kItemGraph)->IsVisible(); }
-
 // The shown list or the parking list, emptied and filled with the lines in their order.
 void ListReplace(short list, const std::vector<DetailListLine>& lines) {
   WinSendMsg(WinWindowFromID(Frame1().Handle(), list == kListShown ? kDetailList : kSummarizedLines), LM_DELETEALL, 0, 0);
@@ -145,17 +127,10 @@ void OneMonthShow(const GraphMonth& m, BusyGauge* gauge) {
   DetailListItem(0, nullptr, kDetailHeader, kListShown);
 }
 
-// The item graph from the lines now shown; without chosen items the Graph items dialog asks
-// first, and a cancel there leaves the graph as it was.
+// The item graph from the lines now shown, repainted unless the Graph items dialog was
+// cancelled.
 void ItemGraphRebuild() {
-  _WINDOW& items = DLG_GraphItems();
-  if (!items.Handle()) return;
-  if (items.Control(kGraphList)->ItemCount() == 0) {
-    GraphItemsFill();
-    if (items.Process() != 1) return;
-  }
-  ItemGraphBuild();
-  GraphsRepaint(2);
+  if (ItemGraphRebuilt()) GraphsRepaint(2);
 }
 
 void MenuCheck(short index) {

@@ -170,6 +170,17 @@ class GraphsFixture : public ::testing::Test {
     pmtest::ProcessEvents(0);
   }
 
+  // The command (Graph, Items...) with every item moved into the Graph items dialog's Graph
+  // list (">>") and OK.
+  static void WithEveryItemChosen(USHORT command) {
+    pmtest::QueueDialogAction([](HWND d) {
+      pmtest::Click(d, 3090);
+      pmtest::ProcessEvents(0);
+      pmtest::Click(d, DID_OK);
+    });
+    WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(command), 0);
+  }
+
   static _WINDOW* C(USHORT id) { return Frame1().Control(id); }
   static HWND Menu() { return WinWindowFromID(Frame1().Handle(), FID_MENU); }
   static bool MenuHas(USHORT id, USHORT attr) {

@@ -104,14 +104,6 @@ class HideZoom : public GraphsFixture {
     WinSendMsg(Frame1().Handle(), WM_INITMENU, static_cast<MPARAM>(kMenuItem), 0);
     return MenuHas(id, MIA_CHECKED);
   }
-  static void ChooseEveryItem() {
-    pmtest::QueueDialogAction([](HWND d) {
-      pmtest::Click(d, kAll);
-      pmtest::ProcessEvents(0);
-      pmtest::Click(d, DID_OK);
-    });
-    Command(kCmdItems);
-  }
   static std::vector<std::string> GraphListAfterFill() {
     GraphItemsFill();
     std::vector<std::string> out;
@@ -142,7 +134,7 @@ TEST_F(HideZoom, TheBuildLeavesEveryItemShownAndUnzoomedUnderItsParent) {
 }
 
 TEST_F(HideZoom, HidingAParentHidesItsSubtreeAndShowingReturnsTheFiguresExactly) {
-  ChooseEveryItem();
+  WithEveryItemChosen(kCmdItems);
   On(kCmdHide, "Food");  // one shown before, one hidden before: the parent decides for both
   On(kCmdHide, "Household");
   for (const char* title : {"Household", "Food", "Rent"}) {

@@ -16,7 +16,7 @@ namespace graphs_test {
 namespace {
 
 constexpr USHORT kIncomeSlider = 3075, kExpenseSlider = 3076, kIncome = 3079, kExpense = 3080, kDifference = 3083;
-constexpr USHORT kAll = 3090, kAllBack = 3092;
+constexpr USHORT kAllBack = 3092;
 
 std::string TextOf(HWND dialog, USHORT id) { return WinQueryWindowString(WinWindowFromID(dialog, id)); }
 
@@ -63,12 +63,7 @@ class Summary : public GraphsFixture {
   }
   // The item graph shown with every item chosen.
   static void ItemGraphShow() {
-    pmtest::QueueDialogAction([](HWND d) {
-      pmtest::Click(d, kAll);
-      pmtest::ProcessEvents(0);
-      pmtest::Click(d, DID_OK);
-    });
-    Command(kCmdGraph);
+    WithEveryItemChosen(kCmdGraph);
     ASSERT_TRUE(C(kItemGraph)->IsVisible());
   }
 };
