@@ -297,12 +297,6 @@ void DLG_BudMenuBudgetYear() {
 
 namespace {
 
-// The Delete budget dialog's controls that the command fills.
-enum : USHORT {
-  kBudDelCategoryGroup = 3156, kBudDelYearGroup = 3099, kBudDelCategories = 3157, kBudDelDelete = 3158,
-  kBudDelHelp = 3037,
-};
-
 void DeleteListFill(_WINDOW* list) {
   const GraphsState& g = Graphs();
   const auto Insert = [list](const String& text, std::int32_t handle) {
@@ -332,14 +326,14 @@ void DLG_BudMenuDelete() {
   dlg.Set(nullptr, kDlgBudDel, "Dialog", BudDelProc);
   if (!dlg.Load(&DLG_Bud()) || !dlg.Handle()) return;
   dlg.SetText(T(kBudTextBudgets));
-  dlg.Control(kBudDelCategoryGroup)->SetText(T(kBudTextCategories));
-  dlg.Control(kBudDelYearGroup)->SetText(T(kBudTextBudgetYear));
+  dlg.Control(kDelCategoryGroup)->SetText(T(kBudTextCategories));
+  dlg.Control(kDelYearGroup)->SetText(T(kBudTextBudgetYear));
   String used;
   dlg.Control(DID_CANCEL)->SetText(TildeIt(kBudTextClose, &used));
-  dlg.Control(kBudDelHelp)->SetText(TildeIt(kBudTextHelp, &used));
-  dlg.Control(kBudDelDelete)->SetText(TildeIt(kBudTextDelete, &used));
+  dlg.Control(kDelHelp)->SetText(TildeIt(kBudTextHelp, &used));
+  dlg.Control(kDelDelete)->SetText(TildeIt(kBudTextDelete, &used));
   WinCentreOn(Frame(), dlg.Handle());
-  DeleteListFill(dlg.Control(kBudDelCategories));
+  DeleteListFill(dlg.Control(kDelCategories));
   dlg.Process();
   dlg.Unload();
 }

@@ -259,11 +259,7 @@ void DLG_BudZoomClose() {
 
 void DLG_BudZoomCN_Enter(const ZOOMRECORD* row) {
   if (!row) return;
-  char stored[4] = {};
-  if (PrfGetStruct(Graphs().hIniGraphs, kCategoryMapApp, GuiStr(row->hCat), stored, 4, 1) != 0) return;
-  // The row's reference, low byte first as the categories list stores it.
-  const auto byte = [&](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(stored[i])); };
-  const LONG record = static_cast<LONG>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
+  const LONG record = BudCategoryMapRead(row->hCat);
   if (record != 0) DLG_BudItemOpen(record);
 }
 
