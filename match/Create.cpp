@@ -9,6 +9,7 @@
 #include "match/Reconcile.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/window/guikit.h"
+#include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Folders.h"
@@ -127,6 +128,21 @@ void StatementDatePropose() {
 
 void End() { GuiExitApp(0); }
 
+// Help: an instance for the window and the suite's hook on its queue. Without an instance the
+// window still works; its help shows nothing.
+void HelpCreate() {
+  RecState& s = Rec();
+  const String title = RecString(kTextHelpTitle);
+  HELPINIT init;
+  init.helpWindowTitle = title.c_str();
+  init.helpLibraryName = "DURO.HLP";
+  init.helpTableId = kHelpTable;
+  s.hwndHelp = WinCreateHelpInstance(GuiAppInfo(), &init);
+  if (s.hwndHelp) WinAssociateHelpInstance(s.hwndHelp, FRec().Handle());
+  hwndHelpInstance = s.hwndHelp;
+  WinSetHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+}
+
 }  // namespace
 
 void RecToolBarMake();
@@ -158,6 +174,7 @@ void FRecCreate() {
   if (s.hwndBook != 0)
     WinSendMsg(s.hwndBook, UM_CHILD_REGISTER, MPFROM2SHORT(1, 1), static_cast<MPARAM>(FRec().Handle()));
   WinAddSwitchEntry(FRec().Handle(), title.c_str());
+  HelpCreate();
   s.RecListLayout = RecListWidths{};
   s.hRecIni = PrfOpen(kRecProfile);
   PrfDeleteApp(s.hRecIni, RecApplication(kMarksSuffix));

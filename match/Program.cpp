@@ -7,6 +7,7 @@
 #include "match/Reconcile.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
+#include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
 
@@ -26,7 +27,7 @@ String RecString(std::int32_t n) { return StrFromTable(n); }
 
 void RecHelpShow(ULONG panel) {
   if (Rec().hwndHelp == 0) return;
-  RecHelpShow(panel);
+  WinSendMsg(Rec().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(panel), static_cast<MPARAM>(HM_RESOURCEID));
 }
 
 void RecErrorBox(std::int32_t text) {
@@ -266,7 +267,12 @@ short FRecClose() {
   }
   if (s.hRecIni != 0) PrfClose(s.hRecIni);
   s.hRecIni = 0;
+  if (s.hwndHelp != 0) {
+    WinAssociateHelpInstance(0, FRec().Handle());
+    WinDestroyHelpInstance(s.hwndHelp);
+  }
   s.hwndHelp = 0;
+  hwndHelpInstance = 0;
   return 1;
 }
 
@@ -289,6 +295,11 @@ void FRecThreadEnd(Thread ended) {
 // The book frees its reconcile slot.
 void FRecDestroy() {
   RecState& s = Rec();
+  WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+  // A window destroyed without its close still gives its help instance up.
+  if (s.hwndHelp != 0) WinDestroyHelpInstance(s.hwndHelp);
+  s.hwndHelp = 0;
+  hwndHelpInstance = 0;
   if (s.hwndBook && s.started)
     WinSendMsg(s.hwndBook, UM_CHILD_REGISTER, MPFROM2SHORT(1, 0), static_cast<MPARAM>(FRec().Handle()));
   if (s.hRecIni != 0) PrfClose(s.hRecIni);

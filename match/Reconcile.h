@@ -33,13 +33,14 @@ enum RecTextNumber : std::int32_t {
   kTextRecordNotWritten = 16, kTextDesk = 19, kTextReconcile = 440, kTextLoading = 472,
   kTextRecords = 275, kTextReady = 475, kTextDifference = 502, kTextItemNotWritten = 505,
   kTextBadStatementDate = 571, kTextNewBalanceHint = 476, kTextStatementDateHint = 489,
-  kTextUnclearedHint = 554,
+  kTextUnclearedHint = 554, kTextHelpTitle = 49,
 };
 
 inline constexpr const char* kRecProfile = "qdrec.ini";
 inline constexpr const char* kMarksSuffix = ".TmpCleared";
 inline constexpr const char* kItemsSuffix = ".recitems";
 inline constexpr const char* kPosName = "Reconcile";
+inline constexpr ULONG kHelpTable = 4998;  // the help table the instance is created with
 inline constexpr int kLineMax = 500;  // an uncleared line's buffer
 
 struct RecListWidths {

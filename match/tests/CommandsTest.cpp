@@ -122,7 +122,10 @@ TEST_F(Commands, EditHandsTheSelectedRecordsToTheEntryWindowWhenItIsReady) {
   C(kUncleared)->Select(2);
   Command(kCmdEdit);
   ASSERT_EQ(invoked.size(), 1u);
-  EXPECT_EQ(invoked[0], "1 " + std::to_string(account_) + " 1 " + GuiGetFont(&FRec()).str() + " FRec 0 frame");
+  // The entry window gets the reconcile window's help instance.
+  ASSERT_NE(Rec().hwndHelp, 0);
+  EXPECT_EQ(invoked[0], "1 " + std::to_string(account_) + " 1 " + GuiGetFont(&FRec()).str() + " FRec " +
+                            std::to_string(Rec().hwndHelp) + " frame");
   EXPECT_EQ(Rec().bEditPending, 1);
   EXPECT_EQ(WinSendMsg(FRec().Handle(), UM_ENTRY_READY, 0, 0), 0u);
   EXPECT_EQ(handed, (std::vector<std::int32_t>{h[0], h[2]}));
@@ -150,7 +153,9 @@ TEST_F(Commands, PrintRunsTheUnreconciledReport) {
   Command(kCmdPrint);
   pmtest::Click(WinWindowFromID(FRec().Handle(), kToolBar), kToolPrint);
   pmtest::ProcessEvents(0);
-  const std::string expected = "1 " + std::to_string(account_) + " 3 " + GuiGetFont(&FRec()).str() + " 0";
+  ASSERT_NE(Rec().hwndHelp, 0);
+  const std::string expected =
+      "1 " + std::to_string(account_) + " 3 " + GuiGetFont(&FRec()).str() + " " + std::to_string(Rec().hwndHelp);
   EXPECT_EQ(reports, (std::vector<std::string>{expected, expected}));
 }
 
