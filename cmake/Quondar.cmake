@@ -46,6 +46,7 @@ function(quondar_bench name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_property(GLOBAL APPEND PROPERTY QD_BENCH_TARGETS ${name})
 endfunction()
 
 # quondar_globbed_library(<target> [LIBS <targets...>])

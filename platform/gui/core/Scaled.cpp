@@ -37,27 +37,36 @@ Scaled ReadNumber(std::string_view text, std::size_t& consumed, bool& digits) {
     negative = text[i] == '-';
     ++i;
   }
-  std::string mantissa;
-  int scale = 0;
-  digits = false;
-  while (i < text.size() && IsDigit(text[i])) mantissa += text[i++], digits = true;
+  const std::size_t wholeFrom = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  const std::string_view whole = text.substr(wholeFrom, i - wholeFrom);
+  std::string_view decimals;
+  digits = !whole.empty();
   if (i < text.size() && text[i] == '.') {
     std::size_t j = i + 1;
-    std::string decimals;
-    while (j < text.size() && IsDigit(text[j])) decimals += text[j++];
+    while (j < text.size() && IsDigit(text[j])) ++j;
     // A "." counts only when a digit stands on one side of it ("12." and ".5" are numbers).
-    if (digits || !decimals.empty()) {
-      mantissa += decimals;
-      scale = static_cast<int>(decimals.size());
+    if (digits || j > i + 1) {
+      decimals = text.substr(i + 1, j - i - 1);
       digits = true;
       i = j;
     }
   }
   consumed = i;
   if (!digits) return Scaled();
-  mpz_class m(mantissa, 10);
+  // Amounts of up to 18 digits (all stored ones) are read without a string for GMP.
+  static_assert(sizeof(unsigned long) >= 8, "18 digits fit an unsigned long");
+  mpz_class m;
+  if (whole.size() + decimals.size() <= 18) {
+    unsigned long v = 0;
+    for (char c : whole) v = v * 10 + static_cast<unsigned long>(c - '0');
+    for (char c : decimals) v = v * 10 + static_cast<unsigned long>(c - '0');
+    m = v;
+  } else {
+    m = mpz_class(std::string(whole) + std::string(decimals), 10);
+  }
   if (negative) m = -m;
-  return Scaled(std::move(m), scale);
+  return Scaled(std::move(m), static_cast<int>(decimals.size()));
 }
 
 }  // namespace
@@ -170,17 +179,25 @@ Scaled Scaled::Abs() const { return Scaled(abs(mantissa_), scale_); }
 Scaled Scaled::operator-() const { return Scaled(-mantissa_, scale_); }
 Scaled Abs(const Scaled& v) { return v.Abs(); }
 
+// Sums run per record in the reports: at the same scale (the usual case) the mantissas are
+// added in place, with no power of ten and no temporary.
 Scaled& Scaled::operator+=(const Scaled& b) {
-  const int scale = std::max(scale_, b.scale_);
-  mantissa_ = Widen(*this, scale) + Widen(b, scale);
-  scale_ = scale;
+  if (scale_ < b.scale_) {
+    mantissa_ *= PowerOfTen(b.scale_ - scale_);
+    scale_ = b.scale_;
+  }
+  if (b.scale_ == scale_) mantissa_ += b.mantissa_;
+  else mantissa_ += Widen(b, scale_);
   return *this;
 }
 
 Scaled& Scaled::operator-=(const Scaled& b) {
-  const int scale = std::max(scale_, b.scale_);
-  mantissa_ = Widen(*this, scale) - Widen(b, scale);
-  scale_ = scale;
+  if (scale_ < b.scale_) {
+    mantissa_ *= PowerOfTen(b.scale_ - scale_);
+    scale_ = b.scale_;
+  }
+  if (b.scale_ == scale_) mantissa_ -= b.mantissa_;
+  else mantissa_ -= Widen(b, scale_);
   return *this;
 }
 
@@ -214,7 +231,7 @@ Scaled& Scaled::operator/=(const Scaled& b) {
 
 int Scaled::Compare(const Scaled& a, const Scaled& b) {
   const int scale = std::max(a.scale_, b.scale_);
-  const int c = cmp(Widen(a, scale), Widen(b, scale));
+  const int c = a.scale_ == b.scale_ ? cmp(a.mantissa_, b.mantissa_) : cmp(Widen(a, scale), Widen(b, scale));
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

@@ -34,6 +34,13 @@ TEST(ScaledValue, TextForm) {
       {Scaled(mpz_class(123450), 2), "1234.50", 2},
       {Scaled(mpz_class(-1), 5), "-0.00001", 5},
       {S("123456789012345678901234567890"), "123456789012345678901234567890", 0},
+      // Eighteen digits and nineteen, on both sides of the point: the two ways of reading.
+      {S("999999999999999999"), "999999999999999999", 0},
+      {S("-9999999999999999999"), "-9999999999999999999", 0},
+      {S("12345678.9012345678"), "12345678.9012345678", 10},
+      {S("-1234567890.123456789"), "-1234567890.123456789", 9},
+      {S(".5"), "0.5", 1},
+      {S("12."), "12", 0},
       {Scaled(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808", 0},
       {Scaled(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615", 0},
   };
@@ -78,6 +85,11 @@ TEST(ScaledValue, ArithmeticIsExact) {
       {"1/0 is 0", Scaled(1) / Scaled(0), "0.00000000000"},
       {"-x", -S("1.25"), "-1.25"},
       {"abs", S("-1.25").Abs(), "1.25"},
+      {"1.25 + 0.5: wider on the left", S("1.25") + S("0.5"), "1.75"},
+      {"1.25 - 0.5", S("1.25") - S("0.5"), "0.75"},
+      {"0.5 - 1.25: wider on the right", S("0.5") - S("1.25"), "-0.75"},
+      {"-12.50 + 12.50", S("-12.50") + S("12.50"), "0.00"},
+      {"19 digits + 1", S("9999999999999999999") + Scaled(1), "10000000000000000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,6 +105,12 @@ TEST(ScaledValue, ArithmeticIsExact) {
   sum -= S("1");
   sum *= Scaled(2);
   EXPECT_EQ(sum.ToString(), "-1.98");
+  // A value added to and taken from itself.
+  Scaled self = S("-2.25");
+  self += self;
+  EXPECT_EQ(self.ToString(), "-4.50");
+  self -= self;
+  EXPECT_EQ(self.ToString(), "0.00");
 }
 
 TEST(ScaledValue, ComparesByValue) {
@@ -105,6 +123,9 @@ TEST(ScaledValue, ComparesByValue) {
   EXPECT_EQ(S("-1").Sign(), -1);
   EXPECT_EQ(S("0.000").Sign(), 0);
   EXPECT_EQ(S("0.001").Sign(), 1);
+  EXPECT_LT(S("1.25"), S("1.50"));
+  EXPECT_GT(S("-1.25"), S("-1.50"));
+  EXPECT_EQ(S("-12.50"), S("-12.50"));
 }
 
 TEST(ScaledValue, ToShortAndLongTruncateTowardZero) {
