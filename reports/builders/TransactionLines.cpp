@@ -81,7 +81,7 @@ void PayeeAndAmount(AccountPass& p, _REC& rec) {
   if (!payee.empty()) {
     p.out.Field('P', payee);
   } else {
-    payee = StrFromTable(kTextUnnamed).str();
+    payee = p.texts.unnamed;
     RecSetText(rec.szPayee, String(payee));
   }
   p.out.Field('Y', p.account.szAccount.str());
@@ -124,7 +124,7 @@ void NoCategory(AccountPass& p, _REC& rec, short bAdjust, const Scaled& remainde
   if (bAdjust != 0) AmountSet(rec, remainder);
   const Scaled amount = AmountOf(rec);
   const bool out = amount.Sign() < 0;
-  const std::string item = out ? "- " + StrFromTable(kTextUncategorizedOut).str() : "+ " + StrFromTable(kTextUncategorizedIn).str();
+  const std::string& item = out ? p.texts.uncategorizedOut : p.texts.uncategorizedIn;
   const std::int32_t handle = out ? -1 : 0;
   if (!(bAdjust != 0 && amount.IsZero())) {
     const std::string handleKey = std::to_string(handle);
@@ -148,7 +148,7 @@ void ClassAndRest(AccountPass& p, const _REC& rec, EntryKeys& keys) {
       File(p, rl::kClassesList, cls.name.str(), rec);
     }
   } else {
-    const std::string none = StrFromTable(kTextNoClass).str();
+    const std::string& none = p.texts.noClass;
     p.lists.PutFlag(rl::kClasses, none);
     File(p, rl::kClassesList, none, rec);
   }
@@ -166,6 +166,11 @@ void ClassAndRest(AccountPass& p, const _REC& rec, EntryKeys& keys) {
 }
 
 }  // namespace
+
+EntryTexts EntryTexts::Load() {
+  return EntryTexts{StrFromTable(kTextUnnamed).str(), StrFromTable(kTextNoClass).str(),
+                    "- " + StrFromTable(kTextUncategorizedOut).str(), "+ " + StrFromTable(kTextUncategorizedIn).str()};
+}
 
 short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder) {
   if (rec.bDeleted == 1 || rec.hPost != 0 || (bTaxReport != 0 && rec.bTax != bTaxReport) ||

@@ -5,6 +5,7 @@
 // files each written record in the report list profile "qdrepini.ini", where every later
 // stage of the run finds it.
 #include <cstdint>
+#include <string>
 
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
@@ -20,6 +21,13 @@ enum TransPassResult : short {
   kPassFailed = 1,  // the work file is deleted
 };
 
+// The texts an entry may file under, read from the language module once for an account
+// rather than for every record.
+struct EntryTexts {
+  std::string unnamed, noClass, uncategorizedOut, uncategorizedIn;  // the last two signed
+  static EntryTexts Load();
+};
+
 // What the walk of one account shares with the entry of each record.
 struct AccountPass {
   AccountPass(WorkFileOut& o, ReportListWriter& l, NameLookups& n) : out(o), lists(l), names(n) {}
@@ -32,6 +40,7 @@ struct AccountPass {
   short doStandard = 0;
   double from = 0, to = 0;
   Scaled balance, total, debits, credits;
+  const EntryTexts texts = EntryTexts::Load();
 };
 
 // The thread function of the first stage; its exit code is TransGenerate's result.

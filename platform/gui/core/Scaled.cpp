@@ -19,11 +19,12 @@ mpz_class Widen(const Scaled& v, int scale) { return v.Mantissa() * PowerOfTen(s
 
 template <typename T>
 T Saturate(const mpz_class& whole) {
-  static const mpz_class lo(std::to_string(std::numeric_limits<T>::min()));
-  static const mpz_class hi(std::to_string(std::numeric_limits<T>::max()));
-  if (whole < lo) return std::numeric_limits<T>::min();
-  if (whole > hi) return std::numeric_limits<T>::max();
-  return static_cast<T>(std::stoll(whole.get_str()));
+  static_assert(sizeof(long) >= sizeof(T), "a long holds every T");
+  if (!mpz_fits_slong_p(whole.get_mpz_t())) return sgn(whole) < 0 ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+  const long v = mpz_get_si(whole.get_mpz_t());
+  if (v < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
+  if (v > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
+  return static_cast<T>(v);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -150,7 +151,8 @@ double Scaled::ToDouble() const {
 
 Scaled Scaled::Truncate(int scale) const {
   if (scale < 0) scale = 0;
-  if (scale >= scale_) return Scaled(Widen(*this, scale), scale);
+  if (scale == scale_) return *this;
+  if (scale > scale_) return Scaled(Widen(*this, scale), scale);
   mpz_class q;
   mpz_tdiv_q(q.get_mpz_t(), mantissa_.get_mpz_t(), PowerOfTen(scale_ - scale).get_mpz_t());
   return Scaled(std::move(q), scale);

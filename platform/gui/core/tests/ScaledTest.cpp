@@ -151,6 +151,11 @@ TEST(ScaledValue, ToShortAndLongTruncateTowardZero) {
     EXPECT_EQ(S(c.text).ToShort(), c.shortValue);
     EXPECT_EQ(S(c.text).ToLong(), c.longValue);
   }
+  // Beyond 64 bits: held at the limits too.
+  EXPECT_EQ(S("99999999999999999999.5").ToInt64(), std::numeric_limits<long long>::max());
+  EXPECT_EQ(S("-99999999999999999999").ToInt64(), std::numeric_limits<long long>::min());
+  EXPECT_EQ(S("-9223372036854775808").ToInt64(), std::numeric_limits<long long>::min());
+  EXPECT_EQ(S("-99999999999999999999").ToShort(), -32768);
 }
 
 TEST(ScaledValue, FromDoubleKeepsSixSignificantDigits) {
