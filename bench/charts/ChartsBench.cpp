@@ -126,8 +126,8 @@ void Setup() {
     GuiSpinSetValue(DLG_Accounts().Control(kAccMonths), 13);
     pmtest::Click(d, DID_OK);
   });
-  // The budget window of the budget mode is not opened by the bench.
-  pmtest::QueueMessageBoxAnswer(MBID_OK);
+  // The budget window the budget mode opens after the first build is closed at once.
+  pmtest::QueueDialogAction([](HWND d) { WinSendMsg(d, WM_CLOSE, 0, 0); });
   Frame1().Set(nullptr, kFrame1, "Frame1", Frame1Proc);
   Frame1().Load(GuiDesktopWindow());
   pmtest::WaitFor([] { return !Graphs().GraphThread; }, 600000);
