@@ -228,11 +228,13 @@ void BuildTablesReset() {
 }
 
 // Sorted here once, the lines go in at the end in one call: one by one at their sorted
-// places would compare each with every line before it.
+// places would compare each with every line before it. The list is drawn once, after the
+// last piece, not after each.
 void DetailLinesFlush() {
   auto& pending = Tables().pendingLines;
   if (pending.empty()) return;
   std::stable_sort(pending.begin(), pending.end(), DetailListOrder);
+  ListRedrawHold hold(true);
   DetailListAppend(kListShown, pending);
   pending.clear();
 }
