@@ -227,12 +227,22 @@ int ParentHeight(HWND parent) {
   return ScreenRect().height();
 }
 
+// The window last asked to be active: a window manager grants it later, when it will.
+static QPointer<QWidget> g_activationAsked;
+
 void ActivateWidget(QWidget* top) {
   if (!top) return;
   top->raise();
   top->activateWindow();
+  g_activationAsked = top;
   // The headless platform of the tests has no window manager to grant the activation.
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) QApplication::setActiveWindow(top);
+}
+
+QWidget* ActivationPending() {
+  QWidget* asked = g_activationAsked.data();
+  if (!asked || !asked->isVisible() || QApplication::activeWindow() == asked) return nullptr;
+  return asked;
 }
 
 QRect ToQt(HWND parent, LONG x, LONG y, LONG cx, LONG cy) {

@@ -164,6 +164,8 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULO
 bool TemplateExists(HMODULE module, ULONG id);
 void ShowTopLevel(Wnd& w);
 void ActivateWidget(QWidget* top);  // raise and activate (at once on the headless platform)
+// The window asked to be active that the window manager has not made so yet (else nullptr).
+QWidget* ActivationPending();
 void ClickDefaultButton(HWND dlg);
 // Presses the enabled, visible default button among window's children (a push button or a
 // kit's picture button with BS_DEFAULT); false when it has none.

@@ -50,6 +50,12 @@ void ReleaseModifiers() {
   }
 }
 
+// Under a window manager the window asked to be active becomes so a little later, and only
+// then gains the focus: keys wait for that (bounded), as a user types into an active window.
+void AwaitActivation() {
+  if (ActivationPending()) pmtest::WaitFor([] { return ActivationPending() == nullptr; });
+}
+
 void SendKeyEvents(QWidget* target, MPARAM mp1, MPARAM mp2) {
   std::unique_ptr<QKeyEvent> down(MessageToKey(mp1, mp2));
   QCoreApplication::sendEvent(target, down.get());
@@ -165,16 +171,21 @@ bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
     if (!w) return false;
     ActivateWidget(w->window());
     w->setFocus(Qt::OtherFocusReason);
+    AwaitActivation();
     SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_VIRTUALKEY | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(0, vk));
     return true;
   });
 }
 
 // Where the keyboard goes now: an open popup (a dropped list, a menu) takes the keys
-// before the focus window, as the system hands them.
+// before the focus window, as the system hands them. What the window's gaining the focus
+// does (a list dropped on entering a box) happens first, as for a user.
 QWidget* KeyboardWidget() {
+  AwaitActivation();
   // Within the popup, the widget that has its focus (a dropped list's view) gets them.
   if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+  // Not granted in time: the keys go where that window's focus is, as once it is active.
+  if (QWidget* asked = ActivationPending(); asked && asked->focusWidget()) return asked->focusWidget();
   return QApplication::focusWidget();
 }
 
@@ -225,6 +236,7 @@ bool SendChar(HWND dialog, USHORT id, char ch, USHORT mods) {
     if (!w) return false;
     ActivateWidget(w->window());
     w->setFocus(Qt::OtherFocusReason);
+    AwaitActivation();
     SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_CHAR | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(static_cast<unsigned char>(ch), 0));
     return true;
   });
@@ -236,6 +248,7 @@ bool TypeText(HWND dialog, USHORT id, const std::string& text) {
     if (!w) return false;
     ActivateWidget(w->window());
     w->setFocus(Qt::OtherFocusReason);
+    AwaitActivation();
     for (QChar c : QString::fromUtf8(text.c_str())) {
       QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
       QCoreApplication::sendEvent(w, &down);
