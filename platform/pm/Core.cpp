@@ -241,8 +241,14 @@ void ActivateWidget(QWidget* top) {
 
 QWidget* ActivationPending() {
   QWidget* asked = g_activationAsked.data();
-  if (!asked || !asked->isVisible() || QApplication::activeWindow() == asked) return nullptr;
+  if (asked && QApplication::activeWindow() == asked) g_activationAsked = nullptr;  // granted
+  if (!g_activationAsked || !asked->isVisible()) return nullptr;
   return asked;
+}
+
+QWidget* FocusWidgetNow() {
+  if (QWidget* asked = ActivationPending(); asked && asked->focusWidget()) return asked->focusWidget();
+  return QApplication::focusWidget();
 }
 
 QRect ToQt(HWND parent, LONG x, LONG y, LONG cx, LONG cy) {
@@ -893,7 +899,7 @@ BOOL WinSetFocus(HWND, HWND hwnd) {
 
 HWND WinQueryFocus(HWND) {
   PM_GUI({
-    QWidget* f = QApplication::focusWidget();
+    QWidget* f = FocusWidgetNow();
     return f ? HandleOf(f) : HWND(0);
   });
 }

@@ -152,7 +152,7 @@ HWND NextStop(HWND parent, HWND child, bool forward, bool* wrapped) {
 }  // namespace
 
 bool MoveTab(bool forward) {
-  HWND f = HandleOf(QApplication::focusWidget());
+  HWND f = HandleOf(FocusWidgetNow());
   Wnd* fw = Find(f);
   if (!fw) return false;
   // The window whose controls the Tab moves among: the focused control's parent, or the

@@ -166,6 +166,10 @@ void ShowTopLevel(Wnd& w);
 void ActivateWidget(QWidget* top);  // raise and activate (at once on the headless platform)
 // The window asked to be active that the window manager has not made so yet (else nullptr).
 QWidget* ActivationPending();
+// Where the focus is, as the program set it: in the window asked to be active while the
+// window manager has not made it so yet, so a focus set is seen at once, as on the desktop
+// the suite comes from.
+QWidget* FocusWidgetNow();
 void ClickDefaultButton(HWND dlg);
 // Presses the enabled, visible default button among window's children (a push button or a
 // kit's picture button with BS_DEFAULT); false when it has none.

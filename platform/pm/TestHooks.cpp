@@ -185,8 +185,7 @@ QWidget* KeyboardWidget() {
   // Within the popup, the widget that has its focus (a dropped list's view) gets them.
   if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
   // Not granted in time: the keys go where that window's focus is, as once it is active.
-  if (QWidget* asked = ActivationPending(); asked && asked->focusWidget()) return asked->focusWidget();
-  return QApplication::focusWidget();
+  return FocusWidgetNow();
 }
 
 bool TypeKey(USHORT vk, USHORT mods) {

@@ -151,7 +151,7 @@ bool DeliverSyntheticKey(Wnd& w, MPARAM mp1, MPARAM mp2) {
   if (w.control) target = w.control->FocusWidget(w);
   else if (w.parent == HWND_DESKTOP || w.parent == 0) {
     // A key sent to a dialog acts where its focus is (a posted Tab moves the focus on).
-    QWidget* f = QApplication::focusWidget();
+    QWidget* f = FocusWidgetNow();
     if (f && w.widget && w.widget->isAncestorOf(f)) target = f;
     else target = w.inner ? w.inner.data() : w.widget.data();
   } else {
@@ -164,7 +164,7 @@ bool DeliverSyntheticKey(Wnd& w, MPARAM mp1, MPARAM mp2) {
   // Tab moves the focus as the window's own tab stops say.
   if (k->type() == QEvent::KeyPress && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
     t_passthrough = saved;
-    QWidget* f = QApplication::focusWidget();
+    QWidget* f = FocusWidgetNow();
     if (!f || !target->window()->isAncestorOf(f)) return false;
     return MoveTab(k->key() == Qt::Key_Tab);
   }
