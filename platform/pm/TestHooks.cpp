@@ -50,12 +50,6 @@ void ReleaseModifiers() {
   }
 }
 
-// Under a window manager the window asked to be active becomes so a little later, and only
-// then gains the focus: keys wait for that (bounded), as a user types into an active window.
-void AwaitActivation() {
-  if (ActivationPending()) pmtest::WaitFor([] { return ActivationPending() == nullptr; });
-}
-
 void SendKeyEvents(QWidget* target, MPARAM mp1, MPARAM mp2) {
   std::unique_ptr<QKeyEvent> down(MessageToKey(mp1, mp2));
   QCoreApplication::sendEvent(target, down.get());
@@ -171,7 +165,7 @@ bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
     if (!w) return false;
     ActivateWidget(w->window());
     w->setFocus(Qt::OtherFocusReason);
-    AwaitActivation();
+    pmtest::AwaitActivation();
     SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_VIRTUALKEY | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(0, vk));
     return true;
   });
@@ -181,7 +175,7 @@ bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
 // before the focus window, as the system hands them. What the window's gaining the focus
 // does (a list dropped on entering a box) happens first, as for a user.
 QWidget* KeyboardWidget() {
-  AwaitActivation();
+  pmtest::AwaitActivation();
   // Within the popup, the widget that has its focus (a dropped list's view) gets them.
   if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
   // Not granted in time: the keys go where that window's focus is, as once it is active.
@@ -235,7 +229,7 @@ bool SendChar(HWND dialog, USHORT id, char ch, USHORT mods) {
     if (!w) return false;
     ActivateWidget(w->window());
     w->setFocus(Qt::OtherFocusReason);
-    AwaitActivation();
+    pmtest::AwaitActivation();
     SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_CHAR | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(static_cast<unsigned char>(ch), 0));
     return true;
   });
@@ -247,7 +241,7 @@ bool TypeText(HWND dialog, USHORT id, const std::string& text) {
     if (!w) return false;
     ActivateWidget(w->window());
     w->setFocus(Qt::OtherFocusReason);
-    AwaitActivation();
+    pmtest::AwaitActivation();
     for (QChar c : QString::fromUtf8(text.c_str())) {
       QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
       QCoreApplication::sendEvent(w, &down);
@@ -313,6 +307,12 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     if (OnGuiThread()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return true;
+}
+
+// Under a window manager the window asked to be active becomes so a little later, and only
+// then gains the focus: keys wait for that, as a user types into an active window.
+bool AwaitActivation(int timeoutMs) {
+  return OnGui([&] { return WaitFor([] { return ActivationPending() == nullptr; }, timeoutMs); });
 }
 
 QWidget* WidgetOf(HWND hwnd) {

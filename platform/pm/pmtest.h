@@ -95,6 +95,10 @@ void SetFaceOverride(const std::string& family, int points = 0);
 // done() says so (then returns true).
 void ProcessEvents(int ms = 0);
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+// Until the window last asked to be active is so (a window manager grants it later; at once
+// headless), or timeoutMs passes: true when it is. What gaining and losing the focus
+// does within a window happens only once it is active.
+bool AwaitActivation(int timeoutMs = 5000);
 
 // What another process's test may ask of this program over the remote drive (off unless
 // QD_REMOTE_DRIVE names a private directory, see RemoteDrive.cpp): a named query answered

@@ -8,6 +8,7 @@
 #include "charts/budgets/tests/CategoryRows.h"
 #include "common/Amounts.h"
 #include "common/WinPos.h"
+#include "platform/pm/pmtest.h"
 #include "platform/testing/TemplateFit.h"
 #include "store/ProfileRecords.h"
 
@@ -62,6 +63,7 @@ class ItemDialog : public BudgetsFixture {
   // Focus into the field and out again, as Tab moves it.
   static void Leave(USHORT id) {
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), id));
+    pmtest::AwaitActivation();  // the focus moves within a window only once it is active
     pmtest::ProcessEvents(0);
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kBudItemRefresh));
     pmtest::ProcessEvents(0);
