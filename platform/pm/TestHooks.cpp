@@ -165,7 +165,9 @@ bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
     if (!w) return false;
     ActivateWidget(w->window());
     w->setFocus(Qt::OtherFocusReason);
+    const QPointer<QWidget> kept(w);
     pmtest::AwaitActivation();
+    if (!kept) return false;  // closed while it waited
     SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_VIRTUALKEY | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(0, vk));
     return true;
   });
@@ -229,7 +231,9 @@ bool SendChar(HWND dialog, USHORT id, char ch, USHORT mods) {
     if (!w) return false;
     ActivateWidget(w->window());
     w->setFocus(Qt::OtherFocusReason);
+    const QPointer<QWidget> kept(w);
     pmtest::AwaitActivation();
+    if (!kept) return false;  // closed while it waited
     SendKeyEvents(w, MAKELONG(static_cast<USHORT>(KC_CHAR | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(static_cast<unsigned char>(ch), 0));
     return true;
   });
@@ -241,7 +245,9 @@ bool TypeText(HWND dialog, USHORT id, const std::string& text) {
     if (!w) return false;
     ActivateWidget(w->window());
     w->setFocus(Qt::OtherFocusReason);
+    const QPointer<QWidget> kept(w);
     pmtest::AwaitActivation();
+    if (!kept) return false;  // closed while it waited
     for (QChar c : QString::fromUtf8(text.c_str())) {
       QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
       QCoreApplication::sendEvent(w, &down);
