@@ -29,6 +29,10 @@ constexpr int kWaitAttempts = 10;
 constexpr long kLongestPause = 4000;  // microseconds between tries while waiting
 
 thread_local int tPatienceMs = 0;
+// A header is held by another program for one key step (or its change), microseconds: a
+// look-up outside a change that meets it tries again for this long before it says "locked
+// elsewhere", as a change's own steps do.
+constexpr int kHeaderStepPatienceMs = 200;
 
 // The source line numbers stay those that the readers of old audit logs know.
 constexpr int kLockLine = 59, kReleaseLine = 128;
@@ -145,6 +149,7 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
     return kOk;
   }
   const bool inChange = header && ChangeCovers(h) && h->hFile->heldCount(start, len) == 0;
+  const int patienceMs = tPatienceMs > 0 ? tPatienceMs : (header ? kHeaderStepPatienceMs : 0);
   std::chrono::steady_clock::time_point patientUntil{};
   auto patientPause = std::chrono::microseconds(10);
   // In wait mode the ten attempts a second apart become one window of nine seconds in which
@@ -166,9 +171,9 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
     } else {
       rc = EAGAIN;
     }
-    if (rc == EAGAIN && tPatienceMs > 0 && !(h->sMode & kModeWait)) {
+    if (rc == EAGAIN && patienceMs > 0 && !(h->sMode & kModeWait)) {
       auto now = std::chrono::steady_clock::now();
-      if (first) patientUntil = now + std::chrono::milliseconds(tPatienceMs);
+      if (first) patientUntil = now + std::chrono::milliseconds(patienceMs);
       if (now < patientUntil) {
         std::this_thread::sleep_for(patientPause);
         if (patientPause < std::chrono::milliseconds(1)) patientPause *= 2;
