@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareWalk.h"
 #include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
@@ -134,16 +135,7 @@ void Setup() {
   pmtest::ProcessEvents(0);
 }
 
-double BareWalk() {
-  AccountSet set(kCard, g_account);
-  const auto start = Clock::now();
-  _REC r;
-  short started = 0;
-  long n = 0;
-  while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) ++n;
-  benchmark::DoNotOptimize(n);
-  return Since(start);
-}
+double BareWalk() { return BareWalkSeconds(kCard, g_account); }
 
 double BuildRun() {
   const auto start = Clock::now();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareWalk.h"
 #include "common/Dates.h"
 #include "platform/gui/core/Date.h"
 #include "platform/pm/pmtest.h"
@@ -171,16 +172,7 @@ void PeriodOf(short firstYear, short lastYear) {
   PrfPutString(g_report, "PrintOptions", "szTo", &to, 1);
 }
 
-double BareWalk() {
-  AccountSet set(kCard, g_account);
-  const auto start = Clock::now();
-  _REC r;
-  short started = 0;
-  long n = 0;
-  while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) ++n;
-  benchmark::DoNotOptimize(n);
-  return Since(start);
-}
+double BareWalk() { return BareWalkSeconds(kCard, g_account); }
 
 double Pass(short firstYear, short lastYear, bool withLineArray) {
   PeriodOf(firstYear, lastYear);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/BareWalk.h"
 #include "common/Dates.h"
 #include "platform/gui/core/Date.h"
 #include "platform/pm/pmtest.h"
@@ -91,16 +92,7 @@ void Setup() {
 }
 
 // The bare walk: every record of the account by date, nothing else. Seconds.
-double BareWalk() {
-  AccountSet set(kCard, g_account);
-  const auto start = Clock::now();
-  _REC r;
-  short started = 0;
-  long n = 0;
-  while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) ++n;
-  benchmark::DoNotOptimize(n);
-  return Since(start);
-}
+double BareWalk() { return BareWalkSeconds(kCard, g_account); }
 
 SearchOptions Options(short field, const char* value) {
   SearchOptions o;
