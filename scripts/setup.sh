@@ -27,7 +27,14 @@ qd_build() {
   local gen=() targets=()
   [ -f "$QD_BUILD/CMakeCache.txt" ] || gen=(-G Ninja)
   [ $# -gt 0 ] && targets=(--target "$@")
-  cmake -S "$QD_ROOT" -B "$QD_BUILD" "${gen[@]}" -DQD_WERROR="${QD_WERROR:-OFF}" >/dev/null
+  # A compiler cache, where the machine has one, spares rebuilding what several checkouts
+  # share; paths are taken relative to the checkout so that they share its entries.
+  local launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$QD_ROOT"
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$QD_ROOT" -B "$QD_BUILD" "${gen[@]}" "${launcher[@]}" -DQD_WERROR="${QD_WERROR:-OFF}" >/dev/null
   cmake --build "$QD_BUILD" --parallel "$(nproc)" "${targets[@]}"
 }
 
