@@ -113,7 +113,8 @@ void MemSplits(Mems& m, const _MEMORIZED& item) {
       out.Put("^");
       continue;
     }
-    if (const String text = MemCategoryText(m, split); !text.IsEmpty()) out.Put(String("S") + text);
+    // Every split line opens with its "S", also one without a category.
+    out.Put(String("S") + MemCategoryText(m, split));
     if (const String memo = GuiStrTrim(split.szMemo); !memo.IsEmpty()) out.Put(String("E") + memo);
     out.Put(String("$") + QifAmount(split.iAmount, m.accountType));
   }

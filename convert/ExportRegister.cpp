@@ -58,9 +58,11 @@ String PayeeLine(const Register& g, const _REC& r) {
   return String("P") + payee;
 }
 
+// The category or "[" account "]" of a transfer, then "/" and the class: a transfer's
+// class travels as an ordinary category's does.
 String CategoryText(Register& g, const _REC& r) {
-  if (r.hLinkAcct > 0) return TransferText(r.hLinkAcct);
-  return ExportCategoryName(g.run, r.hCat) + ExportClassText(g.run, r.hClass);
+  const String text = r.hLinkAcct > 0 ? TransferText(r.hLinkAcct) : ExportCategoryName(g.run, r.hCat);
+  return text + ExportClassText(g.run, r.hClass);
 }
 
 void SplitsWrite(Register& g, const _REC& parent) {
@@ -69,8 +71,9 @@ void SplitsWrite(Register& g, const _REC& parent) {
   short started = 0;
   while (g.run.out.ok() &&
          RecordListSplits(g.set.file(), g.set.info(), g.run.hFolder, parent.lhRec, &split, &started) == 0) {
-    const String text = split.hLinkAcct > 0 ? TransferText(split.hLinkAcct) : ExportCategoryName(g.run, split.hCat);
-    if (!GuiStrTrim(text).IsEmpty()) g.run.out.Put(String("S") + text);
+    // Every split line opens with its "S", also one without a category: its amount and
+    // memo must never fall to the line before it.
+    g.run.out.Put(String("S") + CategoryText(g, split));
     g.run.out.Put(String("$") + QifAmount(RecAmount(split), g.account.sType));
     if (const String memo(RecTrimmed(split.szMemo)); !memo.IsEmpty()) g.run.out.Put(String("E") + memo);
   }

@@ -6,6 +6,7 @@
 #include "convert/Import.h"
 #include "platform/gui/core/Scaled.h"
 #include "posting/settings/Imports.h"
+#include "posting/settings/QifFormat.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/ErrorLog.h"
@@ -18,6 +19,7 @@ enum FieldText : std::int32_t {
   kTextNoCategory = 284, kTextAccount = 191, kTextCode = 291, kTextNew = 672, kTextCreated = 765,
   kTextCategoriesStopped = 766, kTextAccountNotWritten = 772, kTextBadDate = 781, kTextCategoryNotWritten = 782,
   kTextAccountFailed = 802, kTextCategoryQuestion = 808, kTextImpossibleDate = 809, kTextBadAmount = 9303,
+  kTextBadNumber = 9308,
 };
 constexpr ULONG kHelpDate = 5000, kHelpCategory = 5006, kHelpAccount = 5008;
 
@@ -51,6 +53,13 @@ short SectionAccount(const String& value, _REC* rec, short sectionType, ProfileC
                                         String(" (") + StrFromTable(kTextNew) + String(")"));
   rec->hAccount = number;
   return 0;
+}
+
+// Whether name finds the section's own account, as a transfer's name finds its account.
+bool IsOwnAccount(const String& name, short hAccount, ProfileCache* cache) {
+  _ACCOUNT named;
+  named.szAccount = name;
+  return AccountGetFromName(cache, Convert().hFolder, &named) == 0 && named.hAccount == hAccount;
 }
 
 std::int32_t ClassHandle(const String& name, ProfileCache* cache) {
@@ -101,9 +110,43 @@ short _ImportGetDate(const String& value, _REC* rec) {
   return -1;
 }
 
+namespace {
+
+// A currency sign before or behind an amount, or around its sign, says nothing of its value;
+// an amount in brackets is negative, as bookkeeping writes it: "$12.00", "12.00 EUR" and
+// "(12.00)" read as 12.00, 12.00 and -12.00. Whatever else the text holds stays for the
+// amount reader to refuse.
+std::string WithoutCurrency(const std::string& value) {
+  static const char* const kSigns[] = {"$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5", "EUR", "USD", "GBP"};
+  const auto trim = [](std::string t) {
+    const auto b = t.find_first_not_of(" \t");
+    return b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(" \t") - b + 1);
+  };
+  const auto strip = [&](std::string t) {
+    for (const char* sign : kSigns) {
+      const std::string s(sign);
+      if (t.size() > s.size() && t.compare(0, s.size(), s) == 0) return trim(t.substr(s.size()));
+      if (t.size() > s.size() && t.compare(t.size() - s.size(), s.size(), s) == 0)
+        return trim(t.substr(0, t.size() - s.size()));
+    }
+    return t;
+  };
+  std::string t = strip(trim(value));
+  bool negative = false;
+  if (t.size() > 2 && t.front() == '(' && t.back() == ')') negative = true, t = strip(trim(t.substr(1, t.size() - 2)));
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+    if (negative) return value;  // "(-12.00)": no reading of it is sure
+    const char sign = t[0];
+    return std::string(1, sign) + strip(trim(t.substr(1)));
+  }
+  return negative ? "-" + t : t;
+}
+
+}  // namespace
+
 short _ImportGetAmount(const String& value, _REC* rec) {
   std::string units;
-  const AmountRead read = ImportAmount(value.str(), CommonNational(), false, &units);
+  const AmountRead read = ImportAmount(WithoutCurrency(value.str()), CommonNational(), false, &units);
   if (read != AmountRead::kRead || units.size() > sizeof rec->szAmount) {
     Refusal(StrFromTable(kTextBadAmount) + String(" (") + GuiStrTrim(value) + String(")."), kHelpDate, kTextBadAmount);
     return -1;
@@ -116,13 +159,21 @@ short _ImportGetAmount(const String& value, _REC* rec) {
 }
 
 void _ImportGetNumber(const String& value, _REC* rec, ProfileCache* cache) {
-  const Scaled number = GuiVal(value);
-  if (number.Sign() != 0) {
-    rec->lCheq = static_cast<std::int32_t>(number.ToInt64());
+  std::int32_t cheque = 0;
+  const QifNumber read = QifNumberRead(value.str(), &cheque);
+  if (read == QifNumber::kCheque) {
+    rec->lCheq = cheque;
     rec->hCode = 0;
     return;
   }
   rec->lCheq = 0;
+  if (read != QifNumber::kCode) {
+    // Never another number than the one written: none, and the line says why.
+    rec->hCode = 0;
+    ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextBadNumber) + String(" (") +
+                GuiStrTrim(value) + String(")"));
+    return;
+  }
   std::int32_t handle = 0;
   short deleted = 0;
   if (CodeGetFromName(cache, Convert().hFolder, &handle, value, &deleted) == 0 && handle >= 1) {
@@ -144,9 +195,12 @@ short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, s
   const String trimmed = GuiStrTrim(part);
   if (trimmed[0] == '[' && trimmed[trimmed.Length() - 1] == ']') {
     rec->hCat = 0;
-    if (written <= 0) return 0;  // the section's own account, named by its opening balance
+    const String name = GuiStrMid(trimmed, 1, trimmed.Length() - 2);
+    // The first transaction names the section's own account when it is the opening
+    // balance; naming any other account it is a transfer like every later one.
+    if (written <= 0 && IsOwnAccount(name, rec->hAccount, cache)) return 0;
     _ACCOUNT other;
-    other.szAccount = GuiStrMid(trimmed, 1, trimmed.Length() - 2);
+    other.szAccount = name;
     rec->hLinkAcct = AccountGetFromName(cache, Convert().hFolder, &other) == 0 ? other.hAccount : 0;
     // A transfer to an account the card lacks is told as a link error when it is written.
     if (rec->hLinkAcct <= 0) Convert().unknownTransfer = GuiStrMid(trimmed, 1, trimmed.Length() - 2);

@@ -149,10 +149,11 @@ void RegisterPass(ImportRun& r) {
   }
   ProgressAdd(StrFromTable(kTextRegisterPass) + String(".."));
   std::string word;
-  if (Scan(r, r.saved, [&](const std::string& l) { return QifRegisterWord(l, &word); })) {
+  // Only a register's header: "!Type:Memorized" and the other lists are no register.
+  if (Scan(r, r.saved, [&](const std::string& l) { return QifRegisterWord(l, &word) && QifTypeOfWord(word) >= 0; })) {
     LastLineReplace(Line(kTextRegister, kTextFound));
     const std::size_t header = r.saved - 1;
-    if (const short type = QifTypeOfWord(word); type >= 0) r.registerType = type;
+    r.registerType = QifTypeOfWord(word);
     const short result =
         _QIFImportRegister(r.file, &r.account, r.registerType, &r.recordFile, r.card.cache(), &r.runAccount);
     if (result != 0) {

@@ -104,7 +104,9 @@ struct Mems {
 };
 
 void MemCategory(Mems& g, _MEMORIZED& m, const std::string& value) {
-  g.scratch.hAccount = g.account;
+  // An item's category never names an account of its own: without a run account (a file of
+  // memorized items alone) the parser still reads categories and transfers only.
+  g.scratch.hAccount = g.account > 0 ? g.account : -1;
   g.scratch.hLinkAcct = 0;
   g.scratch.hCat = g.scratch.hClass = 0;
   _ImportGetCategory(String(value), 1, &g.scratch, 0, g.cache);
@@ -132,7 +134,7 @@ void MemSplits(QifFile& file, Mems& g, _MEMORIZED& item, const std::string& firs
     if (line.empty()) continue;
     const char letter = line[0] >= 'a' && line[0] <= 'z' ? static_cast<char>(line[0] - 'a' + 'A') : line[0];
     const std::string value = line.substr(1);
-    if (letter != '^' && QifTrim(value).empty()) continue;
+    if (letter != '^' && letter != 'S' && QifTrim(value).empty()) continue;
     if (letter == 'E') split.szMemo = String(value);
     else if (letter == '$') MemAmount(g, split, value);
     else if (letter == 'S' || letter == '^') {
@@ -154,7 +156,8 @@ short _QIFImportMems(QifFile& file, ProfileCache* cache, short account) {
   char letter = 0;
   std::string value;
   while (QifSectionLine(file, &letter, &value)) {
-    if (letter != '^' && QifTrim(value).empty()) continue;
+    // An "S" without a category opens a split line all the same.
+    if (letter != '^' && (letter != 'S' || g.withHandles) && QifTrim(value).empty()) continue;
     switch (letter) {
       case 'H': mem.handle = Number(value); break;
       case 'N':

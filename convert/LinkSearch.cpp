@@ -36,6 +36,21 @@ int Score(const _REC& t, const _REC& c, bool sameDay) {
 // A counterpart paired before the import keeps its pair: the back link would overwrite it.
 bool AlreadyPaired(const _REC& c) { return c.hLinkAcct > 0 && c.lhLink > 0; }
 
+// Only the other side of this transfer may become its counterpart, as the back link
+// overwrites the candidate's category: the same amount (either sign: the account types
+// decide the stored signs), and either a transfer to this record's account not yet paired
+// or a record without category and transfer (the side an earlier import could not pair).
+// A parent of split lines carries none of them, and a record another transfer of this
+// import has claimed is taken.
+bool MayBeCounterpart(const _REC& t, const _REC& c) {
+  const Scaled a = RecAmount(t), b = RecAmount(c);
+  if (c.bSplit != 0 || (a != b && a != -b)) return false;
+  const bool toThis = c.hLinkAcct == t.hAccount || c.hCat == kTransferCategoryBase + t.hAccount;
+  const bool bare = c.hLinkAcct <= 0 && c.hCat == 0;
+  if (!(toThis && !AlreadyPaired(c)) && !bare) return false;
+  return !LinkClaimed(c.hAccount, c.lhRec);
+}
+
 bool After(const _REC& c, const _REC& t, bool sameDay) {
   if (c.sYear != t.sYear) return c.sYear > t.sYear;
   if (c.sMonth != t.sMonth) return c.sMonth > t.sMonth;
@@ -49,8 +64,8 @@ Best Pass(AccountSet& set, const _REC& t, bool sameDay) {
   short started = 0;
   while (best.score < 6 && RecordsListFwd(set.file(), set.info(), Convert().hFolder, &c, &started) == 0) {
     if (After(c, t, sameDay)) break;
-    if (AlreadyPaired(c)) continue;
-    if (sameDay && c.hCat > 0 && c.hCat < kTransferCategoryBase) continue;
+    c.hAccount = t.hLinkAcct;
+    if (!MayBeCounterpart(t, c)) continue;
     const int score = Score(t, c, sameDay);
     if (score <= best.score) continue;
     best.score = score;

@@ -229,6 +229,12 @@ void LinkErrorAdd(const _REC& rec, const String& otherName, ProfileCache profile
   list.push_back(String(std::string(32, '-')));
 }
 
+bool LinkClaimed(short hAccount, std::int32_t lhRec) {
+  char value[LinkEntry::kSize];
+  return PrfGetStruct(Convert().hIniConvert.get(), String(kQueuePrefix) + GuiStr(hAccount), GuiStr(lhRec), value,
+                      LinkEntry::kSize, 1) == 0;
+}
+
 void LinkQueueClear() {
   const HINI ini = Convert().hIniConvert.get();
   for (const String& app : PrfSplitNames(PrfGetApps(ini)))

@@ -23,6 +23,9 @@ short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* acco
 // The counterpart chosen in the other account (hLinkAcct): its handle, 0 for none.
 std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile);
 
+// Whether a transfer of this import already chose the record as its counterpart.
+bool LinkClaimed(short hAccount, std::int32_t lhRec);
+
 // Writes the back link into every queued counterpart through the record store.
 void _QIFDoLinks();
 // Empties the link queue of "qdconvert.ini".

@@ -19,6 +19,7 @@ namespace {
 enum RegisterText : std::int32_t {
   kTextWriteStop = 80, kTextParentStop = 82, kTextNotRead = 90, kTextTransactions = 103, kTextImportEnded = 756,
   kTextCancelled = 760, kTextNotWritten = 773, kTextParentFailed = 787, kTextSplitFailed = 788, kTextSplitBox = 810,
+  kTextLine = 2781, kTextUndated = 9307, kTextBadNumber = 9308,
 };
 constexpr ULONG kHelpWrite = 5006, kHelpSplit = 5008;
 
@@ -71,6 +72,7 @@ struct Register {
   std::int32_t written = 0;
   std::int32_t lastHandle = 0;
   bool postdated = false, deleted = false;
+  bool fields = false;  // the transaction being read has a field line
   _REC rec;
 };
 
@@ -84,17 +86,48 @@ bool AskGoOn(std::int32_t text) {
                        MB_YESNO | MB_WARNING | MB_HELP | MB_MOVEABLE) == MBID_YES;
 }
 
-// Every date of the register in the chosen order, before anything is written: a file read
-// in the wrong order is refused whole, never imported half-way.
-bool DatesReadable(const QifFile& file) {
+// What the register holds, checked in the chosen date order before anything is written:
+// every transaction dated, and possible dates and cheque numbers only. A file that would
+// be read as other values is refused whole, never imported half-way. The refusal names
+// the file's line.
+bool RegisterReadable(const QifFile& file) {
   QifFile scan = file;
   char letter = 0;
   std::string value;
+  bool fields = false, dated = false;
+  std::size_t first = 0;
+  const auto refuse = [](std::int32_t text, std::size_t line) {
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP),
+                  (StrFromTable(text) + String(". ") + StrFromTable(kTextLine) + String(" ") +
+                   GuiStr(static_cast<std::int32_t>(line)) + String("."))
+                      .c_str(),
+                  "Quondar", kHelpWrite, MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+    ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(text) + String(" (") +
+                StrFromTable(kTextLine) + String(" ") + GuiStr(static_cast<std::int32_t>(line)) + String(")"));
+    return false;
+  };
   while (RegisterLine(scan, &letter, &value)) {
-    if (letter != 'D' || QifTrim(value).empty()) continue;
-    _REC probe;
-    if (_ImportGetDate(String(value), &probe) != 0) return false;
+    const std::size_t line = scan.next;  // the 1-based number of the line just read
+    if (letter == '^') {
+      if (fields && !dated) return refuse(kTextUndated, first);
+      fields = dated = false;
+      continue;
+    }
+    if (QifTrim(value).empty() && letter != 'S') continue;
+    if (!fields) first = line;
+    fields = true;
+    if (letter == 'D') {
+      _REC probe;
+      if (_ImportGetDate(String(value), &probe) != 0) return false;
+      dated = true;
+    } else if (letter == 'N') {
+      std::int32_t cheque = 0;
+      const QifNumber read = QifNumberRead(value, &cheque);
+      if (read == QifNumber::kNotANumber || read == QifNumber::kTooLarge) return refuse(kTextBadNumber, line);
+    }
   }
+  // A transaction the file ends in is written when it has split lines: dated too.
+  if (fields && !dated) return refuse(kTextUndated, first);
   return true;
 }
 
@@ -238,6 +271,9 @@ short AccountChoice(Register& g) {
 
 // "^": the transaction is written.
 short TransactionEnd(Register& g) {
+  // A "^" with nothing before it (an empty register's end) is no transaction.
+  if (!g.fields) return 0;
+  g.fields = false;
   if (g.account->hAccount < 1 && g.rec.hAccount < 1)
     if (const short r = AccountChoice(g); r != 0) return r;
   if (*g.recordFile == 0 && QIFRecordOpenFile(g.recordFile, g.profile, Convert().hFolder, *g.runAccount) != 0) {
@@ -297,17 +333,21 @@ std::function<void(std::int32_t)>& RegisterCountSeen() {
 
 short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, short* recordFile, ProfileCache* profile,
                          short* runAccount) {
-  Register g{file, account, sectionType, recordFile, profile, runAccount, 0, 0, false, false, _REC()};
+  Register g{file, account, sectionType, recordFile, profile, runAccount, 0, 0, false, false, false, _REC()};
   g.postdated = OptionChecked(kOptPostdated);
   g.deleted = OptionChecked(kOptDeleted);
   g.rec.hAccount = account->hAccount;
   _ImportClearRecord(&g.rec);
-  if (!DatesReadable(file)) return -1;
+  if (!RegisterReadable(file)) return -1;
   short result = 0;
   char letter = 0;
   std::string value;
   while (result == 0 && RegisterLine(file, &letter, &value)) {
-    if (letter != '^' && QifTrim(value).empty()) continue;
+    // An "S" without a category still opens a split line: its amount and memo are its own.
+    if (letter != '^' && letter != 'S' && QifTrim(value).empty()) continue;
+    // The split reader takes the transaction to its "^".
+    if (letter == 'S') g.fields = false;
+    else if (letter != '^') g.fields = true;
     result = FieldRead(g, letter, value);
   }
   if (g.lastHandle >= 1) AccountWrite(profile, Convert().hFolder, account);

@@ -50,6 +50,9 @@ TEST_F(ConvertImportReaders, DatesAreReadInTheChosenOrderAndImpossibleOnesRefuse
       {"2/30/96", 0, 0, 0, 0},       {"2/29/96", 0, 1996, 2, 29},  {"1/1/00", 0, 2000, 1, 1},
       {"1/1/69", 0, 2069, 1, 1},     {"1/1/70", 0, 1970, 1, 1},    {"1/1/99", 0, 1999, 1, 1},
       {"1/1/99999", 0, 0, 0, 0},     {"99999/1/96", 0, 0, 0, 0},   {"abc", 0, 0, 0, 0},
+      // Behind the third part nothing counts; four digits are the year as written.
+      {"1/2/3/4", 0, 2003, 1, 2},    {"2/1/3/4", 1, 2003, 1, 2},   {"1/2", 0, 0, 0, 0},
+      {"1/ 5/1965", 0, 1965, 1, 5},  {"12/31/2075", 0, 2075, 12, 31},
   };
   InImport([&](HWND) {
     for (const auto& c : cases) {
@@ -94,6 +97,13 @@ TEST_F(ConvertImportReaders, AmountsKeepTheirDecimalsAndTheSignRule) {
       {",", ".", "-50.00", 1, 0, "5000"},       {",", ".", "-50.00", 1, 1, "-5000"},
       {",", ".", "-50.00", 4, 0, "5000"},       {",", ".", "-50.00", 0, 0, "-5000"},
       {",", ".", "-50.00", 0, 1, "-5000"},      {",", ".", "12abc", 0, 0, nullptr},
+      // A currency sign says nothing of the value; brackets are the bookkeeper's minus.
+      {",", ".", "$12.00", 0, 0, "1200"},       {",", ".", "(12.00)", 0, 0, "-1200"},
+      {",", ".", "-$1,200.50", 0, 0, "-120050"}, {",", ".", "($12.00)", 0, 0, "-1200"},
+      {".", ",", "12,00 \xE2\x82\xAC", 0, 0, "1200"}, {",", ".", "12.00 EUR", 0, 0, "1200"},
+      {",", ".", "(12.00)", 1, 0, "1200"},      {",", ".", "(-12.00)", 0, 0, nullptr},
+      {",", ".", "$", 0, 0, nullptr},           {",", ".", "()", 0, 0, nullptr},
+      {",", ".", "12$34", 0, 0, nullptr},       {",", ".", "(12.00", 0, 0, nullptr},
   };
   InImport([&](HWND w) {
     for (const Case& c : cases) {
@@ -129,11 +139,43 @@ TEST_F(ConvertImportReaders, NumbersAreChequesOrCodesMadeOnce) {
   });
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0], (std::pair<std::int32_t, std::int32_t>{101, 0}));
-  EXPECT_EQ(got[1], (std::pair<std::int32_t, std::int32_t>{101, 0}));
+  // Not a cheque number as written: "101A" names a code, never cheque 101.
+  EXPECT_EQ(got[1].first, 0);
+  EXPECT_GT(got[1].second, 0);
   EXPECT_EQ(got[2].first, 0);
   EXPECT_GT(got[2].second, 0);
+  EXPECT_NE(got[2].second, got[1].second);
   EXPECT_EQ(got[3], got[2]) << "found the second time";
-  EXPECT_EQ(lines, 1u) << "one line for the code made";
+  EXPECT_EQ(lines, 2u) << "one line for each code made";
+}
+
+// A number that would be stored as another one is no cheque number and no code: the line
+// says so and the record keeps none.
+TEST_F(ConvertImportReaders, NumbersThatAreNoChequeNumberAreListedNotStored) {
+  const struct {
+    const char* value;
+    std::int32_t cheque;  // -1: neither cheque nor code, a line listed
+  } cases[] = {{"2147483647", 2147483647}, {"2147483648", -1}, {"99999999999", -1}, {"-5", -1}, {"+5", -1},
+               {"1.5", -1},  {"1,000", -1}, {"007", 7}, {"1", 1}};
+  InImport([&](HWND w) {
+    ProfileHandle cache;
+    for (const auto& c : cases) {
+      _REC rec;
+      rec.lCheq = 3, rec.hCode = 99;
+      const std::size_t before = ListLines(w).size();
+      _ImportGetNumber(String(c.value), &rec, cache.cache());
+      if (c.cheque < 0) {
+        EXPECT_EQ(rec.lCheq, 0) << c.value;
+        EXPECT_EQ(rec.hCode, 0) << c.value;
+        const auto after = ListLines(w);
+        ASSERT_EQ(after.size(), before + 1) << c.value;
+        EXPECT_NE(after.back().find(std::string("(") + c.value + ")"), std::string::npos) << after.back();
+      } else {
+        EXPECT_EQ(rec.lCheq, c.cheque) << c.value;
+        EXPECT_EQ(rec.hCode, 0) << c.value;
+      }
+    }
+  });
 }
 
 TEST_F(ConvertImportReaders, CategoryListsMakeTheirTreesWithTheirFlags) {
@@ -213,7 +255,7 @@ TEST_F(ConvertImportReaders, ATransactionsCategoryClassAndTransfer) {
       const char* amount;
       std::int32_t written;
     } cases[] = {{"L/Biz", "-100", 1}, {"Salary:Bonus/Biz", "500", 1}, {"[Visa]", "-100", 1},
-                 {"[Nowhere]", "-100", 1}, {"[Visa]", "-100", 0}};
+                 {"[Nowhere]", "-100", 1}, {"[Checking]", "-100", 0}, {"[Visa]", "-100", 0}};
     for (const auto& c : cases) {
       _REC rec;
       rec.hAccount = checking;
@@ -223,7 +265,7 @@ TEST_F(ConvertImportReaders, ATransactionsCategoryClassAndTransfer) {
       got.push_back({r, rec.hCat, rec.hClass, rec.hLinkAcct});
     }
   });
-  ASSERT_EQ(got.size(), 5u);
+  ASSERT_EQ(got.size(), 6u);
   const std::string none = "(" + StrFromTable(284).str() + ")";
   EXPECT_EQ(got[0].cat, ReadCategory(none.c_str(), kCategoryExpense).hCat);
   std::int32_t biz = 0;
@@ -236,6 +278,8 @@ TEST_F(ConvertImportReaders, ATransactionsCategoryClassAndTransfer) {
   EXPECT_EQ(got[2].cat, 0);
   EXPECT_EQ(got[3].link, 0);
   EXPECT_EQ(got[4].link, 0) << "the section's own account named by its opening balance";
+  EXPECT_EQ(got[5].link, visa) << "a first transaction naming another account is a transfer";
+  EXPECT_EQ(got[5].cat, 0);
 }
 
 // The header's type word in any case; a namesake gets a name of its own; the

@@ -1,5 +1,7 @@
 #include "posting/settings/QifFormat.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -46,8 +48,37 @@ bool QifRegisterWord(const std::string& line, std::string* word) {
 
 String QifDateText(short year, short month, short day) {
   char text[24];
-  std::snprintf(text, sizeof text, "%d/%2d/%02d", month, day, ((year % 100) + 100) % 100);
+  // Two digits read back as 1970 to 2069; any other year is written whole.
+  if (year >= 1970 && year <= 2069) std::snprintf(text, sizeof text, "%d/%2d/%02d", month, day, year % 100);
+  else std::snprintf(text, sizeof text, "%d/%2d/%04d", month, day, year);
   return String(text);
+}
+
+QifNumber QifNumberRead(const std::string& text, std::int32_t* cheque) {
+  *cheque = 0;
+  const auto b = text.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return QifNumber::kCode;
+  const std::string t = text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (std::all_of(t.begin(), t.end(), digit)) {
+    const auto first = t.find_first_not_of('0');
+    // "0" is no cheque number: the code of that name.
+    if (first == std::string::npos) return QifNumber::kCode;
+    if (t.size() - first > 10) return QifNumber::kTooLarge;
+    const long long v = std::stoll(t.substr(first));
+    if (v > INT32_MAX) return QifNumber::kTooLarge;
+    *cheque = static_cast<std::int32_t>(v);
+    return QifNumber::kCheque;
+  }
+  // A signed or broken number ("-5", "1.5", "1,000") would be stored as another one.
+  std::size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+  bool digits = false;
+  for (; i < t.size(); ++i) {
+    if (digit(t[i])) digits = true;
+    else if (t[i] != '.' && t[i] != ',' && t[i] != ' ') break;
+  }
+  if (digits && i == t.size()) return QifNumber::kNotANumber;
+  return QifNumber::kCode;
 }
 
 String QifBudgetLine(const String& amount) {

@@ -2,6 +2,7 @@
 // The QIF file as the suite writes and reads it, in one place: the account type words of
 // account records and register headers, the header tests, the date and budget line forms.
 // The converter's export and import and the editor's statement import all go through it.
+#include <cstdint>
 #include <string>
 
 #include "platform/gui/core/String.h"
@@ -20,8 +21,16 @@ bool QifStartsWith(const std::string& line, const char* head);
 bool QifRegisterWord(const std::string& line, std::string* word);
 
 // The date form: the month unpadded, "/", the day blank-padded to two, "/", the year's last
-// two digits: 5 January 1996 is "1/ 5/96".
+// two digits: 5 January 1996 is "1/ 5/96". A year that two digits would not read back as
+// itself (before 1970, after 2069) is written with four: "1/ 5/1965".
 String QifDateText(short year, short month, short day);
+
+// The "N" field of a transaction: a cheque number when it is all digits (leading zeros
+// aside) and fits the record; a code named by the text otherwise ("ATM", "101A", and "0",
+// which is no cheque number). A signed or decimal number ("-5", "1.5") and a number too
+// large to keep are neither: the reader refuses them rather than store another number.
+enum class QifNumber { kCheque, kCode, kNotANumber, kTooLarge };
+QifNumber QifNumberRead(const std::string& text, std::int32_t* cheque);
 
 // A budget line: "B", then the amount right-aligned so that it ends in the line's 33rd
 // character (no blanks when it is 32 characters or longer).

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::int32_t kMonthDayYearText = 809, kLineText = 2781;
 constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784, kTooLargeText = 2785;
-constexpr std::int32_t kNoSectionText = 2786;
+constexpr std::int32_t kNoSectionText = 2786, kBadNumberText = 2788, kLargeNumberText = 2789;
 
 std::string Upper(std::string s) {
   for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -34,10 +34,6 @@ bool KnownSection(const std::string& line) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::int32_t LeadingNumber(const std::string& s) {
-  const long long v = std::strtoll(Trim(s).c_str(), nullptr, 10);
-  return static_cast<std::int32_t>(std::max<long long>(INT32_MIN, std::min<long long>(INT32_MAX, v)));
-}
 
 }  // namespace
 
@@ -52,7 +48,9 @@ int QifDate(const std::string& field, short* year, short* month, short* day, sho
   if (separated) {
     // Each field by its separators: "1/5/01" and "1/ 5'20" alike.
     for (std::string& p : parts) p = Trim(p);
-    if (parts.size() != 3) return 2;
+    // What follows the third part is no part of the date ("1/2/3/4" is 2 January 2003).
+    if (parts.size() < 3) return 2;
+    parts.resize(3);
     for (const std::string& p : parts)
       if (p.empty() || p.size() > 4 || p.find(' ') != std::string::npos) return 2;
     // A first field of four digits can only be a year: year, month and day ("2024-01-15").
@@ -162,9 +160,13 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
         if (Upper(Trim(field)) == "X") t.rec.bCleared = 1;
         break;
       case 'N': {
-        const std::int32_t cheque = LeadingNumber(field);
-        if (cheque > 0) t.rec.lCheq = cheque;
-        else t.code = String(Trim(field));
+        std::int32_t cheque = 0;
+        switch (QifNumberRead(field, &cheque)) {
+          case QifNumber::kCheque: t.rec.lCheq = cheque; break;
+          case QifNumber::kCode: t.code = String(Trim(field)); break;
+          case QifNumber::kNotANumber: return refuse(ImportRefusal(l.number, kBadNumberText));
+          case QifNumber::kTooLarge: return refuse(ImportRefusal(l.number, kLargeNumberText));
+        }
         break;
       }
       case 'P':
