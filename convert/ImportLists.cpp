@@ -4,6 +4,7 @@
 #include "convert/Import.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Scaled.h"
+#include "store/Budgets.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/ErrorLog.h"
@@ -57,6 +58,22 @@ void ParentsWrite(const _CATEGORY& cat, ProfileCache* cache) {
   CategoryWrite(cache, Convert().hFolder, &parent);
 }
 
+// The "B" lines of a category: the year's twelve budgets. The file carries amounts only
+// (expense ones behind a "-"), so the card keeps its own frequency and weekday; a record of
+// twelve zeros is what a category without budget exports and overwrites nothing.
+void BudgetsKeep(const _CATEGORY& cat, ProfileCache* cache) {
+  bool any = false;
+  for (const Scaled& amount : cat.iBudget) any = any || amount.Sign() != 0;
+  if (!any) return;
+  _BUDGET budget;
+  budget.hCat = budget.hBudget = cat.hCat;
+  budget.sYear = cat.sBudgetYear;
+  BudgetRead(cache, Convert().hFolder, &budget);
+  for (int m = 0; m < 12; ++m) budget.iBudget[m] = cat.iBudget[m].Sign() < 0 ? -cat.iBudget[m] : cat.iBudget[m];
+  if (BudgetWrite(cache, Convert().hFolder, &budget) != 0)
+    errorlog(String("_QIFImportCat : BudgetWrite of ") + GuiStr(cat.hCat) + String(" failed"));
+}
+
 // "^": the category is written; a name in brackets is an account among the categories.
 bool CategoryEnd(_CATEGORY& cat, ProfileCache* cache) {
   if (cat.szCat[0] == '[') return false;
@@ -65,6 +82,7 @@ bool CategoryEnd(_CATEGORY& cat, ProfileCache* cache) {
   const short r = CategoryWrite(cache, Convert().hFolder, &cat);
   if (r == 0 && cat.hCat > 0) {
     ProgressAdd(CreatedLine(kTextCategory, cat.szCat, cat.hCat));
+    BudgetsKeep(cat, cache);
     return false;
   }
   if (r != 0) errorlog(String("_QIFImportCat : CategoryWrite = ") + GuiStr(r));
@@ -111,8 +129,8 @@ short _QIFImportCat(QifFile& file, ProfileCache* cache) {
         slot = 0;
         break;
       case 'B':
-        // The budgets reach no stored data (the store keeps none from a category write);
-        // a thirteenth line of a record is passed over.
+        // Stored through the budgets once the category is written; a thirteenth line of a
+        // record is passed over.
         cat.sBudgetYear = year;
         if (slot < 12) cat.iBudget[slot++] = BudgetAmount(QifTrim(value));
         break;

@@ -6,7 +6,11 @@
 bool QifFileRead(const String& path, QifFile* file) {
   file->lines.clear();
   file->next = 0;
-  return ImportReadLines(path, &file->lines);
+  if (!ImportReadLines(path, &file->lines)) return false;
+  // A file of a Windows program holds Windows-1252: every text reaches the card as UTF-8.
+  for (std::string& line : file->lines)
+    if (!ImportIsUtf8(line)) line = ImportFrom1252(line);
+  return true;
 }
 
 bool QifSectionEnds(const std::string& line) {

@@ -3,6 +3,7 @@
 // transaction editor. A statement is read whole and checked before any line is handed over,
 // so a damaged file is refused with a message naming its line and adds nothing.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gui/core/String.h"
@@ -28,6 +29,13 @@ struct ImportResult {
 // counts. A UTF-8 byte-order mark at the start is no part of the first line.
 // false when the file cannot be read.
 bool ImportReadLines(const String& path, std::vector<std::string>* lines);
+
+// The character sets of the files. QIF names none: a text that is valid UTF-8 is taken as
+// it stands (ASCII among it), any other as Windows-1252 (0x80 the euro sign, 0x92 the
+// apostrophe), the set Windows programs write such files in. ImportText gives UTF-8 either way.
+bool ImportIsUtf8(std::string_view text);
+std::string ImportFrom1252(std::string_view text);
+std::string ImportText(std::string_view text);
 
 // How a statement amount reads.
 enum class AmountRead {

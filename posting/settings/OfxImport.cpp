@@ -66,11 +66,51 @@ void Reset(Working* w, int line) {
   RecSetText(w->t.rec.szAmount, "0");
 }
 
+// The character set the file names: its SGML header's CHARSET (ENCODING:UTF-8 naming
+// UTF-8 whatever CHARSET says), or the XML declaration's encoding. Windows-1252 also for
+// ISO-8859-1, whose bytes it reads alike but for 0x80 to 0x9F, which that set leaves to
+// control characters no statement holds. Without a name: as a QIF file, UTF-8 when valid.
+enum class Charset { kUnnamed, kUtf8, k1252 };
+
+Charset Named(std::string name) {
+  name = Upper(Trim(name));
+  for (const char* quote : {"\"", "'"})
+    if (name.size() >= 2 && name.front() == quote[0] && name.back() == quote[0]) name = name.substr(1, name.size() - 2);
+  if (name == "UTF-8" || name == "UTF8") return Charset::kUtf8;
+  if (name == "1252" || name == "WINDOWS-1252" || name == "CP1252" || name == "ISO-8859-1" || name == "8859-1" ||
+      name == "ISO8859-1" || name == "LATIN1" || name == "LATIN-1")
+    return Charset::k1252;
+  return Charset::kUnnamed;
+}
+
+Charset FileCharset(const std::vector<std::string>& lines) {
+  Charset charset = Charset::kUnnamed;
+  for (const std::string& line : lines) {
+    const std::string upper = Upper(Trim(line));
+    if (upper.rfind("ENCODING:", 0) == 0 && Named(upper.substr(9)) == Charset::kUtf8) return Charset::kUtf8;
+    if (upper.rfind("CHARSET:", 0) == 0) charset = Named(upper.substr(8));
+    if (const auto at = upper.find("<?XML"); at != std::string::npos) {
+      const auto enc = upper.find("ENCODING=", at);
+      if (enc == std::string::npos) return Charset::kUtf8;  // XML's own default
+      const auto end = upper.find_first_of(" ?", enc + 9);
+      return Named(upper.substr(enc + 9, end == std::string::npos ? std::string::npos : end - enc - 9));
+    }
+    // The header ends where the tags begin.
+    if (upper.find('<') != std::string::npos) break;
+  }
+  return charset;
+}
+
+std::string Decoded(const std::string& value, Charset charset) {
+  return charset == Charset::k1252 ? ImportFrom1252(value) : ImportText(value);
+}
+
 }  // namespace
 
 ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettings& national,
                      const short* stop) {
   ImportResult result;
+  const Charset charset = FileCharset(lines);
   Working w;
   Reset(&w, 0);
   bool inTransaction = false, ended = false;
@@ -83,7 +123,7 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
     if (!tag.empty() && tag.back() == '2') tag.pop_back();
     tag = Upper(Trim(tag));
     if (tag == "PAYEE" || tag == "PAYEEID") tag = "NAME";
-    const std::string value = Unescape(Trim(raw));
+    const std::string value = Decoded(Unescape(Trim(raw)), charset);
     if (tag == "STMTTRN") {
       // A transaction starts with nothing of what stood before it.
       Reset(&w, line);

@@ -107,7 +107,7 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
       result.stopped = true;
       return result;
     }
-    const std::string text = Trim(lines[n]);
+    const std::string text = ImportText(Trim(lines[n]));
     if (text.empty()) continue;
     if (text[0] == '!' || QifStartsWith(text, "TYPE:") || QifStartsWith(text, "OPTION:")) break;
     section.push_back({text, static_cast<int>(n) + 1});

@@ -456,6 +456,11 @@ TEST_F(ImportRead, QifSectionsCodesAndDamage) {
       {"!Type:Bank\nD1/2/24\nT-5\n^\nD13/3/24\nT-6\n^\n", "(13/3/24)."},
       {"!Type:Bank\nD1/2/24\nT-5\n^\nD1/3\nT-6\n^\n", "Line 5:"},
       {"!Type:Bank\nD1/2/24\nT-5\n^\nT-6\n^\n", "Line 5:"},
+      // A cheque number that would be kept as another number.
+      {"!Type:Bank\nD1/2/24\nT-5\nN-5\n^\n", "Line 4: a cheque number that is not a whole number"},
+      {"!Type:Bank\nD1/2/24\nT-5\nN1.5\n^\n", "Line 4: a cheque number that is not a whole number"},
+      {"!Type:Bank\nD1/2/24\nT-5\nN99999999999\n^\n", "Line 4: a cheque number too large"},
+      {"!Type:Bank\nD1/2/24\nT-5\nN2147483648\n^\n", "Line 4: a cheque number too large"},
   };
   for (const auto& c : bad) {
     const ImportResult b = QifRead(Split(c.text), National(), &kGo);
@@ -538,4 +543,90 @@ TEST_F(ImportRead, AStopRequestEndsTheReading) {
   const short stop = 1;
   EXPECT_TRUE(OfxRead(FileLines(Statement("ofx/checking.ofx")), National(), &stop).stopped);
   EXPECT_TRUE(QifRead(FileLines(Statement("qif/bank-mdy.qif")), National(), &stop).stopped);
+}
+
+namespace {
+
+// The same statement with its payee and memo bytes as given.
+std::string QifWith(const std::string& payee, const std::string& memo) {
+  return "!Type:Bank\nD1/2/24\nT-5\nN2147483647\nP" + payee + "\nM" + memo + "\n^\n";
+}
+std::string OfxWith(const std::string& header, const std::string& payee) {
+  return header + "<OFX><STMTTRN><DTPOSTED>20240105<TRNAMT>-1<NAME>" + payee + "<MEMO>" + payee +
+         "</STMTTRN></OFX>";
+}
+std::string Memo(const ImportTransaction& t) { return GuiStrTrim(GuiStrFromField(t.rec.szMemo, 25)).str(); }
+
+}  // namespace
+
+// QIF names no character set: valid UTF-8 stays as it is, any other text is Windows-1252.
+// OFX goes by its header; unnamed, as QIF.
+TEST_F(ImportRead, TextsReachTheLinesAsUtf8WhateverTheFilesSet) {
+  const struct {
+    const char* bytes;
+    const char* read;
+  } texts[] = {
+      {"Caf\xE9 Cr\xE8me", "Caf\xC3\xA9 Cr\xC3\xA8me"},
+      {"Joe\x92s \x80" "5", "Joe\xE2\x80\x99s \xE2\x82\xAC" "5"},
+      {"Caf\xC3\xA9", "Caf\xC3\xA9"},                  // UTF-8 already
+      {"Caf\xC3", "Caf\xC3\x83"},                      // a cut sequence is no UTF-8
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},              // nor is an overlong form
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // nor a surrogate
+      {"x\x81y", "x\xEF\xBF\xBDy"},                   // undefined in Windows-1252
+      {"Plain", "Plain"},
+  };
+  for (const auto& t : texts) {
+    const ImportResult q = QifRead(Split(QifWith(t.bytes, t.bytes)), National(), &kGo);
+    ASSERT_EQ(q.items.size(), 1u) << q.error.str();
+    EXPECT_EQ(Payee(q.items[0]), t.read) << t.bytes;
+    EXPECT_EQ(Memo(q.items[0]), t.read) << t.bytes;
+    EXPECT_EQ(q.items[0].rec.lCheq, 2147483647);
+    const ImportResult o = OfxRead(Split(OfxWith("", t.bytes)), National(), &kGo);
+    ASSERT_EQ(o.items.size(), 1u) << o.error.str();
+    EXPECT_EQ(Payee(o.items[0]), t.read) << "OFX without a set named: " << t.bytes;
+  }
+  const struct {
+    const char* header;
+    const char* bytes;
+    const char* read;
+  } named[] = {
+      {"OFXHEADER:100\nENCODING:USASCII\nCHARSET:1252\n\n", "Caf\xC3\xA9", "Caf\xC3\x83\xC2\xA9"},
+      {"OFXHEADER:100\nCHARSET:1252\n\n", "Joe\x92s", "Joe\xE2\x80\x99s"},
+      {"OFXHEADER:100\nCHARSET:ISO-8859-1\n\n", "Caf\xE9", "Caf\xC3\xA9"},
+      {"OFXHEADER:100\nENCODING:UTF-8\nCHARSET:NONE\n\n", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {"OFXHEADER:100\nCHARSET:NONE\n\n", "Caf\xE9", "Caf\xC3\xA9"},
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", "Caf\xC3\xA9", "Caf\xC3\x83\xC2\xA9"},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {"<?xml version=\"1.0\"?>\n", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+  };
+  for (const auto& n : named) {
+    const ImportResult o = OfxRead(Split(OfxWith(n.header, n.bytes)), National(), &kGo);
+    ASSERT_EQ(o.items.size(), 1u) << o.error.str();
+    EXPECT_EQ(Payee(o.items[0]), n.read) << n.header;
+    EXPECT_EQ(Memo(o.items[0]), n.read) << n.header;
+  }
+}
+
+// Numbers are cheques as written, codes as written, or refused: never another number.
+TEST_F(ImportRead, QifChequeNumbersAreReadAsWrittenOrRefused) {
+  const struct {
+    const char* field;
+    std::int32_t cheque;
+    const char* code;  // nullptr: refused
+  } cases[] = {
+      {"1", 1, ""},          {"007", 7, ""},       {"2147483647", 2147483647, ""}, {"101A", 0, "101A"},
+      {"ATM", 0, "ATM"},     {"0", 0, "0"},        {"-5", 0, nullptr},              {"+5", 0, nullptr},
+      {"1.5", 0, nullptr},   {"1,000", 0, nullptr}, {"2147483648", 0, nullptr},     {"99999999999", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    const ImportResult r = QifRead(Split(std::string("!Type:Bank\nD1/2/24\nT-5\nN") + c.field + "\n^\n"), National(), &kGo);
+    if (c.code == nullptr) {
+      EXPECT_FALSE(r.error.IsNull()) << c.field;
+      EXPECT_TRUE(r.items.empty()) << c.field;
+      continue;
+    }
+    ASSERT_EQ(r.items.size(), 1u) << c.field << ": " << r.error.str();
+    EXPECT_EQ(r.items[0].rec.lCheq, c.cheque) << c.field;
+    EXPECT_EQ(r.items[0].code.str(), c.code) << c.field;
+  }
 }
