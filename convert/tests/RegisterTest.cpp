@@ -2,6 +2,7 @@
 // the Import into Account dialog, transfers paired with their counterparts or listed as
 // link errors.
 #include <algorithm>
+#include <map>
 
 #include "convert/Import.h"
 #include "convert/RecordWriting.h"
@@ -303,6 +304,215 @@ TEST_F(ConvertRegister, ACounterpartAlreadyPairedIsPassedOver) {
   ASSERT_EQ(RecordRead(set.file(), set.info(), kCard, &after), 0);
   EXPECT_EQ(after.hLinkAcct, before.hLinkAcct);
   EXPECT_EQ(after.lhLink, before.lhLink);
+}
+
+// A record of the other account becomes a transfer's counterpart only when it is its other
+// side: the same amount, and a transfer to this account not yet paired or a bare record.
+// Anything else leaves the transfer a link error and the record as it was.
+TEST_F(ConvertRegister, OnlyTheOtherSideBecomesACounterpart) {
+  const short checking = Account("Checking");
+  const short savings = Account("Savings");
+  const short cash = Account("Cash");
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  Write(cash, {2004, 1, 1, 100, "Opening"});
+  struct Case {
+    const char* what;
+    Tx candidate;         // in Savings
+    const char* date;     // of the transfer imported into Checking, -30.00 "Move"
+    bool taken;
+  };
+  const Case cases[] = {
+      {"same day, payee and amount", {2005, 1, 5, 3000, "Move"}, "1/5/05", true},
+      {"same day, amount alone", {2005, 2, 5, 3000, "Other"}, "2/5/05", true},
+      {"same day, amount differs by a cent", {2005, 3, 5, 3001, "Move"}, "3/5/05", false},
+      {"same day, the amount with the same sign", {2005, 4, 5, -3000, "Move"}, "4/5/05", true},
+      {"same month, two days later", {2005, 5, 7, 3000, "Move"}, "5/5/05", true},
+      {"same month, earlier", {2005, 6, 1, 3000, "Move"}, "6/30/05", true},
+      {"the first day of the next month", {2005, 8, 1, 3000, "Move"}, "7/31/05", false},
+      {"an ordinary category", {2005, 9, 5, 3000, "Move", food}, "9/5/05", false},
+      {"a transfer to another account", {2005, 10, 5, 3000, "Move", 0, 0, "", 0, 0, 0, cash}, "10/5/05", false},
+      {"a transfer to this account", {2005, 11, 5, 3000, "Move", 0, 0, "", 0, 0, 0, checking}, "11/5/05", true},
+      {"a parent of split lines", {2005, 12, 5, 3000, "Move", 0, 0, "", 0, 0, 0, 0, 0, 1}, "12/5/05", false},
+  };
+  std::vector<std::int32_t> handles;
+  std::vector<std::string> lines = {"D1/1/05", "T0.00", "L[Checking]", "^"};
+  for (const Case& c : cases) {
+    handles.push_back(Write(savings, c.candidate));
+    for (const std::string& l : {std::string("D") + c.date, std::string("T-30.00"), std::string("PMove"),
+                                std::string("L[Savings]"), std::string("^")})
+      lines.push_back(l);
+  }
+  ASSERT_EQ(Import(lines, checking, {}, [] { _QIFDoLinks(); }), 0);
+  auto mine = Records(checking);
+  ASSERT_EQ(mine.size(), std::size(cases) + 1);
+  mine.erase(mine.begin());
+  AccountSet set(card.cache(), kCard, savings);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    _REC back;
+    back.lhRec = handles[i];
+    ASSERT_EQ(RecordRead(set.file(), set.info(), kCard, &back), 0) << c.what;
+    if (c.taken) {
+      EXPECT_EQ(mine[i].hLinkAcct, savings) << c.what;
+      EXPECT_EQ(mine[i].lhLink, handles[i]) << c.what;
+      EXPECT_EQ(back.hLinkAcct, checking) << c.what;
+      EXPECT_EQ(back.lhLink, mine[i].lhRec) << c.what;
+    } else {
+      EXPECT_EQ(mine[i].hLinkAcct, 0) << c.what;
+      EXPECT_EQ(mine[i].lhLink, 0) << c.what;
+      EXPECT_EQ(back.lhLink, 0) << c.what << ": the record stays as it was";
+      EXPECT_EQ(back.hCat, c.candidate.link > 0 ? kTransferCategoryBase + c.candidate.link : c.candidate.category) << c.what;
+    }
+  }
+}
+
+// The case: a savings transfer never takes the only grocery record of the month.
+TEST_F(ConvertRegister, AnUnrelatedRecordKeepsItsCategoryAndTheTransferIsListed) {
+  const short checking = Account("Checking");
+  const short savings = Account("Savings");
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  const std::int32_t grocer = Write(checking, {2005, 1, 10, -4567, "Grocer", food});
+  std::vector<String> errors;
+  ASSERT_EQ(Import({"D1/1/05", "T0.00", "L[Savings]", "^", "D1/20/05", "T300.00", "PMove", "L[Checking]", "^"}, savings, {},
+                   [&] {
+                     _QIFDoLinks();
+                     errors = Convert().LinkErrorList;
+                   }),
+            0);
+  _REC kept;
+  kept.lhRec = grocer;
+  {
+    AccountSet set(card.cache(), kCard, checking);
+    ASSERT_EQ(RecordRead(set.file(), set.info(), kCard, &kept), 0);
+  }
+  EXPECT_EQ(kept.hCat, food);
+  EXPECT_EQ(kept.hLinkAcct, 0);
+  EXPECT_EQ(kept.lhLink, 0);
+  const auto mine = Records(savings);
+  ASSERT_EQ(mine.size(), 2u);
+  EXPECT_EQ(mine[1].hLinkAcct, 0);
+  EXPECT_NE(std::find(errors.begin(), errors.end(), StrFromTable(785) + String(":  Checking")), errors.end());
+}
+
+// Two imported transfers of one amount and one counterpart: the first takes it, the second
+// is a link error, and the counterpart points back at the first.
+TEST_F(ConvertRegister, ARecordIsClaimedOncePerImport) {
+  const short checking = Account("Checking");
+  const short savings = Account("Savings");
+  const std::int32_t mirror = Write(checking, {2005, 3, 5, -10000, "Move"});
+  std::vector<String> errors;
+  ASSERT_EQ(Import({"D3/1/05", "T0.00", "L[Savings]", "^", "D3/5/05", "T100.00", "PMove", "L[Checking]", "^", "D3/5/05",
+                    "T100.00", "PMove", "L[Checking]", "^"},
+                   savings, {},
+                   [&] {
+                     _QIFDoLinks();
+                     errors = Convert().LinkErrorList;
+                   }),
+            0);
+  auto mine = Records(savings);
+  ASSERT_EQ(mine.size(), 3u);
+  const int linked = (mine[1].lhLink == mirror) + (mine[2].lhLink == mirror);
+  EXPECT_EQ(linked, 1);
+  const _REC& first = mine[1].lhLink == mirror ? mine[1] : mine[2];
+  const _REC& second = mine[1].lhLink == mirror ? mine[2] : mine[1];
+  EXPECT_EQ(second.hLinkAcct, 0);
+  EXPECT_EQ(second.lhLink, 0);
+  _REC back;
+  back.lhRec = mirror;
+  AccountSet set(card.cache(), kCard, checking);
+  ASSERT_EQ(RecordRead(set.file(), set.info(), kCard, &back), 0);
+  EXPECT_EQ(back.lhLink, first.lhRec);
+  EXPECT_FALSE(errors.empty()) << "the second is listed";
+}
+
+// A register whose first transaction is a transfer: the transfer, not the section's own
+// account; the opening balance naming the own account stays none.
+TEST_F(ConvertRegister, AFirstTransactionThatTransfersIsATransfer) {
+  const short checking = Account("Checking");
+  const short savings = Account("Savings");
+  const std::int32_t mirror = Write(savings, {2005, 1, 20, 30000, "Move"});
+  ASSERT_EQ(Import({"D1/20/05", "T-300.00", "PMove", "L[Savings]", "^"}, checking, {}, [] { _QIFDoLinks(); }), 0);
+  const auto mine = Records(checking);
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_EQ(mine[0].hLinkAcct, savings);
+  EXPECT_EQ(mine[0].lhLink, mirror);
+  const short other = Account("Other");
+  ASSERT_EQ(Import({"D1/1/05", "T5.00", "POpening", "L[Other]", "^"}, other), 0);
+  const auto opening = Records(other);
+  ASSERT_EQ(opening.size(), 1u);
+  EXPECT_EQ(opening[0].hLinkAcct, 0);
+  EXPECT_EQ(opening[0].hCat, 0);
+}
+
+// A split line without a category keeps its own amount and memo, also as the first line.
+TEST_F(ConvertRegister, ASplitLineWithoutACategoryIsALineOfItsOwn) {
+  const short checking = Account("Checking");
+  ASSERT_EQ(Import({"D1/2/05", "T-100.00", "SFood", "$-30.00", "S", "$-20.00", "Etip", "SCar:Fuel", "$-50.00", "^", "D1/3/05",
+                    "T-10.00", "S", "$-4.00", "ENone", "SFood", "$-6.00", "^"},
+                   checking),
+            0);
+  const auto records = Records(checking);
+  std::map<std::int32_t, std::vector<_REC>> lines;
+  std::vector<_REC> parents;
+  for (const _REC& r : records) (r.lhParent ? lines[r.lhParent].push_back(r) : parents.push_back(r));
+  ASSERT_EQ(parents.size(), 2u);
+  for (const _REC& p : parents) {
+    long long sum = 0;
+    for (const _REC& l : lines[p.lhRec]) sum += RecAmount(l).ToInt64();
+    EXPECT_EQ(sum, RecAmount(p).ToInt64()) << "the lines sum to their parent";
+  }
+  const auto& first = lines[parents[0].lhRec];
+  ASSERT_EQ(first.size(), 3u);
+  const auto tip = std::find_if(first.begin(), first.end(), [](const _REC& l) { return RecTrimmed(l.szMemo) == "tip"; });
+  ASSERT_NE(tip, first.end());
+  EXPECT_EQ(RecAmount(*tip), Scaled(-2000));
+  EXPECT_EQ(tip->hCat, 0);
+  const auto& second = lines[parents[1].lhRec];
+  ASSERT_EQ(second.size(), 2u);
+  const auto none = std::find_if(second.begin(), second.end(), [](const _REC& l) { return RecTrimmed(l.szMemo) == "None"; });
+  ASSERT_NE(none, second.end());
+  EXPECT_EQ(RecAmount(*none), Scaled(-400));
+  EXPECT_EQ(none->hCat, 0);
+}
+
+// A register that would store a transaction without a date or a cheque number other than
+// the one written is refused before anything is written, naming its line; the account
+// stays as it was. An empty "^" is no transaction.
+TEST_F(ConvertRegister, DamagedRegistersAreRefusedWholeNamingTheLine) {
+  const short checking = Account("Checking");
+  Write(checking, {2005, 1, 1, 100, "Before"});
+  const struct {
+    std::vector<std::string> lines;
+    const char* line;  // the line named; nullptr: imported
+    std::int32_t text;
+  } cases[] = {
+      {{"D1/2/05", "T1.00", "^", "T2.00", "PNo date", "^"}, "Line 4.", 9307},
+      {{"D1/2/05", "T1.00", "^", "T2.00", "SFood", "$2.00"}, "Line 4.", 9307},
+      {{"D1/2/05", "T1.00", "^", "D", "T2.00", "^"}, "Line 5.", 9307},
+      {{"D1/2/05", "T1.00", "N99999999999", "^"}, "Line 3.", 9308},
+      {{"D1/2/05", "T1.00", "N2147483648", "^"}, "Line 3.", 9308},
+      {{"D1/2/05", "T1.00", "N-5", "^"}, "Line 3.", 9308},
+      {{"D1/2/05", "T1.00", "N1.5", "^"}, "Line 3.", 9308},
+      {{"D1/2/05", "T1.00", "N2147483647", "^", "^"}, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    pmtest::ClearMessageBoxes();
+    std::vector<pmtest::MessageBoxRecord> boxes;
+    const short r = Import(c.lines, checking, {}, [&] { boxes = pmtest::MessageBoxes(); });
+    const auto records = Records(checking);
+    if (c.line == nullptr) {
+      EXPECT_EQ(r, 0);
+      ASSERT_EQ(records.size(), 2u) << "the empty transaction is none";
+      EXPECT_EQ(records[1].lCheq, 2147483647);
+      continue;
+    }
+    EXPECT_EQ(r, -1) << c.lines[3];
+    ASSERT_EQ(records.size(), 1u) << c.line << ": nothing written";
+    EXPECT_EQ(RecTrimmed(records[0].szPayee), "Before");
+    ASSERT_EQ(boxes.size(), 1u) << c.line;
+    EXPECT_EQ(boxes[0].text.rfind(StrFromTable(c.text).str(), 0), 0u) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(c.line), std::string::npos) << boxes[0].text;
+  }
 }
 
 }  // namespace
