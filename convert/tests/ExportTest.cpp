@@ -260,4 +260,52 @@ TEST_F(ConvertExport, AnExistingFileIsReplacedOnlyOnYes) {
   EXPECT_EQ(Export(checking, {{kOptClasses, 1}}), "!Type:Class\r\nNBiz\r\n^\r\n");
 }
 
+// A date is written so that it reads back as itself: two digits where the reader's window
+// (1970 to 2069) gives the year back, four elsewhere.
+TEST_F(ConvertExport, EveryYearIsWrittenSoThatItReadsBackAsItself) {
+  const short checking = Account("Checking");
+  const struct {
+    short year;
+    const char* line;
+  } cases[] = {{1901, "D1/ 5/1901"}, {1965, "D1/ 5/1965"}, {1969, "D1/ 5/1969"}, {1970, "D1/ 5/70"},
+               {1999, "D1/ 5/99"},   {2000, "D1/ 5/00"},   {2069, "D1/ 5/69"},   {2070, "D1/ 5/2070"},
+               {2075, "D1/ 5/2075"}};
+  for (const auto& c : cases) Write(checking, {c.year, 1, 5, 100, "Pay"});
+  const auto got = Split(Export(checking, {{kOptRegular, 1}}));
+  std::vector<std::string> dates;
+  for (const std::string& l : got)
+    if (l.rfind("D1/ 5/", 0) == 0) dates.push_back(l);
+  ASSERT_EQ(dates.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(dates[i], cases[i].line) << cases[i].year;
+}
+
+// Each split line opens with its "S", also one without a category; the classes of
+// transfers and of split lines travel behind their "/".
+TEST_F(ConvertExport, SplitLinesAndTransfersCarryTheirOwnLinesAndClasses) {
+  const short checking = Account("Checking");
+  const short savings = Account("Savings");
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  const std::int32_t home = Class("Home");
+  Write(savings, {2005, 1, 1, 100, "Opening"});
+  Write(checking, {2005, 1, 1, 100, "Opening"});
+  const std::int32_t parent = Write(checking, {2005, 1, 2, -10000, "Market", 0, 0, "", 0, 0, 0, 0, 0, 1});
+  Write(checking, {2005, 1, 2, -3000, "", food, home, "", 0, 0, 0, 0, parent});
+  Write(checking, {2005, 1, 2, -2000, "", 0, 0, "tip", 0, 0, 0, 0, parent});
+  Write(checking, {2005, 1, 2, -4000, "", 0, home, "", 0, 0, 0, savings, parent});
+  Write(checking, {2005, 1, 2, -1000, "", 0, home, "", 0, 0, 0, 0, parent});
+  Write(checking, {2005, 1, 3, -500, "Move", 0, home, "", 0, 0, 0, savings});
+  const auto got = Split(Export(checking, {{kOptRegular, 1}}));
+  const auto at = [&](const std::string& line) {
+    return static_cast<std::size_t>(std::find(got.begin(), got.end(), line) - got.begin());
+  };
+  ASSERT_LT(at("SFood/Home"), got.size());
+  const std::size_t food0 = at("SFood/Home");
+  const std::vector<std::string> want = {"SFood/Home", "$-30.00", "S",  "$-20.00", "Etip", "S[Savings]/Home",
+                                         "$-40.00",    "S/Home",  "$-10.00"};
+  ASSERT_LE(food0 + want.size(), got.size());
+  EXPECT_EQ(std::vector<std::string>(got.begin() + static_cast<long>(food0), got.begin() + static_cast<long>(food0 + want.size())),
+            want);
+  EXPECT_LT(at("L[Savings]/Home"), got.size()) << "a transfer's class";
+}
+
 }  // namespace

@@ -2,11 +2,13 @@
 // banks and programs write, the passes' order, the account's set made whole after the
 // register, and an account whose book is open refused.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 
 #include "convert/tests/ImportFixture.h"
 #include "isam/high/isamhigh.h"
+#include "platform/gui/core/Date.h"
 #include "store/tests/WindowProgram.h"
 
 using namespace convert_test;
@@ -266,6 +268,120 @@ TEST_F(ConvertImport, AFailedImportStillMakesItsAccountWhole) {
 }
 
 }  // namespace
+
+// A file of memorized items alone is no register: it makes no account and no transaction,
+// only its items, with their categories and split lines (one without a category).
+TEST_F(ConvertImport, AMemorizedOnlyFileIsNoRegister) {
+  const short checking = Account("Checking");
+  testing_support::WriteFileBytes(home.file("in.qif"),
+                                  "!Type:Memorized\r\nKP\r\nT-40.00\r\nPFill up\r\nLCar:Fuel\r\n^\r\n"
+                                  "KP\r\nT-30.00\r\nPMarket\r\nSFood\r\n$-10.00\r\nS\r\nEtip\r\n$-20.00\r\n^\r\n");
+  ImportFile(home.file("in.qif").string(), {{kOptRegular, 1}, {kOptMemorized, 1}});
+  EXPECT_EQ(AccountNamed("Car:Fuel"), 0) << "no account named after the first item's category";
+  _ACCOUNT a;
+  short started = 0;
+  String keys;
+  int accounts = 0;
+  while (AccountsList(card.cache(), kCard, &a, &started, &keys, 1) == 0) ++accounts;
+  EXPECT_EQ(accounts, 1);
+  long long sum = 0;
+  EXPECT_TRUE(Top(checking, &sum).empty());
+  _MEMORIZED fill;
+  fill.szMem = "Fill up";
+  ASSERT_EQ(MemGetFromName(card.cache(), kCard, &fill), 0);
+  EXPECT_EQ(fill.iAmount, Scaled(-4000));
+  _CATEGORY fuel;
+  fuel.szCat = "Car:Fuel";
+  fuel.sCatType = kCategoryExpense;
+  ASSERT_EQ(CategoryGetFromName(card.cache(), kCard, &fuel), 0);
+  EXPECT_EQ(fill.hCat, fuel.hCat);
+  _MEMORIZED market;
+  market.szMem = "Market";
+  ASSERT_EQ(MemGetFromName(card.cache(), kCard, &market), 0);
+  std::vector<_MEMORIZED> splits;
+  _MEMORIZED split;
+  started = 0;
+  while (MemsListSplits(card.cache(), kCard, market.handle, &split, &started, &keys) == 0) splits.push_back(split);
+  ASSERT_EQ(splits.size(), 2u);
+  const auto tip = std::find_if(splits.begin(), splits.end(), [](const _MEMORIZED& m) { return GuiStrTrim(m.szMemo) == String("tip"); });
+  ASSERT_NE(tip, splits.end());
+  EXPECT_EQ(tip->iAmount, Scaled(-2000));
+  EXPECT_EQ(tip->hCat, 0);
+}
+
+// A file of a Windows program: its texts are Windows-1252 and reach the card as UTF-8;
+// a file in UTF-8 stays as it is.
+TEST_F(ConvertImport, AWindows1252FileReachesTheCardAsUtf8) {
+  testing_support::WriteFileBytes(home.file("in.qif"),
+                                  "!Account\r\nNHousehold\r\nTBank\r\n^\r\n!Type:Bank\r\nD1/2/05\r\nT-5.00\r\nPCaf\xE9 Cr\xE8me\r\nMJoe\x92s \x80\r\n"
+                                  "LFr\xFC" "hst\xFC" "ck\r\n^\r\nD1/3/05\r\nT-6.00\r\nPCaf\xC3\xA9\r\n^\r\n");
+  ImportFile(home.file("in.qif").string(), {});
+  const short checking = AccountNamed("Household");
+  ASSERT_GT(checking, 0);
+  long long sum = 0;
+  const auto records = Top(checking, &sum);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(RecTrimmed(records[0].szPayee), "Caf\xC3\xA9 Cr\xC3\xA8me");
+  EXPECT_EQ(RecTrimmed(records[0].szMemo), "Joe\xE2\x80\x99s \xE2\x82\xAC");
+  _CATEGORY cat;
+  cat.hCat = records[0].hCat;
+  short deleted = 0;
+  ASSERT_EQ(CategoryRead(card.cache(), kCard, &cat, 1, &deleted), 0);
+  EXPECT_EQ(GuiStrTrim(cat.szCat).str(), "Fr\xC3\xBChst\xC3\xBC" "ck");
+  EXPECT_EQ(RecTrimmed(records[1].szPayee), "Caf\xC3\xA9");
+}
+
+// The budgets of a category list reach the card for the year they are written for: the
+// amounts as unsigned figures, the card's frequency and weekday kept; a category whose
+// twelve budgets are zero (as one without budget exports) overwrites nothing.
+TEST_F(ConvertImport, ACategoryListsBudgetsAreKept) {
+  const short year = static_cast<short>(GuiYear(GuiNow()));
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  const std::int32_t rent = Category("Rent", kCategoryExpense);
+  _BUDGET weekly;
+  weekly.hCat = weekly.hBudget = food;
+  weekly.sYear = year;
+  weekly.sFrequency = 1, weekly.sDayOfWeek = 5;
+  ASSERT_EQ(BudgetWrite(card.cache(), kCard, &weekly), 0);
+  Budget(rent, year, 2, 50000);
+  const auto b = [](const char* amount) { return "B" + std::string(32 - std::strlen(amount), ' ') + amount + "\r\n"; };
+  std::string file = "!Type:Cat\r\nNFood\r\n";
+  for (int m = 1; m <= 12; ++m) file += b(m == 1 ? "-12.00" : m == 12 ? "-1,234.56" : "-0.00");
+  file += "E\r\n^\r\nNRent\r\n";
+  for (int m = 1; m <= 12; ++m) file += b("-0.00");
+  file += "E\r\n^\r\nNSalary\r\n";
+  for (int m = 1; m <= 12; ++m) file += b(m == 3 ? "2,500.00" : "0.00");
+  file += "I\r\n^\r\n";
+  testing_support::WriteFileBytes(home.file("in.qif"), file);
+  ImportFile(home.file("in.qif").string(), {{kOptCategories, 1}, {kOptRegular, 0}});
+  _BUDGET got;
+  got.hCat = got.hBudget = food;
+  got.sYear = year;
+  ASSERT_EQ(BudgetRead(card.cache(), kCard, &got), 0);
+  EXPECT_EQ(got.iBudget[0], Scaled(1200));
+  EXPECT_EQ(got.iBudget[1], Scaled(0));
+  EXPECT_EQ(got.iBudget[11], Scaled(123456));
+  EXPECT_EQ(got.sFrequency, 1) << "the card's frequency stays";
+  EXPECT_EQ(got.sDayOfWeek, 5);
+  _BUDGET kept;
+  kept.hCat = kept.hBudget = rent;
+  kept.sYear = year;
+  ASSERT_EQ(BudgetRead(card.cache(), kCard, &kept), 0);
+  EXPECT_EQ(kept.iBudget[1], Scaled(50000)) << "zeros overwrite nothing";
+  _CATEGORY salary;
+  salary.szCat = "Salary";
+  salary.sCatType = kCategoryIncome;
+  ASSERT_EQ(CategoryGetFromName(card.cache(), kCard, &salary), 0);
+  _BUDGET income;
+  income.hCat = income.hBudget = salary.hCat;
+  income.sYear = year;
+  ASSERT_EQ(BudgetRead(card.cache(), kCard, &income), 0);
+  EXPECT_EQ(income.iBudget[2], Scaled(250000));
+  _BUDGET other;
+  other.hCat = other.hBudget = salary.hCat;
+  other.sYear = static_cast<short>(year - 1);
+  EXPECT_NE(BudgetRead(card.cache(), kCard, &other), 0) << "only the year the file was written for";
+}
 
 namespace {
 
