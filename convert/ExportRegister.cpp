@@ -1,5 +1,6 @@
 // The register of the exported account: its header, then one record per transaction in
 // date order with its split lines, transfers named through a table of the card's accounts.
+#include "common/Amounts.h"
 #include "convert/Convert.h"
 #include "platform/gui/window/guikit.h"
 #include "convert/Export.h"
@@ -49,13 +50,15 @@ struct Register {
   std::int32_t count = 0;
 };
 
+// A void record says so whatever the options: written plain it would come back as money
+// spent. The deleted marks travel with the Deleted option, as deleted records do.
 String PayeeLine(const Register& g, const _REC& r) {
   const String payee(RecTrimmed(r.szPayee));
   if (g.deleted && (r.bVoid || r.bDeleted)) {
     const char* prefix = r.bVoid && r.bDeleted ? "PVOIDDELETED:" : r.bVoid ? "PVOID:" : "PDELETED:";
     return String(prefix) + payee;
   }
-  return String("P") + payee;
+  return String(r.bVoid ? "PVOID:" : "P") + payee;
 }
 
 // The category or "[" account "]" of a transfer, then "/" and the class: a transfer's
@@ -121,6 +124,9 @@ void _ExportRecs(ExportRun& run) {
   out.Put("!Account");
   out.Put(String("N") + GuiStrTrim(g.account.szAccount));
   out.Put(String("D") + GuiStrTrim(g.account.szNumber));
+  // The account list is not imported: the register's own block carries the limit.
+  if (g.account.iCreditLimit.Sign() > 0)
+    out.Put(String("L") + ScaledToDollar(g.account.iCreditLimit, kAmountMagnitude));
   if (const String word = QifTypeWord(g.account.sType); !word.IsNull()) {
     out.Put(String("T") + word);
     out.Put("^");

@@ -70,11 +70,31 @@ std::int32_t ClassHandle(const String& name, ProfileCache* cache) {
   return ClassWrite(cache, Convert().hFolder, &handle, name) == 0 ? handle : 0;
 }
 
-// The category by name, income for a positive amount (so "T" comes before "L"), else expense.
+// Whether the amounts read are turned for the account (credit card, liability).
+bool AmountsTurned() {
+  const short type = Convert().QIFAccountType;
+  return (type == kAccountCreditCard || type == kAccountLiability) && !OptionChecked(kOptReverse);
+}
+
+// The category by name: the card's of that name, income or expense, as it stands (a write
+// would clear its tax mark); else made, income for an amount the file writes positive (so
+// "T" comes before "L"; a credit card's charges are negative there, whatever they are
+// stored as), else expense.
 short CategoryHandle(const String& part, const String& value, _REC* rec, ProfileCache* cache) {
   _CATEGORY cat;
-  cat.sCatType = RecAmount(*rec).Sign() > 0 ? kCategoryIncome : kCategoryExpense;
+  const Scaled amount = AmountsTurned() ? -RecAmount(*rec) : RecAmount(*rec);
+  cat.sCatType = amount.Sign() > 0 ? kCategoryIncome : kCategoryExpense;
   cat.szCat = GuiStrTrim(part).IsEmpty() ? String("(") + StrFromTable(kTextNoCategory) + String(")") : part;
+  const short other = cat.sCatType == kCategoryIncome ? kCategoryExpense : kCategoryIncome;
+  for (const short type : {cat.sCatType, other}) {
+    _CATEGORY found;
+    found.szCat = GuiStrTrim(cat.szCat);
+    found.sCatType = type;
+    if (CategoryGetFromName(cache, Convert().hFolder, &found) == 0 && found.hCat > 0) {
+      rec->hCat = found.hCat;
+      return 0;
+    }
+  }
   const short r = CategoryWrite(cache, Convert().hFolder, &cat);
   if (r == 0 && cat.hCat > 0) {
     rec->hCat = cat.hCat;
@@ -151,10 +171,8 @@ short _ImportGetAmount(const String& value, _REC* rec) {
     Refusal(StrFromTable(kTextBadAmount) + String(" (") + GuiStrTrim(value) + String(")."), kHelpDate, kTextBadAmount);
     return -1;
   }
-  const short type = Convert().QIFAccountType;
-  const bool turned = (type == kAccountCreditCard || type == kAccountLiability) && !OptionChecked(kOptReverse);
   const Scaled amount = GuiVal(String(units));
-  RecSetAmount(rec->szAmount, turned ? -amount : amount);
+  RecSetAmount(rec->szAmount, AmountsTurned() ? -amount : amount);
   return 0;
 }
 

@@ -13,9 +13,10 @@ bool QifFileRead(const String& path, QifFile* file) {
   return true;
 }
 
+// Every "!" line is a header: "!Account" and "!Clear:AutoSwitch" too, so that a list never
+// reads the account block behind it as one of its records.
 bool QifSectionEnds(const std::string& line) {
-  return QifStartsWith(line, "!TYPE:") || QifStartsWith(line, "TYPE:") || QifStartsWith(line, "!OPTION:") ||
-         QifStartsWith(line, "OPTION:");
+  return (!line.empty() && line[0] == '!') || QifStartsWith(line, "TYPE:") || QifStartsWith(line, "OPTION:");
 }
 
 std::string QifTrim(const std::string& value) {

@@ -19,8 +19,8 @@ struct QifFile {
 // false when the file cannot be read.
 bool QifFileRead(const String& path, QifFile* file);
 
-// Whether a line ends a section: it begins, in any case, "!TYPE:", "TYPE:", "!OPTION:" or
-// "OPTION:".
+// Whether a line ends a section: it begins with "!" (any header), or, in any case, with
+// "TYPE:" or "OPTION:".
 bool QifSectionEnds(const std::string& line);
 
 // One field line of a section: its letter in capitals and the rest of the line, the line

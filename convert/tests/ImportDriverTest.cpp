@@ -109,6 +109,30 @@ TEST_F(ConvertImport, HeadersAreFoundAndTheAccountListIsPassedOver) {
   EXPECT_GT(records[0].hClass, 0);
 }
 
+// A list ends at any "!" line: the account block behind a category list (as an export of
+// a card writes it) is no category, and its "T" line no tax mark.
+TEST_F(ConvertImport, AnAccountBlockBehindTheListsIsNoneOfTheirs) {
+  testing_support::WriteFileBytes(home.file("in.qif"),
+                                  "!Type:Class\r\nNBiz\r\n^\r\n!Clear:AutoSwitch\r\n!Account\r\nNHome\r\nTBank\r\n^\r\n"
+                                  "!Type:Cat\r\nNFood\r\nE\r\n^\r\n!Clear:AutoSwitch\r\n!Account\r\nNHousehold\r\n"
+                                  "D12-3\r\nTBank\r\n^\r\n!Type:Bank\r\nD1/2/05\r\nT-5.00\r\nLFood\r\n^\r\n");
+  ImportFile(home.file("in.qif").string(), {{kOptClasses, 1}, {kOptCategories, 1}});
+  _CATEGORY household;
+  household.szCat = "Household";
+  household.sCatType = kCategoryExpense;
+  EXPECT_NE(CategoryGetFromName(card.cache(), kCard, &household), 0) << "the account is no category";
+  household.sCatType = kCategoryIncome;
+  EXPECT_NE(CategoryGetFromName(card.cache(), kCard, &household), 0);
+  std::int32_t handle = 0;
+  short deleted = 0;
+  EXPECT_NE(ClassGetFromName(card.cache(), kCard, &handle, "Home", &deleted), 0) << "nor a class";
+  EXPECT_EQ(ClassGetFromName(card.cache(), kCard, &handle, "Biz", &deleted), 0);
+  const short account = AccountNamed("Household");
+  ASSERT_GT(account, 0);
+  long long sum = 0;
+  EXPECT_EQ(Top(account, &sum).size(), 1u);
+}
+
 // One register is read from a file; every other register it holds is named as left out, by
 // the account record before it or else by its header. Other "!Type:" sections are no
 // registers.

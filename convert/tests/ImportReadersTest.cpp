@@ -282,6 +282,43 @@ TEST_F(ConvertImportReaders, ATransactionsCategoryClassAndTransfer) {
   EXPECT_EQ(got[5].cat, 0);
 }
 
+// A transaction takes the card's category of its name as it stands, its tax mark kept and
+// of either type; a new one is income only for an amount the file writes positive (a
+// credit card's charge is negative there, positive as stored).
+TEST_F(ConvertImportReaders, ATransactionTakesTheCardsCategoryAsItStands) {
+  const std::int32_t salary = Category("Salary", kCategoryIncome, true);
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  std::vector<std::int32_t> got;
+  InImport([&](HWND w) {
+    ProfileHandle cache;
+    const struct {
+      const char* value;
+      const char* stored;
+      short type;
+      SHORT reverse;
+    } cases[] = {{"Salary", "-100", 0, 0}, {"Food", "100", 0, 0}, {"Fuel", "2500", 1, 0}, {"Refund", "2500", 1, 1},
+                 {"Bonus", "100", 0, 0},   {"Card fee", "-100", 4, 0}};
+    for (const auto& c : cases) {
+      Convert().QIFAccountType = c.type;
+      WinCheckButton(w, kOptReverse, static_cast<USHORT>(c.reverse));
+      _REC rec;
+      rec.hAccount = 1;
+      RecSetText(rec.szAmount, c.stored);
+      EXPECT_EQ(_ImportGetCategory(String(c.value), 1, &rec, 0, cache.cache()), 0) << c.value;
+      got.push_back(rec.hCat);
+    }
+    Convert().QIFAccountType = 0;
+  });
+  ASSERT_EQ(got.size(), 6u);
+  EXPECT_EQ(got[0], salary) << "the income category, though the amount is negative";
+  EXPECT_TRUE(ReadCategory("Salary", kCategoryIncome).bTax) << "its tax mark stays";
+  EXPECT_EQ(got[1], food) << "a refund of an expense";
+  EXPECT_EQ(got[2], ReadCategory("Fuel", kCategoryExpense).hCat) << "a credit card's charge";
+  EXPECT_EQ(got[3], ReadCategory("Refund", kCategoryIncome).hCat) << "with Reverse amounts the stored sign is the file's";
+  EXPECT_EQ(got[4], ReadCategory("Bonus", kCategoryIncome).hCat);
+  EXPECT_EQ(got[5], ReadCategory("Card fee", kCategoryIncome).hCat) << "a liability's -1.00 is +1.00 in the file";
+}
+
 // The header's type word in any case; a namesake gets a name of its own; the
 // cross-reference keys in their order.
 TEST_F(ConvertImportReaders, AnAccountHeaderMakesItsAccountAndCrossReference) {

@@ -1,0 +1,361 @@
+// A card exported to QIF account by account and imported in order into a new card comes
+// back whole: every record of every account, its split lines and transfer links both ways,
+// the memorized items with their split lines and this year's budgets, compared field by
+// field by names (the new card has handles of its own). What QIF cannot carry is named in
+// the README and left out of the fixture.
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <tuple>
+
+#include "convert/Import.h"
+#include "convert/tests/Fixture.h"
+#include "platform/gui/core/Date.h"
+#include "store/LanguageText.h"
+#include "store/RecordLists.h"
+#include "store/RecordRead.h"
+#include "store/RecordSupport.h"
+
+using namespace convert_test;
+
+namespace {
+
+constexpr short kNewCard = 2;
+
+class ConvertRoundTrip : public ConvertFixture {
+ protected:
+  void SetUp() override {
+    ConvertFixture::SetUp();
+    _FOLDER f;
+    f.hFolder = kNewCard;
+    f.szFolder = "New card";
+    ProfileCache h = 0;
+    ASSERT_EQ(FolderWrite(&h, &f), kStoreOk);
+    if (h) PrfClose(static_cast<HINI>(h));
+  }
+
+  // Both sides of a transfer point at each other, as the book leaves them.
+  void Pair(short a, std::int32_t ha, short b, std::int32_t hb) {
+    for (const auto& [account, handle, other, otherHandle] :
+         {std::tuple{a, ha, b, hb}, std::tuple{b, hb, a, ha}}) {
+      AccountSet set(card.cache(), kCard, account);
+      _REC r;
+      r.lhRec = handle;
+      ASSERT_EQ(RecordRead(set.file(), set.info(), kCard, &r), 0);
+      r.hAccount = account;
+      r.hLinkAcct = other;
+      r.hCat = kTransferCategoryBase + other;
+      r.lhLink = otherHandle;
+      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0), 0);
+    }
+  }
+
+  std::int32_t Mem(const char* name, long long amount, std::int32_t cat, std::int32_t klass, const char* memo,
+                   std::int32_t parent = 0, short link = 0, std::int32_t code = 0, std::int32_t cheque = 0) {
+    _MEMORIZED m;
+    m.szMem = name;
+    m.iAmount = Scaled(amount);
+    m.hCat = link > 0 ? kTransferCategoryBase + link : cat;
+    m.hLinkAcct = link;
+    m.hClass = klass;
+    m.szMemo = memo;
+    m.hParent = parent;
+    m.hCode = code;
+    m.lCheq = cheque;
+    EXPECT_EQ(MemWrite(card.cache(), kCard, &m), 0) << name;
+    return m.handle;
+  }
+
+  // The card of the round trip: three accounts; a cheque with category and class; transfers
+  // of whole records and of split lines, with classes; split lines, one without category;
+  // a code; cleared, tax and void marks; years outside the two-digit window; memorized
+  // items with split lines; budgets of this year.
+  void FillCard() {
+    checking = Account("Checking", kAccountBank, "12-345");
+    savings = Account("Savings", kAccountBank, "99-1");
+    visa = Account("Visa", kAccountCreditCard, "4111", false, 250000);
+    const std::int32_t home = Class("Home"), biz = Class("Biz");
+    const std::int32_t atm = Code("ATM");
+    const std::int32_t food = Category("Food", kCategoryExpense);
+    const std::int32_t fuel = Category("Car:Fuel", kCategoryExpense);
+    const std::int32_t salary = Category("Salary", kCategoryIncome, true);
+    const short year = static_cast<short>(GuiYear(GuiNow()));
+    Budget(food, year, 1, 1200);
+    Budget(food, year, 12, 30000);
+    Budget(salary, year, 3, 250000);
+    Budget(fuel, year, 7, 4550);
+
+    Write(checking, {2005, 1, 1, 100000, "Opening Balance", 0, 0, "", 1});
+    Write(savings, {2005, 1, 1, 50000, "Opening Balance", 0, 0, "", 1});
+    Write(visa, {2005, 1, 2, 2500, "Shell", fuel, biz, "Trip", 1});
+    Write(checking, {2005, 1, 5, -4567, "Grocer", food, home, "Weekly", 1, 0, 101});
+    const std::int32_t moveOut = Write(checking, {2005, 1, 10, -30000, "Move", 0, biz, "To savings", 1});
+    const std::int32_t moveIn = Write(savings, {2005, 1, 10, 30000, "Move", 0, biz, "To savings", 1});
+    Pair(checking, moveOut, savings, moveIn);
+    const std::int32_t market = Write(checking, {2005, 1, 12, -10000, "Market", 0, 0, "", 0, 0, 0, 0, 0, 1});
+    Write(checking, {2005, 1, 12, -3000, "", food, home, "Veg", 0, 0, 0, 0, market});
+    Write(checking, {2005, 1, 12, -2000, "", 0, 0, "tip", 0, 0, 0, 0, market});
+    Write(checking, {2005, 1, 12, -5000, "", fuel, 0, "", 0, 0, 0, 0, market});
+    const std::int32_t pay = Write(checking, {2005, 1, 15, -8000, "Pay", 0, 0, "Card", 1, 0, 0, 0, 0, 1});
+    const std::int32_t payLine = Write(checking, {2005, 1, 15, -5000, "", 0, biz, "Visa part", 0, 0, 0, 0, pay});
+    Write(checking, {2005, 1, 15, -3000, "", food, 0, "", 0, 0, 0, 0, pay});
+    const std::int32_t payIn = Write(visa, {2005, 1, 15, -5000, "Pay", 0, biz, "Visa part"});
+    Pair(checking, payLine, visa, payIn);
+    Write(checking, {2005, 1, 20, -2000, "Cash", 0, 0, "", 1, 1, 0, 0, 0, 0, 0, 0, 0, atm});
+    Write(checking, {2005, 1, 21, 150000, "Employer", salary, 0, "", 0, 1});
+    Write(checking, {2005, 1, 25, -1500, "Cafe", food, 0, "", 0, 0, 0, 0, 0, 0, 1});
+    Write(savings, {1965, 3, 4, 100, "Old", 0, 0, "sixties"});
+    Write(savings, {2075, 6, 7, -200, "Future", 0, 0, "seventies"});
+
+    Mem("Groceries", -3000, food, home, "Weekly", 0, 0, 0, 0);
+    Mem("Fill up", -4000, fuel, 0, "", 0, 0, atm);
+    const std::int32_t shop = Mem("Split shop", -10000, 0, 0, "");
+    Mem("", -6000, food, home, "veg", shop);
+    Mem("", -4000, 0, 0, "tip", shop);
+    const std::int32_t card = Mem("Card payment", -5000, 0, 0, "");
+    Mem("", -5000, 0, biz, "to card", card, visa);
+  }
+
+  // The export of one account into its own file, with the options given beside Regular and
+  // Deleted (void and deleted marks).
+  std::string ExportOne(short account, const std::string& file, bool lists, bool memorized) {
+    std::vector<std::pair<USHORT, SHORT>> options = {{kOptRegular, 1}, {kOptDeleted, 1}};
+    if (lists)
+      for (USHORT id : {kOptClasses, kOptCategories}) options.push_back({id, 1});
+    if (memorized) options.push_back({kOptMemorized, 1});
+    Export(account, options, file);
+    return home.file(file).string();
+  }
+
+  // The file imported into the new card with the same options; linkErrors: the Link Errors
+  // window is expected and closed.
+  void ImportInto(const std::string& path, bool lists, bool memorized, bool linkErrors) {
+    card.Close();
+    Run({std::to_string(kNewCard), "1", "0"}, [&](HWND w) {
+      for (USHORT id : {kOptRegular, kOptDeleted}) WinCheckButton(w, id, 1);
+      for (USHORT id : {kOptClasses, kOptCategories}) WinCheckButton(w, id, lists ? 1 : 0);
+      WinCheckButton(w, kOptMemorized, memorized ? 1 : 0);
+      for (USHORT id : {kOptPostdated, kOptDesigns, kOptReverse}) WinCheckButton(w, id, 0);
+      if (linkErrors)
+        pmtest::QueueDialogAction([](HWND window) { WinSendMsg(window, WM_COMMAND, 2004, MPFROM2SHORT(CMDSRC_MENU, FALSE)); });
+      SetFile(w, path);
+      Press(w, kImport);
+      WaitIdle();
+      lines = ListLines(w);
+    });
+  }
+
+  // ---- The comparison: a card described by names, line by line. ----
+
+  struct Card {
+    short folder;
+    ProfileHandle cache;
+  };
+
+  static String CategoryName(Card& c, std::int32_t hCat) {
+    if (hCat <= 0) return String("");
+    _CATEGORY cat;
+    cat.hCat = hCat;
+    short deleted = 0;
+    if (CategoryRead(c.cache.cache(), c.folder, &cat, 1, &deleted) != 0) return String("?") + GuiStr(hCat);
+    return GuiStrTrim(cat.szCat) + (cat.sCatType == kCategoryIncome ? String(" (I)") : String(""));
+  }
+  static String ClassName(Card& c, std::int32_t h) {
+    String name("");
+    short deleted = 0;
+    if (h > 0 && ClassRead(c.cache.cache(), c.folder, h, &name, &deleted) != 0) return String("?");
+    return GuiStrTrim(name);
+  }
+  static String CodeName(Card& c, std::int32_t h) {
+    String name("");
+    short deleted = 0;
+    if (h > 0 && CodeRead(c.cache.cache(), c.folder, h, &name, &deleted) != 0) return String("?");
+    return GuiStrTrim(name);
+  }
+  static String AccountName(Card& c, short h) {
+    _ACCOUNT a;
+    a.hAccount = h;
+    if (h <= 0 || AccountRead(c.cache.cache(), c.folder, &a) != 0) return String("");
+    return GuiStrTrim(a.szAccount);
+  }
+
+  // A record's own fields; a transfer names its other account, the counterpart's date,
+  // amount and payee (a split line's, its parent's), and whether it points back.
+  static std::string Describe(Card& c, short account, const _REC& r) {
+    std::ostringstream out;
+    out << r.sYear << "-" << r.sMonth << "-" << r.sDay << " " << RecTrimmed(r.szAmount) << " '"
+        << RecTrimmed(r.szPayee) << "' memo '" << RecTrimmed(r.szMemo) << "' cat '"
+        << (r.hLinkAcct > 0 ? std::string("") : CategoryName(c, r.hCat).str()) << "' class '"
+        << ClassName(c, r.hClass).str() << "' cheque " << r.lCheq << " code '" << CodeName(c, r.hCode).str()
+        << "' C" << r.bCleared << " T" << r.bTax << " V" << r.bVoid << " D" << r.bDeleted << " S" << r.bSplit;
+    if (r.hLinkAcct > 0) {
+      out << " transfer [" << AccountName(c, r.hLinkAcct).str() << "]";
+      AccountSet other(c.cache.cache(), c.folder, r.hLinkAcct);
+      _REC m;
+      m.lhRec = r.lhLink;
+      if (!other.IsOpen() || RecordRead(other.file(), other.info(), c.folder, &m) != 0) {
+        out << " to nothing";
+      } else {
+        std::string payee(RecTrimmed(m.szPayee));
+        if (m.lhParent > 0) {
+          _REC parent;
+          parent.lhRec = m.lhParent;
+          if (RecordRead(other.file(), other.info(), c.folder, &parent) == 0) payee = "split of " + std::string(RecTrimmed(parent.szPayee));
+        }
+        out << " with " << m.sYear << "-" << m.sMonth << "-" << m.sDay << " " << RecTrimmed(m.szAmount) << " '" << payee
+            << "'" << (m.hLinkAcct == account && m.lhLink == r.lhRec ? " pointing back" : " NOT pointing back");
+      }
+    } else if (r.lhLink != 0) {
+      out << " link " << r.lhLink << " without account";
+    }
+    return out.str();
+  }
+
+  // Every account of the card, by name: its own fields and its records in a fixed order,
+  // each with its split lines beneath.
+  static std::vector<std::string> Accounts(Card& c) {
+    std::vector<std::string> out;
+    std::vector<_ACCOUNT> accounts;
+    _ACCOUNT a;
+    short started = 0;
+    String keys;
+    while (AccountsList(c.cache.cache(), c.folder, &a, &started, &keys, 1) == 0) accounts.push_back(a);
+    std::sort(accounts.begin(), accounts.end(),
+              [](const _ACCOUNT& x, const _ACCOUNT& y) { return GuiStrTrim(x.szAccount).str() < GuiStrTrim(y.szAccount).str(); });
+    for (const _ACCOUNT& acc : accounts) {
+      std::ostringstream head;
+      head << "account '" << GuiStrTrim(acc.szAccount).str() << "' type " << acc.sType << " number '"
+           << GuiStrTrim(acc.szNumber).str() << "' limit " << acc.iCreditLimit.Text().str();
+      out.push_back(head.str());
+      std::vector<std::string> records;
+      AccountSet set(c.cache.cache(), c.folder, acc.hAccount);
+      _REC r;
+      short walk = 0;
+      std::vector<_REC> all;
+      while (RecordsListFwd(set.file(), set.info(), c.folder, &r, &walk) == 0) all.push_back(r);
+      set.Close();
+      for (const _REC& top : all) {
+        if (top.lhParent != 0) continue;
+        std::string text = Describe(c, acc.hAccount, top);
+        std::vector<std::string> splits;
+        for (const _REC& s : all)
+          if (s.lhParent == top.lhRec) splits.push_back("    line " + Describe(c, acc.hAccount, s));
+        std::sort(splits.begin(), splits.end());
+        for (const std::string& s : splits) text += "\n" + s;
+        records.push_back(text);
+      }
+      std::sort(records.begin(), records.end());
+      out.insert(out.end(), records.begin(), records.end());
+    }
+    return out;
+  }
+
+  static std::string MemText(Card& c, const _MEMORIZED& m) {
+    std::ostringstream out;
+    out << "'" << GuiStrTrim(m.szMem).str() << "' " << m.iAmount.Text().str() << " cat '"
+        << (m.hLinkAcct > 0 ? std::string("") : CategoryName(c, m.hCat).str()) << "' transfer ["
+        << AccountName(c, m.hLinkAcct).str() << "] class '" << ClassName(c, m.hClass).str() << "' memo '"
+        << GuiStrTrim(m.szMemo).str() << "' cheque " << m.lCheq << " code '" << CodeName(c, m.hCode).str() << "'";
+    return out.str();
+  }
+
+  static std::vector<std::string> Memorized(Card& c) {
+    std::vector<_MEMORIZED> all;
+    _MEMORIZED m;
+    short started = 0;
+    String keys;
+    while (MemsList(c.cache.cache(), c.folder, &m, &started, &keys) == 0) all.push_back(m);
+    std::vector<std::string> out;
+    for (const _MEMORIZED& item : all) {
+      if (item.hParent > 0 || item.bDeleted) continue;
+      std::string text = MemText(c, item);
+      std::vector<std::string> splits;
+      for (const _MEMORIZED& s : all)
+        if (s.hParent == item.handle && !s.bDeleted) splits.push_back("    line " + MemText(c, s));
+      std::sort(splits.begin(), splits.end());
+      for (const std::string& s : splits) text += "\n" + s;
+      out.push_back(text);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  // This year's budgets of every category, by its name and type; categories without one
+  // are listed by their name, type and tax mark alone.
+  static std::vector<std::string> Categories(Card& c) {
+    std::vector<std::string> out;
+    for (short type : {kCategoryIncome, kCategoryExpense}) {
+      _CATEGORY cat;
+      cat.sCatType = type;
+      cat.sBudgetYear = static_cast<short>(GuiYear(GuiNow()));
+      short deleted = 0, started = 0;
+      String keys;
+      while (CategoriesListByType(c.cache.cache(), c.folder, &cat, 1, &deleted, &started, &keys) == 0) {
+        std::ostringstream line;
+        line << "category '" << GuiStrTrim(cat.szCat).str() << "' type " << type << " tax " << cat.bTax;
+        _BUDGET b;
+        b.hCat = b.hBudget = cat.hCat;
+        b.sYear = cat.sBudgetYear;
+        if (BudgetRead(c.cache.cache(), c.folder, &b) == 0) {
+          bool any = false;
+          for (const Scaled& amount : b.iBudget) any = any || amount.Sign() != 0;
+          if (any) {
+            line << " budget";
+            for (const Scaled& amount : b.iBudget) line << " " << amount.Text().str();
+            line << " frequency " << b.sFrequency;
+          }
+        }
+        out.push_back(line.str());
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  static std::vector<std::string> ClassesAndCodes(Card& c) {
+    std::vector<std::string> out;
+    std::int32_t handle = 0;
+    String name, keys;
+    short deleted = 0, started = 0;
+    while (ClassesList(c.cache.cache(), c.folder, &handle, &name, &deleted, &started, &keys) == 0)
+      out.push_back("class '" + GuiStrTrim(name).str() + "'");
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  short checking = 0, savings = 0, visa = 0;
+};
+
+TEST_F(ConvertRoundTrip, ACardExportedAccountByAccountComesBackWhole) {
+  FillCard();
+  // The lists go with the first file, the memorized items with the last, when every
+  // account they transfer to is there.
+  const std::string first = ExportOne(checking, "checking.qif", true, false);
+  const std::string second = ExportOne(savings, "savings.qif", false, false);
+  const std::string third = ExportOne(visa, "visa.qif", false, true);
+  // The first file names two accounts the new card does not have yet: their transfers wait
+  // as link errors until the later files pair them.
+  ImportInto(first, true, false, true);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), StrFromTable(763).str()) << ::testing::PrintToString(lines);
+  ImportInto(second, false, false, false);
+  EXPECT_EQ(lines.back(), StrFromTable(763).str()) << ::testing::PrintToString(lines);
+  ImportInto(third, false, true, false);
+  EXPECT_EQ(lines.back(), StrFromTable(763).str()) << ::testing::PrintToString(lines);
+
+  Card was{kCard, {}}, now{kNewCard, {}};
+  const auto wasAccounts = Accounts(was), nowAccounts = Accounts(now);
+  ASSERT_EQ(wasAccounts.size(), 3u + 14u) << "three accounts and fourteen top records";
+  EXPECT_EQ(nowAccounts, wasAccounts);
+  // Each record found in its account, side by side, so a difference shows where it lies.
+  for (std::size_t i = 0; i < std::min(wasAccounts.size(), nowAccounts.size()); ++i)
+    EXPECT_EQ(nowAccounts[i], wasAccounts[i]) << "line " << i;
+  for (const std::string& line : wasAccounts)
+    EXPECT_EQ(line.find("NOT pointing back"), std::string::npos) << "the fixture's own links: " << line;
+  EXPECT_EQ(Memorized(now), Memorized(was));
+  EXPECT_EQ(Memorized(was).size(), 4u);
+  EXPECT_EQ(Categories(now), Categories(was));
+  EXPECT_EQ(ClassesAndCodes(now), ClassesAndCodes(was));
+}
+
+}  // namespace
