@@ -88,11 +88,13 @@ String MemNumber(Mems& m, const _MEMORIZED& mem) {
   return ExportCodeName(m.run, mem.hCode);
 }
 
-// The lines an item and, in the handle form, each split record carry: "N", "T", "P", "L", "M".
+// The lines an item and, in the handle form, each split record carry: "N", "T", "C" (tax
+// mark), "P", "L", "M".
 void MemLines(Mems& m, const _MEMORIZED& mem) {
   QifOut& out = m.run.out;
   if (const String number = MemNumber(m, mem); !number.IsEmpty()) out.Put(String("N") + number);
   out.Put(String("T") + QifAmount(mem.iAmount, m.accountType));
+  if (mem.bTax) out.Put("CT");  // the tax mark, as a transaction's
   if (const String payee = GuiStrTrim(mem.szMem); !payee.IsEmpty()) out.Put(String("P") + payee);
   if (const String text = MemCategoryText(m, mem); !text.IsEmpty()) out.Put(String("L") + text);
   if (const String memo = GuiStrTrim(mem.szMemo); !memo.IsEmpty()) out.Put(String("M") + memo);

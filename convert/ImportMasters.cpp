@@ -94,6 +94,7 @@ void MemClear(_MEMORIZED& m) {
   m.szMem = String("");
   m.szMemo = String("");
   m.iAmount = Scaled(0);
+  m.bTax = 0;
 }
 
 struct Mems {
@@ -164,6 +165,7 @@ short _QIFImportMems(QifFile& file, ProfileCache* cache, short account) {
         _ImportGetNumber(String(QifTrim(value)), &g.scratch, cache);
         mem.lCheq = g.scratch.lCheq, mem.hCode = g.scratch.hCode;
         break;
+      case 'C': mem.bTax = GuiStrUpper(GuiStrTrim(String(value))).str().find('T') != std::string::npos ? 1 : 0; break;
       case 'P': mem.szMem = String(value); break;
       case 'T': MemAmount(g, mem, value); break;
       case 'L': MemCategory(g, mem, value); break;

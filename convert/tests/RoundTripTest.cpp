@@ -51,7 +51,8 @@ class ConvertRoundTrip : public ConvertFixture {
   }
 
   std::int32_t Mem(const char* name, long long amount, std::int32_t cat, std::int32_t klass, const char* memo,
-                   std::int32_t parent = 0, short link = 0, std::int32_t code = 0, std::int32_t cheque = 0) {
+                   std::int32_t parent = 0, short link = 0, std::int32_t code = 0, std::int32_t cheque = 0,
+                   short tax = 0) {
     _MEMORIZED m;
     m.szMem = name;
     m.iAmount = Scaled(amount);
@@ -62,6 +63,7 @@ class ConvertRoundTrip : public ConvertFixture {
     m.hParent = parent;
     m.hCode = code;
     m.lCheq = cheque;
+    m.bTax = tax;
     EXPECT_EQ(MemWrite(card.cache(), kCard, &m), 0) << name;
     return m.handle;
   }
@@ -108,6 +110,7 @@ class ConvertRoundTrip : public ConvertFixture {
     Write(savings, {2075, 6, 7, -200, "Future", 0, 0, "seventies"});
 
     Mem("Groceries", -3000, food, home, "Weekly", 0, 0, 0, 0);
+    Mem("Donation", -2500, food, 0, "", 0, 0, 0, 512, 1);
     Mem("Fill up", -4000, fuel, 0, "", 0, 0, atm);
     const std::int32_t shop = Mem("Split shop", -10000, 0, 0, "");
     Mem("", -6000, food, home, "veg", shop);
@@ -255,7 +258,8 @@ class ConvertRoundTrip : public ConvertFixture {
     out << "'" << GuiStrTrim(m.szMem).str() << "' " << m.iAmount.Text().str() << " cat '"
         << (m.hLinkAcct > 0 ? std::string("") : CategoryName(c, m.hCat).str()) << "' transfer ["
         << AccountName(c, m.hLinkAcct).str() << "] class '" << ClassName(c, m.hClass).str() << "' memo '"
-        << GuiStrTrim(m.szMemo).str() << "' cheque " << m.lCheq << " code '" << CodeName(c, m.hCode).str() << "'";
+        << GuiStrTrim(m.szMemo).str() << "' cheque " << m.lCheq << " code '" << CodeName(c, m.hCode).str() << "' tax "
+        << m.bTax;
     return out.str();
   }
 
@@ -353,7 +357,7 @@ TEST_F(ConvertRoundTrip, ACardExportedAccountByAccountComesBackWhole) {
   for (const std::string& line : wasAccounts)
     EXPECT_EQ(line.find("NOT pointing back"), std::string::npos) << "the fixture's own links: " << line;
   EXPECT_EQ(Memorized(now), Memorized(was));
-  EXPECT_EQ(Memorized(was).size(), 4u);
+  EXPECT_EQ(Memorized(was).size(), 5u);
   EXPECT_EQ(Categories(now), Categories(was));
   EXPECT_EQ(ClassesAndCodes(now), ClassesAndCodes(was));
 }
