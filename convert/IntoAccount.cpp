@@ -1,5 +1,6 @@
 // DLG_IntoAccount, the Import into Account dialog (template 3033): the card's open accounts
 // to choose the one a register goes into, New... (the account editor), Refresh, OK, Cancel.
+#include "common/AccountIcons.h"
 #include "common/CommonWindows.h"
 #include "common/WinPos.h"
 #include "convert/Convert.h"
@@ -26,7 +27,7 @@ const DLGTEMPLATE kTemplate = {
         {WC_STATIC, kIntoText, "An account has not been found in the QIF file. Select one from the list below into "
                                "which transactions are to be imported or click Cancel to abort.",
          10, 124, 200, 36, SS_TEXT | DT_WORDBREAK},
-        {WC_LISTBOX, kIntoList, "", 10, 30, 200, 90, WS_TABSTOP},
+        {WC_LISTBOX, kIntoList, "", 10, 30, 200, 90, LS_OWNERDRAW | WS_TABSTOP},
         {WC_LISTBOX, kIntoTypes, "", 10, 30, 20, 20, WS_HIDE},
         {WC_BUTTON, DID_OK, "OK", 4, 4, 40, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_DISABLED},
         {WC_BUTTON, DID_CANCEL, "Cancel", 48, 4, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
@@ -69,6 +70,16 @@ void DLG_IntoAccountPB_RefreshClick() {
     types.InsertItem(GuiStr(account.sType), at);
     types.SetItemHandle(at, account.sType);
   }
+  // A line drawn while its type was not yet beside it is drawn again.
+  WinInvalidateRect(list.Handle(), nullptr, FALSE);
+}
+
+// Each account with the picture of its type (kept at its index in the hidden list); a type
+// without one, or a picture file that is missing, draws the name alone.
+MRESULT DLG_IntoAccountDrawItem(OWNERITEM* item) {
+  const SHORT at = static_cast<SHORT>(item->idItem);
+  const LONG type = Dlg()[kIntoTypes].ItemCount() > at ? static_cast<LONG>(Dlg()[kIntoTypes].GetItemHandle(at)) : -1;
+  return AccountListLineDraw(item, Dlg()[kIntoList].GetItemText(at), AccountTypeIconFile(type));
 }
 
 void DLG_IntoAccountPB_NewClick() {
@@ -97,6 +108,13 @@ MRESULT DLG_IntoAccountProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (SHORT1FROMMP(mp1) == kIntoList && SHORT2FROMMP(mp1) == LN_ENTER && Dlg()[kIntoList].Selection() >= 0)
         Dlg().Dismiss(2);
       return 0;
+    case WM_MEASUREITEM:
+      if (SHORT1FROMMP(mp1) == kIntoList)
+        if (MRESULT r = AccountListLineMeasure(WinWindowFromID(hwnd, kIntoList))) return r;
+      break;
+    case WM_DRAWITEM:
+      if (SHORT1FROMMP(mp1) == kIntoList) return DLG_IntoAccountDrawItem(reinterpret_cast<OWNERITEM*>(mp2));
+      break;
     case WM_CLOSE: Dlg().Dismiss(0); return 0;
     default: break;
   }

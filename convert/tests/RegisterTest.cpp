@@ -1,9 +1,16 @@
 // The register import: transactions and split lines written by the importer's own writer,
 // the Import into Account dialog, transfers paired with their counterparts or listed as
 // link errors.
+#include <QColor>
+#include <QDir>
+#include <QImage>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
+#include "common/AccountIcons.h"
 #include "convert/Import.h"
 #include "convert/RecordWriting.h"
 #include "convert/tests/Fixture.h"
@@ -512,6 +519,72 @@ TEST_F(ConvertRegister, DamagedRegistersAreRefusedWholeNamingTheLine) {
     ASSERT_EQ(boxes.size(), 1u) << c.line;
     EXPECT_EQ(boxes[0].text.rfind(StrFromTable(c.text).str(), 0), 0u) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find(c.line), std::string::npos) << boxes[0].text;
+  }
+}
+
+// Icon files of a scratch installation, as the installer copies them: a square of its own
+// colour for each account type.
+const struct TypeIcon {
+  const char* file;
+  QColor colour;
+} kTypeIcons[] = {{"bank.ico", QColor(40, 90, 180)}, {"credit.ico", QColor(180, 30, 30)}, {"cash.ico", QColor(40, 150, 60)},
+                  {"asset.ico", QColor(120, 60, 160)}, {"liabil.ico", QColor(200, 120, 20)}, {"invest.ico", QColor(20, 140, 150)}};
+
+void MakeTypeIcons(const std::filesystem::path& installation) {
+  const QString dir = QString::fromStdString((installation / "Icons").string());
+  QDir().mkpath(dir);
+  for (const TypeIcon& i : kTypeIcons) {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(i.colour);
+    image.save(dir + "/" + i.file, "ICO");
+  }
+}
+
+// Pixels of the line's left part near the colour.
+int ColouredIn(const QImage& image, int top, int bottom, const QColor& colour) {
+  int n = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+    for (int x = 0; x < image.width() / 8; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 60) ++n;
+    }
+  return n;
+}
+
+// Each account of the Import into Account dialog shows the picture of its type beside its
+// name; a type without one shows the name alone.
+TEST_F(ConvertRegister, TheIntoAccountListShowsEachAccountsTypeIcon) {
+  MakeTypeIcons(home.install());
+  const short types[] = {kAccountBank, kAccountCreditCard, kAccountCash, kAccountAsset, kAccountLiability, 5, 9};
+  const char* names[] = {"A bank", "B card", "C cash", "D asset", "E liability", "F invest", "G other"};
+  for (std::size_t i = 0; i < std::size(types); ++i) Account(names[i], types[i]);
+  QImage picture;
+  LONG height = 0;
+  std::vector<std::string> listed;
+  const auto look = [&](HWND d) {
+    const HWND list = WinWindowFromID(d, 3036);
+    pmtest::ProcessEvents(50);
+    listed = ItemTexts(d, 3036);
+    height = static_cast<LONG>(AccountListLineMeasure(list));
+    picture.load(QString::fromStdString(testing_support::SavePicture(list, "convert-into-account-icons").string()));
+    pmtest::Click(d, DID_CANCEL);
+  };
+  EXPECT_EQ(Import({"D1/2/05", "T1.00", "PA", "^"}, 0, {}, {}, look), -1);
+  ASSERT_EQ(listed, std::vector<std::string>(std::begin(names), std::end(names)));
+  ASSERT_FALSE(picture.isNull());
+  ASSERT_GT(height, 8);
+  // The list's lines from its top, a frame of a few pixels aside.
+  int first = 0;
+  while (first < picture.height() && ColouredIn(picture, first, first + 1, kTypeIcons[0].colour) == 0) ++first;
+  ASSERT_LT(first, picture.height()) << "the bank account's picture is drawn";
+  const int top = first - (static_cast<int>(height) - 16);  // the mini picture sits at the line's bottom
+  for (std::size_t i = 0; i < std::size(types); ++i) {
+    const int from = top + static_cast<int>(i * height) + 2, to = top + static_cast<int>((i + 1) * height) - 2;
+    for (std::size_t t = 0; t < std::size(kTypeIcons); ++t) {
+      const int n = ColouredIn(picture, from, to, kTypeIcons[t].colour);
+      if (static_cast<short>(t) == types[i]) EXPECT_GT(n, 20) << names[i] << " shows its own picture";
+      else EXPECT_EQ(n, 0) << names[i] << " shows no picture of type " << t;
+    }
   }
 }
 
