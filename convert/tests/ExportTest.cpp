@@ -308,4 +308,31 @@ TEST_F(ConvertExport, SplitLinesAndTransfersCarryTheirOwnLinesAndClasses) {
   EXPECT_LT(at("L[Savings]/Home"), got.size()) << "a transfer's class";
 }
 
+// A void record says so whatever the options (written plain it would come back as money
+// spent); the deleted marks and deleted records go with Deleted, postdated records and their
+// "O" line with Postdated.
+TEST_F(ConvertExport, VoidDeletedAndPostdatedRecordsTakeTheirLines) {
+  const short checking = Account("Checking");
+  Write(checking, {2005, 1, 1, 100, "Opening"});
+  Write(checking, {2005, 1, 2, -500, "Voided", 0, 0, "", 0, 0, 0, 0, 0, 0, 1});
+  Write(checking, {2005, 1, 3, -600, "Gone", 0, 0, "", 0, 0, 0, 0, 0, 0, 0, 1});
+  Write(checking, {2005, 1, 4, -700, "Both", 0, 0, "", 0, 0, 0, 0, 0, 0, 1, 1});
+  Write(checking, {2005, 1, 5, -800, "Rent", 0, 0, "", 0, 0, 0, 0, 0, 0, 0, 0, 4242});
+  const struct {
+    SHORT deleted, postdated;
+    std::vector<std::string> has, lacks;
+  } cases[] = {
+      {0, 0, {"PVOID:Voided"}, {"PVoided", "PGone", "PDELETED:Gone", "PVOIDDELETED:Both", "PBoth", "PRent", "O4242"}},
+      {1, 0, {"PVOID:Voided", "PDELETED:Gone", "PVOIDDELETED:Both"}, {"PVoided", "PRent", "O4242"}},
+      {0, 1, {"PVOID:Voided", "PRent", "O4242"}, {"PGone", "PBoth", "PVOIDDELETED:Both"}},
+  };
+  for (const auto& c : cases) {
+    const auto got = Split(Export(checking, {{kOptRegular, 1}, {kOptDeleted, c.deleted}, {kOptPostdated, c.postdated}}));
+    for (const std::string& line : c.has)
+      EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << line << " deleted " << c.deleted << " postdated " << c.postdated;
+    for (const std::string& line : c.lacks)
+      EXPECT_EQ(std::find(got.begin(), got.end(), line), got.end()) << line << " deleted " << c.deleted << " postdated " << c.postdated;
+  }
+}
+
 }  // namespace
