@@ -192,6 +192,11 @@ void tQIFImport() {
     ProgressAdd(Line(kTextWrong, kTextNotOpened));
     return;
   }
+  // A damaged register refuses the file before any of its lists or accounts is written.
+  if (Frame()[kOptRegular].GetCheck() == 1 && !QifRegistersReadable(r.file)) {
+    ProgressAdd(Line(kTextEnded, kTextStopped));
+    return;
+  }
   Frame()[kLinking].SetProperty(kPropPressed, 0);
   Frame()[kSplitting].SetProperty(kPropPressed, 0);
   Frame()[kCounterLabel].SetText(StrFromTable(kTextImported) + String(":"));

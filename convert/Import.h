@@ -41,6 +41,10 @@ short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, Profil
 short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, short* recordFile, ProfileCache* profile,
                          short* runAccount);
 void _ImportClearRecord(_REC* rec);
+// Every register of the file checked before anything of it is written: dated transactions,
+// possible dates and cheque numbers only. false after the refusal's message, which names
+// the line.
+bool QifRegistersReadable(const QifFile& file);
 // Each advance of the register's counter (the transactions written so far), for the speed
 // figures to time the register's parts by (empty: nobody looks).
 std::function<void(std::int32_t)>& RegisterCountSeen();

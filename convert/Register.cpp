@@ -29,12 +29,12 @@ bool RegisterEnds(const std::string& line) {
   return QifSectionEnds(line) || (line.size() == 8 && QifStartsWith(line, "!ACCOUNT"));
 }
 
-// The next field line of the register, as the section reading gives it.
-bool RegisterLine(QifFile& file, char* letter, std::string* value) {
-  while (!file.AtEnd()) {
-    std::string line = QifTrim(file.lines[file.next]);
+// The next field line of the register from line *next on, as the section reading gives it.
+bool RegisterLineAt(const std::vector<std::string>& lines, std::size_t* next, char* letter, std::string* value) {
+  while (*next < lines.size()) {
+    std::string line = QifTrim(lines[*next]);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    ++file.next;
+    ++*next;
     if (line.empty()) continue;
     if (RegisterEnds(line)) return false;
     *letter = line[0] >= 'a' && line[0] <= 'z' ? static_cast<char>(line[0] - 'a' + 'A') : line[0];
@@ -42,6 +42,10 @@ bool RegisterLine(QifFile& file, char* letter, std::string* value) {
     return true;
   }
   return false;
+}
+
+bool RegisterLine(QifFile& file, char* letter, std::string* value) {
+  return RegisterLineAt(file.lines, &file.next, letter, value);
 }
 
 }  // namespace
@@ -90,8 +94,7 @@ bool AskGoOn(std::int32_t text) {
 // every transaction dated, and possible dates and cheque numbers only. A file that would
 // be read as other values is refused whole, never imported half-way. The refusal names
 // the file's line.
-bool RegisterReadable(const QifFile& file) {
-  QifFile scan = file;
+bool RegisterReadable(const std::vector<std::string>& lines, std::size_t next) {
   char letter = 0;
   std::string value;
   bool fields = false, dated = false;
@@ -106,8 +109,8 @@ bool RegisterReadable(const QifFile& file) {
                 StrFromTable(kTextLine) + String(" ") + GuiStr(static_cast<std::int32_t>(line)) + String(")"));
     return false;
   };
-  while (RegisterLine(scan, &letter, &value)) {
-    const std::size_t line = scan.next;  // the 1-based number of the line just read
+  while (RegisterLineAt(lines, &next, &letter, &value)) {
+    const std::size_t line = next;  // the 1-based number of the line just read
     if (letter == '^') {
       if (fields && !dated) return refuse(kTextUndated, first);
       fields = dated = false;
@@ -326,6 +329,14 @@ short FieldRead(Register& g, char letter, const std::string& value) {
 
 }  // namespace
 
+bool QifRegistersReadable(const QifFile& file) {
+  std::string word;
+  for (std::size_t at = 0; at < file.lines.size(); ++at)
+    if (QifRegisterWord(file.lines[at], &word) && QifTypeOfWord(word) >= 0 && !RegisterReadable(file.lines, at + 1))
+      return false;
+  return true;
+}
+
 std::function<void(std::int32_t)>& RegisterCountSeen() {
   static std::function<void(std::int32_t)> seen;
   return seen;
@@ -338,7 +349,7 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
   g.deleted = OptionChecked(kOptDeleted);
   g.rec.hAccount = account->hAccount;
   _ImportClearRecord(&g.rec);
-  if (!RegisterReadable(file)) return -1;
+  if (!RegisterReadable(file.lines, file.next)) return -1;
   short result = 0;
   char letter = 0;
   std::string value;

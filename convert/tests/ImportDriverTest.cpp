@@ -109,6 +109,37 @@ TEST_F(ConvertImport, HeadersAreFoundAndTheAccountListIsPassedOver) {
   EXPECT_GT(records[0].hClass, 0);
 }
 
+// A damaged register refuses the whole file before anything of it is written: no class,
+// category or account of its lists and blocks, and the message names the line.
+TEST_F(ConvertImport, ADamagedRegisterRefusesTheFileBeforeAnythingIsWritten) {
+  const struct {
+    const char* transaction;
+    const char* line;
+  } cases[] = {{"D1/2/05\r\nT-5.00\r\nN-5\r\n^\r\n", "Line 15."},
+               {"D1/2/05\r\nT-5.00\r\n^\r\nT-6.00\r\nPNo date\r\n^\r\n", "Line 16."},
+               {"D1/2/05\r\nT-5.00\r\nN99999999999\r\n^\r\n", "Line 15."}};
+  for (const auto& c : cases) {
+    testing_support::WriteFileBytes(home.file("in.qif"),
+                                    std::string("!Type:Class\r\nNBiz\r\n^\r\n!Type:Cat\r\nNFood\r\nE\r\n^\r\n"
+                                                "!Account\r\nNHousehold\r\nTBank\r\n^\r\n!Type:Bank\r\n") +
+                                        c.transaction);
+    pmtest::ClearMessageBoxes();
+    ImportFile(home.file("in.qif").string(), {{kOptClasses, 1}, {kOptCategories, 1}});
+    EXPECT_EQ(AccountNamed("Household"), 0) << c.line;
+    std::int32_t handle = 0;
+    short deleted = 0;
+    EXPECT_NE(ClassGetFromName(card.cache(), kCard, &handle, "Biz", &deleted), 0) << c.line;
+    _CATEGORY food;
+    food.szCat = "Food";
+    food.sCatType = kCategoryExpense;
+    EXPECT_NE(CategoryGetFromName(card.cache(), kCard, &food), 0) << c.line;
+    const auto boxes = pmtest::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << c.line;
+    EXPECT_NE(boxes[0].text.find(c.line), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(lines.back(), Stopped());
+  }
+}
+
 // A list ends at any "!" line: the account block behind a category list (as an export of
 // a card writes it) is no category, and its "T" line no tax mark.
 TEST_F(ConvertImport, AnAccountBlockBehindTheListsIsNoneOfTheirs) {

@@ -5,12 +5,13 @@
 
 #include "platform/gui/core/Date.h"
 #include "posting/settings/Imports.h"
+#include "posting/settings/QifFormat.h"
 #include "store/LanguageText.h"
 
 namespace {
 
 constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784, kTooLargeText = 2785;
-constexpr std::int32_t kNoStatementText = 2787;
+constexpr std::int32_t kNoStatementText = 2787, kBadNumberText = 2788, kLargeNumberText = 2789;
 
 std::string Upper(std::string s) {
   for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -45,11 +46,6 @@ std::string Unescape(std::string s) {
   return out;
 }
 
-// The kit's reading of a number: its leading integer part, 0 when there is none.
-std::int32_t LeadingNumber(const std::string& s) {
-  const long long v = std::strtoll(Trim(s).c_str(), nullptr, 10);
-  return static_cast<std::int32_t>(std::max<long long>(INT32_MIN, std::min<long long>(INT32_MAX, v)));
-}
 
 // The working transaction while its tags arrive.
 struct Working {
@@ -143,9 +139,16 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
         }
       }
     } else if (tag == "REFNUM") {
-      if (w.t.rec.lCheq == 0) w.t.rec.lCheq = LeadingNumber(value);
+      // A bank's reference is a cheque number only when it is one as written: never cut to
+      // another.
+      std::int32_t cheque = 0;
+      if (w.t.rec.lCheq == 0 && QifNumberRead(value, &cheque) == QifNumber::kCheque) w.t.rec.lCheq = cheque;
     } else if (tag == "CHECKNUM") {
-      w.t.rec.lCheq = LeadingNumber(value);
+      std::int32_t cheque = 0;
+      const QifNumber read = QifNumberRead(value, &cheque);
+      w.t.rec.lCheq = cheque;
+      if (read == QifNumber::kNotANumber) refuse(line, kBadNumberText);
+      else if (read == QifNumber::kTooLarge) refuse(line, kLargeNumberText);
     } else if (tag == "TRNAMT") {
       std::string units;
       w.amountLine = line;

@@ -630,3 +630,27 @@ TEST_F(ImportRead, QifChequeNumbersAreReadAsWrittenOrRefused) {
     EXPECT_EQ(r.items[0].code.str(), c.code) << c.field;
   }
 }
+
+// OFX numbers as written too: a REFNUM that is no cheque number as written is none; a
+// CHECKNUM that would be kept as another number refuses the statement at its line.
+TEST_F(ImportRead, OfxChequeNumbersAreReadAsWrittenOrRefused) {
+  const struct {
+    const char* tags;
+    std::int32_t cheque;  // -1: refused
+  } cases[] = {
+      {"<CHECKNUM>2147483647", 2147483647}, {"<CHECKNUM>0042", 42},          {"<CHECKNUM>A12", 0},
+      {"<REFNUM>202401051234567", 0},       {"<REFNUM>77", 77},             {"<REFNUM>7.5", 0},
+      {"<CHECKNUM>2147483648", -1},         {"<CHECKNUM>-5", -1},           {"<CHECKNUM>1.5", -1},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("<OFX><STMTTRN><DTPOSTED>20240105<TRNAMT>1\n") + c.tags + "\n</STMTTRN></OFX>";
+    const ImportResult r = OfxRead(Split(text), National(), &kGo);
+    if (c.cheque < 0) {
+      EXPECT_NE(r.error.str().find("Line 2:"), std::string::npos) << c.tags << ": " << r.error.str();
+      EXPECT_TRUE(r.items.empty()) << c.tags;
+      continue;
+    }
+    ASSERT_EQ(r.items.size(), 1u) << c.tags << ": " << r.error.str();
+    EXPECT_EQ(r.items[0].rec.lCheq, c.cheque) << c.tags;
+  }
+}
