@@ -20,7 +20,7 @@ enum BackupId : USHORT {
 enum BackupText : std::int32_t {
   kTextDesk = 19, kTextFirstMonth = 22, kTextHelpTitle = 49, kTextHelp = 51, kTextBackup = 68, kTextRestore = 69,
   kTextClose = 70, kTextArchives = 237, kTextDrive = 238, kTextBytesNeeded = 249, kTextBytesFree = 250,
-  kTextRestoreAsk = 261, kTextDeleteAsk = 262, kTextDeleteSet = 9501, kTextSuiteOpen = 266, kTextNoHelp = 630,
+  kTextRestoreAsk = 261, kTextDeleteAsk = 262, kTextDeleteSet = 9501, kTextNoHelp = 630,
 };
 
 inline constexpr const char* kArchivesApp = "Archives";
@@ -62,7 +62,8 @@ std::string SelectedDrive();
 int SelectedSet();
 // The text of a set's item: "#N - day month year - time", " (zip)" for a zipped set.
 String SetItemText(const archives::SetInfo& set);
-// The estimate of the free-space check: the data directories' bytes, halved for zipping.
+// The estimate of the free-space check: the data directories' bytes, and half again for
+// zipping (the staged copy and the archive beside it).
 std::uint64_t BackupNeeds(std::uint64_t bytes, bool zip);
 void LogLine(const String& line);
 void LogClear();

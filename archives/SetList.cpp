@@ -81,7 +81,9 @@ String SetItemText(const archives::SetInfo& set) {
   return String(text.c_str());
 }
 
-std::uint64_t BackupNeeds(std::uint64_t bytes, bool zip) { return zip ? bytes / 2 : bytes; }
+// The zip form first stages a whole copy on the drive, then packs it (about half its size)
+// beside it: both stand at once before the copy goes.
+std::uint64_t BackupNeeds(std::uint64_t bytes, bool zip) { return zip ? bytes + bytes / 2 : bytes; }
 
 void LogLine(const String& line) {
   _WINDOW& log = Ctl(kLog);

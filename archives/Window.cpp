@@ -133,8 +133,10 @@ void ThreadStarts() {
 archives::RunLog WindowLog() {
   return archives::RunLog{
       [](const std::string& line) { LogLine(String(line.c_str())); },
-      [](std::int32_t text) {
-        WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(text).c_str(), "Quondar", 5002,
+      [](std::int32_t text, const std::string& detail) {
+        String message = StrFromTable(text);
+        if (!detail.empty()) message = message + String("\n") + String(detail.c_str());
+        WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), message.c_str(), "Quondar", 5002,
                       MB_OK | MB_HELP | MB_ERROR | MB_MOVEABLE);
       }};
 }
@@ -246,7 +248,8 @@ void DLG_BackupPB_RestoreClick() {
   if (GetHWND(DeskTitle()) || SuiteWindowsOpen()) {
     Backup().bRestoreAllowed = false;
     Enable(kRestoreButton, false);
-    WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(kTextSuiteOpen).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+    WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(archives::kTextSuiteOpen).c_str(), "Quondar", 0,
+                  MB_OK | MB_ERROR | MB_MOVEABLE);
     return;
   }
   archives::RestorePlan plan;
@@ -268,6 +271,10 @@ void DLG_BackupThreadEnd(Thread ended) {
   Enable(kCloseButton, true);
   Enable(kBackupButton, true);
   if (backup && s.lastRunOk) DLG_BackupLB_DriveSelect();  // the new set is listed
+  // A run that went through says so: the log list alone does not tell a user it ended.
+  if (s.lastRunOk)
+    WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(backup ? archives::kTextBackupDone : archives::kTextRestoreDone).c_str(),
+                  "Quondar", 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
   if (SelectedSet() != 0) {
     Enable(kDeleteSet, true);
     RestoreRule();

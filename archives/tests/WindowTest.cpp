@@ -68,7 +68,8 @@ TEST_F(WindowTest, BackupWritesASetThatTheListShows) {
   EXPECT_FALSE(Enabled(kRestoreButton));
   Press(kBackupButton);
   Finish();
-  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << "the end of the run is told, once";
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, StrFromTable(archives::kTextBackupDone).str());
   ASSERT_EQ(Items(kSets), std::vector<std::string>{"#1 - 27 December 2026 - 09:31"});
   EXPECT_TRUE(Enabled(kCloseButton));
   EXPECT_TRUE(Enabled(kBackupButton));
@@ -92,9 +93,11 @@ TEST_F(WindowTest, AZippedSetNeedsTheBoxToBeRestored) {
   EXPECT_TRUE(Enabled(kRestoreButton));
 }
 
-TEST_F(WindowTest, TheEstimateIsHalvedForZipping) {
+// The zip form stages a whole copy on the drive and packs it beside the copy: the check asks
+// for both.
+TEST_F(WindowTest, TheEstimateCountsTheStagedCopyForZipping) {
   EXPECT_EQ(BackupNeeds(1001, false), 1001u);
-  EXPECT_EQ(BackupNeeds(1001, true), 500u);
+  EXPECT_EQ(BackupNeeds(1001, true), 1501u);
   EXPECT_EQ(archives::BackupEstimate(home_.install()),
             fs::file_size(home_.file("folio.1/1.DTA")) + fs::file_size(home_.file("folio.1/1.IDX")) +
                 fs::file_size(home_.file("folio.1/accts.dat")) + fs::file_size(home_.file("folio.0/folios.dat")));
@@ -152,7 +155,7 @@ TEST_F(WindowTest, RestoreAsksAndChecksAgainForOtherPrograms) {
   Press(kRestoreButton);
   EXPECT_FALSE(ThreadRunning());
   EXPECT_FALSE(Enabled(kRestoreButton));
-  EXPECT_EQ(pmtest::MessageBoxes().back().text, StrFromTable(kTextSuiteOpen).str());
+  EXPECT_EQ(pmtest::MessageBoxes().back().text, StrFromTable(archives::kTextSuiteOpen).str());
   EXPECT_EQ(ReadFileBytes(home_.file("folio.1/1.DTA")), "changed");
   other.closeStdin();
   other.wait();
@@ -188,7 +191,8 @@ TEST_F(WindowTest, WhileARunGoesTheButtonsAreHeldAndClosingIsRefused) {
   Finish();
   unsetenv("TEST_ARCHIVER_GATE");
   EXPECT_TRUE(Enabled(kCloseButton));
-  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << ::testing::PrintToString(Items(kLog));
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << ::testing::PrintToString(Items(kLog));
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, StrFromTable(archives::kTextBackupDone).str());
   ASSERT_EQ(Items(kSets).size(), 1u);
   EXPECT_NE(Items(kSets)[0].find(" (zip)"), std::string::npos);
 }
