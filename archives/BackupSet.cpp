@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/dos/FaultCount.h"
 #include "platform/gui/core/Date.h"
 #include "platform/prf/ProfileCopy.h"
 #include "shared/profile/Profile.h"
@@ -243,6 +244,7 @@ std::uint64_t BackupEstimate(const fs::path& install) {
 }
 
 bool CopyDataFile(const fs::path& from, const fs::path& to, CopyInto into) {
+  if (dos::FaultBeforeWrite() != 0) return false;  // a test's failed copy
   if (prf::IsProfileFile(from.string()))
     return prf::CopyProfile(from.string(), to.string(),
                             into == CopyInto::kSet ? prf::CopyTarget::kFresh : prf::CopyTarget::kInUse);

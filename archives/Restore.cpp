@@ -5,6 +5,8 @@
 // then swapped in by renames under a note (store/InstallSwap.h), what stood there moved
 // aside into a dated folder: a stop anywhere leaves the old data or the new one.
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <set>
 
 #include "archives/Runner.h"
@@ -112,9 +114,22 @@ InstallSwap SwapOf(const fs::path& install, const fs::path& staging, double now)
   return s;
 }
 
-// A program that holds a file of the installation would go on with the old one.
+// What a restore replaces: the profiles at the top with their journals, and the data
+// directories with everything in them (the modules and logs beside them stay).
+bool Replaced(const fs::path& relative) {
+  std::string top = relative.begin()->string();
+  for (char& c : top) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (top.rfind("folio.", 0) == 0) return true;
+  if (std::distance(relative.begin(), relative.end()) != 1) return false;
+  for (const char* tail : {"-wal", "-shm", "-journal"})
+    if (top.size() > std::strlen(tail) && top.compare(top.size() - std::strlen(tail), std::string::npos, tail) == 0)
+      top.erase(top.size() - std::strlen(tail));
+  return RestorablePath(fs::path(top));
+}
+
+// A program that holds a file the restore replaces would go on with the old one.
 bool NobodyHolds(const fs::path& install, const RunLog& log) {
-  const std::vector<dos::FileHolder> holders = dos::FileHolders(install);
+  const std::vector<dos::FileHolder> holders = dos::FileHolders(install, Replaced);
   if (holders.empty()) return true;
   const dos::FileHolder& h = holders.front();
   return Fail(log, kTextSuiteOpen, "held by " + std::to_string(h.pid) + " " + h.file,

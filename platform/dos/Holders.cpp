@@ -25,7 +25,7 @@ std::string ProgramName(const fs::path& proc) {
 
 }  // namespace
 
-std::vector<FileHolder> FileHolders(const fs::path& dir) {
+std::vector<FileHolder> FileHolders(const fs::path& dir, const std::function<bool(const fs::path&)>& wanted) {
   std::vector<FileHolder> out;
   std::error_code ec;
   const fs::path canonical = fs::weakly_canonical(dir, ec);
@@ -44,7 +44,7 @@ std::vector<FileHolder> FileHolders(const fs::path& dir) {
       const fs::path target = fs::read_symlink(fd.path(), linkEc);
       if (linkEc) continue;
       const std::string file = target.string();
-      if (file == base || Inside(file, base)) {
+      if (Inside(file, base) && (!wanted || wanted(fs::path(file.substr(base.size() + 1))))) {
         out.push_back(FileHolder{pid, ProgramName(entry.path()), file});
         break;
       }

@@ -4,6 +4,7 @@
 // the old one, or lose its mapping. Read from the system's process table (/proc); processes
 // of other users that cannot be looked at are passed over.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@ struct FileHolder {
   std::string file;     // one of the files it holds, as a system path
 };
 
-// The processes other than this one holding a file inside dir (dir itself and deeper), one
-// entry a process, in process-id order.
-std::vector<FileHolder> FileHolders(const std::filesystem::path& dir);
+// The processes other than this one holding a file inside dir open, one entry a process, in
+// process-id order. wanted (when given) picks the files that count by their path relative
+// to dir.
+std::vector<FileHolder> FileHolders(const std::filesystem::path& dir,
+                                    const std::function<bool(const std::filesystem::path&)>& wanted = {});
 
 }  // namespace dos
