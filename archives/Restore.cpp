@@ -98,6 +98,8 @@ InstallSwap SwapOf(const fs::path& install, const fs::path& staging, double now)
                 GuiHour(now), GuiMinute(now), GuiSecond(now));
   s.aside = install / (std::string("before-restore-") + stamp);
   std::error_code ec;
+  for (int n = 2; fs::exists(s.aside, ec); ++n)
+    s.aside = install / (std::string("before-restore-") + stamp + "." + std::to_string(n));
   std::set<std::string> staged;
   for (const auto& e : fs::directory_iterator(staging, ec)) staged.insert(e.path().filename().string());
   s.in.assign(staged.begin(), staged.end());

@@ -92,8 +92,10 @@ bool Forwards(const InstallSwap& s) {
   fs::create_directories(s.aside, ec);
   if (!fs::is_directory(s.aside, ec)) return false;
   for (const std::string& e : s.in)
-    if (Exists(s.staging / e) && Exists(s.install / e) && !Exists(s.aside / e) && !Move(s.install / e, s.aside / e))
-      return false;
+    if (Exists(s.staging / e) && Exists(s.install / e)) {
+      // Something aside of that name already would be neither the old entry nor the new.
+      if (Exists(s.aside / e) || !Move(s.install / e, s.aside / e)) return false;
+    }
   for (const std::string& e : s.out)
     if (Exists(s.install / e) && !Exists(s.aside / e) && !Move(s.install / e, s.aside / e)) return false;
   for (const std::string& e : s.in)
