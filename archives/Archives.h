@@ -14,7 +14,7 @@ enum BackupId : USHORT {
   kListsGroup = 3001, kDriveLabel = 3002, kDrives = 3003, kSetsLabel = 3004, kSets = 3005, kDeleteSet = 3006,
   kLogGroup = 3007, kLog = 3008, kZipGroup = 3009, kZipLabel = 3010, kZipField = 3011, kZipChoose = 3012,
   kUnzipLabel = 3013, kUnzipField = 3014, kUnzipChoose = 3015, kZipBox = 3016, kBackupButton = 3017,
-  kRestoreButton = 3018, kCloseButton = 2, kHelpButton = 3020,
+  kRestoreButton = 3018, kCloseButton = 2, kHelpButton = 3020, kDriveChoose = 3021,
 };
 
 enum BackupText : std::int32_t {
@@ -54,6 +54,8 @@ void DLG_BackupLB_ArchivesSelect();
 void DLG_BackupPB_DelClick();
 void DLG_BackupPB_ZipClick();
 void DLG_BackupPB_UnzipClick();
+// Another folder for the sets, chosen in the folder dialog: listed, chosen and kept.
+void DLG_BackupPB_DriveClick();
 void DLG_BackupCB_ZipClick();
 void RestoreRule();
 void ZipBoxRule();

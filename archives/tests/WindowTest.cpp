@@ -75,6 +75,34 @@ TEST_F(WindowTest, BackupWritesASetThatTheListShows) {
   EXPECT_TRUE(Enabled(kBackupButton));
 }
 
+// The drives offered are where a user keeps a backup: the home folder, mounted media and any
+// folder chosen, never the system's own mounts.
+TEST_F(WindowTest, DrivesAreTheHomeMediaAndChosenFoldersNeverSystemMounts) {
+  ASSERT_TRUE(Open());
+  const std::vector<std::string> drives = Items(kDrives);
+  EXPECT_NE(std::find(drives.begin(), drives.end(), std::string(std::getenv("HOME"))), drives.end());
+  EXPECT_NE(std::find(drives.begin(), drives.end(), drive_.string()), drives.end()) << "the stored drive";
+  for (const std::string& d : drives) {
+    SCOPED_TRACE(d);
+    EXPECT_NE(d, "/");
+    for (const char* system : {"/dev", "/sys", "/proc", "/run/", "/etc", "/boot", "/usr", "/var"}) {
+      if (d.rfind("/run/media/", 0) != 0) {
+        EXPECT_NE(d.rfind(system, 0), 0u);
+      }
+    }
+  }
+  const fs::path usb = home_.root() / "usb stick";
+  fs::create_directories(usb);
+  GuiTestQueueFileDialog(String(usb.string().c_str()));
+  Press(kDriveChoose);
+  EXPECT_EQ(SelectedDrive(), usb.string()) << "the chosen folder is listed and chosen";
+  EXPECT_EQ(ProfileValue(home_.file("qdhub.ini"), kArchivesApp, "BackupDrive"), usb.string()) << "and kept";
+  GuiTestQueueFileDialog(String());  // Cancel changes nothing
+  Press(kDriveChoose);
+  EXPECT_EQ(SelectedDrive(), usb.string());
+  EXPECT_EQ(Items(kDrives).size(), drives.size() + 1);
+}
+
 TEST_F(WindowTest, AZippedSetNeedsTheBoxToBeRestored) {
   fs::create_directories(Root() / "2");
   WriteFileBytes(Root() / "index.2", std::string("\xea\x07\x01\x00\x02\x00\x03\x00\x04\x00", 10));
