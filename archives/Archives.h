@@ -14,13 +14,13 @@ enum BackupId : USHORT {
   kListsGroup = 3001, kDriveLabel = 3002, kDrives = 3003, kSetsLabel = 3004, kSets = 3005, kDeleteSet = 3006,
   kLogGroup = 3007, kLog = 3008, kZipGroup = 3009, kZipLabel = 3010, kZipField = 3011, kZipChoose = 3012,
   kUnzipLabel = 3013, kUnzipField = 3014, kUnzipChoose = 3015, kZipBox = 3016, kBackupButton = 3017,
-  kRestoreButton = 3018, kCloseButton = 2, kHelpButton = 3020,
+  kRestoreButton = 3018, kCloseButton = 2, kHelpButton = 3020, kDriveChoose = 3021,
 };
 
 enum BackupText : std::int32_t {
   kTextDesk = 19, kTextFirstMonth = 22, kTextHelpTitle = 49, kTextHelp = 51, kTextBackup = 68, kTextRestore = 69,
   kTextClose = 70, kTextArchives = 237, kTextDrive = 238, kTextBytesNeeded = 249, kTextBytesFree = 250,
-  kTextRestoreAsk = 261, kTextDeleteAsk = 262, kTextDeleteSet = 9501, kTextSuiteOpen = 266, kTextNoHelp = 630,
+  kTextRestoreAsk = 261, kTextDeleteAsk = 262, kTextDeleteSet = 9501, kTextNoHelp = 630,
 };
 
 inline constexpr const char* kArchivesApp = "Archives";
@@ -54,6 +54,8 @@ void DLG_BackupLB_ArchivesSelect();
 void DLG_BackupPB_DelClick();
 void DLG_BackupPB_ZipClick();
 void DLG_BackupPB_UnzipClick();
+// Another folder for the sets, chosen in the folder dialog: listed, chosen and kept.
+void DLG_BackupPB_DriveClick();
 void DLG_BackupCB_ZipClick();
 void RestoreRule();
 void ZipBoxRule();
@@ -62,7 +64,8 @@ std::string SelectedDrive();
 int SelectedSet();
 // The text of a set's item: "#N - day month year - time", " (zip)" for a zipped set.
 String SetItemText(const archives::SetInfo& set);
-// The estimate of the free-space check: the data directories' bytes, halved for zipping.
+// The estimate of the free-space check: the data directories' bytes, and half again for
+// zipping (the staged copy and the archive beside it).
 std::uint64_t BackupNeeds(std::uint64_t bytes, bool zip);
 void LogLine(const String& line);
 void LogClear();

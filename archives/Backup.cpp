@@ -1,14 +1,18 @@
 // The backup run: the root and the set directory made, the old set removed first, the
 // profiles and every data directory copied (or staged and packed by the archiver), and the
 // set's stamp, "NextIndex" and "rLastActualBackup" written last.
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "archives/Runner.h"
 #include "archives/Runs.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Sound.h"
+#include "platform/dos/Holders.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountWriteLock.h"
 #include "store/ErrorLog.h"
 #include "store/Frame.h"
 #include "store/LanguageText.h"
@@ -20,9 +24,9 @@ namespace {
 std::string Said(std::int32_t text) { return StrFromTable(text).str() + ".."; }
 
 // A run's failure: the box told, the run ended.
-bool Fail(const RunLog& log, std::int32_t text, const std::string& what) {
+bool Fail(const RunLog& log, std::int32_t text, const std::string& what, const std::string& detail = "") {
   errorlog(String(("BackupRun : " + what).c_str()));
-  log.failure(text);
+  log.failure(text, detail);
   return false;
 }
 
@@ -46,18 +50,62 @@ bool PrepareSet(const fs::path& root, int set, const RunLog& log) {
   return true;
 }
 
+// The card of a data directory "folio.N" (0: not a card's), and the accounts whose record
+// sets lie in it (the numbers of its "N.DTA" files), ascending.
+short CardOf(const fs::path& dir) {
+  const std::string name = dir.filename().string();
+  const std::string number = name.substr(name.find('.') + 1);
+  if (number.empty() || number.size() > 4 || number.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return static_cast<short>(std::stoi(number));
+}
+std::vector<short> AccountsOf(const std::vector<fs::path>& files) {
+  std::vector<short> out;
+  for (const fs::path& f : files) {
+    std::string ext = f.extension().string(), stem = f.stem().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".dta" && !stem.empty() && stem.size() <= 4 && stem.find_first_not_of("0123456789") == std::string::npos)
+      out.push_back(static_cast<short>(std::stoi(stem)));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A card's directory is copied while no save of its accounts runs: every account's writer
+// lock is taken (ascending, as saves take them), so the record files and the card profile's
+// counts come from one moment. Saves wait meanwhile; one that does not end in time ends the
+// backup, naming the program.
+bool CopyCard(const fs::path& dir, const fs::path& target, const RunLog& log) {
+  const std::vector<fs::path> files = DataFiles(dir);
+  std::vector<std::unique_ptr<AccountWriteLock>> locks;
+  if (const short card = CardOf(dir); card > 0)
+    for (short account : AccountsOf(files)) {
+      locks.push_back(std::make_unique<AccountWriteLock>(card, std::initializer_list<short>{account},
+                                                         AccountWriteLock::kSaveWaitMs));
+      if (!locks.back()->held()) {
+        const std::vector<dos::FileHolder> holders = dos::FileHolders(dir);
+        const std::string who = holders.empty() ? std::string() : holders.front().program + " (" + std::to_string(holders.front().pid) + ")";
+        return Fail(log, kTextCardBusy, "lock " + dir.string() + " " + std::to_string(account), who);
+      }
+    }
+  for (const fs::path& f : files)
+    if (!CopyDataFile(f, target / f.filename(), CopyInto::kSet))
+      return Fail(log, kTextStepFailed, "copy " + f.string(), f.filename().string());
+  return true;
+}
+
 // Copies the profiles and the data directories' files into target; each data directory
-// gets its directory in the set too, even when its files go into an archive.
+// gets its directory in the set too, even when its files go into an archive. The set's list
+// of files comes last.
 bool CopyInstallation(const fs::path& install, const fs::path& target, const fs::path& setDir, const RunLog& log) {
   for (const fs::path& p : ProfileFiles(install))
-    if (!CopyDataFile(p, target / p.filename(), CopyInto::kSet)) return Fail(log, kTextStepFailed, "copy " + p.string());
+    if (!CopyDataFile(p, target / p.filename(), CopyInto::kSet))
+      return Fail(log, kTextStepFailed, "copy " + p.string(), p.filename().string());
   for (const fs::path& d : DataDirectories(install)) {
     if (!MakeDirectory(setDir / d.filename()) || !MakeDirectory(target / d.filename()))
       return Fail(log, kTextNoFolder, "create " + (target / d.filename()).string());
-    for (const fs::path& f : DataFiles(d))
-      if (!CopyDataFile(f, target / d.filename() / f.filename(), CopyInto::kSet))
-        return Fail(log, kTextStepFailed, "copy " + f.string());
+    if (!CopyCard(d, target / d.filename(), log)) return false;
   }
+  if (!SetListWrite(target)) return Fail(log, kTextStepFailed, "list " + target.string(), kSetListName);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/dos/FaultCount.h"
 #include "platform/gui/core/Date.h"
 #include "platform/prf/ProfileCopy.h"
 #include "shared/profile/Profile.h"
@@ -65,6 +66,13 @@ std::optional<SetStamp> SetStamp::decode(const std::string& bytes) {
   return SetStamp{v[0], v[1], v[2], v[3], v[4]};
 }
 
+bool SetStamp::sane() const {
+  static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1901 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] && !(month == 2 && day == 29 && !leap);
+}
+
 SetStamp SetStamp::Of(double moment) {
   return SetStamp{static_cast<std::int16_t>(GuiYear(moment)), static_cast<std::int16_t>(GuiMonth(moment)),
                   static_cast<std::int16_t>(GuiDay(moment)), static_cast<std::int16_t>(GuiHour(moment)),
@@ -97,15 +105,90 @@ bool NextSetWrite(const fs::path& root, int next) {
 std::vector<SetInfo> ListSets(const fs::path& root) {
   std::vector<SetInfo> out;
   for (int n = kFirstSet; n <= kLastSet; ++n) {
-    std::ifstream in(StampFile(root, n), std::ios::binary);
-    if (!in) continue;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto stamp = SetStamp::decode(bytes);
-    if (!stamp) continue;
     std::error_code ec;
+    const fs::path file = StampFile(root, n);
+    if (fs::symlink_status(file, ec).type() != fs::file_type::regular || fs::file_size(file, ec) != SetStamp::kSize)
+      continue;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) continue;
+    std::string bytes(SetStamp::kSize, '\0');
+    if (!in.read(bytes.data(), SetStamp::kSize)) continue;
+    const auto stamp = SetStamp::decode(bytes);
+    if (!stamp || !stamp->sane()) continue;
     out.push_back(SetInfo{n, *stamp, fs::exists(ArchiveFile(root, n), ec)});
   }
   return out;
+}
+
+namespace {
+
+std::vector<fs::path> TreeFiles(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->symlink_status(ec).type() == fs::file_type::regular) out.push_back(fs::relative(it->path(), dir, ec));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool Readable(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char c;
+  return in && (in.read(&c, 1) || in.eof());
+}
+
+// A set of an older release: what every restore needs of it.
+std::string OlderSetCheck(const fs::path& dir) {
+  std::error_code ec;
+  if (fs::symlink_status(dir / "qdhub.ini", ec).type() != fs::file_type::regular) return "qdhub.ini";
+  for (const fs::path& rel : TreeFiles(dir)) {
+    const std::string ext = Lower(rel.extension().string());
+    if ((ext != ".dta" && ext != ".idx") || !RestorablePath(rel)) continue;
+    const fs::path other = dir / rel.parent_path() / (rel.stem().string() + (ext == ".dta" ? ".IDX" : ".DTA"));
+    bool found = false;
+    for (const fs::path& p : Entries(other.parent_path(), false)) found = found || Lower(p.filename().string()) == Lower(other.filename().string());
+    if (!found) return (rel.parent_path() / other.filename()).generic_string();
+  }
+  return "";
+}
+
+}  // namespace
+
+bool SetListWrite(const fs::path& dir) {
+  std::string text;
+  for (const fs::path& rel : TreeFiles(dir)) {
+    if (rel == kSetListName) continue;
+    std::error_code ec;
+    const auto size = fs::file_size(dir / rel, ec);
+    if (ec) return false;
+    text += std::to_string(size) + " " + rel.generic_string() + "\n";
+  }
+  std::ofstream out(dir / kSetListName, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::string SetTreeCheck(const fs::path& dir) {
+  std::error_code ec;
+  const fs::path list = dir / kSetListName;
+  if (fs::symlink_status(list, ec).type() != fs::file_type::regular) return OlderSetCheck(dir);
+  std::ifstream in(list, std::ios::binary);
+  std::string line;
+  bool any = false, profile = false;
+  while (std::getline(in, line)) {
+    const auto space = line.find(' ');
+    if (space == 0 || space == std::string::npos || line.find_first_not_of("0123456789") != space) return kSetListName;
+    const std::string name = line.substr(space + 1);
+    const fs::path file = dir / fs::path(name);
+    if (name.empty() || !RestorablePath(fs::path(name)) || fs::symlink_status(file, ec).type() != fs::file_type::regular ||
+        std::to_string(fs::file_size(file, ec)) != line.substr(0, space) || !Readable(file))
+      return name.empty() ? std::string(kSetListName) : name;
+    any = true;
+    profile = profile || name == "qdhub.ini";
+  }
+  if (!any || !profile) return "qdhub.ini";
+  return "";
 }
 
 bool RemoveSet(const fs::path& root, int set, std::string* failedStep) {
@@ -161,6 +244,7 @@ std::uint64_t BackupEstimate(const fs::path& install) {
 }
 
 bool CopyDataFile(const fs::path& from, const fs::path& to, CopyInto into) {
+  if (dos::FaultBeforeWrite() != 0) return false;  // a test's failed copy
   if (prf::IsProfileFile(from.string()))
     return prf::CopyProfile(from.string(), to.string(),
                             into == CopyInto::kSet ? prf::CopyTarget::kFresh : prf::CopyTarget::kInUse);

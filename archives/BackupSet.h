@@ -4,9 +4,11 @@
 //   archives.ini   profile, "Archives" / "NextIndex": the set the next backup writes (2 bytes)
 //   index.N        the set stamp of set N (1 to 10), written when the set is complete
 //   N/             the set: the profiles "*.INI" of the installation and one directory per
-//                  "folio.*" holding that directory's files; or, zipped, the archive
-//                  "N.zip" and an empty directory per "folio.*"
-// Only a set with its stamp is listed; a set whose stamp is missing was never finished.
+//                  "folio.*" holding that directory's files, and the set's list of files
+//                  "qdset.lst"; or, zipped, the archive "N.zip" (the list inside it) and an
+//                  empty directory per "folio.*"
+// Only a set with its stamp is listed; a set whose stamp is missing was never finished, and
+// one whose stamp is no date and time was not written by a backup.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -26,7 +28,19 @@ struct SetStamp {
   void encode(unsigned char (&out)[kSize]) const;
   static std::optional<SetStamp> decode(const std::string& bytes);  // nullopt: not 10 bytes
   static SetStamp Of(double moment);  // the local date and time of a date value
+  bool sane() const;  // a date that exists (1901 on) and a time of day
 };
+
+// The set's list of files: a line a file, "<bytes> <path>", the path relative to the set
+// (to the archive's root in a zipped set) with "/" between its parts. Written after every
+// other file of the set, so that a restore can tell a set that lost a file.
+inline constexpr const char* kSetListName = "qdset.lst";
+bool SetListWrite(const fs::path& dir);
+// What keeps the set tree at dir from being restored whole: "" when nothing does, otherwise
+// the first file found missing, of another size or unreadable, relative to the set. A set of
+// an older release, without a list, needs "qdhub.ini" and, for each account, both its data
+// and its index file.
+std::string SetTreeCheck(const fs::path& dir);
 
 fs::path BackupRoot(const fs::path& drive);
 fs::path SetDirectory(const fs::path& root, int set);
@@ -44,7 +58,8 @@ struct SetInfo {
   SetStamp stamp;
   bool zipped = false;
 };
-// The sets with a readable stamp, 1 to 10 in order.
+// The sets with a sane stamp, 1 to 10 in order. Only a regular file of a stamp's size is read
+// (a pipe or a huge file of that name is passed over).
 std::vector<SetInfo> ListSets(const fs::path& root);
 // Removes a set: its stamp first (so that it is no longer listed), then its archive and its
 // directory. False at the first removal that fails.

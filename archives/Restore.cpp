@@ -1,28 +1,37 @@
-// The restore run: a set brought back in the form it was written in. A zipped set is
-// unpacked into a staging directory first; from there, as from a copied set, only files
-// that belong in the installation (profiles at the top, files of "folio.*" directories)
-// are copied into it, so no path in an archive can reach outside the installation.
+// The restore run. Nothing of the installation is touched until the set has been checked
+// whole and staged complete beside the data: a zipped set is unpacked on its drive first,
+// then only files that belong in the installation (profiles at the top, files of "folio.*"
+// directories, never a link) are copied into the staging folder. The staged entries are
+// then swapped in by renames under a note (store/InstallSwap.h), what stood there moved
+// aside into a dated folder: a stop anywhere leaves the old data or the new one.
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <set>
 
 #include "archives/Runner.h"
 #include "archives/Runs.h"
+#include "platform/dos/FaultCount.h"
+#include "platform/dos/Holders.h"
+#include "platform/gui/core/Date.h"
 #include "store/ErrorLog.h"
 #include "store/Frame.h"
+#include "store/InstallSwap.h"
 #include "store/LanguageText.h"
 
 namespace archives {
 
 namespace {
 
-bool Fail(const RunLog& log, std::int32_t text, const std::string& what) {
+bool Fail(const RunLog& log, std::int32_t text, const std::string& what, const std::string& detail = "") {
   errorlog(String(("RestoreRun : " + what).c_str()));
-  log.failure(text);
+  log.failure(text, detail);
   return false;
 }
 
-struct Staging {
+struct Removed {
   fs::path dir;
-  ~Staging() {
+  ~Removed() {
     std::error_code ec;
     if (!dir.empty()) fs::remove_all(dir, ec);
   }
@@ -42,27 +51,91 @@ fs::path InstallationName(const fs::path& staged, const fs::path& from, const fs
   return rest;
 }
 
-bool CopyBack(const fs::path& from, const fs::path& install, const RunLog& log) {
+// The set's files that belong in the installation copied into the staging folder, each
+// copy checked.
+bool Stage(const fs::path& from, const fs::path& staging, const fs::path& install, const RunLog& log) {
   std::error_code ec;
   std::vector<fs::path> files;
   for (auto it = fs::recursive_directory_iterator(from, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->is_regular_file(ec) && !it->is_symlink(ec)) files.push_back(it->path());
+    if (it->symlink_status(ec).type() == fs::file_type::regular) files.push_back(it->path());
+  if (ec) return Fail(log, kTextStepFailed, "read " + from.string());
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files) {
     const fs::path name = InstallationName(f, from, install);
+    if (name == kSetListName) continue;
     if (!RestorablePath(name)) {
       log.line(StrFromTable(kTextLeftOut).str() + ": " + name.string());
       continue;
     }
-    const fs::path target = install / name;
-    if (!fs::is_directory(target.parent_path(), ec)) {
-      log.line(StrFromTable(kTextMakingFolder).str() + ".." + target.parent_path().string());
-      fs::create_directories(target.parent_path(), ec);
-      if (!fs::is_directory(target.parent_path(), ec)) return Fail(log, kTextNoFolder, "create " + target.parent_path().string());
-    }
-    if (!CopyDataFile(f, target, CopyInto::kInstallation)) return Fail(log, kTextStepFailed, "copy " + f.string());
+    const fs::path target = staging / name;
+    fs::create_directories(target.parent_path(), ec);
+    if (!fs::is_directory(target.parent_path(), ec)) return Fail(log, kTextNoFolder, "create " + target.parent_path().string());
+    std::error_code copyEc;
+    if (dos::FaultBeforeWrite() != 0 || !fs::copy_file(f, target, fs::copy_options::overwrite_existing, copyEc) || copyEc)
+      return Fail(log, kTextStepFailed, "copy " + f.string(), name.generic_string());
   }
   return true;
+}
+
+bool IsEntryOfInstallation(const fs::path& entry) {
+  std::error_code ec;
+  const std::string name = entry.filename().string();
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.rfind("folio.", 0) == 0) return fs::is_directory(entry, ec);
+  return RestorablePath(fs::path(name)) && fs::symlink_status(entry, ec).type() == fs::file_type::regular;
+}
+
+// The swap: every staged entry put in place; every profile and data directory of the
+// installation that the set does not hold moved aside with what the set replaces, the
+// profiles' journals with them.
+InstallSwap SwapOf(const fs::path& install, const fs::path& staging, double now) {
+  InstallSwap s;
+  s.install = install;
+  s.staging = staging;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", GuiYear(now), GuiMonth(now), GuiDay(now),
+                GuiHour(now), GuiMinute(now), GuiSecond(now));
+  s.aside = install / (std::string("before-restore-") + stamp);
+  std::error_code ec;
+  for (int n = 2; fs::exists(s.aside, ec); ++n)
+    s.aside = install / (std::string("before-restore-") + stamp + "." + std::to_string(n));
+  std::set<std::string> staged;
+  for (const auto& e : fs::directory_iterator(staging, ec)) staged.insert(e.path().filename().string());
+  s.in.assign(staged.begin(), staged.end());
+  std::vector<std::string> existing;
+  for (const auto& e : fs::directory_iterator(install, ec))
+    if (IsEntryOfInstallation(e.path())) existing.push_back(e.path().filename().string());
+  std::sort(existing.begin(), existing.end());
+  for (const std::string& name : existing) {
+    if (!staged.count(name)) s.out.push_back(name);
+    if (!fs::is_directory(install / name, ec))
+      for (const std::string& journal : ProfileJournals(name))
+        if (fs::exists(install / journal, ec)) s.out.push_back(journal);
+  }
+  return s;
+}
+
+// What a restore replaces: the profiles at the top with their journals, and the data
+// directories with everything in them (the modules and logs beside them stay).
+bool Replaced(const fs::path& relative) {
+  std::string top = relative.begin()->string();
+  for (char& c : top) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (top.rfind("folio.", 0) == 0) return true;
+  if (std::distance(relative.begin(), relative.end()) != 1) return false;
+  for (const char* tail : {"-wal", "-shm", "-journal"})
+    if (top.size() > std::strlen(tail) && top.compare(top.size() - std::strlen(tail), std::string::npos, tail) == 0)
+      top.erase(top.size() - std::strlen(tail));
+  return RestorablePath(fs::path(top));
+}
+
+// A program that holds a file the restore replaces would go on with the old one.
+bool NobodyHolds(const fs::path& install, const RunLog& log) {
+  const std::vector<dos::FileHolder> holders = dos::FileHolders(install, Replaced);
+  if (holders.empty()) return true;
+  const dos::FileHolder& h = holders.front();
+  return Fail(log, kTextSuiteOpen, "held by " + std::to_string(h.pid) + " " + h.file,
+              h.program + " (" + std::to_string(h.pid) + "): " + h.file);
 }
 
 }  // namespace
@@ -71,18 +144,50 @@ bool RestoreRun(const RestorePlan& plan, const RunLog& log) {
   const fs::path root = BackupRoot(plan.drive);
   const fs::path setDir = SetDirectory(root, plan.set);
   std::error_code ec;
-  if (plan.set < kFirstSet || plan.set > kLastSet || !fs::is_directory(setDir, ec))
+  bool listed = false;
+  for (const SetInfo& s : ListSets(root)) listed = listed || s.set == plan.set;
+  if (plan.set < kFirstSet || plan.set > kLastSet || !fs::is_directory(setDir, ec) || !listed)
     return Fail(log, kTextNoSet, "no set " + setDir.string());
+  if (!NobodyHolds(plan.install, log)) return false;
   log.line(StrFromTable(kTextRestoring).str() + "..");
-  if (!fs::exists(ArchiveFile(root, plan.set), ec)) return CopyBack(setDir, plan.install, log);
-  Staging stage{root / ("restore." + std::to_string(plan.set))};
-  fs::remove_all(stage.dir, ec);
-  fs::create_directories(stage.dir, ec);
-  if (!fs::is_directory(stage.dir, ec)) return Fail(log, kTextNoFolder, "create " + stage.dir.string());
-  const int code = RunCommand(plan.unzipProgram, {"-o", ArchiveName(root, plan.set).string(), "-d", stage.dir.string()},
-                              stage.dir.string(), log.line);
-  if (code != 0) return Fail(log, kTextStepFailed, plan.unzipProgram + " = " + std::to_string(code));
-  return CopyBack(stage.dir, plan.install, log);
+
+  // The set read whole: unpacked first when zipped, then checked against its list.
+  Removed unpacked;
+  fs::path from = setDir;
+  if (fs::exists(ArchiveFile(root, plan.set), ec)) {
+    unpacked.dir = root / ("restore." + std::to_string(plan.set));
+    fs::remove_all(unpacked.dir, ec);
+    fs::create_directories(unpacked.dir, ec);
+    if (!fs::is_directory(unpacked.dir, ec)) return Fail(log, kTextNoFolder, "create " + unpacked.dir.string());
+    const int code = RunCommand(plan.unzipProgram, {"-o", ArchiveName(root, plan.set).string(), "-d", unpacked.dir.string()},
+                                unpacked.dir.string(), log.line);
+    if (code != 0) return Fail(log, kTextStepFailed, plan.unzipProgram + " = " + std::to_string(code));
+    from = unpacked.dir;
+  }
+  const std::string missing = SetTreeCheck(from);
+  if (!missing.empty()) return Fail(log, kTextSetDamaged, "set " + std::to_string(plan.set) + " lacks " + missing, missing);
+
+  Removed staging{plan.install / "restore.staging"};
+  fs::remove_all(staging.dir, ec);
+  fs::create_directories(staging.dir, ec);
+  if (!fs::is_directory(staging.dir, ec)) return Fail(log, kTextNoFolder, "create " + staging.dir.string());
+  if (!Stage(from, staging.dir, plan.install, log)) return false;
+
+  // Asked again: a program may have started while the set was staged.
+  if (!NobodyHolds(plan.install, log)) return false;
+  const InstallSwap swap = SwapOf(plan.install, staging.dir, GuiNow());
+  switch (SwapRun(swap)) {
+    case SwapResult::kDone:
+      staging.dir.clear();
+      if (fs::exists(swap.aside, ec)) log.line(StrFromTable(kTextSetAside).str() + ": " + swap.aside.filename().string());
+      return true;
+    case SwapResult::kUndone: return Fail(log, kTextRestoreUndone, "swap undone");
+    case SwapResult::kFailed: break;
+  }
+  // A note that stands is left, with its staging folder, to the next start of a program,
+  // which finishes or undoes what is left.
+  if (fs::exists(plan.install / kSwapNote, ec)) staging.dir.clear();
+  return Fail(log, kTextRestoreUndone, "swap failed");
 }
 
 }  // namespace archives

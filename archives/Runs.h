@@ -9,10 +9,11 @@
 
 namespace archives {
 
-// What a run tells: lines for the log list, and the text of the failure box that ends it.
+// What a run tells: lines for the log list, and the text of the failure box that ends it
+// with what it names (a missing file, the program that holds one; "" when nothing).
 struct RunLog {
   std::function<void(const std::string&)> line;
-  std::function<void(std::int32_t text)> failure;
+  std::function<void(std::int32_t text, const std::string& detail)> failure;
 };
 
 struct BackupPlan {
@@ -40,7 +41,9 @@ bool RestoreRun(const RestorePlan& plan, const RunLog& log);
 enum RunText : std::int32_t {
   kTextMakingRoot = 244, kTextSet = 245, kTextMakingSet = 246, kTextReplacingSet = 247, kTextCopying = 251,
   kTextRestoring = 252, kTextMakingFolder = 253, kTextNoFolder = 256, kTextNotRemoved = 257,
-  kTextNoSet = 259, kTextStepFailed = 263, kTextLeftOut = 9502,
+  kTextNoSet = 259, kTextStepFailed = 263, kTextSuiteOpen = 266, kTextLeftOut = 9502,
+  kTextSetDamaged = 9520, kTextRestoreUndone = 9521, kTextSetAside = 9522, kTextBackupDone = 9523,
+  kTextRestoreDone = 9524, kTextCardBusy = 9525,
 };
 
 // The value "rLastActualBackup" of "qdhub.ini": the start day at 01:01:01.001.

@@ -1,5 +1,6 @@
 // The drive list, the backup sets of the chosen drive with the free-space check, deleting a
 // set, and the archiver settings with the Zip / Unzip box.
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -43,16 +44,31 @@ void ProgramChoose(USHORT field, const char* key, const char* title, const char*
 
 }  // namespace
 
-// The drives: the writable mount points, and the stored drive when it is a writable
-// directory of its own (a backup folder the user keeps elsewhere).
+namespace {
+
+// Where removable media and other disks are mounted for a user; the system's own mounts
+// ("/", "/dev/shm", "/run", ...) hold no backup a user would look for.
+bool MediaMount(const std::string& mountPoint) {
+  for (const char* base : {"/media/", "/run/media/", "/mnt/"})
+    if (mountPoint.rfind(base, 0) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// The drives: the user's home, the writable mounted media, and the stored drive when it is
+// a writable directory of its own (a backup folder the user chose elsewhere).
 void DrivesFill(const String& stored) {
   _WINDOW& drives = Ctl(kDrives);
   drives.DeleteAll();
   std::vector<std::string> paths;
+  auto add = [&](const std::string& p) {
+    if (!p.empty() && Writable(p) && std::find(paths.begin(), paths.end(), p) == paths.end()) paths.push_back(p);
+  };
+  if (const char* home = std::getenv("HOME")) add(home);
   for (const dos::Volume& v : dos::MountedVolumes())
-    if (Writable(v.mountPoint)) paths.push_back(v.mountPoint);
-  if (!stored.IsEmpty() && Writable(stored.str()) && std::find(paths.begin(), paths.end(), stored.str()) == paths.end())
-    paths.push_back(stored.str());
+    if (MediaMount(v.mountPoint)) add(v.mountPoint);
+  if (!stored.IsEmpty()) add(stored.str());
   SHORT chosen = LIT_NONE;
   for (const std::string& p : paths) {
     const SHORT i = drives.InsertItem(String(p.c_str()));
@@ -81,7 +97,9 @@ String SetItemText(const archives::SetInfo& set) {
   return String(text.c_str());
 }
 
-std::uint64_t BackupNeeds(std::uint64_t bytes, bool zip) { return zip ? bytes / 2 : bytes; }
+// The zip form first stages a whole copy on the drive, then packs it (about half its size)
+// beside it: both stand at once before the copy goes.
+std::uint64_t BackupNeeds(std::uint64_t bytes, bool zip) { return zip ? bytes + bytes / 2 : bytes; }
 
 void LogLine(const String& line) {
   _WINDOW& log = Ctl(kLog);
@@ -149,6 +167,20 @@ void DLG_BackupPB_DelClick() {
     return;
   }
   Ctl(kSets).DeleteItem(Ctl(kSets).Selection());
+}
+
+void DLG_BackupPB_DriveClick() {
+  if (ThreadRunning()) return;
+  std::string start = SelectedDrive();
+  if (start.empty() && std::getenv("HOME")) start = std::getenv("HOME");
+  const String chosen = GuiFileDialog(&BackupWindow(), String("Backup folder..."), String(start.c_str()), GuiFileMode::Folder);
+  if (chosen.IsNull() || chosen.IsEmpty() || !Writable(chosen.str())) return;
+  _WINDOW& drives = Ctl(kDrives);
+  SHORT at = LIT_NONE;
+  for (SHORT i = 0; i < drives.ItemCount(); ++i)
+    if (drives.GetItemText(i).str() == chosen.str()) at = i;
+  if (at == LIT_NONE) at = drives.InsertItem(chosen);
+  if (at != LIT_NONE) drives.Select(at);
 }
 
 void DLG_BackupPB_ZipClick() { ProgramChoose(kZipField, "szZip", "Zip...", "zip"); }

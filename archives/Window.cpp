@@ -23,7 +23,8 @@ const DLGTEMPLATE kTemplate{
     kBackupWindow, nullptr, "Archives", 0, 0, 300, 200, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",
     {
         {WC_STATIC, kListsGroup, "", 4, 120, 292, 76, SS_GROUPBOX},
-        {WC_STATIC, kDriveLabel, "~Drive:", 10, 180, 100, 8, kLabel},
+        {WC_STATIC, kDriveLabel, "~Drive:", 10, 180, 78, 8, kLabel},
+        {GUI_PICBUTTON, kDriveChoose, "", 90, 179, 20, 10, PBS_NOPOINTERFOCUS, nullptr, kFolderIcon},
         {WC_LISTBOX, kDrives, "", 10, 126, 100, 52, WS_TABSTOP | WS_GROUP | LS_HORZSCROLL},
         {WC_STATIC, kSetsLabel, "~Archives:", 116, 180, 174, 8, kLabel},
         {WC_LISTBOX, kSets, "", 116, 142, 174, 36, WS_TABSTOP | WS_GROUP},
@@ -104,7 +105,8 @@ void HelpCreate() {
 void HelpShow() {
   ULONG panel = 1007;
   switch (WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID)) {
-    case kDrives: panel = 1008; break;
+    case kDrives:
+    case kDriveChoose: panel = 1008; break;
     case kSets: panel = 1009; break;
     case kDeleteSet: panel = 5005; break;
     case kLog: panel = 1010; break;
@@ -133,8 +135,10 @@ void ThreadStarts() {
 archives::RunLog WindowLog() {
   return archives::RunLog{
       [](const std::string& line) { LogLine(String(line.c_str())); },
-      [](std::int32_t text) {
-        WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(text).c_str(), "Quondar", 5002,
+      [](std::int32_t text, const std::string& detail) {
+        String message = StrFromTable(text);
+        if (!detail.empty()) message = message + String("\n") + String(detail.c_str());
+        WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), message.c_str(), "Quondar", 5002,
                       MB_OK | MB_HELP | MB_ERROR | MB_MOVEABLE);
       }};
 }
@@ -159,6 +163,7 @@ void Command(USHORT id) {
     case kDeleteSet: DLG_BackupPB_DelClick(); break;
     case kZipChoose: DLG_BackupPB_ZipClick(); break;
     case kUnzipChoose: DLG_BackupPB_UnzipClick(); break;
+    case kDriveChoose: DLG_BackupPB_DriveClick(); break;
     case kCloseButton:
       if (!ThreadRunning()) BackupWindow().Dismiss(0);
       break;
@@ -171,7 +176,7 @@ void Control(USHORT id, USHORT code) {
   else if (id == kDrives && code == LN_ENTER) DLG_BackupLB_DriveEnter();
   else if (id == kSets && code == LN_SELECT) DLG_BackupLB_ArchivesSelect();
   else if (id == kZipBox && (code == BN_CLICKED || code == BN_DBLCLICKED)) DLG_BackupCB_ZipClick();
-  else if ((id == kZipChoose || id == kUnzipChoose) && code == PBN_CLICKED) Command(id);
+  else if ((id == kZipChoose || id == kUnzipChoose || id == kDriveChoose) && code == PBN_CLICKED) Command(id);
 }
 
 }  // namespace
@@ -246,7 +251,8 @@ void DLG_BackupPB_RestoreClick() {
   if (GetHWND(DeskTitle()) || SuiteWindowsOpen()) {
     Backup().bRestoreAllowed = false;
     Enable(kRestoreButton, false);
-    WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(kTextSuiteOpen).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+    WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(archives::kTextSuiteOpen).c_str(), "Quondar", 0,
+                  MB_OK | MB_ERROR | MB_MOVEABLE);
     return;
   }
   archives::RestorePlan plan;
@@ -268,6 +274,10 @@ void DLG_BackupThreadEnd(Thread ended) {
   Enable(kCloseButton, true);
   Enable(kBackupButton, true);
   if (backup && s.lastRunOk) DLG_BackupLB_DriveSelect();  // the new set is listed
+  // A run that went through says so: the log list alone does not tell a user it ended.
+  if (s.lastRunOk)
+    WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(backup ? archives::kTextBackupDone : archives::kTextRestoreDone).c_str(),
+                  "Quondar", 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
   if (SelectedSet() != 0) {
     Enable(kDeleteSet, true);
     RestoreRule();

@@ -6,6 +6,7 @@
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Scaled.h"
 #include "store/ErrorLog.h"
+#include "store/InstallSwap.h"
 #include "store/LanguageText.h"
 
 #include "platform/gui/window/Window.h"
@@ -48,6 +49,11 @@ void StoreForgetProcessState() {
 }
 
 void StoreStart() {
+  // A restore stopped half-way is finished (or taken back) before this program reads a file
+  // of the installation.
+  std::error_code ec;
+  const fs::path install = fs::current_path(ec);
+  if (!ec) SwapFinish(install);
   g_started = true;
   g_module = StoreModuleData{};
   NationalFormatRead();

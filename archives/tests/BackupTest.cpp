@@ -41,6 +41,12 @@ class BackupTest : public ArchivesFixture {
     if (PrfGetStruct(hub.get(), "LastBackup", "rLastActualBackup", &v, 8, 1) != 0) return -1;
     return v;
   }
+  // The dated folder a restore set the replaced data aside in ("" when none).
+  fs::path Aside() const {
+    for (const auto& e : fs::directory_iterator(home_.install()))
+      if (e.path().filename().string().rfind("before-restore-", 0) == 0) return e.path();
+    return {};
+  }
   // The files a set brings, by name below the installation, with their bytes.
   std::map<std::string, std::string> Installed() {
     std::map<std::string, std::string> out;
@@ -124,7 +130,9 @@ TEST_F(BackupTest, ACopyRestoreBringsChangedFilesBackByteEqual) {
   fs::remove_all(home_.file("folio.0"));
   ASSERT_TRUE(archives::RestoreRun(Restore(1), Log())) << ::testing::PrintToString(failures_);
   EXPECT_EQ(Installed(), saved);
-  EXPECT_EQ(ReadFileBytes(home_.file("folio.1/new.DTA")), "made after the backup") << "nothing is removed";
+  // What the set does not hold leaves the data, kept aside in the dated folder.
+  EXPECT_FALSE(fs::exists(home_.file("folio.1/new.DTA"))) << "a file made after the backup is not left behind";
+  EXPECT_EQ(ReadFileBytes(Aside() / "folio.1/new.DTA"), "made after the backup");
   EXPECT_EQ(ProfileValue(home_.file("qdhub.ini"), "Desk", "Card"), "Household");
   EXPECT_EQ(ProfileValue(home_.file("folio.0/folios.dat"), "folios", "1"), "Household") << "the directory is made again";
 }
@@ -155,12 +163,14 @@ TEST_F(BackupTest, AZippedSetGoesThroughTheArchiverAsSeparateWords) {
 TEST_F(BackupTest, ARestoreCopiesOnlyWhatBelongsInTheInstallation) {
   // A zipped set whose archive holds names a restore must not follow.
   fs::create_directories(Root() / "1");
-  WriteFileBytes(Root() / "index.1", std::string(10, '\1'));
+  WriteFileBytes(Root() / "index.1", std::string("\xea\x07\x01\x00\x02\x00\x03\x00\x04\x00", 10));
   std::string archive;
   auto add = [&](const std::string& name, const std::string& bytes) {
     archive += name + "\n" + std::to_string(bytes.size()) + "\n" + bytes;
   };
   add("QDREC.INI", ReadFileBytes(home_.file("qdrec.ini")));
+  add("qdhub.ini", ReadFileBytes(home_.file("qdhub.ini")));
+  add("folio.1/1.IDX", "index");
   add("notes.txt", "replaced?");
   add("elsewhere/qdhub.ini", "x");
   add("folio.1/deeper/1.DTA", "x");

@@ -68,7 +68,10 @@ class ArchivesFixture : public ::testing::Test {
 
   archives::RunLog Log() {
     return archives::RunLog{[this](const std::string& l) { lines_.push_back(l); },
-                            [this](std::int32_t t) { failures_.push_back(t); }};
+                            [this](std::int32_t t, const std::string& detail) {
+                              failures_.push_back(t);
+                              details_.push_back(detail);
+                            }};
   }
   archives::BackupPlan Plan(double start, bool zip = false, const std::string& zipProgram = "") const {
     archives::BackupPlan p;
@@ -92,6 +95,7 @@ class ArchivesFixture : public ::testing::Test {
   fs::path drive_;
   std::vector<std::string> lines_;
   std::vector<std::int32_t> failures_;
+  std::vector<std::string> details_;  // what each failure named
 };
 
 }  // namespace archives_test

@@ -68,10 +68,39 @@ TEST_F(WindowTest, BackupWritesASetThatTheListShows) {
   EXPECT_FALSE(Enabled(kRestoreButton));
   Press(kBackupButton);
   Finish();
-  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << "the end of the run is told, once";
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, StrFromTable(archives::kTextBackupDone).str());
   ASSERT_EQ(Items(kSets), std::vector<std::string>{"#1 - 27 December 2026 - 09:31"});
   EXPECT_TRUE(Enabled(kCloseButton));
   EXPECT_TRUE(Enabled(kBackupButton));
+}
+
+// The drives offered are where a user keeps a backup: the home folder, mounted media and any
+// folder chosen, never the system's own mounts.
+TEST_F(WindowTest, DrivesAreTheHomeMediaAndChosenFoldersNeverSystemMounts) {
+  ASSERT_TRUE(Open());
+  const std::vector<std::string> drives = Items(kDrives);
+  EXPECT_NE(std::find(drives.begin(), drives.end(), std::string(std::getenv("HOME"))), drives.end());
+  EXPECT_NE(std::find(drives.begin(), drives.end(), drive_.string()), drives.end()) << "the stored drive";
+  for (const std::string& d : drives) {
+    SCOPED_TRACE(d);
+    EXPECT_NE(d, "/");
+    for (const char* system : {"/dev", "/sys", "/proc", "/run/", "/etc", "/boot", "/usr", "/var"}) {
+      if (d.rfind("/run/media/", 0) != 0) {
+        EXPECT_NE(d.rfind(system, 0), 0u);
+      }
+    }
+  }
+  const fs::path usb = home_.root() / "usb stick";
+  fs::create_directories(usb);
+  GuiTestQueueFileDialog(String(usb.string().c_str()));
+  Press(kDriveChoose);
+  EXPECT_EQ(SelectedDrive(), usb.string()) << "the chosen folder is listed and chosen";
+  EXPECT_EQ(ProfileValue(home_.file("qdhub.ini"), kArchivesApp, "BackupDrive"), usb.string()) << "and kept";
+  GuiTestQueueFileDialog(String());  // Cancel changes nothing
+  Press(kDriveChoose);
+  EXPECT_EQ(SelectedDrive(), usb.string());
+  EXPECT_EQ(Items(kDrives).size(), drives.size() + 1);
 }
 
 TEST_F(WindowTest, AZippedSetNeedsTheBoxToBeRestored) {
@@ -92,9 +121,11 @@ TEST_F(WindowTest, AZippedSetNeedsTheBoxToBeRestored) {
   EXPECT_TRUE(Enabled(kRestoreButton));
 }
 
-TEST_F(WindowTest, TheEstimateIsHalvedForZipping) {
+// The zip form stages a whole copy on the drive and packs it beside the copy: the check asks
+// for both.
+TEST_F(WindowTest, TheEstimateCountsTheStagedCopyForZipping) {
   EXPECT_EQ(BackupNeeds(1001, false), 1001u);
-  EXPECT_EQ(BackupNeeds(1001, true), 500u);
+  EXPECT_EQ(BackupNeeds(1001, true), 1501u);
   EXPECT_EQ(archives::BackupEstimate(home_.install()),
             fs::file_size(home_.file("folio.1/1.DTA")) + fs::file_size(home_.file("folio.1/1.IDX")) +
                 fs::file_size(home_.file("folio.1/accts.dat")) + fs::file_size(home_.file("folio.0/folios.dat")));
@@ -152,7 +183,7 @@ TEST_F(WindowTest, RestoreAsksAndChecksAgainForOtherPrograms) {
   Press(kRestoreButton);
   EXPECT_FALSE(ThreadRunning());
   EXPECT_FALSE(Enabled(kRestoreButton));
-  EXPECT_EQ(pmtest::MessageBoxes().back().text, StrFromTable(kTextSuiteOpen).str());
+  EXPECT_EQ(pmtest::MessageBoxes().back().text, StrFromTable(archives::kTextSuiteOpen).str());
   EXPECT_EQ(ReadFileBytes(home_.file("folio.1/1.DTA")), "changed");
   other.closeStdin();
   other.wait();
@@ -188,7 +219,8 @@ TEST_F(WindowTest, WhileARunGoesTheButtonsAreHeldAndClosingIsRefused) {
   Finish();
   unsetenv("TEST_ARCHIVER_GATE");
   EXPECT_TRUE(Enabled(kCloseButton));
-  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << ::testing::PrintToString(Items(kLog));
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << ::testing::PrintToString(Items(kLog));
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, StrFromTable(archives::kTextBackupDone).str());
   ASSERT_EQ(Items(kSets).size(), 1u);
   EXPECT_NE(Items(kSets)[0].find(" (zip)"), std::string::npos);
 }

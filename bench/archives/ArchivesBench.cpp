@@ -95,7 +95,7 @@ std::uint64_t SetBytes() {
 void BM_BackupThenRestore(benchmark::State& state) {
   Setup();
   const bool restore = state.range(0) == 1;
-  const archives::RunLog log{[](const std::string&) {}, [](std::int32_t) {}};
+  const archives::RunLog log{[](const std::string&) {}, [](std::int32_t, const std::string&) {}};
   const fs::path drive = g_home->root() / "drive", plain = g_home->root() / "plain";
   double run = 0, copy = 0;
   for (auto _ : state) {
@@ -108,6 +108,9 @@ void BM_BackupThenRestore(benchmark::State& state) {
     if (restore) {
       run = Seconds([&] { archives::RestoreRun(archives::RestorePlan{g_home->install(), drive, 1, ""}, log); });
       copy = Seconds([&] { PlainCopy(plain, g_home->install()); });
+      // The data as it stood before each restore is kept aside; the next round does not need it.
+      for (const auto& e : fs::directory_iterator(g_home->install()))
+        if (e.path().filename().string().rfind("before-restore-", 0) == 0) fs::remove_all(e.path());
     } else {
       run = backup;
       copy = copied;

@@ -73,6 +73,12 @@ class ChildProcess {
     while ((c = fgetc(stdout_)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
     return line;
   }
+  // Sends one line to the program's standard input.
+  bool writeLine(const std::string& line) {
+    if (stdin_ < 0) return false;
+    const std::string text = line + "\n";
+    return ::write(stdin_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
   void closeStdin() {
     if (stdin_ >= 0) close(stdin_);
     stdin_ = -1;

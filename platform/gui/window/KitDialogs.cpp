@@ -89,6 +89,11 @@ String GuiFileDialog(_WINDOW* owner, const String& title, const String& initial,
     if (pm::detail::Wnd* w = pm::detail::Find(ownerHwnd)) parent = w->widget.data();
     // The initial name may be a pattern ("*.CSV") or a file; backslash paths are the suite's.
     QString start = QString::fromUtf8(initial.c_str()).replace('\\', '/');
+    if (mode == GuiFileMode::Folder) {
+      const QString chosen = QFileDialog::getExistingDirectory(parent, QString::fromUtf8(title.c_str()),
+                                                               start.isEmpty() ? QDir::homePath() : start);
+      return chosen.isEmpty() ? String() : String(QFileInfo(chosen).absoluteFilePath().toUtf8().constData());
+    }
     QString dir = QDir::currentPath(), name = start, filter;
     QFileInfo fi(start);
     if (!start.isEmpty() && fi.path() != ".") {

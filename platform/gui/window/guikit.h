@@ -90,7 +90,8 @@ void GuiSpinSetItems(_WINDOW* spin, const std::vector<String>& texts);  // a spi
 // The standard file dialog: the chosen file's full path, or the null String on cancel.
 // initial: a file name or pattern ("*.CSV") to start with; a relative one is taken in the
 // current directory.
-enum class GuiFileMode { Open, SaveAs };
+// Folder: an existing directory is chosen (initial: the directory to start in).
+enum class GuiFileMode { Open, SaveAs, Folder };
 String GuiFileDialog(_WINDOW* owner, const String& title, const String& initial, GuiFileMode mode);
 // Headless answers (tests): the next dialog returns this (the null String: cancel). Without a
 // queued answer a headless dialog is cancelled at once.

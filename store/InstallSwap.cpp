@@ -1,0 +1,164 @@
+#include "store/InstallSwap.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos/FaultCount.h"
+#include "store/ErrorLog.h"
+
+namespace {
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// A rename the swap makes: each one a step a test can stop the program before.
+bool Move(const fs::path& from, const fs::path& to) {
+  if (const int rc = dos::FaultBeforeWrite()) {
+    errno = rc;
+    return false;
+  }
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) errorlog(String(("InstallSwap : rename " + from.string() + " " + to.string() + " " + ec.message()).c_str()));
+  return !ec;
+}
+
+void SyncDirectory(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::string NoteText(const InstallSwap& s) {
+  std::string t = "staging " + s.staging.string() + "\naside " + s.aside.string() + "\n";
+  for (const std::string& e : s.in) t += "in " + e + "\n";
+  for (const std::string& e : s.out) t += "out " + e + "\n";
+  return t;
+}
+
+// The note written beside, flushed, then renamed into place: it stands whole or not at all.
+bool NoteWrite(const InstallSwap& s) {
+  if (dos::FaultBeforeWrite() != 0) return false;
+  const fs::path note = s.install / kSwapNote, part = s.install / (std::string(kSwapNote) + ".part");
+  const std::string text = NoteText(s);
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  std::error_code ec;
+  if (written) fs::rename(part, note, ec);
+  if (!written || ec) {
+    fs::remove(part, ec);
+    return false;
+  }
+  SyncDirectory(s.install);
+  return true;
+}
+
+bool NoteRead(const fs::path& install, InstallSwap* s) {
+  std::ifstream in(install / kSwapNote);
+  if (!in) return false;
+  s->install = install;
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto space = line.find(' ');
+    if (space == std::string::npos) continue;
+    const std::string kind = line.substr(0, space), value = line.substr(space + 1);
+    if (kind == "staging") s->staging = value;
+    else if (kind == "aside") s->aside = value;
+    else if (kind == "in") s->in.push_back(value);
+    else if (kind == "out") s->out.push_back(value);
+  }
+  return !s->staging.empty() && !s->aside.empty();
+}
+
+// An entry name is one plain name: a damaged note never moves anything outside its folders.
+bool PlainName(const std::string& e) {
+  return !e.empty() && e != "." && e != ".." && e.find('/') == std::string::npos;
+}
+
+// The steps forwards. Each is decided by what exists, so running them again after a stop
+// goes on where the stop fell: an entry still in staging has not been put in place; what
+// stands in its place then is the old entry, to go aside first.
+bool Forwards(const InstallSwap& s) {
+  std::error_code ec;
+  fs::create_directories(s.aside, ec);
+  if (!fs::is_directory(s.aside, ec)) return false;
+  for (const std::string& e : s.in)
+    if (Exists(s.staging / e) && Exists(s.install / e)) {
+      // Something aside of that name already would be neither the old entry nor the new.
+      if (Exists(s.aside / e) || !Move(s.install / e, s.aside / e)) return false;
+    }
+  for (const std::string& e : s.out)
+    if (Exists(s.install / e) && !Exists(s.aside / e) && !Move(s.install / e, s.aside / e)) return false;
+  for (const std::string& e : s.in)
+    if (Exists(s.staging / e) && !Exists(s.install / e) && !Move(s.staging / e, s.install / e)) return false;
+  return true;
+}
+
+// The steps back, in reverse: entries put in place go back to staging, then what went aside
+// comes back.
+bool Backwards(const InstallSwap& s) {
+  bool ok = true;
+  for (auto e = s.in.rbegin(); e != s.in.rend(); ++e)
+    if (!Exists(s.staging / *e) && Exists(s.install / *e)) ok = Move(s.install / *e, s.staging / *e) && ok;
+  for (const auto* list : {&s.out, &s.in})
+    for (auto e = list->rbegin(); e != list->rend(); ++e)
+      if (Exists(s.aside / *e) && !Exists(s.install / *e)) ok = Move(s.aside / *e, s.install / *e) && ok;
+  return ok;
+}
+
+void Tidy(const InstallSwap& s, bool keepAside) {
+  std::error_code ec;
+  SyncDirectory(s.install);
+  fs::remove(s.install / kSwapNote, ec);
+  SyncDirectory(s.install);
+  fs::remove_all(s.staging, ec);
+  if (!keepAside || fs::is_empty(s.aside, ec)) fs::remove(s.aside, ec);
+}
+
+SwapResult Carry(const InstallSwap& s) {
+  for (const auto* list : {&s.in, &s.out})
+    for (const std::string& e : *list)
+      if (!PlainName(e)) {
+        errorlog(String(("InstallSwap : the note names " + e).c_str()));
+        return SwapResult::kFailed;
+      }
+  if (Forwards(s)) {
+    Tidy(s, true);
+    return SwapResult::kDone;
+  }
+  if (!Backwards(s)) return SwapResult::kFailed;
+  Tidy(s, false);
+  return SwapResult::kUndone;
+}
+
+}  // namespace
+
+std::vector<std::string> ProfileJournals(const std::string& profile) {
+  return {profile + "-wal", profile + "-shm", profile + "-journal"};
+}
+
+SwapResult SwapRun(const InstallSwap& swap) {
+  if (!NoteWrite(swap)) return SwapResult::kFailed;
+  return Carry(swap);
+}
+
+SwapResult SwapFinish(const fs::path& install) {
+  InstallSwap s;
+  if (!Exists(install / kSwapNote)) return SwapResult::kDone;
+  if (!NoteRead(install, &s)) {
+    errorlog(String("InstallSwap : the note cannot be read"));
+    return SwapResult::kFailed;
+  }
+  const SwapResult r = Carry(s);
+  if (r == SwapResult::kUndone) errorlog(String("InstallSwap : a stopped restore was taken back"));
+  return r;
+}

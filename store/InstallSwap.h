@@ -1,0 +1,43 @@
+#pragma once
+// Entries of the installation replaced as one piece (a restore of a backup set). The new
+// entries are staged first in a folder beside them, complete; then a note lists the swap,
+// and the entries are put in place by renames, what stood there moved aside into a dated
+// folder of the installation (never deleted). A program stopped anywhere leaves the note:
+// the next start of any program of the suite (StoreStart) finishes the renames or, when one
+// of them cannot be made, puts every entry back as it stood. The installation then holds the
+// old entries or the new ones, never a mix.
+//
+// An entry is a name directly inside the installation: a profile ("qdhub.ini") or a data
+// directory ("folio.1"). A profile's journals ("-wal", "-shm", "-journal") go aside with it:
+// left beside the new file, SQLite would read the old one's pages into it.
+//
+// The note "qdswap.note" in the installation, text lines:
+//   staging <folder>   aside <folder>   in <entry>   out <entry>
+// "in": an entry of the staging folder put in place (what stood there goes aside first);
+// "out": an entry moved aside with nothing in its place.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+struct InstallSwap {
+  fs::path install, staging, aside;
+  std::vector<std::string> in, out;
+};
+
+enum class SwapResult { kDone, kUndone, kFailed };
+
+inline constexpr const char* kSwapNote = "qdswap.note";
+
+// Writes the note (whole, or not at all), then carries the swap out. kDone: the new
+// entries are in place and the note is gone; kUndone: a rename failed and everything stands
+// as before; kFailed: the note could not be written (nothing moved), or an undo step failed
+// too (the note stays for the next start).
+SwapResult SwapRun(const InstallSwap& swap);
+
+// The swap a stopped program left in install, finished or undone; kDone when there is none.
+SwapResult SwapFinish(const fs::path& install);
+
+// The journals of a profile that go with it: "name-wal", "name-shm", "name-journal".
+std::vector<std::string> ProfileJournals(const std::string& profile);
