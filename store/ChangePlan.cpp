@@ -223,6 +223,9 @@ std::vector<std::string> KeysOf(HINI h, const std::string& app) {
 
 std::string IdKey(std::int32_t id) { return std::to_string(id); }
 std::string BackKey(std::int32_t id) { return std::to_string(id) + ".back"; }
+// The steps made so far, noted after each rename: a rename made again could move a file that
+// a later rename has put under the same name.
+std::string AtKey(std::int32_t id) { return std::to_string(id) + ".at"; }
 std::string AddedApp(std::int32_t id) { return std::string(kChangesApp) + "." + std::to_string(id); }
 
 // ---- the sets the steps write ----
@@ -523,12 +526,20 @@ void TellTakenBack(Sets& sets, short folder, const std::string& what, const std:
 // Makes the plan from the state it finds (back: takes it back), recounts, drops the note.
 // kStoreOk made forward; the failing code when taken back; kStoreRefused when even the take
 // back failed (the note stays).
-short Finish(Sets& sets, HINI noteHini, std::int32_t id, const Plan& plan, bool startBack) {
+short Finish(Sets& sets, HINI noteHini, std::int32_t id, const Plan& plan, bool startBack, bool tell = true) {
   short result = kStoreOk;
   std::size_t failedAt = plan.steps.size();
+  std::string at;
+  const std::size_t doneAt = ReadKey(noteHini, kChangesApp, AtKey(id), &at) ? std::strtoul(at.c_str(), nullptr, 10) : 0;
   if (!startBack) {
     for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+      const bool rename = plan.steps[i].kind == Step::kRename;
+      if (rename && i < doneAt) continue;
       const short r = Forward(sets, plan.steps[i]);
+      if (r == 0 && rename) {
+        const std::string done = std::to_string(i + 1);
+        PrfWriteProfileData(noteHini, kChangesApp, AtKey(id).c_str(), done.data(), static_cast<ULONG>(done.size()));
+      }
       if (r != 0) {
         errorlog(String("ChangePlan : ") + String(plan.what) + String(" step ") + GuiStr(static_cast<std::int32_t>(i)) +
                  String(" == ") + GuiStr(r));
@@ -559,8 +570,9 @@ short Finish(Sets& sets, HINI noteHini, std::int32_t id, const Plan& plan, bool 
   const bool inUpdate = PrfBeginUpdate(noteHini);  // the plan and its mark go in one commit
   PrfWriteProfileData(noteHini, kChangesApp, IdKey(id).c_str(), nullptr, 0);
   PrfWriteProfileData(noteHini, kChangesApp, BackKey(id).c_str(), nullptr, 0);
+  PrfWriteProfileData(noteHini, kChangesApp, AtKey(id).c_str(), nullptr, 0);
   if (inUpdate) PrfEndUpdate(noteHini, true);
-  if (back) TellTakenBack(sets, plan.folder, plan.what, plan.accounts);
+  if (back && tell) TellTakenBack(sets, plan.folder, plan.what, plan.accounts);
   return result;
 }
 
@@ -573,7 +585,7 @@ struct ChangePlan::Impl {
   Where where = kCard;
   Plan plan;
   std::vector<std::unique_ptr<AccountWriteLock>> locks;
-  bool held = true, ran = false;
+  bool held = true, ran = false, tell = true;
   std::unique_ptr<Sets> sets;
   std::map<short, short> types;  // account -> its type, for the record images
   std::set<std::pair<short, std::int32_t>> fresh;
@@ -622,6 +634,8 @@ bool ChangePlan::held() const { return impl_->held; }
 void ChangePlan::UseSet(short hAccount, short sFile, AInfo* pAInfo) {
   if (impl_->sets) impl_->sets->Use(hAccount, sFile, pAInfo);
 }
+
+void ChangePlan::SayTakenBack(bool say) { impl_->tell = say; }
 
 std::size_t ChangePlan::steps() const { return impl_->plan.steps.size(); }
 
@@ -810,7 +824,7 @@ short ChangePlan::Run() {
     errorlog(String("ChangePlan : ") + String(plan.what) + String(" : the plan was not noted"));
     return kStoreRefused;
   }
-  return Finish(*m.sets, note.get(), id, plan, false);
+  return Finish(*m.sets, note.get(), id, plan, false, m.tell);
 }
 
 // ---------------------------------------------------------------------------------------

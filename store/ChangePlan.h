@@ -31,7 +31,9 @@
 // - RemoveRecord takes out the record and, for a split record, its lines (as they stand at
 //   Run), without touching a transfer's mirror.
 // - RenameFile(from, to): made when `from` is there (over `to`), taken back when `to` is and
-//   `from` is not. A file that `to` replaces cannot be taken back: rename it aside first.
+//   `from` is not. A file that `to` replaces cannot be taken back: rename it aside first. A
+//   rename is the one step not made again: the plan notes its progress after each one, so a
+//   name that a later rename fills again is never moved twice.
 // - RemoveFile cannot be taken back: it is made only once every other step stands (its
 //   failure is logged, the plan still done), so place it for what must go at the very end.
 // - Keys and files touched by no account (a card-wide swap): ChangePlan(hFolder, {}, what,
@@ -90,6 +92,11 @@ class ChangePlan {
   void RemoveFile(const String& path);
   // An account whose counts and balances are made again at the end though no record step names it.
   void Recount(short hAccount);
+
+  // Whether Run, when it takes the plan back, shows the message itself (the default) or leaves
+  // telling to its caller, whose own failure text names the account. The next open's take
+  // back always shows it.
+  void SayTakenBack(bool say);
 
   // Steps gathered so far.
   std::size_t steps() const;

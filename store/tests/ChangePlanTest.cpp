@@ -85,6 +85,7 @@ void MakeCard(const TempHome& home) {
   RecordUpdateBalance(bank.file, &bank.info, bank.cache, kCard, kBank);
   AccountSum(bank.file, &bank.info, bank.cache, kCard, &from);
   testing_support::WriteFileBytes(home.file("folio.1/fold.new"), "staged");
+  testing_support::WriteFileBytes(home.file("folio.1/fold.dat"), "earlier");
 }
 
 // The command: the cleared top records of 2023 leave, their amount goes onto the summary
@@ -129,7 +130,10 @@ short Fold() {
   RecSetAmount(summary.szAmount, sum);
   plan.PutRecord(summary);
   plan.PutKey(AccountApplication(kCard, kBank, ".fold"), "year", "2023");
+  // The file a staged one replaces goes aside first and last of all away: a name filled twice.
+  plan.RenameFile("folio.1\\fold.dat", "folio.1\\fold.old");
   plan.RenameFile("folio.1\\fold.new", "folio.1\\fold.dat");
+  plan.RemoveFile("folio.1\\fold.old");
   return plan.Run();
 }
 
@@ -207,6 +211,8 @@ std::string State(std::string* error) {
   for (const std::string& l : lines) out += l + "\n";
   out += "end " + a.iEnd.Text().str() + " forward " + a.iFor.Text().str() + " key " + year;
   out += std::filesystem::exists("folio.1/fold.new") ? " staged out" : " staged in";
+  out += " file " + testing_support::ReadFileBytes("folio.1/fold.dat");
+  if (std::filesystem::is_regular_file("folio.1/fold.old")) *error += "the file aside left; ";
   return out;
 }
 
@@ -366,11 +372,11 @@ TEST(ChangePlan, ARetryOfADoneFoldChangesNothingAndALaterOneAddsToTheSameSummary
   EXPECT_EQ(std::count(later.state.begin(), later.state.end(), 'S'), 1) << later.state;
 }
 
-// A step that cannot be made (the staged file's new name is a directory that holds a file):
+// A step that cannot be made (the name the old file goes aside to is a directory that holds a file):
 // every step before it is taken back, the account is as before, and one message names it;
 // a stop anywhere in that run leaves the same after the next open.
 short FoldIntoBlockedName() {
-  std::filesystem::create_directories("folio.1/fold.dat/inside");
+  std::filesystem::create_directories("folio.1/fold.old/inside");
   return Fold();
 }
 
