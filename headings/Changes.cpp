@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::int32_t kTextInsert = 58, kTextAppend = 448, kTextChange = 60, kTextDelete = 63,
-                       kTextTransferName = 189;
+                       kTextTransferName = 189, kTextNameTaken = 9530;
 
 bool TransferName(const String& name) {
   return GuiStrLeft(name, 1) == String("[") || GuiStrRight(name, 1) == String("]");
@@ -121,6 +121,16 @@ void CatsRename(_CATNODE*, const String& given, short side) {
   const String oldFull = c.szCat;
   _CATNODE* parent = ParentOf(side, node);
   const String full = parent ? String(parent->longname) + String(":") + name : name;
+  // A path another category of the side has already would leave two of one name, one of
+  // which could no longer be found by it.
+  _CATEGORY same;
+  same.szCat = full;
+  same.sCatType = c.sCatType;
+  if (CategoryGetFromName(cache.cache(), Cats().CatsFolder, &same) == 0 && same.hCat >= 1 && same.hCat != c.hCat) {
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), (StrFromTable(kTextNameTaken) + String(": ") + full).c_str(),
+                  "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+    return TextBack(side, node);
+  }
   c.szCat = full;
   c.bTax = Frame1()[IdsOf(side).tax].GetCheck() ? 1 : 0;
   if (CatsOutside().categoryWrite(cache.cache(), Cats().CatsFolder, &c) != 0) return TextBack(side, node);
@@ -132,7 +142,7 @@ void CatsRename(_CATNODE*, const String& given, short side) {
 }
 
 void CatsDelete(short side) {
-  if (CatsBusy()) return;
+  if (CatsBusy() || !CatsMoveSettled()) return;
   _CATNODE* node = Selected(side);
   if (!node) return;
   const auto handle = static_cast<std::int32_t>(node->handle);
@@ -147,8 +157,16 @@ void CatsDelete(short side) {
     return;
   // The question ran a message loop: the node is used again only when it is still there.
   if (Selected(side) != node || CatsBusy()) return;
-  if (CategoryDelete(cache.cache(), Cats().CatsFolder, handle, 1) != 0) return;
+  // The records and memorized items go to no category first; the category goes with the
+  // last update of the noted move, so a stop leaves no record on a handle that is gone.
+  if (CardProfileOpen(cache.cache(), Cats().CatsFolder) != kStoreOk || !PrfBeginUpdate(cache.get())) return;
+  CatsMoveNote(cache.cache(), handle, 0, true);
+  if (!PrfEndUpdate(cache.get(), true)) return;
   cache.Close();
+  if (!CatsMoveFinish()) {
+    CatsReload(side);
+    return;
+  }
   StatusLine(StrFromTable(kTextDelete) + SideMark(side) + c.szCat);
   NodeRemove(side, node);
   {
@@ -159,7 +177,6 @@ void CatsDelete(short side) {
       PrfDeleteKey(scratch.get(), String(NameApp(side)), c.szCat);
     }
   }
-  CatsRecordsMove(handle, 0);
   if (DLG_Find().Handle()) {
     _WINDOW& box = DLG_Find()[kFindCategories];
     for (SHORT i = 0; i < box.ItemCount(); ++i)

@@ -4,6 +4,9 @@
 // the category node, and the program's start.
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/ContainerItems.h"
 #include "platform/gui/core/String.h"
@@ -138,10 +141,26 @@ void CatsDropUnder(short side);
 void CatsSwapType(short from, short to);
 void CatsMerge(short side);
 void CatsPickUp(short side);
-// Records and budgets that follow a category.
-void CatsRecordsMove(std::int32_t oldHandle, std::int32_t newHandle);
-void CatsBudgetsSave(std::int32_t handle);
-void CatsBudgetsRestore(std::int32_t oldHandle, std::int32_t newHandle);
+// Records, memorized items and budgets that follow a category (RecordsMove.cpp).
+// Every record of oldHandle in every account given newHandle, as one change plan: true when
+// all of them moved (a plan that could not be made took itself back).
+bool CatsRecordsMove(std::int32_t oldHandle, std::int32_t newHandle);
+// A category's budget years as stored (each key of its budget application with its bytes),
+// taken before the category changes and put under its new handle: weekly budgets stay weekly.
+using CatsBudgets = std::vector<std::pair<String, std::string>>;
+CatsBudgets CatsBudgetsTake(ProfileCache* cache, std::int32_t handle);
+short CatsBudgetsPut(ProfileCache* cache, std::int32_t handle, const CatsBudgets& budgets);
+// The note of a move of records, memorized items and split lines from `from` to `to` (and,
+// with dropFrom, of the category `from` removed at the end), written inside the caller's
+// update of the card profile; CatsMoveFinish carries out what is noted (at once after the
+// update, and at the program's start for a move a stop cut short) and is true when nothing
+// is left noted.
+void CatsMoveNote(ProfileCache* cache, std::int32_t from, std::int32_t to, bool dropFrom);
+bool CatsMoveFinish();
+bool CatsMovePending();
+// Before a command: true when no move is noted; otherwise the noted move is finished, the
+// trees reloaded, and the command (whose nodes are stale now) is not run.
+bool CatsMoveSettled();
 
 // The Search dialog.
 void FindOpen();

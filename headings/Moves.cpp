@@ -1,7 +1,9 @@
 // The moves: Promote, Demote and Drop under re-create a category under a new parent, Swap
-// type gives it to the other tree, Merge gives its records to another category. Each carries
-// the budget years over, reloads the tree and then moves the records. None runs while a
-// reload holds the trees.
+// type gives it to the other tree, Merge gives its records to another category. The
+// category's own change is one update of the card profile; records that must follow it to
+// another handle move through a noted move (RecordsMove.cpp), so that a stop leaves no
+// record on a category that is gone. Each then reloads its tree. None runs while a reload
+// holds the trees.
 #include "headings/Headings.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
@@ -16,17 +18,21 @@ bool ReadTree(ProfileCache* cache, std::int32_t handle, _CATEGORY* c) {
   return CategoryRead(cache, Cats().CatsFolder, c, 1, &deleted) == 0;
 }
 
-// A write at the new place refused: the category goes back where it was, with its tax flag
-// and budget years, and its records follow it only when it came back under another handle.
-void PutBack(ProfileCache* cache, const _CATEGORY& was, std::int32_t oldHandle) {
-  _CATEGORY back = was;
-  back.hCat = oldHandle;
-  if (CatsOutside().categoryWrite(cache, Cats().CatsFolder, &back) != 0) return;
-  CatsBudgetsRestore(oldHandle, back.hCat);
-  if (back.hCat != oldHandle) CatsRecordsMove(oldHandle, back.hCat);
+// The category's side of a move as one update of the card profile (and, when records must
+// follow it to another handle, the note of their move in the same update): refused anywhere,
+// nothing of it stands.
+template <class Change>
+bool InOneUpdate(ProfileCache* cache, Change change) {
+  if (CardProfileOpen(cache, Cats().CatsFolder) != kStoreOk) return false;
+  const HINI ini = static_cast<HINI>(*cache);
+  if (!PrfBeginUpdate(ini)) return false;
+  const bool ok = change();
+  return PrfEndUpdate(ini, ok) && ok;
 }
 
-// The category of source re-created as the last level below newParent (the top without one).
+// The category of source re-created as the last level below newParent (the top without one),
+// under its own handle with its tax flag and budget years: removed and written again in one
+// update, so a stop or a refused write leaves it where it was.
 void Recreate(short side, _CATNODE* source, _CATNODE* newParent) {
   const String own = GuiStrTrim(String(source->text));
   const String oldFull = GuiStrTrim(String(source->longname));
@@ -34,23 +40,23 @@ void Recreate(short side, _CATNODE* source, _CATNODE* newParent) {
   ProfileHandle cache;
   _CATEGORY c;
   if (!ReadTree(cache.cache(), oldHandle, &c)) return;
-  const _CATEGORY was = c;
-  CatsBudgetsSave(oldHandle);
-  if (CategoryDelete(cache.cache(), Cats().CatsFolder, oldHandle, 1) != 0) return;
+  const CatsBudgets budgets = CatsBudgetsTake(cache.cache(), oldHandle);
   const String full = newParent ? String(newParent->longname) + String(":") + own : own;
-  c.szCat = full;
-  c.hCat = oldHandle;
-  if (CatsOutside().categoryWrite(cache.cache(), Cats().CatsFolder, &c) != 0) {
-    PutBack(cache.cache(), was, oldHandle);
-    cache.Close();
-    CatsReload(side);
-    return;
-  }
-  StatusLine(StrFromTable(kTextChange) + SideMark(side) + oldFull + String(" -> ") + full);
-  CatsBudgetsRestore(oldHandle, c.hCat);
+  const bool moved = InOneUpdate(cache.cache(), [&] {
+    if (CategoryDelete(cache.cache(), Cats().CatsFolder, oldHandle, 1) != 0) return false;
+    c.szCat = full;
+    c.hCat = oldHandle;
+    if (CatsOutside().categoryWrite(cache.cache(), Cats().CatsFolder, &c) != 0) return false;
+    if (CatsBudgetsPut(cache.cache(), c.hCat, budgets) != 0) return false;
+    if (c.hCat != oldHandle) CatsMoveNote(cache.cache(), oldHandle, c.hCat, false);
+    return true;
+  });
   cache.Close();
+  if (moved) {
+    StatusLine(StrFromTable(kTextChange) + SideMark(side) + oldFull + String(" -> ") + full);
+    CatsMoveFinish();
+  }
   CatsReload(side);
-  CatsRecordsMove(oldHandle, c.hCat);
 }
 
 // Drop under and Merge: the pick-up ends with them; the picked node and a selection that is
@@ -65,7 +71,7 @@ _CATNODE* PickedFor(short side) {
 }  // namespace
 
 void CatsPromote(short side) {
-  if (CatsBusy()) return;
+  if (CatsBusy() || !CatsMoveSettled()) return;
   _CATNODE* node = Selected(side);
   _CATNODE* parent = node ? ParentOf(side, node) : nullptr;
   if (!parent) return;
@@ -73,7 +79,7 @@ void CatsPromote(short side) {
 }
 
 void CatsDemote(short side) {
-  if (CatsBusy()) return;
+  if (CatsBusy() || !CatsMoveSettled()) return;
   _CATNODE* node = Selected(side);
   _CATNODE* before = node ? PrevSibling(side, node) : nullptr;
   if (!before) return;
@@ -81,13 +87,13 @@ void CatsDemote(short side) {
 }
 
 void CatsDropUnder(short side) {
-  if (CatsBusy()) return;
+  if (CatsBusy() || !CatsMoveSettled()) return;
   _CATNODE* target = Selected(side);
   if (_CATNODE* picked = PickedFor(side)) Recreate(side, picked, target);
 }
 
 void CatsSwapType(short from, short to) {
-  if (CatsBusy()) return;
+  if (CatsBusy() || !CatsMoveSettled()) return;
   _CATNODE* node = Selected(from);
   if (!node) return;
   const auto oldHandle = static_cast<std::int32_t>(node->handle);
@@ -100,35 +106,32 @@ void CatsSwapType(short from, short to) {
     ProfileHandle scratch{String(kScratchProfile)};
     if (scratch) PrfGetStruct(scratch.get(), String(NameApp(to)), full, &target, 4, 1);
   }
-  std::int32_t newHandle = target;
-  CatsBudgetsSave(oldHandle);
-  if (target > 0) {
-    CatsBudgetsRestore(oldHandle, target);
-    if (CategoryDelete(cache.cache(), Cats().CatsFolder, oldHandle, 1) != 0) return;
-  } else {
-    const _CATEGORY was = c;
-    if (CategoryDelete(cache.cache(), Cats().CatsFolder, oldHandle, 1) != 0) return;
-    c.sCatType = to;
-    c.hCat = 0;
-    if (CatsOutside().categoryWrite(cache.cache(), Cats().CatsFolder, &c) != 0) {
-      PutBack(cache.cache(), was, oldHandle);
-      cache.Close();
-      CatsReload(kSideBoth);
-      return;
+  // The other type's category of the path (made when there is none) takes the budget years;
+  // the records, memorized items and the old category follow through the noted move.
+  const CatsBudgets budgets = CatsBudgetsTake(cache.cache(), oldHandle);
+  const bool swapped = InOneUpdate(cache.cache(), [&] {
+    if (target <= 0) {
+      c.sCatType = to;
+      c.hCat = 0;
+      if (CatsOutside().categoryWrite(cache.cache(), Cats().CatsFolder, &c) != 0) return false;
+      target = c.hCat;
     }
-    newHandle = c.hCat;
-    CatsBudgetsRestore(oldHandle, newHandle);
-  }
+    if (CatsBudgetsPut(cache.cache(), target, budgets) != 0) return false;
+    CatsMoveNote(cache.cache(), oldHandle, target, true);
+    return true;
+  });
   cache.Close();
-  const String names = from == kSideIncome ? StrFromTable(kTextIncome) + String(" -> ") + StrFromTable(kTextExpense)
-                                           : StrFromTable(kTextExpense) + String(" -> ") + StrFromTable(kTextIncome);
-  StatusLine(names + String(" : ") + full);
+  if (swapped) {
+    const String names = from == kSideIncome ? StrFromTable(kTextIncome) + String(" -> ") + StrFromTable(kTextExpense)
+                                             : StrFromTable(kTextExpense) + String(" -> ") + StrFromTable(kTextIncome);
+    StatusLine(names + String(" : ") + full);
+    CatsMoveFinish();
+  }
   CatsReload(kSideBoth);
-  CatsRecordsMove(oldHandle, newHandle);
 }
 
 void CatsMerge(short side) {
-  if (CatsBusy()) return;
+  if (CatsBusy() || !CatsMoveSettled()) return;
   _CATNODE* target = Selected(side);
   _CATNODE* picked = PickedFor(side);
   if (!picked) return;
@@ -136,9 +139,15 @@ void CatsMerge(short side) {
   ProfileHandle cache;
   _CATEGORY t, p;
   if (!ReadTree(cache.cache(), into, &t) || !ReadTree(cache.cache(), from, &p)) return;
-  if (CategoryDelete(cache.cache(), Cats().CatsFolder, from, 1) != 0) return;
-  StatusLine(StrFromTable(kTextMerge) + SideMark(side) + p.szCat + String(" -> ") + t.szCat);
+  // The picked category goes only after its records and memorized items have moved: until
+  // then it stays listed, so a merge cut short can be chosen again.
+  if (!InOneUpdate(cache.cache(), [&] {
+        CatsMoveNote(cache.cache(), from, into, true);
+        return true;
+      }))
+    return;
   cache.Close();
+  StatusLine(StrFromTable(kTextMerge) + SideMark(side) + p.szCat + String(" -> ") + t.szCat);
+  CatsMoveFinish();
   CatsReload(side);
-  CatsRecordsMove(from, into);
 }

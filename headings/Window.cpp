@@ -89,6 +89,7 @@ void FrameCreate(HWND hwnd) {
   WinAddSwitchEntry(hwnd, (String("QD [") + T(kTextQuondar) + String(" - ") + T(kTextCategories) + String("]")).c_str());
   s.CatsFolder = CardArgument();
   WinCentreOn(HWND_DESKTOP, hwnd);
+  CatsMoveFinish();  // a move a stop cut short, before the trees are read
   CatsReload(kSideBoth);
   WinSetWindowText(hwnd, (String("Quondar - ") + T(kTextCategories)).c_str());
   Labels(hwnd);

@@ -1,14 +1,16 @@
 // Completing a reconciliation: the statement's balance against the cleared balance, the
 // statement's extra items written as cleared transactions, the marked transactions set
-// cleared, the date of the reconciliation stored in the account and the desk told, and the
-// statement date moved on a month.
+// cleared and the date of the reconciliation stored in the account, as one change plan of the
+// record store; then the desk told and the statement date moved on a month.
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "match/Reconcile.h"
 #include "platform/gui/core/Date.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
-#include "store/Balances.h"
+#include "store/Accounts.h"
+#include "store/ChangePlan.h"
+#include "store/ProfileRecords.h"
 #include "store/ErrorLog.h"
 #include "store/RecordRead.h"
 #include "store/RecordWrite.h"
@@ -50,45 +52,32 @@ _REC ItemRecord(const String texts[5], short y, short m, short d) {
   return rec;
 }
 
-void SumFrom(AccountSet& set, double earliest) {
-  if (earliest == 0) return;
-  _REC from;
-  from.hAccount = Rec().hAccount;
-  from.sYear = static_cast<short>(GuiYear(earliest)), from.sMonth = static_cast<short>(GuiMonth(earliest)),
-  from.sDay = static_cast<short>(GuiDay(earliest));
-  if (const short r = AccountSum(set.file(), set.info(), set.profile(), Rec().hFolder, &from); r != 0)
-    errorlog("FRecM_RecClick : AccountSum == " + GuiStr(r));
-}
-
-// Step 9: every item written; false when a write failed (that item and the later ones stay).
-bool ItemsWrite(AccountSet& set, short y, short m, short d, double* earliest) {
+// The statement's items as new cleared records, each item's key of the reconcile profile
+// taken away with it: an item is written once, whatever stops the run.
+bool ItemsPlan(ChangePlan& plan, short y, short m, short d) {
   RecState& s = Rec();
   _WINDOW* items = FRec().Control(kItems);
   const String app = RecApplication(kItemsSuffix);
-  while (items->ItemCount() > 0) {
-    const String key = GuiStr(items->GetItemHandle(0));
+  for (SHORT i = 0; i < items->ItemCount(); ++i) {
+    const String key = GuiStr(items->GetItemHandle(i));
     String texts[5] = {String(""), String(""), String(""), String(""), String("")};
-    if (PrfGetString(s.hRecIni, app, key, texts, 5) == 0) {
-      _REC rec = ItemRecord(texts, y, m, d);
-      if (const short r = RecordWrite(set.file(), set.info(), set.profile(), s.hFolder, &rec, 0); r != 0) {
-        errorlog("FRecM_RecClick : RecordWrite == " + GuiStr(r));
-        RecErrorBox(kTextItemNotWritten);
-        SumFrom(set, *earliest);
-        return false;
-      }
-      const double date = GuiDateTime(y, m, d);
-      if (*earliest == 0 || date < *earliest) *earliest = date;
-    } else {
+    if (PrfGetString(s.hRecIni, app, key, texts, 5) != 0) {
       errorlog("FRecM_RecClick : PrfGetString != 0 ");
+      plan.DeleteKeyIn(kRecProfile, app, key);
+      continue;
     }
-    items->DeleteItem(0);
-    PrfDeleteKey(s.hRecIni, app, key);
+    _REC rec = ItemRecord(texts, y, m, d);
+    std::int32_t handle = 0;
+    if (plan.NewHandle(s.hAccount, &handle) != kStoreOk) return false;
+    rec.lhRec = handle;
+    plan.PutRecord(rec);
+    plan.DeleteKeyIn(kRecProfile, app, key);
   }
   return true;
 }
 
-// Step 12: the marked records set cleared; false when a write failed.
-bool MarkedClear(AccountSet& set) {
+// The marked records set cleared (a record gone meanwhile is passed over).
+void MarkedPlan(ChangePlan& plan, AccountSet& set) {
   RecState& s = Rec();
   _WINDOW* list = FRec().Control(kUncleared);
   for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
@@ -98,33 +87,63 @@ bool MarkedClear(AccountSet& set) {
     _REC rec;
     rec.hAccount = s.hAccount;
     rec.lhRec = list->GetItemHandle(i);
-    if (RecordRead(set.file(), set.info(), s.hFolder, &rec) != 0) continue;  // gone meanwhile
+    if (RecordRead(set.file(), set.info(), s.hFolder, &rec) != 0) continue;
     rec.bCleared = 1;
-    if (const short r = RecordWrite(set.file(), set.info(), set.profile(), s.hFolder, &rec, 0); r != 0) {
-      errorlog("FRecM_RecClick : RecordWrite (reconciled) = " + GuiStr(r));
-      RecErrorBox(kTextRecordNotWritten);
-      return false;
-    }
+    plan.PutRecord(rec);
   }
+}
+
+// The date of the reconciliation in the account's record, written only over a record that
+// was read; the plan's recount writes the balances into it after.
+bool AccountPlan(ChangePlan& plan, AccountSet& set, short y, short m, short d, _ACCOUNT* account) {
+  account->hAccount = Rec().hAccount;
+  if (const short r = set.ReadAccount(account); r != 0) {
+    errorlog("FRecM_RecClick : AccountRead == " + GuiStr(r));
+    return false;
+  }
+  account->sReconYear = y, account->sReconMonth = m, account->sReconDay = d;
+  _ACCOUNT stored = *account;
+  const double now = GuiNow();
+  stored.sAccessYear = static_cast<short>(GuiYear(now));
+  stored.sAccessMonth = static_cast<short>(GuiMonth(now));
+  stored.sAccessDay = static_cast<short>(GuiDay(now));
+  char raw[AccountRecord::kSize];
+  AccountRecord::encode(stored, raw);
+  plan.PutKey(kAccountApp, HandleKey(account->hAccount), std::string(raw, sizeof raw));
   return true;
 }
 
-// Step 13: the date of the reconciliation, written only over an account that was read.
-bool AccountReconciled(AccountSet& set, short y, short m, short d) {
+// Steps 9 to 13 as one change of the account: the items written, the marked records
+// cleared and the date stored, all of them or none (a stop is finished by the next open
+// of the account or of the reconcile window).
+bool Complete(short y, short m, short d) {
   RecState& s = Rec();
-  _ACCOUNT account;
-  account.hAccount = s.hAccount;
-  short r = set.ReadAccount(&account);
-  if (r == 0) {
-    account.sReconYear = y, account.sReconMonth = m, account.sReconDay = d;
-    r = AccountWrite(set.cache(), s.hFolder, &account);
-    if (r == 0) s.CurAccount = account;
-  }
-  if (r != 0) {
-    errorlog("FRecM_RecClick : AccountWrite == " + GuiStr(r));
+  ChangePlan plan(s.hFolder, {s.hAccount}, RecString(kTextReconcile));
+  plan.SayTakenBack(false);  // the window says it, with its own text
+  AccountSet set(s.hFolder, s.hAccount);
+  if (!plan.held() || !set.IsOpen()) {
+    errorlog("FRec.M_Rec.Click : RecordOpenFile == " + GuiStr(set.file()));
     RecErrorBox(kTextRecordNotWritten);
     return false;
   }
+  plan.UseSet(s.hAccount, set.file(), set.info());
+  _ACCOUNT account;
+  if (!ItemsPlan(plan, y, m, d)) {
+    RecErrorBox(kTextItemNotWritten);
+    return false;
+  }
+  MarkedPlan(plan, set);
+  if (!AccountPlan(plan, set, y, m, d, &account)) {
+    RecErrorBox(kTextRecordNotWritten);
+    return false;
+  }
+  if (const short r = plan.Run(); r != 0) {
+    errorlog("FRecM_RecClick : the reconciliation was taken back, " + GuiStr(r));
+    RecErrorBox(kTextRecordNotWritten);
+    return false;
+  }
+  s.CurAccount = account;
+  FRec().Control(kItems)->DeleteAll();
   return true;
 }
 
@@ -140,19 +159,9 @@ void FRecM_RecClick() {
     return;
   }
   if (!BalancesAgreeOrAccepted()) return;
-  AccountSet set(s.hFolder, s.hAccount);
-  if (!set.IsOpen()) {
-    errorlog("FRec.M_Rec.Click : RecordOpenFile == " + GuiStr(set.file()));
-    return;
-  }
   Pointer wait;
-  double earliest = 0;
-  if (!ItemsWrite(set, y, m, d, &earliest)) return;
-  SumFrom(set, earliest);
   const bool closeAfter = FRec().Control(kUncleared)->ItemCount() == 0;
-  if (!MarkedClear(set)) return;
-  if (!AccountReconciled(set, y, m, d)) return;
-  set.Close();  // before the desk reads the account again
+  if (!Complete(y, m, d)) return;
   if (const HWND desk = GetHWND(String("QD [") + RecString(kTextDesk) + "]"))
     WinPostMsg(desk, UM_ACCOUNT_REREAD, MPFROM2SHORT(s.hFolder, s.hAccount), 0);
   NextMonth(&y, &m, &d);

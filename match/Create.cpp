@@ -11,6 +11,7 @@
 #include "platform/gui/window/guikit.h"
 #include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
+#include "store/ChangePlan.h"
 #include "store/AccountSet.h"
 #include "store/Folders.h"
 #include "store/Uncleared.h"
@@ -158,6 +159,8 @@ void FRecCreate() {
     ProfileHandle folders;
     if (FolderRead(folders.cache(), &folder) != 0 && folders) return End();
   }
+  // A completion a stop cut short is finished before the account is read.
+  ChangePlansFinish(s.hFolder, s.hAccount);
   ProfileHandle cache;
   s.CurAccount = _ACCOUNT{};
   s.CurAccount.hAccount = s.hAccount;

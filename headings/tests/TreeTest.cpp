@@ -143,6 +143,36 @@ TEST_F(HeadingsTree, RenamingAParentGivesItsChildrenTheNewPath) {
   EXPECT_EQ(CategoryGetFromName(profile_.cache(), kCard, &diesel), 0);
 }
 
+// A name that another category of the side has at that place already is refused: two
+// categories of one path could not both be found by it.
+TEST_F(HeadingsTree, ARenameOntoAPathThatIsThereIsRefused) {
+  const std::int32_t food = Category("Food", kCategoryExpense), home = Category("Home", kCategoryExpense);
+  Category("Salary", kCategoryIncome);
+  OpenWindow();
+  Select(kSideExpense, Find(kSideExpense, "Home"));
+  SetName("Food");
+  Command(kExpenseChange);
+  ASSERT_FALSE(pmtest::MessageBoxes().empty());
+  EXPECT_EQ(pmtest::MessageBoxes().back().text, T(9530) + ": Food");
+  _CATEGORY c;
+  c.szCat = "Food";
+  c.sCatType = kCategoryExpense;
+  ASSERT_EQ(CategoryGetFromName(profile_.cache(), kCard, &c), 0);
+  EXPECT_EQ(c.hCat, food) << "Food is still the one it was";
+  c.szCat = "Home";
+  ASSERT_EQ(CategoryGetFromName(profile_.cache(), kCard, &c), 0) << "Home keeps its name";
+  EXPECT_EQ(c.hCat, home);
+  EXPECT_NE(Find(kSideExpense, "Home"), nullptr);
+  // The same name in the other tree, or the category's own name, is no clash.
+  pmtest::ClearMessageBoxes();
+  SetName("Salary");
+  Command(kExpenseChange);
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  c.szCat = "Salary";
+  ASSERT_EQ(CategoryGetFromName(profile_.cache(), kCard, &c), 0);
+  EXPECT_EQ(c.hCat, home);
+}
+
 // A reload frees the nodes of its trees: while one runs no change touches them, and its
 // start ends a pick-up, whose node it frees.
 TEST_F(HeadingsTree, ChangesWaitForTheReloadAndAReloadEndsAPickUp) {

@@ -2,6 +2,8 @@
 // cleared, the account's date, the desk told, the next statement date; the question when
 // the balances differ, and the refusals that change nothing.
 #include "match/tests/MatchFixture.h"
+#include <set>
+
 #include "store/RecordLists.h"
 
 namespace match_test {
@@ -87,6 +89,83 @@ TEST_F(Completing, AStatementDateThatIsNoDateIsRefusedBeforeAnyWrite) {
   EXPECT_EQ(All().size(), 1u) << "no item written";
   EXPECT_EQ(C(kItems)->ItemCount(), 1);
   EXPECT_EQ(StoredAccount().sReconYear, 0);
+}
+
+}  // namespace
+}  // namespace match_test
+
+namespace match_test {
+namespace {
+
+// Completing stopped before each of its writes in turn, then the reconcile window started
+// again (as the next start after a stop): the account holds what it held before or what an
+// unstopped completion leaves, its date stored with its records; the user's retry of the
+// statement then leaves exactly that, no charge written twice.
+class CompletingStopped : public MatchFixture {
+ protected:
+  std::string Snap() {
+    std::multiset<std::string> out;
+    {
+      AccountSet set(kCard, account_);
+      _REC r;
+      r.hAccount = account_;
+      short started = 0;
+      while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0)
+        out.insert(std::to_string(r.sYear) + "-" + std::to_string(r.sMonth) + "-" + std::to_string(r.sDay) + " " +
+                   GuiStrTrim(RecText(r.szPayee)).str() + " " + GuiStrTrim(RecText(r.szAmount)).str() +
+                   (r.bCleared ? " cleared" : "") + " balance " + GuiStrTrim(RecText(r.szBalance)).str());
+    }
+    const _ACCOUNT a = StoredAccount();
+    out.insert("reconciled " + std::to_string(a.sReconYear) + "-" + std::to_string(a.sReconMonth) + "-" +
+               std::to_string(a.sReconDay) + " ending " + a.iEnd.ToString() + " forward " + a.iFor.ToString());
+    std::string text;
+    for (const std::string& s : out) text += s + "\n";
+    return text;
+  }
+  long Run(const std::string& what, long stopAt = 0) {
+    std::vector<std::string> env;
+    if (stopAt > 0) env.push_back("QUONDAR_FAULT_WRITE=" + std::to_string(stopAt));
+    testing_support::ChildProcess p(testing_support::TestProgram("match_completer"),
+                                    {std::to_string(account_), what, "120.50", std::to_string(first_)}, env);
+    long writes = -1;
+    for (std::string l = p.readLine(); !l.empty(); l = p.readLine())
+      if (l.rfind("writes ", 0) == 0) writes = std::stol(l.substr(7));
+    return p.wait() == 0 ? writes : -1;
+  }
+  void MakeAccount() {
+    for (const char* f : {"folio.1", "qdrec.ini"}) std::filesystem::remove_all(home_.file(f));
+    std::filesystem::create_directory(home_.file("folio.1"));
+    _ACCOUNT a;
+    a.szAccount = "Current";
+    ProfileHandle card;
+    ASSERT_EQ(AccountWrite(card.cache(), kCard, &a), 0);
+    account_ = a.hAccount;
+    first_ = Write({{2024, 3, 1, "10000", "Salary"}, {2024, 3, 2, "-1000", "Shop"}})[0];
+  }
+  std::int32_t first_ = 0;
+};
+
+TEST_F(CompletingStopped, AStopAtAnyWriteLeavesTheStatementWholeOrNotAtAll) {
+  MakeAccount();
+  const std::string before = Snap();
+  const long writes = Run("complete");
+  ASSERT_GT(writes, 0);
+  const std::string after = Snap();
+  ASSERT_NE(before, after);
+  EXPECT_NE(after.find("reconciled 2024-3-31"), std::string::npos) << after;
+  std::set<long> stops;
+  for (long n = 1; n <= writes; n += std::max(1L, writes / 40)) stops.insert(n);
+  for (long n = std::max(1L, writes - 6); n <= writes; ++n) stops.insert(n);
+  for (long n : stops) {
+    SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(writes));
+    MakeAccount();
+    Run("complete", n);
+    Run("open");
+    const std::string next = Snap();
+    EXPECT_TRUE(next == before || next == after) << next;
+    Run("again");
+    EXPECT_EQ(Snap(), after) << "the retry finishes it once";
+  }
 }
 
 }  // namespace
