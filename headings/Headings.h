@@ -64,6 +64,7 @@ struct HeadingsState {
   short CatsFillSide = kSideBoth;
   Thread CatsLoader;
   _CATNODE* CatsPicked = nullptr;
+  HPOINTER pickPointer = 0;  // the picked-up pointer while a pick-up is active
   HWND hwndHelp = 0;
   LONG closeWith = -1;  // a close asked while a reload ran: the result it ends with
 };

@@ -84,6 +84,16 @@ void IconsRegister() {
     }
     WinRegisterIcon(0, id, p.Bytes());
   }
+  // The pointer over a tree while a category is picked up: a folder carried by an arrow.
+  WinPicture p(32, 32, true);
+  p.Pen(kInk, 1);
+  p.Brush(kFolder);
+  p.Rect(PicRect{12.5, 4.5, 16, 11});
+  p.Pen(PicColour{0, 0, 0}, 2);
+  p.Line(PicPoint{2, 30}, PicPoint{12, 20});
+  p.Line(PicPoint{2, 30}, PicPoint{2, 23});
+  p.Line(PicPoint{2, 30}, PicPoint{9, 30});
+  WinRegisterIcon(0, kPickPointer, p.Bytes());
 }
 
 }  // namespace

@@ -47,9 +47,6 @@ void Labels(HWND hwnd) {
   for (USHORT id : {kIncomeTax, kExpenseTax}) WinSetDlgItemText(hwnd, id, T(kTextTax).c_str());
   WinSetDlgItemText(hwnd, kNameGroup, T(kTextCategory).c_str());
   WinSetDlgItemText(hwnd, kStatusGroup, T(kTextStatus).c_str());
-  // The frames carry the trees' titles as well: the container draws no title of its own.
-  WinSetDlgItemText(hwnd, kIncomeFrame, T(kTextIncome).c_str());
-  WinSetDlgItemText(hwnd, kExpenseFrame, T(kTextExpense).c_str());
   for (short side : {kSideIncome, kSideExpense}) {
     static String titles[3];
     titles[side] = T(side == kSideIncome ? kTextIncome : kTextExpense);
@@ -233,8 +230,10 @@ void PickUpEnd() {
   for (short side : {kSideIncome, kSideExpense}) {
     Enable(IdsOf(side).drop, false);
     Enable(IdsOf(side).merge, false);
-    TreeOf(side).SetProperty(kPropPointer, SPTR_ARROW);
+    WinSetWindowPointer(TreeOf(side).Handle(), 0);
   }
+  if (s.pickPointer) WinDestroyPointer(s.pickPointer);
+  s.pickPointer = 0;
 }
 
 void CatsPickUp(short side) {
@@ -249,7 +248,9 @@ void CatsPickUp(short side) {
   if (!node) return;
   PickUpEnd();
   s.CatsPicked = node;
-  TreeOf(side).SetProperty(kPropPointer, SPTR_MOVE);
+  // Over the picked node's tree the pointer carries it, until Drop under or Merge ends it.
+  s.pickPointer = WinLoadPointer(HWND_DESKTOP, 0, kPickPointer);
+  WinSetWindowPointer(TreeOf(side).Handle(), s.pickPointer);
   Enable(own.drop, true);
   Enable(own.merge, true);
 }

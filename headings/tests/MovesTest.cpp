@@ -111,8 +111,11 @@ TEST_F(HeadingsMoves, MergeGivesThePickedCategorysRecordsToTheSelectedOne) {
   Select(kSideExpense, Find(kSideExpense, "Car:Fuel:Diesel"));
   Command(kExpensePickUp);
   EXPECT_TRUE(On(kExpenseMerge));
+  EXPECT_NE(WinQueryWindowPointer(TreeOf(kSideExpense).Handle()), 0u) << "the picked-up pointer over its tree";
+  EXPECT_EQ(WinQueryWindowPointer(TreeOf(kSideIncome).Handle()), 0u);
   Select(kSideExpense, Find(kSideExpense, "Car:Fuel"));
   Command(kExpenseMerge);
+  EXPECT_EQ(WinQueryWindowPointer(TreeOf(kSideExpense).Handle()), 0u) << "the merge ends the pick-up";
   EXPECT_EQ(Handle("Car:Fuel:Diesel", kCategoryExpense), 0);
   EXPECT_FALSE(On(kExpenseMerge)) << "the pick-up ended";
   for (const auto& [account, record] : records_) EXPECT_EQ(CategoryOf(account, record), petrol);

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QFrame>
+#include <QLabel>
 #include <QListView>
 #include <QDate>
 #include <QKeyEvent>
@@ -119,6 +121,8 @@ struct CnrCtl : Control {
   CnrPane* left = nullptr;      // the details view's columns up to pFieldInfoLast
   CnrTree* tree = nullptr;
   CnrIcons* icons = nullptr;    // the icon view
+  QLabel* title = nullptr;      // the container's title, above the views when it has one
+  QFrame* titleLine = nullptr;  // its separator
   CNRINFO info;
   std::vector<FIELDINFO*> fields;                       // inserted columns, in order
   std::unordered_map<FIELDINFO*, bool> fieldBlocks;     // allocated columns (true: inserted)
@@ -1097,6 +1101,7 @@ struct CnrCtl : Control {
         if (rebuild) Rebuild();
         else if (relayout) Layout();
         else ApplySplitBar();
+        if (f & (CMA_CNRTITLE | CMA_FLWINDOWATTR)) TitleShow();
         return TRUE;
       }
       case CM_ALLOCDETAILFIELDINFO: return AllocFields(static_cast<ULONG>(mp1));
@@ -1305,9 +1310,30 @@ struct CnrCtl : Control {
     return false;
   }
 
+  // The title's band at the top of the container: its text and, with the separator, a line.
+  int TitleHeight() const {
+    if (!(info.flWindowAttr & CA_CONTAINERTITLE) || !info.pszCnrTitle || !*info.pszCnrTitle) return 0;
+    return title->fontMetrics().height() + 4 + ((info.flWindowAttr & CA_TITLESEPARATOR) ? 2 : 0);
+  }
+  void TitleShow() {
+    const int h = TitleHeight();
+    title->setText(h ? QString::fromUtf8(info.pszCnrTitle) : QString());
+    title->setVisible(h > 0);
+    titleLine->setVisible(h > 0 && (info.flWindowAttr & CA_TITLESEPARATOR));
+    BoxResized();
+  }
+
   void BoxResized() {
-    split->setGeometry(box->rect());
-    icons->setGeometry(box->rect());
+    const int th = TitleHeight();
+    const QRect all = box->rect();
+    if (th > 0) {
+      const bool line = (info.flWindowAttr & CA_TITLESEPARATOR) != 0;
+      title->setGeometry(3, 0, std::max(0, all.width() - 6), th - (line ? 2 : 0));
+      titleLine->setGeometry(0, th - 2, all.width(), 2);
+    }
+    const QRect views = all.adjusted(0, th, 0, 0);
+    split->setGeometry(views);
+    icons->setGeometry(views);
     ApplySplitBar();
     if (IconView() && AutoPosition()) PlaceIconsSoon();
   }
@@ -1413,6 +1439,13 @@ Made MakeContainer(Wnd& w, QWidget* pw) {
   split->setStretchFactor(0, 0);  // the left pane keeps its width as the container grows
   split->setStretchFactor(1, 1);
   auto* icons = new CnrIcons(box);
+  auto* title = new QLabel(box);
+  title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  title->hide();
+  auto* titleLine = new QFrame(box);
+  titleLine->setFrameShape(QFrame::HLine);
+  titleLine->setFrameShadow(QFrame::Sunken);
+  titleLine->hide();
   // The views take the pointer and keys; the box the container's own geometry.
   left->hwnd = t->hwnd = icons->hwnd = w.hwnd;
   left->roles = t->roles = icons->roles = kRouteInput;
@@ -1425,6 +1458,8 @@ Made MakeContainer(Wnd& w, QWidget* pw) {
   ctl->left = left;
   ctl->tree = t;
   ctl->icons = icons;
+  ctl->title = title;
+  ctl->titleLine = titleLine;
   box->ctl = c;
   auto* delegate = new CnrDelegate(c);
   t->setItemDelegate(delegate);

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QVariant>
 #include <atomic>
 #include <map>
 
@@ -140,6 +141,31 @@ HPOINTER WinQuerySysPointer(HWND, LONG id, BOOL) {
     HPOINTER h = p.next++;
     p.system[h] = id;
     return h;
+  });
+}
+
+BOOL WinSetWindowPointer(HWND hwnd, HPOINTER pointer) {
+  PM_GUI({
+    Wnd* w = Find(hwnd);
+    if (!w || !w->widget) return FALSE;
+    if (pointer == 0) {
+      w->widget->unsetCursor();
+      w->widget->setProperty("pm_pointer", QVariant());
+      return TRUE;
+    }
+    const QPixmap pm = PointerPixmap(pointer, 32);
+    if (pm.isNull()) return FALSE;
+    w->widget->setCursor(QCursor(pm, pm.width() / 2, pm.height() / 2));
+    w->widget->setProperty("pm_pointer", static_cast<uint>(pointer));
+    return TRUE;
+  });
+}
+
+HPOINTER WinQueryWindowPointer(HWND hwnd) {
+  PM_GUI({
+    Wnd* w = Find(hwnd);
+    if (!w || !w->widget) return HPOINTER(0);
+    return static_cast<HPOINTER>(w->widget->property("pm_pointer").toUInt());
   });
 }
 

@@ -729,6 +729,10 @@ BOOL WinQueryPointerPos(HWND desktop, POINTL* pt);  // screen coordinates, origi
 HPOINTER WinQuerySysPointer(HWND desktop, LONG id, BOOL copy);
 BOOL WinSetPointer(HWND desktop, HPOINTER pointer);  // SPTR_WAIT shows the wait pointer
 HPOINTER WinQueryPointer(HWND desktop);
+// Ours: the pointer shown while the mouse is over hwnd and its children (0: the usual one),
+// and the one set (0 when none).
+BOOL WinSetWindowPointer(HWND hwnd, HPOINTER pointer);
+HPOINTER WinQueryWindowPointer(HWND hwnd);
 LONG WinQuerySysValue(HWND desktop, LONG index);
 LONG WinGetKeyState(HWND desktop, LONG vk);  // 0x8000 bit set while the key is down
 BOOL WinAlarm(HWND desktop, ULONG style);

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
@@ -731,6 +732,52 @@ TEST_F(ContainerTest, DetailsViewScrollsSidewaysOnlyWhenTheColumnsDoNotFit) {
   pmtest::ProcessEvents(20);
   for (QTreeView* v : panes) EXPECT_TRUE(v->horizontalScrollBar()->isVisible());
   if (const char* shot = std::getenv("QD_SHOT")) pmtest::SaveGrab(cnr, std::string(shot) + ".sideways.png");
+}
+
+}  // namespace
+
+namespace {
+
+// A container with a title shows it in a band above its records (with a line under it when
+// asked); the records move down by the band and come back up when the title goes.
+TEST_F(ContainerTest, ATitleStandsInABandAboveTheRecords) {
+  HWND cnr = MakeViewed(CV_TREE | CV_TEXT | CA_TREELINE);
+  LINE* food = Add(cnr, 1, "Food", {});
+  auto top = [&] {
+    RECTL rc{};
+    QUERYRECORDRECT q;
+    q.pRecord = &food->core;
+    EXPECT_TRUE(WinSendMsg(cnr, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&rc), reinterpret_cast<MPARAM>(&q)));
+    return rc.yTop;
+  };
+  const LONG bare = top();
+  CNRINFO ci;
+  ci.flWindowAttr = CV_TREE | CV_TEXT | CA_TREELINE | CA_CONTAINERTITLE | CA_TITLESEPARATOR;
+  ci.pszCnrTitle = "Expense";
+  ASSERT_TRUE(WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&ci), CMA_FLWINDOWATTR | CMA_CNRTITLE));
+  const LONG titled = top();
+  EXPECT_LT(titled, bare) << "the records stand below the title";
+  EXPECT_GE(bare - titled, 10) << "a band a line of text high";
+  QWidget* label = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->text() == "Expense" && l->isVisible()) label = l;
+  ASSERT_NE(label, nullptr) << "the title is shown";
+  ci.flWindowAttr = CV_TREE | CV_TEXT | CA_TREELINE;
+  ASSERT_TRUE(WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&ci), CMA_FLWINDOWATTR));
+  EXPECT_EQ(top(), bare) << "without the title attribute the band goes";
+  EXPECT_FALSE(label->isVisible());
+}
+
+// A window's own pointer: set, asked, and taken away again.
+TEST_F(ContainerTest, AWindowsOwnPointerIsKeptUntilTakenAway) {
+  HWND cnr = MakeViewed(CV_TREE | CV_TEXT);
+  EXPECT_EQ(WinQueryWindowPointer(cnr), 0u);
+  const HPOINTER wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
+  ASSERT_TRUE(WinSetWindowPointer(cnr, wait));
+  EXPECT_EQ(WinQueryWindowPointer(cnr), wait);
+  ASSERT_TRUE(WinSetWindowPointer(cnr, 0));
+  EXPECT_EQ(WinQueryWindowPointer(cnr), 0u);
+  EXPECT_FALSE(WinSetWindowPointer(0, wait)) << "no window, no pointer";
 }
 
 }  // namespace
