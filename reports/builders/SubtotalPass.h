@@ -14,6 +14,7 @@
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Frame.h"
+#include "store/TransactionRecord.h"
 
 // The record files of the account last walked, kept open from one item to the next so that
 // consecutive items of one account do not reopen them; closed when the account changes and
@@ -62,8 +63,17 @@ struct SubtotalRun {
 // The list names of the groupings 8 to 15 ("_Categories" ... "_NumClass"); empty for others.
 std::string SubtotalListOf(short grouping);
 
+// Whether the items of a list are the parts of a transaction (category, class and the pairs
+// with them) rather than the transaction's own (payee, code, cheque number). A total of parts
+// counts a split transaction at its split lines, one of the transaction's own at its whole.
+bool ListOfParts(const String& list);
+// What a split transaction keeps for itself: its amount less that of its split lines (those
+// deleted, void or outside a tax report left out); 0 when the lines take it all.
+Scaled SplitOwnPart(RecordFileCache& files, const _REC& rec);
+
 // Writes every record filed under item in list + "_list", and with bWriteTotal its subtotal
-// block; adds the top records' amounts to *pTotal. Always 0.
+// block; adds the top records' whole amounts to *pTotal. A transaction counts once in the
+// subtotal: at its parts in a list of parts, at its whole otherwise. Always 0.
 short SubtotalNonDate(HINI hIniList, WorkFileOut& out, const String& szList, const String& szItem,
                       const String& szTitle, Scaled* pTotal, short bWriteTotal, SubtotalRun& run);
 

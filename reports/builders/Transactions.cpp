@@ -84,13 +84,30 @@ Scaled Remainder(AccountSet& set, const _REC& rec) {
   return rest;
 }
 
+// What the split lines of a record leave it: the lines the pass leaves out count nothing.
+Scaled OwnPart(AccountSet& set, const _REC& rec) {
+  Scaled rest = GuiVal(RecText(rec.szAmount));
+  _REC split;
+  split.hAccount = rec.hAccount;
+  short started = 0;
+  while (RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &split, &started) == 0) {
+    if (split.bDeleted != 0 || split.bVoid != 0 || split.hPost != 0) continue;
+    if (bTaxReport != 0 && split.bTax != bTaxReport) continue;
+    rest -= GuiVal(RecText(split.szAmount));
+  }
+  return rest;
+}
+
 void PassOn(AccountPass& pass, AccountSet& set, _REC& rec, short adjust) {
+  pass.splitOwnPart.reset();
+  if (rec.bSplit != 0) pass.splitOwnPart = OwnPart(set, rec);
   if (adjust != 0 && rec.hCat < 1) {
     const Scaled rest = Remainder(set, rec);
     if (!rest.IsZero()) BuildFileTwo(pass, rec, 0, 1, rest);
   } else {
     BuildFileTwo(pass, rec, 0, 0, Scaled());
   }
+  pass.splitOwnPart.reset();
   if (rec.bSplit == 0) return;
   _REC split;
   split.hAccount = rec.hAccount;
