@@ -76,7 +76,8 @@ void Category(BudgetRun& r, std::int32_t handle, bool income) {
     if (!r.months[static_cast<std::size_t>(m)]) continue;
     const Scaled actual = Actual(r.lists, handle, m, income), budget = cat.iBudget[m];
     out.Field('P', ScaledToDollar(budget, 0).str());
-    out.Field('M', ScaledToDollar(actual, 0).str());
+    // The actual keeps its sign: a refund larger than the month's spending is no spending.
+    out.Field('M', ScaledToDollar(actual, 1).str());
     out.Field('L', ScaledToDollar(actual - budget, 1).str());
     out.Field('C', GuiStrLeft(StrFromTable(kMonthNameBefore + 1 + m), 3).str() + ":");
     out.Line("^");
@@ -93,7 +94,7 @@ void Category(BudgetRun& r, std::int32_t handle, bool income) {
   out.Line("^");
   out.Line("O0");
   out.Field('P', ScaledToDollar(own.budget, 0).str());
-  out.Field('M', ScaledToDollar(own.actual, 0).str());
+  out.Field('M', ScaledToDollar(own.actual, 1).str());
   out.Field('L', ScaledToDollar(difference, 1).str());
   out.Field('C', StrFromTable(kTextTotal).str() + ":");
   out.Line("^");
@@ -122,7 +123,7 @@ void Block(WorkFileOut& out, std::int32_t label, const Scaled& income, const Sca
   out.Line("O5");
   out.Line("N ");
   out.Field('P', "(" + StrFromTable(kTextExpense).str() + ")");
-  out.Field('T', ScaledToDollar(expense, 0).str());
+  out.Field('T', ScaledToDollar(expense, 1).str());
   out.Line("^");
   out.Line("O4");
   out.Line("^");

@@ -69,6 +69,25 @@ TEST_F(ChequeUsage, TwentyMissingNumbersMakeALineOfSixteenAndOneOfFour) {
   EXPECT_TRUE(Has(v, "O5|N" + T(392) + ":|P11-30|T ")) << "the gap is one range";
 }
 
+// A gap costs one item however many numbers it holds, up to the highest number there is.
+TEST_F(ChequeUsage, GapsAreRangesUpToTheHighestNumber) {
+  struct Case {
+    std::vector<std::int32_t> used;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{101, 103}, {"102"}},
+      {{101, 104}, {"102, 103"}},
+      {{101, 105}, {"102-104"}},
+      {{101, 2000101}, {"102-2000100"}},
+      {{1, 2147483647}, {"2-2147483646"}},
+      {{5, 6, 7}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MissingLines(ChequeGaps(c.used)), c.lines) << c.used.back();
+  const auto v = Run({101, 2147483647});
+  EXPECT_TRUE(Has(v, "O5|N     " + T(310) + ":|P2147483545|T "));
+  EXPECT_TRUE(Has(v, "O5|N" + T(392) + ":|P102-2147483646|T "));
+}
+
 TEST_F(ChequeUsage, NoChequesGiveZerosAndAnUnreadableAccountValueIsLeftOut) {
   Choose({{"Current", kBank}});
   const std::int32_t wrong = kBank;
