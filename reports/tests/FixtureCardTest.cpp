@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/testing/ChildProcess.h"
 #include "reports/builders/BudgetReport.h"
+#include "reports/builders/RunOptions.h"
 #include "reports/builders/ChequeUsageReport.h"
 #include "reports/builders/SubtotalPass.h"
 #include "reports/builders/SummaryReport.h"
@@ -310,6 +312,50 @@ TEST_F(FixtureCard, TheChequeUsageListsItsGapsAsRanges) {
   EXPECT_TRUE(Has("N     " + T(310) + ":|P" + std::to_string((104 - 102 + 1) + (2000100 - 106 + 1)) + "|T "));
   EXPECT_TRUE(Has("N" + T(392) + ":|P102-104, 106-2000100|T "));
   EXPECT_LT(v.size(), 40u) << "the gaps cost a line each, not a line a number";
+}
+
+// Two runs in two programs at once, each with its accounts and period: each report shows its
+// own, and neither writes its choices where the other or a later run reads them.
+using TwoRuns = CardTest;
+
+TEST_F(TwoRuns, EachProgramsReportShowsItsOwnAccountsAndPeriod) {
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 10, .amount = -1000, .payee = "January current"});
+  Add(kBank, Rec{.y = 2024, .m = 2, .d = 10, .amount = -2000, .payee = "February current"});
+  Add(kVisa, Rec{.y = 2024, .m = 1, .d = 11, .amount = 3000, .payee = "January card"});
+  Add(kVisa, Rec{.y = 2024, .m = 2, .d = 11, .amount = 4000, .payee = "February card"});
+  const String janFrom = DateFormat(2024, 1, 1), janTo = DateFormat(2024, 1, 31);
+  const String febFrom = DateFormat(2024, 2, 1), febTo = DateFormat(2024, 2, 29);
+  const auto Shown = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+      if (!l.empty() && l[0] == 'P' && l != "P ") out.push_back(l.substr(1));
+    return out;
+  };
+  std::vector<std::string> mine, theirs;
+  {
+    ReportRunFolder folder;
+    ReportRunProfiles profiles;
+    const std::int16_t current = kBank;
+    PrfPutStruct(ReportProfile(), "PrintAccounts", "Current", &current, 2, 1);
+    PrfPutString(ReportProfile(), "PrintOptions", "szFrom", &janFrom, 1);
+    PrfPutString(ReportProfile(), "PrintOptions", "szTo", &janTo, 1);
+    testing_support::ChildProcess other(testing_support::TestProgram("report_other_run"),
+                                        {"pass", std::to_string(hFolder), std::to_string(kVisa), "Visa", febFrom.str(), febTo.str()});
+    ASSERT_TRUE(other.started());
+    ASSERT_EQ(other.readLine(), "ready 0");
+    ASSERT_EQ(TransGenerate(), kPassDone) << "this run's choices are still there";
+    mine = Shown(Lines());
+    other.closeStdin();
+    std::vector<std::string> lines;
+    for (std::string l = other.readLine(); l != "end" && !l.empty(); l = other.readLine()) lines.push_back(l);
+    EXPECT_EQ(other.wait(), 0);
+    theirs = Shown(lines);
+    EXPECT_TRUE(PrfKeyNames(report_, "PrintAccounts").empty()) << "no run's choices in the installation's profile";
+    EXPECT_TRUE(PrfKeyNames(report_, "PrintOptions").empty());
+  }
+  const std::string jan = janFrom.str() + " - " + janTo.str(), feb = febFrom.str() + " - " + febTo.str();
+  EXPECT_EQ(mine, (std::vector<std::string>{"Current", "January current", jan}));
+  EXPECT_EQ(theirs, (std::vector<std::string>{"Visa", "February card", feb}));
 }
 
 }  // namespace
