@@ -157,6 +157,7 @@ void Information(BudgetRun& r) {
 
 int tGetBudgetRecs() {
   if (!DLG_BudOptions.Handle() || BudgetOptionsCancelled()) return 1;
+  ThreadHelpHook hook;
   GaugeReset();
   WorkFileOut out{String(kBudgetWorkFile)};
   ProfileHandle lists(ReportRunFile(kReportListProfile));

@@ -126,6 +126,7 @@ std::vector<std::string> MissingLines(const std::vector<std::int32_t>& missing) 
 }
 
 int tGetChequeRecs() {
+  ThreadHelpHook hook;
   GaugeReset();
   ProfileHandle lists(ReportRunFile(kReportListProfile));
   WorkFileOut out{String(kChequeWorkFile)};

@@ -323,6 +323,7 @@ void Trailer(WorkFileOut& out) {
 }  // namespace
 
 int tPreSummary() {
+  ThreadHelpHook hook;
   GaugeReset();
   PreviewStatusText(kStatusProgress, StrFromTable(kTextWorking) + String(".."));
   const double from = OptionDate("szFrom"), to = OptionDate("szTo");

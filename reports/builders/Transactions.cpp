@@ -272,4 +272,7 @@ short TransGenerate() {
   return kPassDone;
 }
 
-int tTransGenerate() { return TransGenerate(); }
+int tTransGenerate() {
+  ThreadHelpHook hook;
+  return TransGenerate();
+}

@@ -115,6 +115,7 @@ void Account(Unreconciled& u, RecordFileCache& files, short number) {
 }  // namespace
 
 int tUnclearedGenerate() {
+  ThreadHelpHook hook;
   GaugeReset();
   std::int16_t doStandard = 0;
   PrfGetStruct(ReportProfile(), "PrintOptions", "bDoStandard", &doStandard, 2, 1);

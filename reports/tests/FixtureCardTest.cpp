@@ -10,6 +10,7 @@
 #include "reports/builders/BudgetReport.h"
 #include "reports/builders/RunOptions.h"
 #include "reports/builders/ChequeUsageReport.h"
+#include "reports/builders/FeesReport.h"
 #include "reports/builders/SubtotalPass.h"
 #include "reports/builders/SummaryReport.h"
 #include "reports/builders/Transactions.h"
@@ -21,6 +22,7 @@
 #include "reports/tests/CardFixture.h"
 #include "store/Budgets.h"
 #include "store/Exchange.h"
+#include "store/FeesEvents.h"
 #include "store/Frame.h"
 #include "store/LanguageText.h"
 
@@ -49,6 +51,8 @@ struct Txn {
   short voided = 0, cleared = 0;
   std::vector<Line> lines = {};
   long long balance = 0;  // the stored running balance (the opening record's)
+  std::string code = "";
+  short deleted = 0;
 };
 
 class FixtureCard : public CardTest {
@@ -56,6 +60,8 @@ class FixtureCard : public CardTest {
   void SetUp() override {
     CardTest::SetUp();
     euro_ = AddAccount("Euro", kAccountBank, 1);
+    loan_ = AddAccount("Loan", kAccountLiability);
+    service_ = Code("Service");
     {
       ProfileHandle hub(String("qdhub.ini"));
       const String rate("2");
@@ -72,9 +78,10 @@ class FixtureCard : public CardTest {
     txns_ = {
         {kBank, 2023, 12, 31, 100000, "Opening", "Salary", "", 0, 0, 1, {}, 100000},
         {kBank, 2024, 1, 1, -10000, "Market", "", "", 101, 0, 0, {{-6000, "Food", "Home"}, {-4000, "Rent", ""}}},
-        {kBank, 2024, 1, 15, -2500, "Grocer", "Food", "", 0, 0, 1},
+        {kBank, 2024, 1, 15, -2500, "Grocer", "Food", "", 0, 0, 1, {}, 0, "Service"},
         {kBank, 2024, 1, 31, -9900, "Grocer", "Food", "", 0, 1},
-        {kBank, 2024, 2, 10, 3000, "Grocer", "Food", "Home"},
+        {kBank, 2024, 2, 10, 3000, "Grocer", "Food", "Home", 0, 0, 0, {}, 0, "Service"},
+        {kBank, 2024, 2, 15, -777, "Grocer", "Food", "", 0, 0, 0, {}, 0, "", 1},
         {kBank, 2024, 2, 29, -20000, "Card payment", "to Visa", "", 105},
         {kBank, 2024, 3, 31, 250000, "Employer", "Salary", "Work", 0, 0, 1},
         {kBank, 2024, 3, 31, -5000, "Market", "Rent", "", 2000101},
@@ -83,11 +90,14 @@ class FixtureCard : public CardTest {
         {kVisa, 2024, 3, 1, 4500, "Market", "Food", "Home"},
         {euro_, 2024, 3, 15, -8000, "Abroad", "Food", ""},
         {euro_, 2024, 3, 20, 1000, "Refund", "", "", 0, 0, 0},
+        {loan_, 2024, 1, 5, 50000, "Borrowed", "", ""},
+        {loan_, 2024, 3, 5, -10000, "Repaid", "Rent", "Work"},
     };
     for (const Txn& t : txns_) {
       const std::int32_t parent = Add(t.account, Rec{.y = t.y, .m = t.m, .d = t.d, .amount = t.amount, .payee = t.payee,
                                                      .cat = Cat(t.cat), .cls = Cls(t.cls), .cheq = t.cheq,
-                                                     .balance = t.balance, .voided = t.voided, .cleared = t.cleared,
+                                                     .code = t.code.empty() ? 0 : service_, .balance = t.balance,
+                                                     .voided = t.voided, .deleted = t.deleted, .cleared = t.cleared,
                                                      .split = static_cast<short>(t.lines.empty() ? 0 : 1)});
       for (const Line& l : t.lines)
         Add(t.account, Rec{.y = t.y, .m = t.m, .d = t.d, .amount = l.amount, .payee = t.payee, .cat = Cat(l.cat),
@@ -104,7 +114,7 @@ class FixtureCard : public CardTest {
       b.iBudget[m - 1] = Scaled(10000);
       BudgetWrite(card.cache(), hFolder, &b);
     }
-    Choose({{"Current", kBank}, {"Visa", kVisa}, {"Euro", euro_}});
+    Choose({{"Current", kBank}, {"Visa", kVisa}, {"Euro", euro_}, {"Loan", loan_}});
     Period(2024, 1, 1, 2024, 3, 31, 1);
     ASSERT_EQ(TransGenerate(), kPassDone);
   }
@@ -121,9 +131,9 @@ class FixtureCard : public CardTest {
 
   // The figures, worked out here: in the period, void records counting nothing, a card's
   // amounts the other way round, the euro account's at a rate of 2.
-  static bool InPeriod(const Txn& t) { return t.y == 2024 && t.m <= 3; }
+  static bool InPeriod(const Txn& t) { return t.y == 2024 && t.m <= 3 && t.deleted == 0; }
   long long Shown(const Txn& t, long long amount) const {
-    if (t.account == kVisa) amount = -amount;
+    if (t.account == kVisa || t.account == loan_) amount = -amount;
     if (t.account == euro_) amount /= 2;
     return amount;
   }
@@ -166,48 +176,55 @@ class FixtureCard : public CardTest {
     return Entries(kSummaryWorkFile);
   }
 
-  short euro_ = 0;
+  short euro_ = 0, loan_ = 0;
+  std::int32_t service_ = 0;
   std::map<std::string, std::int32_t> cats_, classes_;
   std::vector<Txn> txns_;
 };
 
-std::string Name(short account, short euro) { return account == kBank ? "Current" : account == kVisa ? "Visa" : euro == account ? "Euro" : "?"; }
 
 TEST_F(FixtureCard, TheTransactionsReportsBalancesTotalsAndMonthSubtotals) {
   std::vector<std::string> expected;
-  for (short account : {kBank, kVisa, euro_}) {
-    long long opening = 0, total = 0, credits = 0, debits = 0;
+  const std::map<short, std::string> names = {{kBank, "Current"}, {kVisa, "Visa"}, {euro_, "Euro"}, {loan_, "Loan"}};
+  std::map<int, long long> lowest;  // the lowest balance of each month over the accounts
+  for (short account : {kBank, kVisa, euro_, loan_}) {
+    long long opening = 0, total = 0, credits = 0, debits = 0, running = 0;
     std::map<int, long long> months;
     for (const Txn& t : txns_) {
-      if (t.account != account || t.voided) continue;
+      if (t.account != account || t.voided || t.deleted) continue;
       const long long a = account == euro_ ? t.amount / 2 : t.amount;
       if (t.y < 2024) opening += a;
       if (!InPeriod(t)) continue;
+      running = opening + total + a;
+      lowest[t.m] = lowest.count(t.m) ? std::min(lowest[t.m], running) : running;
       total += a;
       (a < 0 ? debits : credits) += a;
       months[t.m] += a;
     }
     long long balance = opening;
-    expected.push_back(Name(account, euro_));
+    expected.push_back(names.at(account));
     expected.push_back("O5|N" + T(326) + ":|P |T" + Amount(opening));
     for (const auto& [m, sum] : months) {
       balance += sum;
       expected.push_back("O5|U4|N" + T(337) + ":|T" + Amount(sum));
       expected.push_back("O5|U4|N" + T(373) + ":|T" + Amount(balance));
     }
-    const bool card = account == kVisa;
+    const std::int32_t in = account == kVisa ? 395 : account == loan_ ? 397 : 394,
+                       out = account == kVisa ? 399 : account == loan_ ? 396 : 398;
     expected.push_back("O5|N" + T(327) + ":|T" + Amount(total));
     expected.push_back("O5|N" + T(393) + ":|T" + Amount(opening + total));
-    expected.push_back("O5|N" + T(card ? 395 : 394) + ":|T" + Amount(credits));
-    expected.push_back("O5|N" + T(card ? 399 : 398) + ":|T" + ScaledToDollar(Scaled(debits), 0).str());
+    expected.push_back("O5|N" + T(in) + ":|T" + Amount(credits));
+    expected.push_back("O5|N" + T(out) + ":|T" + ScaledToDollar(Scaled(debits), 0).str());
   }
+  for (const auto& [m, low] : lowest) EXPECT_EQ(GuiVal(String(ListValue("MinBalance", "2024." + std::to_string(m)))), Scaled(low)) << m;
   std::vector<std::string> got;
   const std::string heading = "O5|N" + T(191) + ":|P";
   for (const std::string& e : Entries()) {
     if (e.rfind(heading, 0) == 0) got.push_back(e.substr(heading.size(), e.find('|', heading.size()) - heading.size()));
     const bool figure = e.rfind("O5|U4|", 0) == 0 || e.rfind("O5|N" + T(326), 0) == 0 || e.rfind("O5|N" + T(327), 0) == 0 ||
                         e.rfind("O5|N" + T(393), 0) == 0 || e.rfind("O5|N" + T(394), 0) == 0 ||
-                        e.rfind("O5|N" + T(395), 0) == 0 || e.rfind("O5|N" + T(398), 0) == 0 || e.rfind("O5|N" + T(399), 0) == 0;
+                        e.rfind("O5|N" + T(395), 0) == 0 || e.rfind("O5|N" + T(398), 0) == 0 || e.rfind("O5|N" + T(399), 0) == 0 ||
+                        e.rfind("O5|N" + T(396), 0) == 0 || e.rfind("O5|N" + T(397), 0) == 0;
     if (figure) got.push_back(e);
   }
   EXPECT_EQ(got, expected);
@@ -281,10 +298,10 @@ TEST_F(FixtureCard, TheUnreconciledReportsClearedAndUnclearedFigures) {
   ASSERT_EQ(tUnclearedGenerate(), 0);
   const auto v = Entries(kUnclearedWorkFile);
   std::vector<std::string> expected, got;
-  for (short account : {kBank, kVisa, euro_}) {
+  for (short account : {kBank, kVisa, euro_, loan_}) {
     long long cleared = 0, uncleared = 0;
     for (const Txn& t : txns_) {
-      if (t.account != account || t.voided || !(t.y < 2024 || InPeriod(t))) continue;
+      if (t.account != account || t.voided || t.deleted || !(t.y < 2024 || InPeriod(t))) continue;
       const long long a = account == euro_ ? t.amount / 2 : t.amount;
       (t.cleared ? cleared : uncleared) += InPeriod(t) || t.cleared ? a : 0;
     }
@@ -304,7 +321,7 @@ TEST_F(FixtureCard, TheChequeUsageListsItsGapsAsRanges) {
   const auto v = Entries(kChequeWorkFile);
   long long total = 0;
   for (const Txn& t : txns_)
-    if (InPeriod(t) && !t.voided && t.cheq > 0) total += t.amount;
+    if (InPeriod(t) && !t.voided && t.cheq > 0 && t.account == kBank) total += t.amount;
   const auto Has = [&](const std::string& e) {
     return std::any_of(v.begin(), v.end(), [&](const std::string& x) { return x.size() >= e.size() && x.compare(x.size() - e.size(), e.size(), e) == 0; });
   };
@@ -312,6 +329,63 @@ TEST_F(FixtureCard, TheChequeUsageListsItsGapsAsRanges) {
   EXPECT_TRUE(Has("N     " + T(310) + ":|P" + std::to_string((104 - 102 + 1) + (2000100 - 106 + 1)) + "|T "));
   EXPECT_TRUE(Has("N" + T(392) + ":|P102-104, 106-2000100|T "));
   EXPECT_LT(v.size(), 40u) << "the gaps cost a line each, not a line a number";
+}
+
+// The fees of a code by its items and the month's lowest balance: above the minimum the items
+// beyond the free ones at the lower charge, below it every item at the higher.
+TEST_F(FixtureCard, TheFeesFollowTheItemsAndTheLowestBalanceOfEachMonth) {
+  {
+    ProfileHandle card;
+    _FEES f;
+    f.hFee = service_;
+    f.sFree = 0;
+    f.iMin = Scaled(80000);
+    f.iOwed = Scaled(100);
+    f.iCost = Scaled(50);
+    FeesWrite(card.cache(), hFolder, &f);
+  }
+  Choose({{"Current", kBank}});
+  ASSERT_EQ(TransGenerate(), kPassDone);
+  ASSERT_EQ(tGetCodeRecs(), 0);
+  std::map<int, int> items;
+  std::map<int, long long> lowest;
+  long long balance = 0;
+  for (const Txn& t : txns_) {
+    if (t.account != kBank || t.voided || t.deleted) continue;
+    balance += t.amount;
+    if (!InPeriod(t)) continue;
+    lowest[t.m] = lowest.count(t.m) ? std::min(lowest[t.m], balance) : balance;
+    if (!t.code.empty()) ++items[t.m];
+  }
+  std::vector<std::string> expected;
+  long long total = 0;
+  for (const auto& [m, n] : items) {
+    const long long fee = lowest[m] >= 80000 ? n * 50 : n * 100;
+    total += fee;
+    expected.push_back("O5|N" + T(282) + " " + T(21 + m) + " 2024:|P" + std::to_string(n) + "|T ");
+    expected.push_back("O5|N" + T(318) + ":|P |T" + Plain(fee));
+  }
+  EXPECT_EQ(lowest[1], 87500);
+  EXPECT_EQ(lowest[2], 70500);
+  // The cheque numbers are codes of their own, without a fee definition: their months say so.
+  std::vector<std::string> got, pair;
+  int undefined = 0;
+  for (const std::string& e : Entries(kFeesWorkFile)) {
+    if (e.rfind("O5|N" + T(282) + " ", 0) == 0) pair = {e};
+    if (e.rfind("O5|N" + T(318) + ":", 0) != 0 || pair.size() != 1) continue;
+    if (e == "O5|N" + T(318) + ":|P |Tn/a") {
+      ++undefined;
+    } else {
+      got.push_back(pair[0]);
+      got.push_back(e);
+    }
+    pair.clear();
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(undefined, 3) << "cheques 101, 105 and 2000101";
+  const auto v = Entries(kFeesWorkFile);
+  EXPECT_TRUE(std::find(v.begin(), v.end(), "O5|N" + T(379) + ":|P" + DateFormat(2024, 1, 1).str() + " - " +
+                                                DateFormat(2024, 3, 31).str() + ":|T" + Plain(total)) != v.end());
 }
 
 // Two runs in two programs at once, each with its accounts and period: each report shows its
