@@ -146,12 +146,12 @@ bool ListOfParts(const String& list) {
   return name != "_Payees" && name != "_Codes" && name != "_Cheques";
 }
 
-Scaled SplitOwnPart(RecordFileCache& files, const _REC& rec) {
+Scaled SplitOwnPart(short file, AInfo* info, const _REC& rec) {
   Scaled rest = GuiVal(RecText(rec.szAmount));
   _REC split;
   split.hAccount = rec.hAccount;
   short started = 0;
-  while (RecordListSplits(files.file(), files.info(), hFolder, rec.lhRec, &split, &started) == 0) {
+  while (RecordListSplits(file, info, hFolder, rec.lhRec, &split, &started) == 0) {
     // The lines the pass leaves out of the report are no part of it here either.
     if (split.bDeleted != 0 || split.bVoid != 0 || split.hPost != 0) continue;
     if (bTaxReport != 0 && split.bTax != bTaxReport) continue;

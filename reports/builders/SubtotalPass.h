@@ -68,8 +68,10 @@ std::string SubtotalListOf(short grouping);
 // counts a split transaction at its split lines, one of the transaction's own at its whole.
 bool ListOfParts(const String& list);
 // What a split transaction keeps for itself: its amount less that of its split lines (those
-// deleted, void or outside a tax report left out); 0 when the lines take it all.
-Scaled SplitOwnPart(RecordFileCache& files, const _REC& rec);
+// deleted, void or outside a tax report left out); 0 when the lines take it all. The record
+// file set is the open one of the record's account.
+Scaled SplitOwnPart(short file, AInfo* info, const _REC& rec);
+inline Scaled SplitOwnPart(RecordFileCache& files, const _REC& rec) { return SplitOwnPart(files.file(), files.info(), rec); }
 
 // Writes every record filed under item in list + "_list", and with bWriteTotal its subtotal
 // block; adds the top records' whole amounts to *pTotal. A transaction counts once in the

@@ -13,6 +13,7 @@
 #include "reports/RunState.h"
 #include "reports/builders/RunOptions.h"
 #include "reports/builders/ReportList.h"
+#include "reports/builders/SubtotalPass.h"
 #include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFiles.h"
 #include "reports/preview/PreviewWindows.h"
@@ -84,23 +85,9 @@ Scaled Remainder(AccountSet& set, const _REC& rec) {
   return rest;
 }
 
-// What the split lines of a record leave it: the lines the pass leaves out count nothing.
-Scaled OwnPart(AccountSet& set, const _REC& rec) {
-  Scaled rest = GuiVal(RecText(rec.szAmount));
-  _REC split;
-  split.hAccount = rec.hAccount;
-  short started = 0;
-  while (RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &split, &started) == 0) {
-    if (split.bDeleted != 0 || split.bVoid != 0 || split.hPost != 0) continue;
-    if (bTaxReport != 0 && split.bTax != bTaxReport) continue;
-    rest -= GuiVal(RecText(split.szAmount));
-  }
-  return rest;
-}
-
 void PassOn(AccountPass& pass, AccountSet& set, _REC& rec, short adjust) {
   pass.splitOwnPart.reset();
-  if (rec.bSplit != 0) pass.splitOwnPart = OwnPart(set, rec);
+  if (rec.bSplit != 0) pass.splitOwnPart = SplitOwnPart(set.file(), set.info(), rec);
   if (adjust != 0 && rec.hCat < 1) {
     const Scaled rest = Remainder(set, rec);
     if (!rest.IsZero()) BuildFileTwo(pass, rec, 0, 1, rest);
