@@ -34,9 +34,10 @@ constexpr short kCategoriesGrouping = 8, kSingleCategoriesGrouping = 9;
 // What one call keeps: the run it belongs to, the last account and the item's subtotal.
 struct ItemWalk {
   ItemWalk(WorkFileOut& o, SubtotalRun& r, bool p)
-      : out(o), files(r.files), misses(r.misses), doStandard(r.doStandard), adjust(r.adjust), settings(r.settings),
+      : out(o), run(r), files(r.files), misses(r.misses), doStandard(r.doStandard), adjust(r.adjust), settings(r.settings),
         names(r.names), account(r.account), parts(p) {}
   WorkFileOut& out;
+  SubtotalRun& run;
   RecordFileCache& files;
   SubtotalMisses& misses;
   short doStandard, adjust;
@@ -112,7 +113,7 @@ void Walk(ItemWalk& w, std::string_view entry, Scaled* pTotal) {
     ++w.misses.records;
     return;
   }
-  if (rec.bDeleted != 0 || rec.bVoid != 0 || rec.hPost != 0) return;
+  if (rec.bDeleted != 0 || rec.bVoid != 0 || rec.hPost != 0 || SplitLineOfAVoid(w.run, rec)) return;
   Scaled amount = GuiVal(RecText(rec.szAmount));
   const Scaled whole = amount;
   // A split transaction counts at its parts in a list of parts: its own entry stands for
@@ -158,6 +159,19 @@ Scaled SplitOwnPart(short file, AInfo* info, const _REC& rec) {
     rest -= GuiVal(RecText(split.szAmount));
   }
   return rest;
+}
+
+bool SplitLineOfAVoid(SubtotalRun& run, const _REC& line) {
+  if (line.lhParent <= 0) return false;
+  if (line.lhParent != run.parent || line.hAccount != run.parentAccount) {
+    _REC parent;
+    parent.lhRec = line.lhParent;
+    parent.hAccount = line.hAccount;
+    run.parent = line.lhParent;
+    run.parentAccount = line.hAccount;
+    run.parentVoid = RecordReadAlone(run.files.file(), hFolder, &parent) == 0 && (parent.bVoid != 0 || parent.bDeleted != 0);
+  }
+  return run.parentVoid;
 }
 
 bool RecordFileCache::OpenFor(short account) {

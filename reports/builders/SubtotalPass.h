@@ -58,7 +58,15 @@ struct SubtotalRun {
   ProfileHandle settings;
   NameLookups names;
   _ACCOUNT account;  // the account of the record written last
+  // The split transaction looked at last: a split line counts nothing when it is void.
+  short parentAccount = 0;
+  std::int32_t parent = 0;
+  bool parentVoid = false;
 };
+
+// Whether the transaction of a split line is void or deleted (its lines then count nothing);
+// false for a top record. The record files are those of the line's account.
+bool SplitLineOfAVoid(SubtotalRun& run, const _REC& line);
 
 // The list names of the groupings 8 to 15 ("_Categories" ... "_NumClass"); empty for others.
 std::string SubtotalListOf(short grouping);

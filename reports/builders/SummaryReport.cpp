@@ -99,7 +99,7 @@ short ItemRecords(HINI hIniList, const String& list, const String& item, Summary
     if (bReportCancel.load() != 0) return kSummaryFailed;
     Scaled amount;
     if (!CountedAmount(r, rec, parts, &amount)) continue;
-    out->push_back({GuiDateTime(rec.sYear, rec.sMonth, rec.sDay), amount, rec.bVoid != 0});
+    out->push_back({GuiDateTime(rec.sYear, rec.sMonth, rec.sDay), amount, rec.bVoid != 0 || SplitLineOfAVoid(r, rec)});
   }
   return kSummaryDone;
 }

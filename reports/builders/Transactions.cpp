@@ -100,8 +100,11 @@ void PassOn(AccountPass& pass, AccountSet& set, _REC& rec, short adjust) {
   split.hAccount = rec.hAccount;
   short started = 0;
   while (bReportCancel.load() == 0 &&
-         RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &split, &started) == 0)
+         RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &split, &started) == 0) {
+    // The lines of a void transaction are void with it: shown, never counted.
+    if (rec.bVoid != 0) split.bVoid = 1;
     BuildFileTwo(pass, split, 1, split.hCat < 0 ? adjust : 0, Scaled());
+  }
 }
 
 // The records of the period, from the first day forward until one lies after the last.

@@ -82,6 +82,7 @@ class FixtureCard : public CardTest {
         {kBank, 2024, 1, 31, -9900, "Grocer", "Food", "", 0, 1},
         {kBank, 2024, 2, 10, 3000, "Grocer", "Food", "Home", 0, 0, 0, {}, 0, "Service"},
         {kBank, 2024, 2, 15, -777, "Grocer", "Food", "", 0, 0, 0, {}, 0, "", 1},
+        {kBank, 2024, 2, 20, -5000, "Market", "", "", 0, 1, 0, {{-3000, "Food", "Home"}, {-2000, "Rent", ""}}},
         {kBank, 2024, 2, 29, -20000, "Card payment", "to Visa", "", 105},
         {kBank, 2024, 3, 31, 250000, "Employer", "Salary", "Work", 0, 0, 1},
         {kBank, 2024, 3, 31, -5000, "Market", "Rent", "", 2000101},
