@@ -1,10 +1,12 @@
 // The foreign currencies dialog (template 3010 of this library): the suite's list of foreign
 // currencies, each a number, a name and a rate, kept in "qdhub.ini" under "Currencies" and
-// "CurrencyRates". Every button writes through at once; Import replaces the whole list from
-// "exchange.txt".
+// "CurrencyRates". Every button writes through at once; Import replaces the list by the
+// currencies of "exchange.txt", each stored currency keeping its number.
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/CommonWindows.h"
 #include "common/WinPos.h"
@@ -12,6 +14,7 @@
 #include "platform/gui/core/Files.h"
 #include "platform/gui/window/Window.h"
 #include "shared/profile/Profile.h"
+#include "store/Frame.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -23,7 +26,8 @@ constexpr ULONG kPanelDialog = 1014, kPanelList = 1015, kPanelName = 1016, kPane
                 kPanelAdjust = 1019, kPanelRemove = 1020, kPanelImport = 1021;
 constexpr std::int32_t kTextTitle = 233, kTextCurrencies = 239, kTextCurrency = 241, kTextExchange = 242,
                        kTextAdd = 62, kTextAdjust = 72, kTextRemove = 61, kTextClose = 70, kTextImport = 73,
-                       kTextHelp = 51, kTextImportAsk = 264, kTextImportFailed = 265;
+                       kTextHelp = 51, kTextImportAsk = 264, kTextImportFailed = 265, kTextImportRefused = 2687,
+                       kTextNotAName = 2688, kTextNotARate = 2689, kTextNoRate = 2690, kTextNamedTwice = 2691;
 constexpr const char* kNamesApp = "Currencies";
 constexpr const char* kRatesApp = "CurrencyRates";
 constexpr const char* kRateFile = "exchange.txt";
@@ -192,35 +196,159 @@ void DLG_CurrenciesPB_RemoveClick() {
 
 bool Skipped(const String& line) { return GuiStrTrim(line).IsEmpty() || line.str().front() == '#'; }
 
+// A rate as the readers convert with it: digits with at most one decimal separator (the
+// point or the national one), above 0.
+bool IsRate(const std::string& text) {
+  const std::string& national = StoreModule().decimalSeparator.str();
+  std::size_t digits = 0, separators = 0, nonZero = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+      if (c != '0') ++nonZero;
+      ++at;
+    } else if (c == '.') {
+      ++separators;
+      ++at;
+    } else if (!national.empty() && text.compare(at, national.size(), national) == 0) {
+      ++separators;
+      at += national.size();
+    } else {
+      return false;
+    }
+  }
+  return digits > 0 && separators <= 1 && nonZero > 0;
+}
+
+// A name the list can show: no control characters, and not a rate (a missing line before it
+// would otherwise pair every later name with the rate before it).
+bool IsName(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return false;
+  return !text.empty() && !IsRate(text);
+}
+
+struct ImportedCurrency {
+  String name, rate;
+  std::int32_t number = 0;
+};
+
+// The file's currencies, or the refusal naming the line: 0 when the file reads whole.
+std::int32_t RateFileRead(std::vector<ImportedCurrency>* out, std::int32_t* reason) {
+  RateFile file;
+  String line;
+  std::int32_t number = 0, nameLine = 0;
+  ImportedCurrency pending;
+  while (file.Next(line)) {
+    ++number;
+    if (Skipped(line)) continue;
+    const String text = GuiStrTrim(line);
+    if (nameLine == 0) {
+      if (!IsName(text.str())) {
+        *reason = kTextNotAName;
+        return number;
+      }
+      for (const ImportedCurrency& c : *out)
+        if (c.name == text) {
+          *reason = kTextNamedTwice;
+          return number;
+        }
+      pending.name = text;
+      nameLine = number;
+      continue;
+    }
+    if (!IsRate(text.str())) {
+      *reason = kTextNotARate;
+      return number;
+    }
+    pending.rate = text;
+    out->push_back(pending);
+    nameLine = 0;
+  }
+  if (nameLine != 0) {
+    *reason = kTextNoRate;
+    return nameLine;
+  }
+  return 0;
+}
+
+void ImportRefused(std::int32_t line, std::int32_t reason) {
+  const std::string text = StrFromTable(kTextImportRefused).str() + " " + std::to_string(line) + ": " +
+                           StrFromTable(reason).str() + ".";
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
+// A currency already stored keeps its number, so that the accounts that hold it take its new
+// rate; a new one takes a number that no currency and no rate holds. A stored currency the
+// file leaves out goes as Remove takes it: its rate stays for the accounts that keep it.
+void NumbersGive(HINI ini, std::vector<ImportedCurrency>& currencies, std::vector<String>* gone) {
+  std::vector<std::pair<String, std::int32_t>> stored;
+  std::vector<std::int32_t> taken;
+  for (const String& key : PrfKeyNames(ini, kNamesApp)) {
+    const std::int32_t n = static_cast<std::int32_t>(std::atoi(key.c_str()));
+    stored.emplace_back(GuiStrTrim(Read(ini, kNamesApp, key)), n);
+    taken.push_back(n);
+  }
+  for (const String& key : PrfKeyNames(ini, kRatesApp)) taken.push_back(static_cast<std::int32_t>(std::atoi(key.c_str())));
+  const auto Taken = [&](std::int32_t n) { return std::find(taken.begin(), taken.end(), n) != taken.end(); };
+  for (ImportedCurrency& c : currencies)
+    for (auto& [name, n] : stored)
+      if (n > 0 && name == c.name) {
+        c.number = n;
+        n = 0;  // one stored currency for one of the file's
+        break;
+      }
+  std::int32_t next = 1;
+  for (ImportedCurrency& c : currencies) {
+    if (c.number != 0) continue;
+    while (Taken(next)) ++next;
+    c.number = next;
+    taken.push_back(next);
+  }
+  for (const String& key : PrfKeyNames(ini, kNamesApp)) {
+    const std::int32_t n = static_cast<std::int32_t>(std::atoi(key.c_str()));
+    if (std::none_of(currencies.begin(), currencies.end(), [&](const ImportedCurrency& c) { return c.number == n; }))
+      gone->push_back(key);
+  }
+}
+
+void ListFill(HINI ini) {
+  C(kList).DeleteAll();
+  for (const String& key : PrfKeyNames(ini, kNamesApp)) {
+    const String name = Read(ini, kNamesApp, key);
+    if (!name.IsNull()) ListInsert(name, static_cast<std::int32_t>(std::atoi(key.c_str())), false);
+  }
+  ItemButtons(false);
+}
+
 void DLG_CurrenciesPB_ImportClick() {
   // The old system's marker file that spared this question has no counterpart here.
   if (C(kList).ItemCount() > 0 &&
       WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, StrFromTable(kTextImportAsk).c_str(), "Quondar", 0,
                     MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE) == MBID_NO)
     return;
-  ProfileHandle ini{String(kSettings)};
-  PrfDeleteApp(ini.get(), kNamesApp);
-  PrfDeleteApp(ini.get(), kRatesApp);
-  C(kList).DeleteAll();
-  RateFile file;
-  std::int32_t number = 1;
-  String pending, line;
-  while (file.Next(line)) {
-    if (Skipped(line)) continue;
-    if (pending.IsNull()) {
-      pending = GuiStrTrim(line);
-      continue;
-    }
-    if (!Write(ini.get(), kNamesApp, number, pending)) {
-      WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextImportFailed).c_str(), "Quondar", 0,
-                    MB_OK | MB_ERROR | MB_MOVEABLE);
-      return;
-    }
-    Write(ini.get(), kRatesApp, number, GuiStrTrim(line));
-    ListInsert(pending, number, false);
-    pending = String();
-    ++number;
+  // The whole file is read before anything is stored: a file that cannot be read as names
+  // and rates in turn changes nothing.
+  std::vector<ImportedCurrency> currencies;
+  std::int32_t reason = 0;
+  if (const std::int32_t line = RateFileRead(&currencies, &reason); line != 0) {
+    ImportRefused(line, reason);
+    return;
   }
+  ProfileHandle ini{String(kSettings)};
+  // One update: a stop at any write leaves the currencies as they were.
+  PrfBeginUpdate(ini.get());
+  std::vector<String> gone;
+  NumbersGive(ini.get(), currencies, &gone);
+  bool stored = true;
+  for (const String& key : gone) stored = stored && PrfDeleteKey(ini.get(), kNamesApp, key) == 0;
+  for (const ImportedCurrency& c : currencies)
+    stored = stored && Write(ini.get(), kNamesApp, c.number, c.name) && Write(ini.get(), kRatesApp, c.number, c.rate);
+  if (!PrfEndUpdate(ini.get(), stored) || !stored) {
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextImportFailed).c_str(), "Quondar", 0,
+                  MB_OK | MB_ERROR | MB_MOVEABLE);
+  }
+  ListFill(ini.get());
 }
 
 void HelpShow(ULONG panel) {

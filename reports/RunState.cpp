@@ -12,6 +12,9 @@ short hAccount = 0;
 short ReportType = kReportTransactions;
 std::int32_t hwndHelp = 0;
 std::int32_t hIniReport = 0;
+std::int32_t hIniReportShared = 0;
+
+std::int32_t ReportSharedIni() { return hIniReportShared != 0 ? hIniReportShared : hIniReport; }
 
 String ReportTitle("Quondar");
 String ReportSubtitle("");

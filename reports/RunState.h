@@ -33,7 +33,14 @@ extern short hFolder;
 extern short hAccount;
 extern short ReportType;
 extern std::int32_t hwndHelp;
-extern std::int32_t hIniReport;  // "qdreport.ini", open for the whole run
+// The run's own choices ("PrintAccounts", "PrintOptions"): a "qdreport.ini" in the run's
+// folder, open for the whole run, so that a second program's run never reads or clears them.
+extern std::int32_t hIniReport;
+// The installation's "qdreport.ini": the saved report settings and the preview's font, which
+// every run shares; 0 outside a run.
+extern std::int32_t hIniReportShared;
+// The shared profile, or the run's while no run has opened the shared one.
+std::int32_t ReportSharedIni();
 
 // Report definition.
 extern String ReportTitle;

@@ -127,7 +127,7 @@ TEST_F(Currencies, ImportReadsNamesAndRatesInTurnFromTheRateFile) {
       {"last line without a line break", "Pound\n2.10\nMark\n0.75", {{"1", "Pound"}, {"2", "Mark"}},
        {{"1", "2.10"}, {"2", "0.75"}}},
       {"a # after blanks is data, trimmed", "  #Pound \n   \n 2.10 \n", {{"1", "#Pound"}}, {{"1", "2.10"}}},
-      {"a name without a rate is dropped", "Pound\n2.10\nMark\n", {{"1", "Pound"}}, {{"1", "2.10"}}},
+      {"a name with a digit in it", "Dollar 2\n1.35\n", {{"1", "Dollar 2"}}, {{"1", "1.35"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,8 +169,69 @@ TEST_F(Currencies, ImportOverAListAsksFirstAndNoKeepsEverything) {
       EXPECT_EQ(App("CurrencyRates"), (Stored{{"7", "0.006"}, {"9", "1.5"}}));
     } else {
       EXPECT_EQ(shown, (Stored{{"Pound", "1"}}));
-      EXPECT_EQ(App("CurrencyRates"), (Stored{{"1", "2.10"}})) << "the whole list is replaced";
+      EXPECT_EQ(App("Currencies"), (Stored{{"1", "Pound"}})) << "the list is replaced";
+      EXPECT_EQ(App("CurrencyRates"), (Stored{{"7", "0.006"}, {"9", "1.5"}, {"1", "2.10"}}))
+          << "the accounts that keep Yen's number 7 still convert at its rate";
     }
+  }
+}
+
+// A currency the file names again keeps its number, so that the accounts that hold it take
+// its new rate; a new one takes a number no currency and no rate holds.
+TEST_F(Currencies, ImportKeepsEachStoredCurrencysNumber) {
+  Store({{"1", "Pound"}, {"2", "Mark"}, {"3", "Lira"}}, {{"1", "2.10"}, {"2", "0.75"}, {"3", "0.001"}, {"4", "9"}});
+  testing_support::WriteFileBytes(home_.file("exchange.txt"), "Franc\n0.30\nMark\n0.80\nPound\n2.20\n");
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Stored shown;
+  Run([&](HWND dlg) {
+    Press(dlg, kImport);
+    shown = Items(dlg);
+  });
+  EXPECT_EQ(shown, (Stored{{"Franc", "5"}, {"Mark", "2"}, {"Pound", "1"}}));
+  EXPECT_EQ(App("Currencies"), (Stored{{"1", "Pound"}, {"2", "Mark"}, {"5", "Franc"}}));
+  EXPECT_EQ(App("CurrencyRates"), (Stored{{"1", "2.20"}, {"2", "0.80"}, {"3", "0.001"}, {"4", "9"}, {"5", "0.30"}}));
+}
+
+// A file that cannot be read as names and rates in turn is refused whole, naming its line;
+// nothing is stored.
+TEST_F(Currencies, ARateFileThatIsNotNamesAndRatesIsRefusedNamingTheLine) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int line;
+    std::int32_t reason;
+  };
+  const Case cases[] = {
+      {"a rate missing: the next name stands where a rate must", "Pound\n2.10\nMark\nFranc\n0.30\n", 4, 2689},
+      {"a name missing: a rate stands where a name must", "Pound\n2.10\n0.75\nFranc\n0.30\n", 3, 2688},
+      {"the last rate missing", "# March\nPound\n2.10\nMark\n", 4, 2690},
+      {"a name of control characters", "Pound\n2.10\n\x01\x02\n0.75\n", 3, 2688},
+      {"a name with a NUL", std::string("Pound\n2.10\nMa\0rk\n0.75\n", 22), 3, 2688},
+      {"a rate of words", "Pound\ntwo\n", 2, 2689},
+      {"a rate of 0", "Pound\n0.00\n", 2, 2689},
+      {"a negative rate", "Pound\n-2.10\n", 2, 2689},
+      {"a rate with two points", "Pound\n2.1.0\n", 2, 2689},
+      {"a rate with letters after it", "Pound\n2.10x\n", 2, 2689},
+      {"a currency named twice", "Pound\n2.10\nPound\n2.20\n", 3, 2691},
+  };
+  Store({{"1", "Yen"}}, {{"1", "0.006"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::WriteFileBytes(home_.file("exchange.txt"), c.file);
+    pmtest::ClearMessageBoxes();
+    pmtest::QueueMessageBoxAnswer(MBID_YES);
+    Stored shown;
+    Run([&](HWND dlg) {
+      Press(dlg, kImport);
+      shown = Items(dlg);
+    });
+    const auto boxes = pmtest::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u) << "the question, then the refusal";
+    EXPECT_NE(boxes[1].text.find(" line " + std::to_string(c.line) + ": "), std::string::npos) << boxes[1].text;
+    EXPECT_EQ(boxes[1].text, StrFromTable(2687).str() + " " + std::to_string(c.line) + ": " + StrFromTable(c.reason).str() + ".");
+    EXPECT_EQ(shown, (Stored{{"Yen", "1"}}));
+    EXPECT_EQ(App("Currencies"), (Stored{{"1", "Yen"}})) << "nothing stored";
+    EXPECT_EQ(App("CurrencyRates"), (Stored{{"1", "0.006"}}));
   }
 }
 

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr std::int32_t kTextIncome = 146, kTextExpense = 147, kTextIncomeStatus = 270, kTextExpenseStatus = 271,
-                       kTextTotal = 299, kTextPeriod = 300, kTextAccounts = 302, kTextEveryYear = 2646,
+                       kTextTotal = 299, kTextPeriod = 300, kTextAccounts = 302, kTextNoBudgetYear = 343,
                        kTextBudgetYear = 383, kTextBudgetTotals = 384, kTextActualTotals = 388, kMonthNameBefore = 21;
 constexpr short kEveryYearBudget = 10000;
 
@@ -42,12 +42,14 @@ struct BudgetRun {
   Totals income, expense;
 };
 
-// The magnitude of the month's sum the transactions pass kept for the category.
-Scaled Actual(HINI lists, std::int32_t handle, int month) {
+// The month's actual of the category from the sum the transactions pass kept: what came in
+// for an income category, what went out for an expense one. A net refund to an expense
+// category is a negative spending, never a spending of its size.
+Scaled Actual(HINI lists, std::int32_t handle, int month, bool income) {
   String v[1] = {String("")};
   PrfGetString(lists, String(std::to_string(handle)), String(std::to_string(month + 1)), v, 1);
   const Scaled a = GuiVal(v[0]);
-  return a.Sign() < 0 ? -a : a;
+  return income ? a : -a;
 }
 
 void Category(BudgetRun& r, std::int32_t handle, bool income) {
@@ -59,7 +61,7 @@ void Category(BudgetRun& r, std::int32_t handle, bool income) {
   Totals own;
   for (int m = 0; m < 12 && bReportCancel.load() == 0; ++m) {
     if (!r.months[static_cast<std::size_t>(m)]) continue;
-    own.actual += Actual(r.lists, handle, m);
+    own.actual += Actual(r.lists, handle, m, income);
     own.budget += cat.iBudget[m];
   }
   if (own.actual.IsZero() && own.budget.IsZero() && !r.withoutAmounts) return;
@@ -72,9 +74,10 @@ void Category(BudgetRun& r, std::int32_t handle, bool income) {
   // Calendar order, whatever order the months were picked in.
   for (int m = 0; m < 12 && bReportCancel.load() == 0; ++m) {
     if (!r.months[static_cast<std::size_t>(m)]) continue;
-    const Scaled actual = Actual(r.lists, handle, m), budget = cat.iBudget[m];
+    const Scaled actual = Actual(r.lists, handle, m, income), budget = cat.iBudget[m];
     out.Field('P', ScaledToDollar(budget, 0).str());
-    out.Field('M', ScaledToDollar(actual, 0).str());
+    // The actual keeps its sign: a refund larger than the month's spending is no spending.
+    out.Field('M', ScaledToDollar(actual, 1).str());
     out.Field('L', ScaledToDollar(actual - budget, 1).str());
     out.Field('C', GuiStrLeft(StrFromTable(kMonthNameBefore + 1 + m), 3).str() + ":");
     out.Line("^");
@@ -91,7 +94,7 @@ void Category(BudgetRun& r, std::int32_t handle, bool income) {
   out.Line("^");
   out.Line("O0");
   out.Field('P', ScaledToDollar(own.budget, 0).str());
-  out.Field('M', ScaledToDollar(own.actual, 0).str());
+  out.Field('M', ScaledToDollar(own.actual, 1).str());
   out.Field('L', ScaledToDollar(difference, 1).str());
   out.Field('C', StrFromTable(kTextTotal).str() + ":");
   out.Line("^");
@@ -120,7 +123,7 @@ void Block(WorkFileOut& out, std::int32_t label, const Scaled& income, const Sca
   out.Line("O5");
   out.Line("N ");
   out.Field('P', "(" + StrFromTable(kTextExpense).str() + ")");
-  out.Field('T', ScaledToDollar(expense, 0).str());
+  out.Field('T', ScaledToDollar(expense, 1).str());
   out.Line("^");
   out.Line("O4");
   out.Line("^");
@@ -142,7 +145,7 @@ void Information(BudgetRun& r) {
   out.Line("^");
   out.Line("O5");
   out.Field('N', StrFromTable(kTextBudgetYear).str() + ":");
-  out.Field('P', r.year == kEveryYearBudget ? StrFromTable(kTextEveryYear).str() : std::to_string(r.year));
+  out.Field('P', r.year == kEveryYearBudget ? StrFromTable(kTextNoBudgetYear).str() : std::to_string(r.year));
   out.Line("T ");
   out.Line("^");
   out.Line("O5");
@@ -154,6 +157,7 @@ void Information(BudgetRun& r) {
 
 int tGetBudgetRecs() {
   if (!DLG_BudOptions.Handle() || BudgetOptionsCancelled()) return 1;
+  ThreadHelpHook hook;
   GaugeReset();
   WorkFileOut out{String(kBudgetWorkFile)};
   ProfileHandle lists(ReportRunFile(kReportListProfile));

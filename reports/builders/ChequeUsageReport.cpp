@@ -36,7 +36,9 @@ void CountLine(WorkFileOut& out, const std::string& label, const std::string& va
 }
 
 struct Check {
-  std::vector<std::int32_t> missing, repeated;  // ascending, descending
+  std::vector<ChequeGap> missing;        // ascending
+  std::int64_t missingCount = 0;         // the numbers the gaps hold
+  std::vector<std::int32_t> repeated;    // descending
   Scaled total;
   std::size_t used = 0;
 };
@@ -72,7 +74,7 @@ void Summary(WorkFileOut& out, const Check& c) {
     out.Line("N ");
   }
   CountLine(out, StrFromTable(kTextUsed).str(), std::to_string(c.used));
-  CountLine(out, "     " + StrFromTable(kTextMissing).str(), std::to_string(c.missing.size()));
+  CountLine(out, "     " + StrFromTable(kTextMissing).str(), std::to_string(c.missingCount));
   CountLine(out, "     " + StrFromTable(kTextRepeatCount).str(), std::to_string(c.repeated.size()));
   CountLine(out, StrFromTable(kTextPeriod).str(), PeriodText());
   if (!c.missing.empty()) {
@@ -91,6 +93,31 @@ void Summary(WorkFileOut& out, const Check& c) {
 
 }  // namespace
 
+std::vector<ChequeGap> ChequeGaps(const std::vector<std::int32_t>& used) {
+  std::vector<ChequeGap> gaps;
+  for (std::size_t i = 1; i < used.size(); ++i)
+    if (static_cast<std::int64_t>(used[i]) - used[i - 1] > 1) gaps.push_back({used[i - 1] + 1, used[i] - 1});
+  return gaps;
+}
+
+std::vector<std::string> MissingLines(const std::vector<ChequeGap>& gaps) {
+  std::vector<std::string> items;
+  for (const ChequeGap& g : gaps) {
+    if (static_cast<std::int64_t>(g.last) - g.first >= 2) {
+      items.push_back(std::to_string(g.first) + "-" + std::to_string(g.last));
+    } else {
+      for (std::int64_t n = g.first; n <= g.last; ++n) items.push_back(std::to_string(n));
+    }
+  }
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < items.size(); at += kNumbersALine) {
+    std::string line;
+    for (std::size_t i = at; i < std::min(items.size(), at + kNumbersALine); ++i) line += (i == at ? "" : ", ") + items[i];
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 std::vector<std::string> MissingLines(const std::vector<std::int32_t>& missing) {
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < missing.size(); at += kNumbersALine)
@@ -99,6 +126,7 @@ std::vector<std::string> MissingLines(const std::vector<std::int32_t>& missing) 
 }
 
 int tGetChequeRecs() {
+  ThreadHelpHook hook;
   GaugeReset();
   ProfileHandle lists(ReportRunFile(kReportListProfile));
   WorkFileOut out{String(kChequeWorkFile)};
@@ -109,10 +137,8 @@ int tGetChequeRecs() {
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   Check c;
   c.used = numbers.size();
-  for (std::size_t i = 1; i < numbers.size() && bReportCancel.load() == 0; ++i) {
-    GaugeAutoPos();
-    for (std::int32_t n = numbers[i - 1] + 1; n < numbers[i]; ++n) c.missing.push_back(n);
-  }
+  c.missing = ChequeGaps(numbers);
+  for (const ChequeGap& g : c.missing) c.missingCount += static_cast<std::int64_t>(g.last) - g.first + 1;
   {
     SubtotalRun run;
     for (auto it = numbers.rbegin(); it != numbers.rend() && bReportCancel.load() == 0; ++it) {

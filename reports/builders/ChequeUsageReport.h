@@ -6,7 +6,17 @@
 #include <string>
 #include <vector>
 
-// The missing numbers as the report writes them: lines of at most 16 numbers.
+// A run of missing cheque numbers, first to last.
+struct ChequeGap {
+  std::int32_t first = 0, last = 0;
+};
+// The gaps between the used numbers (ascending, distinct), in ascending order.
+std::vector<ChequeGap> ChequeGaps(const std::vector<std::int32_t>& used);
+// The missing numbers as the report writes them: lines of at most 16 items, an item a number
+// or, for a gap of three numbers or more, its range ("102-2000100"). The report's size
+// follows the number of gaps, never the numbers missing.
+std::vector<std::string> MissingLines(const std::vector<ChequeGap>& gaps);
+// Each number a gap of its own.
 std::vector<std::string> MissingLines(const std::vector<std::int32_t>& missing);
 
 // The thread function; exit code 0.

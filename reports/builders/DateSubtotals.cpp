@@ -31,25 +31,25 @@ void SubtotalEntry(WorkFileOut& out, short level, std::int32_t text, Scaled& sum
 
 }  // namespace
 
-DatePeriods DatePeriods::From(short /*year*/, short month, short day) {
-  DatePeriods p;
-  p.HalfMonthState = day > 15 ? 1 : 0;
-  p.QuarterState = month > 9 ? 3 : month > 6 ? 2 : month > 3 ? 1 : 0;
-  p.HalfYearState = month > 6 ? 1 : 0;
-  return p;
-}
+DatePeriods DatePeriods::From(short /*year*/, short /*month*/, short /*day*/) { return DatePeriods(); }
+
+int DatePeriods::HalfMonthOf(short year, short month, short day) { return (year * 12 + month - 1) * 2 + (day > 15 ? 1 : 0); }
+int DatePeriods::MonthOf(short year, short month) { return year * 12 + month - 1; }
+int DatePeriods::QuarterOf(short year, short month) { return year * 4 + (month - 1) / 3; }
+int DatePeriods::HalfYearOf(short year, short month) { return year * 2 + (month > 6 ? 1 : 0); }
 
 void DatePeriods::StartAt(const _REC& rec, double date) {
   // Once per account: a fortnight carried across a new year may pass through -1 again.
   if (started) return;
   started = true;
-  if (PrevMonth == 0) PrevMonth = rec.sMonth;
-  if (PrevYear == 0) PrevYear = rec.sYear;
-  if (PrevWeek == -1) {
-    WeekStartDay = WeekdayOfNewYear(rec.sYear);
-    PrevWeek = static_cast<short>(GuiWeekOfYear(WeekStartDay, date));
-  }
-  if (PrevFortnightWeek == -1) PrevFortnightWeek = static_cast<short>(GuiWeekOfYear(WeekStartDay, date));
+  PrevMonth = rec.sMonth;
+  PrevYear = rec.sYear;
+  HalfMonthState = HalfMonthOf(rec.sYear, rec.sMonth, rec.sDay);
+  QuarterState = QuarterOf(rec.sYear, rec.sMonth);
+  HalfYearState = HalfYearOf(rec.sYear, rec.sMonth);
+  WeekStartDay = WeekdayOfNewYear(rec.sYear);
+  PrevWeek = static_cast<short>(GuiWeekOfYear(WeekStartDay, date));
+  PrevFortnightWeek = PrevWeek;
 }
 
 void DatePeriods::Add(const Scaled& amount) {
@@ -72,57 +72,55 @@ void BuildFileSubtotalBalToDate(WorkFileOut& out, short level, const Scaled& bal
 short BuildFileSubtotal(WorkFileOut& out, DatePeriods& p, const _REC& rec, double date, const Scaled& balance,
                         short bClose) {
   const bool close = bClose != 0;
-  const short week = static_cast<short>(GuiWeekOfYear(p.WeekStartDay, date));
   const short day = rec.sDay, month = rec.sMonth, year = rec.sYear;
   const bool newYear = year != p.PrevYear;
+  // Weeks are counted from the weekday of each year's 1 January: a new year begins a week.
+  const short weekStart = newYear ? WeekdayOfNewYear(year) : p.WeekStartDay;
+  const short week = static_cast<short>(GuiWeekOfYear(weekStart, date));
   // Week numbers start again at 1 in a new year: the last fortnight's week is counted from
   // the new year's start too, or no fortnight would end before the next year's close.
   if (newYear && p.PrevYear > 0)
     p.PrevFortnightWeek = static_cast<short>(p.PrevFortnightWeek - GuiWeekOfYear(p.WeekStartDay, GuiDateTime(p.PrevYear, 12, 31)));
+  // Each period closes exactly when the record's period differs from the last one's, the
+  // year included: March of one year is never the March of the next.
+  const int halfMonth = DatePeriods::HalfMonthOf(year, month, day), monthKey = DatePeriods::MonthOf(year, month),
+            quarter = DatePeriods::QuarterOf(year, month), halfYear = DatePeriods::HalfYearOf(year, month);
   short wrote = 0;
   if (week - p.PrevFortnightWeek >= 2 || close) {
     SubtotalEntry(out, kLevelFortnight, kTextFortnight, p.SumFortnight, balance);
     p.PrevFortnightWeek = week;
     wrote = 1;
   }
-  if (week != p.PrevWeek || close) {
+  if (week != p.PrevWeek || newYear || close) {
     SubtotalEntry(out, kLevelWeek, kTextWeek, p.SumWeek, balance);
     wrote = 1;
   }
-  if ((day > 15 && p.HalfMonthState == 0) || (day < 16 && p.HalfMonthState == 1) || close) {
+  if (halfMonth != p.HalfMonthState || close) {
     SubtotalEntry(out, kLevelHalfMonth, kTextHalfMonth, p.SumHalfMonth, balance);
-    p.HalfMonthState = p.HalfMonthState == 1 ? 0 : 1;
     wrote = 1;
   }
-  if (month != p.PrevMonth || close) {
+  if (monthKey != DatePeriods::MonthOf(p.PrevYear, p.PrevMonth) || close) {
     SubtotalEntry(out, kLevelMonth, kTextMonth, p.SumMonth, balance);
     wrote = 1;
   }
-  if ((month > 3 && p.QuarterState == 0) || (month > 6 && p.QuarterState == 1) || (month > 9 && p.QuarterState == 2) ||
-      newYear || close) {
+  if (quarter != p.QuarterState || close) {
     SubtotalEntry(out, kLevelQuarter, kTextQuarter, p.SumQuarter, balance);
-    p.QuarterState = static_cast<short>((p.QuarterState + 1) % 4);
-    if (newYear) p.QuarterState = 0;
     wrote = 1;
   }
-  if ((month > 6 && p.HalfYearState == 0) || newYear || close) {
+  if (halfYear != p.HalfYearState || close) {
     SubtotalEntry(out, kLevelHalfYear, kTextHalfYear, p.SumHalfYear, balance);
-    p.HalfYearState = p.HalfYearState == 1 ? 0 : 1;
-    if (newYear) p.HalfYearState = 0;
     wrote = 1;
   }
   if (newYear || close) {
     SubtotalEntry(out, kLevelYear, kTextYear, p.SumYear, balance);
     wrote = 1;
   }
-  if (week != p.PrevWeek) {
-    if (newYear) p.WeekStartDay = WeekdayOfNewYear(year);
-    p.PrevWeek = static_cast<short>(GuiWeekOfYear(p.WeekStartDay, date));
-  }
-  if (newYear) {
-    p.PrevYear = year;
-    p.WeekStartDay = WeekdayOfNewYear(year);
-  }
-  if (month != p.PrevMonth) p.PrevMonth = month;
+  p.WeekStartDay = weekStart;
+  p.PrevWeek = week;
+  p.PrevYear = year;
+  p.PrevMonth = month;
+  p.HalfMonthState = halfMonth;
+  p.QuarterState = quarter;
+  p.HalfYearState = halfYear;
   return wrote;
 }

@@ -25,11 +25,11 @@ struct DatePeriods {
   short WeekStartDay = 0;  // weekday (0 Sunday) of 1 January of the year in progress
   short PrevWeek = -1;
   short PrevFortnightWeek = -1;
-  short HalfMonthState = 0;
-  short PrevMonth = 0;
-  short QuarterState = 0;
+  int HalfMonthState = 0;  // the half month, quarter and half year in progress, each counted
+  short PrevMonth = 0;     // from year 0 (HalfMonthOf, QuarterOf, HalfYearOf)
+  int QuarterState = 0;
   short PrevYear = 0;
-  short HalfYearState = 0;
+  int HalfYearState = 0;
   bool started = false;  // StartAt has run
   Scaled SumWeek, SumFortnight, SumHalfMonth, SumMonth, SumQuarter, SumHalfYear, SumYear;
 
@@ -37,6 +37,11 @@ struct DatePeriods {
   static DatePeriods From(short year, short month, short day);
   // At the account's first record of the period: the week, month and year it falls in.
   void StartAt(const _REC& rec, double date);
+  // The periods counted from year 0: two dates lie in one period when these are equal.
+  static int HalfMonthOf(short year, short month, short day);
+  static int MonthOf(short year, short month);
+  static int QuarterOf(short year, short month);
+  static int HalfYearOf(short year, short month);
   // A counted amount goes into all seven sums.
   void Add(const Scaled& amount);
 };

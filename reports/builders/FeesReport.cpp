@@ -180,6 +180,7 @@ void PerItemCharge(WorkFileOut& out, ProfileCache* card, std::int32_t count, Sca
 }  // namespace
 
 int tGetCodeRecs() {
+  ThreadHelpHook hook;
   GaugeReset();
   ProfileHandle lists(ReportRunFile(kReportListProfile));
   const std::vector<String> codes = PrfKeyNames(lists.get(), report_list::kCodes);

@@ -1,11 +1,35 @@
 // The options, period, account lines, messages and help hook the builders share.
 #include "reports/builders/RunOptions.h"
 
+#include "platform/gui/core/Files.h"
 #include "platform/gui/window/Window.h"
 #include "reports/RunState.h"
 #include "reports/builders/WorkFileOut.h"
+#include "reports/builders/WorkFiles.h"
 #include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
+
+namespace {
+constexpr const char* kReportProfileName = "qdreport.ini";
+}
+
+ReportRunProfiles::ReportRunProfiles()
+    : path_(ReportRunFile(kReportProfileName)),
+      own_(path_ != String(kReportProfileName)),
+      shared_(String(kReportProfileName)),
+      run_(path_) {
+  hIniReport = run_.value();
+  hIniReportShared = shared_.value();
+}
+
+ReportRunProfiles::~ReportRunProfiles() {
+  hIniReport = hIniReportShared = 0;
+  run_.Close();
+  if (own_) {
+    PrfClose(PrfOpen(path_));
+    FileRemove(path_);
+  }
+}
 
 HINI ReportProfile() { return static_cast<HINI>(hIniReport); }
 

@@ -6,10 +6,28 @@
 
 #include "platform/gui/core/String.h"
 #include "platform/prf/Prf.h"
+#include "shared/profile/Profile.h"
 
 class WorkFileOut;
 
-// The open report profile of the run.
+// The report profiles of a run, open for its length: the run's own choices ("PrintAccounts",
+// "PrintOptions") in a "qdreport.ini" of the run's folder, removed with the run, and the
+// installation's "qdreport.ini" of the saved settings beside them. Made after the run's
+// folder; without one both are the installation's.
+class ReportRunProfiles {
+ public:
+  ReportRunProfiles();
+  ~ReportRunProfiles();
+  ReportRunProfiles(const ReportRunProfiles&) = delete;
+  ReportRunProfiles& operator=(const ReportRunProfiles&) = delete;
+
+ private:
+  const String path_;
+  const bool own_;  // the run has a folder: its choices lie apart from the shared profile
+  ProfileHandle shared_, run_;
+};
+
+// The open report profile of the run (its own choices).
 HINI ReportProfile();
 // "PrintOptions" values: a text (empty when missing) and a flag (0 when missing).
 String OptionText(const char* key);

@@ -33,16 +33,18 @@ constexpr short kCategoriesGrouping = 8, kSingleCategoriesGrouping = 9;
 
 // What one call keeps: the run it belongs to, the last account and the item's subtotal.
 struct ItemWalk {
-  ItemWalk(WorkFileOut& o, SubtotalRun& r)
-      : out(o), files(r.files), misses(r.misses), doStandard(r.doStandard), adjust(r.adjust), settings(r.settings),
-        names(r.names), account(r.account) {}
+  ItemWalk(WorkFileOut& o, SubtotalRun& r, bool p)
+      : out(o), run(r), files(r.files), misses(r.misses), doStandard(r.doStandard), adjust(r.adjust), settings(r.settings),
+        names(r.names), account(r.account), parts(p) {}
   WorkFileOut& out;
+  SubtotalRun& run;
   RecordFileCache& files;
   SubtotalMisses& misses;
   short doStandard, adjust;
   ProfileHandle& settings;
   NameLookups& names;
   _ACCOUNT& account;
+  bool parts;  // the list's items are the parts of a transaction (ListOfParts)
   Scaled subtotal;
 };
 
@@ -111,9 +113,17 @@ void Walk(ItemWalk& w, std::string_view entry, Scaled* pTotal) {
     ++w.misses.records;
     return;
   }
-  if (rec.bDeleted != 0 || rec.bVoid != 0 || rec.hPost != 0) return;
+  if (rec.bDeleted != 0 || rec.bVoid != 0 || rec.hPost != 0 || SplitLineOfAVoid(w.run, rec)) return;
   Scaled amount = GuiVal(RecText(rec.szAmount));
-  const bool adjusting = w.adjust != 0 && (ReportGrouping == kCategoriesGrouping || ReportGrouping == kSingleCategoriesGrouping) &&
+  const Scaled whole = amount;
+  // A split transaction counts at its parts in a list of parts: its own entry stands for
+  // what its split lines leave, and drops out when they take it all.
+  const bool ownPart = w.parts && rec.lhParent == 0 && rec.bSplit != 0;
+  if (ownPart) {
+    amount = SplitOwnPart(w.files, rec);
+    if (amount.IsZero()) return;
+  }
+  const bool adjusting = !ownPart && w.adjust != 0 && (ReportGrouping == kCategoriesGrouping || ReportGrouping == kSingleCategoriesGrouping) &&
                          rec.hCat < 1 && rec.lhParent == 0;
   if (adjusting && !AdjustedAmount(w, rec, &amount)) return;
   if (w.account.hAccount != account) {
@@ -124,11 +134,45 @@ void Walk(ItemWalk& w, std::string_view entry, Scaled* pTotal) {
   amount = Converted(w, amount);
   Entry(w, rec, amount);
   GaugeAutoPos();
-  w.subtotal += amount;
-  if (rec.lhParent == 0) *pTotal += amount;
+  // A list of the transaction's own items counts it at its whole: its split lines show
+  // where it went, and are not counted again.
+  if (w.parts || rec.lhParent == 0) w.subtotal += amount;
+  if (rec.lhParent == 0) *pTotal += ownPart ? Converted(w, whole) : amount;
 }
 
 }  // namespace
+
+bool ListOfParts(const String& list) {
+  const std::string& name = list.str();
+  return name != "_Payees" && name != "_Codes" && name != "_Cheques";
+}
+
+Scaled SplitOwnPart(short file, AInfo* info, const _REC& rec) {
+  Scaled rest = GuiVal(RecText(rec.szAmount));
+  _REC split;
+  split.hAccount = rec.hAccount;
+  short started = 0;
+  while (RecordListSplits(file, info, hFolder, rec.lhRec, &split, &started) == 0) {
+    // The lines the pass leaves out of the report are no part of it here either.
+    if (split.bDeleted != 0 || split.bVoid != 0 || split.hPost != 0) continue;
+    if (bTaxReport != 0 && split.bTax != bTaxReport) continue;
+    rest -= GuiVal(RecText(split.szAmount));
+  }
+  return rest;
+}
+
+bool SplitLineOfAVoid(SubtotalRun& run, const _REC& line) {
+  if (line.lhParent <= 0) return false;
+  if (line.lhParent != run.parent || line.hAccount != run.parentAccount) {
+    _REC parent;
+    parent.lhRec = line.lhParent;
+    parent.hAccount = line.hAccount;
+    run.parent = line.lhParent;
+    run.parentAccount = line.hAccount;
+    run.parentVoid = RecordReadAlone(run.files.file(), hFolder, &parent) == 0 && (parent.bVoid != 0 || parent.bDeleted != 0);
+  }
+  return run.parentVoid;
+}
 
 bool RecordFileCache::OpenFor(short account) {
   if (account != account_) Close();
@@ -166,7 +210,7 @@ SubtotalRun::SubtotalRun()
 
 short SubtotalNonDate(HINI hIniList, WorkFileOut& out, const String& szList, const String& szItem, const String& szTitle,
                       Scaled* pTotal, short bWriteTotal, SubtotalRun& run) {
-  ItemWalk w(out, run);
+  ItemWalk w(out, run, ListOfParts(szList));
   RecordFileCache& files = run.files;
   SubtotalMisses& misses = run.misses;
   String list[1] = {String("")};

@@ -14,6 +14,7 @@
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Frame.h"
+#include "store/TransactionRecord.h"
 
 // The record files of the account last walked, kept open from one item to the next so that
 // consecutive items of one account do not reopen them; closed when the account changes and
@@ -57,13 +58,32 @@ struct SubtotalRun {
   ProfileHandle settings;
   NameLookups names;
   _ACCOUNT account;  // the account of the record written last
+  // The split transaction looked at last: a split line counts nothing when it is void.
+  short parentAccount = 0;
+  std::int32_t parent = 0;
+  bool parentVoid = false;
 };
+
+// Whether the transaction of a split line is void or deleted (its lines then count nothing);
+// false for a top record. The record files are those of the line's account.
+bool SplitLineOfAVoid(SubtotalRun& run, const _REC& line);
 
 // The list names of the groupings 8 to 15 ("_Categories" ... "_NumClass"); empty for others.
 std::string SubtotalListOf(short grouping);
 
+// Whether the items of a list are the parts of a transaction (category, class and the pairs
+// with them) rather than the transaction's own (payee, code, cheque number). A total of parts
+// counts a split transaction at its split lines, one of the transaction's own at its whole.
+bool ListOfParts(const String& list);
+// What a split transaction keeps for itself: its amount less that of its split lines (those
+// deleted, void or outside a tax report left out); 0 when the lines take it all. The record
+// file set is the open one of the record's account.
+Scaled SplitOwnPart(short file, AInfo* info, const _REC& rec);
+inline Scaled SplitOwnPart(RecordFileCache& files, const _REC& rec) { return SplitOwnPart(files.file(), files.info(), rec); }
+
 // Writes every record filed under item in list + "_list", and with bWriteTotal its subtotal
-// block; adds the top records' amounts to *pTotal. Always 0.
+// block; adds the top records' whole amounts to *pTotal. A transaction counts once in the
+// subtotal: at its parts in a list of parts, at its whole otherwise. Always 0.
 short SubtotalNonDate(HINI hIniList, WorkFileOut& out, const String& szList, const String& szItem,
                       const String& szTitle, Scaled* pTotal, short bWriteTotal, SubtotalRun& run);
 

@@ -43,22 +43,15 @@ struct ItemRecord {
   bool isVoid = false;
 };
 
-Scaled Uncategorized(SubtotalRun& run, const _REC& rec) {
-  Scaled rest = GuiVal(RecText(rec.szAmount));
-  _REC split;
-  split.hAccount = rec.hAccount;
-  short started = 0;
-  while (RecordListSplits(run.files.file(), run.files.info(), hFolder, rec.lhRec, &split, &started) == 0)
-    if (bTaxReport != 0 && split.bTax == bTaxReport && split.bVoid == 0 && split.bDeleted == 0)
-      rest -= GuiVal(RecText(split.szAmount));
-  return rest;
-}
-
-// The amount of a record as the summary counts it; false when the record drops out.
-bool CountedAmount(SubtotalRun& run, const _REC& rec, Scaled* amount) {
+// The amount of a record as the summary counts it; false when the record drops out. A
+// transaction counts once in an item: at its parts in a list of parts (its own entry then
+// stands for what its split lines leave), at its whole in a list of its own items.
+bool CountedAmount(SubtotalRun& run, const _REC& rec, bool parts, Scaled* amount) {
+  if (rec.bDeleted == 1 || rec.hPost > 0) return false;
+  if (!parts && rec.lhParent > 0) return false;
   *amount = GuiVal(RecText(rec.szAmount));
-  if (run.adjust != 0 && rec.hCat < 1 && rec.bSplit > 0 && SummaryItemKind == kCategoriesKind) {
-    *amount = Uncategorized(run, rec);
+  if (parts && rec.lhParent == 0 && rec.bSplit != 0) {
+    *amount = SplitOwnPart(run.files, rec);
     if (amount->IsZero()) return false;
   }
   if (run.account.sCurrency > 0 && run.doStandard != 0) {
@@ -67,7 +60,7 @@ bool CountedAmount(SubtotalRun& run, const _REC& rec, Scaled* amount) {
       ExchangeForeign(amount, rate[0], 0);
   }
   if (run.account.sType == kAccountCreditCard || run.account.sType == kAccountLiability) *amount = -*amount;
-  return rec.bDeleted != 1 && rec.hPost <= 0;
+  return true;
 }
 
 void UnreadableSaid() {
@@ -80,6 +73,7 @@ short ItemRecords(HINI hIniList, const String& list, const String& item, Summary
   String text[1] = {String("")};
   if (PrfGetString(hIniList, list + String("_list"), item, text, 1) != 0 || text[0].IsEmpty()) return kSummaryFailed;
   SubtotalRun& r = run.base;
+  const bool parts = ListOfParts(list);
   const std::string& all = text[0].str();
   for (std::size_t at = 0; at < all.size();) {
     std::size_t end = all.find('\t', at);
@@ -104,18 +98,28 @@ short ItemRecords(HINI hIniList, const String& list, const String& item, Summary
     }
     if (bReportCancel.load() != 0) return kSummaryFailed;
     Scaled amount;
-    if (!CountedAmount(r, rec, &amount)) continue;
-    out->push_back({GuiDateTime(rec.sYear, rec.sMonth, rec.sDay), amount, rec.bVoid != 0});
+    if (!CountedAmount(r, rec, parts, &amount)) continue;
+    out->push_back({GuiDateTime(rec.sYear, rec.sMonth, rec.sDay), amount, rec.bVoid != 0 || SplitLineOfAVoid(r, rec)});
   }
   return kSummaryDone;
 }
 
 struct PeriodSum {
   Scaled total;
-  bool lastVoid = false;
+  bool counted = false, voids = false;
+  void Take(const ItemRecord& rec) {
+    if (rec.isVoid) {
+      voids = true;
+      return;
+    }
+    counted = true;
+    total += rec.amount;
+  }
 };
 
-String Shown(const PeriodSum& p) { return p.lastVoid ? StrFromTable(kTextVoid) : ScaledToDollar(p.total, 1); }
+// Text 286 only for a period of void records alone: a void record last in a period leaves
+// the period's total standing.
+String Shown(const PeriodSum& p) { return p.voids && !p.counted ? StrFromTable(kTextVoid) : ScaledToDollar(p.total, 1); }
 
 }  // namespace
 
@@ -125,10 +129,7 @@ short SummarizeItem(HINI hIniList, WorkFileOut& out, const String& szList, const
   if (const short r = ItemRecords(hIniList, szList, szItem, run, &records); r != kSummaryDone) return r;
   if (run.periods.empty()) {
     PeriodSum sum;
-    for (const ItemRecord& rec : records) {
-      sum.lastVoid = rec.isVoid;
-      if (!rec.isVoid) sum.total += rec.amount;
-    }
+    for (const ItemRecord& rec : records) sum.Take(rec);
     *pTotal += sum.total;
     if (bOffsetAmount > 0) out.Line("E25");
     out.Field('T', Shown(sum).str());
@@ -142,11 +143,8 @@ short SummarizeItem(HINI hIniList, WorkFileOut& out, const String& szList, const
                                      [](const SummaryPeriod& p, double d) { return p.cutoff < d; });
     if (it == run.periods.end() || rec.date < it->start) continue;
     PeriodSum& sum = sums[static_cast<std::size_t>(it - run.periods.begin())];
-    sum.lastVoid = rec.isVoid;
-    if (!rec.isVoid) {
-      sum.total += rec.amount;
-      *pTotal += rec.amount;
-    }
+    sum.Take(rec);
+    if (!rec.isVoid) *pTotal += rec.amount;
   }
   for (std::size_t i = 0; i < sums.size(); ++i) {
     const String shown = Shown(sums[i]);
@@ -325,6 +323,7 @@ void Trailer(WorkFileOut& out) {
 }  // namespace
 
 int tPreSummary() {
+  ThreadHelpHook hook;
   GaugeReset();
   PreviewStatusText(kStatusProgress, StrFromTable(kTextWorking) + String(".."));
   const double from = OptionDate("szFrom"), to = OptionDate("szTo");

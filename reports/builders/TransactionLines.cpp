@@ -96,12 +96,23 @@ void PayeeAndAmount(AccountPass& p, _REC& rec) {
 void Category(AccountPass& p, _REC& rec, EntryKeys& keys) {
   const std::string app = std::to_string(rec.hCat), month = std::to_string(rec.sMonth);
   Scaled amount = AmountOf(rec);
-  if (p.account.sType == kAccountCreditCard || p.account.sType == kAccountLiability) {
+  const bool reversed = p.account.sType == kAccountCreditCard || p.account.sType == kAccountLiability;
+  if (reversed) {
     amount = -amount;
     AmountSet(rec, amount);
   }
-  const Scaled* stored = p.lists.Amount(app, month);
-  p.lists.PutAmount(app, month, stored ? *stored + amount : amount);
+  // The budget's actuals: a void record counts nothing, a split transaction counts at its
+  // parts (its own entry at what they leave it).
+  if (rec.bVoid == 0) {
+    Scaled actual = amount;
+    if (rec.lhParent == 0 && p.splitOwnPart) {
+      actual = *p.splitOwnPart;
+      if (p.account.sCurrency > 0 && p.doStandard != 0) ExchangeForeign(&actual, p.rate, 0);
+      if (reversed) actual = -actual;
+    }
+    const Scaled* stored = p.lists.Amount(app, month);
+    p.lists.PutAmount(app, month, stored ? *stored + actual : actual);
+  }
 
   std::string single;
   if (const NameLookups::Category& own = p.names.CategoryOf(rec.hCat, 0); own.found) {

@@ -13,6 +13,7 @@
 #include "reports/RunState.h"
 #include "reports/builders/RunOptions.h"
 #include "reports/builders/ReportList.h"
+#include "reports/builders/SubtotalPass.h"
 #include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFiles.h"
 #include "reports/preview/PreviewWindows.h"
@@ -85,19 +86,25 @@ Scaled Remainder(AccountSet& set, const _REC& rec) {
 }
 
 void PassOn(AccountPass& pass, AccountSet& set, _REC& rec, short adjust) {
+  pass.splitOwnPart.reset();
+  if (rec.bSplit != 0) pass.splitOwnPart = SplitOwnPart(set.file(), set.info(), rec);
   if (adjust != 0 && rec.hCat < 1) {
     const Scaled rest = Remainder(set, rec);
     if (!rest.IsZero()) BuildFileTwo(pass, rec, 0, 1, rest);
   } else {
     BuildFileTwo(pass, rec, 0, 0, Scaled());
   }
+  pass.splitOwnPart.reset();
   if (rec.bSplit == 0) return;
   _REC split;
   split.hAccount = rec.hAccount;
   short started = 0;
   while (bReportCancel.load() == 0 &&
-         RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &split, &started) == 0)
+         RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &split, &started) == 0) {
+    // The lines of a void transaction are void with it: shown, never counted.
+    if (rec.bVoid != 0) split.bVoid = 1;
     BuildFileTwo(pass, split, 1, split.hCat < 0 ? adjust : 0, Scaled());
+  }
 }
 
 // The records of the period, from the first day forward until one lies after the last.
@@ -255,4 +262,7 @@ short TransGenerate() {
   return kPassDone;
 }
 
-int tTransGenerate() { return TransGenerate(); }
+int tTransGenerate() {
+  ThreadHelpHook hook;
+  return TransGenerate();
+}

@@ -5,6 +5,7 @@
 // files each written record in the report list profile "qdrepini.ini", where every later
 // stage of the run finds it.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/gui/core/Scaled.h"
@@ -40,6 +41,9 @@ struct AccountPass {
   short doStandard = 0;
   double from = 0, to = 0;
   Scaled balance, total, debits, credits;
+  // For the top record of a split transaction: what its split lines leave it, in the
+  // account's currency; a category's month total counts the transaction at its parts.
+  std::optional<Scaled> splitOwnPart;
   const EntryTexts texts = EntryTexts::Load();
 };
 

@@ -74,31 +74,33 @@ void Account(Unreconciled& u, RecordFileCache& files, short number) {
   const bool convert = account.sCurrency > 0 && u.doStandard != 0 &&
                        PrfGetString(u.settings.get(), kCurrencyRatesApp, GuiStr(account.sCurrency), rate, 1) == 0;
   NameLookups names(files.card(), hFolder);
+  // The cleared balance is the sum of the cleared records up to the last day, from the
+  // account's first: a stored running balance holds the uncleared records before it too,
+  // which the uncleared total would add again.
   Scaled uncleared, cleared;
   _REC rec;
   rec.hAccount = number;
-  rec.sYear = static_cast<short>(GuiYear(u.from));
-  rec.sMonth = static_cast<short>(GuiMonth(u.from));
-  rec.sDay = static_cast<short>(GuiDay(u.from));
+  rec.sYear = 0;  // from the account's first record
   short started = 0;
   while (bReportCancel.load() == 0 && RecordsListFwd(files.file(), files.info(), hFolder, &rec, &started) == 0) {
     GaugeAutoPos();
     if (rec.bDeleted != 0 || rec.bVoid != 0 || rec.lhParent > 0 || rec.hPost > 0) continue;
     if (bTaxReport != 0 && rec.bTax != bTaxReport) continue;
-    Scaled amount = GuiVal(RecText(rec.szAmount));
+    const double date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
+    if (date > u.to) break;
+    const Scaled amount = GuiVal(RecText(rec.szAmount));
     if (rec.bCleared == 1) {
-      // The first cleared record brings the balance of every record before it.
-      if (cleared.IsZero()) cleared = GuiVal(RecText(rec.szBalance));
-      else cleared += amount;
+      cleared += amount;
       continue;
     }
-    const double date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
     if (date < u.from) continue;
-    if (date > u.to) break;
-    if (convert) ExchangeForeign(&amount, rate[0], 0);
-    RecordLine(u, account, rec, amount, names);
-    uncleared += amount;
+    Scaled shown = amount;
+    if (convert) ExchangeForeign(&shown, rate[0], 0);
+    RecordLine(u, account, rec, shown, names);
+    uncleared += shown;
   }
+  // Both figures in the report's currency: the sum never adds one currency to another.
+  if (convert) ExchangeForeign(&cleared, rate[0], 0);
   u.out.Line("O4");
   u.out.Line("^");
   TotalLine(u.out, kTextUncleared, uncleared);
@@ -113,6 +115,7 @@ void Account(Unreconciled& u, RecordFileCache& files, short number) {
 }  // namespace
 
 int tUnclearedGenerate() {
+  ThreadHelpHook hook;
   GaugeReset();
   std::int16_t doStandard = 0;
   PrfGetStruct(ReportProfile(), "PrintOptions", "bDoStandard", &doStandard, 2, 1);

@@ -46,14 +46,13 @@ LONG DialogRun(_WINDOW& dlg, USHORT id, PFNWP proc) {
   return dlg.Process();
 }
 
-// The steps the report commands share.
+// The steps the report commands share. SavedColumns holds the columns the user chose (Report
+// Settings keeps it); the Summary shows its own two and leaves the choice as it was.
 void ColumnsRestore() {
   short* flags[] = {&bDate, &bCode, &bInfo, &bMemo, &bCat, &bClr};
   for (int i = 0; i < 6; ++i) *flags[i] = SavedColumns[i];
 }
 void ColumnsForSummary() {
-  const short flags[] = {bDate, bCode, bInfo, bMemo, bCat, bClr};
-  for (int i = 0; i < 6; ++i) SavedColumns[i] = flags[i];
   bDate = bCode = 1;
   bInfo = bMemo = bCat = bClr = 0;
 }
@@ -248,10 +247,18 @@ void Frame1M_SettingsClick() {
   if (DialogRun(DLG_Settings, kSettingsTemplate, ReportDialogs().settings) > 0) {
     ReportTitle = DLG_Settings.Control(3021)->GetText();
     ReportSubtitle = DLG_Settings.Control(3023)->GetText();
-    short* flags[] = {&bPaginate, &bDate, &bCode, &bInfo, &bMemo, &bAcct, &bCat, &bClr};
-    const USHORT ids[] = {3056, 3058, 3059, 3060, 3061, 3068, 3062, 3063};
-    for (int i = 0; i < 8; ++i) *flags[i] = DLG_Settings.Control(ids[i])->GetCheck();
-    if (PageFont() != font) PageFontSet(font);
+    // The Budgets and Summary reports show columns of their own: their boxes are no choice.
+    if (ReportType != kReportBudgets && ReportType != kReportSummary) {
+      short* flags[] = {&bPaginate, &bDate, &bCode, &bInfo, &bMemo, &bAcct, &bCat, &bClr};
+      const USHORT ids[] = {3056, 3058, 3059, 3060, 3061, 3068, 3062, 3063};
+      for (int i = 0; i < 8; ++i) *flags[i] = DLG_Settings.Control(ids[i])->GetCheck();
+      // The choice lasts: the next report command restores these columns.
+      const short chosen[] = {bDate, bCode, bInfo, bMemo, bCat, bClr};
+      for (int i = 0; i < 6; ++i) SavedColumns[i] = chosen[i];
+    }
+  } else if (PageFont() != font) {
+    // A font recalled from a saved setting lasts only with OK.
+    PageFontSet(font);
   }
   DLG_Settings.Unload();
 }
@@ -279,7 +286,7 @@ void Frame1M_FontClick() {
   String font = PageFont();
   if (FontSelect(&Frame1, &font, font, hwndHelp) != 0) return;
   PageFontSet(font);
-  PrfPutString(ReportProfile(), "Settings", "MainFont", &font, 1);
+  PrfPutString(static_cast<HINI>(ReportSharedIni()), "Settings", "MainFont", &font, 1);
 }
 
 void Frame1M_PrintClick() {

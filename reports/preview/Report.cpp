@@ -8,6 +8,7 @@
 #include "print/Print.h"
 #include "reports/Reports.h"
 #include "reports/RunState.h"
+#include "reports/builders/RunOptions.h"
 #include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFiles.h"
 #include "reports/preview/Frame1.h"
@@ -22,18 +23,6 @@ namespace {
 constexpr LONG kOptionsStartedReport = -1;
 constexpr std::int32_t kTextReports = 268;
 std::once_flag g_registered;
-
-// The report profile, open for the whole run; hIniReport names it while it is open.
-class ReportProfileOpen {
- public:
-  ReportProfileOpen() { hIniReport = profile_.value(); }
-  ~ReportProfileOpen() { hIniReport = 0; }
-  ReportProfileOpen(const ReportProfileOpen&) = delete;
-  ReportProfileOpen& operator=(const ReportProfileOpen&) = delete;
-
- private:
-  ProfileHandle profile_{String("qdreport.ini")};
-};
 
 // The printer, open from the run's start to its end.
 struct PrinterOpen {
@@ -97,7 +86,8 @@ HMODULE ReportsModule() { return WinModuleHandle(kReportsLibraryName); }
 
 void Report(short folder, short account, short preselectedType, String font, std::int32_t helpInstance) {
   (void)font;  // the preview keeps its own font
-  ReportProfileOpen profile;
+  ReportRunFolder runFolder;
+  ReportRunProfiles profiles;
   PrfDeleteApp(static_cast<HINI>(hIniReport), "PrintAccounts");
   PrfDeleteApp(static_cast<HINI>(hIniReport), "PrintOptions");
   hFolder = folder;
@@ -106,7 +96,6 @@ void Report(short folder, short account, short preselectedType, String font, std
   hwndHelp = helpInstance;
   if (FileExists("qdreports.dbg")) FileRemove("qdreports.dbg");
   ReportType = preselectedType == 0 ? static_cast<short>(kReportNone) : preselectedType;
-  ReportRunFolder runFolder;
   PrinterOpen printer;
   Frame1.Set(nullptr, kFrameTemplate, "qdreports_Frame1", Frame1WndProc, ReportsModule());
   if (!Frame1.Load()) return;

@@ -68,8 +68,22 @@ const Flag kFlags[] = {{kPaginate, "bPaginate", &bPaginate}, {kDate, "bDate", &b
 constexpr USHORT kColumnBoxes[] = {kPaginate, kDate, kCode, kInfo, kMemo, kAcct, kCat, kClr};
 
 _WINDOW& C(USHORT id) { return *DLG_Settings.Control(id); }
-HINI Profile() { return static_cast<HINI>(hIniReport); }
+HINI Profile() { return static_cast<HINI>(ReportSharedIni()); }
 String AppOf(LONG n) { return String(kSettingPrefix + std::to_string(n) + "."); }
+// The number an application's name gives ("ReportSetting.12." is 12); 0 for any other name.
+// The name is what Recall reads and Delete removes: a stored handle that is missing or of
+// another size cannot send them to another setting.
+LONG NumberOf(const String& app) {
+  const std::string& name = app.str();
+  if (name.size() < kPrefixLength + 2 || name.compare(0, kPrefixLength, kSettingPrefix) != 0 || name.back() != '.') return 0;
+  const std::string digits = name.substr(kPrefixLength, name.size() - kPrefixLength - 1);
+  if (digits.empty() || digits.size() > 3 || digits[0] == '0') return 0;
+  for (char c : digits)
+    if (c < '0' || c > '9') return 0;
+  return std::stol(digits);
+}
+// A number is free when its application holds nothing at all.
+bool NumberFree(LONG n) { return PrfGetKeys(Profile(), AppOf(n)).IsEmpty(); }
 bool FixedColumns() { return ReportType == kReportBudgets || ReportType == kReportSummary; }
 
 bool ReadText(const String& app, const char* key, String* out) {
@@ -105,12 +119,11 @@ void LabelsSet() {
 
 void SavedListFill() {
   for (const String& app : PrfSplitNames(PrfGetApps(Profile()))) {
-    if (app.str().compare(0, kPrefixLength, kSettingPrefix) != 0) continue;
+    const LONG n = NumberOf(app);
+    if (n < 1 || n > kHighestSetting) continue;
     String title;
     if (!ReadText(app, "szTitle", &title)) continue;
-    std::int16_t handle = 0;
-    PrfGetStruct(Profile(), app, "handle", &handle, 2, 1);
-    SavedInsert(title, handle);
+    SavedInsert(title, n);
   }
 }
 
@@ -160,8 +173,7 @@ void SavedSelect(const String& title, LONG n) {
 
 void DLG_SettingsPB_SaveClick() {
   LONG n = 1;
-  std::int16_t held = 0;
-  while (PrfGetStruct(Profile(), AppOf(n), "handle", &held, 2, 1) == 0)
+  while (!NumberFree(n))
     if (++n > kHighestSetting) return;
   SettingWrite(n);
   SavedSelect(C(kTitle).GetText(), n);
@@ -170,7 +182,7 @@ void DLG_SettingsPB_SaveClick() {
 
 void DLG_SettingsPB_RecallClick() {
   const SHORT i = C(kSaved).Selection();
-  if (i < 0) return;
+  if (i < 0 || C(kSaved).GetItemHandle(i) < 1) return;
   const String app = AppOf(C(kSaved).GetItemHandle(i));
   String text;
   if (ReadText(app, "szTitle", &text)) C(kTitle).SetText(text);
@@ -185,7 +197,7 @@ void DLG_SettingsPB_RecallClick() {
 
 void DLG_SettingsPB_ChangeClick() {
   const SHORT i = C(kSaved).Selection();
-  if (i < 0) return;
+  if (i < 0 || C(kSaved).GetItemHandle(i) < 1) return;
   const LONG n = C(kSaved).GetItemHandle(i);
   PrfDeleteApp(Profile(), AppOf(n));
   SettingWrite(n);
@@ -195,7 +207,7 @@ void DLG_SettingsPB_ChangeClick() {
 
 void DLG_SettingsPB_DeleteClick() {
   const SHORT i = C(kSaved).Selection();
-  if (i < 0) return;
+  if (i < 0 || C(kSaved).GetItemHandle(i) < 1) return;
   PrfDeleteApp(Profile(), AppOf(C(kSaved).GetItemHandle(i)));
   C(kSaved).DeleteItem(i);
   SavedButtons(false);

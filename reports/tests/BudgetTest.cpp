@@ -102,7 +102,7 @@ TEST_F(Budgets, MonthLinesComeInCalendarOrderAndEmptyCategoriesAreLeftOut) {
   EXPECT_EQ(*(first + 1), "O0|N |P" + Plain(15000) + "|M" + Plain(17500) + "|L" + Amount(2500) + "|C" + T(26).substr(0, 3) + ":");
   EXPECT_FALSE(std::any_of(v.begin(), v.end(), [](const std::string& e) { return e.find("Travel") != std::string::npos; }))
       << "no budget and no actual";
-  EXPECT_TRUE(std::any_of(v.begin(), v.end(), [](const std::string& e) { return e.find("N" + T(383) + ":|P" + T(2646)) != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(v.begin(), v.end(), [](const std::string& e) { return e.find("N" + T(383) + ":|P" + T(343)) != std::string::npos; }));
   DLG_BudOptions.Control(kBudZero)->SetCheck(1);
   ASSERT_EQ(tGetBudgetRecs(), 0);
   const auto all = Entries(kBudgetWorkFile);

@@ -46,7 +46,7 @@ TEST_F(ChequeUsage, NumbersGoFromTheHighestDownAndTheGapsAreCounted) {
   EXPECT_TRUE(Has(v, "O5|N" + T(304) + ":|P4|T "));
   EXPECT_TRUE(Has(v, "O5|N     " + T(310) + ":|P5|T "));
   EXPECT_TRUE(Has(v, "O5|N     " + T(380) + ":|P0|T "));
-  EXPECT_TRUE(Has(v, "O5|N" + T(392) + ":|P103, 104, 106, 107, 108|T "));
+  EXPECT_TRUE(Has(v, "O5|N" + T(392) + ":|P103, 104, 106-108|T ")) << "a gap of three or more is a range";
   EXPECT_FALSE(std::any_of(v.begin(), v.end(), [](const std::string& e) { return e.find(T(375)) != std::string::npos; }));
 }
 
@@ -66,7 +66,26 @@ TEST_F(ChequeUsage, TwentyMissingNumbersMakeALineOfSixteenAndOneOfFour) {
   EXPECT_EQ(lines[1], "17, 18, 19, 20");
   const auto v = Run({10, 31});
   EXPECT_TRUE(Has(v, "O5|N     " + T(310) + ":|P20|T "));
-  EXPECT_TRUE(Has(v, "O5|P27, 28, 29, 30|T "));
+  EXPECT_TRUE(Has(v, "O5|N" + T(392) + ":|P11-30|T ")) << "the gap is one range";
+}
+
+// A gap costs one item however many numbers it holds, up to the highest number there is.
+TEST_F(ChequeUsage, GapsAreRangesUpToTheHighestNumber) {
+  struct Case {
+    std::vector<std::int32_t> used;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{101, 103}, {"102"}},
+      {{101, 104}, {"102, 103"}},
+      {{101, 105}, {"102-104"}},
+      {{101, 2000101}, {"102-2000100"}},
+      {{1, 2147483647}, {"2-2147483646"}},
+      {{5, 6, 7}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MissingLines(ChequeGaps(c.used)), c.lines) << c.used.back();
+  const auto v = Run({101, 2147483647});
+  EXPECT_TRUE(Has(v, "O5|N     " + T(310) + ":|P2147483545|T "));
+  EXPECT_TRUE(Has(v, "O5|N" + T(392) + ":|P102-2147483646|T "));
 }
 
 TEST_F(ChequeUsage, NoChequesGiveZerosAndAnUnreadableAccountValueIsLeftOut) {

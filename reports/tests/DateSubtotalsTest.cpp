@@ -20,8 +20,9 @@ class DateSubtotals : public CardTest {
   // The entries of the work file with the subtotal levels shortened: "S3 12.50" for a
   // subtotal of level 3, "B3 20.00" for its balance to date, "R <payee>" for a record; the
   // blank and rule entries of the subtotals are left out.
-  std::vector<std::string> Run(short y1, short m1, short d1, short y2, short m2, short d2) {
-    Choose({{"Current", kBank}});
+  std::vector<std::string> Run(short y1, short m1, short d1, short y2, short m2, short d2,
+                               const std::pair<std::string, short>& account = {"Current", kBank}) {
+    Choose({account});
     Period(y1, m1, d1, y2, m2, d2);
     EXPECT_EQ(TransGenerate(), kPassDone);
     std::vector<std::string> out;
@@ -68,16 +69,50 @@ TEST_F(DateSubtotals, RecordsOfOneWeekGetEveryLevelFromTheClosingCallAlone) {
   EXPECT_EQ(v, expected);
 }
 
-TEST_F(DateSubtotals, QuartersAfterAGapCloseOneAtATime) {
+// A quarter closes when the quarter changes: February and August lie in two quarters, both
+// August records in one.
+TEST_F(DateSubtotals, AQuarterClosesOnlyWhenTheQuarterChanges) {
   Add(kBank, Rec{.y = 2024, .m = 2, .d = 5, .amount = 100, .payee = "February"});
   Add(kBank, Rec{.y = 2024, .m = 8, .d = 5, .amount = 200, .payee = "August1"});
   Add(kBank, Rec{.y = 2024, .m = 8, .d = 20, .amount = 400, .payee = "August2"});
   const auto v = Run(2024, 1, 1, 2024, 12, 31);
   const auto a1 = At(v, "R August1"), a2 = At(v, "R August2");
   EXPECT_LT(At(v, "S5 1.00"), a1) << "the first quarter's subtotal stands before the first August record";
-  const auto second = At(v, "S5 2.00");
-  EXPECT_GT(second, a1);
-  EXPECT_LT(second, a2) << "the second holds the first August record";
+  EXPECT_EQ(At(v, "S5 2.00"), -1) << "no quarter ends between the two August records";
+  const auto second = At(v, "S5 6.00");
+  EXPECT_GT(second, a2) << "the third quarter holds both August records";
+}
+
+// Each subtotal closes exactly when its period changes, the year included.
+TEST_F(DateSubtotals, APeriodThatChangesOnlyInItsYearCloses) {
+  struct Case {
+    const char* name;
+    short y1, m1, d1, y2, m2, d2;
+    std::vector<char> levels;  // the levels that close between the two records
+  } cases[] = {
+      {"March then March", 2023, 3, 10, 2024, 3, 10, {'1', '2', '3', '4', '5', '6', '7'}},
+      {"10 March then 10 April", 2024, 3, 10, 2024, 4, 10, {'1', '2', '3', '4', '5'}},
+      {"the last day then the first of a year", 2023, 12, 31, 2024, 1, 1, {'1', '3', '4', '5', '6', '7'}},
+      {"the 15th then the 16th", 2024, 5, 15, 2024, 5, 16, {'3'}},
+      {"June then July", 2024, 6, 30, 2024, 7, 1, {'1', '3', '4', '5', '6'}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "Case" + std::to_string(++n);
+    const short account = AddAccount(name.c_str(), kAccountBank);
+    Add(account, Rec{.y = c.y1, .m = c.m1, .d = c.d1, .amount = 100, .payee = "First"});
+    Add(account, Rec{.y = c.y2, .m = c.m2, .d = c.d2, .amount = 200, .payee = "Second"});
+    const auto v = Run(2023, 1, 1, 2024, 12, 31, {name, account});
+    const auto first = At(v, "R First"), second = At(v, "R Second");
+    std::vector<char> closed;
+    for (auto k = first + 1; k < second; ++k)
+      if (v[static_cast<std::size_t>(k)].rfind("S", 0) == 0) {
+        closed.push_back(v[static_cast<std::size_t>(k)][1]);
+        EXPECT_EQ(v[static_cast<std::size_t>(k)].substr(3), Amount(100)) << c.name;
+      }
+    std::sort(closed.begin(), closed.end());
+    EXPECT_EQ(closed, c.levels) << c.name;
+  }
 }
 
 // Week numbers start again at 1 in a new year; fortnights still end every two weeks.

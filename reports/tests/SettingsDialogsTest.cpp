@@ -14,6 +14,7 @@
 #include "reports/builders/ReportLines.h"
 #include "reports/preview/Frame1.h"
 #include "reports/preview/SettingsDialogs.h"
+#include "reports/preview/SummarizeDialog.h"
 #include "reports/tests/ReportFixture.h"
 #include "reports/tests/StandIns.h"
 #include "shared/profile/Profile.h"
@@ -63,7 +64,8 @@ class LookDialogs : public ReportTest {
     pmtest::QueueDialogAction(action);
     Frame1M_AdjustClick();
   }
-  static HINI ReportIni() { return static_cast<HINI>(hIniReport); }
+  // The saved settings lie in the installation's report profile, beside the run's own.
+  static HINI ReportIni() { return static_cast<HINI>(ReportSharedIni()); }
   static bool On(HWND dlg, USHORT id) { return WinIsWindowEnabled(WinWindowFromID(dlg, id)) != 0; }
   static void Press(HWND dlg, USHORT id) {
     WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
@@ -180,6 +182,112 @@ TEST_F(LookDialogs, RecallFillsTheDialogAndSetsThePageFontAtOnce) {
   EXPECT_EQ(subtitle, "All accounts") << "a setting without a subtitle keeps the field";
   EXPECT_EQ(paginate, 1);
   EXPECT_EQ(memo, 0);
+}
+
+// The columns chosen in Report Settings last through every later command: the Summary shows
+// its own two and gives the choice back, however often it runs.
+TEST_F(LookDialogs, TheChosenColumnsLastThroughEveryCommand) {
+  SummarizeDialogRegister();
+  ReportStages().tPreSummary = nullptr;
+  std::vector<std::vector<short>> seen;
+  const auto Columns = [] { return std::vector<short>{bDate, bCode, bInfo, bMemo, bCat, bClr}; };
+  WithReport(3, [&] {
+    Settings([&](HWND dlg) {
+      Check(dlg, 3061, false);  // Memo
+      Press(dlg, DID_OK);
+    });
+    seen.push_back(Columns());
+    Frame1M_UnreconciledClick();
+    seen.push_back(Columns());
+    for (int i = 0; i < 2; ++i) {
+      pmtest::QueueDialogAction([](HWND dlg) { pmtest::Click(dlg, DID_OK); });
+      Frame1M_SummaryClick();
+      DLG_Summarize.Unload();
+      seen.push_back(Columns());
+    }
+    Frame1M_ChequeUsageClick();
+    seen.push_back(Columns());
+    ReportType = kReportSummary;
+    Settings([&](HWND dlg) { Press(dlg, DID_OK); });
+    Frame1M_UnreconciledClick();
+    seen.push_back(Columns());
+  });
+  const std::vector<short> chosen = {1, 1, 1, 0, 1, 1}, summary = {1, 1, 0, 0, 0, 0};
+  EXPECT_EQ(seen, (std::vector<std::vector<short>>{chosen, chosen, summary, summary, chosen, chosen}));
+}
+
+// A font recalled from a saved setting stays with OK and goes with Cancel.
+TEST_F(LookDialogs, ARecalledFontStaysWithOkAndGoesWithCancel) {
+  struct Case {
+    USHORT button;
+    const char* font;
+  } cases[] = {{DID_OK, "12.Courier"}, {DID_CANCEL, "8.Helv"}};
+  for (const Case& c : cases) {
+    std::string font;
+    WithReport(3, [&] {
+      const std::int16_t two = 2;
+      const String t[1] = {String("Wide")}, f[1] = {String("12.Courier")};
+      PrfPutStruct(ReportIni(), "ReportSetting.2.", "handle", &two, 2, 1);
+      PrfPutString(ReportIni(), "ReportSetting.2.", "szTitle", t, 1);
+      PrfPutString(ReportIni(), "ReportSetting.2.", "szFont", f, 1);
+      PageFontSet(String("8.Helv"));
+      Settings([&](HWND dlg) {
+        Choose(dlg, "Wide");
+        Press(dlg, kRecall);
+        Press(dlg, c.button);
+      });
+      font = PageFont().str();
+    });
+    EXPECT_EQ(font, c.font) << c.button;
+  }
+}
+
+// A setting is the application its name gives: a stored handle that is missing, of another
+// size or of another number sends neither Recall nor Delete to "ReportSetting.0.".
+TEST_F(LookDialogs, ASettingsNameNotItsStoredHandleSaysWhichItIs) {
+  struct Case {
+    const char* name;
+    std::vector<char> handle;  // the stored bytes; none: no handle key
+  } cases[] = {
+      {"no handle", {}}, {"four bytes", {7, 0, 0, 0}}, {"one byte", {7}}, {"handle 0", {0, 0}}, {"handle 9", {9, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string recalled;
+    std::vector<std::string> sevenAfter, zeroAfter, nineAfter;
+    LONG listed = -1, listedAfter = -1;
+    WithReport(3, [&] {
+      for (const char* app : {"ReportSetting.7.", "ReportSetting.0.", "ReportSetting.9."}) PrfDeleteApp(ReportIni(), app);
+      const String seven[1] = {String("Seven")}, zero[1] = {String("Zero")}, nine[1] = {String("Nine")};
+      PrfPutString(ReportIni(), "ReportSetting.7.", "szTitle", seven, 1);
+      PrfPutString(ReportIni(), "ReportSetting.7.", "szSubtitle", seven, 1);
+      if (!c.handle.empty())
+        PrfPutStruct(ReportIni(), "ReportSetting.7.", "handle", c.handle.data(), static_cast<std::int16_t>(c.handle.size()), 1);
+      PrfPutString(ReportIni(), "ReportSetting.0.", "szSubtitle", zero, 1);
+      const std::int16_t nineHandle = 9;
+      PrfPutStruct(ReportIni(), "ReportSetting.9.", "handle", &nineHandle, 2, 1);
+      PrfPutString(ReportIni(), "ReportSetting.9.", "szTitle", nine, 1);
+      Settings([&](HWND dlg) {
+        const HWND box = WinWindowFromID(dlg, kSaved);
+        listed = static_cast<LONG>(WinSendMsg(box, LM_QUERYITEMCOUNT, 0, 0));
+        Choose(dlg, "Seven");
+        Press(dlg, kRecall);
+        recalled = WinQueryWindowString(WinWindowFromID(dlg, kSubtitle));
+        Choose(dlg, "Seven");
+        Press(dlg, kDelete);
+        listedAfter = static_cast<LONG>(WinSendMsg(box, LM_QUERYITEMCOUNT, 0, 0));
+        Press(dlg, DID_CANCEL);
+      });
+      sevenAfter = Keys("ReportSetting.7.");
+      zeroAfter = Keys("ReportSetting.0.");
+      nineAfter = Keys("ReportSetting.9.");
+    });
+    EXPECT_EQ(listed, 2) << "Seven and Nine";
+    EXPECT_EQ(recalled, "Seven") << "Recall read the listed setting";
+    EXPECT_TRUE(sevenAfter.empty()) << "Delete removed the listed setting";
+    EXPECT_EQ(listedAfter, 1);
+    EXPECT_EQ(zeroAfter, (std::vector<std::string>{"szSubtitle"})) << "nothing touched ReportSetting.0.";
+    EXPECT_EQ(nineAfter.size(), 2u);
+  }
 }
 
 TEST_F(LookDialogs, TheTitleEnablesTheButtonsAndFixedReportsLockTheirColumns) {

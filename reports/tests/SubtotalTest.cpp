@@ -129,6 +129,8 @@ TEST_F(Subtotals, RecordFilesStayOpenForOneAccountAndReopenAtEachChange) {
   EXPECT_EQ(run.misses.records, 0);
 }
 
+// A split transaction counts once in a category: at its split line and at what the line
+// leaves its own entry (-50.00 split into -20.00 and its own -30.00 is -50.00, not -70.00).
 TEST_F(Subtotals, SplitLinesCountInTheItemButNotInTheCallersTotal) {
   const std::int32_t food = Category("Food", kCategoryExpense);
   const std::int32_t parent = Add(kBank, Rec{.m = 3, .d = 3, .amount = -5000, .payee = "Shop", .cat = food, .split = 1});
@@ -142,7 +144,7 @@ TEST_F(Subtotals, SplitLinesCountInTheItemButNotInTheCallersTotal) {
   out.Close();
   EXPECT_EQ(total, Scaled(-5000));
   const auto entries = Entries("qdrepca1.tmp");
-  EXPECT_TRUE(std::find(entries.begin(), entries.end(), "O5|NFood " + T(299) + ":|T" + Amount(-7000)) != entries.end());
+  EXPECT_TRUE(std::find(entries.begin(), entries.end(), "O5|NFood " + T(299) + ":|T" + Amount(-5000)) != entries.end());
 }
 
 // A record of a list that cannot be read is logged, counted on the subtotal and said at the

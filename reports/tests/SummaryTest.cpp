@@ -141,7 +141,9 @@ TEST_F(Summary, AnEmptyOrZeroPeriodIsLeftOutUnlessZeroAmountsAreAsked) {
   }
 }
 
-TEST_F(Summary, AVoidRecordLastInAPeriodShowsVoidAndARateHalvesAnAmount) {
+// A void record last in a period leaves the period's total standing; a period of void
+// records alone shows text 286.
+TEST_F(Summary, AVoidRecordLastInAPeriodKeepsItsTotalAndARateHalvesAnAmount) {
   const short euro = AddAccount("Euro", kAccountBank, 1);
   {
     ProfileHandle hub(String("qdhub.ini"));
@@ -150,12 +152,16 @@ TEST_F(Summary, AVoidRecordLastInAPeriodShowsVoidAndARateHalvesAnAmount) {
   }
   Add(kBank, Rec{.y = 2024, .m = 1, .d = 10, .amount = -1000, .payee = "Shop"});
   Add(kBank, Rec{.y = 2024, .m = 1, .d = 11, .amount = -5000, .payee = "Shop", .voided = 1});
+  Add(kBank, Rec{.y = 2024, .m = 2, .d = 3, .amount = -700, .payee = "Shop", .voided = 1});
   Add(euro, Rec{.y = 2024, .m = 1, .d = 12, .amount = 3000, .payee = "Abroad"});
   Choose({{"Current", kBank}, {"Euro", euro}});
-  Period(2024, 1, 1, 2024, 1, 31, 1);
+  Period(2024, 1, 1, 2024, 2, 29, 1);
   ASSERT_EQ(TransGenerate(), kPassDone);
   const auto v = Summarize(0, kPeriodMonth);
-  EXPECT_TRUE(std::find(v.begin(), v.end(), "I3|N" + Label(kPeriodMonth, 2024, 1, 31) + "|E25|T" + T(286)) != v.end());
+  EXPECT_TRUE(std::find(v.begin(), v.end(), "I3|N" + Label(kPeriodMonth, 2024, 1, 31) + "|E25|T" + Amount(-1000)) != v.end())
+      << "January ends with the void record: its total is -10.00";
+  EXPECT_TRUE(std::find(v.begin(), v.end(), "I3|N" + Label(kPeriodMonth, 2024, 2, 29) + "|E25|T" + T(286)) != v.end())
+      << "February holds a void record alone";
   EXPECT_TRUE(std::find(v.begin(), v.end(), "O4") != v.end());
   EXPECT_TRUE(std::find(v.begin(), v.end(), "T" + Amount(-1000)) != v.end()) << "the void record adds nothing";
   EXPECT_TRUE(std::find(v.begin(), v.end(), "I3|N" + Label(kPeriodMonth, 2024, 1, 31) + "|E25|T" + Amount(1500)) != v.end())

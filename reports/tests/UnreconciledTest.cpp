@@ -38,8 +38,25 @@ TEST_F(Unreconciled, TheUnclearedRecordsOfThePeriodAndTheTotals) {
   const auto v = Entries(kUnclearedWorkFile);
   const std::vector<std::string> expected = {"O5|N" + T(191) + ":|PEuro|T ", "O98",
                                              "O0|D" + DateFormat(2024, 3, 2).str() + "|C---|N7|YEuro|PAbroad|T" + Amount(10000) + "|M",
-                                             "O4", Total(356, 10000), Total(357, 500), "O4", Total(358, 10500), "O4", "O98"};
-  EXPECT_EQ(v, expected) << "150.00 at a rate of 1.5 is 100.00; a record after the last day ends the listing";
+                                             "O4", Total(356, 10000), Total(357, 333), "O4", Total(358, 10333), "O4", "O98"};
+  EXPECT_EQ(v, expected) << "150.00 at a rate of 1.5 is 100.00, the cleared 5.00 is 3.33; a record after the last day ends the listing";
+}
+
+// The cleared balance is the sum of the cleared records, whatever uncleared ones stand between
+// them; records before the first day count in it, those after the last day nowhere.
+TEST_F(Unreconciled, TheClearedBalanceHoldsNoUnclearedRecord) {
+  Add(kBank, Rec{.y = 2024, .m = 2, .d = 29, .amount = 100000, .payee = "Before", .balance = 100000, .cleared = 1});
+  Add(kBank, Rec{.m = 3, .d = 1, .amount = -10000, .payee = "First", .balance = 90000});
+  Add(kBank, Rec{.m = 3, .d = 2, .amount = -5000, .payee = "Cleared", .balance = 85000, .cleared = 1});
+  Add(kBank, Rec{.m = 3, .d = 31, .amount = -3000, .payee = "Last", .balance = 82000});
+  Add(kBank, Rec{.m = 4, .d = 1, .amount = -700, .payee = "After", .balance = 81300, .cleared = 1});
+  Choose({{"Current", kBank}});
+  Period(2024, 3, 1, 2024, 3, 31);
+  EXPECT_EQ(tUnclearedGenerate(), 0);
+  const auto v = Entries(kUnclearedWorkFile);
+  const std::vector<std::string> totals(v.end() - 6, v.end() - 1);
+  EXPECT_EQ(totals, (std::vector<std::string>{Total(356, -13000), Total(357, 95000), "O4", Total(358, 82000), "O4"}))
+      << "cleared 1,000.00 - 50.00; uncleared -100.00 - 30.00 on the first and the last day";
 }
 
 TEST_F(Unreconciled, NoAccountsGiveABlankLineAndAnUnreadableValueIsLeftOut) {
