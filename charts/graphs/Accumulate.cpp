@@ -77,6 +77,12 @@ short SideWithoutCategory(short accountType, const Scaled& amount) {
   return (spendsNegative ? negative : !negative) ? 2 : 1;
 }
 
+// A card or a liability stores a charge as a positive amount: turned round, it counts as the
+// bank's negative expense and a payment as positive income, with or without a category and
+// in every grouping (the month graph of the other groupings sides an item by its sign). The
+// series are sums of signed amounts: a charge kept positive would lower the expense.
+bool TurnedRound(short accountType) { return accountType == kAccountCreditCard || accountType == kAccountLiability; }
+
 struct Item {
   std::int32_t handle = 0;
   String name, fullName;
@@ -84,7 +90,8 @@ struct Item {
   std::int32_t parent = 0;  // categories: the category's parent level
 };
 
-Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, Scaled* amount) {
+// The side of a record without category is read from the amount as stored.
+Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, const Scaled& amount) {
   Item item;
   auto named = [&item](std::int32_t handle, const String& name) {
     item.handle = handle;
@@ -105,7 +112,7 @@ Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* ca
     }
     case kGroupCategories:
       if (rec.hCat < 1) {
-        item.series = SideWithoutCategory(account.type, *amount);
+        item.series = SideWithoutCategory(account.type, amount);
         item.handle = item.series == 1 ? -1 : -2;
         item.name = GraphsText(kTextNoCategory) + "/" + GraphsText(item.series == 1 ? kTextIncome : kTextExpense);
       } else {
@@ -114,8 +121,6 @@ Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* ca
         item.name = l.read ? l.fullName : String("(") + GuiStr(rec.hCat) + ")";
         item.series = l.read && l.type >= 1 && l.type <= 3 ? l.type : 3;
         item.parent = l.read ? l.parent : 0;
-        if ((account.type == kAccountCreditCard || account.type == kAccountLiability) && !amount->IsZero())
-          *amount = -*amount;
       }
       break;
     case kGroupClasses:
@@ -241,7 +246,8 @@ void DetailLinesFlush() {
 
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache) {
   Scaled amount = GuiVal(GuiStrFromField(rec.szAmount, sizeof rec.szAmount));
-  const Item item = ItemOf(rec, account, cache, &amount);
+  const Item item = ItemOf(rec, account, cache, amount);
+  if (TurnedRound(account.type) && !amount.IsZero()) amount = -amount;
   if (rec.lhRec > 0) {
     const bool chosenTransfer = IsTransfer(rec) && Tables().chosenAccounts.count(rec.hLinkAcct) > 0;
     LineAdd(rec, account, cache, item, amount, chosenTransfer);
