@@ -98,10 +98,13 @@ void FRecM_MarkAllClick() {
   ClearedBalanceRefresh();
 }
 
+// With no line marked the cleared balance is the previous balance and the items, not 0.
 void FRecM_MarkNoneClick() {
   if (Rec().ThreadUncleared) return;
+  Scaled C, D;
+  ItemTotals(&C, &D);
   MarkEvery(0);
-  PanelsShow(Scaled());
+  PanelsShow(ClearedBalance(Previous(), C, D));
 }
 
 void FRecM_SortClick(USHORT command) {

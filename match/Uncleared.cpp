@@ -247,24 +247,29 @@ void NextMonth(short* year, short* month, short* day) {
 }
 
 // The expected new balance: the running balance on the statement date, plus the credit
-// items, minus the debit items.
+// items, minus the debit items. The balance is that of the latest record on or before the
+// statement date, however long before the earliest uncleared one it lies: a statement date
+// with no record between the two (everything cleared to March, the next record in May)
+// still stands on the balance the cleared records left, not on 0.
 void FRecM_RecalcClick() {
   RecState& s = Rec();
-  short fy, fm, fd, sy, sm, sd;
-  FromDate(&fy, &fm, &fd);
+  short sy = 0, sm = 0, sd = 0;
   DateParse(FRec().Control(kStatementDate)->GetText(), &sy, &sm, &sd);
-  const double from = DateValue(fy, fm, fd), statement = DateValue(sy, sm, sd);
+  const double statement = DateValue(sy, sm, sd);
   AccountSet set(s.hFolder, s.hAccount);
   if (!set.IsOpen()) return;
   Scaled R;
   _REC rec;
   rec.hAccount = s.hAccount;
-  rec.sYear = fy, rec.sMonth = fm, rec.sDay = fd;
+  rec.sYear = sy, rec.sMonth = sm, rec.sDay = sd;
   short started = 0;
-  while (RecordsListFwd(set.file(), set.info(), s.hFolder, &rec, &started) == 0) {
-    const double date = DateValue(rec.sYear, rec.sMonth, rec.sDay);
-    if (date >= from && date <= statement) R = GuiVal(RecText(rec.szBalance));
+  while (statement != 0 && RecordsListBck(set.file(), set.info(), s.hFolder, &rec, &started) == 0) {
+    if (rec.bDeleted || rec.bVoid || rec.lhParent > 0 || rec.hPost > 0) continue;
+    if (DateValue(rec.sYear, rec.sMonth, rec.sDay) > statement) continue;
+    R = GuiVal(RecText(rec.szBalance));
+    break;
   }
+  set.Close();
   Scaled C, D;
   ItemTotals(&C, &D);
   FRec().Control(kNewBalance)->SetText(ScaledToDollar(R + C - D, 1));

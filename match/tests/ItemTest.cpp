@@ -294,7 +294,9 @@ TEST_F(Items, RecalculateIsTheBalanceOnTheStatementDatePlusCreditsLessDebits) {
       {"04/01/2024", "03/01/2024", 2024, "53.50"},
       {"02/28/2024", "03/01/2024", 2024, "3.50"},    // before the from-date: C - D
       {"03/31/2024", "", 2024, "83.50"},
-      {"03/31/2024", "", 2025, "3.50"},
+      // Once asserted as 3.50: the base was taken only from the from-date on, so a from-date
+      // after the statement date lost the balance of the records before it.
+      {"03/31/2024", "", 2025, "83.50"},
   };
   for (const auto& c : cases) {
     const short year = c.year;
@@ -303,6 +305,31 @@ TEST_F(Items, RecalculateIsTheBalanceOnTheStatementDatePlusCreditsLessDebits) {
     RecTool(kToolFromDate)->SetText(c.from);
     WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kRecalc, 0), 0);
     EXPECT_EQ(Text(kNewBalance), c.expected) << c.statement << " from '" << c.from << "' in " << c.year;
+  }
+}
+
+// Everything cleared from January to March leaves 150.00; the one uncleared record lies in
+// May. A statement date between the two stands on the cleared balance, at the load and at
+// Recalculate, and on the statement's day itself the record counts; deleted, void and
+// postdated records and split lines give no balance.
+TEST_F(Items, TheBaseIsTheBalanceOnTheStatementDateBeforeTheEarliestUnclearedRecord) {
+  Write({{2024, 1, 10, "20000", "Salary", 1}, {2024, 2, 10, "-2500", "Shop", 1}, {2024, 3, 31, "-2500", "Rent", 1},
+         {2024, 4, 2, "-999", "Gone", 1, 1}, {2024, 4, 3, "-888", "Voided", 1, 0, 1},
+         {2024, 5, 5, "-1000", "Phone"}});
+  Reconciled(2024, 3, 31);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Text(kStatementDate), "04/30/2024");
+  EXPECT_EQ(Text(kNewBalance), "150.00") << "proposed at the load";
+  AddItem(1, "500", false);
+  const struct { const char* statement; const char* expected; } cases[] = {
+      {"04/30/2024", "155.00"}, {"03/31/2024", "155.00"}, {"03/30/2024", "180.00"},
+      {"05/04/2024", "155.00"}, {"05/05/2024", "145.00"}, {"01/09/2024", "5.00"},
+      {"12/31/2025", "145.00"}, {"not a date", "5.00"},
+  };
+  for (const auto& c : cases) {
+    C(kStatementDate)->SetText(c.statement);
+    WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kRecalc, 0), 0);
+    EXPECT_EQ(Text(kNewBalance), c.expected) << c.statement;
   }
 }
 
