@@ -25,9 +25,13 @@ struct Level {
   String name, fullName;
 };
 
+// Read once per build: the texts every line may carry (from the language module, whose look-up
+// is no cheaper than the line), the names, and each category's kept ancestry.
 struct NameCaches {
   std::unordered_map<std::int32_t, Level> levels;
   std::unordered_map<std::int32_t, String> codes, classes;
+  std::unordered_map<std::int32_t, String> texts, accounts;
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> ancestries;
 };
 NameCaches& Caches() {
   static NameCaches caches;
@@ -67,7 +71,17 @@ String NameOf(std::unordered_map<std::int32_t, String>& names, ProfileCache* cac
   return it->second;
 }
 
-String InParentheses(std::int32_t text) { return String("(") + GraphsText(text) + ")"; }
+const String& TextOf(std::int32_t text) {
+  auto [it, fresh] = Caches().texts.try_emplace(text);
+  if (fresh) it->second = GraphsText(text);
+  return it->second;
+}
+
+const String& InParentheses(std::int32_t text) {
+  auto [it, fresh] = Caches().texts.try_emplace(-text);
+  if (fresh) it->second = String("(") + GraphsText(text) + ")";
+  return it->second;
+}
 
 // The side of a record without category: banks, cash and assets spend with negative amounts,
 // the other accounts with positive ones.
@@ -97,14 +111,14 @@ Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* ca
     item.handle = handle;
     item.name = name;
   };
-  const String payee = GuiStrTrim(GuiStrFromField(rec.szPayee, sizeof rec.szPayee));
   switch (Graphs().LastOption) {
     case kGroupCodes:
       if (rec.hCode > 0) named(rec.hCode, NameOf(Caches().codes, cache, rec.hCode, true));
-      else if (rec.lCheq > 0) named(-2, GraphsText(kTextCheque));
+      else if (rec.lCheq > 0) named(-2, TextOf(kTextCheque));
       else named(-4, InParentheses(kTextNone));
       break;
     case kGroupDescription: {
+      const String payee = GuiStrTrim(GuiStrFromField(rec.szPayee, sizeof rec.szPayee));
       item.name = payee.Length() ? payee : InParentheses(kTextUnnamed);
       auto [it, fresh] = Tables().infoHandles.try_emplace(item.name.str(), Tables().records + 1);
       item.handle = it->second;
@@ -114,7 +128,7 @@ Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* ca
       if (rec.hCat < 1) {
         item.series = SideWithoutCategory(account.type, amount);
         item.handle = item.series == 1 ? -1 : -2;
-        item.name = GraphsText(kTextNoCategory) + "/" + GraphsText(item.series == 1 ? kTextIncome : kTextExpense);
+        item.name = TextOf(kTextNoCategory) + "/" + TextOf(item.series == 1 ? kTextIncome : kTextExpense);
       } else {
         const Level& l = LevelOf(cache, rec.hCat);
         item.handle = rec.hCat;
@@ -152,7 +166,9 @@ void LineAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* c
   const String payee = GuiStrTrim(GuiStrFromField(rec.szPayee, sizeof rec.szPayee));
   line.szPayee = payee.Length() ? payee : InParentheses(kTextUnnamed);
   line.szAmount = ScaledToDollar(amount, 1);
-  line.szAccount = GuiStrTrim(account.name);
+  auto [name, fresh] = Caches().accounts.try_emplace(account.account);
+  if (fresh) name->second = GuiStrTrim(account.name);
+  line.szAccount = name->second;
   line.sAcctType = account.type;
   line.iAmount = chosenTransfer ? Scaled(0) : amount;
   line.sSeries = item.series;
@@ -187,8 +203,10 @@ GRAPHRECORD* RecordMake(GRAPHRECORD* parent, std::int32_t handle, short kind, co
 
 // The category's kept levels, root first. The walk ends at the top, at a level that cannot
 // be read, at a handle met before (a loop in the stored parents) and after 100 levels.
-std::vector<std::int32_t> Ancestry(ProfileCache* cache, std::int32_t hCat) {
-  std::vector<std::int32_t> kept;
+const std::vector<std::int32_t>& Ancestry(ProfileCache* cache, std::int32_t hCat) {
+  auto [it, fresh] = Caches().ancestries.try_emplace(hCat);
+  if (!fresh) return it->second;
+  std::vector<std::int32_t>& kept = it->second;
   std::set<std::int32_t> seen;
   for (std::int32_t h = hCat; h != 0 && seen.size() < kMaxLevels && seen.insert(h).second;) {
     const Level& l = LevelOf(cache, h);
@@ -196,7 +214,8 @@ std::vector<std::int32_t> Ancestry(ProfileCache* cache, std::int32_t hCat) {
     if (!l.deleted) kept.push_back(h);
     h = l.parent;
   }
-  return {kept.rbegin(), kept.rend()};
+  std::reverse(kept.begin(), kept.end());
+  return kept;
 }
 
 void ContainerItemAdd(ProfileCache* cache, const Item& item, const Scaled& amount) {

@@ -21,10 +21,10 @@ struct Slot {
 struct MonthTable {
   std::vector<Slot> slots;
   std::unordered_map<std::int32_t, std::size_t> at;
-  void Add(const _GRAPHLINE& l) {
-    auto [it, fresh] = at.try_emplace(l.hItem, slots.size());
-    if (fresh) slots.push_back({l.hItem, l.iAmount, l.sSeries});
-    else slots[it->second].total += l.iAmount;
+  void Add(const DetailLineFigures& l) {
+    auto [it, fresh] = at.try_emplace(l.item, slots.size());
+    if (fresh) slots.push_back({l.item, l.amount, l.series});
+    else slots[it->second].total += l.amount;
   }
   void Clear() {
     slots.clear();
@@ -32,9 +32,9 @@ struct MonthTable {
   }
 };
 
-short SeriesOf(const _GRAPHLINE& l) {
-  if (l.sSeries == 3) return l.iAmount.Sign() < 0 ? 2 : 1;
-  return l.sSeries;
+short SeriesOf(const DetailLineFigures& l) {
+  if (l.series == 3) return l.amount.Sign() < 0 ? 2 : 1;
+  return l.series;
 }
 
 int PositionOf(short year, short month) {
@@ -93,20 +93,20 @@ void MonthGraphRefresh() {
   bool current = false;
   int steps = 0;
   for (int i = 1; i <= n; ++i) {
-    _GRAPHLINE l;
+    DetailLineFigures l;
     const bool last = i == n;
-    if (!last && (DetailListItem(i, &l, kDetailRead, kListShown) != 0 || l.iAmount.IsZero())) continue;
+    if (!last && (DetailListFigures(i, &l, kListShown) != 0 || l.amount.IsZero())) continue;
     if (!last) {
       const short s = SeriesOf(l);
-      const int p = PositionOf(l.sYear, l.sMonth);
+      const int p = PositionOf(l.year, l.month);
       if (s == 1 || s == 2) {
         g.ActualCounts[s - 1][0] += 1;
         if (p >= 0) g.ActualCounts[s - 1][p + 1] += 1;
       }
     }
-    if (current && (last || l.sYear != year || l.sMonth != month)) MonthEmpty(&table, year, month, &bars);
+    if (current && (last || l.year != year || l.month != month)) MonthEmpty(&table, year, month, &bars);
     if (!last) {
-      year = l.sYear, month = l.sMonth, current = true;
+      year = l.year, month = l.month, current = true;
       table.Add(l);
     }
     pace.Show(++steps * 100 / std::max(n, 1));
