@@ -31,8 +31,8 @@ const DLGTEMPLATE kTemplate{
         {WC_STATIC, kAmountLabel, "Amount:", 6, 58, 64, 8, kLabel},
         {WC_ENTRYFIELD, kAmount, "", 72, 58, 80, 8, ES_MARGIN | ES_RIGHT | ES_AUTOSCROLL | WS_TABSTOP | WS_GROUP},
         {WC_STATIC, kTypeGroup, "Type", 6, 22, 220, 30, SS_GROUPBOX},
-        {WC_BUTTON, kCredit, "Credit", 14, 28, 96, 12, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
-        {WC_BUTTON, kDebit, "Debit", 118, 28, 96, 12, BS_AUTORADIOBUTTON},
+        {GUI_PICBUTTON, kCredit, "Credit", 14, 27, 96, 14, PBS_TWOSTATE | WS_TABSTOP | WS_GROUP},
+        {GUI_PICBUTTON, kDebit, "Debit", 118, 27, 96, 14, PBS_TWOSTATE | WS_TABSTOP},
         {WC_BUTTON, kItemAddButton, "Change", 6, 4, 60, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP},
         {WC_BUTTON, kItemCloseButton, "Close", 70, 4, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
         {WC_BUTTON, kItemHelp, "Help", 134, 4, 60, 14, BS_PUSHBUTTON | BS_HELP | WS_TABSTOP},
@@ -155,8 +155,18 @@ void DLG_RecItemAmountLeave() {
   if (shown != amount->GetText()) amount->SetText(shown);
 }
 
+// The Type buttons stand for one choice: the one pressed stays down, the other goes up (a
+// press on the one already down leaves it down).
+void TypeClick(USHORT id) {
+  Ctl(id)->SetCheck(1);
+  Ctl(id == kCredit ? kDebit : kCredit)->SetCheck(0);
+}
+
 void DLG_RecItemControl(USHORT id, USHORT code) {
   switch (id) {
+    case kCredit: case kDebit:
+      if (code == PBN_CLICKED) TypeClick(id);
+      break;
     case kDescription:
       if (code == CBN_EFCHANGE) {
         Complete(id);
@@ -221,6 +231,13 @@ MRESULT DLG_RecItemProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       DLG_RecItemControl(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
       GuiEventLoop(0);
       return 0;
+    case WM_DRAWITEM: {
+      // The Type buttons draw themselves but for their dotted focus outline.
+      const USHORT id = SHORT1FROMMP(mp1);
+      if (id != kCredit && id != kDebit) break;
+      const auto* item = reinterpret_cast<const OWNERITEM*>(mp2);
+      return item && item->idItem == PBD_FOCUSFRAME ? 1 : 0;
+    }
     case WM_CLOSE: DLG_RecItem().Dismiss(0); return 0;
     case WM_SIZE: GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2); break;
     default: break;
@@ -237,6 +254,7 @@ void DLG_RecItemCreate() {
   Ctl(kDebit)->SetText(RecString(kTextDebit));
   Labels(kTextAdd, ":");
   Ctl(kCredit)->SetCheck(1);
+  Ctl(kDebit)->SetCheck(0);
   Ctl(kItemAddButton)->Disable();
   ProfileHandle card;
   ListsFill(card.cache());

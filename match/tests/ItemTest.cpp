@@ -2,6 +2,7 @@
 // on the way, the numbers and texts it stores, the new balance a new item moves, changing
 // and deleting an item, and Recalculate over the items and the records.
 #include "match/ItemDialog.h"
+#include "platform/gui/window/guikit.h"
 #include "match/tests/MatchFixture.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
@@ -280,6 +281,65 @@ TEST_F(Items, AddIsEnabledByADescriptionAndAnAmountOtherThanZero) {
     });
     EXPECT_EQ(enabled, c.enabled) << "'" << c.description << "' '" << c.amount << "'";
   }
+}
+
+// Credit and Debit are two picture buttons standing for one choice: the one clicked is
+// down, the other up; a click on the one down leaves it down; Add keeps them as they are.
+TEST_F(Items, TheTypeButtonsAreOneChoiceOfTwoPictureButtons) {
+  ASSERT_TRUE(Open());
+  std::vector<std::string> seen;
+  AddItems([&](HWND dlg) {
+    for (USHORT id : {kCredit, kDebit}) EXPECT_EQ(WinQueryClassName(WinWindowFromID(dlg, id)), GUI_PICBUTTON) << id;
+    auto state = [&](const char* step) {
+      seen.push_back(std::string(step) + " " + std::to_string(DLG_RecItem().Control(kCredit)->GetCheck()) +
+                     std::to_string(DLG_RecItem().Control(kDebit)->GetCheck()));
+    };
+    state("start");
+    Press(dlg, kDebit);
+    state("debit");
+    Press(dlg, kDebit);
+    state("debit again");
+    Press(dlg, kCredit);
+    state("credit");
+    Press(dlg, kDebit);
+    pmtest::TypeText(dlg, kDescription, "Fee");
+    pmtest::TypeText(dlg, kAmount, "2.00");
+    Press(dlg, kItemAddButton);
+    state("added");
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"start 10", "debit 01", "debit again 01", "credit 10", "added 01"}));
+  ASSERT_EQ(C(kItems)->ItemCount(), 1);
+  EXPECT_EQ(Stored(C(kItems)->GetItemHandle(0))[4], "1") << "stored as a debit";
+}
+
+// Escape in the item dialog closes the dialog alone: the reconcile window and its marks stay.
+TEST_F(Items, EscapeClosesTheItemDialogAndNotTheWindow) {
+  Write({{2024, 2, 1, "10000", "Salary"}});
+  ASSERT_TRUE(Open());
+  UnclearedMarkToggle(0, 1);
+  bool closedAlone = false;
+  pmtest::QueueDialogAction([&](HWND dlg) {
+    pmtest::SendKey(dlg, kDescription, VK_ESC);
+    pmtest::ProcessEvents(0);
+    closedAlone = true;
+  });
+  WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kItemAdd, 0), 0);
+  pmtest::ProcessEvents(0);
+  EXPECT_TRUE(closedAlone);
+  EXPECT_EQ(DLG_RecItem().Handle(), 0u) << "the dialog ended";
+  ASSERT_NE(FRec().Handle(), 0u) << "the reconcile window stays";
+  EXPECT_TRUE(WinIsWindowVisible(FRec().Handle()));
+  EXPECT_EQ(MarkOf(0), 1) << "and keeps its marks";
+  // The window's own Escape (its Close accelerator), should the keyboard still be with it.
+  pmtest::QueueDialogAction([&](HWND) {
+    WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kCmdClose, CMDSRC_ACCELERATOR), 0);
+    pmtest::ProcessEvents(0);
+  });
+  WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kItemAdd, 0), 0);
+  pmtest::ProcessEvents(0);
+  EXPECT_EQ(DLG_RecItem().Handle(), 0u);
+  ASSERT_NE(FRec().Handle(), 0u) << "the window's Escape closed the dialog alone";
+  EXPECT_EQ(MarkOf(0), 1);
 }
 
 TEST_F(Items, RecalculateIsTheBalanceOnTheStatementDatePlusCreditsLessDebits) {
