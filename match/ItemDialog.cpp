@@ -16,6 +16,10 @@
 namespace {
 
 constexpr ULONG kCombo = CBS_DROPDOWN | WS_TABSTOP | WS_GROUP;
+// A box's completion, posted from its change (mp1 the box's id): made while the key that
+// changed the box is still being handled, the completion's selection was undone by the rest
+// of that key's handling.
+constexpr ULONG kMsgComplete = WM_USER + 0x132;
 constexpr ULONG kLabel = SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC;
 
 // Labels carry the English texts so the fit check measures what the user reads.
@@ -97,10 +101,18 @@ void ListsFill(ProfileCache* cache) {
 // grew is completed: a deletion stays as the user made it.
 void Complete(USHORT box) {
   _WINDOW* b = Ctl(box);
-  const String typed = GuiStrLeft(b->GetText(), 32);
+  // What the user typed ends where a selected tail (an offered completion, ours or the
+  // box's own) begins: counting the offer as typed ended the selection after it, and the
+  // next letters went after the completion ("Bank fee" became "Bank chargesank fee").
+  const String text = b->GetText();
+  const auto sel = static_cast<ULONG>(WinSendMsg(b->Handle(), EM_QUERYSEL, 0, 0));
+  const int from = SHORT1FROMMP(sel), to = SHORT2FROMMP(sel);
+  const bool offered = from < to && to == static_cast<int>(text.str().size());
+  const String typed = GuiStrLeft(offered ? GuiStrLeft(text, from) : text, 32);
   const String before = D().lastTyped[box];
   D().lastTyped[box] = typed;
-  if (typed.IsEmpty() || typed.Length() <= before.Length()) return;
+  // A deletion leaves what was there before it: only text that grew is completed.
+  if (typed.IsEmpty() || (typed.Length() <= before.Length() && before.str().rfind(typed.str(), 0) == 0)) return;
   const SHORT found = b->SearchItem(typed, LSS_PREFIX, LIT_FIRST);
   if (found < 0) return;
   const String item = GuiStrLeft(b->GetItemText(found), 32);
@@ -169,12 +181,12 @@ void DLG_RecItemControl(USHORT id, USHORT code) {
       break;
     case kDescription:
       if (code == CBN_EFCHANGE) {
-        Complete(id);
+        WinPostMsg(Dlg(), kMsgComplete, static_cast<MPARAM>(id), 0);
         DLG_RecItemAddEnable();
       }
       break;
     case kCode: case kCategory:
-      if (code == CBN_EFCHANGE) Complete(id);
+      if (code == CBN_EFCHANGE) WinPostMsg(Dlg(), kMsgComplete, static_cast<MPARAM>(id), 0);
       break;
     case kAmount:
       if (code == EN_CHANGE) DLG_RecItemAddEnable();
@@ -237,6 +249,13 @@ MRESULT DLG_RecItemProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (id != kCredit && id != kDebit) break;
       const auto* item = reinterpret_cast<const OWNERITEM*>(mp2);
       return item && item->idItem == PBD_FOCUSFRAME ? 1 : 0;
+    }
+    case kMsgComplete: {
+      // A box the user has left meanwhile keeps its text as it was left.
+      const HWND box = WinWindowFromID(hwnd, static_cast<USHORT>(mp1));
+      const HWND focus = WinQueryFocus(HWND_DESKTOP);
+      if (focus != 0 && (focus == box || WinQueryWindow(focus, QW_PARENT) == box)) Complete(static_cast<USHORT>(mp1));
+      return 0;
     }
     case WM_CLOSE: DLG_RecItem().Dismiss(0); return 0;
     case WM_SIZE: GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2); break;

@@ -79,7 +79,9 @@ TEST_F(Items, CategoriesTypedAreFoundMadeOrRefused) {
     if (c.answer) pmtest::QueueMessageBoxAnswer(c.answer);
     std::vector<std::string> list;
     AddItems([&](HWND dlg) {
-      Type(dlg, "Item", "1.00", true, c.typed);
+      // A description of its own: the one of an earlier case is memorized by now, and
+      // leaving it would recall that case's category over the one typed here.
+      Type(dlg, (std::string("Item for ") + c.typed).c_str(), "1.00", true, c.typed);
       _WINDOW* cats = DLG_RecItem().Control(kCategory);
       for (SHORT i = 0; i < cats->ItemCount(); ++i) list.push_back(cats->GetItemText(i).str());
     });
@@ -201,6 +203,48 @@ TEST_F(Items, AnItemTheProfileRefusesMovesNothing) {
   Rec().hRecIni = kept;
   EXPECT_EQ(C(kItems)->ItemCount(), 0);
   EXPECT_EQ(Text(kNewBalance), "100.00");
+}
+
+std::vector<std::string> Letters(const std::string& text) {
+  std::vector<std::string> out;
+  for (char c : text) out.emplace_back(1, c);
+  return out;
+}
+
+// Typing on past a completion replaces the completed part: "Bank fee" typed with "Bean There
+// Coffee" memorized stays "Bank fee"; a name typed whole is completed to the item; a text
+// that stops inside an item's name keeps the rest offered, selected.
+TEST_F(Items, TypingOnPastACompletionKeepsWhatWasTyped) {
+  {
+    ProfileHandle card;
+    for (const char* name : {"Bean There Coffee", "Bank charges"}) {
+      _MEMORIZED mem;
+      mem.szMem = name;
+      mem.iAmount = Scaled(-350);
+      ASSERT_EQ(MemWrite(card.cache(), kCard, &mem), 0);
+    }
+  }
+  ASSERT_TRUE(Open());
+  const struct { const char* typed; const char* shown; } cases[] = {
+      {"Bank fee", "Bank fee"}, {"bean", "Bean There Coffee"}, {"Bank ch", "Bank charges"}, {"Zed", "Zed"}};
+  std::vector<std::string> shown;
+  AddItems([&](HWND dlg) {
+    // Typed in one burst, and a letter at a time with each change handled in between.
+    for (bool burst : {true, false})
+      for (const auto& c : cases) {
+        DLG_RecItem().Control(kDescription)->SetText("");
+        pmtest::ProcessEvents(0);
+        for (const std::string& piece : burst ? std::vector<std::string>{c.typed} : Letters(c.typed)) {
+          pmtest::TypeText(dlg, kDescription, piece);
+          pmtest::ProcessEvents(0);
+        }
+        shown.push_back(DLG_RecItem().Control(kDescription)->GetText().str());
+      }
+  });
+  std::vector<std::string> expected;
+  for (int twice = 0; twice < 2; ++twice)
+    for (const auto& c : cases) expected.push_back(c.shown);
+  EXPECT_EQ(shown, expected);
 }
 
 TEST_F(Items, LeavingADescriptionRecallsItsMemorizedTransaction) {
