@@ -107,7 +107,9 @@ void ItemTotals(Scaled* credits, Scaled* debits);
 // Adds (sign 1) or takes away (-1) a marked amount from its total.
 void MarkedAdd(const Scaled& amount, int sign);
 Scaled ClearedBalance(const Scaled& previous, const Scaled& credits, const Scaled& debits);
-void PanelsShow(const Scaled& cleared);
+// Panels 3025 to 3027: the credits (marked and items), the debits (marked and items, shown
+// without their sign) and the cleared balance.
+void PanelsShow(const Scaled& previous, const Scaled& credits, const Scaled& debits);
 // One month after a date, on its day or the new month's last.
 void NextMonth(short* year, short* month, short* day);
 

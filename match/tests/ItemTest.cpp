@@ -356,6 +356,24 @@ TEST_F(Items, TheTypeButtonsAreOneChoiceOfTwoPictureButtons) {
   EXPECT_EQ(Stored(C(kItems)->GetItemHandle(0))[4], "1") << "stored as a debit";
 }
 
+// A fee added as a debit item shows in the debits panel with the marked debits, as it does
+// in the cleared balance: the previous balance and the two panels make that balance.
+TEST_F(Items, AnAddedFeeShowsInTheDebitsPanel) {
+  Write({{2024, 2, 1, "10000", "Salary"}, {2024, 2, 2, "-4000", "Shop"}});
+  ASSERT_TRUE(Open());
+  C(kPrevBalance)->SetText("200.00");
+  UnclearedMarkToggle(1, 1);
+  ASSERT_EQ(RecTool(kMarkedDebits)->GetText().str(), "40.00");
+  AddItems([](HWND dlg) {
+    Type(dlg, "Bank fee", "4.50", true);
+    Type(dlg, "Refund", "1.25", false);
+  });
+  pmtest::ProcessEvents(0);
+  EXPECT_EQ(RecTool(kMarkedDebits)->GetText().str(), "44.50");
+  EXPECT_EQ(RecTool(kMarkedCredits)->GetText().str(), "1.25");
+  EXPECT_EQ(RecTool(kClearedBalance)->GetText().str(), "156.75") << "200.00 + 1.25 - 44.50";
+}
+
 // Escape in the item dialog closes the dialog alone: the reconcile window and its marks stay.
 TEST_F(Items, EscapeClosesTheItemDialogAndNotTheWindow) {
   Write({{2024, 2, 1, "10000", "Salary"}});

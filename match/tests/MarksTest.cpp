@@ -30,9 +30,11 @@ TEST_F(Marks, MarkNoneLeavesThePreviousBalanceAndTheItems) {
   AddItem(2, "300", true, "Charge");
   WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kCmdMarkAll, 0), 0);
   EXPECT_EQ(RecTool(kClearedBalance)->GetText().str(), "319.00");
+  EXPECT_EQ(RecTool(kMarkedCredits)->GetText().str(), "112.00") << "the marked line and the credit item";
+  EXPECT_EQ(RecTool(kMarkedDebits)->GetText().str(), "43.00");
   WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kCmdMarkNone, 0), 0);
-  EXPECT_EQ(RecTool(kMarkedCredits)->GetText().str(), "0.00");
-  EXPECT_EQ(RecTool(kMarkedDebits)->GetText().str(), "0.00");
+  EXPECT_EQ(RecTool(kMarkedCredits)->GetText().str(), "12.00") << "the items alone";
+  EXPECT_EQ(RecTool(kMarkedDebits)->GetText().str(), "3.00");
   EXPECT_EQ(RecTool(kClearedBalance)->GetText().str(), "259.00");
 }
 
