@@ -156,8 +156,7 @@ void tUnclearedLoad() {
       }
       FRec().Control(kStatementDate)->SetText(DateFormat(y, m, d));
     }
-    DateParse(FRec().Control(kStatementDate)->GetText(), &sy, &sm, &sd);
-    R = StatementBase(set, sy, sm, sd);
+    if (StatementDateRead(&sy, &sm, &sd)) R = StatementBase(set, sy, sm, sd);
   }
   FRec().Control(kPrevBalance)->SetText(ScaledToDollar(s.CurAccount.iFor, 1));
   _WINDOW* list = FRec().Control(kUncleared);
@@ -268,12 +267,21 @@ void NextMonth(short* year, short* month, short* day) {
   *day = std::min(*day, GetMaxDay(*year, *month));
 }
 
+bool StatementDateRead(short* year, short* month, short* day) {
+  if (DateParse(FRec().Control(kStatementDate)->GetText(), year, month, day) != kDateRead) return false;
+  return *year >= 1 && *month >= 1 && *month <= 12 && *day >= 1 && *day <= GetMaxDay(*year, *month);
+}
+
 // The expected new balance: the balance the statement stands on, plus the credit items,
-// minus the debit items.
+// minus the debit items. A date the calendar does not have is refused, the balance left as
+// it was; a text that is no date at all stands on no record.
 void FRecM_RecalcClick() {
   RecState& s = Rec();
   short sy = 0, sm = 0, sd = 0;
-  DateParse(FRec().Control(kStatementDate)->GetText(), &sy, &sm, &sd);
+  if (!StatementDateRead(&sy, &sm, &sd) && sy != 0) {
+    RecErrorBox(kTextBadStatementDate);
+    return;
+  }
   AccountSet set(s.hFolder, s.hAccount);
   if (!set.IsOpen()) return;
   const Scaled R = StatementBase(set, sy, sm, sd);

@@ -453,6 +453,12 @@ TEST_F(Items, TheBaseIsTheBalanceOnTheStatementDateBeforeTheEarliestUnclearedRec
     WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kRecalc, 0), 0);
     EXPECT_EQ(Text(kNewBalance), c.expected) << c.statement;
   }
+  // A day the calendar does not have is refused, the balance left as it was.
+  pmtest::ClearMessageBoxes();
+  C(kStatementDate)->SetText("04/31/2024");
+  WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kRecalc, 0), 0);
+  EXPECT_EQ(pmtest::MessageBoxes().size(), 1u);
+  EXPECT_EQ(Text(kNewBalance), "5.00");
 }
 
 }  // namespace
