@@ -83,19 +83,20 @@ const String& InParentheses(std::int32_t text) {
   return it->second;
 }
 
-// The side of a record without category: banks, cash and assets spend with negative amounts,
-// the other accounts with positive ones.
-short SideWithoutCategory(short accountType, const Scaled& amount) {
-  const bool spendsNegative = accountType == kAccountBank || accountType == kAccountCash || accountType == kAccountAsset;
-  const bool negative = amount.Sign() < 0;
-  return (spendsNegative ? negative : !negative) ? 2 : 1;
-}
-
 // A card or a liability stores a charge as a positive amount: turned round, it counts as the
 // bank's negative expense and a payment as positive income, with or without a category and
 // in every grouping (the month graph of the other groupings sides an item by its sign). The
 // series are sums of signed amounts: a charge kept positive would lower the expense.
 bool TurnedRound(short accountType) { return accountType == kAccountCreditCard || accountType == kAccountLiability; }
+
+// The side of a record without category, by its amount as the graphs count it (turned round
+// for a card or a liability): negative is expense. An investment account keeps the bank's
+// sign in its categories, so it takes the bank's sides without one too: siding its negative
+// amounts as income made them negative income.
+short SideWithoutCategory(short accountType, const Scaled& amount) {
+  const bool negative = TurnedRound(accountType) ? amount.Sign() > 0 : amount.Sign() < 0;
+  return negative ? 2 : 1;
+}
 
 struct Item {
   std::int32_t handle = 0;

@@ -92,8 +92,8 @@ TEST_F(Build, CardAndLiabilityAmountsCountOnTheirSideWithTheBanksSign) {
       {1, "2500", "Visa charge", 0, -2500, 2},         {1, "-4000", "Visa payment", 0, 4000, 1},
       {1, "700", "Visa food", food, -700, 2},          {1, "-300", "Visa refund", refund, 300, 1},
       {2, "1200", "Loan charge", 0, -1200, 2},         {2, "-900", "Loan repaid", 0, 900, 1},
-      {3, "-100", "House spends", 0, -100, 2},         {4, "-800", "Fund income", 0, -800, 1},
-      {4, "500", "Fund cost", food, 500, 2},
+      {3, "-100", "House spends", 0, -100, 2},         {4, "-800", "Fund spends", 0, -800, 2},
+      {4, "600", "Fund earns", 0, 600, 1},             {4, "500", "Fund cost", food, 500, 2},
   };
   for (const auto& c : cases) Write(n[c.account], {{2024, 2, 10, c.amount, c.payee, c.cat}});
   Built(2, 2024, 1);
@@ -141,18 +141,20 @@ TEST_F(Build, MonthTotalsOfACardAreTheSumsOfItsRecordsToTheCent) {
     e.amount = amount.c_str();
     Write(n[r.account], {e});
   }
-  // A split transaction on the bank: its two lines count, its own line keeps nothing.
-  {
-    AccountSet set(kCard, n[0]);
+  // Split transactions: their lines count; under Use split sum the own line keeps what the
+  // lines leave of it (nothing on the bank's, 10.00 on the card's, which is turned round).
+  const auto split = [&](short account, short y, short m, short d, const char* own,
+                         std::vector<std::pair<const char*, std::int32_t>> lines) {
+    AccountSet set(kCard, n[account]);
     ASSERT_TRUE(set.IsOpen());
     _REC parent;
-    parent.hAccount = n[0];
-    parent.sYear = 2024, parent.sMonth = 12, parent.sDay = 24;
-    RecSetText(parent.szAmount, "-8888");
+    parent.hAccount = n[account];
+    parent.sYear = y, parent.sMonth = m, parent.sDay = d;
+    RecSetText(parent.szAmount, own);
     RecSetText(parent.szPayee, "Split");
     parent.bSplit = 1;
     ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &parent, 0), 0);
-    for (const auto& [amount, cat] : {std::pair{"-6666", food}, std::pair{"-2222", fuel}}) {
+    for (const auto& [amount, cat] : lines) {
       _REC line = parent;
       line.lhRec = 0;
       line.bSplit = 0;
@@ -161,7 +163,9 @@ TEST_F(Build, MonthTotalsOfACardAreTheSumsOfItsRecordsToTheCent) {
       RecSetText(line.szAmount, amount);
       ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &line, 0), 0);
     }
-  }
+  };
+  split(0, 2024, 12, 24, "-8888", {{"-6666", food}, {"-2222", fuel}});
+  split(1, 2025, 1, 31, "5000", {{"3000", food}, {"1000", fuel}});
   Built(11, 2024, 3);
 
   // The sums: a card's and a liability's amounts turned round; the side by the category, or
@@ -170,6 +174,9 @@ TEST_F(Build, MonthTotalsOfACardAreTheSumsOfItsRecordsToTheCent) {
   std::vector<Rec> counted = records;
   counted.push_back({0, 2024, 12, 24, -6666, food, -1});
   counted.push_back({0, 2024, 12, 24, -2222, fuel, -1});
+  counted.push_back({1, 2025, 1, 31, 3000, food, -1});
+  counted.push_back({1, 2025, 1, 31, 1000, fuel, -1});
+  counted.push_back({1, 2025, 1, 31, 5000 - 3000 - 1000, 0, -1});  // the own line's rest
   const std::pair<short, short> months[] = {{2024, 11}, {2024, 12}, {2025, 1}};
   std::array<std::array<long long, 4>, 2> want{};
   std::array<std::map<std::int32_t, long long>, 3> items;  // a month's item totals: the bars go by their sign
@@ -198,6 +205,7 @@ TEST_F(Build, MonthTotalsOfACardAreTheSumsOfItsRecordsToTheCent) {
   }
   EXPECT_EQ(want[1][2], -1999 - 6666 - 2222) << "the fixture's own figure for December";
   EXPECT_EQ(want[1][1], -4599 - 2500) << "and November's, with the card's charge";
+  EXPECT_EQ(want[1][3], -30000 + 12345 - 1 - 3000 - 1000 - 1000) << "and January's, the card's split and its rest";
 }
 
 // The account editor's opening record is the balance the account started with: no income.
