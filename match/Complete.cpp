@@ -154,7 +154,7 @@ void FRecM_RecClick() {
   // A half-loaded list would clear some of the marked records and not others.
   if (s.ThreadUncleared) return;
   short y = 0, m = 0, d = 0;
-  if (DateParse(FRec().Control(kStatementDate)->GetText(), &y, &m, &d) != 0 || y == 0) {
+  if (!StatementDateRead(&y, &m, &d)) {
     RecErrorBox(kTextBadStatementDate);
     return;
   }

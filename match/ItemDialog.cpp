@@ -16,6 +16,10 @@
 namespace {
 
 constexpr ULONG kCombo = CBS_DROPDOWN | WS_TABSTOP | WS_GROUP;
+// A box's completion, posted from its change (mp1 the box's id): made while the key that
+// changed the box is still being handled, the completion's selection was undone by the rest
+// of that key's handling.
+constexpr ULONG kMsgComplete = WM_USER + 0x132;
 constexpr ULONG kLabel = SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC;
 
 // Labels carry the English texts so the fit check measures what the user reads.
@@ -31,8 +35,8 @@ const DLGTEMPLATE kTemplate{
         {WC_STATIC, kAmountLabel, "Amount:", 6, 58, 64, 8, kLabel},
         {WC_ENTRYFIELD, kAmount, "", 72, 58, 80, 8, ES_MARGIN | ES_RIGHT | ES_AUTOSCROLL | WS_TABSTOP | WS_GROUP},
         {WC_STATIC, kTypeGroup, "Type", 6, 22, 220, 30, SS_GROUPBOX},
-        {WC_BUTTON, kCredit, "Credit", 14, 28, 96, 12, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
-        {WC_BUTTON, kDebit, "Debit", 118, 28, 96, 12, BS_AUTORADIOBUTTON},
+        {GUI_PICBUTTON, kCredit, "Credit", 14, 27, 96, 14, PBS_TWOSTATE | WS_TABSTOP | WS_GROUP},
+        {GUI_PICBUTTON, kDebit, "Debit", 118, 27, 96, 14, PBS_TWOSTATE | WS_TABSTOP},
         {WC_BUTTON, kItemAddButton, "Change", 6, 4, 60, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP},
         {WC_BUTTON, kItemCloseButton, "Close", 70, 4, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
         {WC_BUTTON, kItemHelp, "Help", 134, 4, 60, 14, BS_PUSHBUTTON | BS_HELP | WS_TABSTOP},
@@ -97,10 +101,18 @@ void ListsFill(ProfileCache* cache) {
 // grew is completed: a deletion stays as the user made it.
 void Complete(USHORT box) {
   _WINDOW* b = Ctl(box);
-  const String typed = GuiStrLeft(b->GetText(), 32);
+  // What the user typed ends where a selected tail (an offered completion, ours or the
+  // box's own) begins: counting the offer as typed ended the selection after it, and the
+  // next letters went after the completion ("Bank fee" became "Bank chargesank fee").
+  const String text = b->GetText();
+  const auto sel = static_cast<ULONG>(WinSendMsg(b->Handle(), EM_QUERYSEL, 0, 0));
+  const int from = SHORT1FROMMP(sel), to = SHORT2FROMMP(sel);
+  const bool offered = from < to && to == static_cast<int>(text.str().size());
+  const String typed = GuiStrLeft(offered ? GuiStrLeft(text, from) : text, 32);
   const String before = D().lastTyped[box];
   D().lastTyped[box] = typed;
-  if (typed.IsEmpty() || typed.Length() <= before.Length()) return;
+  // A deletion leaves what was there before it: only text that grew is completed.
+  if (typed.IsEmpty() || (typed.Length() <= before.Length() && before.str().rfind(typed.str(), 0) == 0)) return;
   const SHORT found = b->SearchItem(typed, LSS_PREFIX, LIT_FIRST);
   if (found < 0) return;
   const String item = GuiStrLeft(b->GetItemText(found), 32);
@@ -155,16 +167,26 @@ void DLG_RecItemAmountLeave() {
   if (shown != amount->GetText()) amount->SetText(shown);
 }
 
+// The Type buttons stand for one choice: the one pressed stays down, the other goes up (a
+// press on the one already down leaves it down).
+void TypeClick(USHORT id) {
+  Ctl(id)->SetCheck(1);
+  Ctl(id == kCredit ? kDebit : kCredit)->SetCheck(0);
+}
+
 void DLG_RecItemControl(USHORT id, USHORT code) {
   switch (id) {
+    case kCredit: case kDebit:
+      if (code == PBN_CLICKED) TypeClick(id);
+      break;
     case kDescription:
       if (code == CBN_EFCHANGE) {
-        Complete(id);
+        WinPostMsg(Dlg(), kMsgComplete, static_cast<MPARAM>(id), 0);
         DLG_RecItemAddEnable();
       }
       break;
     case kCode: case kCategory:
-      if (code == CBN_EFCHANGE) Complete(id);
+      if (code == CBN_EFCHANGE) WinPostMsg(Dlg(), kMsgComplete, static_cast<MPARAM>(id), 0);
       break;
     case kAmount:
       if (code == EN_CHANGE) DLG_RecItemAddEnable();
@@ -221,6 +243,20 @@ MRESULT DLG_RecItemProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       DLG_RecItemControl(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
       GuiEventLoop(0);
       return 0;
+    case WM_DRAWITEM: {
+      // The Type buttons draw themselves but for their dotted focus outline.
+      const USHORT id = SHORT1FROMMP(mp1);
+      if (id != kCredit && id != kDebit) break;
+      const auto* item = reinterpret_cast<const OWNERITEM*>(mp2);
+      return item && item->idItem == PBD_FOCUSFRAME ? 1 : 0;
+    }
+    case kMsgComplete: {
+      // A box the user has left meanwhile keeps its text as it was left.
+      const HWND box = WinWindowFromID(hwnd, static_cast<USHORT>(mp1));
+      const HWND focus = WinQueryFocus(HWND_DESKTOP);
+      if (focus != 0 && (focus == box || WinQueryWindow(focus, QW_PARENT) == box)) Complete(static_cast<USHORT>(mp1));
+      return 0;
+    }
     case WM_CLOSE: DLG_RecItem().Dismiss(0); return 0;
     case WM_SIZE: GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2); break;
     default: break;
@@ -237,6 +273,7 @@ void DLG_RecItemCreate() {
   Ctl(kDebit)->SetText(RecString(kTextDebit));
   Labels(kTextAdd, ":");
   Ctl(kCredit)->SetCheck(1);
+  Ctl(kDebit)->SetCheck(0);
   Ctl(kItemAddButton)->Disable();
   ProfileHandle card;
   ListsFill(card.cache());

@@ -54,9 +54,8 @@ void UnclearedMarkToggle(short index, short keepPosition) {
   Scaled C, D;
   ItemTotals(&C, &D);
   MarkedAdd(DollarToScaled(item.szAmount), mark == 1 ? 1 : -1);
-  const Scaled cleared = ClearedBalance(Previous(), C, D);
-  PanelsShow(cleared);
-  if (!Rec().ThreadUncleared && cleared == Statement()) BalancedSignal();
+  PanelsShow(Previous(), C, D);
+  if (!Rec().ThreadUncleared && ClearedBalance(Previous(), C, D) == Statement()) BalancedSignal();
 }
 
 void ClearedBalanceRefresh() {
@@ -64,7 +63,7 @@ void ClearedBalanceRefresh() {
   Scaled C, D;
   ItemTotals(&C, &D);
   const Scaled cleared = ClearedBalance(Previous(), C, D);
-  RecTool(kClearedBalance)->SetText(ScaledToDollar(cleared, 1));
+  PanelsShow(Previous(), C, D);
   const USHORT focus = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
   const bool inFields = focus == kPrevBalance || focus == kNewBalance || focus == kStatementDate ||
                         focus == kItems || focus == kUncleared;
@@ -94,14 +93,17 @@ void FRecM_MarkAllClick() {
   Scaled C, D;
   ItemTotals(&C, &D);
   MarkEvery(1);
-  PanelsShow(ClearedBalance(P, C, D));
+  PanelsShow(P, C, D);
   ClearedBalanceRefresh();
 }
 
+// With no line marked the cleared balance is the previous balance and the items, not 0.
 void FRecM_MarkNoneClick() {
   if (Rec().ThreadUncleared) return;
+  Scaled C, D;
+  ItemTotals(&C, &D);
   MarkEvery(0);
-  PanelsShow(Scaled());
+  PanelsShow(Previous(), C, D);
 }
 
 void FRecM_SortClick(USHORT command) {

@@ -126,7 +126,10 @@ void FRecCommand(USHORT id) {
     case kCmdMarkNone: FRecM_MarkNoneClick(); break;
     case kCmdReconcile: FRecM_RecClick(); break;
     case kCmdClose:
-      if (FRecClose()) FRec().Dismiss(0);
+      // Escape while the item dialog is up is the dialog's: where the window manager left the
+      // keyboard with this window, it would close the window and lose the marks.
+      if (DLG_RecItem().Handle()) DLG_RecItem().Dismiss(0);
+      else if (FRecClose()) FRec().Dismiss(0);
       break;
     case kCmdSortDate: case kCmdSortNumber: case kCmdSortPayee: FRecM_SortClick(id); break;
     case kCmdCalculator: CalculatorShow(); break;

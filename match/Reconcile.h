@@ -107,7 +107,12 @@ void ItemTotals(Scaled* credits, Scaled* debits);
 // Adds (sign 1) or takes away (-1) a marked amount from its total.
 void MarkedAdd(const Scaled& amount, int sign);
 Scaled ClearedBalance(const Scaled& previous, const Scaled& credits, const Scaled& debits);
-void PanelsShow(const Scaled& cleared);
+// The statement date field's date; false for a text that reads as no date or as a day the
+// calendar does not have (02/31/2027, month 13): items written on it would carry that day.
+bool StatementDateRead(short* year, short* month, short* day);
+// Panels 3025 to 3027: the credits (marked and items), the debits (marked and items, shown
+// without their sign) and the cleared balance.
+void PanelsShow(const Scaled& previous, const Scaled& credits, const Scaled& debits);
 // One month after a date, on its day or the new month's last.
 void NextMonth(short* year, short* month, short* day);
 

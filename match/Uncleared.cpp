@@ -59,9 +59,27 @@ void LoadEndShow() {
   RecTool(kToolFromDate)->Enable();
 }
 
-// Steps 6 and 7 of the load: the walk; false when it was stopped. R: the running balance of
-// the last record up to the statement date, in smallest units.
-bool LoadWalk(AccountSet& set, double from, double statement, Scaled* R) {
+// The balance the statement stands on: that of the latest record on or before the statement
+// date, however long before the earliest uncleared one it lies (deleted, void and postdated
+// records and split lines give none). A statement date with no record between the two
+// (everything cleared to March, the next record in May) still stands on what the cleared
+// records left, not on 0. In smallest units; 0 without a date or an earlier record.
+Scaled StatementBase(AccountSet& set, short y, short m, short d) {
+  const double statement = DateValue(y, m, d);
+  _REC rec;
+  rec.hAccount = Rec().hAccount;
+  rec.sYear = y, rec.sMonth = m, rec.sDay = d;
+  short started = 0;
+  while (statement != 0 && RecordsListBck(set.file(), set.info(), Rec().hFolder, &rec, &started) == 0) {
+    if (rec.bDeleted || rec.bVoid || rec.lhParent > 0 || rec.hPost > 0) continue;
+    if (DateValue(rec.sYear, rec.sMonth, rec.sDay) > statement) continue;
+    return GuiVal(RecText(rec.szBalance));
+  }
+  return Scaled();
+}
+
+// Steps 6 and 7 of the load: the walk; false when it was stopped.
+bool LoadWalk(AccountSet& set, double from) {
   RecState& s = Rec();
   _WINDOW* list = FRec().Control(kUncleared);
   _REC rec;
@@ -82,7 +100,6 @@ bool LoadWalk(AccountSet& set, double from, double statement, Scaled* R) {
       const SHORT at = list->InsertItem(UnclearedLine(item, 0), LIT_SORTASCENDING);
       if (at >= 0) list->SetItemHandle(at, rec.lhRec);
     }
-    if (date <= statement) *R = GuiVal(RecText(rec.szBalance));
   }
   return true;
 }
@@ -109,10 +126,9 @@ bool MarksRestore() {
 void tUnclearedLoad() {
   RecState& s = Rec();
   FRec().SetProperty(kPropPointer, SPTR_WAIT);
-  short fy, fm, fd, sy, sm, sd;
+  short fy = 0, fm = 0, fd = 0, sy = 0, sm = 0, sd = 0;
   FromDate(&fy, &fm, &fd);
-  DateParse(FRec().Control(kStatementDate)->GetText(), &sy, &sm, &sd);
-  const double from = DateValue(fy, fm, fd), statement = DateValue(sy, sm, sd);
+  const double from = DateValue(fy, fm, fd);
   Scaled R;
   {
     AccountSet set(s.hFolder, s.hAccount);
@@ -123,24 +139,26 @@ void tUnclearedLoad() {
     const HWND list = WinWindowFromID(FRec().Handle(), kUncleared);
     WinEnableWindowUpdate(list, FALSE);
     FRec().Control(kStatus)->SetText(RecString(kTextLoading) + ".." + RecString(kTextRecords));
-    const bool walked = LoadWalk(set, from, statement, &R);
+    const bool walked = LoadWalk(set, from);
     if (!walked) {
       WinEnableWindowUpdate(list, TRUE);
       return LoadEndShow();
     }
+    // The base is taken on the date the statement field shows once the load is done.
+    if (GuiStrTrim(FRec().Control(kStatementDate)->GetText()).IsEmpty()) {
+      // A never-reconciled account is proposed today, as at the window's start.
+      short y = s.CurAccount.sReconYear, m = s.CurAccount.sReconMonth, d = s.CurAccount.sReconDay;
+      if (y == 0 || m == 0) {
+        y = static_cast<short>(GuiYear(GuiNow())), m = static_cast<short>(GuiMonth(GuiNow())),
+        d = static_cast<short>(GuiDay(GuiNow()));
+      } else {
+        NextMonth(&y, &m, &d);
+      }
+      FRec().Control(kStatementDate)->SetText(DateFormat(y, m, d));
+    }
+    if (StatementDateRead(&sy, &sm, &sd)) R = StatementBase(set, sy, sm, sd);
   }
   FRec().Control(kPrevBalance)->SetText(ScaledToDollar(s.CurAccount.iFor, 1));
-  if (GuiStrTrim(FRec().Control(kStatementDate)->GetText()).IsEmpty()) {
-    // A never-reconciled account is proposed today, as at the window's start.
-    short y = s.CurAccount.sReconYear, m = s.CurAccount.sReconMonth, d = s.CurAccount.sReconDay;
-    if (y == 0 || m == 0) {
-      y = static_cast<short>(GuiYear(GuiNow())), m = static_cast<short>(GuiMonth(GuiNow())),
-      d = static_cast<short>(GuiDay(GuiNow()));
-    } else {
-      NextMonth(&y, &m, &d);
-    }
-    FRec().Control(kStatementDate)->SetText(DateFormat(y, m, d));
-  }
   _WINDOW* list = FRec().Control(kUncleared);
   if (list->ItemCount() > 0) {
     list->Select(0);
@@ -156,7 +174,7 @@ void tUnclearedLoad() {
   ItemTotals(&C, &D);
   if (Stopped()) return;
   FRec().Control(kNewBalance)->SetText(ScaledToDollar(R + C - D, 1));
-  PanelsShow(ClearedBalance(P, C, D));
+  PanelsShow(P, C, D);
   WinEnableWindowUpdate(WinWindowFromID(FRec().Handle(), kUncleared), TRUE);
   LoadEndShow();
 }
@@ -230,10 +248,13 @@ Scaled ClearedBalance(const Scaled& previous, const Scaled& credits, const Scale
   return previous + credits + Rec().iMarkedCredits + Rec().iMarkedDebits - debits;
 }
 
-void PanelsShow(const Scaled& cleared) {
-  RecTool(kMarkedCredits)->SetText(ScaledToDollar(Rec().iMarkedCredits, 0));
-  RecTool(kMarkedDebits)->SetText(ScaledToDollar(Rec().iMarkedDebits, 0));
-  RecTool(kClearedBalance)->SetText(ScaledToDollar(cleared, 1));
+// The credits and debits panels hold the items with the marked lines, so that the previous
+// balance and the two panels make the cleared balance: a fee added as a debit item shows in
+// the debits panel, not only in the balance.
+void PanelsShow(const Scaled& previous, const Scaled& credits, const Scaled& debits) {
+  RecTool(kMarkedCredits)->SetText(ScaledToDollar(Rec().iMarkedCredits + credits, 0));
+  RecTool(kMarkedDebits)->SetText(ScaledToDollar(Rec().iMarkedDebits - debits, 0));
+  RecTool(kClearedBalance)->SetText(ScaledToDollar(ClearedBalance(previous, credits, debits), 1));
 }
 
 void NextMonth(short* year, short* month, short* day) {
@@ -246,25 +267,25 @@ void NextMonth(short* year, short* month, short* day) {
   *day = std::min(*day, GetMaxDay(*year, *month));
 }
 
-// The expected new balance: the running balance on the statement date, plus the credit
-// items, minus the debit items.
+bool StatementDateRead(short* year, short* month, short* day) {
+  if (DateParse(FRec().Control(kStatementDate)->GetText(), year, month, day) != kDateRead) return false;
+  return *year >= 1 && *month >= 1 && *month <= 12 && *day >= 1 && *day <= GetMaxDay(*year, *month);
+}
+
+// The expected new balance: the balance the statement stands on, plus the credit items,
+// minus the debit items. A date the calendar does not have is refused, the balance left as
+// it was; a text that is no date at all stands on no record.
 void FRecM_RecalcClick() {
   RecState& s = Rec();
-  short fy, fm, fd, sy, sm, sd;
-  FromDate(&fy, &fm, &fd);
-  DateParse(FRec().Control(kStatementDate)->GetText(), &sy, &sm, &sd);
-  const double from = DateValue(fy, fm, fd), statement = DateValue(sy, sm, sd);
+  short sy = 0, sm = 0, sd = 0;
+  if (!StatementDateRead(&sy, &sm, &sd) && sy != 0) {
+    RecErrorBox(kTextBadStatementDate);
+    return;
+  }
   AccountSet set(s.hFolder, s.hAccount);
   if (!set.IsOpen()) return;
-  Scaled R;
-  _REC rec;
-  rec.hAccount = s.hAccount;
-  rec.sYear = fy, rec.sMonth = fm, rec.sDay = fd;
-  short started = 0;
-  while (RecordsListFwd(set.file(), set.info(), s.hFolder, &rec, &started) == 0) {
-    const double date = DateValue(rec.sYear, rec.sMonth, rec.sDay);
-    if (date >= from && date <= statement) R = GuiVal(RecText(rec.szBalance));
-  }
+  const Scaled R = StatementBase(set, sy, sm, sd);
+  set.Close();
   Scaled C, D;
   ItemTotals(&C, &D);
   FRec().Control(kNewBalance)->SetText(ScaledToDollar(R + C - D, 1));

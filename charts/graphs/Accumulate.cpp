@@ -25,9 +25,13 @@ struct Level {
   String name, fullName;
 };
 
+// Read once per build: the texts every line may carry (from the language module, whose look-up
+// is no cheaper than the line), the names, and each category's kept ancestry.
 struct NameCaches {
   std::unordered_map<std::int32_t, Level> levels;
   std::unordered_map<std::int32_t, String> codes, classes;
+  std::unordered_map<std::int32_t, String> texts, accounts;
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> ancestries;
 };
 NameCaches& Caches() {
   static NameCaches caches;
@@ -67,14 +71,31 @@ String NameOf(std::unordered_map<std::int32_t, String>& names, ProfileCache* cac
   return it->second;
 }
 
-String InParentheses(std::int32_t text) { return String("(") + GraphsText(text) + ")"; }
+const String& TextOf(std::int32_t text) {
+  auto [it, fresh] = Caches().texts.try_emplace(text);
+  if (fresh) it->second = GraphsText(text);
+  return it->second;
+}
 
-// The side of a record without category: banks, cash and assets spend with negative amounts,
-// the other accounts with positive ones.
+const String& InParentheses(std::int32_t text) {
+  auto [it, fresh] = Caches().texts.try_emplace(-text);
+  if (fresh) it->second = String("(") + GraphsText(text) + ")";
+  return it->second;
+}
+
+// A card or a liability stores a charge as a positive amount: turned round, it counts as the
+// bank's negative expense and a payment as positive income, with or without a category and
+// in every grouping (the month graph of the other groupings sides an item by its sign). The
+// series are sums of signed amounts: a charge kept positive would lower the expense.
+bool TurnedRound(short accountType) { return accountType == kAccountCreditCard || accountType == kAccountLiability; }
+
+// The side of a record without category, by its amount as the graphs count it (turned round
+// for a card or a liability): negative is expense. An investment account keeps the bank's
+// sign in its categories, so it takes the bank's sides without one too: siding its negative
+// amounts as income made them negative income.
 short SideWithoutCategory(short accountType, const Scaled& amount) {
-  const bool spendsNegative = accountType == kAccountBank || accountType == kAccountCash || accountType == kAccountAsset;
-  const bool negative = amount.Sign() < 0;
-  return (spendsNegative ? negative : !negative) ? 2 : 1;
+  const bool negative = TurnedRound(accountType) ? amount.Sign() > 0 : amount.Sign() < 0;
+  return negative ? 2 : 1;
 }
 
 struct Item {
@@ -84,20 +105,21 @@ struct Item {
   std::int32_t parent = 0;  // categories: the category's parent level
 };
 
-Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, Scaled* amount) {
+// The side of a record without category is read from the amount as stored.
+Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, const Scaled& amount) {
   Item item;
   auto named = [&item](std::int32_t handle, const String& name) {
     item.handle = handle;
     item.name = name;
   };
-  const String payee = GuiStrTrim(GuiStrFromField(rec.szPayee, sizeof rec.szPayee));
   switch (Graphs().LastOption) {
     case kGroupCodes:
       if (rec.hCode > 0) named(rec.hCode, NameOf(Caches().codes, cache, rec.hCode, true));
-      else if (rec.lCheq > 0) named(-2, GraphsText(kTextCheque));
+      else if (rec.lCheq > 0) named(-2, TextOf(kTextCheque));
       else named(-4, InParentheses(kTextNone));
       break;
     case kGroupDescription: {
+      const String payee = GuiStrTrim(GuiStrFromField(rec.szPayee, sizeof rec.szPayee));
       item.name = payee.Length() ? payee : InParentheses(kTextUnnamed);
       auto [it, fresh] = Tables().infoHandles.try_emplace(item.name.str(), Tables().records + 1);
       item.handle = it->second;
@@ -105,17 +127,15 @@ Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* ca
     }
     case kGroupCategories:
       if (rec.hCat < 1) {
-        item.series = SideWithoutCategory(account.type, *amount);
+        item.series = SideWithoutCategory(account.type, amount);
         item.handle = item.series == 1 ? -1 : -2;
-        item.name = GraphsText(kTextNoCategory) + "/" + GraphsText(item.series == 1 ? kTextIncome : kTextExpense);
+        item.name = TextOf(kTextNoCategory) + "/" + TextOf(item.series == 1 ? kTextIncome : kTextExpense);
       } else {
         const Level& l = LevelOf(cache, rec.hCat);
         item.handle = rec.hCat;
         item.name = l.read ? l.fullName : String("(") + GuiStr(rec.hCat) + ")";
         item.series = l.read && l.type >= 1 && l.type <= 3 ? l.type : 3;
         item.parent = l.read ? l.parent : 0;
-        if ((account.type == kAccountCreditCard || account.type == kAccountLiability) && !amount->IsZero())
-          *amount = -*amount;
       }
       break;
     case kGroupClasses:
@@ -147,7 +167,9 @@ void LineAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* c
   const String payee = GuiStrTrim(GuiStrFromField(rec.szPayee, sizeof rec.szPayee));
   line.szPayee = payee.Length() ? payee : InParentheses(kTextUnnamed);
   line.szAmount = ScaledToDollar(amount, 1);
-  line.szAccount = GuiStrTrim(account.name);
+  auto [name, fresh] = Caches().accounts.try_emplace(account.account);
+  if (fresh) name->second = GuiStrTrim(account.name);
+  line.szAccount = name->second;
   line.sAcctType = account.type;
   line.iAmount = chosenTransfer ? Scaled(0) : amount;
   line.sSeries = item.series;
@@ -182,8 +204,10 @@ GRAPHRECORD* RecordMake(GRAPHRECORD* parent, std::int32_t handle, short kind, co
 
 // The category's kept levels, root first. The walk ends at the top, at a level that cannot
 // be read, at a handle met before (a loop in the stored parents) and after 100 levels.
-std::vector<std::int32_t> Ancestry(ProfileCache* cache, std::int32_t hCat) {
-  std::vector<std::int32_t> kept;
+const std::vector<std::int32_t>& Ancestry(ProfileCache* cache, std::int32_t hCat) {
+  auto [it, fresh] = Caches().ancestries.try_emplace(hCat);
+  if (!fresh) return it->second;
+  std::vector<std::int32_t>& kept = it->second;
   std::set<std::int32_t> seen;
   for (std::int32_t h = hCat; h != 0 && seen.size() < kMaxLevels && seen.insert(h).second;) {
     const Level& l = LevelOf(cache, h);
@@ -191,7 +215,8 @@ std::vector<std::int32_t> Ancestry(ProfileCache* cache, std::int32_t hCat) {
     if (!l.deleted) kept.push_back(h);
     h = l.parent;
   }
-  return {kept.rbegin(), kept.rend()};
+  std::reverse(kept.begin(), kept.end());
+  return kept;
 }
 
 void ContainerItemAdd(ProfileCache* cache, const Item& item, const Scaled& amount) {
@@ -241,7 +266,8 @@ void DetailLinesFlush() {
 
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache) {
   Scaled amount = GuiVal(GuiStrFromField(rec.szAmount, sizeof rec.szAmount));
-  const Item item = ItemOf(rec, account, cache, &amount);
+  const Item item = ItemOf(rec, account, cache, amount);
+  if (TurnedRound(account.type) && !amount.IsZero()) amount = -amount;
   if (rec.lhRec > 0) {
     const bool chosenTransfer = IsTransfer(rec) && Tables().chosenAccounts.count(rec.hLinkAcct) > 0;
     LineAdd(rec, account, cache, item, amount, chosenTransfer);

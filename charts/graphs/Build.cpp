@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::int32_t kTextCategoryWord = 110, kTextClassWord = 114;
+constexpr std::int32_t kTextCategoryWord = 110, kTextClassWord = 114, kTextOpeningRecord = 652;
 
 HWND Ctl(USHORT id) { return WinWindowFromID(Frame1().Handle(), id); }
 
@@ -59,6 +59,9 @@ void StartUp() {
   g.MonthGraphDesign.title = GraphsText(kTextSummary) + " - " + GuiStr(a.month) + "/" + GuiStr(a.year) + " - " +
                              GuiStr(b.month) + "/" + GuiStr(b.year);
 }
+
+bool IsTransfer(const _REC& r) { return r.hLinkAcct >= 1 && r.lhLink >= 1; }
+bool Blank(const char* text, std::size_t width) { return GuiStrTrim(GuiStrFromField(text, static_cast<int>(width))).Length() == 0; }
 
 // A category's item exists even without transactions; its budget, when it has one.
 void BudgetOf(ProfileCache* cache, std::int32_t hCat, short series, const InitDateRecord* first) {
@@ -102,8 +105,6 @@ void Budgets(ProfileCache* cache) {
   }
 }
 
-bool IsTransfer(const _REC& r) { return r.hLinkAcct >= 1 && r.lhLink >= 1; }
-bool Blank(const char* text, std::size_t width) { return GuiStrTrim(GuiStrFromField(text, static_cast<int>(width))).Length() == 0; }
 
 // The split lines of a split transaction; under Use split sum its own line keeps what they
 // leave of it.
@@ -123,11 +124,28 @@ void SplitsAdd(AccountSet& set, _REC* parent, const GraphAccountRecord& account)
   RecSetText(parent->szAmount, own == sum ? String("0") : (own - sum).Text());
 }
 
+// The account's opening record, as the account editor writes it: its first record, named
+// with the editor's text 652, carrying nothing else to name (no category or transfer, class,
+// memo or split lines). It holds the balance the account started with, which is neither
+// income nor expense. 0: the account has none.
+std::int32_t OpeningRecordOf(AccountSet& set, short number) {
+  _REC r;
+  r.hAccount = number;
+  r.sYear = 0;
+  short started = 0;
+  if (RecordsListFwd(set.file(), set.info(), Graphs().hFolder, &r, &started) != 0) return 0;
+  const bool bare = r.lhParent == 0 && r.hCat <= 0 && r.hLinkAcct <= 0 && r.hClass <= 0 && r.bSplit == 0 &&
+                    Blank(r.szMemo, sizeof r.szMemo);
+  const String payee = GuiStrTrim(GuiStrFromField(r.szPayee, sizeof r.szPayee));
+  return bare && GuiStrUpper(payee) == GuiStrUpper(GraphsText(kTextOpeningRecord)) ? r.lhRec : 0;
+}
+
 void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* cache) {
   const GraphsState& g = Graphs();
   AccountSet set(cache, g.hFolder, number);
   if (!set.IsOpen()) return;
-  Gauge(0);
+  const std::int32_t opening = OpeningRecordOf(set, number);
+  GaugePace gauge(Ctl(kGauge));
   const GraphMonth& first = g.GraphMonths[0];
   const GraphMonth& last = g.GraphMonths[std::max(0, g.GraphMonthCount - 1)];
   const auto start = std::make_tuple(first.year, first.month, short(1));
@@ -137,10 +155,11 @@ void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* 
   short started = 0, previousMonth = 0, changes = 0;
   bool any = false;
   while (!BuildStopAsked() && RecordsListFwd(set.file(), set.info(), g.hFolder, &r, &started) == 0) {
-    if (any && r.sMonth != previousMonth) Gauge(++changes * 100 / 13);
+    if (any && r.sMonth != previousMonth) gauge.Show(++changes * 100 / 13);
     any = true;
     previousMonth = r.sMonth;
-    const bool skipped = r.lhParent != 0 || r.bDeleted || r.bVoid || r.hPost != 0 || (IsTransfer(r) && g.OptLinking == 0);
+    const bool skipped = r.lhParent != 0 || r.bDeleted || r.bVoid || r.hPost != 0 || r.lhRec == opening ||
+                         (IsTransfer(r) && g.OptLinking == 0);
     const auto date = std::make_tuple(r.sYear, r.sMonth, r.sDay);
     if (!skipped && date > end) break;
     if (!skipped && date >= start) {
@@ -149,7 +168,7 @@ void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* 
     }
     r = _REC{};
   }
-  Gauge(100);
+  gauge.Done(100);
 }
 
 void AccountsWalk() {

@@ -293,4 +293,8 @@ void PanelNarrowClick() {
   WinInvalidateRect(Frame1().Handle(), nullptr, TRUE);
 }
 
-void PicButtonHover(USHORT) {}
+// The pointer over a picture button raises it; the window's own pointer moves lower it again.
+void PicButtonHover(USHORT id) {
+  _WINDOW* button = C(id);
+  if (button && button->GetProperty(kPropPicRaised) == 0) button->SetProperty(kPropPicRaised, 1);
+}

@@ -61,3 +61,6 @@ SHORT ItemSortCompare(RECORDCORE* a, RECORDCORE* b, void* ascending);
 // The record on the pointer's line of a container's mouse message (mp1 the pointer), from the
 // left edge to the pointer, five pixels above and below; nullptr when none.
 RECORDCORE* ContainerRecordOnLine(HWND container, MPARAM mp1);
+
+// An item's name cut with "..." to the pixels before its amount (whole when it fits).
+std::string ItemLabelFitted(HPS ps, const std::string& label, LONG room);

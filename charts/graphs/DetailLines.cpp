@@ -97,6 +97,30 @@ bool DetailLineParse(const String& text, _GRAPHLINE* line) {
   return true;
 }
 
+int DetailListFigures(int index, DetailLineFigures* figures, short list) {
+  _WINDOW* l = ListOf(list);
+  if (!l || index < 0) return kDetailNoLine;
+  const String text = ItemText(l, index);
+  const std::string_view t = text.view();
+  if (t.find('\t') == std::string_view::npos) return kDetailNoLine;
+  *figures = DetailLineFigures{};
+  std::size_t start = 0;
+  for (int n = 1; start <= t.size() && n <= 13; ++n) {
+    const std::size_t end = std::min(t.find('\t', start), t.size());
+    const std::string_view f = t.substr(start, end - start);
+    switch (n) {
+      case 2: figures->year = Scaled::FromPrefix(f).ToShort(); break;
+      case 3: figures->month = Scaled::FromPrefix(f).ToShort(); break;
+      case 10: figures->amount = Scaled::FromPrefix(f); break;
+      case 12: figures->item = Scaled::FromPrefix(f).ToLong(); break;
+      case 13: figures->series = Scaled::FromPrefix(f).ToShort(); break;
+      default: break;
+    }
+    start = end + 1;
+  }
+  return 0;
+}
+
 int DetailLineCount(short list) {
   _WINDOW* l = ListOf(list);
   return l ? static_cast<USHORT>(l->ItemCount()) : 0;

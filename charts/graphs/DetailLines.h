@@ -63,6 +63,17 @@ String DetailLineText(_GRAPHLINE* line);
 // Reads a line text into the record; false (record unchanged) when it holds no TAB.
 bool DetailLineParse(const String& text, _GRAPHLINE* line);
 
+// What the month graph takes from a line: its month, amount, item and series, read without
+// the line's texts (as DetailLineParse reads them, but without formatting its date).
+struct DetailLineFigures {
+  short year = 0, month = 0;
+  Scaled amount;
+  std::int32_t item = 0;
+  short series = 0;
+};
+// 0, or kDetailNoLine for an index that holds no line.
+int DetailListFigures(int index, DetailLineFigures* figures, short list);
+
 // The item handle of entry index of a list (0 when there is none).
 std::int32_t DetailLineHandle(short list, int index);
 // Moves entry index of list from to list to, text and handle unchanged: inserted sorted

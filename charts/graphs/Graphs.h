@@ -219,6 +219,21 @@ void ContainerEnter(struct GRAPHRECORD* record);
 // A total as the graphs show it: divided by 10, 100 or 1000 for 1, 2 or 3 national digits.
 Scaled GraphValue(const Scaled& total);
 
+// The gauge 3004 told a figure only when it changed and at most every 40 ms: each figure
+// repaints the gauge and the list beneath it at once, which cost more than the work between.
+// Its first figure and its last (Done) are always told.
+class GaugePace {
+ public:
+  explicit GaugePace(HWND gauge, LONG first = 0);
+  void Show(LONG percent);
+  void Done(LONG percent);
+
+ private:
+  HWND gauge_;
+  LONG shown_;
+  std::int64_t last_;  // steady clock ticks of the last figure told
+};
+
 // ---- Moving detail lines --------------------------------------------------------------
 // While the item graph is hidden the detail list is on show: held from redrawing during a
 // move of lines (hold true) and drawn once after it.

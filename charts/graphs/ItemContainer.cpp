@@ -97,6 +97,21 @@ void ItemPopupShow() {
 
 }  // namespace
 
+// A name as long as the room before the amount allows, cut with "..." (at whole characters):
+// drawn whole, a long name ran into the amount beside it.
+std::string ItemLabelFitted(HPS ps, const std::string& label, LONG room) {
+  const auto width = [ps](const std::string& t) { return GpiQueryTextWidth(ps, static_cast<LONG>(t.size()), t.c_str()); };
+  if (width(label) <= room) return label;
+  std::string cut = label;
+  while (!cut.empty()) {
+    while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80) cut.pop_back();  // trailing bytes
+    if (!cut.empty()) cut.pop_back();  // and the character's first
+    if (width(cut + "...") <= room) return cut + "...";
+  }
+  return std::string();
+}
+
+
 HPOINTER ItemIcon(ULONG id) {
   // Loaded once, after the program registered them (the build thread may ask first): every
   // record shares its state's picture.
@@ -163,8 +178,9 @@ MRESULT ContainerDrawItem(HPS ps, LONG part, GRAPHRECORD* record, FIELDINFO*, LO
     GpiQueryFontMetrics(ps, sizeof m, &m);
     charWidth = m.lAveCharWidth;
   }
-  TextAt(ps, x, y + 3, label);
-  TextAt(ps, width - (Characters(amount) + 3) * charWidth, y + 3, amount);
+  const LONG amountAt = width - (Characters(amount) + 3) * charWidth;
+  TextAt(ps, x, y + 3, ItemLabelFitted(ps, label, amountAt - charWidth - x).c_str());
+  TextAt(ps, amountAt, y + 3, amount);
   if (record->core.flRecordAttr & CRA_CURSORED) {
     GpiSetLineType(ps, LINETYPE_DOT);
     GpiSetColor(ps, kBlack);

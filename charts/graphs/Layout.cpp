@@ -1,9 +1,12 @@
 // The graphs window's painting and layout: the two graph designs, the window's paint with
 // its panel frames, and the places of the panels, graphs and lists in the client area.
+#include <charconv>
+
 #include "charts/graphs/Graphs.h"
 #include "common/Draw.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Random.h"
+#include "platform/gui/window/guikit.h"
 #include "charts/graphs/DetailLines.h"
 
 namespace {
@@ -141,6 +144,14 @@ InitDateRecord StoredFirstMonth() {
   return InitDateRecord::decode(stored);
 }
 
+// A bar's figure as it was summed: the shortest text that reads back as the same double, so
+// 123457.27 is not cut to six digits (123457) as the runtime's text form of a double cuts it.
+String BarValueText(double v) {
+  char buf[64];
+  const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return String(std::string(buf, written.ptr));
+}
+
 bool MonthGraphHit(LONG x, LONG y, SHORT* set, SHORT* item) {
   const GraphsState& g = Graphs();
   return GraphClickData(x, y, set, item, g.MonthGraphDesign, g.MonthGraphSets, static_cast<SHORT>(g.MonthGraphSetCount),
@@ -162,8 +173,8 @@ void Frame1MouseMove(LONG x, LONG y) {
     const InitDateRecord first = StoredFirstMonth();
     const int year = first.year + (first.month + item > 12 ? 1 : 0);
     Frame1().Control(kUpperLabel)->SetText(GuiMonthName(g.GraphMonths[item].month) + " " + GuiStr(year) + " (" +
-                                           GuiStr(g.MonthGraphItems[item].value) + " / " +
-                                           GuiStr(g.MonthGraphItems[13 + item].value) + ")");
+                                           BarValueText(g.MonthGraphItems[item].value) + " / " +
+                                           BarValueText(g.MonthGraphItems[13 + item].value) + ")");
     return;
   }
   Frame1().Control(kUpperLabel)->SetText("");
@@ -175,6 +186,10 @@ void Frame1MouseMove(LONG x, LONG y) {
     return;
   }
   Frame1().Control(kItemLabel)->SetText("");
+  for (USHORT id : {kUpperToggle, kPanelWiden, kPanelNarrow}) {
+    _WINDOW* button = Frame1().Control(id);
+    if (button && button->GetProperty(kPropPicRaised) != 0) button->SetProperty(kPropPicRaised, 0);
+  }
 }
 
 // The statistics of the bar under a double click (each item-graph bar keeps its item's own

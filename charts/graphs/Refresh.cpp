@@ -1,5 +1,6 @@
 // The month graph and the actual amounts and counts behind it, from the lines that the
 // detail list holds (after a build, a hide or a zoom).
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -20,10 +21,10 @@ struct Slot {
 struct MonthTable {
   std::vector<Slot> slots;
   std::unordered_map<std::int32_t, std::size_t> at;
-  void Add(const _GRAPHLINE& l) {
-    auto [it, fresh] = at.try_emplace(l.hItem, slots.size());
-    if (fresh) slots.push_back({l.hItem, l.iAmount, l.sSeries});
-    else slots[it->second].total += l.iAmount;
+  void Add(const DetailLineFigures& l) {
+    auto [it, fresh] = at.try_emplace(l.item, slots.size());
+    if (fresh) slots.push_back({l.item, l.amount, l.series});
+    else slots[it->second].total += l.amount;
   }
   void Clear() {
     slots.clear();
@@ -31,9 +32,9 @@ struct MonthTable {
   }
 };
 
-short SeriesOf(const _GRAPHLINE& l) {
-  if (l.sSeries == 3) return l.iAmount.Sign() < 0 ? 2 : 1;
-  return l.sSeries;
+short SeriesOf(const DetailLineFigures& l) {
+  if (l.series == 3) return l.amount.Sign() < 0 ? 2 : 1;
+  return l.series;
 }
 
 int PositionOf(short year, short month) {
@@ -43,8 +44,12 @@ int PositionOf(short year, short month) {
   return -1;
 }
 
+// The bars' figures as exact sums, income then expense, 13 positions each: a double or a
+// six-digit value at each addition would lose cents on the way (123,456.78 + 0.49).
+using BarTotals = std::array<Scaled, 2 * 13>;
+
 // The month's item totals into the figures of its position.
-void MonthEmpty(MonthTable* table, short year, short month) {
+void MonthEmpty(MonthTable* table, short year, short month, BarTotals* bars) {
   GraphsState& g = Graphs();
   const int p = PositionOf(year, month);
   for (Slot& s : table->slots) {
@@ -56,9 +61,7 @@ void MonthEmpty(MonthTable* table, short year, short month) {
     }
     if (s.total.IsZero() || p < 0) continue;
     const Scaled scaled = GraphValue(s.total);
-    GraphDataItem& item = g.MonthGraphItems[(scaled.Sign() < 0 ? 1 : 0) * 13 + p];
-    // Each addition goes through Scaled, six significant digits, as the graph has always shown.
-    item.value = (Scaled(item.value) + scaled).ToDouble();
+    (*bars)[(scaled.Sign() < 0 ? 1 : 0) * 13 + p] += scaled;
   }
   table->Clear();
 }
@@ -81,39 +84,35 @@ void MonthGraphRefresh() {
   for (auto& row : g.ActualCounts) row.fill(0);
   const HWND gauge = WinWindowFromID(Frame1().Handle(), kGauge);
   WinShowWindow(gauge, TRUE);
-  WinSendMsg(gauge, GAM_SETPOS, 0, 0);
+  GaugePace pace(gauge);
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   const int n = DetailLineCount(kListShown);
   MonthTable table;
+  BarTotals bars{};
   short year = 0, month = 0;
   bool current = false;
-  int steps = 0, shown = 0;
+  int steps = 0;
   for (int i = 1; i <= n; ++i) {
-    _GRAPHLINE l;
+    DetailLineFigures l;
     const bool last = i == n;
-    if (!last && (DetailListItem(i, &l, kDetailRead, kListShown) != 0 || l.iAmount.IsZero())) continue;
+    if (!last && (DetailListFigures(i, &l, kListShown) != 0 || l.amount.IsZero())) continue;
     if (!last) {
       const short s = SeriesOf(l);
-      const int p = PositionOf(l.sYear, l.sMonth);
+      const int p = PositionOf(l.year, l.month);
       if (s == 1 || s == 2) {
         g.ActualCounts[s - 1][0] += 1;
         if (p >= 0) g.ActualCounts[s - 1][p + 1] += 1;
       }
     }
-    if (current && (last || l.sYear != year || l.sMonth != month)) MonthEmpty(&table, year, month);
+    if (current && (last || l.year != year || l.month != month)) MonthEmpty(&table, year, month, &bars);
     if (!last) {
-      year = l.sYear, month = l.sMonth, current = true;
+      year = l.year, month = l.month, current = true;
       table.Add(l);
     }
-    // The gauge is told only when its figure changes: a message per line would cost more
-    // than the line.
-    const int percent = ++steps * 100 / std::max(n, 1);
-    if (percent != shown) WinSendMsg(gauge, GAM_SETPOS, static_cast<MPARAM>(shown = percent), 0);
+    pace.Show(++steps * 100 / std::max(n, 1));
   }
-  for (int p = 0; p < g.GraphMonthCount; ++p) {
-    GraphDataItem& expense = g.MonthGraphItems[13 + p];
-    if (expense.value < 0) expense.value = -expense.value;
-  }
+  // Drawn as doubles only now; the expense bars stand upwards.
+  for (int i = 0; i < 2 * 13; ++i) g.MonthGraphItems[i].value = (bars[i].Sign() < 0 ? -bars[i] : bars[i]).ToDouble();
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
   WinShowWindow(gauge, FALSE);
 }

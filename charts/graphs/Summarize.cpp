@@ -28,9 +28,8 @@ void MenuAttr(HWND menu, USHORT id, USHORT attr, bool on) {
 // The gauge at 0 and the wait pointer while lines move; both go when the move is done.
 class BusyGauge {
  public:
-  BusyGauge() : gauge_(WinWindowFromID(Frame1().Handle(), kGauge)) {
+  BusyGauge() : gauge_(WinWindowFromID(Frame1().Handle(), kGauge)), pace_(gauge_) {
     WinShowWindow(gauge_, TRUE);
-    WinSendMsg(gauge_, GAM_SETPOS, 0, 0);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   }
   ~BusyGauge() {
@@ -39,15 +38,11 @@ class BusyGauge {
   }
   BusyGauge(const BusyGauge&) = delete;
   BusyGauge& operator=(const BusyGauge&) = delete;
-  // Told only when its figure changes: a message per line would cost more than the line.
-  void Done(int done, int total) {
-    const int percent = total > 0 ? done * 100 / total : 0;
-    if (percent != shown_) WinSendMsg(gauge_, GAM_SETPOS, static_cast<MPARAM>(shown_ = percent), 0);
-  }
+  void Done(int done, int total) { pace_.Show(total > 0 ? done * 100 / total : 0); }
 
  private:
   HWND gauge_;
-  int shown_ = 0;
+  GaugePace pace_;
 };
 
 // The shown list or the parking list, emptied and filled with the lines in their order.

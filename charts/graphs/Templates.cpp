@@ -57,7 +57,7 @@ constexpr ULONG kHiddenList = LS_NOADJUSTPOS | WS_HIDE;
 
 // The picture buttons show an arrow each: up (down while the upper graph is hidden), left, right.
 const DLGTEMPLATE kFrameTemplate{
-    kFrame1, nullptr, "Graphs", 67, 13, 306, 198, 0,
+    kFrame1, nullptr, "Graphs", 40, 13, 448, 300, 0,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_MENU | FCF_ACCELTABLE | FCF_TASKLIST, "8.Helv",
     {
         {WC_STATIC, kStatusStrip, "", 4, 1, 298, 12, kPanel},
@@ -82,29 +82,31 @@ const DLGTEMPLATE kFrameTemplate{
 
 constexpr ULONG kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr ULONG kIconSelectAll = 1008, kIconClearAll = 1009;
+// The spin fields are as tall as the month's combination box: at 8 units their digits were
+// clipped.
 const DLGTEMPLATE kAccountsTemplate{
-    kDlgAccounts, nullptr, "Accounts", 0, 0, 154, 168, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",
+    kDlgAccounts, nullptr, "Accounts", 0, 0, 154, 184, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",
     {
-        {WC_STATIC, kAccGroup, "Accounts", 4, 93, 144, 70, SS_GROUPBOX},
-        {WC_LISTBOX, kAccList, "", 9, 97, 114, 57, LS_OWNERDRAW | LS_MULTIPLESEL | LS_EXTENDEDSEL | WS_GROUP | WS_TABSTOP},
-        {GUI_PICBUTTON, kAccSelectAll, "", 125, 138, 20, 16, WS_DISABLED | WS_TABSTOP, nullptr, kIconSelectAll},
-        {GUI_PICBUTTON, kAccClearAll, "", 125, 121, 20, 16, WS_DISABLED | WS_TABSTOP, nullptr, kIconClearAll},
-        {WC_STATIC, kAccFromGroup, "From & Months", 4, 63, 144, 30, SS_GROUPBOX},
-        {WC_COMBOBOX, kAccMonth, "", 9, 75, 77, 11, CBS_DROPDOWNLIST | WS_GROUP | WS_TABSTOP},
-        {WC_SPINBUTTON, kAccYear, "", 90, 76, 48, 8, SPBS_NUMERICONLY | SPBS_MASTER | SPBS_JUSTCENTER | WS_TABSTOP},
-        {WC_STATIC, kAccMonthsLabel, "Months:", 17, 65, 64, 8, SS_TEXT | DT_RIGHT | DT_VCENTER | DT_MNEMONIC},
-        {WC_SPINBUTTON, kAccMonths, "", 90, 65, 48, 8, SPBS_NUMERICONLY | SPBS_READONLY | SPBS_MASTER | WS_TABSTOP},
-        {WC_STATIC, kAccShowGroup, "Show", 4, 38, 144, 25, SS_GROUPBOX},
-        {WC_BUTTON, kAccSplits, "Split", 9, 48, 59, 8, kCheck | WS_GROUP},
-        {WC_BUTTON, kAccSplitSum, "Use split sum", 9, 40, 118, 8, kCheck},
-        {WC_BUTTON, kAccLinking, "Linking", 85, 48, 59, 8, kCheck},
-        {WC_STATIC, kAccBudgetGroup, "Budget year", 4, 21, 144, 17, SS_GROUPBOX},
-        {WC_BUTTON, kAccNone, "None", 9, 24, 59, 8, kCheck | WS_GROUP},
-        {WC_SPINBUTTON, kAccBudgetYear, "", 80, 24, 48, 8, SPBS_NUMERICONLY | SPBS_MASTER | SPBS_FASTSPIN | WS_TABSTOP},
+        {WC_STATIC, kAccGroup, "Accounts", 4, 109, 144, 70, SS_GROUPBOX},
+        {WC_LISTBOX, kAccList, "", 9, 113, 114, 57, LS_OWNERDRAW | LS_MULTIPLESEL | LS_EXTENDEDSEL | WS_GROUP | WS_TABSTOP},
+        {GUI_PICBUTTON, kAccSelectAll, "", 125, 154, 20, 16, WS_DISABLED | WS_TABSTOP, nullptr, kIconSelectAll},
+        {GUI_PICBUTTON, kAccClearAll, "", 125, 137, 20, 16, WS_DISABLED | WS_TABSTOP, nullptr, kIconClearAll},
+        {WC_STATIC, kAccFromGroup, "From & Months", 4, 71, 144, 36, SS_GROUPBOX},
+        {WC_COMBOBOX, kAccMonth, "", 9, 88, 77, 11, CBS_DROPDOWNLIST | WS_GROUP | WS_TABSTOP},
+        {WC_SPINBUTTON, kAccYear, "", 90, 88, 48, 11, SPBS_NUMERICONLY | SPBS_MASTER | SPBS_JUSTCENTER | WS_TABSTOP},
+        {WC_STATIC, kAccMonthsLabel, "Months:", 17, 75, 64, 11, SS_TEXT | DT_RIGHT | DT_VCENTER | DT_MNEMONIC},
+        {WC_SPINBUTTON, kAccMonths, "", 90, 75, 48, 11, SPBS_NUMERICONLY | SPBS_READONLY | SPBS_MASTER | WS_TABSTOP},
+        {WC_STATIC, kAccShowGroup, "Show", 4, 44, 144, 25, SS_GROUPBOX},
+        {WC_BUTTON, kAccSplits, "Split", 9, 54, 59, 8, kCheck | WS_GROUP},
+        {WC_BUTTON, kAccSplitSum, "Use split sum", 9, 46, 118, 8, kCheck},
+        {WC_BUTTON, kAccLinking, "Linking", 85, 54, 59, 8, kCheck},
+        {WC_STATIC, kAccBudgetGroup, "Budget year", 4, 21, 144, 21, SS_GROUPBOX},
+        {WC_BUTTON, kAccNone, "None", 9, 25, 59, 8, kCheck | WS_GROUP},
+        {WC_SPINBUTTON, kAccBudgetYear, "", 80, 24, 48, 11, SPBS_NUMERICONLY | SPBS_MASTER | SPBS_FASTSPIN | WS_TABSTOP},
         {WC_BUTTON, DID_OK, "OK", 4, 4, 48, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_DISABLED | WS_GROUP | WS_TABSTOP},
         {WC_BUTTON, DID_CANCEL, "Cancel", 54, 4, 48, 14, BS_PUSHBUTTON | WS_TABSTOP},
         {WC_BUTTON, kAccHelp, "Help", 103, 4, 48, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS | WS_TABSTOP},
-        {WC_LISTBOX, kAccTypes, "", 125, 101, 19, 13, WS_HIDE},
+        {WC_LISTBOX, kAccTypes, "", 125, 117, 19, 13, WS_HIDE},
     }};
 
 // The selection buttons' pictures: three ticked lines, three empty ones.

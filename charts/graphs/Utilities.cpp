@@ -1,12 +1,18 @@
 // The graphs window's small shared services: repainting the graph areas at once, the item
 // container's clicks, and the walk of the container's record tree below a record (which the
 // budget windows use too).
+#include <chrono>
+
 #include "charts/graphs/Container.h"
 #include "charts/graphs/Graphs.h"
+#include "platform/gui/window/guikit.h"
 
 namespace {
 
 PFNWP g_containerProc = nullptr;  // the container's own procedure, under ours
+
+constexpr auto kGaugeEvery = std::chrono::milliseconds(40);
+std::int64_t Ticks() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 // A record's relative in the tree (first child, next sibling, parent), not the next record of
 // the container's whole order.
@@ -17,6 +23,23 @@ RECORDCORE* Query(HWND container, RECORDCORE* base, USHORT what) {
 }
 
 }  // namespace
+
+GaugePace::GaugePace(HWND gauge, LONG first) : gauge_(gauge), shown_(first), last_(Ticks()) {
+  WinSendMsg(gauge_, GAM_SETPOS, static_cast<MPARAM>(first), 0);
+}
+
+void GaugePace::Show(LONG percent) {
+  if (percent == shown_) return;
+  const std::int64_t now = Ticks();
+  if (now - last_ < std::chrono::duration_cast<std::chrono::steady_clock::duration>(kGaugeEvery).count()) return;
+  last_ = now;
+  WinSendMsg(gauge_, GAM_SETPOS, static_cast<MPARAM>(shown_ = percent), 0);
+}
+
+void GaugePace::Done(LONG percent) {
+  last_ = Ticks();
+  WinSendMsg(gauge_, GAM_SETPOS, static_cast<MPARAM>(shown_ = percent), 0);
+}
 
 RECORDCORE* ContainerRecordOnLine(HWND container, MPARAM mp1) {
   const SHORT x = SHORT1FROMMP(mp1), y = SHORT2FROMMP(mp1);

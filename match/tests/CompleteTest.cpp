@@ -91,6 +91,32 @@ TEST_F(Completing, AStatementDateThatIsNoDateIsRefusedBeforeAnyWrite) {
   EXPECT_EQ(StoredAccount().sReconYear, 0);
 }
 
+// A statement date is refused before any write unless the calendar has that day; the last
+// day of February passes, the days after it do not.
+TEST_F(Completing, AStatementDateTheCalendarDoesNotHaveIsRefused) {
+  const auto h = Write({{2024, 3, 1, "10000", "Salary"}});
+  ASSERT_TRUE(Open());
+  UnclearedMarkToggle(0, 1);
+  for (const char* date : {"02/31/2027", "02/29/2027", "13/01/2027", "00/10/2027", "04/31/2027", "01/00/2027"}) {
+    C(kStatementDate)->SetText(date);
+    C(kNewBalance)->SetText(RecTool(kClearedBalance)->GetText());
+    pmtest::ClearMessageBoxes();
+    Reconcile();
+    EXPECT_EQ(pmtest::MessageBoxes().size(), 1u) << date;
+    EXPECT_EQ(Stored(h[0]).bCleared, 0) << date;
+    EXPECT_EQ(StoredAccount().sReconYear, 0) << date;
+    EXPECT_EQ(All().size(), 1u) << date;
+  }
+  C(kStatementDate)->SetText("02/28/2027");
+  C(kNewBalance)->SetText(RecTool(kClearedBalance)->GetText());
+  pmtest::ClearMessageBoxes();
+  Reconcile();
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+  EXPECT_EQ(Stored(h[0]).bCleared, 1);
+  EXPECT_EQ(StoredAccount().sReconMonth, 2);
+  EXPECT_EQ(StoredAccount().sReconDay, 28);
+}
+
 }  // namespace
 }  // namespace match_test
 

@@ -2,6 +2,7 @@
 // on the way, the numbers and texts it stores, the new balance a new item moves, changing
 // and deleting an item, and Recalculate over the items and the records.
 #include "match/ItemDialog.h"
+#include "platform/gui/window/guikit.h"
 #include "match/tests/MatchFixture.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
@@ -78,7 +79,9 @@ TEST_F(Items, CategoriesTypedAreFoundMadeOrRefused) {
     if (c.answer) pmtest::QueueMessageBoxAnswer(c.answer);
     std::vector<std::string> list;
     AddItems([&](HWND dlg) {
-      Type(dlg, "Item", "1.00", true, c.typed);
+      // A description of its own: the one of an earlier case is memorized by now, and
+      // leaving it would recall that case's category over the one typed here.
+      Type(dlg, (std::string("Item for ") + c.typed).c_str(), "1.00", true, c.typed);
       _WINDOW* cats = DLG_RecItem().Control(kCategory);
       for (SHORT i = 0; i < cats->ItemCount(); ++i) list.push_back(cats->GetItemText(i).str());
     });
@@ -202,6 +205,48 @@ TEST_F(Items, AnItemTheProfileRefusesMovesNothing) {
   EXPECT_EQ(Text(kNewBalance), "100.00");
 }
 
+std::vector<std::string> Letters(const std::string& text) {
+  std::vector<std::string> out;
+  for (char c : text) out.emplace_back(1, c);
+  return out;
+}
+
+// Typing on past a completion replaces the completed part: "Bank fee" typed with "Bean There
+// Coffee" memorized stays "Bank fee"; a name typed whole is completed to the item; a text
+// that stops inside an item's name keeps the rest offered, selected.
+TEST_F(Items, TypingOnPastACompletionKeepsWhatWasTyped) {
+  {
+    ProfileHandle card;
+    for (const char* name : {"Bean There Coffee", "Bank charges"}) {
+      _MEMORIZED mem;
+      mem.szMem = name;
+      mem.iAmount = Scaled(-350);
+      ASSERT_EQ(MemWrite(card.cache(), kCard, &mem), 0);
+    }
+  }
+  ASSERT_TRUE(Open());
+  const struct { const char* typed; const char* shown; } cases[] = {
+      {"Bank fee", "Bank fee"}, {"bean", "Bean There Coffee"}, {"Bank ch", "Bank charges"}, {"Zed", "Zed"}};
+  std::vector<std::string> shown;
+  AddItems([&](HWND dlg) {
+    // Typed in one burst, and a letter at a time with each change handled in between.
+    for (bool burst : {true, false})
+      for (const auto& c : cases) {
+        DLG_RecItem().Control(kDescription)->SetText("");
+        pmtest::ProcessEvents(0);
+        for (const std::string& piece : burst ? std::vector<std::string>{c.typed} : Letters(c.typed)) {
+          pmtest::TypeText(dlg, kDescription, piece);
+          pmtest::ProcessEvents(0);
+        }
+        shown.push_back(DLG_RecItem().Control(kDescription)->GetText().str());
+      }
+  });
+  std::vector<std::string> expected;
+  for (int twice = 0; twice < 2; ++twice)
+    for (const auto& c : cases) expected.push_back(c.shown);
+  EXPECT_EQ(shown, expected);
+}
+
 TEST_F(Items, LeavingADescriptionRecallsItsMemorizedTransaction) {
   std::int32_t code = 0;
   _CATEGORY rent;
@@ -282,6 +327,83 @@ TEST_F(Items, AddIsEnabledByADescriptionAndAnAmountOtherThanZero) {
   }
 }
 
+// Credit and Debit are two picture buttons standing for one choice: the one clicked is
+// down, the other up; a click on the one down leaves it down; Add keeps them as they are.
+TEST_F(Items, TheTypeButtonsAreOneChoiceOfTwoPictureButtons) {
+  ASSERT_TRUE(Open());
+  std::vector<std::string> seen;
+  AddItems([&](HWND dlg) {
+    for (USHORT id : {kCredit, kDebit}) EXPECT_EQ(WinQueryClassName(WinWindowFromID(dlg, id)), GUI_PICBUTTON) << id;
+    auto state = [&](const char* step) {
+      seen.push_back(std::string(step) + " " + std::to_string(DLG_RecItem().Control(kCredit)->GetCheck()) +
+                     std::to_string(DLG_RecItem().Control(kDebit)->GetCheck()));
+    };
+    state("start");
+    Press(dlg, kDebit);
+    state("debit");
+    Press(dlg, kDebit);
+    state("debit again");
+    Press(dlg, kCredit);
+    state("credit");
+    Press(dlg, kDebit);
+    pmtest::TypeText(dlg, kDescription, "Fee");
+    pmtest::TypeText(dlg, kAmount, "2.00");
+    Press(dlg, kItemAddButton);
+    state("added");
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"start 10", "debit 01", "debit again 01", "credit 10", "added 01"}));
+  ASSERT_EQ(C(kItems)->ItemCount(), 1);
+  EXPECT_EQ(Stored(C(kItems)->GetItemHandle(0))[4], "1") << "stored as a debit";
+}
+
+// A fee added as a debit item shows in the debits panel with the marked debits, as it does
+// in the cleared balance: the previous balance and the two panels make that balance.
+TEST_F(Items, AnAddedFeeShowsInTheDebitsPanel) {
+  Write({{2024, 2, 1, "10000", "Salary"}, {2024, 2, 2, "-4000", "Shop"}});
+  ASSERT_TRUE(Open());
+  C(kPrevBalance)->SetText("200.00");
+  UnclearedMarkToggle(1, 1);
+  ASSERT_EQ(RecTool(kMarkedDebits)->GetText().str(), "40.00");
+  AddItems([](HWND dlg) {
+    Type(dlg, "Bank fee", "4.50", true);
+    Type(dlg, "Refund", "1.25", false);
+  });
+  pmtest::ProcessEvents(0);
+  EXPECT_EQ(RecTool(kMarkedDebits)->GetText().str(), "44.50");
+  EXPECT_EQ(RecTool(kMarkedCredits)->GetText().str(), "1.25");
+  EXPECT_EQ(RecTool(kClearedBalance)->GetText().str(), "156.75") << "200.00 + 1.25 - 44.50";
+}
+
+// Escape in the item dialog closes the dialog alone: the reconcile window and its marks stay.
+TEST_F(Items, EscapeClosesTheItemDialogAndNotTheWindow) {
+  Write({{2024, 2, 1, "10000", "Salary"}});
+  ASSERT_TRUE(Open());
+  UnclearedMarkToggle(0, 1);
+  bool closedAlone = false;
+  pmtest::QueueDialogAction([&](HWND dlg) {
+    pmtest::SendKey(dlg, kDescription, VK_ESC);
+    pmtest::ProcessEvents(0);
+    closedAlone = true;
+  });
+  WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kItemAdd, 0), 0);
+  pmtest::ProcessEvents(0);
+  EXPECT_TRUE(closedAlone);
+  EXPECT_EQ(DLG_RecItem().Handle(), 0u) << "the dialog ended";
+  ASSERT_NE(FRec().Handle(), 0u) << "the reconcile window stays";
+  EXPECT_TRUE(WinIsWindowVisible(FRec().Handle()));
+  EXPECT_EQ(MarkOf(0), 1) << "and keeps its marks";
+  // The window's own Escape (its Close accelerator), should the keyboard still be with it.
+  pmtest::QueueDialogAction([&](HWND) {
+    WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kCmdClose, CMDSRC_ACCELERATOR), 0);
+    pmtest::ProcessEvents(0);
+  });
+  WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kItemAdd, 0), 0);
+  pmtest::ProcessEvents(0);
+  EXPECT_EQ(DLG_RecItem().Handle(), 0u);
+  ASSERT_NE(FRec().Handle(), 0u) << "the window's Escape closed the dialog alone";
+  EXPECT_EQ(MarkOf(0), 1);
+}
+
 TEST_F(Items, RecalculateIsTheBalanceOnTheStatementDatePlusCreditsLessDebits) {
   Write({{2024, 3, 1, "10000", "Salary"}, {2024, 3, 31, "-2000", "On the day"}, {2024, 4, 1, "-3000", "Day after"}});
   ASSERT_TRUE(Open());
@@ -294,7 +416,9 @@ TEST_F(Items, RecalculateIsTheBalanceOnTheStatementDatePlusCreditsLessDebits) {
       {"04/01/2024", "03/01/2024", 2024, "53.50"},
       {"02/28/2024", "03/01/2024", 2024, "3.50"},    // before the from-date: C - D
       {"03/31/2024", "", 2024, "83.50"},
-      {"03/31/2024", "", 2025, "3.50"},
+      // Once asserted as 3.50: the base was taken only from the from-date on, so a from-date
+      // after the statement date lost the balance of the records before it.
+      {"03/31/2024", "", 2025, "83.50"},
   };
   for (const auto& c : cases) {
     const short year = c.year;
@@ -304,6 +428,37 @@ TEST_F(Items, RecalculateIsTheBalanceOnTheStatementDatePlusCreditsLessDebits) {
     WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kRecalc, 0), 0);
     EXPECT_EQ(Text(kNewBalance), c.expected) << c.statement << " from '" << c.from << "' in " << c.year;
   }
+}
+
+// Everything cleared from January to March leaves 150.00; the one uncleared record lies in
+// May. A statement date between the two stands on the cleared balance, at the load and at
+// Recalculate, and on the statement's day itself the record counts; deleted, void and
+// postdated records and split lines give no balance.
+TEST_F(Items, TheBaseIsTheBalanceOnTheStatementDateBeforeTheEarliestUnclearedRecord) {
+  Write({{2024, 1, 10, "20000", "Salary", 1}, {2024, 2, 10, "-2500", "Shop", 1}, {2024, 3, 31, "-2500", "Rent", 1},
+         {2024, 4, 2, "-999", "Gone", 1, 1}, {2024, 4, 3, "-888", "Voided", 1, 0, 1},
+         {2024, 5, 5, "-1000", "Phone"}});
+  Reconciled(2024, 3, 31);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Text(kStatementDate), "04/30/2024");
+  EXPECT_EQ(Text(kNewBalance), "150.00") << "proposed at the load";
+  AddItem(1, "500", false);
+  const struct { const char* statement; const char* expected; } cases[] = {
+      {"04/30/2024", "155.00"}, {"03/31/2024", "155.00"}, {"03/30/2024", "180.00"},
+      {"05/04/2024", "155.00"}, {"05/05/2024", "145.00"}, {"01/09/2024", "5.00"},
+      {"12/31/2025", "145.00"}, {"not a date", "5.00"},
+  };
+  for (const auto& c : cases) {
+    C(kStatementDate)->SetText(c.statement);
+    WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kRecalc, 0), 0);
+    EXPECT_EQ(Text(kNewBalance), c.expected) << c.statement;
+  }
+  // A day the calendar does not have is refused, the balance left as it was.
+  pmtest::ClearMessageBoxes();
+  C(kStatementDate)->SetText("04/31/2024");
+  WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kRecalc, 0), 0);
+  EXPECT_EQ(pmtest::MessageBoxes().size(), 1u);
+  EXPECT_EQ(Text(kNewBalance), "5.00");
 }
 
 }  // namespace

@@ -21,6 +21,23 @@ TEST_F(Marks, MarkAllSplitsTheAmountsAtOneMainUnit) {
   EXPECT_EQ(RecTool(kClearedBalance)->GetText().str(), "0.00");
 }
 
+// With every mark taken off, the cleared balance is the previous balance and the items.
+TEST_F(Marks, MarkNoneLeavesThePreviousBalanceAndTheItems) {
+  Write({{2024, 2, 1, "10000", "Salary"}, {2024, 2, 2, "-4000", "Shop"}});
+  ASSERT_TRUE(Open());
+  C(kPrevBalance)->SetText("250.00");
+  AddItem(1, "1200", false, "Interest");
+  AddItem(2, "300", true, "Charge");
+  WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kCmdMarkAll, 0), 0);
+  EXPECT_EQ(RecTool(kClearedBalance)->GetText().str(), "319.00");
+  EXPECT_EQ(RecTool(kMarkedCredits)->GetText().str(), "112.00") << "the marked line and the credit item";
+  EXPECT_EQ(RecTool(kMarkedDebits)->GetText().str(), "43.00");
+  WinSendMsg(FRec().Handle(), WM_COMMAND, MPFROM2SHORT(kCmdMarkNone, 0), 0);
+  EXPECT_EQ(RecTool(kMarkedCredits)->GetText().str(), "12.00") << "the items alone";
+  EXPECT_EQ(RecTool(kMarkedDebits)->GetText().str(), "3.00");
+  EXPECT_EQ(RecTool(kClearedBalance)->GetText().str(), "259.00");
+}
+
 TEST_F(Marks, SmallCreditsCountWithTheDebits) {
   const struct { const char* amount; bool credit; } cases[] = {{"50", false}, {"75", false}, {"100", false}, {"101", true}};
   for (const auto& c : cases) {

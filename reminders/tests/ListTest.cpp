@@ -34,6 +34,39 @@ TEST_F(ListTest, TheMarchViewListsAWeeklyEventAndItsRepeatsUpToTheMonthsEnd) {
   for (USHORT id : {kCreate, kRepeat, kEditRepetition, kChange, kDelete}) EXPECT_FALSE(Enabled(id)) << id;
 }
 
+// The views' edges: a daily repeat's last line is the view's last day itself (a month's
+// last day, February's in the run's year, or today in the due view), and nothing of the
+// day after; an own line on the last day stays, one on the next day does not.
+TEST_F(ListTest, TheViewsEndOnTheirLastDayWithTheRepeatsOnIt) {
+  const std::int32_t daily = AddPost("Daily", 1, 0);
+  const short february = static_cast<short>(GetMaxDay(static_cast<short>(year_), 2));
+  const double firstOfMarch = GuiDateTime(year_, 3, 1);
+  AddEvent("Pills", {year_, 2, 20}, daily);
+  AddEvent("On the last day", {year_, 2, february});
+  AddEvent("The day after", {year_, 3, 1});
+  ASSERT_TRUE(OpenWindow());
+  ASSERT_TRUE(Press(MonthButton(2)));
+  auto lines = Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(SameDay(lines.back(), {year_, 2, february})) << "the repeat on the view's last day";
+  int onLastDay = 0;
+  for (const auto& l : lines) {
+    EXPECT_LT(GuiDateTime(l.sYear, l.sMonth, l.sDay), firstOfMarch) << l.szTitle.str();
+    if (SameDay(l, {year_, 2, february})) ++onLastDay;
+  }
+  EXPECT_EQ(onLastDay, 2) << "the repeat and the own line of the last day";
+  EXPECT_EQ(lines.size(), static_cast<std::size_t>(february - 20 + 1 + 1));
+  // The due view ends today.
+  CloseWindow();
+  SetToday({year_, 6, 2});
+  AddEvent("Tea", Ahead(-3), daily);
+  ASSERT_TRUE(OpenWindow({"/s"}));
+  lines = Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(SameDay(lines.back(), Ahead(0))) << "a repeat on today is due";
+  for (const auto& l : lines) EXPECT_LE(GuiDateTime(l.sYear, l.sMonth, l.sDay), Today()) << l.szTitle.str();
+}
+
 TEST_F(ListTest, AnEndDayPastTheMonthsLengthEndsTheViewInTheNextMonth) {
   AddEvent("First of May", {year_, 5, 1});
   AddEvent("Second of May", {year_, 5, 2});

@@ -4,11 +4,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QWidget>
+#include <map>
 
 #include "charts/graphs/Accumulate.h"
 #include "charts/graphs/Container.h"
 #include "charts/graphs/tests/GraphsFixture.h"
 #include "common/Amounts.h"
+#include "platform/gui/window/guikit.h"
 #include "store/ProfileRecords.h"
 
 namespace graphs_test {
@@ -69,12 +71,155 @@ TEST_F(Build, ACreditCardChargeCountsNegativeInItsCategoryAndAsExpenseWithout) {
   EXPECT_EQ(grocer.sSeries, kCategoryExpense);
   EXPECT_EQ(grocer.hItem, food);
   const _GRAPHLINE kiosk = LineOf("Kiosk", "Visa");
-  EXPECT_EQ(kiosk.iAmount, Scaled(2000)) << "without category: not negated";
+  // Kept positive, the charge lowered the expense series it was counted in.
+  EXPECT_EQ(kiosk.iAmount, Scaled(-2000)) << "without category: turned round as well";
   EXPECT_EQ(kiosk.sSeries, 2) << "and expense";
   EXPECT_EQ(kiosk.hItem, -2);
   EXPECT_EQ(Graphs().ActualCounts[1][0], 2);
   ASSERT_NE(Item(food), nullptr);
   EXPECT_EQ(std::string(Item(food)->Amount), ScaledToDollar(Scaled(-3000), 1).str());
+}
+
+// Each account type's charge and payment, with and without a category: the side it counts
+// on and the signed amount it adds there (expense negative, income positive).
+TEST_F(Build, CardAndLiabilityAmountsCountOnTheirSideWithTheBanksSign) {
+  const auto n = Accounts({{"Bank"}, {"Visa", kAccountCreditCard}, {"Loan", kAccountLiability},
+                           {"House", kAccountAsset}, {"Fund", kAccountInvestment}});
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  const std::int32_t refund = Category("Refund", kCategoryIncome);
+  const struct { int account; const char* amount; const char* payee; std::int32_t cat; long long want; short series; } cases[] = {
+      {0, "-2500", "Bank spends", 0, -2500, 2},        {0, "4000", "Bank earns", 0, 4000, 1},
+      {1, "2500", "Visa charge", 0, -2500, 2},         {1, "-4000", "Visa payment", 0, 4000, 1},
+      {1, "700", "Visa food", food, -700, 2},          {1, "-300", "Visa refund", refund, 300, 1},
+      {2, "1200", "Loan charge", 0, -1200, 2},         {2, "-900", "Loan repaid", 0, 900, 1},
+      {3, "-100", "House spends", 0, -100, 2},         {4, "-800", "Fund spends", 0, -800, 2},
+      {4, "600", "Fund earns", 0, 600, 1},             {4, "500", "Fund cost", food, 500, 2},
+  };
+  for (const auto& c : cases) Write(n[c.account], {{2024, 2, 10, c.amount, c.payee, c.cat}});
+  Built(2, 2024, 1);
+  const char* names[] = {"Bank", "Visa", "Loan", "House", "Fund"};
+  Scaled income, expense;
+  for (const auto& c : cases) {
+    const _GRAPHLINE l = LineOf(c.payee, names[c.account]);
+    EXPECT_EQ(l.iAmount, Scaled(c.want)) << c.payee;
+    EXPECT_EQ(l.sSeries, c.series) << c.payee;
+    (c.series == 1 ? income : expense) += Scaled(c.want);
+  }
+  EXPECT_EQ(Graphs().ActualAmounts[0][1], income);
+  EXPECT_EQ(Graphs().ActualAmounts[1][1], expense);
+}
+
+// The month totals of a card's accounts over a window that crosses the year's end, against
+// sums made here from the fixture's own records: a card, a liability, a split transaction,
+// transfers between chosen accounts, records on the window's first and last days and just
+// outside it, and the same months of other years.
+TEST_F(Build, MonthTotalsOfACardAreTheSumsOfItsRecordsToTheCent) {
+  const auto n = Accounts({{"Bank"}, {"Visa", kAccountCreditCard}, {"Loan", kAccountLiability}, {"Savings"}});
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  const std::int32_t fuel = Category("Fuel", kCategoryExpense);
+  const std::int32_t pay = Category("Pay", kCategoryIncome);
+  struct Rec { int account; short y, m, d; long long amount; std::int32_t cat; int linkTo; };
+  const std::vector<Rec> records = {
+      {0, 2024, 10, 31, -1111, food, -1},  // the day before the window
+      {0, 2024, 11, 1, 250001, pay, -1},   // its first day
+      {0, 2024, 11, 30, -4599, food, -1},
+      {1, 2024, 11, 15, 2500, 0, -1},      // a card charge without category
+      {1, 2024, 12, 1, -4000, 0, -1},      // a card payment without category
+      {1, 2024, 12, 31, 1999, fuel, -1},   // the last day of the year
+      {2, 2025, 1, 1, 30000, 0, -1},       // a liability's charge on the new year's first day
+      {2, 2025, 1, 20, -12345, food, -1},
+      {0, 2024, 12, 5, -50000, 0, 3},      // to Savings: both chosen, counts nowhere
+      {0, 2025, 1, 10, -7000, 0, 1},       // a payment of the card from the bank: the same
+      {0, 2025, 1, 31, -1, food, -1},      // the window's last day
+      {0, 2025, 2, 1, -2222, food, -1},    // the day after it
+      {0, 2023, 11, 15, -3333, food, -1},  // the window's months in other years
+      {0, 2026, 1, 15, -4444, food, -1},
+  };
+  for (const Rec& r : records) {
+    Entry e{r.y, r.m, r.d, nullptr, "Line", r.cat, static_cast<short>(r.linkTo >= 0 ? n[r.linkTo] : 0)};
+    const std::string amount = std::to_string(r.amount);
+    e.amount = amount.c_str();
+    Write(n[r.account], {e});
+  }
+  // Split transactions: their lines count; under Use split sum the own line keeps what the
+  // lines leave of it (nothing on the bank's, 10.00 on the card's, which is turned round).
+  const auto split = [&](short account, short y, short m, short d, const char* own,
+                         std::vector<std::pair<const char*, std::int32_t>> lines) {
+    AccountSet set(kCard, n[account]);
+    ASSERT_TRUE(set.IsOpen());
+    _REC parent;
+    parent.hAccount = n[account];
+    parent.sYear = y, parent.sMonth = m, parent.sDay = d;
+    RecSetText(parent.szAmount, own);
+    RecSetText(parent.szPayee, "Split");
+    parent.bSplit = 1;
+    ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &parent, 0), 0);
+    for (const auto& [amount, cat] : lines) {
+      _REC line = parent;
+      line.lhRec = 0;
+      line.bSplit = 0;
+      line.lhParent = parent.lhRec;
+      line.hCat = cat;
+      RecSetText(line.szAmount, amount);
+      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &line, 0), 0);
+    }
+  };
+  split(0, 2024, 12, 24, "-8888", {{"-6666", food}, {"-2222", fuel}});
+  split(1, 2025, 1, 31, "5000", {{"3000", food}, {"1000", fuel}});
+  Built(11, 2024, 3);
+
+  // The sums: a card's and a liability's amounts turned round; the side by the category, or
+  // without one by the sign; records outside the window and transfers between chosen
+  // accounts left out; the split's lines in place of the split.
+  std::vector<Rec> counted = records;
+  counted.push_back({0, 2024, 12, 24, -6666, food, -1});
+  counted.push_back({0, 2024, 12, 24, -2222, fuel, -1});
+  counted.push_back({1, 2025, 1, 31, 3000, food, -1});
+  counted.push_back({1, 2025, 1, 31, 1000, fuel, -1});
+  counted.push_back({1, 2025, 1, 31, 5000 - 3000 - 1000, 0, -1});  // the own line's rest
+  const std::pair<short, short> months[] = {{2024, 11}, {2024, 12}, {2025, 1}};
+  std::array<std::array<long long, 4>, 2> want{};
+  std::array<std::map<std::int32_t, long long>, 3> items;  // a month's item totals: the bars go by their sign
+  for (const Rec& r : counted) {
+    if (r.linkTo >= 0) continue;
+    int p = -1;
+    for (int i = 0; i < 3; ++i)
+      if (months[i] == std::pair{r.y, r.m}) p = i;
+    if (p < 0) continue;
+    const bool turned = r.account == 1 || r.account == 2;
+    const long long value = turned ? -r.amount : r.amount;
+    const int side = r.cat == pay ? 0 : r.cat != 0 ? 1 : value < 0 ? 1 : 0;
+    want[side][p + 1] += value;
+    want[side][0] += value;
+    items[p][r.cat != 0 ? r.cat : -1 - side] += value;
+  }
+  const auto& got = Graphs().ActualAmounts;
+  for (int side = 0; side < 2; ++side)
+    for (int p = 0; p <= 3; ++p)
+      EXPECT_EQ(got[side][p], Scaled(want[side][p])) << (side ? "expense" : "income") << " at " << p;
+  for (int p = 0; p < 3; ++p) {
+    long long up = 0, down = 0;
+    for (const auto& [item, total] : items[p]) (total < 0 ? down : up) += total;
+    EXPECT_EQ(Graphs().MonthGraphItems[p].value, (Scaled(up) / Scaled(100)).ToDouble()) << "income bar " << p;
+    EXPECT_EQ(Graphs().MonthGraphItems[13 + p].value, (Scaled(-down) / Scaled(100)).ToDouble()) << "expense bar " << p;
+  }
+  EXPECT_EQ(want[1][2], -1999 - 6666 - 2222) << "the fixture's own figure for December";
+  EXPECT_EQ(want[1][1], -4599 - 2500) << "and November's, with the card's charge";
+  EXPECT_EQ(want[1][3], -30000 + 12345 - 1 - 3000 - 1000 - 1000) << "and January's, the card's split and its rest";
+}
+
+// The account editor's opening record is the balance the account started with: no income.
+TEST_F(Build, TheOpeningRecordIsNotGraphed) {
+  const auto n = Accounts({{"Bank"}, {"Visa", kAccountCreditCard}});
+  const std::string opening = T(652);
+  const std::int32_t gift = Category("Gift", kCategoryIncome);
+  Write(n[0], {{2024, 3, 1, "100000", opening.c_str()}, {2024, 3, 2, "2500", "Interest"},
+               {2024, 3, 3, "700", opening.c_str()}});  // a later record of that name counts
+  Write(n[1], {{2024, 3, 1, "-5000", opening.c_str(), gift}});  // with a category: a record like any
+  Built(3, 2024, 1);
+  EXPECT_EQ(Graphs().ActualAmounts[0][1], Scaled(2500 + 700 + 5000));
+  EXPECT_EQ(Graphs().ActualAmounts[1][1], Scaled(0));
+  EXPECT_EQ(Graphs().ActualCounts[0][1], 3);
 }
 
 TEST_F(Build, ATransferBetweenChosenAccountsShowsItsAmountAndCountsInNoSeries) {
@@ -209,6 +354,17 @@ TEST_F(Refresh, ItemTotalsGoByTheirSignAndAreScaledByTheNationalDigits) {
   EXPECT_EQ(Graphs().ActualCounts[0][0] + Graphs().ActualCounts[1][0], 4) << "the zero line is not counted";
 }
 
+TEST_F(Refresh, TheBarsAreSummedExactlyAndDrawnOnlyAtTheEnd) {
+  Line(1, 7, 12345678, 1);  // Salary 123,456.78
+  Line(1, 8, 49, 1);        // Bonus 0.49
+  Line(2, 9, -99999999, 2);
+  Line(2, 10, -1, 2);
+  MonthGraphRefresh();
+  EXPECT_EQ(Value(0, 0), Scaled(*Scaled::Parse("123457.27")).ToDouble());
+  EXPECT_EQ(Value(1, 1), 1000000.0);
+  EXPECT_EQ(Graphs().ActualAmounts[0][1], Scaled(12345727));
+}
+
 TEST_F(Refresh, AMonthWithMoreThan250ItemsKeepsEveryLine) {
   for (int i = 1; i <= 300; ++i) Line(1, i, 100, 3);
   MonthGraphRefresh();
@@ -278,6 +434,30 @@ TEST_F(Pointer, TheMonthBarsNameTheirYearFromTheStoredFirstMonth) {
   }
   Frame1MouseMove(1, 1);
   EXPECT_EQ(C(kUpperLabel)->GetText().str(), "");
+}
+
+TEST_F(Pointer, TheMonthLabelShowsTheBarsWhole) {
+  Accounts({{"Bank"}});
+  Built(1, 2024, 3);
+  Graphs().MonthGraphItems[1].value = Scaled(*Scaled::Parse("123457.27")).ToDouble();
+  Graphs().MonthGraphItems[13 + 1].value = Scaled(*Scaled::Parse("1000000.01")).ToDouble();
+  Show();
+  const POINTL p = BarMiddle(kMonthGraph, 0, 2, 1, Graphs().MonthGraphItems[1].value);
+  Frame1MouseMove(p.x, p.y);
+  EXPECT_EQ(C(kUpperLabel)->GetText().str(), "February 2024 (123457.27 / 1000000.01)");
+}
+
+TEST_F(Pointer, ThePictureButtonsRiseUnderThePointerAndFallBesideIt) {
+  Accounts({{"Bank"}});
+  Built(1, 2024, 3);
+  Show();
+  for (USHORT id : {kUpperToggle, kPanelNarrow, kPanelWiden}) {
+    EXPECT_EQ(C(id)->GetProperty(kPropPicRaised), 0) << id;
+    WinSendMsg(Frame1().Handle(), WM_CONTROL, MPFROM2SHORT(id, PBN_POINTEROVER), static_cast<MPARAM>(C(id)->Handle()));
+    EXPECT_EQ(C(id)->GetProperty(kPropPicRaised), 1) << id;
+  }
+  Frame1MouseMove(1, 1);
+  for (USHORT id : {kUpperToggle, kPanelNarrow, kPanelWiden}) EXPECT_EQ(C(id)->GetProperty(kPropPicRaised), 0) << id;
 }
 
 TEST_F(Pointer, ANegativeItemBarTurnsItsLabelDarkRed) {

@@ -46,6 +46,34 @@ TEST_F(DetailLines, LinesRunByDateThenItemAndTheHeaderStaysFirst) {
   EXPECT_EQ(C(kDetailList)->GetItemHandle(1), 7) << "an inserted line's handle is its item's";
 }
 
+// The month graph's lean read gives what the whole read gives, for lines with names that
+// hold TABs, an item and amount past 16 bits, and the header.
+TEST_F(DetailLines, TheFiguresReadAsTheWholeLineReads) {
+  const struct { short y, m; const char* item; std::int32_t handle; long long amount; short series; } cases[] = {
+      {2024, 1, "Food", 7, -1250, 2}, {1999, 12, "Tab\tin name", 1300000005, 123456789012LL, 3},
+      {2025, 2, "", -2, 0, 1}, {2024, 6, "Pay", 40000, 1, 1}};
+  DetailListItem(0, nullptr, kDetailHeader, kListShown);
+  for (const auto& c : cases) {
+    _GRAPHLINE l = Line(c.y, c.m, 1, c.item, c.handle);
+    l.iAmount = Scaled(c.amount);
+    l.sSeries = c.series;
+    DetailListItem(kDetailInsert, &l, kDetailRead, kListShown);
+  }
+  for (int i = 0; i < DetailLineCount(kListShown); ++i) {
+    _GRAPHLINE whole;
+    DetailLineFigures lean;
+    ASSERT_EQ(DetailListItem(i, &whole, kDetailRead, kListShown), 0) << i;
+    ASSERT_EQ(DetailListFigures(i, &lean, kListShown), 0) << i;
+    EXPECT_EQ(lean.year, whole.sYear) << i;
+    EXPECT_EQ(lean.month, whole.sMonth) << i;
+    EXPECT_EQ(lean.amount, whole.iAmount) << i;
+    EXPECT_EQ(lean.item, whole.hItem) << i;
+    EXPECT_EQ(lean.series, whole.sSeries) << i;
+  }
+  DetailLineFigures none;
+  EXPECT_EQ(DetailListFigures(DetailLineCount(kListShown), &none, kListShown), kDetailNoLine);
+}
+
 TEST_F(DetailLines, TheHeaderReadsBackAsZerosAndTheColumnTitles) {
   DetailListItem(0, nullptr, kDetailHeader, kListShown);
   _GRAPHLINE h = Line(1, 1, 1, "x");

@@ -392,6 +392,31 @@ TEST_F(HideZoom, TheDrawingTakesOnlyTheTextPartOutsideTheDetailsView) {
   WinReleasePS(ps);
 }
 
+// A name longer than the room before its amount is cut with "..." at a whole character, so
+// that it never runs into the amount; one that fits is drawn whole.
+TEST_F(HideZoom, ANameIsCutBeforeItsAmount) {
+  const HPS ps = WinGetPS(Graphs().hwndContainer);
+  const auto width = [ps](const std::string& t) { return GpiQueryTextWidth(ps, static_cast<LONG>(t.size()), t.c_str()); };
+  const std::string name = "Household:Gr\xC3\xB6\xC3\x9F" "ere Anschaffungen";
+  const LONG whole = width(name);
+  const struct { LONG room; bool cut; } cases[] = {{whole, false}, {whole - 1, true}, {whole / 2, true}, {width("...") - 1, true}};
+  for (const auto& c : cases) {
+    const std::string shown = ItemLabelFitted(ps, name, c.room);
+    EXPECT_LE(width(shown), c.room) << c.room;
+    if (!c.cut) {
+      EXPECT_EQ(shown, name);
+      continue;
+    }
+    if (shown.empty()) continue;
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...") << c.room;
+    EXPECT_EQ(name.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << "a beginning of the name";
+    EXPECT_NE(static_cast<unsigned char>(shown[shown.size() - 4]) & 0xC0, 0xC0) << "no character cut in two";
+  }
+  EXPECT_EQ(ItemLabelFitted(ps, name, 0), "");
+  WinReleasePS(ps);
+}
+
 TEST_F(HideZoom, RecordsAreWrittenInTheirSeriesColoursAndTheSelectedOneWhiteOnGrey) {
   WinShowWindow(Frame1().Handle(), TRUE);
   WinSetWindowPos(Frame1().Handle(), 0, 0, 0, 900, 600, SWP_SIZE);

@@ -43,6 +43,13 @@ TEST_F(Look, PicturesOfTheWindowAndTheAccountsDialog) {
     }));
     WaitBuilt();
     WinShowWindow(Frame1().Handle(), TRUE);
+    pmtest::ProcessEvents(100);
+    {
+      // At the size the window opens with.
+      const auto small = testing_support::WhatDoesNotFit(Frame1().Handle(), lang);
+      EXPECT_TRUE(small.empty()) << testing_support::Describe(small);
+      testing_support::SavePicture(Frame1().Handle(), "graphs-default-" + lang);
+    }
     WinSetWindowPos(Frame1().Handle(), 0, 0, 0, 900, 600, SWP_SIZE);
     pmtest::ProcessEvents(100);
     const auto misfits = testing_support::WhatDoesNotFit(Frame1().Handle(), lang);

@@ -64,8 +64,21 @@ class PicWidget : public Routed<QWidget> {
 struct PicCtl : KitCtl {
   HWND hwnd = 0;
   PicWidget* widget = nullptr;
-  bool twoState = false, pressed = false, down = false;
+  bool twoState = false, pressed = false, down = false, raised = false;
   HPOINTER image = 0;
+
+  bool Property(Wnd&, bool set, int prop, GuiPropertyRequest& r) override {
+    if (prop != kPropPicRaised) return false;
+    if (!set) {
+      r.value = raised ? 1 : 0;
+      return true;
+    }
+    if (raised != (r.value != 0)) {
+      raised = r.value != 0;
+      widget->update();
+    }
+    return true;
+  }
 
   // The caption is drawn inside the bevel, below the image when there is one.
   bool Measure(Wnd& w, pmtest::ShownText* t) override {
@@ -149,6 +162,7 @@ void PicWidget::paintEvent(QPaintEvent*) {
   }
   QRect area = rect().adjusted(3, 3, -3, -3);
   if (sunken) area.translate(1, 1);
+  else if (ctl->raised) area.translate(-1, -1);
   QString caption = w ? QString::fromUtf8(QtText(w->text).c_str()).remove('&') : QString();
   QPixmap pm = ctl->image ? PointerPixmap(ctl->image, std::min(32, std::max(8, area.height() - (caption.isEmpty() ? 0 : fontMetrics().height())))) : QPixmap();
   if (!pm.isNull() && !ctl->OwnerDraws(p, PBD_IMAGE)) {

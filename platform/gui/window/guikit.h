@@ -45,6 +45,7 @@ constexpr ULONG PBS_NOPOINTERFOCUS = 0x0002;
 constexpr USHORT PBN_CLICKED = 0;       // WM_CONTROL codes
 constexpr USHORT PBN_POINTEROVER = 4;   // the pointer came over the button (for its hint)
 constexpr ULONG PBM_SETIMAGE = 0x1040;  // mp1 HPOINTER
+constexpr int kPropPicRaised = 17;      // picture button: 1 draws its picture one pixel up, raised
 // Owner drawing: before each phase of its painting the button sends its owner WM_DRAWITEM
 // (mp2 OWNERITEM*, idItem the phase); an answer of TRUE means the owner drew that phase, and
 // the button leaves it out.
