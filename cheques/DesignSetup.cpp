@@ -15,7 +15,7 @@ constexpr std::int32_t kTextDesign = 738, kTextPerPage = 739, kTextDimensions = 
                        kTextPrnNumber = 742, kTextPrnStub = 743, kTextCombine = 744, kTextPrnAddress = 745,
                        kTextDefault = 746, kTextTest = 747, kTextUndo = 65, kTextOK = 50, kTextCancel = 52,
                        kTextHelp = 51, kTextPerPageSixth = 726;
-constexpr SHORT kNameLimit = 32;
+constexpr SHORT kNameLimit = kDesignNameLimit;
 
 const DLGTEMPLATE kTemplate = {
     kSetupTemplate, nullptr, "Design Setup", 0, 0, 227, 125, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",

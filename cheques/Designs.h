@@ -32,6 +32,7 @@ enum SetupId : USHORT {
   kSetupUndo = 3032, kSetupOK = 3033, kSetupHelp = 3035,
 };
 
+inline constexpr short kDesignNameLimit = 32;  // characters a design's name field takes
 inline constexpr short kDefaultScale = 4, kDefaultWidth = 153, kDefaultHeight = 70;
 
 // The windows of an edit, program-wide: the other routines of the edit reach them directly

@@ -1,7 +1,7 @@
 // The print threads. tPrintCheques: one job for the whole run; for every queued cheque the
 // cheque dialog, then its fields at the design's positions, several cheques to a page when
-// the design says so, and the cheque marked printed. tPrintTestDesign: one page of sample
-// cheques from the layout on screen. Positions are tenths of a millimetre from the page's
+// the design says so; the cheques marked printed once the job has ended well.
+// tPrintTestDesign: one page of sample cheques from the layout on screen. Positions are tenths of a millimetre from the page's
 // bottom left; a cheque k places its bottom edge k cheque heights below the form's top clip.
 #include <array>
 #include <memory>
@@ -77,6 +77,7 @@ struct Run {
   std::int32_t topClip = 0;
   short spacing = 0;  // the address font's line gap, the pitch of the address and stub lines
   std::unique_ptr<AccountSet> set;  // opened at the first cheque with a stub
+  std::vector<SHORT> sent;          // the lines on the job's pages, marked once it has ended well
 };
 
 bool DesignOfRun(Run* run) {
@@ -155,9 +156,7 @@ bool ChequeRun(Run* run, SHORT index, std::int32_t k, HINI hub) {
   if (run->design.sPrnStub) run->stub = stub;
   ChequeFieldsPrint(run, texts, (run->topClip - k * run->design.sHeight) * 10);
   ChequeDialogClose();
-  _QUEUELINE marked = fill.line;
-  marked.sPrinted = 1;
-  list.SetItemText(index, QueueLineJoin(marked));
+  run->sent.push_back(index);
   return true;
 }
 
@@ -233,16 +232,20 @@ void tPrintCheques() {
   FieldsOfDesign(&run);
   _WINDOW& list = ChequesWindow()[kQueued];
   std::int32_t k = 1;
-  for (SHORT i = 0; i < list.ItemCount(); ++i, ++k) {
+  for (SHORT i = 0; i < list.ItemCount(); ++i) {
     if (Stopped()) return;
+    if (QueueLineUnreadableAt(list, i)) continue;
     if (run.design.sChequesPerPage < 5 && k > run.design.sChequesPerPage + 1) {
       k = 1;
       Print_NewPage();
     }
     if (!ChequeRun(&run, i, k, hub.get())) return;
+    ++k;
   }
   run.set.reset();
-  job.End();
+  // A stop after the last cheque still aborts: the user asked for nothing to go out.
+  if (Stopped() || !job.End()) return;
+  QueueLinesPrinted(run.sent);
   if (run.design.sPrnStub) StubSettingsWrite(hub.get(), run.stub);
   FormatIndexesWrite(hub.get(), run.indexes);
 }

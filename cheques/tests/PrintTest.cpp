@@ -101,8 +101,9 @@ TEST_F(PrintTest, FourChequesThreeToAPageMakeTwoPages) {
   const std::string text = Pdf();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2) << "two pages";
   EXPECT_NE(text.find("Payee4"), std::string::npos);
-  // Every cheque is marked printed.
+  // Every cheque is marked printed and has left the stored queue.
   for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '1') << line;
+  EXPECT_TRUE(QueueKeys().empty());
 }
 
 TEST_F(PrintTest, ARunKeepsTheChoicesAndACancelledOneKeepsNothing) {
@@ -127,20 +128,23 @@ TEST_F(PrintTest, ARunKeepsTheChoicesAndACancelledOneKeepsNothing) {
   EXPECT_EQ(PrfGetSize(hub.get(), "Designs", "sSingleLine"), 2u);
   hub.Close();
 
-  // A new run, cancelled in the third cheque's dialog: the job goes, no key is written.
+  EXPECT_TRUE(QueueKeys().empty()) << "the printed cheques have left the stored queue";
+
+  // A new run, cancelled in the third cheque's dialog: the job goes, no key is written. The
+  // book has queued the three cheques again.
   {
     ProfileHandle h(kSharedProfile);
     PrfDeleteApp(h.get(), "Designs");
   }
+  Queue({Item(kQueued).GetItemHandle(0), Item(kQueued).GetItemHandle(1), Item(kQueued).GetItemHandle(2)});
   std::filesystem::remove(home_.file("print.pdf"));
   PrintRun({Ok(), Ok(), [](HWND) { return false; }});
   EXPECT_EQ(Key("sLastDateIdx"), -99);
   EXPECT_EQ(Key("sSingleLine"), -99);
   EXPECT_EQ(Pdf().find("Payee1"), std::string::npos) << "the aborted job prints nothing";
-  const auto lines = Lines();
-  EXPECT_EQ(lines[0].back(), '1');
-  EXPECT_EQ(lines[1].back(), '1');
-  EXPECT_EQ(lines[2].back(), '0');
+  // No cheque of the aborted job counts as printed, and none leaves the stored queue.
+  for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '0') << line;
+  EXPECT_EQ(QueueKeys().size(), 3u);
 }
 
 TEST_F(PrintTest, StubAndAddressLinesKeepTheirPitch) {

@@ -136,10 +136,10 @@ TEST_F(PrintTest, CancelInTheThirdChequeAbortsAndTheNextPrintResetsTheMarks) {
   Open();
   PrintRun({Ok(), Ok(), [](HWND) { return false; }});
   EXPECT_EQ(Pdf().find("Payee1"), std::string::npos) << "the aborted job prints nothing";
+  // No cheque of the aborted job counts as printed, and all stay queued.
   auto lines = Lines();
-  EXPECT_EQ(lines[0].back(), '1');
-  EXPECT_EQ(lines[1].back(), '1');
-  EXPECT_EQ(lines[2].back(), '0');
+  for (const std::string& l : lines) EXPECT_EQ(l.back(), '0') << l;
+  EXPECT_EQ(QueueKeys().size(), 3u);
   EXPECT_EQ(Key(kLastAmountKey), -99) << "nothing kept from an aborted run";
   std::string marksAtStart;
   PrintRun({[&marksAtStart](HWND) {
