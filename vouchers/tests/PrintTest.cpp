@@ -151,6 +151,86 @@ TEST_F(PrintTest, CancelInTheThirdChequeAbortsAndTheNextPrintResetsTheMarks) {
   EXPECT_NE(Pdf().find("Payee3"), std::string::npos);
 }
 
+// A QIF import stores a TAB in a payee or memo as it comes: the queue line keeps its eight
+// fields, and the cheque prints its amount, words and memo where they belong.
+TEST_F(PrintTest, ATabInPayeeAndMemoPrintsEveryFieldInItsPlace) {
+  Design("Tabs", 0, 300);
+  Queue({Write(101, 2024, 3, 5, "Land\tlord", "125000", "Rent\t1")});
+  Open();
+  ASSERT_EQ(Lines(), std::vector<std::string>{"101\t5\tMar\t2024\tLand lord\t1,250.00\tRent 1\t0"});
+  PrintRun({Ok()});
+  const auto texts = [this](int slot) {
+    std::vector<std::string> out;
+    for (const PrintedText& p : At(static_cast<short>(100 + 50 * slot))) out.push_back(p.text.str());
+    return out;
+  };
+  EXPECT_EQ(texts(kSlotPayee), std::vector<std::string>{"Land lord"});
+  ASSERT_EQ(texts(kSlotAmount1).size(), 1u);
+  EXPECT_NE(texts(kSlotAmount1)[0].find("1,250.00"), std::string::npos) << texts(kSlotAmount1)[0];
+  ASSERT_EQ(texts(kSlotAmount2).size(), 1u);
+  EXPECT_NE(texts(kSlotAmount2)[0].find(AmountInWords("1,250.00").str()), std::string::npos) << texts(kSlotAmount2)[0];
+  EXPECT_EQ(texts(kSlotMemo), std::vector<std::string>{"Rent 1"});
+  const std::string text = Pdf();
+  for (const std::string& want : {std::string("Land lord"), std::string("1,250.00"), std::string("Rent 1"),
+                                  StrFromTable(834).str() + " " + StrFromTable(729).str()})
+    EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+  EXPECT_EQ(text.find("rd/100"), std::string::npos) << text;
+  EXPECT_EQ(Lines()[0].back(), '1');
+}
+
+// Cancel pressed, or the window closed, while the first cheque prints: the run stops before
+// the second, the job is aborted and reaches no file, and no cheque is marked printed or
+// leaves the stored queue.
+TEST_F(PrintTest, AStopWhileTheFirstChequePrintsAbortsTheRunAndMarksNothing) {
+  const struct {
+    const char* name;
+    std::function<void()> stop;
+  } cases[] = {
+      {"Cancel", [] { pmtest::Click(PrintChequesDialog().Handle(), DID_CANCEL); }},
+      {"close", [] { EXPECT_EQ(CloseQuery(), 0); }},
+  };
+  Design("Stop", 4, 300);
+  QueueCheques(3);
+  for (const auto& c : cases) {
+    Open();
+    {
+      std::lock_guard lock(mutex_);
+      printed_.clear();
+    }
+    std::filesystem::remove(home_.file("print.pdf"));
+    PrintRun({[&c](HWND) {
+                c.stop();
+                pmtest::ProcessEvents(20);
+                return true;
+              },
+              Ok(), Ok()});
+    pmtest::ProcessEvents(50);
+    EXPECT_EQ(pmtest::DropQueuedAnswers().dialogActions, 2u) << c.name << ": no second cheque dialog";
+    EXPECT_EQ(Named("Payee1").size(), 1u) << c.name;
+    EXPECT_TRUE(Named("Payee2").empty()) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << c.name << ": the aborted job";
+    for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '0') << c.name << ": " << line;
+    EXPECT_EQ(QueueKeys().size(), 3u) << c.name;
+    CloseWindow();
+  }
+}
+
+// A queued entry whose transaction cannot be read is shown, and no run prints it.
+TEST_F(PrintTest, AnUnreadableQueuedEntryIsNotPrinted) {
+  Design("Unreadable", 4, 300);
+  QueueCheques(1);
+  Queue({999999});
+  Open();
+  ASSERT_EQ(Lines().size(), 2u);
+  PrintRun({Ok()});
+  EXPECT_EQ(pmtest::PendingAnswers().dialogActions, 0u);
+  EXPECT_EQ(Named("Payee1").size(), 1u);
+  const auto lines = Lines();
+  EXPECT_EQ(lines[0].back(), '1');
+  EXPECT_EQ(lines[1].substr(lines[1].rfind('\t') + 1), "-1") << "still unreadable, not printed";
+  EXPECT_EQ(QueueKeys(), std::vector<String>{String("999999")});
+}
+
 // The test cheque prints the design as it stands in the Design Setup dialog, unsaved: entry 3
 // ("4") gives four samples one cheque height apart, and the positions come back afterwards.
 TEST_F(PrintTest, TheTestChequePrintsTheDesignBeingSetUp) {
