@@ -202,10 +202,12 @@ void TestChequeFill(TestLayout* l, int k) {
   f[1].szText = l->combined ? day + " " + year : day;
   f[2].szText = l->combined ? kBlank : GuiStrRight(year, 2);
   f[3].szText = "John Doe";
-  f[4].szText = String("****") + GuiStr(k) + ".00****";
   long long units = k;  // k main units in smallest units, as amounts are held
   for (int i = 0; i < CommonNational().digits; ++i) units *= 10;
-  f[5].szText = AmountInWords(ScaledToDollar(Scaled(units), kAmountMagnitude));
+  // In the national convention, as the queued cheques' amounts are: "****1,00****" in Germany.
+  const String amount = ScaledToDollar(Scaled(units), kAmountMagnitude);
+  f[4].szText = String("****") + amount + "****";
+  f[5].szText = AmountInWords(amount);
   f[6].szText = StrFromTable(kTextMemo) + " " + GuiStr(k);
   f[7].szText = l->stub ? StrFromTable(kTextStub) : kBlank;
   for (int i = 0; i < 5; ++i)

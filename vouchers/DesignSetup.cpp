@@ -79,8 +79,12 @@ void SetupCreate(HWND hwnd) {
   DesignSetup().SetText(StrFromTable(kTextDesign));
   Relabel();
   GuiSpinSetItems(&Item(kSetupPerPage), {"1", "2", "3", "4", "5", StrFromTable(kTextPerPageSixth)});
-  GuiSpinSetValue(&Item(kSetupPerPage), 0);
   for (USHORT id : {kSetupX, kSetupY, kSetupSize}) GuiSpinSetLimits(&Item(id), kPelsLowest, kPelsHighest);
+  // The spins show the new design's defaults, which a save stores: left as the limits set
+  // them, the size read 4000 pels, some five page widths.
+  const _DESIGN& d = Vouchers().CurrentDesign;
+  GuiSpinSetValue(&Item(kSetupPerPage), d.sChequesPerPage);
+  GuiSpinSetValue(&Item(kSetupSize), d.sHeight);
 }
 
 // The slot of the selected item, or -1.

@@ -30,8 +30,8 @@ void SetupRegister();
 // loaded).
 bool DesignSetupOpen();
 
-// The defaults of a new design in CurrentDesign: one per page, 32 pels high, every slot at
-// (1, 1) in "10.Helv".
+// The defaults of a new design in CurrentDesign: one per page, 300 pels high, each slot where
+// a cheque has its item, in "10.Helv".
 void CurrentDesignDefaults();
 // A slot's font as a text (trimmed), and set (blank padded to 32 characters).
 String SlotFont(const _DESIGN& d, int slot);

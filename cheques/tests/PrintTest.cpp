@@ -280,6 +280,34 @@ TEST_F(PrintTest, TheTestPrintPrintsTheLayoutOnScreen) {
   for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '0');
 }
 
+// The test print's sample amounts follow the national convention, as the queued cheques'
+// amounts do (under de_DE they read "****1.00****").
+TEST_F(PrintTest, TheSampleAmountsAreInTheNationalFormat) {
+  const struct {
+    const char *thousands, *decimal;
+    int digits;
+    const char* first;
+  } cases[] = {{",", ".", 2, "****1.00****"}, {".", ",", 2, "****1,00****"}, {".", ",", 1, "****1,0****"},
+               {",", ".", 0, "****1****"}};
+  Seventy(2);
+  for (const auto& c : cases) {
+    common_test::SetNationalAll(c.thousands, c.decimal, c.digits);
+    Open();
+    ASSERT_TRUE(DesignWindowsOpen());
+    {
+      std::lock_guard lock(mutex_);
+      printed_.clear();
+    }
+    pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
+    ASSERT_TRUE(pmtest::Click(DesignSetup().Handle(), kSetupTest));
+    pmtest::ProcessEvents(100);
+    ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadTest.IsNull() && !PrintChequesDialog().Handle(); }, 30000));
+    EXPECT_EQ(Named(c.first).size(), 1u) << c.first;
+    DesignWindowsClose();
+    CloseWindow();
+  }
+}
+
 // Cancel while the test print runs: the job is aborted before the next cheque, so the
 // spooler discards the page.
 TEST_F(PrintTest, CancelAbortsTheTestPage) {

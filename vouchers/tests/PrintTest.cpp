@@ -267,6 +267,38 @@ TEST_F(PrintTest, TheTestChequePrintsTheDesignBeingSetUp) {
   EXPECT_EQ(Item(kDesigns).ItemCount(), 0) << "nothing saved";
 }
 
+// The test cheque's sample amount follows the national convention, as the queued cheques'
+// amounts do (under de_DE it read "****1.00****").
+TEST_F(PrintTest, TheSampleAmountIsInTheNationalFormat) {
+  const struct {
+    const char *thousands, *decimal;
+    int digits;
+    const char* first;
+  } cases[] = {{",", ".", 2, "****1.00****"}, {".", ",", 2, "****1,00****"}, {".", ",", 1, "****1,0****"},
+               {",", ".", 0, "****1****"}};
+  for (const auto& c : cases) {
+    common_test::SetNationalAll(c.thousands, c.decimal, c.digits);
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(Loaded());
+    {
+      std::lock_guard lock(mutex_);
+      printed_.clear();
+    }
+    pmtest::QueueDialogAction([](HWND setup) {
+      DesignSetup()[kSetupName].SetText("Trial");
+      pmtest::ProcessEvents(10);
+      pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
+      pmtest::Click(setup, kSetupTestCheque);
+      pmtest::WaitFor([] { return ChequeState().ThreadTest.IsNull() && !PrintChequesDialog().Handle(); }, 60000);
+      pmtest::Click(setup, DID_CANCEL);
+    });
+    ASSERT_TRUE(Press(kCreate));
+    pmtest::ProcessEvents(50);
+    EXPECT_EQ(Named(c.first).size(), 1u) << c.first;
+    CloseWindow();
+  }
+}
+
 TEST_F(PrintTest, TheTopRulerMarksEveryTwentyPels) {
   std::vector<std::string> marks;
   for (const PrintedText& m : TopRuler(250, 30)) {
