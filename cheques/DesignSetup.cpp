@@ -91,8 +91,8 @@ void SetupCreate(HWND hwnd) {
   Item(kSetupName).SetLimit(kNameLimit);
   std::vector<String> perPage = {"1", "2", "3", "4", "5", StrFromTable(kTextPerPageSixth)};
   GuiSpinSetItems(&Item(kSetupPerPage), perPage);
-  GuiSpinSetLimits(&Item(kSetupWidth), 0, 301);
-  GuiSpinSetLimits(&Item(kSetupHeight), 0, 301);
+  GuiSpinSetLimits(&Item(kSetupWidth), kDesignBounds.widthLow, kDesignBounds.widthHigh);
+  GuiSpinSetLimits(&Item(kSetupHeight), kDesignBounds.heightLow, kDesignBounds.heightHigh);
   GuiSpinSetLimits(&Item(kSetupScale), 1, 10);
   SpinsDefault();
 }

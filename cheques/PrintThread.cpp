@@ -86,7 +86,8 @@ bool DesignOfRun(Run* run) {
   run->design.hDesign = at >= 0 ? designs.GetItemHandle(at) : 0;
   ProfileHandle card;
   short deleted = 0;
-  if (DesignRead(card.cache(), ChequeState().hFolder, &run->design, &deleted) == 0) return true;
+  if (DesignRead(card.cache(), ChequeState().hFolder, &run->design, &deleted) == 0)
+    return !DesignRefused(run->design, kDesignBounds);
   card.Close();
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextDesignNotDone).c_str(), "Quondar",
                 kHelpDesignNotDone, MB_OK | MB_HELP | MB_ERROR | MB_MOVEABLE);

@@ -95,6 +95,7 @@ short DesignLoad(_DESIGN* pDes) {
     const short read = DesignRead(card.cache(), ChequeState().hFolder, pDes, &deleted);
     if (read != 0) return Failed(String("DesignLoad : DesignRead = ") + GuiStr(read), -1);
   }
+  if (DesignRefused(*pDes, kDesignBounds)) return -1;
   Item(kSetupName).SetText(GuiStrTrim(pDes->szDesign));
   GuiSpinSetValue(&Item(kSetupPerPage), pDes->sChequesPerPage);
   GuiSpinSetValue(&Item(kSetupSize), pDes->sHeight);

@@ -19,7 +19,7 @@ constexpr std::int32_t kTextDesign = 738, kTextPerPage = 739, kTextSize = 255, k
                        kTextTestCheque = 377, kTextUndo = 65, kTextOK = 50, kTextCancel = 52, kTextHelp = 51,
                        kTextPerPageSixth = 726;
 constexpr ULONG kHelpPanel = 1100;
-constexpr LONG kPelsLowest = 1, kPelsHighest = 4000;
+constexpr LONG kPelsLowest = kDesignBounds.heightLow, kPelsHighest = kDesignBounds.heightHigh;
 
 const DLGTEMPLATE kTemplate = {
     kSetupTemplate, nullptr, "Design Setup", 0, 0, 262, 170, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",

@@ -59,6 +59,7 @@ bool DesignOfRun(Run* run) {
     DesignErrorBox();
     return false;
   }
+  if (DesignRefused(run->design, kDesignBounds)) return false;
   for (int i = 0; i < kDesignItems; ++i)
     if (SlotFont(run->design, i).IsEmpty()) SlotFontSet(&run->design, i, kDefaultFont);
   for (int i = 0; i < kItemSlots; ++i) run->saved[static_cast<std::size_t>(i)] = run->design.yPos[i];

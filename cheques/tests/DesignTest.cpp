@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "cheques/Designs.h"
+#include "cheques/PrintCheques.h"
 #include "cheques/tests/Fixture.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/testing/TemplateFit.h"
@@ -513,6 +514,69 @@ TEST_F(DesignTest, EditLoadsTheDesignAndOKStoresTheChange) {
   EXPECT_EQ(stored.xPos[kSlotMemo], 25);
   EXPECT_EQ(stored.yPos[kSlotMemo], 11);
   EXPECT_EQ(Designer().Handle(), 0u);
+}
+
+// A stored design with a value the setup dialog cannot save (as an import or a damaged
+// profile leaves it) is refused by name at Edit and at Print: no designer opens, no cheque
+// prints. The last values inside the ranges still open.
+TEST_F(DesignTest, ADesignOutsideItsRangesIsRefusedByName) {
+  const struct {
+    const char* name;
+    short perPage, width, height;
+    const char* field;  // in the message; nullptr: the design opens
+  } cases[] = {
+      {"Minus width", 0, -5, 70, "-5 (0 - 301)"},     {"Minus height", 0, 153, -7, "-7 (0 - 301)"},
+      {"Minus per page", -1, 153, 70, "0 (1 - 6)"},   {"Too wide", 0, 302, 70, "302 (0 - 301)"},
+      {"Seven per page", 6, 153, 70, "7 (1 - 6)"},    {"Edges", 5, 301, 301, nullptr},
+      {"Low edges", 0, 0, 0, nullptr},
+  };
+  PrfWriteProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", "PDF;");
+  QueueCheques(1);
+  for (const auto& c : cases) {
+    _DESIGN d;
+    d.szDesign = c.name;
+    d.sChequesPerPage = c.perPage;
+    d.sWidth = c.width;
+    d.sHeight = c.height;
+    d.sScale = 4;
+    ProfileHandle card;
+    ASSERT_EQ(DesignWrite(card.cache(), kCard, &d), 0);
+    card.Close();
+    CloseWindow();
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(Loaded());
+    const SHORT at = Item(kDesigns).SearchItem(c.name, LSS_CASESENSITIVE);
+    ASSERT_GE(at, 0) << c.name;
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDesigns, at));
+    pmtest::ProcessEvents(30);
+    pmtest::ClearMessageBoxes();
+    bool opened = false;
+    if (!c.field) pmtest::QueueDialogAction([&opened](HWND setup) { opened = true, pmtest::Click(setup, DID_CANCEL); });
+    ASSERT_TRUE(Press(kEdit));
+    pmtest::ProcessEvents(30);
+    const auto boxes = pmtest::MessageBoxes();
+    if (!c.field) {
+      EXPECT_TRUE(opened) << c.name;
+      EXPECT_TRUE(boxes.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_NE(boxes[0].text.find(std::string("\"") + c.name + "\""), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(c.field), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(Designer().Handle(), 0u) << c.name;
+    // Print: the same refusal, no cheque dialog, no file.
+    std::filesystem::remove(home_.file("print.pdf"));
+    pmtest::ClearMessageBoxes();
+    pmtest::QueueDialogAction([](HWND p) { pmtest::Click(p, kPrintPrint); });
+    ASSERT_TRUE(Press(kPrint));
+    ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadPrint.IsNull() && !PrintChequesDialog().Handle(); }, 30000));
+    pmtest::ProcessEvents(30);
+    const auto printBoxes = pmtest::MessageBoxes();
+    ASSERT_EQ(printBoxes.size(), 1u) << c.name;
+    EXPECT_NE(printBoxes[0].text.find(c.field), std::string::npos) << printBoxes[0].text;
+    EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << c.name;
+    EXPECT_EQ(Lines()[0].back(), '0') << c.name;
+  }
 }
 
 // Esc in the designer ends the edit as Cancel does: nothing is stored.

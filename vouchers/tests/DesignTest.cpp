@@ -4,6 +4,7 @@
 #include "platform/pm/pmrich.h"
 #include "platform/testing/TemplateFit.h"
 #include "vouchers/Designs.h"
+#include "vouchers/PrintCheques.h"
 #include "vouchers/tests/Fixture.h"
 
 namespace vouchers_test {
@@ -115,6 +116,60 @@ TEST_F(DesignTest, ANewDesignOpensWithSensibleDefaults) {
     EXPECT_LT(d.yPos[i], d.sHeight) << i << ": within the cheque";
     for (int j = 0; j < i; ++j)
       EXPECT_FALSE(d.xPos[i] == d.xPos[j] && d.yPos[i] == d.yPos[j]) << i << " on " << j;
+  }
+}
+
+// A stored design with a value the setup dialog cannot save (as an import or a damaged
+// profile leaves it) is refused by name at Edit and at Print: no setup opens, no cheque
+// prints. The last values inside the ranges still open.
+TEST_F(DesignTest, ADesignOutsideItsRangesIsRefusedByName) {
+  const struct {
+    const char* name;
+    short perPage, height;
+    const char* field;  // in the message; nullptr: the design opens
+  } cases[] = {
+      {"Minus height", 0, -7, "-7 (1 - 4000)"},     {"No height", 0, 0, "0 (1 - 4000)"},
+      {"Minus per page", -1, 300, "0 (1 - 6)"},     {"Too high", 0, 4001, "4001 (1 - 4000)"},
+      {"Seven per page", 6, 300, "7 (1 - 6)"},      {"Edges", 5, 4000, nullptr},
+      {"Low edges", 0, 1, nullptr},
+  };
+  PrfWriteProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", "PDF;");
+  QueueCheques(1);
+  for (const auto& c : cases) {
+    Design(c.name, c.perPage, c.height);
+    CloseWindow();
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(Loaded());
+    const SHORT at = Item(kDesigns).SearchItem(c.name, LSS_CASESENSITIVE);
+    ASSERT_GE(at, 0) << c.name;
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDesigns, at));
+    pmtest::ProcessEvents(30);
+    pmtest::ClearMessageBoxes();
+    bool opened = false;
+    if (!c.field) pmtest::QueueDialogAction([&opened](HWND setup) { opened = true, pmtest::Click(setup, DID_CANCEL); });
+    ASSERT_TRUE(Press(kEdit));
+    pmtest::ProcessEvents(30);
+    const auto boxes = pmtest::MessageBoxes();
+    if (!c.field) {
+      EXPECT_TRUE(opened) << c.name;
+      EXPECT_TRUE(boxes.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_NE(boxes[0].text.find(std::string("\"") + c.name + "\""), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(c.field), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(DesignSetup().Handle(), 0u) << c.name;
+    std::filesystem::remove(home_.file("print.pdf"));
+    pmtest::ClearMessageBoxes();
+    pmtest::QueueDialogAction([](HWND p) { pmtest::Click(p, kPrintPrint); });
+    ASSERT_TRUE(Press(kPrint));
+    ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadPrint.IsNull() && !PrintChequesDialog().Handle(); }, 30000));
+    pmtest::ProcessEvents(30);
+    const auto printBoxes = pmtest::MessageBoxes();
+    ASSERT_EQ(printBoxes.size(), 1u) << c.name;
+    EXPECT_NE(printBoxes[0].text.find(c.field), std::string::npos) << printBoxes[0].text;
+    EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << c.name;
+    EXPECT_EQ(Lines()[0].back(), '0') << c.name;
   }
 }
 
