@@ -40,9 +40,9 @@ String QueueLineOf(const _REC& rec) {
   f.szDay = GuiStr(rec.sDay);
   f.szMonth = MonthShown(rec.sMonth);
   f.szYear = GuiStr(rec.sYear);
-  f.szPayee = GuiStrTrim(RecText(rec.szPayee));
+  f.szPayee = GuiStrTrim(WithoutTabs(RecText(rec.szPayee)));
   f.szAmount = ScaledToDollar(GuiVal(RecText(rec.szAmount)), kAmountMagnitude);
-  f.szMemo = GuiStrTrim(RecText(rec.szMemo));
+  f.szMemo = GuiStrTrim(WithoutTabs(RecText(rec.szMemo)));
   f.sPrinted = 0;
   return QueueLineJoin(f);
 }
