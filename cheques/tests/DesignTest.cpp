@@ -539,43 +539,11 @@ TEST_F(DesignTest, ADesignOutsideItsRangesIsRefusedByName) {
     d.sWidth = c.width;
     d.sHeight = c.height;
     d.sScale = 4;
-    ProfileHandle card;
-    ASSERT_EQ(DesignWrite(card.cache(), kCard, &d), 0);
-    card.Close();
-    CloseWindow();
-    ASSERT_TRUE(OpenWindow());
-    ASSERT_TRUE(Loaded());
-    const SHORT at = Item(kDesigns).SearchItem(c.name, LSS_CASESENSITIVE);
-    ASSERT_GE(at, 0) << c.name;
-    ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDesigns, at));
-    pmtest::ProcessEvents(30);
-    pmtest::ClearMessageBoxes();
-    bool opened = false;
-    if (!c.field) pmtest::QueueDialogAction([&opened](HWND setup) { opened = true, pmtest::Click(setup, DID_CANCEL); });
-    ASSERT_TRUE(Press(kEdit));
-    pmtest::ProcessEvents(30);
-    const auto boxes = pmtest::MessageBoxes();
-    if (!c.field) {
-      EXPECT_TRUE(opened) << c.name;
-      EXPECT_TRUE(boxes.empty()) << c.name;
-      continue;
+    {
+      ProfileHandle card;
+      ASSERT_EQ(DesignWrite(card.cache(), kCard, &d), 0);
     }
-    ASSERT_EQ(boxes.size(), 1u) << c.name;
-    EXPECT_NE(boxes[0].text.find(std::string("\"") + c.name + "\""), std::string::npos) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find(c.field), std::string::npos) << boxes[0].text;
-    EXPECT_EQ(Designer().Handle(), 0u) << c.name;
-    // Print: the same refusal, no cheque dialog, no file.
-    std::filesystem::remove(home_.file("print.pdf"));
-    pmtest::ClearMessageBoxes();
-    pmtest::QueueDialogAction([](HWND p) { pmtest::Click(p, kPrintPrint); });
-    ASSERT_TRUE(Press(kPrint));
-    ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadPrint.IsNull() && !PrintChequesDialog().Handle(); }, 30000));
-    pmtest::ProcessEvents(30);
-    const auto printBoxes = pmtest::MessageBoxes();
-    ASSERT_EQ(printBoxes.size(), 1u) << c.name;
-    EXPECT_NE(printBoxes[0].text.find(c.field), std::string::npos) << printBoxes[0].text;
-    EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << c.name;
-    EXPECT_EQ(Lines()[0].back(), '0') << c.name;
+    ExpectRefusedByName(c.name, c.field, kEdit, kPrintPrint, [] { return Designer().Handle() != 0; });
   }
 }
 

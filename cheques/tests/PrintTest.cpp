@@ -372,37 +372,13 @@ TEST_F(PrintTest, ATabInPayeeAndMemoPrintsEveryFieldInItsPlace) {
 // the second, the job is aborted and reaches no file, and no cheque is marked printed or
 // leaves the stored queue.
 TEST_F(PrintTest, AStopWhileTheFirstChequePrintsAbortsTheRunAndMarksNothing) {
-  const struct {
-    const char* name;
-    std::function<void()> stop;
-  } cases[] = {
-      {"Cancel", [] { pmtest::Click(PrintChequesDialog().Handle(), DID_CANCEL); }},
-      {"close", [] { EXPECT_EQ(CloseQuery(), 0); }},
-  };
   Seventy(2);
-  QueueCheques(3);
-  for (const auto& c : cases) {
-    Open();
-    {
-      std::lock_guard lock(mutex_);
-      printed_.clear();
-    }
-    std::filesystem::remove(home_.file("print.pdf"));
-    PrintRun({[&c](HWND) {
-                c.stop();
-                pmtest::ProcessEvents(20);
-                return true;
-              },
-              Ok(), Ok()});
-    pmtest::ProcessEvents(50);
-    EXPECT_EQ(pmtest::DropQueuedAnswers().dialogActions, 2u) << c.name << ": no second cheque dialog";
-    EXPECT_EQ(Named("Payee1").size(), 1u) << c.name;
-    EXPECT_TRUE(Named("Payee2").empty()) << c.name;
-    EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << c.name << ": the aborted job";
-    for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '0') << c.name << ": " << line;
-    EXPECT_EQ(QueueKeys().size(), 3u) << c.name;
-    CloseWindow();
-  }
+  ExpectAStopWhileTheFirstChequePrintsMarksNothing(
+      kPrintPrint, [this](const std::string& text) { return Named(text).size(); },
+      [this] {
+        std::lock_guard lock(mutex_);
+        printed_.clear();
+      });
 }
 
 // A queued entry whose transaction cannot be read is shown, and no run prints it.
