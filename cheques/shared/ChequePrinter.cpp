@@ -114,8 +114,9 @@ void ThreadEnded(Thread ended) {
 
 void PrintClick(USHORT designs, const std::function<void()>& runDialog) {
   if (Item(designs)->Selection() < 0) {
-    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextNoDesign).c_str(), "Quondar", 0,
-                  MB_OK | MB_ERROR | MB_MOVEABLE);
+    // Owned by the main window, so that the box stands above it wherever the focus was.
+    WinMessageBox(HWND_DESKTOP, Main() ? Main()->Handle() : WinQueryFocus(HWND_DESKTOP),
+                  StrFromTable(kTextNoDesign).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
     return;
   }
   if (runDialog) runDialog();

@@ -275,6 +275,33 @@ TEST_F(PrintTest, TheSampleAmountIsInTheNationalFormat) {
   }
 }
 
+// Cancel while the test cheque prints its first sample: the thread stops before the next
+// one and the aborted page reaches no file.
+TEST_F(PrintTest, CancelAbortsTheTestCheque) {
+  ASSERT_TRUE(OpenWindow());
+  ASSERT_TRUE(Loaded());
+  TextPrinted() = [this](const PrintedText& t) {
+    std::lock_guard lock(mutex_);
+    printed_.push_back(t);
+    if (t.text.str() == "John Doe") ChequeState().printStop = 1;  // as Cancel sets it
+  };
+  std::filesystem::remove(home_.file("print.pdf"));
+  pmtest::QueueDialogAction([](HWND setup) {
+    DesignSetup()[kSetupName].SetText("Trial");
+    pmtest::ProcessEvents(10);
+    GuiSpinSetValue(&DesignSetup()[kSetupPerPage], 3);
+    WinSendMsg(setup, WM_CONTROL, MPFROM2SHORT(kSetupPerPage, SPBN_CHANGE), 0);
+    pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
+    pmtest::Click(setup, kSetupTestCheque);
+    pmtest::WaitFor([] { return ChequeState().ThreadTest.IsNull() && !PrintChequesDialog().Handle(); }, 60000);
+    pmtest::Click(setup, DID_CANCEL);
+  });
+  ASSERT_TRUE(Press(kCreate));
+  pmtest::ProcessEvents(50);
+  EXPECT_EQ(Named("John Doe").size(), 1u) << "the second sample never printed";
+  EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << "the aborted page reaches no file";
+}
+
 TEST_F(PrintTest, TheTopRulerMarksEveryTwentyPels) {
   std::vector<std::string> marks;
   for (const PrintedText& m : TopRuler(250, 30)) {

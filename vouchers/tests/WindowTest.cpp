@@ -84,6 +84,7 @@ TEST_F(WindowTest, PrintWithoutADesignSaysSo) {
   const auto boxes = pmtest::MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, StrFromTable(832).str());
+  EXPECT_EQ(boxes[0].owner, Dlg()) << "above the main window, wherever the focus was";
 }
 
 TEST_F(WindowTest, HelpShowsOnePanelWhateverHasTheFocus) {
