@@ -194,8 +194,9 @@ void tPrintCheques() {
     if (Stopped()) return;
     if (!ChequeRun(&run, lines[i], i + 1 >= lines.size())) return;
   }
-  // A stop after the last cheque still aborts: the user asked for nothing to go out.
-  if (Stopped() || !job.End()) return;
+  // A stop after the last cheque still aborts: the user asked for nothing to go out. A run
+  // of unreadable entries alone has nothing to hand over either.
+  if (Stopped() || run.sent.empty() || !job.End()) return;
   QueueLinesPrinted(run.sent);
   FormWrite(run.hub, kLastAmountKey, run.amountIdx);
   FormWrite(run.hub, kLastAmount2Key, run.wordsIdx);

@@ -396,6 +396,14 @@ TEST_F(PrintTest, AnUnreadableQueuedEntryIsNotPrinted) {
   EXPECT_EQ(lines[0].back(), '1');
   EXPECT_EQ(lines[1].substr(lines[1].rfind('\t') + 1), "-1") << "still unreadable, not printed";
   EXPECT_EQ(QueueKeys(), std::vector<String>{String("999999")});
+
+  // Only the unreadable entry left: a run hands nothing to the spooler.
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kQueued, 0));
+  pmtest::ProcessEvents(50);
+  ASSERT_TRUE(Press(kRemove));
+  std::filesystem::remove(home_.file("print.pdf"));
+  PrintRun({});
+  EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf")));
 }
 
 }  // namespace
