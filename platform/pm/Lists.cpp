@@ -17,7 +17,6 @@
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -255,16 +254,26 @@ class ListWidgetOf : public Routed<View> {
   bool dragArmed = false, dragging = false;
   QPointF pressAt;
 };
-using ListWidget = ListWidgetOf<QListView>;
 
-// The view of an owner-drawn list box: every item has the one size its owner measured, so
-// where an item lies follows from its index, and a page of ten thousand lines is placed,
-// scrolled and drawn without visiting the items off the screen (a list view lays out each
-// item again after every insertion). It scrolls by whole items, as a list box does.
+// The view of every list box: every item has one size (the one its owner measured, or the
+// height of a line of text and the width of the widest), so where an item lies follows from
+// its index, and a page of ten thousand lines is placed, scrolled and drawn without visiting
+// the items off the screen (a list view measures and lays out each item again after every
+// insertion: a progress list that shows its newest line grew quadratic). It scrolls by whole
+// items, as a list box does.
 class UniformList : public ListWidgetOf<QAbstractItemView> {
  public:
   using ListWidgetOf<QAbstractItemView>::ListWidgetOf;
   std::function<QSize()> itemSize;  // the items' one size; width at least the viewport's
+  std::function<void()> fontChanged;
+
+  // The size the item delegate gives item i, as a list view would ask it.
+  QSize DelegateSize(const QModelIndex& i) {
+    QStyleOptionViewItem o;
+    initViewItemOption(&o);
+    auto* d = qobject_cast<QStyledItemDelegate*>(itemDelegateForIndex(i));
+    return d ? d->QStyledItemDelegate::sizeHint(o, i) : QSize();
+  }
 
   void setModel(QAbstractItemModel* m) override {
     QAbstractItemView::setModel(m);
@@ -366,6 +375,10 @@ class UniformList : public ListWidgetOf<QAbstractItemView> {
     QAbstractItemView::updateGeometries();
   }
   void scrollContentsBy(int, int) override { viewport()->update(); }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange && fontChanged) fontChanged();
+    QAbstractItemView::changeEvent(e);
+  }
   void resizeEvent(QResizeEvent* e) override {
     QAbstractItemView::resizeEvent(e);
     updateGeometries();
@@ -417,6 +430,7 @@ class ItemModel : public QAbstractListModel {
   struct Item {
     std::string text;
     ULONG handle = 0;
+    int width = -1;  // a list that does not draw itself: the text's width, -1 not measured
   };
   std::deque<Item> items;
   bool ownerDraw = false;  // the owner draws: no display text
@@ -484,13 +498,18 @@ class OwnerDraw : public QStyledItemDelegate {
 };
 
 struct ListCtl : Control, Items {
-  QAbstractItemView* list = nullptr;  // a UniformList when the owner draws
+  UniformList* list = nullptr;
   ItemModel* model = nullptr;
   HWND hwnd = 0;
   bool ownerDraw = false;
   int itemHeight = 0;  // 0: not measured yet
   int itemWidth = 0;
   int quiet = 0;
+  // A list of texts: each text measured once, when it comes in, and the widest kept (found
+  // again only when the widest goes), so no insertion measures the items it leaves alone.
+  int textHeight = 0;  // 0: not measured yet
+  int widest = 0;
+  bool widestStale = false;
 
   int Count() const override { return static_cast<int>(model->items.size()); }
   std::string TextAt(int i) const override { return model->items[static_cast<std::size_t>(i)].text; }
@@ -503,15 +522,21 @@ struct ListCtl : Control, Items {
   void Insert(int i, const std::string& t) override {
     ++quiet;
     model->Insert(i, t);
+    Measured(i, 1);
     --quiet;
   }
   void InsertBlock(int at, const char* const* texts, const ULONG* handles, int n) override {
     ++quiet;
     model->InsertBlock(at, texts, handles, n);
+    Measured(at, n);
     --quiet;
   }
   void SetTextAt(int i, const std::string& t) override {
-    model->items[static_cast<std::size_t>(i)].text = t;
+    ItemModel::Item& it = model->items[static_cast<std::size_t>(i)];
+    it.text = t;
+    if (it.width >= widest) widestStale = true;
+    it.width = -1;
+    Measured(i, 1);
     model->Changed(i);
     list->viewport()->update(list->visualRect(At(i)));  // the same text redraws too
   }
@@ -522,13 +547,49 @@ struct ListCtl : Control, Items {
   }
   void Remove(int i) override {
     ++quiet;
+    if (model->items[static_cast<std::size_t>(i)].width >= widest) widestStale = true;
     model->Remove(i);
     --quiet;
   }
   void Clear() override {
     ++quiet;
     model->Clear();
+    widest = 0;
+    widestStale = false;
     --quiet;
+  }
+
+  // The widths of items at..at+n-1, into the widest.
+  void Measured(int at, int n) {
+    if (ownerDraw) return;
+    for (int k = at; k < at + n; ++k) {
+      ItemModel::Item& it = model->items[static_cast<std::size_t>(k)];
+      if (it.width < 0) it.width = list->DelegateSize(At(k)).width();
+      widest = std::max(widest, it.width);
+    }
+  }
+  // A new font: every text measured again when next asked.
+  void FontChanged() {
+    itemHeight = textHeight = 0;
+    if (ownerDraw) return;
+    for (ItemModel::Item& it : model->items) it.width = -1;
+    widestStale = true;
+  }
+  // The one size of a list of texts: a line of text high, and as wide as its widest text
+  // (as a list view places them; the view gives the viewport's width where that is more).
+  QSize TextItemSize() {
+    if (widestStale) {
+      widest = 0;
+      Measured(0, Count());
+      widestStale = false;
+    }
+    if (textHeight <= 0) {
+      // Every item is one line of the list's font; a blank one has a line's height too.
+      ItemModel sample;
+      sample.items.push_back(ItemModel::Item{"X", 0});
+      textHeight = std::max(1, list->DelegateSize(sample.index(0)).height());
+    }
+    return QSize(itemWidth > 0 ? itemWidth : widest, textHeight);
   }
 
   int ItemHeight() {
@@ -906,19 +967,16 @@ Made MakeListBox(Wnd& w, QWidget* pw) {
   auto ctl = std::make_unique<ListCtl>();
   ctl->hwnd = w.hwnd;
   ctl->ownerDraw = (w.style & LS_OWNERDRAW) != 0;
-  QAbstractItemView* l = nullptr;
+  auto* l = new UniformList(pw);
+  l->hwnd = w.hwnd;
+  ListCtl* c = ctl.get();
   if (ctl->ownerDraw) {
     // Measured once for the control, as the system does: every item has that size.
-    auto* u = new UniformList(pw);
-    u->hwnd = w.hwnd;
-    ListCtl* c = ctl.get();
-    u->itemSize = [c] { return QSize(c->itemWidth, c->ItemHeight()); };
-    l = u;
+    l->itemSize = [c] { return QSize(c->itemWidth, c->ItemHeight()); };
   } else {
-    auto* v = new ListWidget(pw);
-    v->hwnd = w.hwnd;
-    l = v;
+    l->itemSize = [c] { return c->TextItemSize(); };
   }
+  l->fontChanged = [c] { c->FontChanged(); };
   ctl->list = l;
   ctl->model = new ItemModel;
   ctl->model->setParent(l);
@@ -931,7 +989,6 @@ Made MakeListBox(Wnd& w, QWidget* pw) {
                       : (w.style & LS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                                    : QAbstractItemView::SingleSelection);
   l->setHorizontalScrollBarPolicy((w.style & LS_HORZSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  ListCtl* c = ctl.get();
   HWND hwnd = w.hwnd;
   QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l, [c, hwnd] {
     if (c->quiet) return;
