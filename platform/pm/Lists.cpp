@@ -659,14 +659,22 @@ struct ListCtl : Control, Items {
         const QModelIndex it = list->indexAt(QPoint(2, 1));
         return static_cast<MRESULT>(it.isValid() ? it.row() : 0);
       }
-      case LM_SETITEMHEIGHT:
-        itemHeight = std::max(1, static_cast<int>(static_cast<LONG>(mp1)));
+      // A size set again unchanged lays nothing out: an owner that sets its items' size as
+      // it draws them (every time) would otherwise have the list drawn again without end.
+      case LM_SETITEMHEIGHT: {
+        const int h = std::max(1, static_cast<int>(static_cast<LONG>(mp1)));
+        if (h == itemHeight) return TRUE;
+        itemHeight = h;
         list->doItemsLayout();
         return TRUE;
-      case LM_SETITEMWIDTH:
-        itemWidth = static_cast<int>(static_cast<LONG>(mp1));
+      }
+      case LM_SETITEMWIDTH: {
+        const int width = static_cast<int>(static_cast<LONG>(mp1));
+        if (width == itemWidth) return TRUE;
+        itemWidth = width;
         list->doItemsLayout();
         return TRUE;
+      }
       case WM_SETFOCUS: {
         MRESULT rr = WinDefWindowProc(w.hwnd, msg, mp1, mp2);
         if (Find(w.hwnd)) Notify(w, mp2 ? LN_SETFOCUS : LN_KILLFOCUS);

@@ -24,6 +24,12 @@ struct Drawn {
   LONG width;
 };
 std::vector<Drawn> g_drawn;
+// A size the owner sets again while it draws each item (0 list: none).
+struct {
+  HWND list;
+  ULONG msg;
+  LONG value;
+} g_resize{};
 
 MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -33,6 +39,7 @@ MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
       g_drawn.push_back({oi->idItem, oi->hItem, WinQueryLboxItemString(oi->hwnd, oi->idItem),
                          oi->rclItem.xRight - oi->rclItem.xLeft});
       WinFillRect(oi->hps, &oi->rclItem, CLR_WHITE);
+      if (g_resize.list) WinSendMsg(g_resize.list, g_resize.msg, static_cast<MPARAM>(g_resize.value), 0);
       return TRUE;
     }
     default: return WinDefWindowProc(h, msg, mp1, mp2);
@@ -53,7 +60,10 @@ class GpiLists : public ::testing::Test {
                             owner_, HWND_TOP, kList, nullptr, nullptr);
     ASSERT_NE(list_, 0u);
   }
-  void TearDown() override { WinDestroyWindow(owner_); }
+  void TearDown() override {
+    g_resize = {};
+    WinDestroyWindow(owner_);
+  }
 
   static std::string ItemText(int i) { return "line " + std::to_string(i); }
   // The items in one batch, redrawing off, each with a handle of its own (index + 7).
@@ -296,4 +306,27 @@ TEST_F(GpiLists, AnOwnerDrawnItemIsAtLeastAsWideAsTheList) {
   ASSERT_FALSE(pmtest::Grab(owner_).isNull());
   ASSERT_FALSE(g_drawn.empty());
   for (const Drawn& d : g_drawn) EXPECT_EQ(d.width, 900) << "item " << d.index;
+}
+
+// An owner that sets its items' size while it draws them (the book sets the width of its lines
+// at every line it draws) has the list drawn once, not again and again while it is idle.
+TEST_F(GpiLists, AnOwnerSettingTheSizeItHasWhileDrawingIsNotDrawnAgain) {
+  struct Case {
+    ULONG msg;
+    LONG value;
+    const char* why;
+  } cases[] = {{LM_SETITEMWIDTH, 700, "width"}, {LM_SETITEMHEIGHT, 14, "height"}};
+  Fill(5);
+  for (const Case& c : cases) {
+    Send(c.msg, static_cast<MPARAM>(c.value));
+    g_resize = {list_, c.msg, c.value};
+    ASSERT_FALSE(pmtest::Grab(owner_).isNull()) << c.why;
+    pmtest::ProcessEvents(50);
+    g_drawn.clear();
+    // Whatever a drawing asked for has been drawn: nothing is left to draw.
+    pmtest::ProcessEvents(50);
+    pmtest::ProcessEvents(50);
+    EXPECT_TRUE(g_drawn.empty()) << c.why << ": " << g_drawn.size() << " items drawn again";
+    g_resize = {};
+  }
 }
