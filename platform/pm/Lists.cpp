@@ -266,6 +266,7 @@ class UniformList : public ListWidgetOf<QAbstractItemView> {
   using ListWidgetOf<QAbstractItemView>::ListWidgetOf;
   std::function<QSize()> itemSize;  // the items' one size; width at least the viewport's
   std::function<void()> fontChanged;
+  void SizeChanged() { scheduleDelayedItemsLayout(); }
 
   // The size the item delegate gives item i, as a list view would ask it.
   QSize DelegateSize(const QModelIndex& i) {
@@ -278,8 +279,13 @@ class UniformList : public ListWidgetOf<QAbstractItemView> {
   void setModel(QAbstractItemModel* m) override {
     QAbstractItemView::setModel(m);
     if (!m) return;
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-      connect(m, signal, this, [this] { scheduleDelayedItemsLayout(); });
+    connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+      // Lines added below those on show (a progress list's newest) change the scroll bars
+      // alone: the list is not drawn again for each.
+      if (first > Top() + FullRows()) ScheduleGeometries();
+      else scheduleDelayedItemsLayout();
+    });
+    connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleDelayedItemsLayout(); });
     connect(m, &QAbstractItemModel::modelReset, this, [this] { scheduleDelayedItemsLayout(); });
     connect(m, &QAbstractItemModel::layoutChanged, this, [this] { scheduleDelayedItemsLayout(); });
   }
@@ -408,7 +414,23 @@ class UniformList : public ListWidgetOf<QAbstractItemView> {
 
  private:
   // The layout that insertions asked for, done now (it costs the same for any count).
-  void Settle() { executeDelayedItemsLayout(); }
+  void Settle() {
+    executeDelayedItemsLayout();
+    if (geometriesDue) {
+      geometriesDue = false;
+      updateGeometries();
+    }
+  }
+  void ScheduleGeometries() {
+    if (geometriesDue) return;
+    geometriesDue = true;
+    QMetaObject::invokeMethod(this, [this] {
+      if (!geometriesDue) return;
+      geometriesDue = false;
+      updateGeometries();
+    }, Qt::QueuedConnection);
+  }
+  bool geometriesDue = false;
   int Rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
   int Height() const { return std::max(1, itemSize ? itemSize().height() : 1); }
   // Items take the viewport's whole width, or their own when they are wider (the list then
@@ -534,9 +556,11 @@ struct ListCtl : Control, Items {
   void SetTextAt(int i, const std::string& t) override {
     ItemModel::Item& it = model->items[static_cast<std::size_t>(i)];
     it.text = t;
-    if (it.width >= widest) widestStale = true;
+    const int was = it.width;
+    if (was >= widest) widestStale = true;
     it.width = -1;
     Measured(i, 1);
+    if (!ownerDraw && (widestStale || it.width > was)) list->SizeChanged();
     model->Changed(i);
     list->viewport()->update(list->visualRect(At(i)));  // the same text redraws too
   }
@@ -547,8 +571,10 @@ struct ListCtl : Control, Items {
   }
   void Remove(int i) override {
     ++quiet;
-    if (model->items[static_cast<std::size_t>(i)].width >= widest) widestStale = true;
+    // Stale once it is gone: the view measures the list while it takes the item out.
+    const bool wasWidest = model->items[static_cast<std::size_t>(i)].width >= widest;
     model->Remove(i);
+    if (wasWidest) widestStale = true;
     --quiet;
   }
   void Clear() override {
