@@ -834,6 +834,14 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL) {
     Wnd* w = Find(hwnd);
     if (!w || !w->widget) return FALSE;
     QWidget* q = w->inner ? w->inner.data() : w->widget.data();
+    // A window invalidated while a window it lies in is painting the same place is painted
+    // after it in this pass. Asking again would paint the outer window under it once more
+    // in the next pass, and an outer window that invalidates it as it paints (the book's
+    // frame its balance panel) would be painted without end.
+    const QRect area = rect && !w->control
+                           ? QRect(rect->xLeft, q->height() - rect->yTop, rect->xRight - rect->xLeft, rect->yTop - rect->yBottom)
+                           : q->rect();
+    if (PaintedInThisPass(w->widget.data(), w->widget->rect()) || PaintedInThisPass(q, area)) return TRUE;
     if (w->control) {
       w->control->Invalidate(*w);
     } else if (rect) {

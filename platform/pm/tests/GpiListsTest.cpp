@@ -330,3 +330,52 @@ TEST_F(GpiLists, AnOwnerSettingTheSizeItHasWhileDrawingIsNotDrawnAgain) {
     g_resize = {};
   }
 }
+
+// A window that invalidates a window inside it while it paints (the book's frame its balance
+// panel) is painted once: the inner window is painted after it in the same pass, and the
+// outer one is not painted again under it in the next, over and over while the program idles.
+int g_outerPaints = 0, g_innerPaints = 0;
+HWND g_inner = 0;
+MRESULT OuterProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(h, msg, mp1, mp2);
+  ++g_outerPaints;
+  RECTL r;
+  HPS hps = WinBeginPaint(h, 0, &r);
+  WinFillRect(hps, &r, CLR_WHITE);
+  WinEndPaint(hps);
+  if (g_inner) WinInvalidateRect(g_inner, nullptr, FALSE);
+  return 0;
+}
+PFNWP g_innerBase = nullptr;
+MRESULT InnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) ++g_innerPaints;
+  return g_innerBase(h, msg, mp1, mp2);
+}
+
+TEST(GpiPaint, AWindowThatInvalidatesAnInnerOneAsItPaintsIsPaintedOnce) {
+  testing_support::TempHome home;
+  WinInitialize(0);
+  pmtest::EnableTestMode();
+  ASSERT_TRUE(WinRegisterClass(0, "GpiPaintOuter", OuterProc, 0, 0));
+  const HWND outer = WinCreateWindow(HWND_DESKTOP, "GpiPaintOuter", "Outer", WS_VISIBLE, 20, 20, 300, 200, 0, HWND_TOP,
+                                     1, nullptr, nullptr);
+  ASSERT_NE(outer, 0u);
+  g_inner = WinCreateWindow(outer, WC_STATIC, "Balance", WS_VISIBLE | SS_TEXT, 10, 10, 200, 20, outer, HWND_TOP, 2,
+                            nullptr, nullptr);
+  ASSERT_NE(g_inner, 0u);
+  g_innerBase = WinSubclassWindow(g_inner, InnerProc);
+  ASSERT_FALSE(pmtest::Grab(outer).isNull());
+  pmtest::ProcessEvents(50);
+  g_outerPaints = g_innerPaints = 0;
+  WinInvalidateRect(outer, nullptr, FALSE);
+  for (int i = 0; i < 5; ++i) pmtest::ProcessEvents(20);
+  EXPECT_EQ(g_outerPaints, 1) << "painted again for the window inside it";
+  EXPECT_GE(g_innerPaints, 1) << "the inner window is painted with it";
+  // Invalidated outside any painting, the inner window is painted.
+  g_innerPaints = 0;
+  WinInvalidateRect(g_inner, nullptr, FALSE);
+  pmtest::ProcessEvents(50);
+  EXPECT_GE(g_innerPaints, 1);
+  g_inner = 0;
+  WinDestroyWindow(outer);
+}
