@@ -396,6 +396,10 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (OnGuiThread()) {
     if (Find(hwnd)) return Dispatch(hwnd, msg, mp1, mp2);
   } else {
+    LONG index = 0;
+    if (msg == LM_INSERTITEM && static_cast<USHORT>(SHORT1FROMMP(mp1)) == static_cast<USHORT>(LIT_END) &&
+        AppendFromWorker(hwnd, reinterpret_cast<const char*>(mp2), &index))
+      return static_cast<MRESULT>(static_cast<ULONG>(index));
     bool local = false;
     MRESULT r = 0;
     RunOnGui([&] {

@@ -20,10 +20,14 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/pm/Controls.h"
 #include "platform/pm/pmlistorder.h"
@@ -508,6 +512,31 @@ class ItemModel : public QAbstractListModel {
   }
 };
 
+// Lines a worker appends at the end of a list box (a run's progress lines): kept here and put
+// into the list together on the window thread at most every kAppendEvery, so that a worker
+// adding a line a record neither waits for the window thread each time nor has the list
+// drawn for each. The list looks at what is kept before anything else it is asked, from any
+// thread, so that every message sees the lines in their order; the index a worker is given
+// counts them.
+constexpr int kAppendEvery = 40;  // ms
+struct AppendQueue {
+  std::recursive_mutex m;
+  int committed = 0;  // the items in the list, as the window thread last left it
+  std::vector<std::string> pending;
+  bool flushAsked = false;
+};
+std::mutex g_queuesMutex;
+std::unordered_map<HWND, std::shared_ptr<AppendQueue>>& Queues() {
+  static auto* q = new std::unordered_map<HWND, std::shared_ptr<AppendQueue>>;
+  return *q;
+}
+std::shared_ptr<AppendQueue> QueueOf(HWND hwnd) {
+  std::lock_guard lock(g_queuesMutex);
+  auto it = Queues().find(hwnd);
+  return it == Queues().end() ? nullptr : it->second;
+}
+void FlushAppends(HWND hwnd);
+
 struct ListCtl;
 
 class OwnerDraw : public QStyledItemDelegate {
@@ -520,6 +549,20 @@ class OwnerDraw : public QStyledItemDelegate {
 };
 
 struct ListCtl : Control, Items {
+  ~ListCtl() override {
+    std::lock_guard lock(g_queuesMutex);
+    Queues().erase(hwnd);
+  }
+  std::shared_ptr<AppendQueue> queue = std::make_shared<AppendQueue>();
+  // The lines workers appended, into the list (window thread, the queue held).
+  void Appended() {
+    if (queue->pending.empty()) return;
+    std::vector<const char*> texts;
+    texts.reserve(queue->pending.size());
+    for (const std::string& t : queue->pending) texts.push_back(t.c_str());
+    InsertBlock(Count(), texts.data(), nullptr, static_cast<int>(texts.size()));
+    queue->pending.clear();
+  }
   UniformList* list = nullptr;
   ItemModel* model = nullptr;
   HWND hwnd = 0;
@@ -633,6 +676,15 @@ struct ListCtl : Control, Items {
   }
 
   MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
+    std::lock_guard lock(queue->m);
+    Appended();
+    struct Committed {
+      ListCtl* c;
+      ~Committed() { c->queue->committed = c->Count(); }
+    } committed{this};
+    return Handle(w, msg, mp1, mp2, handled);
+  }
+  MRESULT Handle(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) {
     MRESULT r = ItemProc(msg, mp1, mp2, handled);
     if (*handled) return r;
     *handled = true;
@@ -997,9 +1049,42 @@ LONG SearchItems(const std::vector<std::string>& texts, USHORT flags, LONG start
   return LIT_NONE;
 }
 
+namespace {
+void FlushAppends(HWND hwnd) {
+  Wnd* w = Find(hwnd);
+  auto* c = w ? dynamic_cast<ListCtl*>(w->control.get()) : nullptr;
+  if (!c) return;
+  std::lock_guard lock(c->queue->m);
+  c->queue->flushAsked = false;
+  c->Appended();
+  c->queue->committed = c->Count();
+}
+
+}  // namespace
+
+bool AppendFromWorker(HWND hwnd, const char* text, LONG* index) {
+  const std::shared_ptr<AppendQueue> q = QueueOf(hwnd);
+  if (!q) return false;
+  std::lock_guard lock(q->m);
+  const int at = q->committed + static_cast<int>(q->pending.size());
+  if (at >= kMaxItems) return false;  // refused as the list refuses it
+  q->pending.emplace_back(text ? text : "");
+  *index = at;
+  if (!q->flushAsked) {
+    q->flushAsked = true;
+    QMetaObject::invokeMethod(qApp, [hwnd] { QTimer::singleShot(kAppendEvery, qApp, [hwnd] { FlushAppends(hwnd); }); },
+                              Qt::QueuedConnection);
+  }
+  return true;
+}
+
 Made MakeListBox(Wnd& w, QWidget* pw) {
   auto ctl = std::make_unique<ListCtl>();
   ctl->hwnd = w.hwnd;
+  {
+    std::lock_guard lock(g_queuesMutex);
+    Queues()[w.hwnd] = ctl->queue;
+  }
   ctl->ownerDraw = (w.style & LS_OWNERDRAW) != 0;
   auto* l = new UniformList(pw);
   l->hwnd = w.hwnd;

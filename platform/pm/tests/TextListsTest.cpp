@@ -3,10 +3,13 @@
 // the list is as wide as its widest text, found again when that one goes or changes.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollBar>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/pm/pmtest.h"
 #include "platform/pm/pmwin.h"
@@ -25,7 +28,7 @@ class TextLists : public ::testing::Test {
                             nullptr, nullptr);
     ASSERT_NE(list_, 0u);
     for (QWidget* w : QApplication::allWidgets())
-      if (auto* a = qobject_cast<QAbstractScrollArea*>(w); a && a->property("pm_hwnd").toUInt() == list_) area_ = a;
+      if (auto* a = qobject_cast<QAbstractItemView*>(w); a && a->property("pm_hwnd").toUInt() == list_) area_ = a;
     ASSERT_NE(area_, nullptr);
   }
   void TearDown() override { WinDestroyWindow(owner_); }
@@ -42,7 +45,7 @@ class TextLists : public ::testing::Test {
 
   testing_support::TempHome home_;
   HWND owner_ = 0, list_ = 0;
-  QAbstractScrollArea* area_ = nullptr;
+  QAbstractItemView* area_ = nullptr;
 };
 
 TEST_F(TextLists, LinesAddedBelowThoseOnShowAreNotDrawnUntilTheNewestIsSelected) {
@@ -91,6 +94,37 @@ TEST_F(TextLists, TheListIsAsWideAsItsWidestTextWhileItHasIt) {
   EXPECT_EQ(Sideways(), halved) << "the widest gone";
   WinSendMsg(list_, LM_DELETEALL, 0, 0);
   EXPECT_EQ(Sideways(), 0);
+}
+
+// Lines a worker appends come into the list in their order with the indexes it was given,
+// and every message after them, from the worker or the window thread, sees them.
+TEST_F(TextLists, LinesAppendedByAWorkerAreSeenInOrderByEveryMessageAfterThem) {
+  Add("from the window");
+  std::vector<LONG> given;
+  LONG countSeen = -1, afterClear = -1;
+  std::string textSeen;
+  std::thread worker([&] {
+    for (int i = 0; i < 500; ++i) given.push_back(Add("line " + std::to_string(i)));
+    // Asked at once, the list counts what the worker appended.
+    countSeen = static_cast<LONG>(WinSendMsg(list_, LM_QUERYITEMCOUNT, 0, 0));
+    textSeen = WinQueryLboxItemString(list_, 500);
+    WinSendMsg(list_, LM_DELETEALL, 0, 0);
+    afterClear = Add("after the clear");
+    Add("and one more");
+  });
+  // The window thread goes on with its events meanwhile, as a program's does.
+  while (countSeen < 0 || afterClear < 0) pmtest::ProcessEvents(1);
+  worker.join();
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(given[static_cast<std::size_t>(i)], i + 1) << "line " << i;
+  EXPECT_EQ(countSeen, 501);
+  EXPECT_EQ(textSeen, "line 499");
+  EXPECT_EQ(afterClear, 0) << "the clear came after the lines";
+  EXPECT_EQ(static_cast<LONG>(WinSendMsg(list_, LM_QUERYITEMCOUNT, 0, 0)), 2);
+  EXPECT_EQ(WinQueryLboxItemString(list_, 1), "and one more");
+  // Left alone, the lines come into the list without being asked for.
+  std::thread([&] { Add("alone"); }).join();
+  pmtest::WaitFor([&] { return area_->model()->rowCount() == 3; }, 5000);
+  EXPECT_EQ(area_->model()->rowCount(), 3) << "in the list's own model";
 }
 
 }  // namespace
