@@ -111,9 +111,33 @@ struct Items {
     for (int i = 0; i < Count(); ++i) v.push_back(TextAt(i));
     return v;
   }
+  // Whether the items stand in ascending (descending) order: every item came in by a sorted
+  // insert of that order, or the list holds at most one. A sorted insert into such a list
+  // finds its place by halving (a list of thousands filled by sorted inserts, one look at
+  // every item for each, took seconds).
+  bool inOrderUp = true, inOrderDown = true;
+  void Placed(bool sortedUp, bool sortedDown) {
+    const bool few = Count() <= 1;
+    inOrderUp = few || (inOrderUp && sortedUp);
+    inOrderDown = few || (inOrderDown && sortedDown);
+  }
+  void Emptied() {
+    if (Count() <= 1) inOrderUp = inOrderDown = true;
+  }
   // Where a sorted insert goes: after every equal item, as SortedPosition says, without
   // copying the texts of a long list for each insert.
   int SortedAt(const std::string& t, bool descending) const {
+    if (descending ? inOrderDown : inOrderUp) {
+      // The first item that the text comes before: every item before it, none after.
+      int lo = 0, hi = Count();
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const int c = CompareAt(mid, t);
+        if (descending ? c > 0 : c < 0) hi = mid;
+        else lo = mid + 1;
+      }
+      return lo;
+    }
     int i = 0;
     for (const int n = Count(); i < n; ++i) {
       int c = CompareAt(i, t);
@@ -135,6 +159,7 @@ struct Items {
         else if (i == kAll || i > Count()) at = Count();
         else at = i;
         Insert(at, t);
+        Placed(i == kSortUp, i == kSortDown);
         return static_cast<MRESULT>(at);
       }
       case LM_INSERTMULTITEMS: {
@@ -149,22 +174,29 @@ struct Items {
             const std::string t = texts[k] ? texts[k] : "";
             const int at = SortedAt(t, where == LIT_SORTDESCENDING);
             Insert(at, t);
+            Placed(where == LIT_SORTASCENDING, where == LIT_SORTDESCENDING);
             if (info->pulHandle) SetHandleAt(at, info->pulHandle[k]);
           }
         } else {
           const int at = where < 0 || where > Count() ? Count() : static_cast<int>(where);
           InsertBlock(at, texts, info->pulHandle, n);
+          if (n > 0) Placed(false, false);
         }
         return static_cast<MRESULT>(n);
       }
       case LM_DELETEITEM:
         if (i < 0 || i >= Count()) return static_cast<MRESULT>(Count());
         Remove(i);
+        Emptied();
         return static_cast<MRESULT>(Count());
-      case LM_DELETEALL: Clear(); return TRUE;
+      case LM_DELETEALL:
+        Clear();
+        Emptied();
+        return TRUE;
       case LM_SETITEMTEXT:
         if (i < 0 || i >= Count()) return FALSE;
         SetTextAt(i, mp2 ? reinterpret_cast<const char*>(mp2) : "");
+        Placed(false, false);
         return TRUE;
       case LM_QUERYITEMTEXTLENGTH:
         if (i < 0 || i >= Count()) return Special(LIT_ERROR);
@@ -561,6 +593,7 @@ struct ListCtl : Control, Items {
     texts.reserve(queue->pending.size());
     for (const std::string& t : queue->pending) texts.push_back(t.c_str());
     InsertBlock(Count(), texts.data(), nullptr, static_cast<int>(texts.size()));
+    Placed(false, false);
     queue->pending.clear();
   }
   UniformList* list = nullptr;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/pm/pmlistorder.h"
 #include "platform/pm/pmtest.h"
 #include "platform/pm/pmwin.h"
 #include "platform/testing/PaintWatch.h"
@@ -125,6 +126,69 @@ TEST_F(TextLists, LinesAppendedByAWorkerAreSeenInOrderByEveryMessageAfterThem) {
   std::thread([&] { Add("alone"); }).join();
   pmtest::WaitFor([&] { return area_->model()->rowCount() == 3; }, 5000);
   EXPECT_EQ(area_->model()->rowCount(), 3) << "in the list's own model";
+}
+
+// Sorted inserts put each text after every equal one, in either order, ASCII case folded,
+// as one look at every item placed them; a list whose order an insert at a place of the
+// caller's or a changed text has broken still takes a sorted insert where that look would.
+TEST_F(TextLists, SortedInsertsGoWhereALookAtEveryItemPutsThem) {
+  struct Step {
+    USHORT where;  // LIT_SORTASCENDING, LIT_SORTDESCENDING, or an index
+    std::string text;
+  };
+  auto words = [](int n, int seed) {
+    std::vector<std::string> out;
+    unsigned x = static_cast<unsigned>(seed);
+    const char* stems[] = {"Rent", "rent", "Bakery", "bakery ", "Zoo", "Fuel", "fuel", "Apples", "", "Z"};
+    for (int i = 0; i < n; ++i) {
+      x = x * 1103515245u + 12345u;
+      out.push_back(std::string(stems[(x >> 16) % 10]) + std::to_string((x >> 8) % 7));
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  std::vector<Case> cases;
+  for (USHORT order : {static_cast<USHORT>(LIT_SORTASCENDING), static_cast<USHORT>(LIT_SORTDESCENDING)}) {
+    Case c{order == static_cast<USHORT>(LIT_SORTASCENDING) ? "ascending" : "descending", {}};
+    for (const std::string& w : words(300, order)) c.steps.push_back({order, w});
+    cases.push_back(c);
+  }
+  Case broken{"order broken by an insert at the start", {}};
+  for (const std::string& w : words(100, 7)) broken.steps.push_back({static_cast<USHORT>(LIT_SORTASCENDING), w});
+  broken.steps.push_back({0, "zzz first"});
+  for (const std::string& w : words(100, 9)) broken.steps.push_back({static_cast<USHORT>(LIT_SORTASCENDING), w});
+  cases.push_back(broken);
+  Case mixed{"ascending then descending", {}};
+  for (const std::string& w : words(60, 3)) mixed.steps.push_back({static_cast<USHORT>(LIT_SORTASCENDING), w});
+  for (const std::string& w : words(60, 4)) mixed.steps.push_back({static_cast<USHORT>(LIT_SORTDESCENDING), w});
+  cases.push_back(mixed);
+
+  for (const Case& c : cases) {
+    WinSendMsg(list_, LM_DELETEALL, 0, 0);
+    std::vector<std::string> expected;
+    for (const Step& st : c.steps) {
+      std::size_t at = st.where;
+      if (st.where == static_cast<USHORT>(LIT_SORTASCENDING) || st.where == static_cast<USHORT>(LIT_SORTDESCENDING)) {
+        const bool down = st.where == static_cast<USHORT>(LIT_SORTDESCENDING);
+        at = 0;
+        while (at < expected.size()) {
+          const int cmp = WinListCompare(st.text, expected[at]);
+          if (down ? cmp > 0 : cmp < 0) break;
+          ++at;
+        }
+      }
+      expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), st.text);
+      const LONG got = static_cast<LONG>(WinSendMsg(list_, LM_INSERTITEM, static_cast<MPARAM>(st.where),
+                                                    reinterpret_cast<MPARAM>(st.text.c_str())));
+      ASSERT_EQ(got, static_cast<LONG>(at)) << c.name << ": " << st.text;
+    }
+    std::vector<std::string> listed;
+    for (LONG i = 0; i < static_cast<LONG>(expected.size()); ++i) listed.push_back(WinQueryLboxItemString(list_, i));
+    EXPECT_EQ(listed, expected) << c.name;
+  }
 }
 
 }  // namespace
