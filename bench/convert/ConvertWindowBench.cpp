@@ -2,7 +2,7 @@
 // transactions (every third categorized, every tenth split in two) exported by the window's
 // thread, beside the bare walk of the same account plus a plain write of the same bytes in
 // the same run; and the progress list as the import's link pass fills it (two or three lines
-// a transfer, 15,000 lines from the run's thread), its last 5,000 lines against its first.
+// a transfer, 15,000 lines from the run's thread), its last third against its first.
 // Each figure is printed with its ratio to its reference.
 #include <QCoreApplication>
 #include <QTimer>
@@ -12,6 +12,7 @@
 #include <functional>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,12 +34,18 @@
 namespace {
 
 constexpr short kCard = 1;
-constexpr int kTransactions = 20000, kLines = 15000, kWindow = 5000;
+// QD_CONVERT_TRANSACTIONS, QD_CONVERT_LINES: other counts (the window is a third of the lines).
+int Count(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
+}
+const int kTransactions = Count("QD_CONVERT_TRANSACTIONS", 20000), kLines = Count("QD_CONVERT_LINES", 15000),
+          kWindow = kLines / 3;
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Figures {
-  double exportMs = 0, walkMs = 0, writeMs = 0, firstLines = 0, lastLines = 0, allLines = 0;
+  double exportMs = 0, walkMs = 0, writeMs = 0, firstLines = 0, lastLines = 0, allLines = 0, shownLines = 0;
   std::uintmax_t bytes = 0;
 } g;
 
@@ -125,7 +132,7 @@ void ExportRun(HWND w, const std::string& file) {
 // running its events meanwhile.
 void LinesRun() {
   WinSendMsg(WinWindowFromID(Frame().Handle(), kProgress), LM_DELETEALL, 0, 0);
-  Clock::time_point marks[3];
+  Clock::time_point marks[4];
   std::atomic<bool> done{false};
   std::thread worker([&] {
     marks[0] = Clock::now();
@@ -134,14 +141,18 @@ void LinesRun() {
       if (i == kLines - kWindow) marks[2] = Clock::now();
       ProgressAdd(String("  -- Found 12/27/2024  Payee ") + GuiStr(i % 40) + String(" (") + GuiStr(i) + String(")"));
     }
+    marks[3] = Clock::now();
     done = true;
   });
   Pump([&] { return done.load(); });
   worker.join();
-  const auto end = Clock::now();
+  // Every line in the list (the last ones come with the next showing).
+  const HWND list = WinWindowFromID(Frame().Handle(), kProgress);
+  Pump([&] { return static_cast<int>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)) >= kLines; });
   g.firstLines = Ms(marks[1] - marks[0]);
-  g.lastLines = Ms(end - marks[2]);
-  g.allLines = Ms(end - marks[0]);
+  g.lastLines = Ms(marks[3] - marks[2]);
+  g.allLines = Ms(marks[3] - marks[0]);
+  g.shownLines = Ms(Clock::now() - marks[0]);
 }
 
 void BM_ConvertWindow(benchmark::State& state) {
@@ -198,9 +209,9 @@ int main(int argc, char** argv) {
               " plus writing the %ju bytes plainly %.0f ms: ratio %.2f\n",
               kTransactions, g.exportMs, g.exportMs * 1000 / kTransactions, g.walkMs,
               static_cast<std::uintmax_t>(g.bytes), g.writeMs, reference > 0 ? g.exportMs / reference : 0);
-  std::printf("progress list, %d lines from the run's thread: %.0f ms (%.1f us a line); the last %d against the first:"
-              " %.0f ms against %.0f ms, ratio %.2f\n",
-              kLines, g.allLines, g.allLines * 1000 / kLines, kWindow, g.lastLines, g.firstLines,
+  std::printf("progress list, %d lines from the run's thread: %.0f ms (%.1f us a line), all in the list after %.0f ms;"
+              " the last %d against the first: %.1f ms against %.1f ms, ratio %.2f\n",
+              kLines, g.allLines, g.allLines * 1000 / kLines, g.shownLines, kWindow, g.lastLines, g.firstLines,
               g.firstLines > 0 ? g.lastLines / g.firstLines : 0);
   return 0;
 }

@@ -360,7 +360,8 @@ BOOL WinDestroyWindow(HWND hwnd) {
 
 BOOL WinIsWindow(HAB, HWND hwnd) {
   if (hwnd == 0) return FALSE;
-  BOOL local = OnGui([&]() -> BOOL { return Find(hwnd) ? TRUE : FALSE; });
+  // Off the window thread the handles' own table answers, without a trip there.
+  const BOOL local = OnGuiThread() ? (Find(hwnd) ? TRUE : FALSE) : (IsLocalWindow(hwnd) ? TRUE : FALSE);
   if (local) return TRUE;
   return bus::IsAlive(hwnd) ? TRUE : FALSE;
 }
