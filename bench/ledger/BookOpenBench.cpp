@@ -129,6 +129,8 @@ void BM_BookFirstOpen(benchmark::State& state) {
     std::vector<char*> argv;
     for (auto& s : args) argv.push_back(s.data());
     GuiSaveCmdLine(static_cast<int>(argv.size()), argv.data());
+    // The peak from here on: the card's making before is not the open's.
+    std::ofstream("/proc/self/clear_refs") << "5";
     g.rssBefore = StatusMb("VmRSS");
     const auto start = Clock::now();
     Frame.Set(nullptr, kFrameId, "Frame", FrameProc, 0);
@@ -168,7 +170,7 @@ void Summary() {
   std::printf("\nbook's first open of 100,000 records: window made after %.0f ms, page on show loaded after %.0f ms"
               " (%d lines), settled after %.0f ms; the bare walk of the account %.0f ms: ratio %.1f (settled %.1f)\n",
               g.made, g.loaded, g.lines, g.settled, g.walk, g.walk > 0 ? g.loaded / g.walk : 0, g.walk > 0 ? g.settled / g.walk : 0);
-  std::printf("memory: %.0f MB resident before the open, %.0f MB after (%.0f MB more), peak %.0f MB;"
+  std::printf("memory: %.0f MB resident before the open, %.0f MB after (%.0f MB more), peak during the open %.0f MB;"
               " the batch write of the records %.0f ms\n",
               g.rssBefore, g.rssAfter, g.rssAfter - g.rssBefore, g.peak, g.batch);
   std::printf("idle with the window on show: %.1f%% of a processor\n", g.idleCpu);
