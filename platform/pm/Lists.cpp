@@ -603,10 +603,11 @@ struct ListCtl : Control, Items {
   int itemHeight = 0;  // 0: not measured yet
   int itemWidth = 0;
   int quiet = 0;
-  // A list of texts: each text measured once, when it comes in, and the widest kept (found
-  // again only when the widest goes), so no insertion measures the items it leaves alone.
+  // A list of texts: each text measured once, when it comes in, and the widest kept with the
+  // number of items that wide (found again only when the last of them goes), so that no
+  // change measures the items it leaves alone.
   int textHeight = 0;  // 0: not measured yet
-  int widest = 0;
+  int widest = 0, widestCount = 0;
   bool widestStale = false;
 
   int Count() const override { return static_cast<int>(model->items.size()); }
@@ -632,11 +633,11 @@ struct ListCtl : Control, Items {
   void SetTextAt(int i, const std::string& t) override {
     ItemModel::Item& it = model->items[static_cast<std::size_t>(i)];
     it.text = t;
-    const int was = it.width;
-    if (was >= widest) widestStale = true;
+    const int wasWidest = widest;
+    Uncounted(it.width);
     it.width = -1;
     Measured(i, 1);
-    if (!ownerDraw && (widestStale || it.width > was)) list->SizeChanged();
+    if (!ownerDraw && (widestStale || widest != wasWidest)) list->SizeChanged();
     model->Changed(i);
     list->viewport()->update(list->visualRect(At(i)));  // the same text redraws too
   }
@@ -647,16 +648,16 @@ struct ListCtl : Control, Items {
   }
   void Remove(int i) override {
     ++quiet;
-    // Stale once it is gone: the view measures the list while it takes the item out.
-    const bool wasWidest = model->items[static_cast<std::size_t>(i)].width >= widest;
+    // Uncounted once it is gone: the view measures the list while it takes the item out.
+    const int width = model->items[static_cast<std::size_t>(i)].width;
     model->Remove(i);
-    if (wasWidest) widestStale = true;
+    Uncounted(width);
     --quiet;
   }
   void Clear() override {
     ++quiet;
     model->Clear();
-    widest = 0;
+    widest = widestCount = 0;
     widestStale = false;
     --quiet;
   }
@@ -667,8 +668,17 @@ struct ListCtl : Control, Items {
     for (int k = at; k < at + n; ++k) {
       ItemModel::Item& it = model->items[static_cast<std::size_t>(k)];
       if (it.width < 0) it.width = list->DelegateSize(At(k)).width();
-      widest = std::max(widest, it.width);
+      if (it.width > widest) {
+        widest = it.width;
+        widestCount = 1;
+      } else if (it.width == widest) {
+        ++widestCount;
+      }
     }
+  }
+  // An item of that width gone (or changed): the widest is found again once none is left.
+  void Uncounted(int width) {
+    if (!ownerDraw && width >= 0 && width == widest && --widestCount <= 0) widestStale = true;
   }
   // A new font: every text measured again when next asked.
   void FontChanged() {
@@ -681,7 +691,7 @@ struct ListCtl : Control, Items {
   // (as a list view places them; the view gives the viewport's width where that is more).
   QSize TextItemSize() {
     if (widestStale) {
-      widest = 0;
+      widest = widestCount = 0;
       Measured(0, Count());
       widestStale = false;
     }

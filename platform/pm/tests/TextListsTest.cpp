@@ -95,6 +95,15 @@ TEST_F(TextLists, TheListIsAsWideAsItsWidestTextWhileItHasIt) {
   EXPECT_EQ(Sideways(), halved) << "the widest gone";
   WinSendMsg(list_, LM_DELETEALL, 0, 0);
   EXPECT_EQ(Sideways(), 0);
+  // Two as wide: the list keeps that width until both have gone.
+  Add("short");
+  Add(wide);
+  Add(wide);
+  EXPECT_EQ(Sideways(), withWide);
+  WinSendMsg(list_, LM_DELETEITEM, static_cast<MPARAM>(1), 0);
+  EXPECT_EQ(Sideways(), withWide) << "one of the two widest left";
+  WinSendMsg(list_, LM_SETITEMTEXT, static_cast<MPARAM>(1), reinterpret_cast<MPARAM>("short again"));
+  EXPECT_EQ(Sideways(), 0) << "the last of the widest changed";
 }
 
 // Lines a worker appends come into the list in their order with the indexes it was given,
