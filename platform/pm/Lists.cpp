@@ -417,6 +417,10 @@ class UniformList : public ListWidgetOf<QAbstractItemView> {
     QAbstractItemView::updateGeometries();
   }
   void scrollContentsBy(int, int) override { viewport()->update(); }
+  void showEvent(QShowEvent* e) override {
+    QAbstractItemView::showEvent(e);
+    scheduleDelayedItemsLayout();  // what came in while hidden is measured now
+  }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::FontChange && fontChanged) fontChanged();
     QAbstractItemView::changeEvent(e);
@@ -609,6 +613,7 @@ struct ListCtl : Control, Items {
   int textHeight = 0;  // 0: not measured yet
   int widest = 0, widestCount = 0;
   bool widestStale = false;
+  bool unmeasured = false;  // items came in while the list was hidden: measured when it shows
 
   int Count() const override { return static_cast<int>(model->items.size()); }
   std::string TextAt(int i) const override { return model->items[static_cast<std::size_t>(i)].text; }
@@ -639,7 +644,7 @@ struct ListCtl : Control, Items {
     Measured(i, 1);
     if (!ownerDraw && (widestStale || widest != wasWidest)) list->SizeChanged();
     model->Changed(i);
-    list->viewport()->update(list->visualRect(At(i)));  // the same text redraws too
+    if (list->isVisible()) list->viewport()->update(list->visualRect(At(i)));  // the same text redraws too
   }
   void SetHandleAt(int i, ULONG h) override {
     model->items[static_cast<std::size_t>(i)].handle = h;
@@ -658,13 +663,19 @@ struct ListCtl : Control, Items {
     ++quiet;
     model->Clear();
     widest = widestCount = 0;
-    widestStale = false;
+    widestStale = unmeasured = false;
     --quiet;
   }
 
   // The widths of items at..at+n-1, into the widest.
   void Measured(int at, int n) {
     if (ownerDraw) return;
+    // A hidden list (a list that parks lines, one filled before its window shows) measures
+    // nothing until it is shown.
+    if (unmeasured || !list->isVisible()) {
+      unmeasured = true;
+      return;
+    }
     for (int k = at; k < at + n; ++k) {
       ItemModel::Item& it = model->items[static_cast<std::size_t>(k)];
       if (it.width < 0) it.width = list->DelegateSize(At(k)).width();
@@ -690,8 +701,9 @@ struct ListCtl : Control, Items {
   // The one size of a list of texts: a line of text high, and as wide as its widest text
   // (as a list view places them; the view gives the viewport's width where that is more).
   QSize TextItemSize() {
-    if (widestStale) {
+    if ((widestStale || unmeasured) && list->isVisible()) {
       widest = widestCount = 0;
+      unmeasured = false;
       Measured(0, Count());
       widestStale = false;
     }

@@ -104,6 +104,13 @@ TEST_F(TextLists, TheListIsAsWideAsItsWidestTextWhileItHasIt) {
   EXPECT_EQ(Sideways(), withWide) << "one of the two widest left";
   WinSendMsg(list_, LM_SETITEMTEXT, static_cast<MPARAM>(1), reinterpret_cast<MPARAM>("short again"));
   EXPECT_EQ(Sideways(), 0) << "the last of the widest changed";
+  // Filled while hidden, measured when it shows.
+  WinShowWindow(list_, FALSE);
+  Add(wide);
+  EXPECT_FALSE(area_->isVisible());
+  WinShowWindow(list_, TRUE);
+  pmtest::ProcessEvents(20);
+  EXPECT_EQ(Sideways(), withWide) << "a line added while the list was hidden";
 }
 
 // Lines a worker appends come into the list in their order with the indexes it was given,
