@@ -85,6 +85,8 @@ void FrameRegister();
 // What the runs use of the window: a line appended at the end of the progress list and
 // selected, so the newest shows.
 void ProgressAdd(const String& line);
+// The counter of the run (transactions exported): shown at a pace, the last at the run's end.
+void ProgressCount(long count);
 bool OptionChecked(USHORT id);
 // The run's file folder with "*.QIF" behind it becomes the last path, kept in "qdhub.ini"
 // under "QIFLastPath" and key ("Import" or "Export") for the next file choice.

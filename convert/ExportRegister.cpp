@@ -86,7 +86,7 @@ void SplitsWrite(Register& g, const _REC& parent) {
 void RecordWriteOut(Register& g, const _REC& r, bool first) {
   QifOut& out = g.run.out;
   if (!first) out.Put("^");
-  GuiSpinSetValue(&Frame()[kCounter], ++g.count);
+  ProgressCount(++g.count);
   out.Put(String("D") + QifDateText(r.sYear, r.sMonth, r.sDay));
   out.Put(String("T") + QifAmount(RecAmount(r), g.account.sType));
   if (r.bCleared || r.bTax) out.Put(r.bCleared && r.bTax ? "CXT" : r.bCleared ? "CX" : "CT");

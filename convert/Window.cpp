@@ -7,6 +7,7 @@
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/Sound.h"
+#include "platform/gui/window/Progress.h"
 #include "platform/gui/window/guikit.h"
 #include "store/Frame.h"
 #include "store/LanguageText.h"
@@ -180,6 +181,17 @@ void FramePB_BrowseClick() {
   if (!chosen.IsNull()) Ctl(kFileField).SetText(chosen);
 }
 
+// The newest line selected into view and the counter, each at most 25 times a second (a run
+// adds a line or counts a transaction far oftener); the latest of each at the run's end.
+GuiProgressValue& NewestLine() {
+  static GuiProgressValue line([](long index) { Ctl(kProgress).Select(static_cast<SHORT>(index)); });
+  return line;
+}
+GuiProgressValue& Counter() {
+  static GuiProgressValue counter([](long n) { GuiSpinSetValue(&Ctl(kCounter), static_cast<LONG>(n)); });
+  return counter;
+}
+
 void ErrorBox(const String& text) {
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
 }
@@ -234,6 +246,8 @@ void CrossReferenceKeep() {
 }
 
 void FrameThreadEnded() {
+  NewestLine().Show();
+  Counter().Show();
   ConvertState& s = Convert();
   AccountSetImporting(0);
   if (Importing()) {
@@ -326,10 +340,11 @@ void ConvertReset() {
 }
 
 void ProgressAdd(const String& line) {
-  _WINDOW& list = Ctl(kProgress);
-  const SHORT index = list.InsertItem(line);
-  if (index >= 0) list.Select(index);
+  const SHORT index = Ctl(kProgress).InsertItem(line);
+  if (index >= 0) NewestLine().Set(index);
 }
+
+void ProgressCount(long count) { Counter().Set(count); }
 
 bool OptionChecked(USHORT id) { return Ctl(id).GetCheck() != 0; }
 

@@ -35,6 +35,16 @@ qd_build() {
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
   cmake -S "$QD_ROOT" -B "$QD_BUILD" "${gen[@]}" "${launcher[@]}" -DQD_WERROR="${QD_WERROR:-OFF}" >/dev/null
+  # QD_BUILD_LOG: the build's lines go there (./run), and are shown only when it fails.
+  if [ -n "${QD_BUILD_LOG:-}" ]; then
+    mkdir -p "$(dirname "$QD_BUILD_LOG")"
+    if ! cmake --build "$QD_BUILD" --parallel "$(nproc)" "${targets[@]}" >"$QD_BUILD_LOG" 2>&1; then
+      tail -n 40 "$QD_BUILD_LOG" >&2
+      echo "The build failed; its whole log is $QD_BUILD_LOG" >&2
+      return 1
+    fi
+    return 0
+  fi
   cmake --build "$QD_BUILD" --parallel "$(nproc)" "${targets[@]}"
 }
 

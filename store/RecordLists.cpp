@@ -86,6 +86,43 @@ short ListByKey(const KeyWalk& walk, AInfo* pAInfo, _REC* pRec, short* psStarted
 
 }  // namespace
 
+namespace {
+// Puts the date index on the parent after its split lines. The split walk reads another
+// file number of the set, so a caller that listed the lines of the record its date walk just
+// read still stands on it: two bare steps show that, and a walk of the parent's day (a step
+// decoded and corrected per record) is left for the caller that stands elsewhere.
+bool DateIndexOnRecord(short dateFile, std::int32_t handle) {
+  recio::Buffer b = recio::Blank();
+  if (recio::Bck(dateFile, b) != 0) return false;
+  return recio::Fwd(dateFile, b) == 0 && recio::HandleOf(b) == handle;
+}
+
+void DateWalkBackOnParent(short sRecFile, AInfo* pAInfo, short hFolder, std::int32_t lhParent,
+                          short hAccount) {
+  StoreModuleData& module = StoreModule();
+  const bool forward = module.listDirection == 1;
+  const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  if (DateIndexOnRecord(dateFile, lhParent)) {
+    // Where the walk below leaves it, and in the direction it would have set.
+    const short direction = forward ? 1 : -1;
+    if (module.listDirection != direction) module.listDirection = direction;
+    return;
+  }
+  _REC parent;
+  parent.lhRec = lhParent;
+  parent.hAccount = hAccount;
+  if (RecordRead(sRecFile, pAInfo, hFolder, &parent) != 0) return;
+  short started = 0;
+  _REC step = parent;
+  for (;;) {
+    const short w = forward ? RecordsListFwd(sRecFile, pAInfo, hFolder, &step, &started)
+                            : RecordsListBck(sRecFile, pAInfo, hFolder, &step, &started);
+    if (w != 0 || step.lhRec == lhParent) break;
+  }
+}
+
+}  // namespace
+
 short RecordsListFwd(short, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted) {
   static constexpr DateWalk kWalk{1, "RecordsListFwd : SetIndexPointerBefore == ",
                                   "RecordsListFwd : ReadIndexFwd[Equal]Unlocked == "};
@@ -116,19 +153,7 @@ short RecordListSplits(short sRecFile, AInfo* pAInfo, short hFolder, std::int32_
 
   // Lines exhausted (or a failure): put the date walk back on the parent, so that a caller
   // between two date steps continues after it in the direction it was going.
-  _REC parent;
-  parent.lhRec = lhParent;
-  parent.hAccount = pRec->hAccount;
-  if (RecordRead(sRecFile, pAInfo, hFolder, &parent) == 0) {
-    const bool forward = StoreModule().listDirection == 1;
-    short started = 0;
-    _REC step = parent;
-    for (;;) {
-      const short w = forward ? RecordsListFwd(sRecFile, pAInfo, hFolder, &step, &started)
-                              : RecordsListBck(sRecFile, pAInfo, hFolder, &step, &started);
-      if (w != 0 || step.lhRec == lhParent) break;
-    }
-  }
+  DateWalkBackOnParent(sRecFile, pAInfo, hFolder, lhParent, pRec->hAccount);
   if (r != isamhigh::kEndOfIndex && r != isamhigh::kOtherKey && r != isamhigh::kNoSuchKey)
     errorlog(String("RecordListSplits : GetIndexRecordUnlocked == ") + GuiStr(r));
   *psStarted = 0;

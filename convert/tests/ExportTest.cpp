@@ -2,6 +2,7 @@
 // the sections and their lines byte for byte, the sign rule, the first record, the
 // memorized forms, designs, and a file that cannot be written.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "convert/tests/Fixture.h"
@@ -333,6 +334,54 @@ TEST_F(ConvertExport, VoidDeletedAndPostdatedRecordsTakeTheirLines) {
     for (const std::string& line : c.lacks)
       EXPECT_EQ(std::find(got.begin(), got.end(), line), got.end()) << line << " deleted " << c.deleted << " postdated " << c.postdated;
   }
+}
+
+// The counter of a long export ends at the number of transactions exported and the newest
+// line of the list is selected, but the window is given the counter a few dozen times a
+// second at most, never once a transaction.
+int g_counterSets = 0;
+PFNWP g_counterProc = nullptr;
+MRESULT CounterWatch(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == SPBM_SETCURRENTVALUE) ++g_counterSets;
+  return g_counterProc(h, msg, mp1, mp2);
+}
+
+TEST_F(ConvertExport, TheCounterEndsAtTheLastTransactionAndIsNotShownForEach) {
+  const short checking = Account("Checking");
+  constexpr int kCount = 1500;
+  {
+    AccountSet set(card.cache(), kCard, checking);
+    for (int i = 0; i < kCount; ++i) {
+      _REC r;
+      r.hAccount = checking;
+      r.sYear = 2020, r.sMonth = static_cast<short>(1 + i % 12), r.sDay = static_cast<short>(1 + i % 28);
+      RecSetText(r.szAmount, GuiStr(-100 - i));
+      RecSetText(r.szPayee, "Payee");
+      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0), 0);
+    }
+  }
+  LONG counter = -1;
+  SHORT selected = -2, count = -1;
+  double ms = 0;
+  g_counterSets = 0;
+  Run({"1", "2", std::to_string(checking)}, [&](HWND w) {
+    for (USHORT id : {kOptAccounts, kOptRegular}) WinCheckButton(w, id, 0);
+    WinCheckButton(w, kOptRegular, 1);
+    SetFile(w, home.file("out.qif").string());
+    g_counterProc = WinSubclassWindow(WinWindowFromID(w, kCounter), CounterWatch);
+    const auto start = std::chrono::steady_clock::now();
+    Press(w, kExport);
+    WaitIdle();
+    pmtest::ProcessEvents(20);
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    counter = GuiSpinValue(&Frame()[kCounter]);
+    count = Frame()[kProgress].ItemCount();
+    selected = Frame()[kProgress].Selection(LIT_FIRST);
+  });
+  EXPECT_EQ(counter, kCount);
+  EXPECT_EQ(selected, count - 1) << "the newest line selected";
+  // The start's zero, one a period of the run, the last at the end.
+  EXPECT_LE(g_counterSets, 3 + static_cast<int>(ms / 40)) << ms << " ms";
 }
 
 }  // namespace

@@ -360,7 +360,8 @@ BOOL WinDestroyWindow(HWND hwnd) {
 
 BOOL WinIsWindow(HAB, HWND hwnd) {
   if (hwnd == 0) return FALSE;
-  BOOL local = OnGui([&]() -> BOOL { return Find(hwnd) ? TRUE : FALSE; });
+  // Off the window thread the handles' own table answers, without a trip there.
+  const BOOL local = OnGuiThread() ? (Find(hwnd) ? TRUE : FALSE) : (IsLocalWindow(hwnd) ? TRUE : FALSE);
   if (local) return TRUE;
   return bus::IsAlive(hwnd) ? TRUE : FALSE;
 }
@@ -396,6 +397,10 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (OnGuiThread()) {
     if (Find(hwnd)) return Dispatch(hwnd, msg, mp1, mp2);
   } else {
+    LONG index = 0;
+    if (msg == LM_INSERTITEM && static_cast<USHORT>(SHORT1FROMMP(mp1)) == static_cast<USHORT>(LIT_END) &&
+        AppendFromWorker(hwnd, reinterpret_cast<const char*>(mp2), &index))
+      return static_cast<MRESULT>(static_cast<ULONG>(index));
     bool local = false;
     MRESULT r = 0;
     RunOnGui([&] {
@@ -834,6 +839,14 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL) {
     Wnd* w = Find(hwnd);
     if (!w || !w->widget) return FALSE;
     QWidget* q = w->inner ? w->inner.data() : w->widget.data();
+    // A window invalidated while a window it lies in is painting the same place is painted
+    // after it in this pass. Asking again would paint the outer window under it once more
+    // in the next pass, and an outer window that invalidates it as it paints (the book's
+    // frame its balance panel) would be painted without end.
+    const QRect area = rect && !w->control
+                           ? QRect(rect->xLeft, q->height() - rect->yTop, rect->xRight - rect->xLeft, rect->yTop - rect->yBottom)
+                           : q->rect();
+    if (PaintedInThisPass(w->widget.data(), w->widget->rect()) || PaintedInThisPass(q, area)) return TRUE;
     if (w->control) {
       w->control->Invalidate(*w);
     } else if (rect) {

@@ -105,7 +105,13 @@ HPS NewScratch(const QFont& f, int height) {
   return reinterpret_cast<HPS>(ps);
 }
 
-thread_local std::vector<std::pair<HWND, QWidget*>> t_paint;
+// The windows being painted on this thread, innermost last, with the part being painted.
+struct Painting {
+  HWND hwnd;
+  QWidget* widget;
+  QRegion region;
+};
+thread_local std::vector<Painting> t_paint;
 
 }  // namespace
 
@@ -121,13 +127,23 @@ HPS MakePainterPS(QPainter* painter, int height, const QFont& font, bool owned) 
 
 void FreePainterPS(HPS hps) { delete Of(hps); }
 
-void PushPaint(HWND hwnd, QWidget* w) { t_paint.emplace_back(hwnd, w); }
+void PushPaint(HWND hwnd, QWidget* w, const QRegion& region) { t_paint.push_back({hwnd, w, region}); }
+
+bool PaintedInThisPass(const QWidget* q, const QRect& area) {
+  if (!q->isVisible()) return false;
+  for (const Painting& p : t_paint) {
+    if (!p.widget || !p.widget->isAncestorOf(q)) continue;
+    const QRect there(q->mapTo(p.widget, area.topLeft()), area.size());
+    if (p.region.contains(there)) return true;
+  }
+  return false;
+}
 void PopPaint() {
   if (!t_paint.empty()) t_paint.pop_back();
 }
 QWidget* PaintTarget(HWND hwnd) {
   for (auto it = t_paint.rbegin(); it != t_paint.rend(); ++it)
-    if (it->first == hwnd) return it->second;
+    if (it->hwnd == hwnd) return it->widget;
   return nullptr;
 }
 

@@ -228,6 +228,13 @@ HPS MakePainterPS(class QPainter* painter, int height, const QFont& font, bool o
 void FreePainterPS(HPS hps);
 // The paint event in flight for hwnd, if any: WinBeginPaint draws there.
 QWidget* PaintTarget(HWND hwnd);
+// True when area (q's coordinates) lies wholly in what a window around q is painting now:
+// q is painted after it in this pass.
+bool PaintedInThisPass(const QWidget* q, const QRect& area);
+// A line a worker appends at the end of a list box (LM_INSERTITEM, LIT_END), taken without a
+// trip to the window thread: false when hwnd is no list box of this program or the list is
+// full (the message then goes as any other); *index the line's index.
+bool AppendFromWorker(HWND hwnd, const char* text, LONG* index);
 // Byte offsets of UTF-8 text and character positions of its QString.
 int ByteToChar(const QString& s, int byteOffset);
 int CharToByte(const QString& s, int charIndex);  // "~" mnemonic to Qt's "&"

@@ -17,14 +17,17 @@
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/pm/Controls.h"
 #include "platform/pm/pmlistorder.h"
@@ -108,9 +111,33 @@ struct Items {
     for (int i = 0; i < Count(); ++i) v.push_back(TextAt(i));
     return v;
   }
+  // Whether the items stand in ascending (descending) order: every item came in by a sorted
+  // insert of that order, or the list holds at most one. A sorted insert into such a list
+  // finds its place by halving (a list of thousands filled by sorted inserts, one look at
+  // every item for each, took seconds).
+  bool inOrderUp = true, inOrderDown = true;
+  void Placed(bool sortedUp, bool sortedDown) {
+    const bool few = Count() <= 1;
+    inOrderUp = few || (inOrderUp && sortedUp);
+    inOrderDown = few || (inOrderDown && sortedDown);
+  }
+  void Emptied() {
+    if (Count() <= 1) inOrderUp = inOrderDown = true;
+  }
   // Where a sorted insert goes: after every equal item, as SortedPosition says, without
   // copying the texts of a long list for each insert.
   int SortedAt(const std::string& t, bool descending) const {
+    if (descending ? inOrderDown : inOrderUp) {
+      // The first item that the text comes before: every item before it, none after.
+      int lo = 0, hi = Count();
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const int c = CompareAt(mid, t);
+        if (descending ? c > 0 : c < 0) hi = mid;
+        else lo = mid + 1;
+      }
+      return lo;
+    }
     int i = 0;
     for (const int n = Count(); i < n; ++i) {
       int c = CompareAt(i, t);
@@ -132,6 +159,7 @@ struct Items {
         else if (i == kAll || i > Count()) at = Count();
         else at = i;
         Insert(at, t);
+        Placed(i == kSortUp, i == kSortDown);
         return static_cast<MRESULT>(at);
       }
       case LM_INSERTMULTITEMS: {
@@ -146,22 +174,29 @@ struct Items {
             const std::string t = texts[k] ? texts[k] : "";
             const int at = SortedAt(t, where == LIT_SORTDESCENDING);
             Insert(at, t);
+            Placed(where == LIT_SORTASCENDING, where == LIT_SORTDESCENDING);
             if (info->pulHandle) SetHandleAt(at, info->pulHandle[k]);
           }
         } else {
           const int at = where < 0 || where > Count() ? Count() : static_cast<int>(where);
           InsertBlock(at, texts, info->pulHandle, n);
+          if (n > 0) Placed(false, false);
         }
         return static_cast<MRESULT>(n);
       }
       case LM_DELETEITEM:
         if (i < 0 || i >= Count()) return static_cast<MRESULT>(Count());
         Remove(i);
+        Emptied();
         return static_cast<MRESULT>(Count());
-      case LM_DELETEALL: Clear(); return TRUE;
+      case LM_DELETEALL:
+        Clear();
+        Emptied();
+        return TRUE;
       case LM_SETITEMTEXT:
         if (i < 0 || i >= Count()) return FALSE;
         SetTextAt(i, mp2 ? reinterpret_cast<const char*>(mp2) : "");
+        Placed(false, false);
         return TRUE;
       case LM_QUERYITEMTEXTLENGTH:
         if (i < 0 || i >= Count()) return Special(LIT_ERROR);
@@ -255,22 +290,38 @@ class ListWidgetOf : public Routed<View> {
   bool dragArmed = false, dragging = false;
   QPointF pressAt;
 };
-using ListWidget = ListWidgetOf<QListView>;
 
-// The view of an owner-drawn list box: every item has the one size its owner measured, so
-// where an item lies follows from its index, and a page of ten thousand lines is placed,
-// scrolled and drawn without visiting the items off the screen (a list view lays out each
-// item again after every insertion). It scrolls by whole items, as a list box does.
+// The view of every list box: every item has one size (the one its owner measured, or the
+// height of a line of text and the width of the widest), so where an item lies follows from
+// its index, and a page of ten thousand lines is placed, scrolled and drawn without visiting
+// the items off the screen (a list view measures and lays out each item again after every
+// insertion: a progress list that shows its newest line grew quadratic). It scrolls by whole
+// items, as a list box does.
 class UniformList : public ListWidgetOf<QAbstractItemView> {
  public:
   using ListWidgetOf<QAbstractItemView>::ListWidgetOf;
   std::function<QSize()> itemSize;  // the items' one size; width at least the viewport's
+  std::function<void()> fontChanged;
+  void SizeChanged() { scheduleDelayedItemsLayout(); }
+
+  // The size the item delegate gives item i, as a list view would ask it.
+  QSize DelegateSize(const QModelIndex& i) {
+    QStyleOptionViewItem o;
+    initViewItemOption(&o);
+    auto* d = qobject_cast<QStyledItemDelegate*>(itemDelegateForIndex(i));
+    return d ? d->QStyledItemDelegate::sizeHint(o, i) : QSize();
+  }
 
   void setModel(QAbstractItemModel* m) override {
     QAbstractItemView::setModel(m);
     if (!m) return;
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-      connect(m, signal, this, [this] { scheduleDelayedItemsLayout(); });
+    connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+      // Lines added below those on show (a progress list's newest) change the scroll bars
+      // alone: the list is not drawn again for each.
+      if (first > Top() + FullRows()) ScheduleGeometries();
+      else scheduleDelayedItemsLayout();
+    });
+    connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleDelayedItemsLayout(); });
     connect(m, &QAbstractItemModel::modelReset, this, [this] { scheduleDelayedItemsLayout(); });
     connect(m, &QAbstractItemModel::layoutChanged, this, [this] { scheduleDelayedItemsLayout(); });
   }
@@ -366,6 +417,14 @@ class UniformList : public ListWidgetOf<QAbstractItemView> {
     QAbstractItemView::updateGeometries();
   }
   void scrollContentsBy(int, int) override { viewport()->update(); }
+  void showEvent(QShowEvent* e) override {
+    QAbstractItemView::showEvent(e);
+    scheduleDelayedItemsLayout();  // what came in while hidden is measured now
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange && fontChanged) fontChanged();
+    QAbstractItemView::changeEvent(e);
+  }
   void resizeEvent(QResizeEvent* e) override {
     QAbstractItemView::resizeEvent(e);
     updateGeometries();
@@ -395,7 +454,23 @@ class UniformList : public ListWidgetOf<QAbstractItemView> {
 
  private:
   // The layout that insertions asked for, done now (it costs the same for any count).
-  void Settle() { executeDelayedItemsLayout(); }
+  void Settle() {
+    executeDelayedItemsLayout();
+    if (geometriesDue) {
+      geometriesDue = false;
+      updateGeometries();
+    }
+  }
+  void ScheduleGeometries() {
+    if (geometriesDue) return;
+    geometriesDue = true;
+    QMetaObject::invokeMethod(this, [this] {
+      if (!geometriesDue) return;
+      geometriesDue = false;
+      updateGeometries();
+    }, Qt::QueuedConnection);
+  }
+  bool geometriesDue = false;
   int Rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
   int Height() const { return std::max(1, itemSize ? itemSize().height() : 1); }
   // Items take the viewport's whole width, or their own when they are wider (the list then
@@ -417,6 +492,7 @@ class ItemModel : public QAbstractListModel {
   struct Item {
     std::string text;
     ULONG handle = 0;
+    int width = -1;  // a list that does not draw itself: the text's width, -1 not measured
   };
   std::deque<Item> items;
   bool ownerDraw = false;  // the owner draws: no display text
@@ -472,6 +548,31 @@ class ItemModel : public QAbstractListModel {
   }
 };
 
+// Lines a worker appends at the end of a list box (a run's progress lines): kept here and put
+// into the list together on the window thread at most every kAppendEvery, so that a worker
+// adding a line a record neither waits for the window thread each time nor has the list
+// drawn for each. The list looks at what is kept before anything else it is asked, from any
+// thread, so that every message sees the lines in their order; the index a worker is given
+// counts them.
+constexpr int kAppendEvery = 40;  // ms
+struct AppendQueue {
+  std::recursive_mutex m;
+  int committed = 0;  // the items in the list, as the window thread last left it
+  std::vector<std::string> pending;
+  bool flushAsked = false;
+};
+std::mutex g_queuesMutex;
+std::unordered_map<HWND, std::shared_ptr<AppendQueue>>& Queues() {
+  static auto* q = new std::unordered_map<HWND, std::shared_ptr<AppendQueue>>;
+  return *q;
+}
+std::shared_ptr<AppendQueue> QueueOf(HWND hwnd) {
+  std::lock_guard lock(g_queuesMutex);
+  auto it = Queues().find(hwnd);
+  return it == Queues().end() ? nullptr : it->second;
+}
+void FlushAppends(HWND hwnd);
+
 struct ListCtl;
 
 class OwnerDraw : public QStyledItemDelegate {
@@ -484,13 +585,35 @@ class OwnerDraw : public QStyledItemDelegate {
 };
 
 struct ListCtl : Control, Items {
-  QAbstractItemView* list = nullptr;  // a UniformList when the owner draws
+  ~ListCtl() override {
+    std::lock_guard lock(g_queuesMutex);
+    Queues().erase(hwnd);
+  }
+  std::shared_ptr<AppendQueue> queue = std::make_shared<AppendQueue>();
+  // The lines workers appended, into the list (window thread, the queue held).
+  void Appended() {
+    if (queue->pending.empty()) return;
+    std::vector<const char*> texts;
+    texts.reserve(queue->pending.size());
+    for (const std::string& t : queue->pending) texts.push_back(t.c_str());
+    InsertBlock(Count(), texts.data(), nullptr, static_cast<int>(texts.size()));
+    Placed(false, false);
+    queue->pending.clear();
+  }
+  UniformList* list = nullptr;
   ItemModel* model = nullptr;
   HWND hwnd = 0;
   bool ownerDraw = false;
   int itemHeight = 0;  // 0: not measured yet
   int itemWidth = 0;
   int quiet = 0;
+  // A list of texts: each text measured once, when it comes in, and the widest kept with the
+  // number of items that wide (found again only when the last of them goes), so that no
+  // change measures the items it leaves alone.
+  int textHeight = 0;  // 0: not measured yet
+  int widest = 0, widestCount = 0;
+  bool widestStale = false;
+  bool unmeasured = false;  // items came in while the list was hidden: measured when it shows
 
   int Count() const override { return static_cast<int>(model->items.size()); }
   std::string TextAt(int i) const override { return model->items[static_cast<std::size_t>(i)].text; }
@@ -503,17 +626,25 @@ struct ListCtl : Control, Items {
   void Insert(int i, const std::string& t) override {
     ++quiet;
     model->Insert(i, t);
+    Measured(i, 1);
     --quiet;
   }
   void InsertBlock(int at, const char* const* texts, const ULONG* handles, int n) override {
     ++quiet;
     model->InsertBlock(at, texts, handles, n);
+    Measured(at, n);
     --quiet;
   }
   void SetTextAt(int i, const std::string& t) override {
-    model->items[static_cast<std::size_t>(i)].text = t;
+    ItemModel::Item& it = model->items[static_cast<std::size_t>(i)];
+    it.text = t;
+    const int wasWidest = widest;
+    Uncounted(it.width);
+    it.width = -1;
+    Measured(i, 1);
+    if (!ownerDraw && (widestStale || widest != wasWidest)) list->SizeChanged();
     model->Changed(i);
-    list->viewport()->update(list->visualRect(At(i)));  // the same text redraws too
+    if (list->isVisible()) list->viewport()->update(list->visualRect(At(i)));  // the same text redraws too
   }
   void SetHandleAt(int i, ULONG h) override {
     model->items[static_cast<std::size_t>(i)].handle = h;
@@ -522,13 +653,67 @@ struct ListCtl : Control, Items {
   }
   void Remove(int i) override {
     ++quiet;
+    // Uncounted once it is gone: the view measures the list while it takes the item out.
+    const int width = model->items[static_cast<std::size_t>(i)].width;
     model->Remove(i);
+    Uncounted(width);
     --quiet;
   }
   void Clear() override {
     ++quiet;
     model->Clear();
+    widest = widestCount = 0;
+    widestStale = unmeasured = false;
     --quiet;
+  }
+
+  // The widths of items at..at+n-1, into the widest.
+  void Measured(int at, int n) {
+    if (ownerDraw) return;
+    // A hidden list (a list that parks lines, one filled before its window shows) measures
+    // nothing until it is shown.
+    if (unmeasured || !list->isVisible()) {
+      unmeasured = true;
+      return;
+    }
+    for (int k = at; k < at + n; ++k) {
+      ItemModel::Item& it = model->items[static_cast<std::size_t>(k)];
+      if (it.width < 0) it.width = list->DelegateSize(At(k)).width();
+      if (it.width > widest) {
+        widest = it.width;
+        widestCount = 1;
+      } else if (it.width == widest) {
+        ++widestCount;
+      }
+    }
+  }
+  // An item of that width gone (or changed): the widest is found again once none is left.
+  void Uncounted(int width) {
+    if (!ownerDraw && width >= 0 && width == widest && --widestCount <= 0) widestStale = true;
+  }
+  // A new font: every text measured again when next asked.
+  void FontChanged() {
+    itemHeight = textHeight = 0;
+    if (ownerDraw) return;
+    for (ItemModel::Item& it : model->items) it.width = -1;
+    widestStale = true;
+  }
+  // The one size of a list of texts: a line of text high, and as wide as its widest text
+  // (as a list view places them; the view gives the viewport's width where that is more).
+  QSize TextItemSize() {
+    if ((widestStale || unmeasured) && list->isVisible()) {
+      widest = widestCount = 0;
+      unmeasured = false;
+      Measured(0, Count());
+      widestStale = false;
+    }
+    if (textHeight <= 0) {
+      // Every item is one line of the list's font; a blank one has a line's height too.
+      ItemModel sample;
+      sample.items.push_back(ItemModel::Item{"X", 0});
+      textHeight = std::max(1, list->DelegateSize(sample.index(0)).height());
+    }
+    return QSize(itemWidth > 0 ? itemWidth : widest, textHeight);
   }
 
   int ItemHeight() {
@@ -546,6 +731,15 @@ struct ListCtl : Control, Items {
   }
 
   MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
+    std::lock_guard lock(queue->m);
+    Appended();
+    struct Committed {
+      ListCtl* c;
+      ~Committed() { c->queue->committed = c->Count(); }
+    } committed{this};
+    return Handle(w, msg, mp1, mp2, handled);
+  }
+  MRESULT Handle(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) {
     MRESULT r = ItemProc(msg, mp1, mp2, handled);
     if (*handled) return r;
     *handled = true;
@@ -598,14 +792,22 @@ struct ListCtl : Control, Items {
         const QModelIndex it = list->indexAt(QPoint(2, 1));
         return static_cast<MRESULT>(it.isValid() ? it.row() : 0);
       }
-      case LM_SETITEMHEIGHT:
-        itemHeight = std::max(1, static_cast<int>(static_cast<LONG>(mp1)));
+      // A size set again unchanged lays nothing out: an owner that sets its items' size as
+      // it draws them (every time) would otherwise have the list drawn again without end.
+      case LM_SETITEMHEIGHT: {
+        const int h = std::max(1, static_cast<int>(static_cast<LONG>(mp1)));
+        if (h == itemHeight) return TRUE;
+        itemHeight = h;
         list->doItemsLayout();
         return TRUE;
-      case LM_SETITEMWIDTH:
-        itemWidth = static_cast<int>(static_cast<LONG>(mp1));
+      }
+      case LM_SETITEMWIDTH: {
+        const int width = static_cast<int>(static_cast<LONG>(mp1));
+        if (width == itemWidth) return TRUE;
+        itemWidth = width;
         list->doItemsLayout();
         return TRUE;
+      }
       case WM_SETFOCUS: {
         MRESULT rr = WinDefWindowProc(w.hwnd, msg, mp1, mp2);
         if (Find(w.hwnd)) Notify(w, mp2 ? LN_SETFOCUS : LN_KILLFOCUS);
@@ -902,23 +1104,53 @@ LONG SearchItems(const std::vector<std::string>& texts, USHORT flags, LONG start
   return LIT_NONE;
 }
 
+namespace {
+void FlushAppends(HWND hwnd) {
+  Wnd* w = Find(hwnd);
+  auto* c = w ? dynamic_cast<ListCtl*>(w->control.get()) : nullptr;
+  if (!c) return;
+  std::lock_guard lock(c->queue->m);
+  c->queue->flushAsked = false;
+  c->Appended();
+  c->queue->committed = c->Count();
+}
+
+}  // namespace
+
+bool AppendFromWorker(HWND hwnd, const char* text, LONG* index) {
+  const std::shared_ptr<AppendQueue> q = QueueOf(hwnd);
+  if (!q) return false;
+  std::lock_guard lock(q->m);
+  const int at = q->committed + static_cast<int>(q->pending.size());
+  if (at >= kMaxItems) return false;  // refused as the list refuses it
+  q->pending.emplace_back(text ? text : "");
+  *index = at;
+  if (!q->flushAsked) {
+    q->flushAsked = true;
+    QMetaObject::invokeMethod(qApp, [hwnd] { QTimer::singleShot(kAppendEvery, qApp, [hwnd] { FlushAppends(hwnd); }); },
+                              Qt::QueuedConnection);
+  }
+  return true;
+}
+
 Made MakeListBox(Wnd& w, QWidget* pw) {
   auto ctl = std::make_unique<ListCtl>();
   ctl->hwnd = w.hwnd;
+  {
+    std::lock_guard lock(g_queuesMutex);
+    Queues()[w.hwnd] = ctl->queue;
+  }
   ctl->ownerDraw = (w.style & LS_OWNERDRAW) != 0;
-  QAbstractItemView* l = nullptr;
+  auto* l = new UniformList(pw);
+  l->hwnd = w.hwnd;
+  ListCtl* c = ctl.get();
   if (ctl->ownerDraw) {
     // Measured once for the control, as the system does: every item has that size.
-    auto* u = new UniformList(pw);
-    u->hwnd = w.hwnd;
-    ListCtl* c = ctl.get();
-    u->itemSize = [c] { return QSize(c->itemWidth, c->ItemHeight()); };
-    l = u;
+    l->itemSize = [c] { return QSize(c->itemWidth, c->ItemHeight()); };
   } else {
-    auto* v = new ListWidget(pw);
-    v->hwnd = w.hwnd;
-    l = v;
+    l->itemSize = [c] { return c->TextItemSize(); };
   }
+  l->fontChanged = [c] { c->FontChanged(); };
   ctl->list = l;
   ctl->model = new ItemModel;
   ctl->model->setParent(l);
@@ -931,7 +1163,6 @@ Made MakeListBox(Wnd& w, QWidget* pw) {
                       : (w.style & LS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                                    : QAbstractItemView::SingleSelection);
   l->setHorizontalScrollBarPolicy((w.style & LS_HORZSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  ListCtl* c = ctl.get();
   HWND hwnd = w.hwnd;
   QObject::connect(l->selectionModel(), &QItemSelectionModel::selectionChanged, l, [c, hwnd] {
     if (c->quiet) return;

@@ -19,7 +19,7 @@
 
 namespace pm::detail {
 
-void PushPaint(HWND hwnd, QWidget* w);  // Gpi.cpp
+void PushPaint(HWND hwnd, QWidget* w, const QRegion& region);  // Gpi.cpp
 void PopPaint();
 
 namespace {
@@ -250,7 +250,7 @@ bool Route(HWND hwnd, QWidget* self, QEvent* e, const std::function<bool(QEvent*
     }
     case QEvent::Paint:
       if (!input) return base(e);
-      PushPaint(hwnd, self);
+      PushPaint(hwnd, self, static_cast<QPaintEvent*>(e)->region());
       DeliverWithPending(hwnd, WM_PAINT, 0, 0, e, base, &ran);
       PopPaint();
       return true;

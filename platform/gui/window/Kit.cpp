@@ -402,7 +402,16 @@ Made MakeStatusField(Wnd& w, QWidget* pw) {
 // ---- Gauge ---------------------------------------------------------------------------------
 struct GaugeCtl : KitCtl {
   QProgressBar* bar = nullptr;
-  void Set(LONG v) { bar->setValue(std::clamp<LONG>(v, 0, 100)); }
+  // A progress bar draws itself at once on every new value; a gauge set by a worker at every
+  // step then had the window thread drawing it between the steps. It is drawn with the
+  // window's next drawing instead, once for any number of values.
+  void Set(LONG v) {
+    const int to = static_cast<int>(std::clamp<LONG>(v, 0, 100));
+    if (to == bar->value()) return;
+    bar->setUpdatesEnabled(false);
+    bar->setValue(to);
+    bar->setUpdatesEnabled(true);  // asks for the drawing
+  }
   MRESULT Proc(Wnd&, ULONG msg, MPARAM mp1, MPARAM, bool* handled) override {
     *handled = true;
     switch (msg) {

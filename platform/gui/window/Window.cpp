@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -202,12 +204,46 @@ void _WINDOW::Set(_WINDOW* parent, USHORT id, const char* cls, PFNWP proc, HMODU
   control_ = cls == nullptr;
 }
 
+namespace {
+// Controls' windows as last found: by the binding, its parent's window and its id.
+struct FoundKey {
+  const _WINDOW* binding;
+  HWND parent;
+  USHORT id;
+  bool operator<(const FoundKey& o) const {
+    return std::tie(binding, parent, id) < std::tie(o.binding, o.parent, o.id);
+  }
+};
+std::mutex g_foundMutex;
+std::map<FoundKey, HWND>& Found() {
+  static auto* m = new std::map<FoundKey, HWND>;
+  return *m;
+}
+HWND FoundControl(const FoundKey& k) {
+  std::lock_guard lock(g_foundMutex);
+  auto it = Found().find(k);
+  return it == Found().end() ? 0 : it->second;
+}
+void FoundControlKeep(const FoundKey& k, HWND h) {
+  std::lock_guard lock(g_foundMutex);
+  if (h) Found()[k] = h;
+  else Found().erase(k);
+}
+}  // namespace
+
 HWND _WINDOW::Handle() const {
   if (this == &g_desktop) return HWND_DESKTOP;
   if (hwnd_ && WinIsWindow(0, hwnd_)) return hwnd_;
   if (parent_ && (control_ || !hwnd_)) {
     HWND p = parent_->Handle();
-    return p ? WinWindowFromID(p, id_) : 0;
+    if (!p) return 0;
+    // A control's window as last found under this parent while it lives: a run's thread asks
+    // for it at every line it adds, and each look-up is a trip to the window thread.
+    const FoundKey key{this, p, id_};
+    if (const HWND h = FoundControl(key); h && WinIsWindow(0, h)) return h;
+    const HWND now = WinWindowFromID(p, id_);
+    FoundControlKeep(key, now);
+    return now;
   }
   return 0;
 }

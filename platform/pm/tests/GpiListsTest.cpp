@@ -24,6 +24,12 @@ struct Drawn {
   LONG width;
 };
 std::vector<Drawn> g_drawn;
+// A size the owner sets again while it draws each item (0 list: none).
+struct {
+  HWND list;
+  ULONG msg;
+  LONG value;
+} g_resize{};
 
 MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -33,6 +39,7 @@ MRESULT OwnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
       g_drawn.push_back({oi->idItem, oi->hItem, WinQueryLboxItemString(oi->hwnd, oi->idItem),
                          oi->rclItem.xRight - oi->rclItem.xLeft});
       WinFillRect(oi->hps, &oi->rclItem, CLR_WHITE);
+      if (g_resize.list) WinSendMsg(g_resize.list, g_resize.msg, static_cast<MPARAM>(g_resize.value), 0);
       return TRUE;
     }
     default: return WinDefWindowProc(h, msg, mp1, mp2);
@@ -53,7 +60,10 @@ class GpiLists : public ::testing::Test {
                             owner_, HWND_TOP, kList, nullptr, nullptr);
     ASSERT_NE(list_, 0u);
   }
-  void TearDown() override { WinDestroyWindow(owner_); }
+  void TearDown() override {
+    g_resize = {};
+    WinDestroyWindow(owner_);
+  }
 
   static std::string ItemText(int i) { return "line " + std::to_string(i); }
   // The items in one batch, redrawing off, each with a handle of its own (index + 7).
@@ -296,4 +306,76 @@ TEST_F(GpiLists, AnOwnerDrawnItemIsAtLeastAsWideAsTheList) {
   ASSERT_FALSE(pmtest::Grab(owner_).isNull());
   ASSERT_FALSE(g_drawn.empty());
   for (const Drawn& d : g_drawn) EXPECT_EQ(d.width, 900) << "item " << d.index;
+}
+
+// An owner that sets its items' size while it draws them (the book sets the width of its lines
+// at every line it draws) has the list drawn once, not again and again while it is idle.
+TEST_F(GpiLists, AnOwnerSettingTheSizeItHasWhileDrawingIsNotDrawnAgain) {
+  struct Case {
+    ULONG msg;
+    LONG value;
+    const char* why;
+  } cases[] = {{LM_SETITEMWIDTH, 700, "width"}, {LM_SETITEMHEIGHT, 14, "height"}};
+  Fill(5);
+  for (const Case& c : cases) {
+    Send(c.msg, static_cast<MPARAM>(c.value));
+    g_resize = {list_, c.msg, c.value};
+    ASSERT_FALSE(pmtest::Grab(owner_).isNull()) << c.why;
+    pmtest::ProcessEvents(50);
+    g_drawn.clear();
+    // Whatever a drawing asked for has been drawn: nothing is left to draw.
+    pmtest::ProcessEvents(50);
+    pmtest::ProcessEvents(50);
+    EXPECT_TRUE(g_drawn.empty()) << c.why << ": " << g_drawn.size() << " items drawn again";
+    g_resize = {};
+  }
+}
+
+// A window that invalidates a window inside it while it paints (the book's frame its balance
+// panel) is painted once: the inner window is painted after it in the same pass, and the
+// outer one is not painted again under it in the next, over and over while the program idles.
+int g_outerPaints = 0, g_innerPaints = 0;
+HWND g_inner = 0;
+MRESULT OuterProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(h, msg, mp1, mp2);
+  ++g_outerPaints;
+  RECTL r;
+  HPS hps = WinBeginPaint(h, 0, &r);
+  WinFillRect(hps, &r, CLR_WHITE);
+  WinEndPaint(hps);
+  if (g_inner) WinInvalidateRect(g_inner, nullptr, FALSE);
+  return 0;
+}
+PFNWP g_innerBase = nullptr;
+MRESULT InnerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) ++g_innerPaints;
+  return g_innerBase(h, msg, mp1, mp2);
+}
+
+TEST(GpiPaint, AWindowThatInvalidatesAnInnerOneAsItPaintsIsPaintedOnce) {
+  testing_support::TempHome home;
+  WinInitialize(0);
+  pmtest::EnableTestMode();
+  ASSERT_TRUE(WinRegisterClass(0, "GpiPaintOuter", OuterProc, 0, 0));
+  const HWND outer = WinCreateWindow(HWND_DESKTOP, "GpiPaintOuter", "Outer", WS_VISIBLE, 20, 20, 300, 200, 0, HWND_TOP,
+                                     1, nullptr, nullptr);
+  ASSERT_NE(outer, 0u);
+  g_inner = WinCreateWindow(outer, WC_STATIC, "Balance", WS_VISIBLE | SS_TEXT, 10, 10, 200, 20, outer, HWND_TOP, 2,
+                            nullptr, nullptr);
+  ASSERT_NE(g_inner, 0u);
+  g_innerBase = WinSubclassWindow(g_inner, InnerProc);
+  ASSERT_FALSE(pmtest::Grab(outer).isNull());
+  pmtest::ProcessEvents(50);
+  g_outerPaints = g_innerPaints = 0;
+  WinInvalidateRect(outer, nullptr, FALSE);
+  for (int i = 0; i < 5; ++i) pmtest::ProcessEvents(20);
+  EXPECT_EQ(g_outerPaints, 1) << "painted again for the window inside it";
+  EXPECT_GE(g_innerPaints, 1) << "the inner window is painted with it";
+  // Invalidated outside any painting, the inner window is painted.
+  g_innerPaints = 0;
+  WinInvalidateRect(g_inner, nullptr, FALSE);
+  pmtest::ProcessEvents(50);
+  EXPECT_GE(g_innerPaints, 1);
+  g_inner = 0;
+  WinDestroyWindow(outer);
 }

@@ -15,6 +15,7 @@
 #include "platform/gui/window/Window.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmtest.h"
+#include "platform/testing/PaintWatch.h"
 #include "platform/testing/TempHome.h"
 
 namespace {
@@ -346,3 +347,23 @@ TEST_F(KitTest, FontsAreEnumeratedAsFontTexts) {
 }
 
 }  // namespace
+
+// A gauge stepped through every percent between two drawings of its window is drawn once
+// for them (it drew itself at every step), and shows the last.
+TEST_F(KitTest, AGaugeSteppedManyTimesIsDrawnOnceWithTheLastPosition) {
+  HWND gauge = Make(GUI_GAUGE, 3052, 0, 10, 10, 200, 20);
+  ASSERT_NE(gauge, 0u);
+  ASSERT_FALSE(pmtest::Grab(owner).isNull());
+  pmtest::ProcessEvents(20);
+  QWidget* bar = pmtest::WidgetOf(gauge);
+  ASSERT_NE(bar, nullptr);
+  int paints = 0;
+  testing_support::PaintWatch watch(bar, [&] { ++paints; });
+  for (LONG p = 1; p <= 100; ++p) WinSendMsg(gauge, GAM_SETPOS, static_cast<MPARAM>(p), 0);
+  EXPECT_EQ(paints, 0) << "drawn while it was stepped";
+  pmtest::ProcessEvents(20);
+  pmtest::ProcessEvents(20);
+  EXPECT_GE(paints, 1) << "drawn with the window's next drawing";
+  EXPECT_LE(paints, 2);
+  EXPECT_EQ(static_cast<LONG>(WinSendMsg(gauge, GAM_QUERYPOS, 0, 0)), 100);
+}
