@@ -148,7 +148,7 @@ void tPrintSearch() {
   ResultsPrint job(printer, font);
   job.Begin();
   _WINDOW& list = DLG_Repl()[kResults];
-  for (SHORT i = 0; i < list.ItemCount(); ++i) {
+  for (LONG i = 0; i < list.ItemCount(); ++i) {
     if (s.bStopThread != 0) {
       DLG_Repl()[kHint].SetText(String(""));
       printer.abortJob();

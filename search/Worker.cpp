@@ -57,8 +57,8 @@ bool ReadRange(SearchOptions* o) {
 ResultTotals ListedTotals() {
   ResultTotals totals;
   _WINDOW& list = DLG_Repl()[kResults];
-  const SHORT n = list.ItemCount();
-  for (SHORT i = 0; i < n; ++i) totals.AddListedLine(list.GetItemText(i));
+  const LONG n = list.ItemCount();
+  for (LONG i = 0; i < n; ++i) totals.AddListedLine(list.GetItemText(i));
   return totals;
 }
 

@@ -38,9 +38,9 @@ TEST_F(SearchWorker, LinesFollowTheResultFormatWithStateCodesAndSplitMarks) {
   std::set<LONG> handles;
   for (SHORT i = 0; i < 4; ++i) handles.insert(DLG_Repl()[kResults].GetItemHandle(i));
   EXPECT_EQ(handles, (std::set<LONG>{open, voided, parent, split}));
-  // Net leaves out the split line; the voided record counts as the line builder adds it.
+  // Net leaves out the split line and the voided record, as a recount of the lines does.
   EXPECT_EQ(Text(kHits), StrFromTable(kTextHits).str() + ": 4");
-  EXPECT_EQ(Text(kTotal), StrFromTable(kTextTotal).str() + ": -29.50 / -32.50");
+  EXPECT_EQ(Text(kTotal), StrFromTable(kTextTotal).str() + ": -28.50 / -32.50");
   EXPECT_TRUE(MenuEnabled(kCmdClear));
   EXPECT_TRUE(Enabled(kToolPrint));
 }
@@ -65,7 +65,9 @@ TEST_F(SearchWorker, ASecondSearchAppendsAndTheTotalsCoverEveryLine) {
   Write({2026, 1, 10, "Refund", "1000", 0, 0, 0, 0, 1});  // voided
   ASSERT_TRUE(OpenWindow());
   SearchFor("re", 2026, 1, 1, 2026, 1, 31);  // Rent, Refund
-  EXPECT_EQ(Text(kTotal), StrFromTable(kTextTotal).str() + ": -490.00 / -490.00");
+  // The voided refund is out of net when first found, as in the recount below: the same
+  // lines give the same net whichever search listed them.
+  EXPECT_EQ(Text(kTotal), StrFromTable(kTextTotal).str() + ": -500.00 / -490.00");
   SearchFor("salary", 2026, 1, 1, 2026, 1, 31);
   EXPECT_EQ(Lines().size(), 3u);
   EXPECT_EQ(Text(kHits), StrFromTable(kTextHits).str() + ": 3");
