@@ -233,7 +233,7 @@ void tPrintCheques() {
   FieldsOfDesign(&run);
   _WINDOW& list = ChequesWindow()[kQueued];
   std::int32_t k = 1;
-  for (SHORT i = 0; i < list.ItemCount(); ++i, ++k) {
+  for (LONG i = 0; i < list.ItemCount(); ++i, ++k) {
     if (Stopped()) return;
     if (run.design.sChequesPerPage < 5 && k > run.design.sChequesPerPage + 1) {
       k = 1;

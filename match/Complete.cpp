@@ -91,7 +91,7 @@ bool ItemsWrite(AccountSet& set, short y, short m, short d, double* earliest) {
 bool MarkedClear(AccountSet& set) {
   RecState& s = Rec();
   _WINDOW* list = FRec().Control(kUncleared);
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i) {
     _LBBOOKITEMS item;
     ParseSubItemText(list->GetItemText(i), &item);
     if (item.sMark != 1) continue;

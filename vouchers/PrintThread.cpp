@@ -185,7 +185,7 @@ void tPrintCheques() {
   QueueHelpHook hook;
   if (!DesignOfRun(&run)) return;
   _WINDOW& list = VouchersWindow()[kQueued];
-  for (SHORT i = 0; i < list.ItemCount(); ++i) {
+  for (LONG i = 0; i < list.ItemCount(); ++i) {
     if (Stopped()) return;
     if (!ChequeRun(&run, i, i + 1 >= list.ItemCount())) return;
   }

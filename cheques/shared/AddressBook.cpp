@@ -164,7 +164,7 @@ void AddressCreateClick() {
   QueueLineSplit(queue->GetItemText(at), &q);
   const String name = GuiStrTrim(q.szPayee);
   if (!AddressEdit(q.szCheque, name)) return;
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i)
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i)
     if (list->GetItemText(i) == name) return;
   list->InsertItem(name, LIT_SORTASCENDING);
 }

@@ -121,7 +121,7 @@ TEST_F(SearchWorker, ALedgerChangeDuringASearchRebuildsTheListAfterTheWorkerEnds
   const auto lines = Lines();
   EXPECT_EQ(lines.size(), static_cast<std::size_t>(kRecords));
   std::set<LONG> handles;
-  for (SHORT i = 0; i < DLG_Repl()[kResults].ItemCount(); ++i) handles.insert(DLG_Repl()[kResults].GetItemHandle(i));
+  for (LONG i = 0; i < DLG_Repl()[kResults].ItemCount(); ++i) handles.insert(DLG_Repl()[kResults].GetItemHandle(i));
   EXPECT_EQ(handles.size(), static_cast<std::size_t>(kRecords));
   EXPECT_EQ(Text(kHits), StrFromTable(kTextHits).str() + ": " + std::to_string(kRecords));
 }

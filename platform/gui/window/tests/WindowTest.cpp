@@ -215,7 +215,7 @@ TEST_F(WindowTest, SortedInsertsKeepTheirHandlesThroughSelection) {
   // Extended selection: walk every selected item.
   l.Select(0);
   std::vector<SHORT> walked;
-  for (SHORT s = l.Selection(LIT_FIRST); s != LIT_NONE; s = l.Selection(s)) walked.push_back(s);
+  for (LONG s = l.Selection(LIT_FIRST); s != LIT_NONE; s = l.Selection(s)) walked.push_back(s);
   EXPECT_EQ(walked, (std::vector<SHORT>{0, 3}));
   EXPECT_EQ(l.SearchItem("BAN", LSS_PREFIX), 1);
   EXPECT_EQ(l.SearchItem("err", LSS_SUBSTRING), 2);
