@@ -240,7 +240,9 @@ bool DLG_ReplPreProc(HWND, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* answer) {
     case UM_ENTRY_READY:
       if (Search().bEditPending) DLG_ReplEditReady();
       return true;
-    case UM_RESULTS_APPEND: ResultsAppend(*reinterpret_cast<const ResultBatch*>(mp1)); return true;
+    case UM_RESULTS_APPEND:
+      *answer = ResultsAppend(*reinterpret_cast<const ResultBatch*>(mp1)) ? TRUE : kResultsListFull;
+      return true;
     default: return false;
   }
 }

@@ -172,5 +172,24 @@ TEST_F(SearchLongList, ListsOfThirtyTwoThousandLinesAtTheSixteenBitEdge) {
   }
 }
 
+// A list holds at most 65,532 lines: a search that finds more ends when the list refuses its
+// lines, and the hit count and totals are those of the lines listed, never of hits not there.
+TEST_F(SearchLongList, ASearchPastTheListsRoomCountsOnlyTheListedLines) {
+  RentRecords(2000);  // -10.00 each
+  DebugOn();
+  ASSERT_TRUE(OpenWindow());
+  constexpr LONG kBefore = 65000;
+  PutLines(kBefore);  // -1.00 each
+  SearchYear(kFieldPayee, "Rent");
+  const LONG n = DLG_Repl()[kResults].ItemCount();
+  EXPECT_GT(n, kBefore) << "the first hits were listed";
+  EXPECT_LT(n, kBefore + 2000) << "the list refused the rest";
+  EXPECT_EQ(Text(kHits), Hits(n));
+  const std::string total = ScaledToDollar(Scaled(-100LL * kBefore - 1000LL * (n - kBefore)), kAmountSigned).str();
+  EXPECT_EQ(Text(kTotal), T(kTextTotal) + ": " + total + " / " + total);
+  EXPECT_NE(Log().find("tSearch : the result list is full at " + std::to_string(n) + " lines"), std::string::npos) << Log();
+  EXPECT_TRUE(MenuEnabled(kCmdPrint));
+}
+
 }  // namespace
 }  // namespace search_test

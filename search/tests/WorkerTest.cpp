@@ -59,6 +59,48 @@ TEST_F(SearchWorker, StateCodesFollowTheRulesInOrder) {
   }
 }
 
+// One rule for net: a hit as it is found and its line as a later search recounts it add the
+// same, so the totals never depend on which search listed a line.
+TEST_F(SearchWorker, NetCountsALineTheSameWhenFoundAndWhenRecounted) {
+  const struct {
+    const char* what;
+    short cleared, deleted, voided;
+    std::int32_t post, parent;
+    bool inNet;
+  } cases[] = {{"open", 0, 0, 0, 0, 0, true},          {"cleared", 1, 0, 0, 0, 0, true},
+               {"deleted", 0, 1, 0, 0, 0, false},      {"cleared deleted", 1, 1, 0, 0, 0, false},
+               {"voided", 0, 0, 1, 0, 0, false},       {"voided cleared", 1, 0, 1, 0, 0, false},
+               {"postdated", 0, 0, 0, 9, 0, false},    {"postdated deleted", 0, 1, 0, 9, 0, false},
+               {"split line", 0, 0, 0, 0, 5, false},   {"cleared split line", 1, 0, 0, 0, 5, false}};
+  for (const auto& c : cases) {
+    _REC r;
+    r.sYear = 2026;
+    r.sMonth = 1;
+    r.sDay = 5;
+    r.bCleared = c.cleared;
+    r.bDeleted = c.deleted;
+    r.bVoid = c.voided;
+    r.hPost = c.post;
+    r.lhParent = c.parent;
+    RecSetText(r.szAmount, "-1234");
+    _LBBOOKITEMS items;
+    items.szKey = "20260105";
+    items.szDate = DateFormat(2026, 1, 5);
+    items.szNumber = "";
+    items.szPayee = "Shop";
+    items.szAmount = "-12.34";
+    items.szBalance = String(c.parent > 0 ? kSplitMark : "");
+    ResultTotals found, recounted;
+    found.AddRecord(r);
+    recounted.AddListedLine(ResultLineText(items, ResultStateCode(r)));
+    const Scaled net = c.inNet ? Scaled(-1234) : Scaled(0);
+    EXPECT_EQ(found.net, net) << c.what;
+    EXPECT_EQ(recounted.net, net) << c.what;
+    EXPECT_EQ(found.gross, Scaled(-1234)) << c.what;
+    EXPECT_EQ(recounted.gross, Scaled(-1234)) << c.what;
+  }
+}
+
 TEST_F(SearchWorker, ASecondSearchAppendsAndTheTotalsCoverEveryLine) {
   Write({2026, 1, 5, "Rent", "-50000"});
   Write({2026, 1, 9, "Salary", "300000", 0, 0, 1});
