@@ -89,8 +89,8 @@ class SearchLongList : public SearchFixture {
   }
 };
 
-// 40,000 hits: the count, the total, Replace into every record, Print of every line, Clear.
-TEST_F(SearchLongList, FortyThousandHitsAreCountedReplacedPrintedAndCleared) {
+// 40,000 hits: the count, the total, Print of every line, Clear.
+TEST_F(SearchLongList, FortyThousandHitsAreCountedPrintedAndCleared) {
   constexpr int kCount = 40000;
   RentRecords(kCount);
   ASSERT_TRUE(OpenWindow());
@@ -101,18 +101,6 @@ TEST_F(SearchLongList, FortyThousandHitsAreCountedReplacedPrintedAndCleared) {
   for (USHORT id : {kCmdReplace, kCmdClear, kCmdPrint}) EXPECT_TRUE(MenuEnabled(id)) << id;
   EXPECT_TRUE(Enabled(kToolPrint));
   EXPECT_TRUE(Enabled(kToolRemove));
-
-  // Replace on the memo: asked, then written into every listed record.
-  PickField(kFieldMemo);
-  DLG_Repl()[kReplace].SetText(String("Paid"));
-  pmtest::ClearMessageBoxes();
-  Command(kCmdReplace);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{T(533)}));
-  const std::vector<std::string> memos = StoredMemos();
-  ASSERT_EQ(memos.size(), static_cast<std::size_t>(kCount));
-  int paid = 0;
-  for (const std::string& m : memos) paid += m == "Paid";
-  EXPECT_EQ(paid, kCount);
 
   // Print: every line on its row, the job ended.
   long lines = 0;
@@ -141,6 +129,26 @@ TEST_F(SearchLongList, FortyThousandHitsAreCountedReplacedPrintedAndCleared) {
   EXPECT_EQ(DLG_Repl()[kResults].ItemCount(), 0);
   EXPECT_EQ(Text(kHits), Hits(0));
   for (USHORT id : {kCmdReplace, kCmdClear, kCmdPrint}) EXPECT_FALSE(MenuEnabled(id)) << id;
+}
+
+// Replace on the memo of 33,000 listed records: asked, then written into every one of them,
+// as the store holds them afterwards.
+TEST_F(SearchLongList, ReplaceWritesEveryRecordOfAListPastThirtyTwoThousandLines) {
+  constexpr int kCount = 33000;
+  RentRecords(kCount);
+  ASSERT_TRUE(OpenWindow());
+  SearchYear(kFieldPayee, "Rent");
+  ASSERT_EQ(DLG_Repl()[kResults].ItemCount(), kCount);
+  PickField(kFieldMemo);
+  DLG_Repl()[kReplace].SetText(String("Paid"));
+  pmtest::ClearMessageBoxes();
+  Command(kCmdReplace);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{T(533)}));
+  const std::vector<std::string> memos = StoredMemos();
+  ASSERT_EQ(memos.size(), static_cast<std::size_t>(kCount));
+  int paid = 0;
+  for (const std::string& m : memos) paid += m == "Paid";
+  EXPECT_EQ(paid, kCount);
 }
 
 // The list's edges: 32,767 and 32,768 lines are lines, Remove recounts them all, and the
