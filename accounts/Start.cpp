@@ -114,7 +114,7 @@ void PagesFill(const _ACCOUNT& account, const _REC& opening) {
   LimitPage().Control(kCreditLimit)->SetText(ScaledToDollar(account.iCreditLimit, 1));
   WinCheckButton(LimitPage().Handle(), account.bCheqNum == 0 ? kByCard : kByAccount, 1);
   _WINDOW* list = CurrencyPage().Control(kCurrencyList);
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i)
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i)
     if (list->GetItemHandle(i) == account.sCurrency) {
       list->Select(i);
       break;

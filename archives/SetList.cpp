@@ -176,8 +176,8 @@ void DLG_BackupPB_DriveClick() {
   const String chosen = GuiFileDialog(&BackupWindow(), String("Backup folder..."), String(start.c_str()), GuiFileMode::Folder);
   if (chosen.IsNull() || chosen.IsEmpty() || !Writable(chosen.str())) return;
   _WINDOW& drives = Ctl(kDrives);
-  SHORT at = LIT_NONE;
-  for (SHORT i = 0; i < drives.ItemCount(); ++i)
+  LONG at = LIT_NONE;
+  for (LONG i = 0; i < drives.ItemCount(); ++i)
     if (drives.GetItemText(i).str() == chosen.str()) at = i;
   if (at == LIT_NONE) at = drives.InsertItem(chosen);
   if (at != LIT_NONE) drives.Select(at);

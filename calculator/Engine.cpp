@@ -13,9 +13,10 @@
 namespace {
 
 HWND Tape() { return CalcControl(kTape); }
-std::int16_t Count() {
+// The tape's lines; never above kTapeLimit, so every index fits the lines' 16-bit indexes.
+LONG Count() {
   const HWND t = Tape();
-  return t ? static_cast<std::int16_t>(WinQueryLboxCount(t)) : 0;
+  return t ? WinQueryLboxCount(t) : 0;
 }
 
 String MemoryLabel() {
@@ -154,13 +155,17 @@ void PutCalcboxItem(std::int16_t* index, const _LBITEM* item) {
   WinSendMsg(t, LM_SETITEMTEXT, static_cast<USHORT>(*index), reinterpret_cast<MPARAM>(text.c_str()));
 }
 
-std::int16_t QueryCalcCount() {
-  if (Count() < kTapeLimit) return 0;
+bool CalcTapeFullClear() {
   const ULONG answer = WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextTapeFull).c_str(),
                                      "Quondar", 0, MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE);
-  if (answer != MBID_YES) return 1;
+  if (answer != MBID_YES) return false;
   CalcTapeClear();
-  return 0;
+  return true;
+}
+
+std::int16_t QueryCalcCount() {
+  if (Count() < kTapeLimit) return 0;
+  return CalcTapeFullClear() ? 0 : 1;
 }
 
 void FormatCalcItem(_LBITEM* item) {

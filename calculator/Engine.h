@@ -119,6 +119,8 @@ void Frame1PB_MemMinusClick();
 void Frame1M_FinancialClick();
 // Tape Clear: every line goes and the next number begins a calculation.
 void CalcTapeClear();
+// The tape-full question (text 590); Yes clears the tape and gives true.
+bool CalcTapeFullClear();
 
 // The text of a tape line: value, blank, operator, blank, flag.
 String CalcLineText(const _LBITEM& item);

@@ -112,13 +112,21 @@ TapePrinter& TapePrinting() {
 
 void TapeTemplatesRegister(HMODULE module) { WinRegisterDlgTemplate(module, kPrintTemplate); }
 
+// Recall never takes the tape past its limit: when the saved lines do not fit below the
+// ones it holds, the tape-full question comes first; Yes clears the tape and the saved
+// lines follow (as many as the tape holds), No leaves the tape as it was.
 void TapeLoad() {
   ProfileHandle ini{kSettingsProfile};
   const std::vector<String> keys = PrfKeyNames(ini.get(), kTapeApp);
   const HWND tape = TapeList();
   if (keys.empty() || !tape) return;
+  const auto saved = static_cast<LONG>(keys.size());
+  if (WinQueryLboxCount(tape) + saved > kTapeLimit) {
+    if (!CalcTapeFullClear()) return;
+  }
   WinEnableWindowUpdate(tape, FALSE);
   for (const String& key : keys) {
+    if (WinQueryLboxCount(tape) >= kTapeLimit) break;
     String text("");
     if (PrfGetString(ini.get(), kTapeApp, key, &text, 1) == 0) WinInsertLboxItem(tape, LIT_END, text.c_str());
   }
@@ -150,14 +158,14 @@ void tPrint_Results() {
   int page = 1;
   short row = 1;
   PageShown(page);
-  for (std::int16_t i = 0, n = static_cast<std::int16_t>(WinQueryLboxCount(TapeList())); i < n; ++i) {
+  for (LONG i = 0, n = WinQueryLboxCount(TapeList()); i < n; ++i) {
     // Cancel and a close of the calculator are answered between lines: the job is dropped.
     if (p.bStopPrintTape) {
       Print_ResetFont();
       Print_AbortJob();
       return;
     }
-    std::int16_t index = i;
+    std::int16_t index = static_cast<std::int16_t>(i);  // below the tape's limit
     _LBITEM line;
     if (ParseCalcboxItem(&index, &line) != 0) continue;
     out.setFont(line.sUnderline == 1 ? font + " Underscore" : font);

@@ -61,7 +61,7 @@ USHORT ItemBox(short item) { return static_cast<USHORT>(kChqFirstItem + item); }
 // The entry of a hidden list that carries the value (-1 when none).
 SHORT EntryCarrying(USHORT list, LONG value) {
   _WINDOW& l = Item(list);
-  for (SHORT i = 0, n = l.ItemCount(); i < n; ++i)
+  for (LONG i = 0, n = l.ItemCount(); i < n; ++i)
     if (l.GetItemHandle(i) == value) return i;
   return -1;
 }
@@ -98,7 +98,7 @@ void FieldLeft(USHORT field, short item) {
   if (at >= 0) Item(kChqItemTexts).SetItemText(at, text.IsEmpty() ? kBlank : text);
   if (!text.IsEmpty()) return;
   _WINDOW& lines = Item(kChqStubLines);
-  for (SHORT i = 0, n = lines.ItemCount(); i < n; ++i)
+  for (LONG i = 0, n = lines.ItemCount(); i < n; ++i)
     if (lines.GetItemHandle(i) == item) lines.SetItemText(i, kBlank);
 }
 
@@ -196,9 +196,9 @@ ChequeEntries ChequeDialogEntries() {
   e.words = Item(kChqWords).GetText();
   e.payee = Item(kChqPayee).GetText();
   e.memo = Item(kChqMemo).GetText();
-  for (SHORT i = 0, n = Item(kChqAddressList).ItemCount(); i < n; ++i)
+  for (LONG i = 0, n = Item(kChqAddressList).ItemCount(); i < n; ++i)
     e.address.push_back(Item(kChqAddressList).GetItemText(i));
-  for (SHORT i = 0, n = Item(kChqStubLines).ItemCount(); i < n; ++i)
+  for (LONG i = 0, n = Item(kChqStubLines).ItemCount(); i < n; ++i)
     e.stubLines.push_back(Item(kChqStubLines).GetItemText(i));
   e.singleLine = Item(kChqSingleLine).GetCheck() != 0;
   return e;
@@ -211,7 +211,7 @@ void ChequeDialogSettings(FormatIndexes* indexes, StubSettings* stub) {
   indexes->words = Item(kChqWords).Selection();
   stub->order.fill(-1);
   _WINDOW& order = Item(kChqItemOrder);
-  for (SHORT i = 0, n = order.ItemCount(); i < n && i < kStubItems; ++i)
+  for (LONG i = 0, n = order.ItemCount(); i < n && i < kStubItems; ++i)
     stub->order[static_cast<std::size_t>(i)] = static_cast<short>(order.GetItemHandle(i));
   stub->singleLine = Item(kChqSingleLine).GetCheck() ? 1 : 0;
   for (short i = 0; i < kStubItems; ++i) {
@@ -233,7 +233,7 @@ void StubItemClick(short item) {
     return;
   }
   _WINDOW& lines = Item(kChqStubLines);
-  for (SHORT i = lines.ItemCount() - 1; i >= 0; --i)
+  for (LONG i = lines.ItemCount() - 1; i >= 0; --i)
     if (lines.GetItemHandle(i) == item) lines.DeleteItem(i);
   StubSelect();
   if (const SHORT at = EntryCarrying(kChqItemOrder, item); at >= 0) Item(kChqItemOrder).DeleteItem(at);
@@ -266,7 +266,7 @@ void StubApplyClick() {
   }
   lines.DeleteAll();
   _WINDOW& order = Item(kChqItemOrder);
-  for (SHORT i = 0, n = order.ItemCount(); i < n; ++i) {
+  for (LONG i = 0, n = order.ItemCount(); i < n; ++i) {
     const auto item = static_cast<short>(order.GetItemHandle(i));
     if (const String text = ItemText(item); !text.IsNull()) StubLayItem(text, item);
   }

@@ -30,7 +30,7 @@ void DesignInsert(const _DESIGN& d) {
 SHORT ListedNamed(const String& name) {
   _WINDOW* list = Item(kDesigns);
   const String wanted = GuiStrTrim(name);
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i)
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i)
     if (list->GetItemText(i) == wanted) return i;
   return -1;
 }

@@ -133,7 +133,7 @@ void ChequeFieldsPrint(Run* run, const ChequeTexts& t, std::int32_t offset) {
 }
 
 // One cheque: its dialog, then its fields. false when the user cancelled the run.
-bool ChequeRun(Run* run, SHORT index, std::int32_t k, HINI hub) {
+bool ChequeRun(Run* run, LONG index, std::int32_t k, HINI hub) {
   _WINDOW& list = ChequesWindow()[kQueued];
   ChequeFill fill;
   QueueLineSplit(list.GetItemText(index), &fill.line);
@@ -235,7 +235,7 @@ void tPrintCheques() {
   FieldsOfDesign(&run);
   _WINDOW& list = ChequesWindow()[kQueued];
   std::int32_t k = 1;
-  for (SHORT i = 0; i < list.ItemCount(); ++i) {
+  for (LONG i = 0; i < list.ItemCount(); ++i) {
     if (Stopped()) return;
     if (QueueLineUnreadableAt(list, i)) continue;
     if (run.design.sChequesPerPage < 5 && k > run.design.sChequesPerPage + 1) {

@@ -41,7 +41,7 @@ String Line(std::int32_t a, std::int32_t b) { return StrFromTable(a) + String(":
 
 void LastLineReplace(const String& text) {
   _WINDOW& list = Frame()[kProgress];
-  list.SetItemText(static_cast<SHORT>(list.ItemCount() - 1), text);
+  list.SetItemText(list.ItemCount() - 1, text);
 }
 
 // The scan of a pass: from `from` to the end of the file, then once from its start. On the

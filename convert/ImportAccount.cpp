@@ -95,7 +95,7 @@ short _QIFImportAccount(QifFile& file, String* name, _ACCOUNT* account, ProfileC
         account->sCurrency = Convert().QIFCurrency;
         ProgressAdd(String("  ") + StrFromTable(kTextAccount) + String(": ") + account->szAccount);
         _WINDOW& list = Frame()[kProgress];
-        const SHORT kept = static_cast<SHORT>(list.ItemCount() - 1);
+        const SHORT kept = list.ItemCount() - 1;
         account->hAccount = 0;
         account->hAccount = _QIFFindAccount(account, 0, 1, cache);
         if (account->hAccount > 0) {

@@ -143,7 +143,7 @@ void ImportAccountSelect(short hFolder, short hAccount) {
   if (hFolder != Convert().hFolder || hAccount <= 0 || !Dlg().Handle()) return;
   DLG_IntoAccountPB_RefreshClick();
   _WINDOW& list = Dlg()[kIntoList];
-  for (SHORT i = 0; i < list.ItemCount(); ++i)
+  for (LONG i = 0; i < list.ItemCount(); ++i)
     if (list.GetItemHandle(i) == hAccount) {
       list.Select(i);
       Dlg()[DID_OK].Enable();

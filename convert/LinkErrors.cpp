@@ -77,7 +77,7 @@ void F_LinkErrM_SaveAsClick() {
   GuiFile* file = nullptr;
   int result = FileOpen(file, path, kFileWrite | kFileText);
   _WINDOW& list = Win()[kLinkList];
-  for (SHORT i = 0; result == kFileOk && i < list.ItemCount(); ++i) result = FilePutLines(file, list.GetItemText(i));
+  for (LONG i = 0; result == kFileOk && i < list.ItemCount(); ++i) result = FilePutLines(file, list.GetItemText(i));
   const int closed = file ? FileClose(file) : result;
   if (result == kFileOk && closed != kFileOk) result = closed;
   if (result != kFileOk)

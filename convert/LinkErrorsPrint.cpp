@@ -31,7 +31,7 @@ void tPrintLinkErrors() {
   PageShow(shown);
   _WINDOW& list = F_LinkErr()[kLinkList];
   // The count is asked again for every line: the list is the window's, not the thread's.
-  for (SHORT i = 0; i < list.ItemCount(); ++i) {
+  for (LONG i = 0; i < list.ItemCount(); ++i) {
     String text = list.GetItemText(i);
     // A row of nothing would not be a row: the heading's blank line keeps its place.
     if (text.IsEmpty()) text = String(" ");

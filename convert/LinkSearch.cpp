@@ -82,7 +82,7 @@ String FoundLine(const _REC& r) {
 
 void LastLineReplace(const String& text) {
   _WINDOW& list = Frame()[kProgress];
-  list.SetItemText(static_cast<SHORT>(list.ItemCount() - 1), text);
+  list.SetItemText(list.ItemCount() - 1, text);
 }
 
 }  // namespace

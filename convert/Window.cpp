@@ -275,8 +275,8 @@ void FramePB_SaveClick() {
   if (result == kFileOk) {
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
     _WINDOW& list = Ctl(kProgress);
-    const SHORT count = list.ItemCount();
-    for (SHORT i = 0; i < count && result == kFileOk; ++i) result = FilePutLines(file, list.GetItemText(i));
+    const LONG count = list.ItemCount();
+    for (LONG i = 0; i < count && result == kFileOk; ++i) result = FilePutLines(file, list.GetItemText(i));
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
     const int closed = FileClose(file);
     if (result == kFileOk) result = closed;

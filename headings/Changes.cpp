@@ -179,7 +179,7 @@ void CatsDelete(short side) {
   }
   if (DLG_Find().Handle()) {
     _WINDOW& box = DLG_Find()[kFindCategories];
-    for (SHORT i = 0; i < box.ItemCount(); ++i)
+    for (LONG i = 0; i < box.ItemCount(); ++i)
       if (box.GetItemHandle(i) == handle) {
         box.DeleteItem(i);
         break;

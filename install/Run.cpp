@@ -83,7 +83,7 @@ bool ProgramFilesInstall() {
     return true;
   }
   _WINDOW& list = s.programs[kChoiceList];
-  for (SHORT entry = list.Selection(LIT_FIRST); entry != LIT_NONE; entry = list.Selection(entry)) {
+  for (LONG entry = list.Selection(LIT_FIRST); entry != LIT_NONE; entry = list.Selection(entry)) {
     if (!EntryInstall(entry)) return false;
     GaugeUpdate();
   }

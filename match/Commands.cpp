@@ -40,7 +40,7 @@ void FRecM_EditClick() {
 void UnclearedEditSelected() {
   RecState& s = Rec();
   _WINDOW* list = Ctl(kUncleared);
-  for (SHORT at = list->Selection(); at >= 0; at = list->Selection(at)) {
+  for (LONG at = list->Selection(); at >= 0; at = list->Selection(at)) {
     const LONG handle = list->GetItemHandle(at);
     if (handle > 0 && Services().receiveEdit(s.hFolder, s.hAccount, handle) != 0) break;
   }

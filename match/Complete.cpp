@@ -58,7 +58,7 @@ bool ItemsPlan(ChangePlan& plan, short y, short m, short d) {
   RecState& s = Rec();
   _WINDOW* items = FRec().Control(kItems);
   const String app = RecApplication(kItemsSuffix);
-  for (SHORT i = 0; i < items->ItemCount(); ++i) {
+  for (LONG i = 0; i < items->ItemCount(); ++i) {
     const String key = GuiStr(items->GetItemHandle(i));
     String texts[5] = {String(""), String(""), String(""), String(""), String("")};
     if (PrfGetString(s.hRecIni, app, key, texts, 5) != 0) {
@@ -80,7 +80,7 @@ bool ItemsPlan(ChangePlan& plan, short y, short m, short d) {
 void MarkedPlan(ChangePlan& plan, AccountSet& set) {
   RecState& s = Rec();
   _WINDOW* list = FRec().Control(kUncleared);
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i) {
     _LBBOOKITEMS item;
     ParseSubItemText(list->GetItemText(i), &item);
     if (item.sMark != 1) continue;

@@ -17,7 +17,7 @@ _WINDOW* Ctl(USHORT id) { return DLG_RecItem().Control(id); }
 // The first item of a box's list whose text is exactly the text, or -1.
 SHORT Exact(USHORT box, const String& text) {
   _WINDOW* b = Ctl(box);
-  for (SHORT i = 0, n = b->ItemCount(); i < n; ++i)
+  for (LONG i = 0, n = b->ItemCount(); i < n; ++i)
     if (b->GetItemText(i) == text) return i;
   return -1;
 }
@@ -152,7 +152,7 @@ void DLG_RecItemMemRecall() {
   for (const auto& [box, handle] : {std::pair<USHORT, std::int32_t>{kCode, mem.hCode}, {kCategory, mem.hCat}}) {
     if (handle <= 0) continue;
     _WINDOW* b = Ctl(box);
-    for (SHORT i = 0, n = b->ItemCount(); i < n; ++i)
+    for (LONG i = 0, n = b->ItemCount(); i < n; ++i)
       if (b->GetItemHandle(i) == handle) {
         b->Select(i);
         b->SetText(b->GetItemText(i));

@@ -30,7 +30,7 @@ void MarkEvery(short mark) {
   FRec().SetProperty(kPropPointer, SPTR_WAIT);
   Rec().iMarkedCredits = Scaled();
   Rec().iMarkedDebits = Scaled();
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i) {
     _LBBOOKITEMS item;
     ParseSubItemText(list->GetItemText(i), &item);
     list->SetItemText(i, UnclearedLine(item, mark));
@@ -122,7 +122,7 @@ void UnclearedListSort() {
   _WINDOW* list = List();
   struct Line { LONG handle; short mark; };
   std::vector<Line> lines;
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i) {
     _LBBOOKITEMS item;
     ParseSubItemText(list->GetItemText(i), &item);
     lines.push_back({list->GetItemHandle(i), item.sMark});
@@ -150,7 +150,7 @@ void UnclearedListSort() {
   set.Close();
   FRec().SetProperty(kPropPointer, SPTR_ARROW);
   const String app = RecApplication(kMarksSuffix);
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i) {
     _LBBOOKITEMS item;
     ParseSubItemText(list->GetItemText(i), &item);
     short mark = 0;

@@ -82,7 +82,7 @@ void FGraphRecCreate() {
   String first(""), last("");
   if (list->ItemCount() > 0) {
     first = LineDate(0);
-    last = LineDate(static_cast<SHORT>(list->ItemCount() - 1));
+    last = LineDate(list->ItemCount() - 1);
   }
   t.FGraphRec.SetText(RecString(kTextTrendWindow));
   const String title = RecString(kTextTrendTitle) + " -- " + first + " - " + last;
@@ -141,7 +141,7 @@ bool TrendGather() {
   String previousKey("");
   SHORT slot = 0;
   const std::int16_t digits = NationalSettingsFromProfile().digits;
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i) {
     _REC rec;
     rec.hAccount = Rec().hAccount;
     rec.lhRec = list->GetItemHandle(i);

@@ -109,7 +109,7 @@ bool MarksRestore() {
   RecState& s = Rec();
   _WINDOW* list = FRec().Control(kUncleared);
   const String app = RecApplication(kMarksSuffix);
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i) {
     if (Stopped()) return false;
     _LBBOOKITEMS item;
     ParseSubItemText(list->GetItemText(i), &item);
@@ -205,7 +205,7 @@ void UnclearedMarksSave() {
   const String app = RecApplication(kMarksSuffix);
   PrfDeleteApp(s.hRecIni, app);
   _WINDOW* list = FRec().Control(kUncleared);
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i) {
     _LBBOOKITEMS item;
     ParseSubItemText(list->GetItemText(i), &item);
     const short mark = 1;
@@ -230,7 +230,7 @@ short RecItemFormat(short index, _LBBOOKITEMS* item) {
 void ItemTotals(Scaled* credits, Scaled* debits) {
   *credits = Scaled(), *debits = Scaled();
   _WINDOW* items = FRec().Control(kItems);
-  for (SHORT i = 0, n = items->ItemCount(); i < n; ++i) {
+  for (LONG i = 0, n = items->ItemCount(); i < n; ++i) {
     String texts[5];
     if (!ItemRead(items->GetItemHandle(i), texts)) continue;
     (GuiVal(texts[4]) == Scaled(1) ? *debits : *credits) += GuiVal(texts[3]);

@@ -42,7 +42,7 @@ void DateFieldSet(double date) {
 }  // namespace
 
 void SelectEventLine(std::int32_t handle) {
-  for (SHORT i = 0; i < List().ItemCount(); ++i) {
+  for (LONG i = 0; i < List().ItemCount(); ++i) {
     const _EVENTLINE* line = LineAt(i);
     if (line && line->handle == handle) {
       List().Select(i);
@@ -167,7 +167,7 @@ void DeleteClick() {
     ProfileHandle cache;
     if (EventDelete(cache.cache(), handle) != 0) return;
   }
-  for (SHORT i = static_cast<SHORT>(List().ItemCount() - 1); i >= 0; --i) {
+  for (LONG i = List().ItemCount() - 1; i >= 0; --i) {
     const _EVENTLINE* l = LineAt(i);
     if (!l || (l->handle != handle && l->hOriginal != handle)) continue;
     const LONG key = List().GetItemHandle(i);
@@ -183,7 +183,7 @@ void DeleteClick() {
   // The list may have moved its selection onto a line while lines went: cleared first, the
   // selection below is a change and runs EventLineSelect.
   List().DeselectAll();
-  List().Select(std::min<SHORT>(next, static_cast<SHORT>(List().ItemCount() - 1)));
+  List().Select(std::min<SHORT>(next, List().ItemCount() - 1));
 }
 
 void TitleChange() { Enable(kCreate, !RemindWindow().Control(kTitle)->GetText().IsEmpty()); }

@@ -2,6 +2,7 @@
 // What Replace, Shred and Attributes share: their message boxes, the wait pointer and the
 // quiet result list while they run, and the one balance pass from the earliest date they
 // changed.
+#include <chrono>
 #include <cstdint>
 
 #include "platform/pm/pmwin.h"
@@ -41,3 +42,21 @@ void EarliestLower(double* earliest, const _REC& written);
 void SumFromEarliest(AccountSet& set, double earliest, const char* handler);
 // The record of a result line's handle; false for handle 0 or a record that cannot be read.
 bool ListedRecord(AccountSet& set, LONG handle, _REC* rec);
+
+// A running count shown to the user a few dozen times a second at most, never once a record:
+// due() is true for the first step and then once the interval has passed.
+class ProgressPace {
+ public:
+  bool due() {
+    const auto now = std::chrono::steady_clock::now();
+    if (shown_ && now - last_ < kInterval) return false;
+    shown_ = true;
+    last_ = now;
+    return true;
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kInterval{40};
+  std::chrono::steady_clock::time_point last_{};
+  bool shown_ = false;
+};

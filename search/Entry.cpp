@@ -58,7 +58,7 @@ void DLG_ReplTB_EntryClick(bool ctrlDown) {
 void DLG_ReplEditReady() {
   SearchState& s = Search();
   _WINDOW& list = DLG_Repl()[kResults];
-  for (SHORT i = list.Selection(); i != LIT_NONE; i = list.Selection(i)) {
+  for (LONG i = list.Selection(); i != LIT_NONE; i = list.Selection(i)) {
     const LONG handle = list.GetItemHandle(i);
     if (handle > 0 && Outside().receiveEdit(s.hFolder, s.hAccount, static_cast<std::int32_t>(handle)) != 0) break;
   }

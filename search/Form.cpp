@@ -18,7 +18,7 @@ constexpr std::int32_t kTextRangeHint = 530, kTextEntryHint = 531, kTextSearchHi
                        kTextCalculator = 456, kTextCalendar = 897;
 
 void AddName(_WINDOW& box, const String& name, std::int32_t handle) {
-  const SHORT at = box.InsertItem(name, LIT_SORTASCENDING);
+  const LONG at = box.InsertItem(name, LIT_SORTASCENDING);
   if (at >= 0) box.SetItemHandle(at, handle);
 }
 
@@ -75,11 +75,11 @@ void SearchBoxFill(short field) {
 void ReplaceBoxFill() {
   _WINDOW& from = DLG_Repl()[kValue];
   _WINDOW& to = DLG_Repl()[kReplace];
-  const SHORT n = from.ItemCount();
-  for (SHORT i = 0; i < n; ++i) {
+  const LONG n = from.ItemCount();
+  for (LONG i = 0; i < n; ++i) {
     const LONG handle = from.GetItemHandle(i);
     if (handle >= kTransferCategoryBase) continue;
-    const SHORT at = to.InsertItem(from.GetItemText(i));
+    const LONG at = to.InsertItem(from.GetItemText(i));
     if (at >= 0) to.SetItemHandle(at, handle);
   }
 }
@@ -138,7 +138,7 @@ bool TypeAhead(USHORT box) {
   _WINDOW& b = DLG_Repl()[box];
   const String typed = GuiStrLeft(b.GetText(), 32);
   const LONG start = b.GetProperty(kPropSelStart);
-  const SHORT found = b.SearchItem(typed, LSS_PREFIX, LIT_FIRST);
+  const LONG found = b.SearchItem(typed, LSS_PREFIX, LIT_FIRST);
   if (typed.IsEmpty() || found < 0) return false;
   const String item = GuiStrLeft(b.GetItemText(found), 32);
   b.SetText(item);
@@ -240,7 +240,9 @@ bool DLG_ReplPreProc(HWND, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* answer) {
     case UM_ENTRY_READY:
       if (Search().bEditPending) DLG_ReplEditReady();
       return true;
-    case UM_RESULTS_APPEND: ResultsAppend(*reinterpret_cast<const ResultBatch*>(mp1)); return true;
+    case UM_RESULTS_APPEND:
+      *answer = ResultsAppend(*reinterpret_cast<const ResultBatch*>(mp1)) ? TRUE : kResultsListFull;
+      return true;
     default: return false;
   }
 }

@@ -72,7 +72,7 @@ void DLG_ReplLB_ResultsSelect() {
                                     std::pair{kMemoLabel, kTextMemo}})
     Detail(label, text, String("---"));
   _WINDOW& list = DLG_Repl()[kResults];
-  const SHORT first = list.Selection();
+  const LONG first = list.Selection();
   for (USHORT id : {kCmdRemove, kCmdShred, kCmdEdit, kCmdAttributes}) ReplMenuEnable(id, first != LIT_NONE);
   if (first == LIT_NONE || list.Selection(first) != LIT_NONE) return;
   const LONG handle = list.GetItemHandle(first);
@@ -84,10 +84,10 @@ void DLG_ReplM_RemoveClick() {
   if (!LineSelected()) return;
   const HWND hwnd = WinWindowFromID(ReplHandle(), kResults);
   WinEnableWindowUpdate(hwnd, FALSE);
-  for (SHORT i = list.Selection(); i != LIT_NONE; i = list.Selection()) list.DeleteItem(i);
+  for (LONG i = list.Selection(); i != LIT_NONE; i = list.Selection()) list.DeleteItem(i);
   Scaled sum(0);
-  const SHORT n = list.ItemCount();
-  for (SHORT i = 0; i < n; ++i) {
+  const LONG n = list.ItemCount();
+  for (LONG i = 0; i < n; ++i) {
     _LBBOOKITEMS items;
     if (ParseSubItemText(list.GetItemText(i), &items) == 0) sum += DollarToScaled(items.szAmount);
   }
@@ -124,7 +124,7 @@ void DLG_ReplM_RecordsInit() {
   ReplMenuEnable(kCmdPrint, true);
   for (USHORT box : {kReplace, kValue}) {
     _WINDOW& b = DLG_Repl()[box];
-    const SHORT picked = b.Selection();
+    const LONG picked = b.Selection();
     if (picked != LIT_NONE && b.GetItemHandle(picked) > kTransferCategoryBase) ReplMenuEnable(kCmdReplace, false);
   }
 }
@@ -157,7 +157,7 @@ void DLG_ReplCB_StatusSelect() {
 // Codes and classes are matched by handle: case and exactness mean nothing for them.
 void DLG_ReplCB_SearchSelect() {
   _WINDOW& form = DLG_Repl();
-  const SHORT picked = form[kValue].Selection();
+  const LONG picked = form[kValue].Selection();
   bool byText = true;
   if (picked == LIT_NONE) {
     form[kReplace].Enable();

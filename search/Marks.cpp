@@ -15,10 +15,10 @@ namespace {
 constexpr std::int32_t kTextWriteFailed = 16, kTextShredAsk = 549, kTextShredFailed = 550;
 constexpr ULONG kHelpFailed = 5009;
 
-std::vector<SHORT> SelectedLines() {
-  std::vector<SHORT> out;
+std::vector<LONG> SelectedLines() {
+  std::vector<LONG> out;
   _WINDOW& list = DLG_Repl()[kResults];
-  for (SHORT i = list.Selection(); i != LIT_NONE; i = list.Selection(i)) out.push_back(i);
+  for (LONG i = list.Selection(); i != LIT_NONE; i = list.Selection(i)) out.push_back(i);
   return out;
 }
 
@@ -43,7 +43,7 @@ struct Flags {
 };
 
 // The flags the dialog starts from; false: the one record cannot be read.
-bool StartFlags(AccountSet& set, const std::vector<SHORT>& lines, Flags* flags) {
+bool StartFlags(AccountSet& set, const std::vector<LONG>& lines, Flags* flags) {
   if (lines.size() != 1) return true;
   _REC rec;
   if (!ListedRecord(set, DLG_Repl()[kResults].GetItemHandle(lines.front()), &rec)) return false;
@@ -53,10 +53,10 @@ bool StartFlags(AccountSet& set, const std::vector<SHORT>& lines, Flags* flags) 
 
 // A failed write is told as Replace tells it: the user must know that the records after it
 // kept their flags.
-double WriteFlags(AccountSet& set, const std::vector<SHORT>& lines, const Flags& flags) {
+double WriteFlags(AccountSet& set, const std::vector<LONG>& lines, const Flags& flags) {
   double earliest = 0;
   _WINDOW& list = DLG_Repl()[kResults];
-  for (SHORT line : lines) {
+  for (LONG line : lines) {
     _REC rec;
     if (!ListedRecord(set, list.GetItemHandle(line), &rec)) continue;
     flags.To(&rec);
@@ -82,7 +82,7 @@ void DLG_ReplM_ShredClick() {
   if (!set.IsOpen()) return;
   ListQuiet quiet;
   WaitPointer wait;
-  for (SHORT i = list.Selection(); i != LIT_NONE; i = list.Selection()) {
+  for (LONG i = list.Selection(); i != LIT_NONE; i = list.Selection()) {
     list.Select(i, false);
     _REC rec;
     if (!ListedRecord(set, list.GetItemHandle(i), &rec) || rec.bDeleted != 1) continue;
@@ -97,7 +97,7 @@ void DLG_ReplM_ShredClick() {
 
 void DLG_ReplM_AttributesClick() {
   SearchState& s = Search();
-  const std::vector<SHORT> lines = SelectedLines();
+  const std::vector<LONG> lines = SelectedLines();
   if (lines.empty()) return;
   AccountSet set(s.hFolder, s.hAccount);
   if (!set.IsOpen()) return;

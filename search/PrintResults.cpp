@@ -7,6 +7,7 @@
 #include <string>
 
 #include "balances/ListLines.h"
+#include "search/Bulk.h"
 #include "search/Outside.h"
 #include "search/ResultLines.h"
 #include "search/Search.h"
@@ -124,7 +125,7 @@ class ResultsPrint {
   void NextPage() {
     ++page_;
     p_.newPage();
-    Progress();
+    if (pace_.due()) Progress();
     p_.printColRow(static_cast<short>(cols_ - 1), 1, StrFromTable(kTextPage) + String(" ") + GuiStr(page_), kAlignEnd);
     Headings(kHeadingRowLater);
     row_ = kFirstRowLater;
@@ -135,6 +136,7 @@ class ResultsPrint {
   short cols_ = 0, rows_ = 0, page_ = 1, row_ = 1, payeeLen_ = 0;
   Column columns_[4]{};
   String style_{""};
+  ProgressPace pace_;  // a long list prints hundreds of pages a second
 };
 
 }  // namespace
@@ -147,15 +149,15 @@ void tPrintSearch() {
   QueueHelpHook hook;
   ResultsPrint job(printer, font);
   job.Begin();
-  _WINDOW& list = DLG_Repl()[kResults];
-  for (SHORT i = 0; i < list.ItemCount(); ++i) {
+  const HWND list = WinWindowFromID(ReplHandle(), kResults);
+  for (LONG i = 0; i < WinQueryLboxCount(list); ++i) {  // Clear may empty it meanwhile
     if (s.bStopThread != 0) {
       DLG_Repl()[kHint].SetText(String(""));
       printer.abortJob();
       DLG_Repl()[kHint].SetText(String(""));
       return;
     }
-    job.Line(list.GetItemText(i));
+    job.Line(String(WinQueryLboxItemString(list, i)));
   }
   DLG_Repl()[kHint].SetText(String(""));
   printer.resetFont();

@@ -32,7 +32,7 @@ Replacement ReadReplacement() {
   _WINDOW& box = DLG_Repl()[kReplace];
   Replacement r;
   r.text = GuiStrTrim(box.GetText());
-  const SHORT picked = box.Selection();
+  const LONG picked = box.Selection();
   if (picked != LIT_NONE && GuiStrTrim(box.GetItemText(picked)) == r.text) r.handle = box.GetItemHandle(picked);
   const String last = GuiStrRight(r.text, 1);
   if (last == String("+") || last == String("-")) {
@@ -48,7 +48,7 @@ void NamesAdd(const String& text, std::int32_t handle) {
   for (USHORT id : {kValue, kReplace}) {
     _WINDOW& box = DLG_Repl()[id];
     if (box.SearchItem(text, LSS_CASESENSITIVE) != LIT_NONE) continue;
-    const SHORT at = box.InsertItem(text, LIT_SORTASCENDING);
+    const LONG at = box.InsertItem(text, LIT_SORTASCENDING);
     if (at >= 0) box.SetItemHandle(at, handle);
   }
 }
@@ -132,8 +132,10 @@ double WriteListed(AccountSet& set, short field, const Replacement& r) {
   SearchState& s = Search();
   _WINDOW& list = DLG_Repl()[kResults];
   double earliest = 0;
-  int count = 0;
-  for (SHORT i = 0; i < list.ItemCount(); ++i) {
+  std::int32_t count = 0;
+  ProgressPace pace;
+  const auto shown = [&] { DLG_Repl()[kHint].SetText(StrFromTable(kTextWritten) + String("..") + GuiStr(count)); };
+  for (LONG i = 0, n = list.ItemCount(); i < n; ++i) {
     _REC rec;
     if (!ListedRecord(set, list.GetItemHandle(i), &rec) || !SetField(field, r, &rec)) continue;
     const short rc = Outside().recordWrite(set.file(), set.info(), set.profile(), s.hFolder, &rec, 1);
@@ -143,8 +145,10 @@ double WriteListed(AccountSet& set, short field, const Replacement& r) {
       break;
     }
     if (field == kFieldAmount) EarliestLower(&earliest, rec);
-    DLG_Repl()[kHint].SetText(StrFromTable(kTextWritten) + String("..") + GuiStr(++count));
+    ++count;
+    if (pace.due()) shown();
   }
+  shown();
   return earliest;
 }
 

@@ -40,11 +40,23 @@ String ResultLineText(const _LBBOOKITEMS& i, short state) {
   return String(line);
 }
 
+namespace {
+
+// The one rule of the net total, for a hit as it is found and for a listed line recounted:
+// only open and cleared records, split lines aside (their parent holds their sum). A voided,
+// deleted or postdated record moves no money, so a line counts the same whichever search
+// listed it.
+bool CountsInNet(short state, bool splitLine) {
+  return (state == kStateOpen || state == kStateCleared) && !splitLine;
+}
+
+}  // namespace
+
 void ResultTotals::AddRecord(const _REC& rec) {
   ++hits;
   const Scaled amount = GuiVal(RecText(rec.szAmount));
   gross += amount;
-  if (rec.bDeleted == 0 && rec.hPost == 0 && rec.lhParent == 0) net += amount;
+  if (CountsInNet(ResultStateCode(rec), rec.lhParent > 0)) net += amount;
 }
 
 void ResultTotals::AddListedLine(const String& line) {
@@ -52,8 +64,7 @@ void ResultTotals::AddListedLine(const String& line) {
   if (ParseSubItemText(line, &items) != 0) return;
   const Scaled amount = DollarToScaled(items.szAmount);
   gross += amount;
-  if ((items.sMark == kStateOpen || items.sMark == kStateCleared) && GuiStrTrim(items.szBalance).IsEmpty())
-    net += amount;
+  if (CountsInNet(items.sMark, !GuiStrTrim(items.szBalance).IsEmpty())) net += amount;
 }
 
 String TotalText(const ResultTotals& t) {

@@ -32,9 +32,9 @@ String ResultLineText(const _LBBOOKITEMS& items, short state);
 struct ResultTotals {
   long long hits = 0;
   Scaled net, gross;
-  // A hit as the line builder adds it: deleted, postdated and split lines stay out of net.
+  // Net takes only lines of state 0 or 1 without the split mark, by one rule for a hit as
+  // it is found and for a listed line as a new search recounts it.
   void AddRecord(const _REC& rec);
-  // A listed line as a new search recounts it: only state 0 or 1 without split mark in net.
   void AddListedLine(const String& line);
 };
 String TotalText(const ResultTotals& totals);  // text 299, ": ", net, " / ", gross

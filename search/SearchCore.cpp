@@ -1,6 +1,8 @@
 // The tests of the search worker and its walk over the range.
 #include "search/SearchCore.h"
 
+#include <string_view>
+
 #include "common/Amounts.h"
 #include "platform/gui/core/Date.h"
 #include "search/Search.h"
@@ -29,7 +31,11 @@ String ClassText(const _REC& rec, RecordLookups& lookups) {
   return name;
 }
 
-String AmountText(const _REC& rec) { return ScaledToDollar(GuiVal(RecText(rec.szAmount)), kAmountSigned); }
+Scaled StoredAmount(const _REC& rec) {
+  return Scaled::FromPrefix(std::string_view(rec.szAmount, sizeof rec.szAmount));
+}
+
+String AmountText(const _REC& rec) { return ScaledToDollar(StoredAmount(rec), kAmountSigned); }
 
 String AllFieldsText(const _REC& rec, RecordLookups& lookups) {
   const String tab("\t");
@@ -115,11 +121,10 @@ bool AmountCompares(const String& comparison, const Scaled& recordAmount, const 
 bool RecordIsHit(const SearchOptions& o, const _REC& rec, RecordLookups& lookups) {
   if (o.status > kStatusAny && !StatusAdmits(o.status, rec)) return false;
   if (o.status > kStatusAny && o.value.IsEmpty()) return true;
-  if (o.field == kFieldAmount) {
-    // An amount is compared as a number: its text would make "150.00" less than "20.00".
-    if (RecordText(o.field, rec, lookups).IsEmpty()) return false;
-    return AmountCompares(o.comparison, GuiVal(RecText(rec.szAmount)), o.amount);
-  }
+  // An amount is compared as a number: its text would make "150.00" less than "20.00". Its
+  // shown text is never empty ("0.00" at least), so the number alone decides, read straight
+  // from the field as GuiVal reads it, without formatting it for the test.
+  if (o.field == kFieldAmount) return AmountCompares(o.comparison, StoredAmount(rec), o.amount);
   if (o.field == kFieldAll && o.value.str().find('\t') == std::string::npos)
     return AllFieldsHit(o, rec, lookups, o.valueMayBeAmount);
   String text = RecordText(o.field, rec, lookups);

@@ -14,6 +14,7 @@
 #include "search/Worker.h"
 #include "shared/help/HelpHook.h"
 #include "store/AccountSet.h"
+#include "store/ErrorLog.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -54,11 +55,13 @@ bool ReadRange(SearchOptions* o) {
   return true;
 }
 
+// Each line read with one request to the window's thread: a long list is recounted at every
+// search.
 ResultTotals ListedTotals() {
   ResultTotals totals;
-  _WINDOW& list = DLG_Repl()[kResults];
-  const SHORT n = list.ItemCount();
-  for (SHORT i = 0; i < n; ++i) totals.AddListedLine(list.GetItemText(i));
+  const HWND list = WinWindowFromID(ReplHandle(), kResults);
+  const LONG n = WinQueryLboxCount(list);
+  for (LONG i = 0; i < n; ++i) totals.AddListedLine(String(WinQueryLboxItemString(list, i)));
   return totals;
 }
 
@@ -87,6 +90,7 @@ class ResultAppender {
   ResultAppender(ResultTotals* totals, short card, ProfileCache profile, RecordLookups& names)
       : totals_(totals), card_(card), profile_(profile), names_(names) {}
   void Add(const _REC& rec) {
+    if (full_) return;
     totals_->AddRecord(rec);
     const _LBBOOKITEMS items = ResultItems(card_, rec, profile_, names_);
     ResultLayoutGrow(&batch_.widths, items);
@@ -94,10 +98,13 @@ class ResultAppender {
     batch_.handles.push_back(static_cast<ULONG>(rec.lhRec));
     if (batch_.lines.size() >= limit_) Flush();
   }
+  // The list is full: the hits found after it are not listed, and the totals are recounted
+  // from the lines it holds, so that they never count a hit that is not there.
+  bool Full() const { return full_; }
   void Flush() {
-    if (batch_.lines.empty()) return;
+    if (batch_.lines.empty() || full_) return;
     batch_.hits = totals_->hits;
-    WinSendMsg(ReplHandle(), UM_RESULTS_APPEND, reinterpret_cast<MPARAM>(&batch_), 0);
+    full_ = WinSendMsg(ReplHandle(), UM_RESULTS_APPEND, reinterpret_cast<MPARAM>(&batch_), 0) == kResultsListFull;
     batch_.lines.clear();
     batch_.handles.clear();
     limit_ = std::min<std::size_t>(limit_ * 4, kMaxBatch);
@@ -111,6 +118,7 @@ class ResultAppender {
   RecordLookups& names_;
   ResultBatch batch_;
   std::size_t limit_ = kFirstBatch;
+  bool full_ = false;
 };
 
 void ShowEndTotals(const ResultTotals& totals) {
@@ -135,9 +143,16 @@ void tSearch() {
     BusyState busy;
     StoreSource source(set, options.firstYear, options.firstMonth);
     ResultAppender out(&totals, s.hFolder, set.profile(), source);
-    end = SearchWalk(options, source, [&] { return s.bStopThread != 0; }, [&](const _REC& r) { out.Add(r); });
+    end = SearchWalk(options, source, [&] { return s.bStopThread != 0 || out.Full(); },
+                     [&](const _REC& r) { out.Add(r); });
     out.Flush();
     set.Close();
+    if (out.Full()) {
+      errorlog(String("tSearch : the result list is full at ") + GuiStr(DLG_Repl()[kResults].ItemCount()) +
+               String(" lines"));
+      totals = ListedTotals();
+      end = WalkEnd::kEnded;
+    }
   }
   if (end == WalkEnd::kStopped) {
     // The Records menu and the hit and total fields keep what they showed.
@@ -154,7 +169,7 @@ void tSearch() {
 
 // The window's side of a batch, on the window's thread: the lines go in at once, laid out
 // once, and the column widths grow before they are drawn.
-void ResultsAppend(const ResultBatch& batch) {
+bool ResultsAppend(const ResultBatch& batch) {
   const HWND list = WinWindowFromID(ReplHandle(), kResults);
   std::vector<const char*> texts;
   texts.reserve(batch.lines.size());
@@ -168,7 +183,9 @@ void ResultsAppend(const ResultBatch& batch) {
   info.ulItemCount = static_cast<ULONG>(texts.size());
   info.pulHandle = batch.handles.data();
   WinEnableWindowUpdate(list, FALSE);
-  WinSendMsg(list, LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info), reinterpret_cast<MPARAM>(texts.data()));
+  const auto taken = static_cast<LONG>(static_cast<ULONG>(
+      WinSendMsg(list, LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info), reinterpret_cast<MPARAM>(texts.data()))));
   WinEnableWindowUpdate(list, TRUE);
-  DLG_Repl()[kHits].SetText(HitsText(batch.hits));
+  DLG_Repl()[kHits].SetText(HitsText(taken == static_cast<LONG>(texts.size()) ? batch.hits : DLG_Repl()[kResults].ItemCount()));
+  return taken == static_cast<LONG>(texts.size());
 }

@@ -16,6 +16,9 @@ struct ResultBatch {
   long long hits = 0;
 };
 inline constexpr ULONG UM_RESULTS_APPEND = WM_USER + 0x300;  // mp1 const ResultBatch*
+inline constexpr MRESULT kResultsListFull = 2;                // its answer when the list refused them
 
 void tSearch();
-void ResultsAppend(const ResultBatch& batch);  // on the window's thread
+// On the window's thread; false when the list refused the batch: it is full (a list holds at
+// most 65,532 lines), and the search ends there.
+bool ResultsAppend(const ResultBatch& batch);

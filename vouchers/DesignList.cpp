@@ -17,7 +17,7 @@ _WINDOW* Item(USHORT id) { return VouchersWindow().Control(id); }
 
 SHORT ListedHandle(std::int32_t handle) {
   _WINDOW* list = Item(kDesigns);
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i)
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i)
     if (list->GetItemHandle(i) == handle) return i;
   return -1;
 }

@@ -134,7 +134,7 @@ ChequeFill FillOf(const Run& run, const _QUEUELINE& q, const String& date1, cons
 }
 
 // One cheque: its dialog, its items, its place; false when the run ends here.
-bool ChequeRun(Run* run, SHORT line, bool last) {
+bool ChequeRun(Run* run, LONG line, bool last) {
   _WINDOW& list = VouchersWindow()[kQueued];
   _QUEUELINE q;
   QueueLineSplit(list.GetItemText(line), &q);
@@ -187,8 +187,8 @@ void tPrintCheques() {
   QueueHelpHook hook;
   if (!DesignOfRun(&run)) return;
   _WINDOW& list = VouchersWindow()[kQueued];
-  std::vector<SHORT> lines;
-  for (SHORT i = 0; i < list.ItemCount(); ++i)
+  std::vector<LONG> lines;
+  for (LONG i = 0; i < list.ItemCount(); ++i)
     if (!QueueLineUnreadableAt(list, i)) lines.push_back(i);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (Stopped()) return;

@@ -54,7 +54,7 @@ class WindowTest : public ArchivesFixture {
   }
   static std::vector<std::string> Items(USHORT id) {
     std::vector<std::string> out;
-    for (SHORT i = 0; i < Ctl(id).ItemCount(); ++i) out.push_back(Ctl(id).GetItemText(i).str());
+    for (LONG i = 0; i < Ctl(id).ItemCount(); ++i) out.push_back(Ctl(id).GetItemText(i).str());
     return out;
   }
 };

@@ -1,7 +1,8 @@
 // A 100,000-record account (10,000 a year over ten years; every tenth record with a code, a
 // category and a class): the find program's payee search and all-fields search over the
 // whole range, each beside the bare RecordsListFwd walk of the same account in the same run.
-// Values found in about one record of a hundred and in one of ten.
+// Values found in about one record of a hundred and in one of ten; amount ranges that hold
+// none of the records and every other one.
 // Counters: microseconds per record walked, and the ratio to the bare walk (the median of
 // the runs' paired ratios). The whole worker in its window: time to the first lines in the
 // list and to the end of the search.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "bench/BareWalk.h"
+#include "common/Amounts.h"
 #include "common/Dates.h"
 #include "platform/gui/core/Date.h"
 #include "platform/pm/pmtest.h"
@@ -126,13 +128,13 @@ double Median(std::vector<double> v) {
 }
 
 // Runs the search and the bare walk in turn; the figures are medians of the runs.
-void Compare(benchmark::State& state, short field, const char* value) {
+void Compare(benchmark::State& state, const SearchOptions& o) {
   Setup();
   std::vector<double> search, bare, ratios;
   long hits = 0;
   for (auto _ : state) {
     const double b = BareWalk();
-    const double s = SearchRun(Options(field, value), &hits);
+    const double s = SearchRun(o, &hits);
     bare.push_back(b);
     search.push_back(s);
     ratios.push_back(s / b);
@@ -143,12 +145,24 @@ void Compare(benchmark::State& state, short field, const char* value) {
   state.counters["bare_us_per_record"] = Median(bare) * 1e6 / kRecords;
   state.counters["ratio"] = Median(ratios);
 }
+void Compare(benchmark::State& state, short field, const char* value) { Compare(state, Options(field, value)); }
+
+// An amount range: the comparison and the amount as the worker reads them for field 2.
+void CompareAmount(benchmark::State& state, const char* comparison, const char* amount) {
+  SearchOptions o = Options(kFieldAmount, amount);
+  o.comparison = String(comparison);
+  o.amount = DollarToScaled(String(amount));
+  Compare(state, o);
+}
 
 // A value found in about one record of a hundred, and one found in about one of ten.
 void BM_PayeeSearch(benchmark::State& state) { Compare(state, kFieldPayee, "payee 77"); }
 void BM_AllFieldsSearch(benchmark::State& state) { Compare(state, kFieldAll, "payee 77"); }
 void BM_PayeeSearchManyHits(benchmark::State& state) { Compare(state, kFieldPayee, "payee 7"); }
 void BM_AllFieldsSearchManyHits(benchmark::State& state) { Compare(state, kFieldAll, "repairs"); }
+// Amounts above 1,000.00: none of the account's (the test alone); equal to 300.00: every other.
+void BM_AmountRangeSearch(benchmark::State& state) { CompareAmount(state, ">", "1000.00"); }
+void BM_AmountRangeSearchManyHits(benchmark::State& state) { CompareAmount(state, "=", "300.00"); }
 
 // The whole worker in its window: the Search command to the first lines in the list, and to
 // the end of the search (the window has taken every line).
@@ -193,6 +207,8 @@ BENCHMARK(BM_PayeeSearch)->UseManualTime()->Iterations(7)->Unit(benchmark::kMill
 BENCHMARK(BM_AllFieldsSearch)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayeeSearchManyHits)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllFieldsSearchManyHits)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AmountRangeSearch)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AmountRangeSearchManyHits)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkerInWindow)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -85,6 +86,23 @@ class Tape : public CalcWindow {
     pmtest::QueueDialogAction([](HWND dlg) { pmtest::Click(dlg, kPrintButton); });
     Frame1M_PrintClick();
   }
+  // n result lines "1 = 0" put straight onto the tape below its lines, as calculations leave
+  // them: the next digit begins a line of its own.
+  static void PutLines(LONG n) {
+    std::vector<const char*> texts(static_cast<std::size_t>(n), "1 = 0");
+    LBOXINFO info;
+    info.lItemIndex = LIT_END;
+    info.ulItemCount = static_cast<ULONG>(n);
+    WinSendMsg(CalcControl(kTape), LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info),
+               reinterpret_cast<MPARAM>(texts.data()));
+  }
+  static LONG Count() { return WinQueryLboxCount(CalcControl(kTape)); }
+  static std::vector<std::string> Questions() {
+    std::vector<std::string> out;
+    for (const auto& b : pmtest::MessageBoxes()) out.push_back(b.text);
+    pmtest::ClearMessageBoxes();
+    return out;
+  }
   int PdfPages() const {
     QFile f(QString::fromStdString(home_.file("print.pdf").string()));
     if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -121,6 +139,102 @@ TEST_F(Tape, SaveNowClearAndRecallBringTheLinesBackAsACalculationOfTheirOwn) {
   EXPECT_TRUE(Saved().empty()) << "an empty tape leaves none saved";
   Menu(kMenuRecall);
   EXPECT_TRUE(Lines().empty());
+}
+
+// Recall at the tape's limit: lines that fit are recalled without a question; one line
+// more asks the tape-full question first, Yes clears the tape and recalls, No leaves it.
+TEST_F(Tape, RecallPastTheLimitAsksTheTapeFullQuestionFirst) {
+  constexpr LONG kSaved = 16384;
+  Open();
+  PutLines(kSaved);
+  Menu(kMenuSaveNow);
+  const std::string full = StrFromTable(kTextTapeFull).str();
+  const struct {
+    LONG before;      // lines on the tape at Recall
+    USHORT answer;    // 0: no question expected
+    LONG after;
+  } cases[] = {{kTapeLimit - kSaved, 0, kTapeLimit},
+               {kTapeLimit - kSaved + 1, MBID_NO, kTapeLimit - kSaved + 1},
+               {kTapeLimit - kSaved + 1, MBID_YES, kSaved},
+               {kTapeLimit, MBID_YES, kSaved}};
+  for (const auto& c : cases) {
+    Menu(kMenuClear);
+    PutLines(c.before);
+    CalcModule().CalcStart = static_cast<std::int16_t>(c.before);
+    pmtest::ClearMessageBoxes();
+    if (c.answer) pmtest::QueueMessageBoxAnswer(c.answer);
+    Menu(kMenuRecall);
+    EXPECT_EQ(Questions(), c.answer ? Texts{full} : Texts{}) << c.before << " " << c.answer;
+    EXPECT_EQ(Count(), c.after) << c.before << " " << c.answer;
+    EXPECT_EQ(CalcModule().CalcStart, c.after) << "the next number begins below every line";
+  }
+}
+
+// Two recalls of 16,500 lines: the second asks; with the tape at its limit the next number
+// asks again, and the sum after Yes is the sum of its own lines.
+TEST_F(Tape, ATapeAtItsLimitAsksBeforeTheNextLineAndAddsRightAfterIt) {
+  Open();
+  PutLines(16500);
+  Menu(kMenuSaveNow);
+  Menu(kMenuClear);
+  Menu(kMenuRecall);
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
+  Menu(kMenuRecall);
+  EXPECT_EQ(Questions().size(), 1u);
+  ASSERT_EQ(Count(), 16500);
+  Press("2+3=");
+  EXPECT_EQ(LastValue(), "5") << "a calculation of its own below the recalled lines";
+  PutLines(kTapeLimit - Count());
+  ASSERT_EQ(Count(), kTapeLimit);
+  CalcModule().CalcStart = kTapeLimit;
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
+  Press("9");
+  EXPECT_EQ(Questions(), Texts{StrFromTable(kTextTapeFull).str()});
+  EXPECT_EQ(Count(), kTapeLimit) << "No: the tape takes no line past its limit";
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Press("2+3=");
+  EXPECT_EQ(Questions().size(), 1u);
+  EXPECT_EQ(Lines(), (Texts{"2  0", "3 + 1", "5 = 0"}));
+}
+
+// A tape at its limit prints every line, page after page; Cancel between lines drops the job.
+TEST_F(Tape, AFullTapePrintsEveryLineAndCancelStopsBetweenLines) {
+  Open();
+  PutLines(kTapeLimit);
+  LONG printed = 0;
+  short lastRow = 0, rowsSeen = 0;
+  int pages = 1;
+  TapePrinting().setFont = [](const String&) { return 1; };
+  TapePrinting().printColRow = [&](short, short row, const String& text, short) {
+    printed += text.str() == "1";
+    if (row == 1 && lastRow > 0) ++pages;
+    rowsSeen = std::max(rowsSeen, row);
+    lastRow = row;
+    return static_cast<short>(0);
+  };
+  TapePrinting().newPage = [] { return static_cast<short>(0); };
+  PrintNow();
+  EXPECT_EQ(printed, kTapeLimit) << "every line";
+  EXPECT_EQ(pages, (kTapeLimit + rowsSeen - 1) / rowsSeen);
+
+  // Cancel pressed while the second page prints.
+  Menu(kMenuClear);
+  PutLines(500);
+  std::atomic<LONG> lines{0};
+  TapePrinting() = TapePrinterReal();
+  const auto out = Record([&](const Printed& p) {
+    ++lines;
+    if (p.row != 1 || lines == 1) return;
+    WinPostMsg(PrintTape().dialog.Handle(), WM_COMMAND, MPFROM2SHORT(kPrintCancel, 0), 0);
+    for (int i = 0; i < 5000 && !PrintTape().bStopPrintTape; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  PrintNow();
+  EXPECT_GT(out->size(), 1u);
+  EXPECT_LT(out->size(), 500u) << "no line after Cancel";
+  EXPECT_EQ(out->back().row, 1) << "the stop came before the next line";
+  EXPECT_EQ(PdfPages(), 0) << "the job was dropped";
+  EXPECT_FALSE(PrintTape().dialog.Handle()) << "the dialog closed";
+  EXPECT_EQ(Count(), 500) << "the tape stays";
 }
 
 TEST_F(CalcWindow, SaveOnExitKeepsTheTapeForTheNextWindow) {

@@ -96,13 +96,13 @@ void ListSelect() { Enable(DID_OK, Ctl(kAccList)->Selection(LIT_FIRST) != LIT_NO
 
 void SelectAllClick() {
   _WINDOW* list = Ctl(kAccList);
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) list->Select(i);
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i) list->Select(i);
   Enable(DID_OK, true);
 }
 
 void ClearAllClick() {
   _WINDOW* list = Ctl(kAccList);
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) list->Select(i, false);
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i) list->Select(i, false);
   ListSelect();
 }
 

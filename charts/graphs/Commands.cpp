@@ -79,7 +79,7 @@ void GraphAccountsWrite() {
   GraphsState& g = Graphs();
   ProfileHandle card;
   _WINDOW* list = A(kAccList);
-  for (SHORT i = list->Selection(LIT_FIRST); i != LIT_NONE; i = list->Selection(i)) {
+  for (LONG i = list->Selection(LIT_FIRST); i != LIT_NONE; i = list->Selection(i)) {
     GraphAccountRecord r;
     r.name = list->GetItemText(i);
     r.account = static_cast<short>(list->GetItemHandle(i));

@@ -165,7 +165,7 @@ void AddressCreateClick() {
   if (QueueLineIsUnreadable(q)) return;  // its payee's place holds the message, not a name
   const String name = GuiStrTrim(q.szPayee);
   if (!AddressEdit(q.szCheque, name)) return;
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i)
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i)
     if (list->GetItemText(i) == name) return;
   list->InsertItem(name, LIT_SORTASCENDING);
 }

@@ -80,7 +80,7 @@ void QueueMarksClear() {
   const ChequeWindows& w = ChequeState().windows;
   _WINDOW* list = w.main ? w.main->Control(w.ids.queued) : nullptr;
   if (!list) return;
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i) {
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i) {
     _QUEUELINE q;
     QueueLineSplit(list->GetItemText(i), &q);
     if (q.sPrinted != 1) continue;

@@ -25,7 +25,7 @@ void Raise(std::atomic<short>& width, const String& field) {
 // order of loading.
 void InsertSorted(_WINDOW* list, const String& line, std::int32_t cheque, std::int32_t handle) {
   SHORT at = LIT_END;
-  for (SHORT i = 0, n = list->ItemCount(); i < n; ++i)
+  for (LONG i = 0, n = list->ItemCount(); i < n; ++i)
     if (QueueLineNumber(list->GetItemText(i)) > cheque) {
       at = i;
       break;
@@ -102,7 +102,7 @@ void QueueEntryForget(std::int32_t handle) {
   PrfDeleteKey(hub.get(), kChequeQueueApp, GuiStr(handle));
 }
 
-bool QueueLineUnreadableAt(_WINDOW& list, SHORT at) {
+bool QueueLineUnreadableAt(_WINDOW& list, LONG at) {
   _QUEUELINE q;
   QueueLineSplit(list.GetItemText(at), &q);
   return QueueLineIsUnreadable(q);

@@ -24,4 +24,4 @@ void QueueEntryForget(std::int32_t handle);
 // The lines of a finished job: each marked printed, and its stored entry gone.
 void QueueLinesPrinted(const std::vector<SHORT>& lines);
 // Whether the list's line at is an entry whose transaction could not be read (no run prints it).
-bool QueueLineUnreadableAt(_WINDOW& list, SHORT at);
+bool QueueLineUnreadableAt(_WINDOW& list, LONG at);

@@ -21,7 +21,7 @@ class AddressListTest : public ChequesFixture {
   }
   static std::vector<std::string> Listed() {
     std::vector<std::string> out;
-    for (SHORT i = 0; i < Item(kDesigns).ItemCount(); ++i) out.push_back(Item(kDesigns).GetItemText(i).str());
+    for (LONG i = 0; i < Item(kDesigns).ItemCount(); ++i) out.push_back(Item(kDesigns).GetItemText(i).str());
     return out;
   }
   static void Toggle() {

@@ -47,7 +47,7 @@ class ChequeDialogTest : public ChequesFixture {
   static _WINDOW& Chq(USHORT id) { return ChequeDialog()[id]; }
   static std::vector<std::string> StubLines() {
     std::vector<std::string> out;
-    for (SHORT i = 0, n = Chq(kChqStubLines).ItemCount(); i < n; ++i) out.push_back(Chq(kChqStubLines).GetItemText(i).str());
+    for (LONG i = 0, n = Chq(kChqStubLines).ItemCount(); i < n; ++i) out.push_back(Chq(kChqStubLines).GetItemText(i).str());
     return out;
   }
   static void Tick(short item) {
@@ -298,7 +298,7 @@ TEST_F(ChequeDialogTest, AnAddressEnteredForAPayeeWithoutOne) {
   EXPECT_TRUE(tickedDisabled);
   EXPECT_TRUE(enabledByLineOne);
   std::vector<std::string> shown;
-  for (SHORT i = 0; i < Chq(kChqAddressList).ItemCount(); ++i) shown.push_back(Chq(kChqAddressList).GetItemText(i).str());
+  for (LONG i = 0; i < Chq(kChqAddressList).ItemCount(); ++i) shown.push_back(Chq(kChqAddressList).GetItemText(i).str());
   EXPECT_EQ(shown, (std::vector<std::string>{"1 High Street", "Springfield", "USA"}));
   ProfileHandle hub(kSharedProfile);
   const auto keys = PrfKeyNames(hub.get(), "Addr.John Doe");

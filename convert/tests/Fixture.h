@@ -174,7 +174,7 @@ class ConvertFixture : public ::testing::Test {
   static std::vector<std::string> ListLines(HWND w) {
     std::vector<std::string> out;
     _WINDOW& list = Frame()[kProgress];
-    for (SHORT i = 0; i < list.ItemCount(); ++i) out.push_back(list.GetItemText(i).str());
+    for (LONG i = 0; i < list.ItemCount(); ++i) out.push_back(list.GetItemText(i).str());
     return out;
   }
   // The item texts of a window's list, by its id.

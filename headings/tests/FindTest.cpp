@@ -19,14 +19,14 @@ TEST_F(HeadingsFind, ListsBothCarsAndCountsTheOpenAccountsThatUseACategory) {
   EXPECT_FALSE(On(kSearchButton));
   _WINDOW& box = DLG_Find()[kFindCategories];
   std::vector<std::string> items;
-  for (SHORT i = 0; i < box.ItemCount(); ++i) items.push_back(box.GetItemText(i).str());
+  for (LONG i = 0; i < box.ItemCount(); ++i) items.push_back(box.GetItemText(i).str());
   EXPECT_EQ(items, (std::vector<std::string>{"Car+", "Car-"}));
   box.Select(1);
   WinSendMsg(DLG_Find().Handle(), WM_CONTROL, MPFROM2SHORT(kFindCategories, CBN_LBSELECT), 0);
   WinSendMsg(DLG_Find().Handle(), WM_COMMAND, DID_OK, 0);
   _WINDOW& results = DLG_Find()[kFindResults];
   std::vector<std::string> lines;
-  for (SHORT i = 0; i < results.ItemCount(); ++i) lines.push_back(results.GetItemText(i).str());
+  for (LONG i = 0; i < results.ItemCount(); ++i) lines.push_back(results.GetItemText(i).str());
   EXPECT_EQ(lines, (std::vector<std::string>{"Household : Current", "Household : Savings"}));
   EXPECT_EQ(DLG_Find()[kFindCount].GetText().str(), T(798) + ":  2");
   WinSendMsg(DLG_Find().Handle(), WM_CLOSE, 0, 0);

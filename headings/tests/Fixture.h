@@ -121,7 +121,7 @@ class HeadingsFixture : public ::testing::Test {
   static bool On(USHORT id) { return Frame1()[id].IsEnabled(); }
   static std::vector<std::string> StatusLines() {
     std::vector<std::string> out;
-    for (SHORT i = 0; i < Frame1()[kStatusList].ItemCount(); ++i) out.push_back(Frame1()[kStatusList].GetItemText(i).str());
+    for (LONG i = 0; i < Frame1()[kStatusList].ItemCount(); ++i) out.push_back(Frame1()[kStatusList].GetItemText(i).str());
     return out;
   }
   static std::string T(std::int32_t n) { return StrFromTable(n).str(); }

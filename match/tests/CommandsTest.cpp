@@ -23,7 +23,7 @@ class Commands : public MatchFixture {
     return off;
   }
   static void SelectAll() {
-    for (SHORT i = 0; i < C(kUncleared)->ItemCount(); ++i) C(kUncleared)->Select(i);
+    for (LONG i = 0; i < C(kUncleared)->ItemCount(); ++i) C(kUncleared)->Select(i);
   }
 };
 

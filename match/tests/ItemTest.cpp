@@ -74,7 +74,7 @@ TEST_F(Items, CategoriesTypedAreFoundMadeOrRefused) {
   };
   ASSERT_TRUE(Open());
   for (const auto& c : cases) {
-    const SHORT before = C(kItems)->ItemCount();
+    const LONG before = C(kItems)->ItemCount();
     pmtest::ClearMessageBoxes();
     if (c.answer) pmtest::QueueMessageBoxAnswer(c.answer);
     std::vector<std::string> list;
@@ -83,7 +83,7 @@ TEST_F(Items, CategoriesTypedAreFoundMadeOrRefused) {
       // leaving it would recall that case's category over the one typed here.
       Type(dlg, (std::string("Item for ") + c.typed).c_str(), "1.00", true, c.typed);
       _WINDOW* cats = DLG_RecItem().Control(kCategory);
-      for (SHORT i = 0; i < cats->ItemCount(); ++i) list.push_back(cats->GetItemText(i).str());
+      for (LONG i = 0; i < cats->ItemCount(); ++i) list.push_back(cats->GetItemText(i).str());
     });
     const auto boxes = pmtest::MessageBoxes();
     if (c.box == 0) {
@@ -158,7 +158,7 @@ TEST_F(Items, ANewItemTakesTheSmallestFreeNumber) {
     Type(dlg, "Five", "1.00");
   });
   std::vector<LONG> handles;
-  for (SHORT i = 0; i < C(kItems)->ItemCount(); ++i) handles.push_back(C(kItems)->GetItemHandle(i));
+  for (LONG i = 0; i < C(kItems)->ItemCount(); ++i) handles.push_back(C(kItems)->GetItemHandle(i));
   EXPECT_EQ(handles, (std::vector<LONG>{1, 3, 2, 4}));
   EXPECT_EQ(Stored(2)[1], "Four");
   EXPECT_EQ(Stored(4)[1], "Five");

@@ -120,7 +120,7 @@ class MatchFixture : public ::testing::Test {
   static std::string Text(USHORT id) { return C(id)->GetText().str(); }
   static std::vector<std::string> Lines() {
     std::vector<std::string> out;
-    for (SHORT i = 0, n = C(kUncleared)->ItemCount(); i < n; ++i) out.push_back(C(kUncleared)->GetItemText(i).str());
+    for (LONG i = 0, n = C(kUncleared)->ItemCount(); i < n; ++i) out.push_back(C(kUncleared)->GetItemText(i).str());
     return out;
   }
   static short MarkOf(SHORT i) {

@@ -39,10 +39,10 @@ LONG SelectedExactly(USHORT box, const String& text) {
 SHORT FindAny(USHORT box, std::initializer_list<String> texts) {
   _WINDOW* b = Box(box);
   for (const String& t : texts)
-    for (SHORT i = 0; i < b->ItemCount(); ++i)
+    for (LONG i = 0; i < b->ItemCount(); ++i)
       if (b->GetItemText(i) == t) return i;
   for (const String& t : texts)
-    for (SHORT i = 0; i < b->ItemCount(); ++i)
+    for (LONG i = 0; i < b->ItemCount(); ++i)
       if (GuiStrUpper(b->GetItemText(i)) == GuiStrUpper(t)) return i;
   return -1;
 }

@@ -142,7 +142,7 @@ MRESULT DrawItem(OWNERITEM* item) {
 
 void SelectAll(bool on) {
   _WINDOW* accounts = DLG_CategoryBudget.Control(kAccountsList);
-  for (SHORT i = 0; i < accounts->ItemCount(); ++i) accounts->Select(i, on);
+  for (LONG i = 0; i < accounts->ItemCount(); ++i) accounts->Select(i, on);
   UpdateRefresh();
 }
 
@@ -255,7 +255,7 @@ void Refresh() {
   Scaled AM, AY;
   double L = 0.0;
   _WINDOW* accounts = DLG_CategoryBudget.Control(kAccountsList);
-  for (SHORT s = accounts->Selection(); s >= 0; s = accounts->Selection(s)) {
+  for (LONG s = accounts->Selection(); s >= 0; s = accounts->Selection(s)) {
     const short account = static_cast<short>(accounts->GetItemHandle(s));
     AccountSet set(cache.cache(), e.hFolder, account);
     if (!set.IsOpen()) break;

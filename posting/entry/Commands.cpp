@@ -144,7 +144,7 @@ void Frame1CB_PostdateClick() {
   }
   WinSetDlgItemText(dlg, kPostName, name.c_str());
   _WINDOW* list = PostDialog()->Control(kPostName);
-  for (SHORT i = 0; i < list->ItemCount(); ++i)
+  for (LONG i = 0; i < list->ItemCount(); ++i)
     if (GuiStrTrim(list->GetItemText(i)) == name) {
       PostDialogSelect(list->GetItemHandle(i));
       break;

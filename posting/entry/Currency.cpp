@@ -174,7 +174,7 @@ void Frame1PB_ForeignClick() {
     last = static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
   if (last > 0) {
     _WINDOW* list = g_currency.Control(kCurrencies);
-    for (SHORT i = 0; i < list->ItemCount(); ++i)
+    for (LONG i = 0; i < list->ItemCount(); ++i)
       if (static_cast<LONG>(list->GetItemHandle(i)) == last) {
         WinSendDlgItemMsg(g_currency.Handle(), kCurrencies, LM_SELECTITEM, i, TRUE);
         break;

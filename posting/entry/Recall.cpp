@@ -18,7 +18,7 @@ _WINDOW* Box(USHORT id) { return Entry().wTransMain.Control(id); }
 
 void SelectHandle(USHORT box, LONG handle) {
   _WINDOW* b = Box(box);
-  for (SHORT i = 0; i < b->ItemCount(); ++i)
+  for (LONG i = 0; i < b->ItemCount(); ++i)
     if (b->GetItemHandle(i) == handle) {
       b->Select(i);
       return;
@@ -114,7 +114,7 @@ void Frame1CB_PayeeEnter() {
     if (AccountRead(cache.cache(), m.hFolder, &acct) == 0) {
       SetFieldText(kCategory, "[" + GuiStrTrim(acct.szAccount) + "]");
       _WINDOW* cats = Box(kCategory);
-      for (SHORT i = static_cast<SHORT>(cats->ItemCount() - 1); i >= 0; --i) {
+      for (LONG i = cats->ItemCount() - 1; i >= 0; --i) {
         if (GuiStrLeft(cats->GetItemText(i), 1) != "[") break;
         if (cats->GetItemHandle(i) == rec.hLinkAcct) {
           cats->Select(i);

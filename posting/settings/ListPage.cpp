@@ -243,9 +243,9 @@ void DLG_Set1EF_DescChange() {
 // Selects the category box's item of a handle (from the top or from the bottom).
 void SelectCategory(LONG handle, bool fromBottom) {
   _WINDOW* box = Ctl(kCat);
-  const SHORT n = box->ItemCount();
-  for (SHORT k = 0; k < n; ++k) {
-    const SHORT i = fromBottom ? static_cast<SHORT>(n - 1 - k) : k;
+  const LONG n = box->ItemCount();
+  for (LONG k = 0; k < n; ++k) {
+    const LONG i = fromBottom ? n - 1 - k : k;
     if (box->GetItemHandle(i) == handle) {
       box->Select(i);
       return;

@@ -251,7 +251,7 @@ void NameChanged() {
   const String name = ItemString(Dlg(), kName);
   if (name.IsEmpty()) return;
   _WINDOW* list = Ctl(kName);
-  for (SHORT i = 0; i < list->ItemCount(); ++i) {
+  for (LONG i = 0; i < list->ItemCount(); ++i) {
     if (list->GetItemText(i).str() != name.str()) continue;  // byte for byte
     if (SelectedEntry() != i) SelectEntry(i);
     DLG_PostShowSetup();
@@ -522,7 +522,7 @@ void DLG_PostShowSetup() {
 void PostDialogButtonRule() { ButtonRule(); }
 void PostDialogSelect(std::int32_t handle) {
   _WINDOW* list = Ctl(kName);
-  for (SHORT i = 0; i < list->ItemCount(); ++i)
+  for (LONG i = 0; i < list->ItemCount(); ++i)
     if (list->GetItemHandle(i) == handle) {
       SelectEntry(i);
       DLG_PostShowSetup();

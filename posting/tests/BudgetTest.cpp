@@ -51,7 +51,7 @@ class Budget : public EditorFixture {
   void Type(const char* date, const char* credit, const char* debit) {
     ASSERT_EQ(Open(), 0);
     _WINDOW* cats = Entry().wTransMain.Control(kCategory);
-    for (SHORT i = 0; i < cats->ItemCount(); ++i)
+    for (LONG i = 0; i < cats->ItemCount(); ++i)
       if (cats->GetItemHandle(i) == food_) cats->Select(i);
     Set(kDate, date);
     Set(kCredit, credit);
@@ -158,7 +158,7 @@ TEST_F(Budget, TheLineBeingChangedCountsOnlyWhenItsStoredRecordDoes) {
   // A line of this category and year in change: its stored amount is replaced by the typed one.
   ASSERT_EQ(Open(), 0);
   _WINDOW* cats = Entry().wTransMain.Control(kCategory);
-  for (SHORT i = 0; i < cats->ItemCount(); ++i)
+  for (LONG i = 0; i < cats->ItemCount(); ++i)
     if (cats->GetItemHandle(i) == food_) cats->Select(i);
   struct Case {
     std::int32_t lhRec, cat;
@@ -182,7 +182,7 @@ TEST_F(Budget, TheLineBeingChangedCountsOnlyWhenItsStoredRecordDoes) {
     line->bVoid = c.voided;
     for (_ENTRYLINE* l : Lines()) SelectLine(l, l == line);
     WinEnableControl(Dlg(), kChange, TRUE);
-    for (SHORT i = 0; i < cats->ItemCount(); ++i)
+    for (LONG i = 0; i < cats->ItemCount(); ++i)
       if (cats->GetItemHandle(i) == food_) cats->Select(i);
     Set(kDate, "03/13/2024");
     Set(kDebit, "25.00");

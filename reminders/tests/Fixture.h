@@ -139,8 +139,8 @@ class RemindersFixture : public ::testing::Test {
   }
   static std::vector<_EVENTLINE> Lines() {
     std::vector<_EVENTLINE> out;
-    const SHORT n = RemindWindow().Control(kEvents)->ItemCount();
-    for (SHORT i = 0; i < n; ++i)
+    const LONG n = RemindWindow().Control(kEvents)->ItemCount();
+    for (LONG i = 0; i < n; ++i)
       if (const _EVENTLINE* l = LineAt(i)) out.push_back(*l);
     return out;
   }

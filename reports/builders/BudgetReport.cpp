@@ -105,7 +105,7 @@ void Category(BudgetRun& r, std::int32_t handle, bool income) {
 void Pass(BudgetRun& r, USHORT print, USHORT list, bool income) {
   if (C(print).GetCheck() == 0) return;
   _WINDOW& items = C(list);
-  for (SHORT i = items.Selection(LIT_FIRST); i != LIT_NONE; i = items.Selection(i)) {
+  for (LONG i = items.Selection(LIT_FIRST); i != LIT_NONE; i = items.Selection(i)) {
     GaugeAutoPos();
     if (bReportCancel.load() != 0) return;
     PreviewStatusText(kStatusProgress, StrFromTable(income ? kTextIncomeStatus : kTextExpenseStatus) + String("..") +
@@ -162,7 +162,7 @@ int tGetBudgetRecs() {
   WorkFileOut out{String(kBudgetWorkFile)};
   ProfileHandle lists(ReportRunFile(kReportListProfile));
   BudgetRun r(out, lists.get());
-  for (SHORT i = C(kBudMonths).Selection(LIT_FIRST); i != LIT_NONE; i = C(kBudMonths).Selection(i))
+  for (LONG i = C(kBudMonths).Selection(LIT_FIRST); i != LIT_NONE; i = C(kBudMonths).Selection(i))
     if (i >= 0 && i < 12) r.months[static_cast<std::size_t>(i)] = true;
   r.withoutAmounts = C(kBudZero).GetCheck() != 0;
   if (C(kBudEveryYear).GetCheck() == 0) {

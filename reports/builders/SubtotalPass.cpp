@@ -285,7 +285,7 @@ int tPreSubtotal() {
     SubtotalRun run;
     Scaled total;
     _WINDOW& items = *DLG_Subtotal.Control(kItems);
-    for (SHORT i = items.Selection(LIT_FIRST); i != LIT_NONE && bReportCancel.load() == 0; i = items.Selection(i)) {
+    for (LONG i = items.Selection(LIT_FIRST); i != LIT_NONE && bReportCancel.load() == 0; i = items.Selection(i)) {
       GaugeAutoPos();
       const String item = items.GetItemText(i);
       SubtotalNonDate(lists.get(), out, String(list), item, item, &total, 1, run);

@@ -257,7 +257,7 @@ bool CategoryPass(HINI lists, WorkFileOut& out, SummaryRun& run, short pass) {
   // None differs from every handle, 0 too: the uncategorized income is a group of its own.
   std::optional<std::int32_t> current;
   _WINDOW& items = *DLG_Summarize.Control(kItems);
-  for (SHORT i = items.Selection(LIT_FIRST); i != LIT_NONE && bReportCancel.load() == 0; i = items.Selection(i)) {
+  for (LONG i = items.Selection(LIT_FIRST); i != LIT_NONE && bReportCancel.load() == 0; i = items.Selection(i)) {
     GaugeAutoPos();
     const String text = items.GetItemText(i);
     if (text.IsEmpty() || text[0] != (pass == 1 ? '+' : '-')) continue;
@@ -287,7 +287,7 @@ void PlainSummary(HINI lists, WorkFileOut& out, SummaryRun& run) {
   const char* list = SummaryItemKind >= 0 && SummaryItemKind <= 3 ? kItemLists[SummaryItemKind] : nullptr;
   if (!list) return;
   _WINDOW& items = *DLG_Summarize.Control(kItems);
-  for (SHORT i = items.Selection(LIT_FIRST); i != LIT_NONE && bReportCancel.load() == 0; i = items.Selection(i)) {
+  for (LONG i = items.Selection(LIT_FIRST); i != LIT_NONE && bReportCancel.load() == 0; i = items.Selection(i)) {
     GaugeAutoPos();
     const String text = items.GetItemText(i);
     PreviewStatusText(kStatusProgress, StrFromTable(kTextSummarizing) + String("..") + GuiStrTrim(text));

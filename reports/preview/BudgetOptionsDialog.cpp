@@ -89,7 +89,7 @@ void ListSelect(USHORT list, USHORT print) {
 }
 
 void SelectAll(USHORT list, USHORT print, bool on) {
-  for (SHORT i = 0; i < C(list).ItemCount(); ++i) C(list).Select(i, on);
+  for (LONG i = 0; i < C(list).ItemCount(); ++i) C(list).Select(i, on);
   ListSelect(list, print);
 }
 

@@ -230,7 +230,7 @@ void Frame1M_OptionsClick() {
   for (const String& key : PrfKeyNames(ini, "PrintAccounts")) {
     std::int16_t handle = 0;
     if (PrfGetStruct(ini, "PrintAccounts", key, &handle, 2, 1) != 0) continue;
-    for (SHORT i = 0; i < accounts->ItemCount(); ++i)
+    for (LONG i = 0; i < accounts->ItemCount(); ++i)
       if (accounts->GetItemHandle(i) == handle) accounts->Select(i);
   }
   String v;

@@ -113,7 +113,7 @@ void AccountsFill() {
     types.SetItemHandle(at, account.sType);
     if (account.sCurrency > 0) C(kOptStandard).Enable();
   }
-  const SHORT n = list.ItemCount();
+  const LONG n = list.ItemCount();
   for (SHORT i = 0; i < n; ++i) {
     if (hAccount == 0) {
       list.Select(i);
@@ -167,7 +167,7 @@ void MainLB_AccountsSelect() { C(DID_OK).Enable(AnyAccountSelected()); }
 
 void SelectAll(bool on) {
   _WINDOW& list = C(kOptAccounts);
-  for (SHORT i = 0; i < list.ItemCount(); ++i) list.Select(i, on);
+  for (LONG i = 0; i < list.ItemCount(); ++i) list.Select(i, on);
   MainLB_AccountsSelect();
 }
 
@@ -183,7 +183,7 @@ void OptionsStore() {
   PrfDeleteApp(ini, "PrintAccounts");
   PrfDeleteApp(ini, "PrintOptions");
   _WINDOW& list = C(kOptAccounts);
-  for (SHORT i = list.Selection(LIT_FIRST); i != LIT_NONE; i = list.Selection(i)) {
+  for (LONG i = list.Selection(LIT_FIRST); i != LIT_NONE; i = list.Selection(i)) {
     const std::int16_t number = static_cast<std::int16_t>(list.GetItemHandle(i));
     PrfPutStruct(ini, "PrintAccounts", list.GetItemText(i), &number, 2, 1);
   }

@@ -167,7 +167,7 @@ void SettingWrite(LONG n) {
 
 void SavedSelect(const String& title, LONG n) {
   SavedInsert(title, n);
-  for (SHORT i = 0; i < C(kSaved).ItemCount(); ++i)
+  for (LONG i = 0; i < C(kSaved).ItemCount(); ++i)
     if (C(kSaved).GetItemHandle(i) == n) C(kSaved).Select(i);
 }
 

@@ -87,7 +87,7 @@ void DLG_SubtotalLB_GroupingsSelect() {
     C(kSubCheques).Enable(codes);
     C(kSubCheques).SetCheck(codes ? 1 : 0);
   }
-  for (SHORT i = 0; i < items.ItemCount(); ++i) items.Select(i);
+  for (LONG i = 0; i < items.ItemCount(); ++i) items.Select(i);
   DLG_Subtotal.SetProperty(kPropPointer, SPTR_ARROW);
   C(DID_OK).Enable(items.ItemCount() > 0);
 }
@@ -99,7 +99,7 @@ void DLG_SubtotalCB_ChequesClick() {
     if (ItemsInsert(report_list::kCodes)) C(DID_OK).Enable(items.ItemCount() > 0);
     return;
   }
-  for (SHORT i = 0; i < items.ItemCount(); ++i) {
+  for (LONG i = 0; i < items.ItemCount(); ++i) {
     if (items.GetItemHandle(i) >= 0) continue;
     items.DeleteItem(i);
     --i;
@@ -121,7 +121,7 @@ void DLG_SubtotalCreate() {
 
 void SelectAllItems(bool on) {
   _WINDOW& items = C(kSubItems);
-  for (SHORT i = 0; i < items.ItemCount(); ++i) items.Select(i, on);
+  for (LONG i = 0; i < items.ItemCount(); ++i) items.Select(i, on);
 }
 
 }  // namespace

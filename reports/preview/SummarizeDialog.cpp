@@ -74,7 +74,7 @@ void ItemsFill() {
     items.SetItemHandle(at, handle);
   }
   // Every refill leaves every item chosen.
-  for (SHORT i = 0; i < items.ItemCount(); ++i) items.Select(i);
+  for (LONG i = 0; i < items.ItemCount(); ++i) items.Select(i);
   DLG_Summarize.SetProperty(kPropPointer, SPTR_ARROW);
 }
 
@@ -101,7 +101,7 @@ void DLG_SummarizeCreate() {
 
 void SelectAllItems(bool on) {
   _WINDOW& items = C(kSumItems);
-  for (SHORT i = 0; i < items.ItemCount(); ++i) items.Select(i, on);
+  for (LONG i = 0; i < items.ItemCount(); ++i) items.Select(i, on);
 }
 
 void HelpRequest() { HelpForFocus(kPanels, kPanelDialog); }

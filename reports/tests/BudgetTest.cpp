@@ -36,7 +36,7 @@ class Budgets : public CardTest {
   static std::vector<SHORT> Selected(USHORT id) {
     std::vector<SHORT> out;
     _WINDOW& list = *DLG_BudOptions.Control(id);
-    for (SHORT i = list.Selection(LIT_FIRST); i != LIT_NONE; i = list.Selection(i)) out.push_back(i);
+    for (LONG i = list.Selection(LIT_FIRST); i != LIT_NONE; i = list.Selection(i)) out.push_back(i);
     return out;
   }
   void Budget(std::int32_t cat, short year, int month, long long units) {

@@ -21,13 +21,13 @@ class OptionsDialog : public CardTest {
   static std::vector<std::string> Selected(USHORT id = kOptAccounts) {
     std::vector<std::string> out;
     _WINDOW& list = *Main.Control(id);
-    for (SHORT i = list.Selection(LIT_FIRST); i != LIT_NONE; i = list.Selection(i)) out.push_back(list.GetItemText(i).str());
+    for (LONG i = list.Selection(LIT_FIRST); i != LIT_NONE; i = list.Selection(i)) out.push_back(list.GetItemText(i).str());
     return out;
   }
   static std::vector<std::string> Items(USHORT id = kOptAccounts) {
     std::vector<std::string> out;
     _WINDOW& list = *Main.Control(id);
-    for (SHORT i = 0; i < list.ItemCount(); ++i) out.push_back(list.GetItemText(i).str());
+    for (LONG i = 0; i < list.ItemCount(); ++i) out.push_back(list.GetItemText(i).str());
     return out;
   }
   // Runs Report with the action inside the options dialog; the dialog is then cancelled

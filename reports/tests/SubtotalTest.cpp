@@ -46,13 +46,13 @@ class Subtotals : public CardTest {
   static std::vector<std::string> Items() {
     std::vector<std::string> out;
     _WINDOW& list = *DLG_Subtotal.Control(kSubItems);
-    for (SHORT i = 0; i < list.ItemCount(); ++i) out.push_back(list.GetItemText(i).str());
+    for (LONG i = 0; i < list.ItemCount(); ++i) out.push_back(list.GetItemText(i).str());
     return out;
   }
   static int SelectedCount() {
     int n = 0;
     _WINDOW& list = *DLG_Subtotal.Control(kSubItems);
-    for (SHORT i = list.Selection(LIT_FIRST); i != LIT_NONE; i = list.Selection(i)) ++n;
+    for (LONG i = list.Selection(LIT_FIRST); i != LIT_NONE; i = list.Selection(i)) ++n;
     return n;
   }
 };

@@ -202,7 +202,7 @@ TEST_F(Summary, TheDialogFollowsItsKindAndPeriods) {
   ASSERT_TRUE(DLG_Summarize.Load());
   _WINDOW& items = *DLG_Summarize.Control(kSumItems);
   std::vector<std::string> codes;
-  for (SHORT i = 0; i < items.ItemCount(); ++i) codes.push_back(items.GetItemText(i).str());
+  for (LONG i = 0; i < items.ItemCount(); ++i) codes.push_back(items.GetItemText(i).str());
   EXPECT_EQ(codes, (std::vector<std::string>{"Rent", T(130)})) << "never text 129";
   EXPECT_TRUE(DLG_Summarize.Control(kSumZero)->IsEnabled());
   DLG_Summarize.Control(kSumPeriods)->Select(0);
@@ -212,7 +212,7 @@ TEST_F(Summary, TheDialogFollowsItsKindAndPeriods) {
   DLG_Summarize.Control(kSumKinds)->Select(0);
   WinSendMsg(DLG_Summarize.Handle(), WM_CONTROL, MPFROM2SHORT(kSumKinds, LN_SELECT), 0);
   int selected = 0;
-  for (SHORT i = items.Selection(LIT_FIRST); i != LIT_NONE; i = items.Selection(i)) ++selected;
+  for (LONG i = items.Selection(LIT_FIRST); i != LIT_NONE; i = items.Selection(i)) ++selected;
   EXPECT_EQ(selected, items.ItemCount()) << "a refill chooses every item";
   testing_support::SavePicture(DLG_Summarize.Handle(), "report-summarize-en");
 }

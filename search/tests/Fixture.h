@@ -176,7 +176,7 @@ class SearchFixture : public ::testing::Test {
   }
   static std::vector<SHORT> SelectedLines() {
     std::vector<SHORT> out;
-    for (SHORT i = DLG_Repl()[kResults].Selection(); i != LIT_NONE; i = DLG_Repl()[kResults].Selection(i))
+    for (LONG i = DLG_Repl()[kResults].Selection(); i != LIT_NONE; i = DLG_Repl()[kResults].Selection(i))
       out.push_back(i);
     return out;
   }
@@ -200,7 +200,7 @@ class SearchFixture : public ::testing::Test {
   static std::vector<std::string> Lines() {
     std::vector<std::string> out;
     _WINDOW& list = DLG_Repl()[kResults];
-    for (SHORT i = 0; i < list.ItemCount(); ++i) out.push_back(list.GetItemText(i).str());
+    for (LONG i = 0; i < list.ItemCount(); ++i) out.push_back(list.GetItemText(i).str());
     return out;
   }
 

@@ -24,7 +24,7 @@ class SearchMarks : public SearchFixture {
   }
   // The line of a record handle.
   static SHORT LineOf(std::int32_t handle) {
-    for (SHORT i = 0; i < DLG_Repl()[kResults].ItemCount(); ++i)
+    for (LONG i = 0; i < DLG_Repl()[kResults].ItemCount(); ++i)
       if (DLG_Repl()[kResults].GetItemHandle(i) == handle) return i;
     return LIT_NONE;
   }

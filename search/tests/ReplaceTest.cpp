@@ -17,7 +17,7 @@ class SearchReplace : public SearchFixture {
   static std::string T(std::int32_t n) { return StrFromTable(n).str(); }
   static std::vector<std::string> Items(USHORT box) {
     std::vector<std::string> out;
-    for (SHORT i = 0; i < DLG_Repl()[box].ItemCount(); ++i) out.push_back(DLG_Repl()[box].GetItemText(i).str());
+    for (LONG i = 0; i < DLG_Repl()[box].ItemCount(); ++i) out.push_back(DLG_Repl()[box].GetItemText(i).str());
     return out;
   }
   static LONG HandleOf(USHORT box, const std::string& text) {

@@ -22,7 +22,7 @@ class SearchWindow : public SearchFixture {
   static std::vector<Item> Items(USHORT box) {
     std::vector<Item> out;
     _WINDOW& b = DLG_Repl()[box];
-    for (SHORT i = 0; i < b.ItemCount(); ++i) out.push_back({b.GetItemText(i).str(), b.GetItemHandle(i)});
+    for (LONG i = 0; i < b.ItemCount(); ++i) out.push_back({b.GetItemText(i).str(), b.GetItemHandle(i)});
     return out;
   }
   static std::vector<std::string> Texts(const std::vector<Item>& items) {

@@ -38,9 +38,9 @@ TEST_F(SearchWorker, LinesFollowTheResultFormatWithStateCodesAndSplitMarks) {
   std::set<LONG> handles;
   for (SHORT i = 0; i < 4; ++i) handles.insert(DLG_Repl()[kResults].GetItemHandle(i));
   EXPECT_EQ(handles, (std::set<LONG>{open, voided, parent, split}));
-  // Net leaves out the split line; the voided record counts as the line builder adds it.
+  // Net leaves out the split line and the voided record, as a recount of the lines does.
   EXPECT_EQ(Text(kHits), StrFromTable(kTextHits).str() + ": 4");
-  EXPECT_EQ(Text(kTotal), StrFromTable(kTextTotal).str() + ": -29.50 / -32.50");
+  EXPECT_EQ(Text(kTotal), StrFromTable(kTextTotal).str() + ": -28.50 / -32.50");
   EXPECT_TRUE(MenuEnabled(kCmdClear));
   EXPECT_TRUE(Enabled(kToolPrint));
 }
@@ -59,13 +59,57 @@ TEST_F(SearchWorker, StateCodesFollowTheRulesInOrder) {
   }
 }
 
+// One rule for net: a hit as it is found and its line as a later search recounts it add the
+// same, so the totals never depend on which search listed a line.
+TEST_F(SearchWorker, NetCountsALineTheSameWhenFoundAndWhenRecounted) {
+  const struct {
+    const char* what;
+    short cleared, deleted, voided;
+    std::int32_t post, parent;
+    bool inNet;
+  } cases[] = {{"open", 0, 0, 0, 0, 0, true},          {"cleared", 1, 0, 0, 0, 0, true},
+               {"deleted", 0, 1, 0, 0, 0, false},      {"cleared deleted", 1, 1, 0, 0, 0, false},
+               {"voided", 0, 0, 1, 0, 0, false},       {"voided cleared", 1, 0, 1, 0, 0, false},
+               {"postdated", 0, 0, 0, 9, 0, false},    {"postdated deleted", 0, 1, 0, 9, 0, false},
+               {"split line", 0, 0, 0, 0, 5, false},   {"cleared split line", 1, 0, 0, 0, 5, false}};
+  for (const auto& c : cases) {
+    _REC r;
+    r.sYear = 2026;
+    r.sMonth = 1;
+    r.sDay = 5;
+    r.bCleared = c.cleared;
+    r.bDeleted = c.deleted;
+    r.bVoid = c.voided;
+    r.hPost = c.post;
+    r.lhParent = c.parent;
+    RecSetText(r.szAmount, "-1234");
+    _LBBOOKITEMS items;
+    items.szKey = "20260105";
+    items.szDate = DateFormat(2026, 1, 5);
+    items.szNumber = "";
+    items.szPayee = "Shop";
+    items.szAmount = "-12.34";
+    items.szBalance = String(c.parent > 0 ? kSplitMark : "");
+    ResultTotals found, recounted;
+    found.AddRecord(r);
+    recounted.AddListedLine(ResultLineText(items, ResultStateCode(r)));
+    const Scaled net = c.inNet ? Scaled(-1234) : Scaled(0);
+    EXPECT_EQ(found.net, net) << c.what;
+    EXPECT_EQ(recounted.net, net) << c.what;
+    EXPECT_EQ(found.gross, Scaled(-1234)) << c.what;
+    EXPECT_EQ(recounted.gross, Scaled(-1234)) << c.what;
+  }
+}
+
 TEST_F(SearchWorker, ASecondSearchAppendsAndTheTotalsCoverEveryLine) {
   Write({2026, 1, 5, "Rent", "-50000"});
   Write({2026, 1, 9, "Salary", "300000", 0, 0, 1});
   Write({2026, 1, 10, "Refund", "1000", 0, 0, 0, 0, 1});  // voided
   ASSERT_TRUE(OpenWindow());
   SearchFor("re", 2026, 1, 1, 2026, 1, 31);  // Rent, Refund
-  EXPECT_EQ(Text(kTotal), StrFromTable(kTextTotal).str() + ": -490.00 / -490.00");
+  // The voided refund is out of net when first found, as in the recount below: the same
+  // lines give the same net whichever search listed them.
+  EXPECT_EQ(Text(kTotal), StrFromTable(kTextTotal).str() + ": -500.00 / -490.00");
   SearchFor("salary", 2026, 1, 1, 2026, 1, 31);
   EXPECT_EQ(Lines().size(), 3u);
   EXPECT_EQ(Text(kHits), StrFromTable(kTextHits).str() + ": 3");
@@ -119,7 +163,7 @@ TEST_F(SearchWorker, ALedgerChangeDuringASearchRebuildsTheListAfterTheWorkerEnds
   const auto lines = Lines();
   EXPECT_EQ(lines.size(), static_cast<std::size_t>(kRecords));
   std::set<LONG> handles;
-  for (SHORT i = 0; i < DLG_Repl()[kResults].ItemCount(); ++i) handles.insert(DLG_Repl()[kResults].GetItemHandle(i));
+  for (LONG i = 0; i < DLG_Repl()[kResults].ItemCount(); ++i) handles.insert(DLG_Repl()[kResults].GetItemHandle(i));
   EXPECT_EQ(handles.size(), static_cast<std::size_t>(kRecords));
   EXPECT_EQ(Text(kHits), StrFromTable(kTextHits).str() + ": " + std::to_string(kRecords));
 }

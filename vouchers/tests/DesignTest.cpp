@@ -20,7 +20,7 @@ class DesignTest : public VouchersFixture {
   static std::vector<std::string> Items() {
     std::vector<std::string> out;
     _WINDOW& list = DesignSetup()[kSetupItems];
-    for (SHORT i = 0, n = list.ItemCount(); i < n; ++i) out.push_back(list.GetItemText(i).str());
+    for (LONG i = 0, n = list.ItemCount(); i < n; ++i) out.push_back(list.GetItemText(i).str());
     return out;
   }
   static std::string T(std::int32_t n) { return StrFromTable(n).str(); }

@@ -365,7 +365,7 @@ TEST_F(BudgetWindow, TheDeleteCommandListsTheCategoriesAndTheAccountsInOrder) {
   pmtest::QueueDialogAction([&](HWND d) {
     title = DLG_BudDel().GetText().str();
     _WINDOW* list = DLG_BudDel().Control(3157);
-    for (SHORT i = 0; i < list->ItemCount(); ++i) items.emplace_back(list->GetItemText(i).str(), list->GetItemHandle(i));
+    for (LONG i = 0; i < list->ItemCount(); ++i) items.emplace_back(list->GetItemText(i).str(), list->GetItemHandle(i));
     pmtest::Click(d, DID_CANCEL);
     DLG_BudDel().Dismiss(0);  // the stand-in has no Close of its own
   });

@@ -68,7 +68,7 @@ class DeleteDialog : public BudgetsFixture {
   }
   static std::vector<std::string> Years() {
     std::vector<std::string> out;
-    for (SHORT i = 0, n = L(kDelYears).ItemCount(); i < n; ++i) out.push_back(L(kDelYears).GetItemText(i).str());
+    for (LONG i = 0, n = L(kDelYears).ItemCount(); i < n; ++i) out.push_back(L(kDelYears).GetItemText(i).str());
     return out;
   }
   static bool DeleteEnabled() { return WinIsWindowEnabled(WinWindowFromID(Dlg(), kDelDelete)) != FALSE; }

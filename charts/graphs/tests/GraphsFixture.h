@@ -141,7 +141,7 @@ class GraphsFixture : public ::testing::Test {
     std::vector<_GRAPHLINE> out;
     const short number = list == kDetailList ? kListShown : list == kHiddenLines ? kListHidden
                          : list == kSummarizedLines ? kListSummarized : kListZoomed;
-    for (SHORT i = 0, n = C(list)->ItemCount(); i < n; ++i) {
+    for (LONG i = 0, n = C(list)->ItemCount(); i < n; ++i) {
       _GRAPHLINE l;
       if (DetailListItem(i, &l, kDetailRead, number) == 0 && !(l.sYear == 0 && l.sMonth == 0)) out.push_back(l);
     }

@@ -108,7 +108,7 @@ class HideZoom : public GraphsFixture {
     GraphItemsFill();
     std::vector<std::string> out;
     _WINDOW* l = DLG_GraphItems().Control(kGraphList);
-    for (SHORT i = 0, n = l->ItemCount(); i < n; ++i) out.push_back(GuiStrTrim(l->GetItemText(i)).str());
+    for (LONG i = 0, n = l->ItemCount(); i < n; ++i) out.push_back(GuiStrTrim(l->GetItemText(i)).str());
     return out;
   }
 

@@ -32,7 +32,7 @@ class Items : public GraphsFixture {
   static std::vector<std::string> Texts(USHORT id) {
     std::vector<std::string> out;
     _WINDOW* l = DLG_GraphItems().Control(id);
-    for (SHORT i = 0, n = l->ItemCount(); i < n; ++i) out.push_back(l->GetItemText(i).str());
+    for (LONG i = 0, n = l->ItemCount(); i < n; ++i) out.push_back(l->GetItemText(i).str());
     return out;
   }
   static std::string Counts() { return DLG_GraphItems().Control(kCounts)->GetText().str(); }

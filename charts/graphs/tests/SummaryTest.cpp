@@ -143,7 +143,7 @@ TEST_F(Summary, OneMonthThenAnotherShowsOnlyTheSecondAndNoneBringsAllBack) {
   EXPECT_EQ(Graphs().SummarizeYear, 2024);
   EXPECT_EQ(C(kListTitle)->GetText().str(), T(796) + " : 2/2024");
   for (USHORT list : {kDetailList, kSummarizedLines})
-    for (SHORT i = 0; i < C(list)->ItemCount(); ++i) {
+    for (LONG i = 0; i < C(list)->ItemCount(); ++i) {
       _GRAPHLINE l;
       DetailLineParse(C(list)->GetItemText(i), &l);
       EXPECT_EQ(C(list)->GetItemHandle(i), l.hItem) << list << " line " << i << " carries its item";

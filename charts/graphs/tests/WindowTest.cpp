@@ -20,12 +20,12 @@ class GraphsWindow : public GraphsFixture {
     std::vector<std::string> out;
     _WINDOW* l = DLG_Accounts().Control(id);
     (void)d;
-    for (SHORT i = 0, n = l->ItemCount(); i < n; ++i) out.push_back(l->GetItemText(i).str());
+    for (LONG i = 0, n = l->ItemCount(); i < n; ++i) out.push_back(l->GetItemText(i).str());
     return out;
   }
   static bool Selected(SHORT i) {
     _WINDOW* l = DLG_Accounts().Control(kAccList);
-    for (SHORT s = l->Selection(LIT_FIRST); s != LIT_NONE; s = l->Selection(s))
+    for (LONG s = l->Selection(LIT_FIRST); s != LIT_NONE; s = l->Selection(s))
       if (s == i) return true;
     return false;
   }

@@ -164,7 +164,7 @@ class PrinterFixture : public ::testing::Test {
   static std::vector<std::string> Lines() {
     std::vector<std::string> out;
     _WINDOW& queue = Item(ChequeState().windows.ids.queued);
-    for (SHORT i = 0, n = queue.ItemCount(); i < n; ++i) out.push_back(queue.GetItemText(i).str());
+    for (LONG i = 0, n = queue.ItemCount(); i < n; ++i) out.push_back(queue.GetItemText(i).str());
     return out;
   }
   // A button pressed as with the mouse; its command arrives posted.

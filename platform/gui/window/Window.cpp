@@ -107,7 +107,7 @@ void ApplyProperty(bool set, int prop, GuiPropertyRequest& r) {
         if (r.value < 0) WinSendMsg(h, LM_SELECTITEM, static_cast<USHORT>(LIT_NONE), FALSE);
         else WinSendMsg(h, LM_SELECTITEM, static_cast<USHORT>(r.value), TRUE);
       } else {
-        r.value = static_cast<SHORT>(WinSendMsg(h, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0));
+        r.value = static_cast<LONG>(static_cast<ULONG>(WinSendMsg(h, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0)));
       }
       return;
     case kPropItemCount:
@@ -398,36 +398,41 @@ void _WINDOW::SetProperty(int property, const String& text) {
   if (!r.handled) ApplyProperty(true, property, r);
 }
 
-SHORT _WINDOW::InsertItem(const String& text, SHORT index) {
-  return static_cast<SHORT>(Send(LM_INSERTITEM, static_cast<USHORT>(index), reinterpret_cast<MPARAM>(text.c_str())));
+// An item's index travels in 16 bits, unsigned (the list reads it so), and comes back whole:
+// an index above 32,767 stays positive, the special results are negative.
+namespace {
+MPARAM IndexParam(LONG index) { return static_cast<USHORT>(index); }
+LONG IndexResult(MRESULT r) { return static_cast<LONG>(static_cast<ULONG>(r)); }
+}  // namespace
+
+LONG _WINDOW::InsertItem(const String& text, LONG index) {
+  return IndexResult(Send(LM_INSERTITEM, IndexParam(index), reinterpret_cast<MPARAM>(text.c_str())));
 }
-SHORT _WINDOW::ItemCount() const { return static_cast<SHORT>(Send(LM_QUERYITEMCOUNT)); }
-String _WINDOW::GetItemText(SHORT index) const {
+LONG _WINDOW::ItemCount() const { return IndexResult(Send(LM_QUERYITEMCOUNT)); }
+String _WINDOW::GetItemText(LONG index) const {
   HWND h = Handle();
   if (!h || index < 0 || index >= ItemCount()) return String();
   return String(WinQueryLboxItemString(h, index));
 }
-void _WINDOW::SetItemText(SHORT index, const String& text) {
-  Send(LM_SETITEMTEXT, static_cast<USHORT>(index), reinterpret_cast<MPARAM>(text.c_str()));
+void _WINDOW::SetItemText(LONG index, const String& text) {
+  Send(LM_SETITEMTEXT, IndexParam(index), reinterpret_cast<MPARAM>(text.c_str()));
 }
-LONG _WINDOW::GetItemHandle(SHORT index) const {
-  return static_cast<LONG>(static_cast<ULONG>(Send(LM_QUERYITEMHANDLE, static_cast<USHORT>(index))));
+LONG _WINDOW::GetItemHandle(LONG index) const {
+  return static_cast<LONG>(static_cast<ULONG>(Send(LM_QUERYITEMHANDLE, IndexParam(index))));
 }
-void _WINDOW::SetItemHandle(SHORT index, LONG handle) {
-  Send(LM_SETITEMHANDLE, static_cast<USHORT>(index), static_cast<ULONG>(handle));
+void _WINDOW::SetItemHandle(LONG index, LONG handle) {
+  Send(LM_SETITEMHANDLE, IndexParam(index), static_cast<ULONG>(handle));
 }
-SHORT _WINDOW::Selection(SHORT after) const {
-  return static_cast<SHORT>(Send(LM_QUERYSELECTION, static_cast<USHORT>(after)));
-}
-void _WINDOW::Select(SHORT index, bool on) { Send(LM_SELECTITEM, static_cast<USHORT>(index), on ? TRUE : FALSE); }
+LONG _WINDOW::Selection(LONG after) const { return IndexResult(Send(LM_QUERYSELECTION, IndexParam(after))); }
+void _WINDOW::Select(LONG index, bool on) { Send(LM_SELECTITEM, IndexParam(index), on ? TRUE : FALSE); }
 void _WINDOW::DeselectAll() { Send(LM_SELECTITEM, static_cast<USHORT>(LIT_NONE), FALSE); }
-SHORT _WINDOW::DeleteItem(SHORT index) { return static_cast<SHORT>(Send(LM_DELETEITEM, static_cast<USHORT>(index))); }
+LONG _WINDOW::DeleteItem(LONG index) { return IndexResult(Send(LM_DELETEITEM, IndexParam(index))); }
 void _WINDOW::DeleteAll() { Send(LM_DELETEALL); }
-SHORT _WINDOW::SearchItem(const String& text, USHORT flags, SHORT start) const {
-  return static_cast<SHORT>(Send(LM_SEARCHSTRING, MPFROM2SHORT(flags, static_cast<USHORT>(start)), reinterpret_cast<MPARAM>(text.c_str())));
+LONG _WINDOW::SearchItem(const String& text, USHORT flags, LONG start) const {
+  return IndexResult(Send(LM_SEARCHSTRING, MPFROM2SHORT(flags, static_cast<USHORT>(start)), reinterpret_cast<MPARAM>(text.c_str())));
 }
-SHORT _WINDOW::TopIndex() const { return static_cast<SHORT>(Send(LM_QUERYTOPINDEX)); }
-void _WINDOW::SetTopIndex(SHORT index) { Send(LM_SETTOPINDEX, static_cast<USHORT>(index)); }
+LONG _WINDOW::TopIndex() const { return IndexResult(Send(LM_QUERYTOPINDEX)); }
+void _WINDOW::SetTopIndex(LONG index) { Send(LM_SETTOPINDEX, IndexParam(index)); }
 void _WINDOW::SetLimit(SHORT bytes) { SetProperty(kPropTextLimit, bytes); }
 void _WINDOW::SetSelection(SHORT first, SHORT last) {
   Send(EM_SETSEL, MPFROM2SHORT(static_cast<USHORT>(first), static_cast<USHORT>(last)));

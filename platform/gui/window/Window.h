@@ -135,21 +135,22 @@ class _WINDOW {
   SHORT GetCheck() const { return static_cast<SHORT>(GetProperty(kPropCheck)); }
   void SetCheck(SHORT state) { SetProperty(kPropCheck, state); }
 
-  // List and combo box items: a text and a long handle each.
-  SHORT InsertItem(const String& text, SHORT index = LIT_END);  // LIT_SORTASCENDING sorts
-  SHORT ItemCount() const;
-  String GetItemText(SHORT index) const;
-  void SetItemText(SHORT index, const String& text);
-  LONG GetItemHandle(SHORT index) const;
-  void SetItemHandle(SHORT index, LONG handle);
-  SHORT Selection(SHORT after = LIT_FIRST) const;  // next selected index, LIT_NONE at the end
-  void Select(SHORT index, bool on = true);
+  // List and combo box items: a text and a long handle each. Indexes and counts are 32-bit:
+  // a list passes 32,767 lines (a find of many hits), and LIT_NONE stays -1.
+  LONG InsertItem(const String& text, LONG index = LIT_END);  // LIT_SORTASCENDING sorts
+  LONG ItemCount() const;
+  String GetItemText(LONG index) const;
+  void SetItemText(LONG index, const String& text);
+  LONG GetItemHandle(LONG index) const;
+  void SetItemHandle(LONG index, LONG handle);
+  LONG Selection(LONG after = LIT_FIRST) const;  // next selected index, LIT_NONE at the end
+  void Select(LONG index, bool on = true);
   void DeselectAll();
-  SHORT DeleteItem(SHORT index);   // items left
+  LONG DeleteItem(LONG index);   // items left
   void DeleteAll();
-  SHORT SearchItem(const String& text, USHORT flags = LSS_PREFIX, SHORT start = LIT_FIRST) const;
-  SHORT TopIndex() const;
-  void SetTopIndex(SHORT index);
+  LONG SearchItem(const String& text, USHORT flags = LSS_PREFIX, LONG start = LIT_FIRST) const;
+  LONG TopIndex() const;
+  void SetTopIndex(LONG index);
 
   // Entry fields.
   void SetLimit(SHORT bytes);

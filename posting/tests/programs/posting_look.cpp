@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   if (open == "currency") WinPostMsg(dlg, WM_COMMAND, kForeign, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
   if (open == "budget") {
     _WINDOW* cats = Entry().wTransMain.Control(kCategory);
-    for (SHORT i = 0; i < cats->ItemCount(); ++i)
+    for (LONG i = 0; i < cats->ItemCount(); ++i)
       if (GuiStrTrim(cats->GetItemText(i)).str().rfind("Food", 0) == 0) cats->Select(i);
     WinSetDlgItemText(dlg, kDate, german ? "13.03.2024" : "03/13/2024");
     WinSetDlgItemText(dlg, kDebit, german ? "425,00" : "425.00");

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <future>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmgpi.h"
@@ -215,7 +217,7 @@ TEST_F(WindowTest, SortedInsertsKeepTheirHandlesThroughSelection) {
   // Extended selection: walk every selected item.
   l.Select(0);
   std::vector<SHORT> walked;
-  for (SHORT s = l.Selection(LIT_FIRST); s != LIT_NONE; s = l.Selection(s)) walked.push_back(s);
+  for (LONG s = l.Selection(LIT_FIRST); s != LIT_NONE; s = l.Selection(s)) walked.push_back(s);
   EXPECT_EQ(walked, (std::vector<SHORT>{0, 3}));
   EXPECT_EQ(l.SearchItem("BAN", LSS_PREFIX), 1);
   EXPECT_EQ(l.SearchItem("err", LSS_SUBSTRING), 2);
@@ -223,6 +225,48 @@ TEST_F(WindowTest, SortedInsertsKeepTheirHandlesThroughSelection) {
   EXPECT_EQ(l.DeleteItem(0), 4);
   EXPECT_EQ(l.GetItemHandle(2), 30);
   d.Unload();
+}
+
+// Past 32,767 items the binding's indexes and counts stay whole: the item at 32,767 and the
+// one at 32,768 are read, selected, found, removed and counted as any other.
+TEST_F(WindowTest, ListIndexesAndCountsPassTheSixteenBitEdge) {
+  _WINDOW d;
+  d.Set(nullptr, kDlg, "Dialog", DlgProc, Mod());
+  ASSERT_TRUE(d.Load());
+  _WINDOW& l = d[kList];
+  constexpr LONG kItems = 32770;
+  std::vector<std::string> texts;
+  std::vector<ULONG> handles;
+  for (LONG i = 0; i < kItems; ++i) {
+    texts.push_back("item " + std::to_string(i));
+    handles.push_back(static_cast<ULONG>(100000 + i));
+  }
+  std::vector<const char*> pointers;
+  for (const std::string& t : texts) pointers.push_back(t.c_str());
+  LBOXINFO info;
+  info.lItemIndex = LIT_END;
+  info.ulItemCount = static_cast<ULONG>(kItems);
+  info.pulHandle = handles.data();
+  WinSendMsg(l.Handle(), LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info), reinterpret_cast<MPARAM>(pointers.data()));
+  ASSERT_EQ(l.ItemCount(), kItems);
+  for (LONG i : {32766, 32767, 32768, 32769}) {
+    EXPECT_EQ(l.GetItemText(i).str(), "item " + std::to_string(i)) << i;
+    EXPECT_EQ(l.GetItemHandle(i), 100000 + i) << i;
+    l.DeselectAll();
+    l.Select(i);
+    EXPECT_EQ(l.Selection(), i) << i;
+    EXPECT_EQ(l.GetProperty(kPropSelection), i) << i;
+    EXPECT_EQ(l.Selection(i), LIT_NONE) << "none after " << i;
+    EXPECT_EQ(l.SearchItem(String("item " + std::to_string(i)), LSS_CASESENSITIVE), i) << i;
+  }
+  l.SetItemText(32768, String("moved"));
+  EXPECT_EQ(l.GetItemText(32768).str(), "moved");
+  l.SetItemHandle(32768, 7);
+  EXPECT_EQ(l.GetItemHandle(32768), 7);
+  EXPECT_EQ(l.DeleteItem(32768), kItems - 1) << "items left";
+  EXPECT_EQ(l.GetItemText(32768).str(), "item 32769");
+  EXPECT_EQ(l.InsertItem(String("end")), kItems - 1) << "appended at the end";
+  EXPECT_EQ(l.ItemCount(), kItems);
 }
 
 TEST_F(WindowTest, OwnerDrawnListDrawsThroughTheDrawHandler) {
