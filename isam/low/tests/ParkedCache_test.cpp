@@ -170,6 +170,62 @@ TEST_F(ParkedCache, NotTakenForAFileChangedOutsideTheLibrary) {
   }
 }
 
+// Files whose times lie ahead of the clock (the clock set back, or times set ahead) cannot
+// vouch that a later change shows in them: nothing is taken back or parked, and every open
+// reads the files' own bytes, also after a change outside the library stamped with the same
+// times.
+TEST_F(ParkedCache, NeitherTakenNorParkedWhileTheFilesTimesAreAheadOfTheClock) {
+  const std::filesystem::path dta = home_.file("1.DTA"), idx = home_.file("1.IDX");
+  timespec now {};
+  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now), 0);
+  const timespec ahead{now.tv_sec + 3600, 0};
+  auto setAhead = [&](const std::filesystem::path& p) {
+    const timespec times[2] = {ahead, ahead};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0) << p;
+  };
+  setAhead(dta);
+  setAhead(idx);
+  LetTimesSettle();  // the change times, which stay the clock's, are settled
+  const std::uint64_t before = taken();
+  Set s;
+  ASSERT_TRUE(s.open());
+  EXPECT_EQ(taken(), before) << "the contents parked before the times moved ahead are not taken";
+  ASSERT_EQ(s.walk().size(), static_cast<std::size_t>(kRecords));
+  s.close();
+  // The data file changed outside the library, its times put back ahead as they were.
+  std::string bytes = ReadFileBytes(dta);
+  bytes.replace(5 * static_cast<std::size_t>(kLength), kLength, Record(5, 'q'));
+  WriteFileBytes(dta, bytes);
+  setAhead(dta);
+  LetTimesSettle();
+  ASSERT_TRUE(s.open());
+  EXPECT_EQ(taken(), before) << "nothing was parked to take";
+  std::vector<std::string> all = s.walk();
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kRecords));
+  EXPECT_EQ(all[4], Record(5, 'q')) << "the file's own bytes";
+  // The library's own writes read back as well.
+  ASSERT_EQ(WRTDAT(s.data, 6, Record(6, 'w').data()), kOk);
+  s.close();
+  LetTimesSettle();
+  ASSERT_TRUE(s.open());
+  all = s.walk();
+  EXPECT_EQ(all[5], Record(6, 'w'));
+  s.close();
+  // Once the clock is past the times again (here: the times put back), the lot serves again.
+  const timespec past{now.tv_sec - 60, 0};
+  const timespec times[2] = {past, past};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dta.c_str(), times, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, idx.c_str(), times, 0), 0);
+  LetTimesSettle();
+  ASSERT_TRUE(s.open());
+  ASSERT_EQ(s.walk().size(), static_cast<std::size_t>(kRecords));
+  s.close();
+  LetTimesSettle();
+  ASSERT_TRUE(s.open());
+  EXPECT_EQ(taken(), before + 2);
+  s.close();
+}
+
 // A state page deleted and made again starts its counts afresh: counts that reach the same
 // numbers there say nothing of what was counted in the old one.
 TEST_F(ParkedCache, NotTakenAfterTheStatePageWasMadeAgain) {
