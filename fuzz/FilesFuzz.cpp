@@ -18,18 +18,6 @@
 
 namespace {
 
-// The parts of an input that stand for several files: split at each 0x1E byte.
-[[maybe_unused]] std::vector<std::string> Parts(const std::string& input) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (;;) {
-    const auto at = input.find('\x1e', from);
-    out.push_back(input.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) return out;
-    from = at + 1;
-  }
-}
-
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,7 +72,7 @@ TEST_F(Files, BackupSets) {
     const std::filesystem::path root = archives::BackupRoot(drive);
     std::filesystem::remove_all(drive);
     std::filesystem::create_directories(root);
-    const std::vector<std::string> parts = Parts(input);
+    const std::vector<std::string> parts = fuzz::Parts(input);
     {
       HINI ini = PrfOpenProfile((root / "archives.ini").string().c_str());
       ASSERT_NE(ini, 0u);

@@ -50,6 +50,19 @@ inline std::vector<std::string> Seeds(const std::string& reader) {
   return out;
 }
 
+// The parts of an input that stand for several files or stored values: split at each 0x1E
+// byte (the seeds of such readers are written so).
+inline std::vector<std::string> Parts(const std::string& input) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (;;) {
+    const auto at = input.find('\x1e', from);
+    out.push_back(input.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return out;
+    from = at + 1;
+  }
+}
+
 // Byte strings the readers turn on: numbers at the edges of 16 and 32 bits and of doubles,
 // dates that are none, separators, QIF and OFX markers, the bytes of other code pages.
 inline const std::vector<std::string>& Tokens() {

@@ -30,18 +30,6 @@ std::vector<std::string> Lines(const std::filesystem::path& file, const std::str
   return lines;
 }
 
-// The parts of an input that stand for several stored values: split at each 0x1E byte.
-std::vector<std::string> Parts(const std::string& input) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (;;) {
-    const auto at = input.find('\x1e', from);
-    out.push_back(input.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) return out;
-    from = at + 1;
-  }
-}
-
 class Readers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,7 +99,7 @@ TEST_F(Readers, ExchangeRates) {
 TEST_F(Readers, ReportSettings) {
   fuzz::Findings findings;
   fuzz::Run("report-settings", fuzz::Runs(400), [&](const std::string& input) {
-    const std::vector<std::string> parts = Parts(input);
+    const std::vector<std::string> parts = fuzz::Parts(input);
     HINI ini = PrfOpen("qdreport.ini");
     ASSERT_NE(ini, 0u);
     PrfDeleteApp(ini, "Fuzz");
@@ -153,7 +141,7 @@ TEST_F(Readers, Designs) {
     ASSERT_EQ(CardProfileOpen(&cache, 1), kStoreOk);
     const HINI ini = static_cast<HINI>(cache);
     PrfDeleteApp(ini, kDesignApp);
-    const std::vector<std::string> parts = Parts(input);
+    const std::vector<std::string> parts = fuzz::Parts(input);
     for (std::size_t i = 0; i < parts.size(); ++i)
       PrfPutStruct(ini, kDesignApp, HandleKey(static_cast<std::int32_t>(i + 1)), parts[i].data(),
                    static_cast<ULONG>(parts[i].size()), 1);
@@ -179,7 +167,7 @@ TEST_F(Readers, Designs) {
 TEST_F(Readers, AddressBook) {
   fuzz::Findings findings;
   fuzz::Run("address-book", fuzz::Runs(400), [&](const std::string& input) {
-    const std::vector<std::string> parts = Parts(input);
+    const std::vector<std::string> parts = fuzz::Parts(input);
     HINI hub = PrfOpen("qdhub.ini");
     ASSERT_NE(hub, 0u);
     PrfDeleteApp(hub, kAddressNamesApp);
