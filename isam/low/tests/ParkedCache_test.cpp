@@ -83,6 +83,7 @@ class ParkedCache : public ::testing::Test {
     }
     s.close();
     LetTimesSettle();
+    clockAhead_ = ClockAheadOf("1.DTA") && ClockAheadOf("1.IDX");
     // A cold open reads everything once and parks it.
     ASSERT_TRUE(s.open());
     ASSERT_EQ(s.walk().size(), static_cast<std::size_t>(kRecords));
@@ -90,6 +91,18 @@ class ParkedCache : public ::testing::Test {
   }
   void TearDown() override { isamlow::detail::DropParkedCaches(); }
   std::uint64_t taken() const { return isamlow::detail::ParkedCachesTaken(); }
+  // What a case expects taken back, n, holds while the clock is ahead of the files' times; with
+  // the clock behind them (a run on an earlier date, file times real) nothing is ever taken
+  // back, and every open reads cold: the case then checks that.
+  std::uint64_t Takes(std::uint64_t n) const { return clockAhead_ ? n : 0; }
+  bool ClockAheadOf(const char* name) const {
+    struct stat st {};
+    timespec now {};
+    if (::stat(home_.file(name).c_str(), &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    return ns(now) - std::max(ns(st.st_mtim), ns(st.st_ctim)) >= 50'000'000;
+  }
+  bool clockAhead_ = true;
   TempHome home_;
 };
 
@@ -99,7 +112,7 @@ TEST_F(ParkedCache, TakenBackWhenNothingChanged) {
   std::uint64_t before = taken();
   Set s;
   ASSERT_TRUE(s.open());
-  EXPECT_EQ(taken(), before + 2) << "both files take back what the last open read";
+  EXPECT_EQ(taken(), before + Takes(2)) << "both files take back what the last open read";
   std::vector<std::string> all = s.walk();
   ASSERT_EQ(all.size(), static_cast<std::size_t>(kRecords));
   EXPECT_EQ(all.front(), Record(1, 'a'));
@@ -157,7 +170,7 @@ TEST_F(ParkedCache, NotTakenForAFileChangedOutsideTheLibrary) {
     std::uint64_t before = taken();
     Set s;
     ASSERT_TRUE(s.open()) << c.what;
-    EXPECT_EQ(taken(), before + 1) << c.what << ": only the index, which stayed as it was";
+    EXPECT_EQ(taken(), before + Takes(1)) << c.what << ": only the index, which stayed as it was";
     std::vector<std::string> all = s.walk();
     ASSERT_EQ(all.size(), static_cast<std::size_t>(kRecords)) << c.what;
     EXPECT_EQ(all[4], Record(5, fill)) << c.what << ": the file's own bytes";
@@ -222,7 +235,7 @@ TEST_F(ParkedCache, NeitherTakenNorParkedWhileTheFilesTimesAreAheadOfTheClock) {
   s.close();
   LetTimesSettle();
   ASSERT_TRUE(s.open());
-  EXPECT_EQ(taken(), before + 2);
+  EXPECT_EQ(taken(), before + Takes(2));
   s.close();
 }
 
@@ -266,7 +279,7 @@ TEST_F(ParkedCache, TakenBackCacheStartsItsOwnChangesAfresh) {
   s.close();
   std::uint64_t before = taken();
   ASSERT_TRUE(s.open());
-  ASSERT_EQ(taken(), before + 2);
+  ASSERT_EQ(taken(), before + Takes(2));
   EXPECT_FALSE(OwnIndexChanges(s.index, &epoch, &position, none)) << "a new open, a new epoch";
   s.close();
 }
@@ -286,7 +299,7 @@ TEST_F(ParkedCache, TwoOpensAtOnceEachKeepWhatTheyReadUntilOneWrites) {
   Set c, d;
   ASSERT_TRUE(c.open());
   ASSERT_TRUE(d.open());
-  EXPECT_EQ(taken(), before + 4) << "both files of both opens take back what was read";
+  EXPECT_EQ(taken(), before + Takes(4)) << "both files of both opens take back what was read";
   EXPECT_EQ(d.walk(), c.walk());
   ASSERT_EQ(WRTDAT(c.data, 5, Record(5, 'c').data()), kOk);
   c.close();
@@ -296,7 +309,7 @@ TEST_F(ParkedCache, TwoOpensAtOnceEachKeepWhatTheyReadUntilOneWrites) {
   Set e, f;
   ASSERT_TRUE(e.open());
   ASSERT_TRUE(f.open());
-  EXPECT_EQ(taken(), before + 2) << "both indexes, neither open's data file (one wrote it, the other read it before)";
+  EXPECT_EQ(taken(), before + Takes(2)) << "both indexes, neither open's data file (one wrote it, the other read it before)";
   EXPECT_EQ(e.walk()[4], Record(5, 'c'));
   EXPECT_EQ(f.walk()[4], Record(5, 'c'));
   e.close();
