@@ -14,9 +14,21 @@ function(quondar_test name)
     QD_TEST_DIR="${QD_TEST_DIR}" QD_BIN_DIR="${QD_IMAGE_DIR}/bin"
     QD_MODULE_DIR="${QD_MODULE_DIR}" QD_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/../shared/samples"
     QD_STATEMENTS_DIR="${CMAKE_SOURCE_DIR}/posting/settings/tests/statements")
+  # The sanitizers' build runs every test several times slower: its bounds are wider.
+  set(scale 1)
+  if(QD_SANITIZE)
+    set(scale 3)
+  endif()
+  math(EXPR case_timeout "300 * ${scale}")
+  math(EXPR whole_timeout "900 * ${scale}")
+  math(EXPR discovery_timeout "60 * ${scale}")
+  # Each test carries its program's folder as its label, so that a run can take the tests of
+  # the rooms a change touches (scripts/sanitized); build/test-rooms.txt lists folder and target.
+  file(RELATIVE_PATH room ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY QD_TEST_ROOMS "${room} ${name}")
   gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    DISCOVERY_TIMEOUT ${discovery_timeout}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${case_timeout} LABELS ${room})
   # The whole program once more in one process, in GoogleTest's shuffled order, so that a
   # case that leaves state behind for the next fails here. It prints its seed; a failing
   # order repeats with --gtest_random_seed=<seed>.
@@ -27,8 +39,8 @@ function(quondar_test name)
   add_test(NAME ${name}.whole COMMAND sh -c
     "d=\"\${XDG_RUNTIME_DIR:-/tmp}/whole-$1\" && rm -rf \"$d\" && mkdir -m 700 \"$d\" && XDG_RUNTIME_DIR=\"$d\" exec \"$2\" --gtest_shuffle"
     whole ${name} $<TARGET_FILE:${name}>)
-  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900
-    WORKING_DIRECTORY ${QD_TEST_DIR} COST 10000)
+  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${whole_timeout}
+    WORKING_DIRECTORY ${QD_TEST_DIR} COST 10000 LABELS ${room})
 endfunction()
 
 # quondar_test_program(<name> SOURCES <files...> LIBS <targets...>)

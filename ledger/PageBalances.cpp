@@ -67,10 +67,16 @@ void LedgerBalancesRefreshPage(const PageOnShow& page) {
     }
     if (!found) return;
   }
+  // A postdated line above the last dated one adds nothing: it shows the balance above it.
+  // Only those after the last dated line project the balance they will bring. (Counted
+  // forward, one refreshed while the page held no dated line below it kept that count later.)
+  LONG lastDated = -1;
+  for (LONG i = n - 1; i > anchor && lastDated < 0; --i)
+    if (_LEDGERLINE* line = LineOf(list, i); line && !line->bPostdated) lastDated = i;
   for (LONG i = anchor + 1; i < n; ++i) {
     _LEDGERLINE* line = LineOf(list, i);
     if (!Counts(line)) continue;
-    b += Amount(line->szAmount);
+    if (!line->bPostdated || i > lastDated) b += Amount(line->szAmount);
     BalanceWrite(line, b);
   }
 }

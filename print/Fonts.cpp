@@ -3,6 +3,7 @@
 #include "print/Fonts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -24,12 +25,18 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 FontChoice ParseFontText(const std::string& text) {
-  FontChoice c{FATTRS{}, 0};
+  FontChoice c{FATTRS{}, 0, true};
   std::string face = text;
   const auto dot = text.find('.');
   if (dot != std::string::npos) {
-    // The number at the start of the size part; reading stops where the number does.
-    c.decipoints = static_cast<std::int32_t>(std::strtod(text.substr(0, dot).c_str(), nullptr) * 10);
+    // The number at the start of the size part; reading stops where the number does. A size
+    // no font has (below zero, past the largest, or no number at all, "1e308", "nan") makes the
+    // text unusable: it is refused whole, never turned into an integer it does not fit.
+    const double points = std::strtod(text.substr(0, dot).c_str(), nullptr);
+    if (points >= 0 && points * 10 <= kMaxDecipoints)
+      c.decipoints = static_cast<std::int32_t>(points * 10);
+    else
+      c.usable = false;
     face = text.substr(dot + 1);
   }
   face = Trim(face);
@@ -65,18 +72,30 @@ std::int32_t Print_SetFont(String font) {
   const HPS hps = s.hpsJob;
   if (!hps) return 1;
   const FontChoice choice = ParseFontText(font.str());
-  GpiSavePS(hps);
-  GpiCreateLogFont(hps, nullptr, kJobFont, &choice.request);
-  GpiSetCharSet(hps, kJobFont);
   // The box in sixteenths of a device pel, turned into page units with 16 fraction bits.
   LONG res[2] = {0, 0};
   DevQueryCaps(s.hdc, CAPS_HORIZONTAL_FONT_RES, 2, res);
   const SIZEL sixteenths = CharBoxSixteenths(res[0], res[1], choice.decipoints);
   POINTL pts[2] = {{0, 0}, {sixteenths.cx, sixteenths.cy}};
   GpiConvert(hps, CVTC_DEVICE, CVTC_PAGE, 2, pts);
+  const std::int64_t cx = (std::int64_t{pts[1].x} - pts[0].x) * 4096;
+  const std::int64_t cy = (std::int64_t{pts[1].y} - pts[0].y) * 4096;
+  const bool fits = cx >= 0 && cy >= 0 && cx <= INT32_MAX && cy <= INT32_MAX;
+  // The level is saved either way, so that the caller's reset pairs with it.
+  GpiSavePS(hps);
+  if (!choice.usable || !fits) {
+    // A font text that cannot be a font (a saved setting damaged) prints as a job without a
+    // font of its own does: in the device's default font.
+    GpiSetCharSet(hps, LCID_DEFAULT);
+    MeasureFont(hps);
+    CountColsRows();
+    return 1;
+  }
+  GpiCreateLogFont(hps, nullptr, kJobFont, &choice.request);
+  GpiSetCharSet(hps, kJobFont);
   SIZEF box;
-  box.cx = static_cast<FIXED>((pts[1].x - pts[0].x) * 4096);
-  box.cy = static_cast<FIXED>((pts[1].y - pts[0].y) * 4096);
+  box.cx = static_cast<FIXED>(cx);
+  box.cy = static_cast<FIXED>(cy);
   GpiSetCharBox(hps, &box);
   MeasureFont(hps);
   CountColsRows();

@@ -36,6 +36,8 @@ void Print_QueryPels(std::int32_t* width, std::int32_t* height);
 void Print_QueryFontMetrics(std::int32_t* rowHeight, std::int32_t* columnWidth);
 
 // Fonts: "8.Helv", optionally with the words Italic, Bold, Outline, Strikeout, Underscore.
+// 1 outside a job, or for a text that cannot be a font (then the job prints in the default
+// font until the reset).
 std::int32_t Print_SetFont(String font);
 std::int32_t Print_ResetFont();
 

@@ -6,7 +6,7 @@ QD_BUILD=${QD_BUILD:-$QD_ROOT/build}
 
 QD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlite3-dev
   libgmp-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
-  fonts-dejavu-core fonts-liberation)
+  fonts-dejavu-core fonts-liberation libfaketime)
 
 qd_install_packages() {
   local missing=() p
@@ -22,7 +22,8 @@ qd_install_packages() {
 }
 
 # qd_build [target...]: configures and builds (everything, or the targets named). QD_WERROR=ON
-# (CI) makes the project's warnings errors.
+# (CI) makes the project's warnings errors; QD_SANITIZE=ON builds with the sanitizers (use a
+# build directory of its own: QD_BUILD=build-asan).
 qd_build() {
   local gen=() targets=()
   [ -f "$QD_BUILD/CMakeCache.txt" ] || gen=(-G Ninja)
@@ -34,7 +35,8 @@ qd_build() {
     export CCACHE_BASEDIR="$QD_ROOT"
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
-  cmake -S "$QD_ROOT" -B "$QD_BUILD" "${gen[@]}" "${launcher[@]}" -DQD_WERROR="${QD_WERROR:-OFF}" >/dev/null
+  cmake -S "$QD_ROOT" -B "$QD_BUILD" "${gen[@]}" "${launcher[@]}" -DQD_WERROR="${QD_WERROR:-OFF}" \
+    -DQD_SANITIZE="${QD_SANITIZE:-OFF}" >/dev/null
   # QD_BUILD_LOG: the build's lines go there (./run), and are shown only when it fails.
   if [ -n "${QD_BUILD_LOG:-}" ]; then
     mkdir -p "$(dirname "$QD_BUILD_LOG")"

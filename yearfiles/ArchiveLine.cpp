@@ -9,14 +9,16 @@
 
 #include "common/Amounts.h"
 #include "common/Dates.h"
+#include "platform/gui/core/Date.h"
 #include "platform/pm/pmgpi.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
+#include "store/LanguageText.h"
 #include "yearfiles/YearFiles.h"
 
 namespace {
 
-constexpr std::size_t kFields = 14;
+constexpr std::size_t kFields = 15;
 
 // A tab typed into a payee or memo would end its field early and shift every later one.
 String WithoutTabs(const String& s) {
@@ -50,18 +52,35 @@ String CategoryName(ProfileCache* ini, short card, std::int32_t handle) {
 
 short Number(const std::string& s) { return static_cast<short>(std::atoi(s.c_str())); }
 
+// What the archive writes for an amount: the whole smallest units, "-" and at least one digit,
+// no more than the field holds. "12abc", "1,000", "5-" and "1e5" are none.
+bool WholeUnits(const std::string& s) {
+  const std::size_t digits = !s.empty() && s.front() == '-' ? 1 : 0;
+  return s.size() > digits && s.size() < sizeof _REC{}.szAmount &&
+         s.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+std::string Padded(int value, int width) {
+  std::string t = std::to_string(value);
+  return value >= 0 && static_cast<int>(t.size()) < width ? std::string(width - t.size(), '0') + t : t;
+}
+
 }  // namespace
 
 void ArchiveLineFormat(const _REC& rec, ArchiveLine* line, ProfileCache* phIni) {
   ArchiveLine& l = *line;
   const short card = YearFiles().card;
-  l.szDate = rec.lhParent > 0 ? String(" ") : DateFormat(rec.sYear, rec.sMonth, rec.sDay);
+  // A split line carries its parent's date: it must be a date too, though it shows none.
+  const bool dated = GuiDateValid(rec.sYear, rec.sMonth, rec.sDay);
+  l.szDate = rec.lhParent > 0 || !dated ? String(" ") : DateFormat(rec.sYear, rec.sMonth, rec.sDay);
   l.szNumber = rec.lCheq >= 1 ? GuiStr(rec.lCheq) : CodeName(phIni, card, rec.hCode);
   l.szCategory = CategoryName(phIni, card, rec.hCat);
   l.szClass = ClassName(phIni, card, rec.hClass);
   l.szPayee = WithoutTabs(GuiStrTrim(RecText(rec.szPayee)));
   l.szMemo = WithoutTabs(GuiStrTrim(RecText(rec.szMemo)));
-  l.szAmount = ScaledToDollar(GuiVal(GuiStrTrim(RecText(rec.szAmount))), kAmountSigned);
+  const std::string amount = GuiStrTrim(RecText(rec.szAmount)).str();
+  const bool counted = WholeUnits(amount);
+  l.szAmount = counted ? ScaledToDollar(GuiVal(String(amount)), kAmountSigned) : String(" ");
   l.szBalance = String("");
   l.bSplit = rec.bSplit;
   l.lhParent = rec.lhParent;
@@ -69,6 +88,13 @@ void ArchiveLineFormat(const _REC& rec, ArchiveLine* line, ProfileCache* phIni) 
   l.sFlag = rec.sFlag;
   l.sClearedTax = static_cast<short>(rec.bCleared + 2 * rec.bTax);
   l.sDeletedVoid = static_cast<short>(rec.bDeleted + 2 * rec.bVoid);
+  l.sUnreadable = dated && counted ? 0 : 1;
+  // The line says what cannot be read, as the archive holds it, in place of its memo.
+  if (!dated)
+    l.szMemo = StrFromTable(kTextUnreadableDate) + String(" " + Padded(rec.sYear, 4) + "-" + Padded(rec.sMonth, 2) + "-" +
+                                                          Padded(rec.sDay, 2));
+  else if (!counted)
+    l.szMemo = WithoutTabs(StrFromTable(kTextUnreadableAmount) + String(" \"" + amount + "\""));
 }
 
 String ArchiveLineText(const ArchiveLine& l) {
@@ -77,7 +103,7 @@ String ArchiveLineText(const ArchiveLine& l) {
   return String(S(l.szNumber) + t + S(l.szCategory) + t + S(l.szClass) + t + std::to_string(l.bSplit) + t +
                 std::to_string(l.lhParent) + t + S(l.szPayee) + t + S(l.szMemo) + t + std::to_string(l.sClearedTax) +
                 t + std::to_string(l.sDeletedVoid) + t + std::to_string(l.hPost) + t + std::to_string(l.sFlag) + t +
-                S(l.szDate) + t + S(l.szAmount) + t + S(l.szBalance));
+                S(l.szDate) + t + S(l.szAmount) + t + S(l.szBalance) + t + std::to_string(l.sUnreadable));
 }
 
 short ArchiveLineParse(const String& text, ArchiveLine* line) {
@@ -110,6 +136,7 @@ short ArchiveLineParse(const String& text, ArchiveLine* line) {
   l.szDate = T(11);
   l.szAmount = T(12);
   l.szBalance = T(13);
+  l.sUnreadable = Number(f[14]);
   return 0;
 }
 
@@ -138,7 +165,7 @@ ArchiveLook ArchiveLookOf(const ArchiveLine& l) {
   else if (l.sClearedTax == 1 || l.sClearedTax == 3) look = {CLR_BLUE, CLR_WHITE, CLR_BLUE};
   else look = {CLR_BLACK, CLR_WHITE, CLR_DARKGRAY};
   look.struck = l.sDeletedVoid == 1;
-  look.balanceShown = l.sDeletedVoid == 0 && l.hPost == 0;
+  look.balanceShown = l.sDeletedVoid == 0 && l.hPost == 0 && l.sUnreadable == 0;
   // The shown text decides: a leading "-" is a debit, a text without a digit above 0 is 0.
   const std::string amount = GuiStrTrim(l.szAmount).str();
   const bool nonZero = amount.find_first_of("123456789") != std::string::npos;

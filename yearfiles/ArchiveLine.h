@@ -24,13 +24,21 @@ struct ArchiveLine {
   String szDate;  // one blank for a split line
   String szAmount;
   String szBalance;
+  // 1: the archive's record holds a date or amount that the archive never writes (the file
+  // is damaged); its memo says which, its date or amount shows blank and it adds to no balance.
+  short sUnreadable = 0;
 };
 
-// The line of a record, its names read through the card profile handle.
+// What the memo of an unreadable line begins with, before the field as the archive holds it.
+inline constexpr std::int32_t kTextUnreadableDate = 9641, kTextUnreadableAmount = 9642;
+
+// The line of a record, its names read through the card profile handle. A date that is no day
+// of the calendar, or an amount that is not a whole number of smallest units ("-" and digits),
+// marks the line unreadable.
 void ArchiveLineFormat(const _REC& rec, ArchiveLine* line, ProfileCache* phIni);
-// The list item's text: the 14 fields in the order of ArchiveLine, one tab between two.
+// The list item's text: the 15 fields in the order of ArchiveLine, one tab between two.
 String ArchiveLineText(const ArchiveLine& line);
-// 0 with the fields of text (blanks and zeros where it has fewer than 14); -1 when it holds
+// 0 with the fields of text (blanks and zeros where it has fewer than 15); -1 when it holds
 // no tab, line then unchanged.
 short ArchiveLineParse(const String& text, ArchiveLine* line);
 
@@ -51,7 +59,7 @@ LONG ArchiveLineStripe(short index);
 struct ArchiveLook {
   LONG text = 0, selectedText = 0, selectedBack = 0;
   bool struck = false;       // deleted alone (not also voided)
-  bool balanceShown = true;  // neither deleted nor voided, and not postdated
+  bool balanceShown = true;  // neither deleted nor voided, not postdated and not unreadable
   int amountColumn = 0;      // -1 debit, 1 credit, 0 neither (an amount of 0)
 };
 ArchiveLook ArchiveLookOf(const ArchiveLine& line);

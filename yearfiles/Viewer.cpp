@@ -95,7 +95,7 @@ LONG ListLines(const std::vector<ArchiveBlock>& blocks, ProfileCache* ini, Scale
     ArchiveLine line;
     ArchiveLineFormat(rec, &line, ini);
     if (search && !ArchiveLineMatches(line, *search)) continue;
-    if (Counts(rec)) balance += GuiVal(GuiStrTrim(RecText(rec.szAmount)));
+    if (Counts(rec) && !line.sUnreadable) balance += GuiVal(GuiStrTrim(RecText(rec.szAmount)));
     line.szBalance = ScaledToDollar(balance, kAmountSigned);
     ArchiveMetrics().Widen(line);
     const String text = ArchiveLineText(line);

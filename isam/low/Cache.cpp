@@ -98,6 +98,12 @@ bool StampOf(const dos::File* f, FileStamp* out) {
 
 // Whether a change of the file from now on must show in its times: the system stamps them
 // from a coarse clock, and a file system without fractions of a second keeps whole seconds.
+// Only a clock ahead of the file's times by the margin says so. A clock running behind them
+// (set back, or the file's times set ahead, or a file from a machine whose clock ran ahead)
+// makes every open of the file unsettled: it neither takes back nor parks contents, and reads
+// the file cold as an open without the lot does. A later change then stamps the file with an
+// earlier time than it had, which the stamp comparison alone would miss if it were trusted;
+// not trusting it costs speed only, never a stale read.
 bool Settled(const FileStamp& s) {
   timespec now {};
   if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;

@@ -61,8 +61,15 @@ class BookFixture : public ::testing::Test {
   void TearDown() override {
     CloseSet();
     if (Frame.Handle()) {
-      pmtest::WaitFor([] { return !ThreadRecsLoad.IsRunning(); }, 20000);
-      pmtest::ProcessEvents(50);
+      // As the book's own close does, the end of a test waits for every thread of the book,
+      // with the timer stopped so that no tick starts another: a journal pass still running
+      // would read the pages Unload frees (the sanitizer build saw it, under Shred).
+      for (int i = 0; i < 5; ++i) {
+        pmtest::WaitFor([] { return ThreadIt.IsNull() && ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull(); }, 20000);
+        Frame.Control(kTimer)->Disable();
+        pmtest::ProcessEvents(50);
+        if (ThreadIt.IsNull() && ThreadRecsLoad.IsNull() && ThreadUpdates.IsNull()) break;
+      }
       Frame.Unload();
     }
     GuiResetClock();

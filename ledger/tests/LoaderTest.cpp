@@ -156,8 +156,13 @@ TEST_F(Balances, DateOrderCarriesTheBalanceFromTheAnchor) {
   std::vector<L> marks = {{"1", "10"}, {"7", "-1", 0, 1}, {"8", "-2", 0, 0, 1}, {"2", "0"}};
   std::vector<std::string> marksOut = {"10", "-1", "-2", "12"};
 
+  // A postdated line between dated ones adds nothing, whatever its balance text held.
+  std::vector<L> between = {{"100", "100"}, {"-20", "80", 1}, {"5", "0"}, {"7", "0"}, {"-3", "0", 1}};
+  std::vector<std::string> betweenOut = {"100", "100", "105", "112", "109"};
+
   const Case cases[] = {
       {"last 12 lines ordinary", twelve, twelveOut},
+      {"a postdated line between dated lines", between, betweenOut},
       {"three postdated lines at the bottom", posts, postsOut},
       {"deleted and voided lines keep their balance", marks, marksOut},
   };

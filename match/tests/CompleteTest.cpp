@@ -51,8 +51,10 @@ TEST_F(Completing, ItemsBecomeClearedRecordsAndTheDeskIsTold) {
   EXPECT_EQ(a.sReconMonth, 3);
   EXPECT_EQ(a.sReconDay, 31);
   EXPECT_EQ(Text(kStatementDate), "04/30/2024");
-  desk.closeStdin();
+  // The desk is told by a posted message, which reaches the listener in its own time: its
+  // line is read before its input is closed, or the end could overtake the message.
   const std::string line = desk.readLine();
+  desk.closeStdin();
   char expected[64];
   std::snprintf(expected, sizeof expected, "0x1018 0x%08x 0", (account_ << 16) | kCard);
   EXPECT_EQ(line, expected);

@@ -42,6 +42,27 @@ TEST(FontTextTest, TheTextGivesSizeFaceAndAttributeBits) {
   }
 }
 
+// A saved font text is read back from a profile that may be damaged: a size no font has is
+// refused, never turned into an integer it does not fit.
+TEST(FontTextTest, ASizeNoFontHasMakesTheTextUnusable) {
+  struct Case {
+    const char* text;
+    bool usable;
+    std::int32_t decipoints;
+  } cases[] = {
+      {"720.Helv", true, 7200},   {"0.Helv", true, 0},       {"721.Helv", false, 0},
+      {"32767.Times", false, 0},  {"32768.Times", false, 0}, {"1e308.Helv", false, 0},
+      {"1e400.Helv", false, 0},   {"-1e308.Helv", false, 0}, {"-5.Helv", false, 0},
+      {"nan.Helv", false, 0},     {"inf.Helv", false, 0},
+  };
+  for (const Case& c : cases) {
+    const FontChoice f = ParseFontText(c.text);
+    EXPECT_EQ(f.usable, c.usable) << c.text;
+    EXPECT_EQ(f.decipoints, c.decipoints) << c.text;
+  }
+  EXPECT_TRUE(ParseFontText("Helv").usable) << "no size: the device's size";
+}
+
 TEST(FontTextTest, TheFaceFieldHoldsThirtyOneBytesOfWholeCharacters) {
   const std::string face31(31, 'F');
   EXPECT_EQ(std::string(ParseFontText("8." + face31).request.szFacename), face31);
@@ -122,6 +143,36 @@ TEST_F(FontsTest, AFontInAJobSetsTheBoxAndTheMetricsUntilTheNextMeasurement) {
   const std::string text = RunTool("pdftotext", {PdfPath(), "-"});
   EXPECT_NE(text.find("Large"), std::string::npos);
   EXPECT_NE(text.find("Underlined"), std::string::npos);
+}
+
+// A damaged saved font prints in the default font, as a job without one does; the reset
+// still pairs with it and the next font is taken.
+TEST_F(FontsTest, AFontTextThatCannotBeAFontPrintsInTheDefaultFont) {
+  ASSERT_TRUE(Open());
+  ASSERT_EQ(Print_BeginJob("Report", "Fonts", "COP=1", 8, 0), 1);
+  const auto hps = static_cast<HPS>(Print_GetHPS());
+  std::int32_t h0 = 0, w0 = 0;
+  Print_QueryFontMetrics(&h0, &w0);
+  SIZEF box0;
+  ASSERT_TRUE(GpiQueryCharBox(hps, &box0));
+  for (const char* text : {"32767.Times", "1e308.Helv", "-5.Helv", "721.Helv Bold"}) {
+    EXPECT_EQ(Print_SetFont(text), 1) << text;
+    std::int32_t h = 0, w = 0;
+    Print_QueryFontMetrics(&h, &w);
+    EXPECT_EQ(std::make_pair(h, w), std::make_pair(h0, w0)) << text;
+    SIZEF box;
+    ASSERT_TRUE(GpiQueryCharBox(hps, &box));
+    EXPECT_EQ(std::make_pair(box.cx, box.cy), std::make_pair(box0.cx, box0.cy)) << text;
+    Print_PrintColRow(1, 2, "Default", 0);
+    EXPECT_EQ(Print_ResetFont(), 1) << text << ": the reset pairs with the refused font";
+  }
+  EXPECT_EQ(Print_SetFont("720.Helv"), 0) << "the largest size";
+  std::int32_t h1 = 0, w1 = 0;
+  Print_QueryFontMetrics(&h1, &w1);
+  EXPECT_GT(h1, h0 * 10);
+  EXPECT_EQ(Print_ResetFont(), 1);
+  EXPECT_EQ(Print_EndJob(), 1);
+  EXPECT_NE(RunTool("pdftotext", {PdfPath(), "-"}).find("Default"), std::string::npos);
 }
 
 TEST_F(FontsTest, EightPointHelvOnAThreeHundredPelPerInchDeviceHasABoxOf533Sixteenths) {

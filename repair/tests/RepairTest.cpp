@@ -188,20 +188,29 @@ TEST_F(RepairAccount, BackupCopiesAreTheFilesAsTheyWereJustBeforeTheRepair) {
       if (c.earlierCopies)
         for (const auto& e : kCopyExtensions)
           testing_support::WriteFileBytes(home.file(kDir + "/12." + e), "an earlier repair's " + e);
-      // Each case finds the account as the last one left it, its files changed since.
+      // Each case finds the account as the last one left it, its files changed since: a
+      // record with a category, a class and a postdated item, so that no two of the eight
+      // files are alike and a copy taken from another file than its own shows.
       {
+        const auto n = static_cast<std::int32_t>(&c - cases);
         Set s;
         Open(s, kCard, kAccount);
-        Put(s, Tx{200 + static_cast<std::int32_t>(&c - cases), 2026, 6, 1, 100});
+        Put(s, Tx{200 + n, 2026, 6, 1, 100, false, 0, 40 + n, 60 + n, 80 + n});
       }
       const auto before = SetFiles(kCard, kAccount);
+      for (std::size_t i = 0; i < kSetExtensions.size(); ++i)
+        for (std::size_t j = i + 1; j < kSetExtensions.size(); ++j)
+          EXPECT_NE(before.at(kSetExtensions[i]), before.at(kSetExtensions[j]))
+              << kSetExtensions[i] << " and " << kSetExtensions[j] << " alike";
       const auto copiesBefore = SetFiles(kCard, kAccount, kCopyExtensions);
       RepairChecking(w, c.backup);
       EXPECT_EQ(recorder.take(), kDoneBeep);
       const auto copies = SetFiles(kCard, kAccount, kCopyExtensions);
       if (c.backup) {
         for (std::size_t i = 0; i < kSetExtensions.size(); ++i)
-          EXPECT_EQ(copies.at(kCopyExtensions[i]), before.at(kSetExtensions[i])) << kCopyExtensions[i];
+          for (std::size_t j = 0; j < kSetExtensions.size(); ++j)
+            EXPECT_EQ(copies.at(kCopyExtensions[i]) == before.at(kSetExtensions[j]), i == j)
+                << kCopyExtensions[i] << " against " << kSetExtensions[j];
       } else {
         EXPECT_EQ(copies, copiesBefore);
         for (const auto& e : kCopyExtensions)
@@ -410,6 +419,56 @@ TEST_F(RepairAccount, AnAccountWithoutItsDataFileIsRefusedAndNothingIsMade) {
   EXPECT_EQ(a.iFor, Scaled(kWrongForward));
   EXPECT_EQ(a.iEnd, Scaled(kWrongEnding));
 }
+
+// Exactly one of the data file and the primary index: without the data file the repair is
+// refused and nothing is made (no empty set, no copy); without the index the repair goes on
+// and builds the index anew from the data.
+struct OneOfTwo {
+  const char* removed;
+  bool repaired;
+  friend void PrintTo(const OneOfTwo& c, std::ostream* os) { *os << "without " << c.removed; }
+};
+class RepairOneOfDataAndIndex : public RepairAccount, public ::testing::WithParamInterface<OneOfTwo> {};
+
+TEST_P(RepairOneOfDataAndIndex, TheDataFileIsWhatMustBeThereNotTheIndex) {
+  const OneOfTwo c = GetParam();
+  MakeDamaged();
+  fs::remove(home.file(kDir + "/12." + c.removed));
+  const auto files = AccountFiles();
+  dos::ToneRecorder recorder;
+  Run([&](HWND w) { RepairChecking(w, true); });
+  const _ACCOUNT a = ReadAccount(kCard, kAccount);
+  if (!c.repaired) {
+    EXPECT_TRUE(recorder.take().empty());
+    ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << MessageTexts();
+    EXPECT_NE(pmtest::MessageBoxes()[0].text.find("data file is missing"), std::string::npos);
+    EXPECT_NE(pmtest::MessageBoxes()[0].text.find("folio.3\\12.DTA"), std::string::npos);
+    EXPECT_EQ(AccountFiles(), files) << "no file made, not even a copy";
+    EXPECT_EQ(a.iFor, Scaled(kWrongForward));
+    EXPECT_EQ(a.iEnd, Scaled(kWrongEnding));
+    return;
+  }
+  EXPECT_EQ(recorder.take(), kDoneBeep);
+  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << MessageTexts();
+  EXPECT_FALSE(fs::exists(home.file(kDir + "/12.~DX"))) << "no copy of a missing index";
+  EXPECT_EQ(FileBytes(kDir + "/12.~TA"), files.at("12.DTA"));
+  EXPECT_EQ(isam_testing::CheckTree(home.file(kDir + "/12.IDX")).error, "");
+  Set s;
+  Open(s, kCard, kAccount);
+  std::vector<std::int32_t> live;
+  long long ending = 0;
+  for (const Tx& t : Live()) {
+    live.push_back(t.handle);
+    ending += t.amount;
+  }
+  std::sort(live.begin(), live.end());
+  EXPECT_EQ(Handles(Walk(s, -1)), live) << "the index built anew walks every live record";
+  EXPECT_EQ(a.iEnd, Scaled(ending)) << "balances recalculated";
+}
+
+INSTANTIATE_TEST_SUITE_P(Missing, RepairOneOfDataAndIndex,
+                         ::testing::Values(OneOfTwo{"DTA", false}, OneOfTwo{"IDX", true}),
+                         [](const auto& info) { return std::string(info.param.removed); });
 
 // The list was filled before the book opened: OK looks for the book again and refuses while
 // it is open; once it has closed, the repair goes on.

@@ -192,18 +192,24 @@ TEST_F(RepairWindow, CloseDuringTheFillDoesNothingAndAfterItEndsTheProgram) {
 TEST_F(RepairWindow, TheCloseRequestAfterTheFillEndsTheProgram) {
   Card(1, "Household");
   bool endedByRequest = true;
+  // Should the request not end the window's loop, Close does, and the test fails. The timer
+  // is the test's own and stops with it: one left armed would fire in a later test, into
+  // this one's stack.
+  QTimer fallback;
+  fallback.setSingleShot(true);
   pmtest::QueueDialogAction([&](HWND w) {
     ASSERT_TRUE(WaitFilled());
     WinPostMsg(w, WM_CLOSE, 0, 0);
-    // Should the request not end the window's loop, Close does, and the test fails.
-    QTimer::singleShot(3000, [w, &endedByRequest] {
+    QObject::connect(&fallback, &QTimer::timeout, [w, &endedByRequest] {
       endedByRequest = false;
       WinSendMsg(w, WM_COMMAND, kRepairClose, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     });
+    fallback.start(3000);
   });
   char name[] = "qdrepair";
   char* argv[] = {name, nullptr};
   EXPECT_EQ(RepairProgram(1, argv), 0);
+  fallback.stop();
   EXPECT_TRUE(endedByRequest);
 }
 

@@ -93,10 +93,11 @@ TEST_F(LineArray, ColumnsAreAsWideAsTheirTextsButNumbersDoNotWidenThem) {
 TEST_F(LineArray, StoredAdjustmentsReplaceTheMeasuredWidthsAndTheMeasuredOnesAreKept) {
   {
     HINI ini = PrfOpen("qdhub.ini");
-    const std::int16_t twelve = 12, code = 4;
+    const std::int16_t twelve = 12;
+    const std::int32_t code = 4;  // stored as four bytes: read from a four-byte value
     PrfPutStruct(ini, "Report", "AllPayeeAdjust", &twelve, 2, 1);
     PrfPutStruct(ini, "Report", "AllMemoAdjust", &twelve, 2, 1);
-    PrfPutStruct(ini, "Report", "AllCodeAdjust", &code, 4, 1);  // not two bytes: ignored... as a 4-byte value
+    PrfPutStruct(ini, "Report", "AllCodeAdjust", &code, 4, 1);  // not two bytes: ignored
     PrfClose(ini);
   }
   ReportType = kReportTransactions;

@@ -159,18 +159,21 @@ class MainRoad : public ::testing::Test {
                                                                     std::string("QD_BUILD=") + QD_BUILD_DIR,
                                                                     "QD_SKIP_BUILD=1", "QUONDAR_CLOCK=" + clock_});
     ASSERT_TRUE(desk_->started());
-    hub_ = drive_.Program("qdhub", 30000);
+    hub_ = drive_.Program("qdhub", kStateWait);
     ASSERT_NE(hub_, nullptr) << "./run starts the desk";
     started_.push_back(hub_->pid);
     deskFrame_ = Await(*hub_, [&] { return RemoteDrive::WindowWithId(*hub_, kDeskFrame); });
     ASSERT_NE(deskFrame_, 0u);
   }
-  // Waits for probe to give a non-zero window (or anything true).
+  // Waits for probe to give a non-zero window (or anything true). Every wait of the road is
+  // for a state the programs reach in a moment on an idle machine and in many on a loaded
+  // one: the bound only ends a run that will never reach it, well inside the case's limit.
+  static constexpr int kStateWait = 120000;
   template <class F>
-  static unsigned long Await(RemoteProgram&, F probe, int ms = 20000) {
+  static unsigned long Await(RemoteProgram&, F probe, int ms = kStateWait) {
     return RemoteDrive::WaitFor<unsigned long>([&] { return static_cast<unsigned long>(probe()); }, ms).value_or(0);
   }
-  static bool Until(const std::function<bool()>& probe, int ms = 20000) {
+  static bool Until(const std::function<bool()>& probe, int ms = kStateWait) {
     return RemoteDrive::WaitFor<bool>(probe, ms).has_value();
   }
   static std::vector<std::vector<std::string>> Container(RemoteProgram& p, unsigned long hwnd, unsigned id) {
@@ -202,7 +205,7 @@ class MainRoad : public ::testing::Test {
       const std::size_t before = AccountRows().size();
       Ok(*hub_, "cnrselect " + N(deskFrame_) + " " + N(kDeskCards) + " 0");
       Ok(*hub_, "menu " + N(deskFrame_) + " " + N(kDeskAccountNew));
-      RemoteProgram* editor = drive_.Program("qdaccounts", 20000);
+      RemoteProgram* editor = drive_.Program("qdaccounts", kStateWait);
       ASSERT_NE(editor, nullptr) << "New account starts the account editor";
       started_.push_back(editor->pid);
       const unsigned long frame = Await(*editor, [&] { return RemoteDrive::WindowWithId(*editor, kAcctFrame); });
@@ -224,14 +227,14 @@ class MainRoad : public ::testing::Test {
           for (const auto& c : RemoteDrive::Children(*editor, typePage))
             if (c.id == button) return c.visible;
           return false;
-        }, 5000));
+        }));
         Ok(*editor, "click " + N(typePage) + " " + N(button));
       }
       // Closing saves, after the question whether to.
       const int pid = editor->pid;
       Ok(*editor, "answer " + N(kMbidYes));
       Ok(*editor, "post " + N(frame) + " " + N(kWmClose) + " 0 0");
-      if (!Until([&] { return Gone(pid); }, 10000)) {
+      if (!Until([&] { return Gone(pid); })) {
         for (const auto& l : editor->Ask("boxes")) std::printf("B %s\n", l.c_str());
         for (const auto& w : RemoteDrive::Windows(*editor)) std::printf("W %lu %d %u %s\n", w.hwnd, w.visible, w.id, w.title.c_str());
         Picture(*editor, frame, "main-road-account.png");
@@ -318,7 +321,7 @@ class MainRoad : public ::testing::Test {
       for (RemoteProgram* p : Books())
         if (RemoteDrive::WindowTitled(*p, title)) book = p;
       return book != nullptr;
-    }, 30000);
+    });
     EXPECT_NE(book, nullptr) << "the book of " << account;
     if (book) {
       started_.push_back(book->pid);
@@ -366,7 +369,7 @@ class MainRoad : public ::testing::Test {
       if (EditorLines(book, editor) == count) return true;
       AcceptDialogs(book, editor);
       return false;
-    }, 15000);
+    });
   }
   // Types into a field as a user does: what it holds is selected first, and typed over.
   void Type(RemoteProgram& book, unsigned long editor, unsigned id, const std::string& text) {
@@ -427,14 +430,14 @@ class MainRoad : public ::testing::Test {
     if (e.postdated) {
       // Postdate...: a simple rule, every month, made and chosen in the postdated item dialog.
       Ok(book, "click " + N(editor) + " " + N(kPostdate));
-      const unsigned long dlg = Await(book, [&] { return RemoteDrive::WindowWithId(book, kPostDialog); }, 10000);
+      const unsigned long dlg = Await(book, [&] { return RemoteDrive::WindowWithId(book, kPostDialog); });
       ASSERT_NE(dlg, 0u) << "the postdated item dialog";
       Ok(book, "click " + N(dlg) + " " + N(kPostSimple));
       ASSERT_TRUE(Until([&] {
         for (const auto& c : RemoteDrive::Children(book, dlg))
           if (c.id == kPostMonths) return c.visible;
         return false;
-      }, 5000));
+      }));
       Type(book, dlg, kPostMonths, "1");
       // The item of a line whose save was lost is there already, chosen by its name: it is
       // taken again (OK offered, Add not), so that a line typed again makes no second item.
@@ -442,12 +445,12 @@ class MainRoad : public ::testing::Test {
       ASSERT_TRUE(Until([&] {
         add = book.AskOne("enabled " + N(dlg) + " " + N(kPostAdd)) == "1";
         return add || book.AskOne("enabled " + N(dlg) + " " + N(kOk)) == "1";
-      }, 5000));
+      }));
       if (add) Ok(book, "click " + N(dlg) + " " + N(kPostAdd));
-      ASSERT_TRUE(Until([&] { return book.AskOne("enabled " + N(dlg) + " " + N(kOk)) == "1"; }, 5000));
+      ASSERT_TRUE(Until([&] { return book.AskOne("enabled " + N(dlg) + " " + N(kOk)) == "1"; }));
       Ok(book, "click " + N(dlg) + " " + N(kOk));
-      ASSERT_TRUE(Until([&] { return RemoteDrive::WindowWithId(book, kPostDialog) == 0; }, 5000));
-      ASSERT_TRUE(Until([&] { return book.AskOne("checked " + N(editor) + " " + N(kPostdate)) == "1"; }, 5000))
+      ASSERT_TRUE(Until([&] { return RemoteDrive::WindowWithId(book, kPostDialog) == 0; }));
+      ASSERT_TRUE(Until([&] { return book.AskOne("checked " + N(editor) + " " + N(kPostdate)) == "1"; }))
           << "the line is postdated";
     }
     if (e.voided) {
@@ -455,7 +458,7 @@ class MainRoad : public ::testing::Test {
       for (int i = 0; i < 2; ++i)
         Ok(book, "post " + N(editor) + " " + N(kWmVscroll) + " " + N(kPanelScroll) + " " + N(kSbPageDown << 16));
       Ok(book, "click " + N(editor) + " " + N(kVoided));
-      const bool voided = Until([&] { return book.AskOne("checked " + N(editor) + " " + N(kVoided)) == "1"; }, 5000);
+      const bool voided = Until([&] { return book.AskOne("checked " + N(editor) + " " + N(kVoided)) == "1"; });
       if (!voided) Picture(book, editor, "main-road-void.png");
       ASSERT_TRUE(voided);
     }
@@ -463,9 +466,9 @@ class MainRoad : public ::testing::Test {
   // Saves; the editor closes when every line is written.
   void Save(RemoteProgram& book, unsigned long editor) {
     // Save is offered once the lines are in (an import enables it at its end).
-    ASSERT_TRUE(Until([&] { return book.AskOne("enabled " + N(editor) + " " + N(kSave)) == "1"; }, 15000));
+    ASSERT_TRUE(Until([&] { return book.AskOne("enabled " + N(editor) + " " + N(kSave)) == "1"; }));
     Ok(book, "click " + N(editor) + " " + N(kSave));
-    if (!Until([&] { return EditorOf(book) == 0; }, 30000)) {
+    if (!Until([&] { return EditorOf(book) == 0; })) {
       std::string boxes;
       for (const auto& l : book.Ask("boxes")) boxes += "\n  " + l;
       Picture(book, editor, "main-road-unsaved.png");
@@ -584,7 +587,7 @@ class MainRoadRun : public MainRoad {
     ASSERT_NE(editor, 0u) << "Create opens the transaction editor";
     if (first && book.AskOne("checked " + N(editor) + " " + N(kMemorize)) != "1") {
       Ok(book, "click " + N(editor) + " " + N(kMemorize));
-      ASSERT_TRUE(Until([&] { return book.AskOne("checked " + N(editor) + " " + N(kMemorize)) == "1"; }, 5000));
+      ASSERT_TRUE(Until([&] { return book.AskOne("checked " + N(editor) + " " + N(kMemorize)) == "1"; }));
     }
     for (const Entry& e : batch) {
       EnterOne(book, editor, e);
@@ -621,7 +624,7 @@ class MainRoadRun : public MainRoad {
       std::map<std::string, long long> shown;
       for (const auto& [name, balance] : AccountRows()) shown[name] = Cents(balance);
       return shown == want;
-    }, 15000)) << "the desk shows each account's balance";
+    })) << "the desk shows each account's balance";
     for (const auto& [name, balance] : AccountRows())
       EXPECT_EQ(Cents(balance), want[name]) << name << " on the desk: " << balance;
     const std::string worth = DeskNetWorth();
@@ -640,9 +643,10 @@ class MainRoadRun : public MainRoad {
           if (l[8] != "1" && l[9] != "1") sum += std::atoll(l[5].c_str());
           adds = adds && (l[9] == "1" || std::atoll(l[6].c_str()) == sum);
         }
-      // A posting on the book's idle tick writes the balances, then redraws the page.
-      return tops == typed.size() + following.size() + 1 && adds && sum == bank;
-    }, 15000)) << "the page lists the " << typed.size() << " transactions";
+      // A posting on the book's idle tick writes the balances, then redraws the page: the
+      // page is waited for until its postdated lines show their projected balances too.
+      return tops == typed.size() + following.size() + 1 && adds && sum == bank && ProjectionsHold(lines);
+    })) << "the page lists the " << typed.size() << " transactions";
     std::multiset<std::pair<std::string, long long>> page, mine;
     std::vector<std::vector<std::string>> tops;
     int openings = 0;
@@ -703,6 +707,26 @@ class MainRoadRun : public MainRoad {
     EXPECT_EQ(inVisa, transfers) << "its mirror in the credit card account";
   }
 
+  // Whether every top line's balance is the running balance above it plus its own amount (a
+  // voided or postdated line adds nothing), and the postdated lines after the last dated one
+  // the balance they will bring, each adding its amount to the one above.
+  static bool ProjectionsHold(const std::vector<std::vector<std::string>>& lines) {
+    std::vector<const std::vector<std::string>*> tops;
+    for (const auto& l : lines)
+      if (l.size() > 9 && l[7] != "-1") tops.push_back(&l);
+    std::size_t lastDated = 0;
+    for (std::size_t i = 0; i < tops.size(); ++i)
+      if ((*tops[i])[9] != "1") lastDated = i;
+    long long running = 0, projected = 0;
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+      const auto& l = *tops[i];
+      if (l[8] != "1" && l[9] != "1") running += std::atoll(l[5].c_str());
+      if (i > lastDated) projected += std::atoll(l[5].c_str());
+      if (std::atoll(l[6].c_str()) != running + projected) return false;
+    }
+    return true;
+  }
+
   // Every index file of the card passes the tree checker.
   void CheckTrees() {
     int checked = 0;
@@ -739,7 +763,7 @@ class MainRoadRun : public MainRoad {
   void CloseBook(RemoteProgram& book, unsigned long frame) {
     const int pid = book.pid;
     Ok(book, "menu " + N(frame) + " " + N(kBookClose));
-    EXPECT_TRUE(Until([&] { return Gone(pid); }, 20000))
+    EXPECT_TRUE(Until([&] { return Gone(pid); }))
         << "the book ends";
     drive_.Forget(pid);
   }
@@ -884,14 +908,14 @@ TEST_F(MainRoadRun, KilledDuringASaveNothingReportedSavedIsLostNorDoubled) {
     EnterOne(*book, editor, e);
     if (HasFatalFailure()) return;
   }
-  ASSERT_TRUE(Until([&] { return book->AskOne("enabled " + N(editor) + " " + N(kSave)) == "1"; }, 15000));
+  ASSERT_TRUE(Until([&] { return book->AskOne("enabled " + N(editor) + " " + N(kSave)) == "1"; }));
   Ok(*book, "click " + N(editor) + " " + N(kSave));
   std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
   const int bookPid = book->pid, deskPid = hub_->pid;
   kill(bookPid, SIGKILL);
   kill(deskPid, SIGKILL);
   desk_->wait();
-  ASSERT_TRUE(Until([&] { return Gone(bookPid); }, 10000)) << "the book is gone";
+  ASSERT_TRUE(Until([&] { return Gone(bookPid); })) << "the book is gone";
   drive_.Forget(bookPid);
   drive_.Forget(deskPid);
   hub_ = nullptr;

@@ -29,6 +29,7 @@ struct Rec {
   char split = '0';
   const char* memo = "";
   std::int32_t cat = 0, cls = 0;
+  short year = kYear, month = 3, day = -1;  // day -1: the day after the record before
 };
 
 class ViewerTest : public YearFixture {
@@ -59,9 +60,10 @@ class ViewerTest : public YearFixture {
       b.bSplit = r.split;
       b.hCat = r.cat;
       b.hClass = r.cls;
-      b.sYear = kYear;
-      b.sMonth = 3;
-      b.sDay = day++;
+      b.sYear = r.year;
+      b.sMonth = r.month;
+      b.sDay = r.day >= 0 ? r.day : day;
+      ++day;
       std::array<std::byte, ArchiveBlock::kSize> block{};
       b.encode(block);
       bytes.append(reinterpret_cast<const char*>(block.data()), block.size());
@@ -117,9 +119,11 @@ class ViewerTest : public YearFixture {
 TEST_F(ViewerTest, ALineGivesBackItsFourteenFields) {
   ArchiveLine in{String("12"), String("Home:Rent"), String("Flat"), 1, 77, String("Landlord"), String("March"), 3, 2,
                  5, -1, String("03/01/2024"), String("-850.00"), String("1,240.50")};
+  in.sUnreadable = 1;
   ArchiveLine out;
   ASSERT_EQ(ArchiveLineParse(ArchiveLineText(in), &out), 0);
   EXPECT_EQ(ArchiveLineText(out), ArchiveLineText(in));
+  EXPECT_EQ(out.sUnreadable, 1);
   EXPECT_EQ(out.szNumber, in.szNumber);
   EXPECT_EQ(out.szCategory, in.szCategory);
   EXPECT_EQ(out.szClass, in.szClass);
@@ -182,6 +186,72 @@ TEST_F(ViewerTest, AnUnfilteredFillRunsOnFromTheBalanceBeforeTheYear) {
   EXPECT_EQ(lines[6].szAmount.str(), "-20.00");
   EXPECT_EQ(title, "Archives - 2024 - 7 transactions");
   EXPECT_GE(ArchiveMetrics().sPayeeWidth, 9);
+}
+
+// A damaged archive: a field that is not what the archive writes is not read as some other
+// value. The line stays listed, says which field it cannot read, shows it blank and adds to
+// no balance.
+TEST_F(ViewerTest, AFieldTheArchiveNeverWritesMarksItsLineUnreadable) {
+  struct Case {
+    const char* amount;
+    short year, month, day;
+    const char* memo;  // "" for a line that reads
+  } cases[] = {
+      {"12abc", kYear, 3, 1, "Cannot be read, the archive holds the amount \"12abc\""},
+      {"1,000", kYear, 3, 1, "Cannot be read, the archive holds the amount \"1,000\""},
+      {"5-", kYear, 3, 1, "Cannot be read, the archive holds the amount \"5-\""},
+      {"1e5", kYear, 3, 1, "Cannot be read, the archive holds the amount \"1e5\""},
+      {"-", kYear, 3, 1, "Cannot be read, the archive holds the amount \"-\""},
+      {"+5", kYear, 3, 1, "Cannot be read, the archive holds the amount \"+5\""},
+      {"12.50", kYear, 3, 1, "Cannot be read, the archive holds the amount \"12.50\""},
+      {"", kYear, 3, 1, "Cannot be read, the archive holds the amount \"\""},
+      {"100", kYear, 13, 1, "Cannot be read, the archive holds the date 2024-13-01"},
+      {"100", kYear, 2, 30, "Cannot be read, the archive holds the date 2024-02-30"},
+      {"100", kYear, 3, 99, "Cannot be read, the archive holds the date 2024-03-99"},
+      {"100", kYear, 0, 1, "Cannot be read, the archive holds the date 2024-00-01"},
+      {"100", kYear, 3, 0, "Cannot be read, the archive holds the date 2024-03-00"},
+      {"100", 2023, 2, 29, "Cannot be read, the archive holds the date 2023-02-29"},
+      {"1e5", kYear, 13, 1, "Cannot be read, the archive holds the date 2024-13-01"},
+      {"100", kYear, 2, 29, ""},  // a leap day
+      {"-5", kYear, 12, 31, ""},
+      {"0", kYear, 1, 1, ""},
+  };
+  std::vector<Rec> recs;
+  for (const Case& c : cases) {
+    Rec r{"Payee", c.amount};
+    r.memo = "kept memo";
+    r.year = c.year;
+    r.month = c.month;
+    r.day = c.day;
+    recs.push_back(r);
+  }
+  WriteArchive(recs);
+  std::vector<ArchiveLine> lines;
+  WithViewer([&](HWND viewer) { lines = Listed(viewer); });
+  ASSERT_EQ(lines.size(), std::size(cases)) << "every line listed";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Case& c = cases[i];
+    const ArchiveLine& l = lines[i];
+    const std::string name = std::string(c.amount) + " " + std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                             std::to_string(c.day);
+    const bool readable = c.memo[0] == 0;
+    EXPECT_EQ(l.sUnreadable, readable ? 0 : 1) << name;
+    EXPECT_EQ(l.szMemo.str(), readable ? "kept memo" : c.memo) << name;
+    EXPECT_EQ(l.szPayee.str(), "Payee") << name;
+    EXPECT_EQ(ArchiveLookOf(l).balanceShown, readable) << name;
+  }
+  // What each blanks: the date for a date, the amount for an amount.
+  EXPECT_EQ(lines[0].szAmount.str(), " ");
+  EXPECT_EQ(lines[0].szDate.str(), DateFormat(kYear, 3, 1).str());
+  EXPECT_EQ(lines[8].szDate.str(), " ");
+  EXPECT_EQ(lines[8].szAmount.str(), "1.00");
+  EXPECT_EQ(lines[15].szDate.str(), DateFormat(kYear, 2, 29).str());
+  EXPECT_EQ(lines[16].szAmount.str(), "-0.05");
+  // Only the readable lines add up: 0 before the year, then 1.00, -0.05 and 0.
+  for (std::size_t i = 0; i + 3 < lines.size(); ++i) EXPECT_EQ(lines[i].szBalance.str(), "0.00") << i;
+  EXPECT_EQ(lines[15].szBalance.str(), "1.00");
+  EXPECT_EQ(lines[16].szBalance.str(), "0.95");
+  EXPECT_EQ(lines[17].szBalance.str(), "0.95");
 }
 
 TEST_F(ViewerTest, AnEmptyArchiveListsNothing) {

@@ -2,7 +2,11 @@
 // while no other program has changed the set since.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -34,6 +38,16 @@ std::set<long> WalkByDate(std::int16_t set, const AInfo& info) {
   return seen;
 }
 
+// Whether the clock is ahead of the file's times: with it behind them (a run on an earlier
+// date, file times real) nothing is taken back and every open reads cold.
+bool ClockAheadOf(const std::filesystem::path& file) {
+  struct stat st {};
+  timespec now {};
+  if (::stat(file.c_str(), &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+  return ns(now) - std::max(ns(st.st_mtim), ns(st.st_ctim)) >= 50'000'000;
+}
+
 }  // namespace
 
 TEST(ParkedCache, AnotherProgramsWritesAreSeenByTheNextOpen) {
@@ -58,7 +72,10 @@ TEST(ParkedCache, AnotherProgramsWritesAreSeenByTheNextOpen) {
   info = TransactionKeys();
   set = OPENINDEXFILE("12", "", 213, 0, 11, &info);
   ASSERT_EQ(set, 1);
-  EXPECT_GE(isamlow::detail::ParkedCachesTaken(), before + 2) << "nothing changed: the data file and the date index";
+  bool ahead = true;
+  for (const char* file : {"12.DTA", "12.IDX"}) ahead = ahead && ClockAheadOf(home.file(file));
+  EXPECT_GE(isamlow::detail::ParkedCachesTaken(), before + (ahead ? 2 : 0))
+      << "nothing changed: the data file and the date index";
   ASSERT_EQ(WalkByDate(set, info).size(), 400u);
   CLOSEINDEXFILE(set);
 

@@ -83,6 +83,7 @@ class ParkedCache : public ::testing::Test {
     }
     s.close();
     LetTimesSettle();
+    clockAhead_ = ClockAheadOf("1.DTA") && ClockAheadOf("1.IDX");
     // A cold open reads everything once and parks it.
     ASSERT_TRUE(s.open());
     ASSERT_EQ(s.walk().size(), static_cast<std::size_t>(kRecords));
@@ -90,6 +91,18 @@ class ParkedCache : public ::testing::Test {
   }
   void TearDown() override { isamlow::detail::DropParkedCaches(); }
   std::uint64_t taken() const { return isamlow::detail::ParkedCachesTaken(); }
+  // What a case expects taken back, n, holds while the clock is ahead of the files' times; with
+  // the clock behind them (a run on an earlier date, file times real) nothing is ever taken
+  // back, and every open reads cold: the case then checks that.
+  std::uint64_t Takes(std::uint64_t n) const { return clockAhead_ ? n : 0; }
+  bool ClockAheadOf(const char* name) const {
+    struct stat st {};
+    timespec now {};
+    if (::stat(home_.file(name).c_str(), &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    return ns(now) - std::max(ns(st.st_mtim), ns(st.st_ctim)) >= 50'000'000;
+  }
+  bool clockAhead_ = true;
   TempHome home_;
 };
 
@@ -99,7 +112,7 @@ TEST_F(ParkedCache, TakenBackWhenNothingChanged) {
   std::uint64_t before = taken();
   Set s;
   ASSERT_TRUE(s.open());
-  EXPECT_EQ(taken(), before + 2) << "both files take back what the last open read";
+  EXPECT_EQ(taken(), before + Takes(2)) << "both files take back what the last open read";
   std::vector<std::string> all = s.walk();
   ASSERT_EQ(all.size(), static_cast<std::size_t>(kRecords));
   EXPECT_EQ(all.front(), Record(1, 'a'));
@@ -157,7 +170,7 @@ TEST_F(ParkedCache, NotTakenForAFileChangedOutsideTheLibrary) {
     std::uint64_t before = taken();
     Set s;
     ASSERT_TRUE(s.open()) << c.what;
-    EXPECT_EQ(taken(), before + 1) << c.what << ": only the index, which stayed as it was";
+    EXPECT_EQ(taken(), before + Takes(1)) << c.what << ": only the index, which stayed as it was";
     std::vector<std::string> all = s.walk();
     ASSERT_EQ(all.size(), static_cast<std::size_t>(kRecords)) << c.what;
     EXPECT_EQ(all[4], Record(5, fill)) << c.what << ": the file's own bytes";
@@ -168,6 +181,62 @@ TEST_F(ParkedCache, NotTakenForAFileChangedOutsideTheLibrary) {
     ASSERT_EQ(s.walk().size(), static_cast<std::size_t>(kRecords));
     s.close();
   }
+}
+
+// Files whose times lie ahead of the clock (the clock set back, or times set ahead) cannot
+// vouch that a later change shows in them: nothing is taken back or parked, and every open
+// reads the files' own bytes, also after a change outside the library stamped with the same
+// times.
+TEST_F(ParkedCache, NeitherTakenNorParkedWhileTheFilesTimesAreAheadOfTheClock) {
+  const std::filesystem::path dta = home_.file("1.DTA"), idx = home_.file("1.IDX");
+  timespec now {};
+  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now), 0);
+  const timespec ahead{now.tv_sec + 3600, 0};
+  auto setAhead = [&](const std::filesystem::path& p) {
+    const timespec times[2] = {ahead, ahead};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0) << p;
+  };
+  setAhead(dta);
+  setAhead(idx);
+  LetTimesSettle();  // the change times, which stay the clock's, are settled
+  const std::uint64_t before = taken();
+  Set s;
+  ASSERT_TRUE(s.open());
+  EXPECT_EQ(taken(), before) << "the contents parked before the times moved ahead are not taken";
+  ASSERT_EQ(s.walk().size(), static_cast<std::size_t>(kRecords));
+  s.close();
+  // The data file changed outside the library, its times put back ahead as they were.
+  std::string bytes = ReadFileBytes(dta);
+  bytes.replace(5 * static_cast<std::size_t>(kLength), kLength, Record(5, 'q'));
+  WriteFileBytes(dta, bytes);
+  setAhead(dta);
+  LetTimesSettle();
+  ASSERT_TRUE(s.open());
+  EXPECT_EQ(taken(), before) << "nothing was parked to take";
+  std::vector<std::string> all = s.walk();
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kRecords));
+  EXPECT_EQ(all[4], Record(5, 'q')) << "the file's own bytes";
+  // The library's own writes read back as well.
+  ASSERT_EQ(WRTDAT(s.data, 6, Record(6, 'w').data()), kOk);
+  s.close();
+  LetTimesSettle();
+  ASSERT_TRUE(s.open());
+  all = s.walk();
+  EXPECT_EQ(all[5], Record(6, 'w'));
+  s.close();
+  // Once the clock is past the times again (here: the times put back), the lot serves again.
+  const timespec past{now.tv_sec - 60, 0};
+  const timespec times[2] = {past, past};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dta.c_str(), times, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, idx.c_str(), times, 0), 0);
+  LetTimesSettle();
+  ASSERT_TRUE(s.open());
+  ASSERT_EQ(s.walk().size(), static_cast<std::size_t>(kRecords));
+  s.close();
+  LetTimesSettle();
+  ASSERT_TRUE(s.open());
+  EXPECT_EQ(taken(), before + Takes(2));
+  s.close();
 }
 
 // A state page deleted and made again starts its counts afresh: counts that reach the same
@@ -210,7 +279,7 @@ TEST_F(ParkedCache, TakenBackCacheStartsItsOwnChangesAfresh) {
   s.close();
   std::uint64_t before = taken();
   ASSERT_TRUE(s.open());
-  ASSERT_EQ(taken(), before + 2);
+  ASSERT_EQ(taken(), before + Takes(2));
   EXPECT_FALSE(OwnIndexChanges(s.index, &epoch, &position, none)) << "a new open, a new epoch";
   s.close();
 }
@@ -230,7 +299,7 @@ TEST_F(ParkedCache, TwoOpensAtOnceEachKeepWhatTheyReadUntilOneWrites) {
   Set c, d;
   ASSERT_TRUE(c.open());
   ASSERT_TRUE(d.open());
-  EXPECT_EQ(taken(), before + 4) << "both files of both opens take back what was read";
+  EXPECT_EQ(taken(), before + Takes(4)) << "both files of both opens take back what was read";
   EXPECT_EQ(d.walk(), c.walk());
   ASSERT_EQ(WRTDAT(c.data, 5, Record(5, 'c').data()), kOk);
   c.close();
@@ -240,7 +309,7 @@ TEST_F(ParkedCache, TwoOpensAtOnceEachKeepWhatTheyReadUntilOneWrites) {
   Set e, f;
   ASSERT_TRUE(e.open());
   ASSERT_TRUE(f.open());
-  EXPECT_EQ(taken(), before + 2) << "both indexes, neither open's data file (one wrote it, the other read it before)";
+  EXPECT_EQ(taken(), before + Takes(2)) << "both indexes, neither open's data file (one wrote it, the other read it before)";
   EXPECT_EQ(e.walk()[4], Record(5, 'c'));
   EXPECT_EQ(f.walk()[4], Record(5, 'c'));
   e.close();

@@ -26,19 +26,27 @@ int main(int argc, char** argv) {
     std::printf("open-failed %d\n", ERRCOD());
     return 1;
   }
+  // Every way out closes the file, as a program of the suite does (and frees what the open
+  // holds: the sanitizer build reports what is left).
+  auto close = [&](int code) {
+    std::fflush(stdout);
+    if (index) CLSIDX(static_cast<IndexHandle*>(file));
+    else CLSDAT(static_cast<DataHandle*>(file));
+    return code;
+  };
   if (std::int16_t rc = SETLOK(file, slot)) {
     std::printf("lock-failed %d\n", rc);
-    return 1;
+    return close(1);
   }
   if (release) {
     std::int16_t rc = FRELOK(file, slot);
     std::printf("released %d\n", rc);
-    return rc == 0 ? 0 : 1;
+    return close(rc == 0 ? 0 : 1);
   }
   std::printf("ready\n");
   std::fflush(stdout);
   char c;
   while (::read(0, &c, 1) > 0) {
   }
-  return 0;
+  return close(0);
 }

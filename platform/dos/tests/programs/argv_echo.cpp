@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <dirent.h>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
@@ -31,6 +32,12 @@ int main(int argc, char** argv) {
     while (dirent* e = readdir(d)) {
       if (e->d_name[0] == '.') continue;
       int fd = std::atoi(e->d_name);
+      // The clock-moving library of the runs on other dates (scripts/dates) opens its shared
+      // memory in every process it is preloaded into: the program's own, not inherited.
+      char target[256] = {};
+      const std::string link = std::string("/proc/self/fd/") + e->d_name;
+      if (readlink(link.c_str(), target, sizeof target - 1) > 0 && std::strncmp(target, "/dev/shm/faketime_", 18) == 0)
+        continue;
       if (fd > 2 && fd != own) std::printf("%d\n", fd);
     }
     closedir(d);
