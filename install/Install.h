@@ -16,6 +16,9 @@ inline constexpr USHORT kWelcomeTemplate = 3000, kDestinationTemplate = 3016, kP
 inline constexpr USHORT kLogFrame = 3001, kGauge = 3002, kNoticeOne = 3004, kNoticeTwo = 3005,
                         kVersionText = 3006, kOptionsBox = 3007, kProgramsCheck = 3008, kObjectsCheck = 3009,
                         kLanguageButton = 3010, kLog = 3011, kHelpButton = 3014, kMoreButton = 3015;
+// The welcome window's picture: a static showing icon 1001 of the installer's own module.
+inline constexpr USHORT kWelcomePicture = 3003;
+inline constexpr ULONG kWelcomePictureIcon = 1001;
 inline constexpr USHORT kDestinationFrame = 3003, kDestinationNote = 3017, kDestinationEntry = 3018;
 inline constexpr USHORT kChoiceList = 3011;  // the list of both the Programs and the Language dialog
 inline constexpr USHORT kReminderOption = 3022, kAlwaysPrompt = 3023, kNeverPrompt = 3024, kNumberedBox = 3003,

@@ -2,6 +2,7 @@
 // its gauge, Install..., Close, More... and the language button.
 #include "platform/gui/core/Files.h"
 #include "platform/gui/window/guikit.h"
+#include "platform/pm/pmpicture.h"
 #include "install/Install.h"
 
 namespace {
@@ -19,6 +20,7 @@ const DLGTEMPLATE kTemplate = {
         {WC_BUTTON, kObjectsCheck, "WPS ~object", 10, 130, 80, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
         {WC_BUTTON, kMoreButton, "More...", 120, 142, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
         {WC_BUTTON, kLanguageButton, "UK English...", 120, 128, 90, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {WC_STATIC, kWelcomePicture, "#1001", 216, 128, 26, 28, SS_ICON},
         {WC_STATIC, kLogFrame, "", 4, 22, 242, 98, SS_GROUPBOX},
         {WC_LISTBOX, kLog, "", 8, 40, 234, 76, LS_HORZSCROLL | LS_NOADJUSTPOS | WS_TABSTOP},
         {GUI_GAUGE, kGauge, "", 8, 26, 234, 10, 0},
@@ -26,6 +28,22 @@ const DLGTEMPLATE kTemplate = {
         {WC_BUTTON, DID_CANCEL, "~Close", 66, 4, 56, 14, BS_PUSHBUTTON | WS_TABSTOP},
         {WC_BUTTON, kHelpButton, "~Help", 126, 4, 56, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS},
     }};
+
+// The suite's picture: a ledger with a stack of coins before it.
+std::string WelcomePicture() {
+  WinPicture p(40, 40, true);
+  p.Pen(PicColour{30, 40, 80}, 1);
+  p.Brush(PicColour{40, 80, 160});
+  p.Rect(PicRect{6.5, 4.5, 24, 30});
+  p.Brush(kPicWhite);
+  p.Rect(PicRect{10.5, 8.5, 16, 22});
+  p.Pen(PicColour{130, 140, 170}, 1);
+  for (double y : {13.5, 17.5, 21.5, 25.5}) p.Line(PicPoint{13, y}, PicPoint{24, y});
+  p.Pen(PicColour{120, 80, 10}, 1);
+  p.Brush(PicColour{235, 185, 50});
+  for (double y : {33.5, 29.5, 25.5}) p.Ellipse(PicRect{21.5, y, 15, 5});
+  return p.Bytes();
+}
 
 void ShowHelp() {
   if (Install().help != 0) WinSendMsg(Install().help, HM_DISPLAY_HELP, kWelcomeHelpPanel, HM_RESOURCEID);
@@ -146,6 +164,7 @@ String SourceDirFromProgram(const String& programPath) {
 }
 
 void InstallRegister() {
+  WinRegisterIcon(0, kWelcomePictureIcon, WelcomePicture());
   WinRegisterDlgTemplate(0, kTemplate);
   DestinationRegister();
   ChoicesRegister();

@@ -10,6 +10,7 @@
 #include "platform/pm/pmgpi.h"
 #include "platform/prf/Prf.h"
 #include "store/LanguageText.h"
+#include "vouchers/Icons.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const DLGTEMPLATE kTemplate = {
         {WC_COMBOBOX, kChqAmount, "", 222, 97, 72, 11, CBS_DROPDOWN | WS_TABSTOP},
         {WC_COMBOBOX, kChqWords, "", 6, 80, 288, 11, CBS_DROPDOWN | WS_TABSTOP},
         {WC_LISTBOX, kChqAddressList, "", 50, 40, 150, 34, WS_TABSTOP},
-        {WC_BUTTON, kChqAddress, "...", 204, 58, 24, 16, BS_PUSHBUTTON | WS_TABSTOP},
+        {GUI_PICBUTTON, kChqAddress, "", 204, 52, 28, 22, WS_TABSTOP, nullptr, kIconAddress},
         {WC_STATIC, kChqMemoLabel, "MEMO", 6, 26, 40, 8, SS_TEXT},
         {WC_ENTRYFIELD, kChqMemo, "", 50, 26, 150, 8, ES_MARGIN | WS_TABSTOP},
         {WC_BUTTON, DID_OK, "OK", 6, 4, 46, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP},
@@ -64,6 +65,11 @@ void ChequeCommand(USHORT id) { ChequeDialogCommand(kIds, id); }
 const ChequeDialogParts kParts = {ChequeDialog, ChequeCreate, ChequeHelp, ChequeCommand, nullptr};
 
 MRESULT DLG_ChequeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  // The address button is a picture button, which tells its click as a notification.
+  if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == kChqAddress && SHORT2FROMMP(mp1) == PBN_CLICKED) {
+    ChequeCommand(kChqAddress);
+    return 0;
+  }
   if (msg == WM_PAINT) {
     ChequePaint(hwnd);
     return 0;

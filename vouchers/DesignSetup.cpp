@@ -9,6 +9,7 @@
 #include "platform/pm/pmrich.h"
 #include "store/LanguageText.h"
 #include "vouchers/Designs.h"
+#include "vouchers/Icons.h"
 #include "vouchers/PrintCheques.h"
 #include "vouchers/Vouchers.h"
 
@@ -44,9 +45,10 @@ const DLGTEMPLATE kTemplate = {
         {GUI_SPINBUTTON, kSetupY, "", 140, 74, 58, 12,
          SPBS_NUMERICONLY | SPBS_FASTSPIN | SPBS_MASTER | WS_TABSTOP | WS_DISABLED},
         {WC_BUTTON, kSetupFont, "Font...", 122, 56, 58, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
-        {WC_STATIC, kSetupFontShown, "10.Helv", 122, 40, 134, 10, SS_TEXT},
-        {WC_BUTTON, kSetupPattern, "Test", 204, 88, 52, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
-        {WC_BUTTON, kSetupTestCheque, "Print", 204, 72, 52, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
+        {WC_STATIC, kSetupFontShown, "10.Helv", 122, 24, 134, 10, SS_TEXT},
+        {GUI_PICBUTTON, kSetupPattern, "Test", 204, 72, 52, 32, WS_TABSTOP | WS_DISABLED, nullptr, kIconTestPattern},
+        {GUI_PICBUTTON, kSetupTestCheque, "Print", 204, 38, 52, 32, WS_TABSTOP | WS_DISABLED, nullptr,
+         kIconTestCheque},
         {WC_BUTTON, kSetupOK, "~OK", 6, 4, 44, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_DISABLED},
         {WC_BUTTON, DID_CANCEL, "~Cancel", 54, 4, 44, 14, BS_PUSHBUTTON | WS_TABSTOP},
         {WC_BUTTON, kSetupUndo, "~Undo", 102, 4, 44, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED},
@@ -73,6 +75,10 @@ void Relabel() {
   });
 }
 
+// The font panel's own procedure, under the one that takes a dropped font.
+PFNWP g_panelProc = nullptr;
+MRESULT FontPanelProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 void SetupCreate(HWND hwnd) {
   CurrentDesignDefaults();
   WinCentreOn(0, hwnd);
@@ -85,6 +91,7 @@ void SetupCreate(HWND hwnd) {
   const _DESIGN& d = Vouchers().CurrentDesign;
   GuiSpinSetValue(&Item(kSetupPerPage), d.sChequesPerPage);
   GuiSpinSetValue(&Item(kSetupSize), d.sHeight);
+  g_panelProc = WinSubclassWindow(Item(kSetupFontShown).Handle(), FontPanelProc);
 }
 
 // The slot of the selected item, or -1.
@@ -126,14 +133,42 @@ void PositionChange(USHORT spin) {
   (spin == kSetupX ? Vouchers().CurrentDesign.xPos : Vouchers().CurrentDesign.yPos)[slot] = value;
 }
 
+// The font of the slot, shown in the panel. A name longer than the design keeps would be cut
+// to another face: refused, the slot keeps its font.
+void FontTake(int slot, const String& chosen) {
+  const String font = GuiStrTrim(chosen);
+  if (font.IsEmpty() || font.Length() > kDesignFontWidth) {
+    WinAlarm(HWND_DESKTOP, 2);  // the error tone
+    return;
+  }
+  Item(kSetupFontShown).SetText(font);
+  SlotFontSet(&Vouchers().CurrentDesign, slot, font);
+}
+
 // The font dialog always proposes its own default: it opens on no font.
 void FontClick() {
   const int slot = SelectedSlot();
   if (slot < 0) return;
   String font;
   if (FontSelect(&DesignSetup(), &font, "", static_cast<std::int32_t>(ChequeState().hwndHelp)) != 0) return;
-  Item(kSetupFontShown).SetText(font);
-  SlotFontSet(&Vouchers().CurrentDesign, slot, font);
+  FontTake(slot, font);
+}
+
+// A font dropped on the font panel is the selected item's font, as Font... would choose it,
+// and only while Font... could. The panel names the font and keeps the dialog's own for its
+// text, so the dropped one is taken off it again.
+void FontDropped(HWND panel) {
+  char name[257] = {};
+  WinQueryPresParam(panel, PP_FONTNAMESIZE, 0, nullptr, sizeof name - 1, name, QPF_NOINHERIT);
+  if (!*name) return;  // the panel told of the font taken off it
+  WinRemovePresParam(panel, PP_FONTNAMESIZE);
+  const int slot = SelectedSlot();
+  if (slot >= 0 && WinIsWindowEnabled(Item(kSetupFont).Handle())) FontTake(slot, String(name));
+}
+
+MRESULT FontPanelProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PRESPARAMCHANGED && static_cast<ULONG>(mp1) == PP_FONTNAMESIZE) FontDropped(hwnd);
+  return g_panelProc(hwnd, msg, mp1, mp2);
 }
 
 void UndoClick() {
@@ -190,6 +225,14 @@ ULONG SetupHelpPanel(USHORT) { return kHelpPanel; }
 const ChequeDialogParts kParts = {DesignSetup, SetupCreate, SetupHelpPanel, SetupCommand, SetupControl};
 
 MRESULT DLG_SetupProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  // The two test buttons are picture buttons, which tell their click as a notification.
+  if (msg == WM_CONTROL && SHORT2FROMMP(mp1) == PBN_CLICKED) {
+    const USHORT id = SHORT1FROMMP(mp1);
+    if (id == kSetupPattern || id == kSetupTestCheque) {
+      SetupCommand(id);
+      return 0;
+    }
+  }
   return ChequeDialogProc(hwnd, msg, mp1, mp2, kParts);
 }
 

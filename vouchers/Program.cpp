@@ -4,6 +4,7 @@
 #include "platform/gui/window/guikit.h"
 #include "vouchers/ChequeDialog.h"
 #include "vouchers/Designs.h"
+#include "vouchers/Icons.h"
 #include "vouchers/PrintCheques.h"
 #include "vouchers/Vouchers.h"
 
@@ -13,6 +14,7 @@ void VouchersData::Reset() {
 }
 
 void VouchersRegister() {
+  VouchersIconsRegister();
   ChequeControlsRegister();
   WinRegisterDlgTemplate(0, ChequeMainTemplate(kVouchersIds));
   SetupRegister();

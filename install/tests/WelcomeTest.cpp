@@ -1,5 +1,8 @@
 // The welcome window: the refusal while a window of the suite is open, its start values,
 // the fit of every template's texts, and pictures of the windows.
+#include <QColor>
+#include <QImage>
+
 #include "install/tests/InstallFixture.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/TemplateFit.h"
@@ -58,6 +61,24 @@ TEST_F(Welcome, StartsWithItsOptionsAndTheSourceDirectory) {
   EXPECT_TRUE(programs);
   EXPECT_TRUE(objects);
   EXPECT_EQ(Install().sourceDir.str(), image.string() + "/") << "the image's root, above bin/";
+}
+
+// The picture beside the options is the installer's own: its icon loaded, the coins drawn.
+TEST_F(Welcome, ShowsTheSuitesPicture) {
+  HPOINTER shown = 0;
+  int gold = 0;
+  Run([&](HWND w) {
+    const HWND picture = WinWindowFromID(w, kWelcomePicture);
+    shown = static_cast<HPOINTER>(WinSendMsg(picture, SM_QUERYHANDLE, 0, 0));
+    const QImage image = pmtest::Grab(picture);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        gold += std::abs(c.red() - 235) < 16 && std::abs(c.green() - 185) < 16 && std::abs(c.blue() - 50) < 16;
+      }
+  });
+  EXPECT_NE(shown, 0u);
+  EXPECT_GT(gold, 30) << "the coins of the picture";
 }
 
 TEST(WelcomeSource, IsTheProgramsDirectoryOrTheImageAboveBin) {

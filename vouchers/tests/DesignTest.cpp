@@ -227,6 +227,65 @@ TEST_F(DesignTest, DesignLoadRefusesHandleZero) {
   DesignSetupClose();
 }
 
+// A font dropped on the font panel (the window layer tells the panel its font changed) is the
+// selected item's font, only while Font... could choose one, and only a name the design keeps
+// whole; the panel names the font and does not wear it.
+TEST_F(DesignTest, AFontDroppedOnTheFontPanelIsTheSelectedItemsFont) {
+  const std::string whole = "12." + std::string(29, 'F'), cut = whole + "x";  // 32 and 33 characters
+  const auto drop = [](const std::string& font) {
+    WinSetPresParam(DesignSetup()[kSetupFontShown].Handle(), PP_FONTNAMESIZE,
+                    static_cast<ULONG>(font.size() + 1), font.c_str());
+    pmtest::ProcessEvents(10);
+  };
+  const auto shown = [] { return DesignSetup()[kSetupFontShown].GetText().str(); };
+  const auto slotFont = [](int slot) { return SlotFont(Vouchers().CurrentDesign, slot).str(); };
+  Create([&](HWND setup) {
+    DesignSetup()[kSetupName].SetText("Payroll");
+    pmtest::ProcessEvents(10);
+    drop("14.Courier");
+    EXPECT_EQ(shown(), "10.Helv") << "no item selected";
+    for (int i = 0; i < kItemSlots; ++i) EXPECT_EQ(slotFont(i), "10.Helv") << i;
+
+    ASSERT_TRUE(pmtest::ClickItem(setup, kSetupItems, 2));  // the payee
+    pmtest::ProcessEvents(10);
+    ASSERT_EQ(DesignSetup()[kSetupItems].GetItemHandle(2), kSlotPayee);
+    drop("14.Courier");
+    EXPECT_EQ(shown(), "14.Courier");
+    EXPECT_EQ(slotFont(kSlotPayee), "14.Courier");
+    char own[64] = {};
+    EXPECT_EQ(WinQueryPresParam(DesignSetup()[kSetupFontShown].Handle(), PP_FONTNAMESIZE, 0, nullptr, sizeof own, own,
+                                QPF_NOINHERIT),
+              0u)
+        << "the panel keeps the dialog's font, holds " << own;
+
+    ASSERT_TRUE(pmtest::ClickItem(setup, kSetupItems, 1));  // the year
+    pmtest::ProcessEvents(10);
+    EXPECT_EQ(shown(), "10.Helv");
+    ASSERT_TRUE(pmtest::ClickItem(setup, kSetupItems, 2));
+    pmtest::ProcessEvents(10);
+    EXPECT_EQ(shown(), "14.Courier") << "the payee kept its dropped font";
+
+    drop(cut);
+    EXPECT_EQ(shown(), "14.Courier") << "a name the design would cut";
+    EXPECT_EQ(slotFont(kSlotPayee), "14.Courier");
+    drop(whole);
+    EXPECT_EQ(shown(), whole);
+    EXPECT_EQ(slotFont(kSlotPayee), whole);
+
+    DesignSetup()[kSetupName].SetText("");  // Font... disabled, the payee still selected
+    pmtest::ProcessEvents(10);
+    ASSERT_FALSE(WinIsWindowEnabled(WinWindowFromID(setup, kSetupFont)));
+    drop("9.Courier");
+    EXPECT_EQ(slotFont(kSlotPayee), whole) << "no font while Font... is disabled";
+    DesignSetup()[kSetupName].SetText("Payroll");
+    pmtest::ProcessEvents(10);
+    pmtest::Click(setup, kSetupOK);
+  });
+  ASSERT_EQ(Item(kDesigns).ItemCount(), 1);
+  const _DESIGN d = Stored(Item(kDesigns).GetItemHandle(0));
+  for (int i = 0; i < kItemSlots; ++i) EXPECT_EQ(SlotFont(d, i).str(), i == kSlotPayee ? whole : "10.Helv") << i;
+}
+
 TEST_F(DesignTest, Picture) {
   Create([](HWND setup) {
     DesignSetup()[kSetupName].SetText("Payroll");
