@@ -24,5 +24,6 @@ struct BatchBook {
 // taken and the record added (into `account`'s set sFile); beforeWrite is called with the
 // record, its handle set, just before the first byte of it is written. RecordWrite's results.
 // The caller holds the account's writer lock and makes everything beside the record.
+// reserved: a handle the caller took for it already (recio::NewHandles), 0 for a new one.
 short RecordWriteNewOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
-                        const std::function<void(const _REC&)>& beforeWrite);
+                        const std::function<void(const _REC&)>& beforeWrite, std::int32_t reserved = 0);

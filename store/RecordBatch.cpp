@@ -2,6 +2,8 @@
 
 #include "store/Accounts.h"
 #include "store/Balances.h"
+#include "store/ChangePlan.h"
+#include "store/RecordIo.h"
 #include "store/ErrorLog.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
@@ -49,6 +51,14 @@ short RecordBatch::StartRun() {
   }
   countsNoted_ = CountsOwedNote(card(), folder_, account_);
   if (expected_) NoteFrom(*expected_);
+  // An import notes the handles of the whole run in one commit before the run's first byte.
+  reserved_.clear();
+  next_ = 0;
+  if (ChangeAddedActive() &&
+      recio::NewHandles(file_, static_cast<std::size_t>(runLength_), &reserved_, "RecordWrite") == kStoreOk)
+    ChangeAddedNote(folder_, account_, reserved_);
+  else
+    reserved_.clear();
   change_.emplace(file_);
   inRun_ = true;
   written_ = 0;
@@ -65,7 +75,8 @@ short RecordBatch::WriteInRun(_REC* pRec) {
   const std::optional<Date> notedBefore = noted_;
   const short w = RecordWriteNewOwn(file_, cache_, folder_, book_.account, pRec, [&](const _REC& rec) {
     if (IsTopRecord(rec)) before = NoteFrom({rec.sYear, rec.sMonth, rec.sDay});
-  });
+  }, next_ < reserved_.size() ? reserved_[next_] : 0);
+  if (w == 0 && next_ < reserved_.size()) ++next_;
   if (w != 0) {
     // No pass is owed for a write refused.
     if (before) SumPendingRestore(card(), folder_, account_, *before);

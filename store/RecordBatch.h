@@ -15,6 +15,7 @@
 // The caller sums the account from the earliest date at the end, as after RecordWrite.
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "isam/high/isamhigh.h"
 #include "store/AccountWriteLock.h"
@@ -59,6 +60,8 @@ class RecordBatch {
   std::optional<Date> expected_, noted_;
   bool inRun_ = false, countsNoted_ = false;
   int written_ = 0;
+  std::vector<std::int32_t> reserved_;  // the run's handles an import noted (ChangeAdded)
+  std::size_t next_ = 0;
   BatchBook book_;
   std::optional<AccountWriteLock> lock_;
   std::optional<isamhigh::ChangeRun> change_;

@@ -230,7 +230,9 @@ short Probe(short file, std::int32_t* handle, const char* caller) {
 
 }  // namespace
 
-short NewHandle(short file, std::int32_t* handle, const char* caller) {
+namespace {
+
+short NewHandleFound(short file, std::int32_t* handle, const char* caller, bool reserve) {
   // The search of HandleGenerateLong with a probe of each candidate in turn, answered from one
   // pass over the primary index: the same handle that probing would give.
   const std::lock_guard<std::mutex> lock(TakenMutex());
@@ -281,11 +283,31 @@ short NewHandle(short file, std::int32_t* handle, const char* caller) {
     if (it->second.lowestFree < kHandleSequenceLimit) {
       if (HandleCandidate(step, static_cast<short>(it->second.lowestFree), handle, &prefix) != kHandleOk) break;
       t.firstOpen = step;
+      // Held for a write still to come: the next search goes past it.
+      if (reserve) Mark(it->second, it->second.lowestFree, true);
       return kStoreOk;
     }
   }
   errorlog(String(caller) + String(" : unable to generate unique handle for transaction."));
   return kStoreRefused;
+}
+
+}  // namespace
+
+short NewHandle(short file, std::int32_t* handle, const char* caller) {
+  return NewHandleFound(file, handle, caller, false);
+}
+
+short NewHandles(short file, std::size_t n, std::vector<std::int32_t>* handles, const char* caller) {
+  handles->clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    std::int32_t h = 0;
+    if (const short r = NewHandleFound(file, &h, caller, true)) return r;
+    // A set searched candidate by candidate (damaged index) knows nothing of what it gave.
+    if (std::find(handles->begin(), handles->end(), h) != handles->end()) return kStoreRefused;
+    handles->push_back(h);
+  }
+  return kStoreOk;
 }
 
 }  // namespace recio

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "isam/high/isamhigh.h"
 #include "store/Frame.h"
@@ -79,5 +80,8 @@ class OtherSet {
 // A new record handle that no record of the set carries yet, into *handle; caller names the
 // function for the log line. kStoreRefused when the handles of today are used up.
 short NewHandle(short file, std::int32_t* handle, const char* caller);
+// n such handles, none alike, each held back from later searches of this process until the
+// set's index changes elsewhere: for writes still to come (a run noted before it is made).
+short NewHandles(short file, std::size_t n, std::vector<std::int32_t>* handles, const char* caller);
 
 }  // namespace recio

@@ -9,6 +9,7 @@
 
 #include "store/AccountWriteLock.h"
 #include "store/BatchBook.h"
+#include "store/ChangePlan.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include <cstdio>
@@ -314,6 +315,8 @@ void AccountStoppedSaveFinish(short sFile, AInfo* pAInfo, ProfileCache* phIni, s
   // The lone mirror first: taking it back sums the other account by itself.
   LinkPendingRecover(sFile, pAInfo, phIni, hFolder, hAccount);
   LinkRewriteRecover(sFile, pAInfo, phIni, hFolder, hAccount);
+  // A change of many records a stopped program left: made whole, or taken back.
+  ChangePlansFinish(hFolder, hAccount, sFile, pAInfo);
   // A living save's owed pass is its own to make, with its counts.
   const AccountWriteLock lock(hFolder, {hAccount}, AccountWriteLock::kOpenWaitMs);
   if (lock.held()) FinishOwedSum(sFile, pAInfo, phIni, hFolder, hAccount, "");
@@ -426,6 +429,7 @@ short WriteMirror(Save& s) {
   if (!s.isNew && !mirrorWasNew) NoteRewrite(s);
   // The note names the mirror's handle before any byte of the mirror is written.
   const auto noteMirror = [&](std::int32_t handle) {
+    if (ChangeAddedActive()) ChangeAddedNote(s.hFolder, rec.hLinkAcct, {handle});
     LinkPendingNote(s.card(), s.hFolder, rec.hAccount, rec.lhRec, rec.hLinkAcct, handle);
   };
   const short w =
@@ -467,6 +471,7 @@ short WriteOwn(Save& s) {
     recio::Buffer probe = recio::WithHandle(rec.lhRec);
     if (recio::Get(s.sFile, probe, kTransKeyLength) != 0) break;  // not taken: another failure
     if (recio::NewHandle(s.sFile, &rec.lhRec, "RecordWrite") != kStoreOk) break;
+    if (ChangeAddedActive()) ChangeAddedNote(s.hFolder, rec.hAccount, {rec.lhRec});
     TransRecord::encode(rec, s.account.sType, std::span<char, TransRecord::kSize>(out));
     w = recio::Write(s.sFile, out);
   }
@@ -550,6 +555,8 @@ short WriteHeld(Save& s, AInfo* pAInfo, bool transfer) {
   // a record it wrote but did not index yet would otherwise look free.
   if (s.isNew) SETTLEINDEXFILE(s.sFile);
   if (s.isNew && recio::NewHandle(s.sFile, &s.pRec->lhRec, "RecordWrite") != kStoreOk) return kStoreRefused;
+  // An import notes every record it adds before the record's first byte (ChangeAdded).
+  if (s.isNew && ChangeAddedActive()) ChangeAddedNote(s.hFolder, s.pRec->hAccount, {s.pRec->lhRec});
   if (transfer) {
     if (s.isNew) FinishDeadNoteOf(s, pAInfo);
     if (const short w = WriteMirror(s)) return Refuse(s, w);
@@ -593,13 +600,18 @@ short RecordWrite(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, 
 }
 
 short RecordWriteNewOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
-                        const std::function<void(const _REC&)>& beforeWrite) {
+                        const std::function<void(const _REC&)>& beforeWrite, std::int32_t reserved) {
   if (pRec == nullptr || hFolder < 1 || hIni == 0) return kStoreRefused;
   Save s(sFile, hIni, hFolder, pRec);
   if (DateRefused(s)) return kRecordDateRefused;
   s.account = account;
   if (const short r = ReadStored(s)) return r;
-  if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWrite") != kStoreOk) return kStoreRefused;
+  if (reserved >= 1) {
+    pRec->lhRec = reserved;
+  } else {
+    if (recio::NewHandle(sFile, &pRec->lhRec, "RecordWrite") != kStoreOk) return kStoreRefused;
+    if (ChangeAddedActive()) ChangeAddedNote(hFolder, pRec->hAccount, {pRec->lhRec});
+  }
   beforeWrite(*pRec);
   const short w = WriteOwn(s);
   if (w != 0) pRec->lhRec = 0;

@@ -2,11 +2,15 @@
 // period, out of the account into the year archive, and leaves one balance-forward record
 // that carries their amount.
 //
-// A record leaves the account whole or not at all: its blocks and its split lines' blocks are
-// written together, and when one of them cannot be written the ones already written are cut
-// off the archive again and the scan ends. The removal pass takes out only the records whose
-// blocks this run wrote: handles of earlier runs' blocks may have been given out again; a
-// record it cannot take out leaves the archive and the balance-forward amount again.
+// The blocks go into a staged copy of the archive first ("....drc.new"); then one change plan
+// of the record store puts the staged archive in place, writes the balance-forward record and
+// takes the archived records out, and recounts the account (its forward balance is the
+// cleared sum again): a program stopped anywhere leaves the account and the archive as they
+// were or as the run leaves them, never half (the next open of the account, or the next run,
+// finishes the plan). A record leaves the account whole or not at all: when one of its blocks
+// cannot be written, or it cannot be taken out, the run ends before it, and the records before
+// it are archived. Handles of earlier runs' blocks may have been given out again: the removal
+// takes out only the records whose blocks this run wrote.
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/Categories.h"
+#include "store/ChangePlan.h"
 #include "store/CodesClasses.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
@@ -29,15 +34,6 @@
 #include "yearfiles/ArchivingSupport.h"
 
 namespace {
-
-// Cuts the archive back to the size it had before the run, or removes it when the run made it.
-void DiscardRun(const String& path, bool existed, std::int64_t sizeBefore) {
-  if (!existed) {
-    FileRemove(path);
-    return;
-  }
-  ArchiveTruncate(path, sizeBefore);
-}
 
 void SaveNames(ProfileCache* cache, short card, short account, const std::function<void()>& step) {
   ProfileHandle names{ArchiveNamesPath(card, account)};
@@ -80,128 +76,56 @@ struct MergedForward {
   Scaled amount;
 };
 
-// What the removal step needs to put account and archive back in agreement.
-struct RunState {
-  String path;
+// What the scan found: the staged archive, the records whose blocks it holds, the year's
+// balance-forward records of the period.
+struct Scan {
+  String path, staged;
   bool existed = false;
   std::int64_t sizeBefore = 0;
-  _REC forwardBefore;        // the balance-forward record as it was, when there was one
-  bool forwardNew = false;   // this run made the balance-forward record
-};
-
-short WriteForward(AccountSet& acct, const ArchiveTarget& t, _REC* bf) {
-  const auto& fault = ArchiveFaultPoints().balanceForwardWrite;
-  return (fault && fault()) ? short(-1) : RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, bf, 0);
-}
-
-// After a removal failed: the records still in the account leave the archive again and the
-// balance-forward record carries only what did leave; with nothing removed, both are as
-// they were before the run.
-void KeepWhatStayed(AccountSet& acct, const ArchiveTarget& t, const RunState& run, _REC bf,
-                    std::int64_t keptBlocks, const Scaled& carried, bool anyRemoved) {
-  short rc = 0;
-  if (!anyRemoved) {
-    DiscardRun(run.path, run.existed, run.sizeBefore);
-    if (run.forwardNew) {
-      rc = ArchiveRemoveRecord(acct, t.card, t.account, bf.lhRec);
-    } else {
-      _REC before = run.forwardBefore;
-      before.hAccount = t.account;
-      rc = WriteForward(acct, t, &before);
-    }
-  } else {
-    if (!ArchiveTruncate(run.path, run.sizeBefore + keptBlocks * static_cast<std::int64_t>(ArchiveBlock::kSize)))
-      errorlog("DLG_ArcsPB_CreateClick : the archive cannot be cut back");
-    RecSetText(bf.szAmount, GuiStr(carried));
-    rc = WriteForward(acct, t, &bf);
-  }
-  if (rc != 0) errorlog(String("DLG_Arc.PB_Create.Click : RecordWriteRead == ") + GuiStr(rc));
-}
-
-// Takes the archived records and the merged balance-forward records out of the account. The
-// first removal that fails stops the step; what stayed then leaves the archive and the
-// balance-forward amount again, so that a later restore writes nothing twice.
-bool RemoveArchived(AccountSet& acct, const ArchiveTarget& t, const RunState& run, const _REC& bf,
-                    const std::vector<MergedForward>& merged, const std::vector<MovedRecord>& moved,
-                    DotProgress& dots) {
-  Scaled carried = run.forwardNew ? Scaled() : RecAmount(run.forwardBefore);
-  bool anyRemoved = false;
-  std::int64_t keptBlocks = 0;
-  auto failed = [&](short rc) {
-    errorlog(String("DLG_ArcsPB_CreateClick : RecordDelete == ") + GuiStr(rc));
-    KeepWhatStayed(acct, t, run, bf, keptBlocks, carried, anyRemoved);
-    return false;
-  };
-  for (const MergedForward& f : merged) {
-    const short rc = ArchiveRemoveRecord(acct, t.card, t.account, f.handle);
-    if (rc != 0) return failed(rc);
-    carried += f.amount;
-    anyRemoved = true;
-  }
-  for (const MovedRecord& m : moved) {
-    const short rc = ArchiveRemoveRecord(acct, t.card, t.account, m.handle);
-    if (rc != 0) return failed(rc);
-    carried += m.amount;
-    keptBlocks += m.blocks;
-    anyRemoved = true;
-    dots.Step();
-  }
-  return true;
-}
-
-}  // namespace
-
-ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const ArchiveStatusFn& status) {
-  const String prefix = StrFromTable(kTextRecords) + String(": ");
-  const short limit = static_cast<short>(periodItem + 2);
-  const String path = ArchivePath(t.card, t.account, t.year);
-  const bool existed = FileExists(path);
-  // A tail shorter than a block (a damaged file) would shift every block appended after it.
-  std::int64_t sizeBefore = 0;
-  if (existed) {
-    const std::int64_t size = FileSize(path);
-    sizeBefore = size - size % static_cast<std::int64_t>(ArchiveBlock::kSize);
-    if (sizeBefore != size) ArchiveTruncate(path, sizeBefore);
-  }
-  GuiFile* arc = nullptr;
-  if (FileOpen(arc, path, kFileAppend | kFileBinary) != kFileOk) {
-    errorlog("DLG_ArcsPB_CreateClick : FileOpen (pArc) != 0");
-    return ArchiveOutcome::kNotOpened;
-  }
-  WaitPointer wait;
-
-  AccountSet acct(t.card, t.account);
-  if (!acct.IsOpen()) {
-    FileClose(arc);
-    return ArchiveOutcome::kNotOpened;
-  }
-
-  Scaled sum;
-  std::int32_t bfHandle = 0, count = 0;
+  std::int32_t count = 0;  // blocks staged
+  Scaled sum;              // what the balance-forward record is to carry
+  std::int32_t bfHandle = 0;
   std::vector<MergedForward> merged;
   std::vector<MovedRecord> moved;
-  RunState run;
-  run.path = path;
-  run.existed = existed;
-  run.sizeBefore = sizeBefore;
-  RecDate earliest;
+};
+
+// The staged archive: the archive's whole blocks (a tail shorter than a block, of a damaged
+// file, would shift every block appended after it) with this run's blocks after them.
+GuiFile* StageArchive(Scan& scan) {
+  FileRemove(scan.staged);
+  if (scan.existed) {
+    const std::int64_t size = FileSize(scan.path);
+    scan.sizeBefore = size - size % static_cast<std::int64_t>(ArchiveBlock::kSize);
+    if (FileCopy(scan.path, scan.staged) != kFileOk || !ArchiveTruncate(scan.staged, scan.sizeBefore)) {
+      errorlog("DLG_ArcsPB_CreateClick : the archive cannot be staged");
+      return nullptr;
+    }
+  }
+  GuiFile* arc = nullptr;
+  if (FileOpen(arc, scan.staged, kFileAppend | kFileBinary) != kFileOk) {
+    errorlog("DLG_ArcsPB_CreateClick : FileOpen (pArc) != 0");
+    return nullptr;
+  }
+  return arc;
+}
+
+// Stages the blocks of every qualifying record of the period; the first record one of whose
+// blocks cannot be written ends the scan, cut off the staged archive again.
+void ScanRecords(AccountSet& acct, const ArchiveTarget& t, short limit, GuiFile*& arc, Scan& scan,
+                 const ArchiveStatusFn& status) {
+  const String prefix = StrFromTable(kTextRecords) + String(": ");
   _REC cur;
   cur.hAccount = t.account;
   cur.sYear = t.year;
   short started = 0;
   while (RecordsListFwd(acct.file(), acct.info(), t.card, &cur, &started) == 0) {
-    earliest.Take(cur);
     if (cur.sYear != t.year || cur.sMonth >= limit) break;
     if ((cur.hLinkAcct > 0 && cur.lhLink > 0) || cur.hPost > 0 || !cur.bCleared) continue;
     if (cur.sFlag == kBalanceForwardFlag) {
       // A second one in the period (an earlier update made two) merges into the first.
-      sum += RecAmount(cur);
-      if (bfHandle == 0) {
-        bfHandle = cur.lhRec;
-        run.forwardBefore = cur;
-      } else {
-        merged.push_back({cur.lhRec, RecAmount(cur)});
-      }
+      scan.sum += RecAmount(cur);
+      if (scan.bfHandle == 0) scan.bfHandle = cur.lhRec;
+      else scan.merged.push_back({cur.lhRec, RecAmount(cur)});
       continue;
     }
     if (cur.lhRec == 0 || cur.lhParent != 0) continue;
@@ -216,36 +140,54 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
     bool written = true;
     for (std::size_t i = 0; i < blocks.size() && written; ++i) {
       const auto& fault = ArchiveFaultPoints().blockWrite;
-      written = !(fault && fault(count + static_cast<std::int32_t>(i))) && ArchiveWriteBlock(arc, blocks[i]);
+      written = !(fault && fault(scan.count + static_cast<std::int32_t>(i))) && ArchiveWriteBlock(arc, blocks[i]);
     }
     if (!written) {
       errorlog("DLG_ArcsPB_CreateClick : FilePutStruct (pArc) != 0");
       FileClose(arc);
-      ArchiveTruncate(path, sizeBefore + static_cast<std::int64_t>(count) * ArchiveBlock::kSize);
+      ArchiveTruncate(scan.staged, scan.sizeBefore + static_cast<std::int64_t>(scan.count) * ArchiveBlock::kSize);
       break;
     }
-    count += static_cast<std::int32_t>(blocks.size());
+    scan.count += static_cast<std::int32_t>(blocks.size());
     const Scaled carried = (!cur.bDeleted && !cur.bVoid) ? RecAmount(cur) : Scaled();
-    moved.push_back({cur.lhRec, static_cast<std::int32_t>(blocks.size()), carried});
-    sum += carried;
-    status(prefix + GuiStr(count));
+    scan.moved.push_back({cur.lhRec, static_cast<std::int32_t>(blocks.size()), carried});
+    scan.sum += carried;
+    status(prefix + GuiStr(scan.count));
   }
-  if (arc) FileClose(arc);
+}
 
-  if (count == 0) return ArchiveOutcome::kNothing;
+enum class Leaving { kAll, kSome, kNone };
 
-  status(StrFromTable(kTextWorking) + String(".."));
-  _ACCOUNT account;
-  account.hAccount = t.account;
-  const short readResult = AccountRead(acct.cache(), t.card, &account);
-  if (readResult != 0) {
-    errorlog(String("DLG_Arc.PB_Create.Click : AccountRead == ") + GuiStr(readResult));
-    DiscardRun(path, existed, sizeBefore);
-    return ArchiveOutcome::kFailed;
+// The records to take out, as far as they can be: a record that cannot be taken out ends the
+// run before it, its blocks and those after them leave the staged archive, and the balance-
+// forward record carries only what leaves.
+Leaving Removable(const ArchiveTarget& t, Scan& scan) {
+  const auto& fault = ArchiveFaultPoints().recordRemove;
+  if (!fault) return Leaving::kAll;
+  for (const MergedForward& f : scan.merged)
+    if (fault(f.handle)) return Leaving::kNone;
+  std::int64_t keptBlocks = 0;
+  for (std::size_t i = 0; i < scan.moved.size(); ++i) {
+    if (!fault(scan.moved[i].handle)) {
+      keptBlocks += scan.moved[i].blocks;
+      continue;
+    }
+    errorlog(String("DLG_ArcsPB_CreateClick : RecordDelete == -1 (record ") + GuiStr(scan.moved[i].handle) +
+             String(" of account ") + GuiStr(t.account) + String(")"));
+    if (i == 0) return Leaving::kNone;
+    for (std::size_t k = i; k < scan.moved.size(); ++k) scan.sum -= scan.moved[k].amount;
+    scan.moved.resize(i);
+    scan.count = static_cast<std::int32_t>(keptBlocks);
+    const bool cut =
+        ArchiveTruncate(scan.staged, scan.sizeBefore + keptBlocks * static_cast<std::int64_t>(ArchiveBlock::kSize));
+    return cut ? Leaving::kSome : Leaving::kNone;
   }
+  return Leaving::kAll;
+}
 
+_REC ForwardRecord(const ArchiveTarget& t, short periodItem, short limit, const Scan& scan) {
   _REC bf;
-  bf.lhRec = bfHandle;
+  bf.lhRec = scan.bfHandle;
   bf.hAccount = t.account;
   bf.sYear = t.year;
   String payee = StrFromTable(kTextArchives) + String(" - ");
@@ -259,29 +201,82 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
     payee += StrFromTable(kTextTo) + String(": ") + StrFromTable(limit + 21) + String(", ") + GuiStr(t.year);
   }
   RecSetText(bf.szPayee, payee);
-  RecSetText(bf.szAmount, GuiStr(sum));
+  RecSetText(bf.szAmount, GuiStr(scan.sum));
   bf.bCleared = 1;
   bf.sFlag = kBalanceForwardFlag;
-  const short writeResult = WriteForward(acct, t, &bf);
-  if (writeResult != 0) {
-    errorlog(String("DLG_Arc.PB_Create.Click : RecordWriteRead == ") + GuiStr(writeResult));
-    DiscardRun(path, existed, sizeBefore);
-    return ArchiveOutcome::kFailed;
-  }
-  run.forwardNew = bfHandle == 0;
+  return bf;
+}
 
+}  // namespace
+
+ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const ArchiveStatusFn& status) {
+  const short limit = static_cast<short>(periodItem + 2);
+  Scan scan;
+  scan.path = ArchivePath(t.card, t.account, t.year);
+  scan.staged = scan.path + String(".new");
+  // The account's writers wait for the whole run; what a stopped run left is finished first.
+  ChangePlan plan(t.card, {t.account}, StrFromTable(kTextArchives));
+  if (!plan.held()) return ArchiveOutcome::kNotOpened;
+  plan.SayTakenBack(false);  // the window says it (text 619)
+  scan.existed = FileExists(scan.path);
+  GuiFile* arc = StageArchive(scan);
+  if (arc == nullptr) return ArchiveOutcome::kNotOpened;
+  WaitPointer wait;
+
+  AccountSet acct(t.card, t.account);
+  if (!acct.IsOpen()) {
+    FileClose(arc);
+    FileRemove(scan.staged);
+    return ArchiveOutcome::kNotOpened;
+  }
+  plan.UseSet(t.account, acct.file(), acct.info());
+  ScanRecords(acct, t, limit, arc, scan, status);
+  if (arc) FileClose(arc);
+
+  const auto discard = [&](ArchiveOutcome o) {
+    FileRemove(scan.staged);
+    return o;
+  };
+  if (scan.count == 0) {
+    // As a run always did: the archive is there, empty, though nothing qualified.
+    std::error_code ec;
+    if (!scan.existed) std::filesystem::rename(FileSystemPath(scan.staged), FileSystemPath(scan.path), ec);
+    return discard(ArchiveOutcome::kNothing);
+  }
+  status(StrFromTable(kTextWorking) + String(".."));
+  _ACCOUNT account;
+  account.hAccount = t.account;
+  if (const short r = AccountRead(acct.cache(), t.card, &account); r != 0) {
+    errorlog(String("DLG_Arc.PB_Create.Click : AccountRead == ") + GuiStr(r));
+    return discard(ArchiveOutcome::kFailed);
+  }
+  const Leaving leaving = Removable(t, scan);
+  if (leaving == Leaving::kNone) return discard(ArchiveOutcome::kFailed);
+  _REC bf = ForwardRecord(t, periodItem, limit, scan);
+  const auto& bfFault = ArchiveFaultPoints().balanceForwardWrite;
+  if ((bfFault && bfFault()) || (bf.lhRec == 0 && plan.NewHandle(t.account, &bf.lhRec) != kStoreOk)) {
+    errorlog("DLG_Arc.PB_Create.Click : RecordWriteRead == -1");
+    return discard(ArchiveOutcome::kFailed);
+  }
+
+  // The old archive goes aside while the staged one takes its name; it goes last of all.
+  const String aside = scan.path + String(".old");
+  if (scan.existed) plan.RenameFile(scan.path, aside);
+  plan.RenameFile(scan.staged, scan.path);
+  plan.PutRecord(bf);
+  for (const MergedForward& f : scan.merged) plan.RemoveRecord(t.account, f.handle);
   DotProgress dots(status);
-  const bool removed = RemoveArchived(acct, t, run, bf, merged, moved, dots);
-
-  if (earliest.set) {
-    _REC from;
-    from.hAccount = t.account;
-    earliest.Put(from);
-    const short sumResult = AccountSum(acct.file(), acct.info(), acct.profile(), t.card, &from);
-    if (sumResult != 0) errorlog(String("DLG_ArcsPBCreateClick : AccountSum == ") + GuiStr(sumResult));
+  for (const MovedRecord& m : scan.moved) {
+    plan.RemoveRecord(t.account, m.handle);
+    dots.Step();
   }
-
-  // A run that took everything back may have removed the archive it made.
-  if (FileExists(path)) SaveNames(acct.cache(), t.card, t.account, [&dots] { dots.Step(); });
-  return removed ? ArchiveOutcome::kDone : ArchiveOutcome::kFailed;
+  if (scan.existed) plan.RemoveFile(aside);
+  // The names first: a run finished by the next open has them as well.
+  SaveNames(acct.cache(), t.card, t.account, [&dots] { dots.Step(); });
+  const short ran = plan.Run();
+  if (ran != kStoreOk) {
+    errorlog(String("DLG_ArcsPB_CreateClick : the archive run == ") + GuiStr(ran));
+    return discard(ArchiveOutcome::kFailed);
+  }
+  return leaving == Leaving::kAll ? ArchiveOutcome::kDone : ArchiveOutcome::kFailed;
 }

@@ -1,14 +1,17 @@
 // Restore writes every block of the year archive back into the account under new handles and
 // takes the archived amount off the year's balance-forward records; Delete throws an archive
-// away. A restore that cannot finish (a record not written back, a balance-forward record
-// not reduced, the archive not removed) takes out the records it wrote, so that a retry
-// never writes a record twice.
+// away. The records, the reduced balance-forward records and the archive's removal are one
+// change plan of the record store: a program stopped anywhere leaves the account as archived
+// or as restored, never half, and a retry finds either the archive to restore or nothing. A
+// restore that cannot be planned (a record that cannot be written, a balance-forward record
+// that cannot be reduced, an archive that cannot be removed) changes nothing.
 #include <vector>
 
 #include "platform/gui/core/Files.h"
 #include "shared/profile/Profile.h"
 #include "store/Balances.h"
 #include "store/Categories.h"
+#include "store/ChangePlan.h"
 #include "store/CodesClasses.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
@@ -50,42 +53,10 @@ std::int32_t CategoryHandle(HINI names, ProfileCache* cache, short card, std::in
   return cat.hCat;
 }
 
-// Takes the restored records out again; the archive still holds them.
-void TakeBack(AccountSet& acct, const ArchiveTarget& t, const std::vector<std::int32_t>& written) {
-  for (std::int32_t handle : written) {
-    const short rc = ArchiveRemoveRecord(acct, t.card, t.account, handle);
-    if (rc != 0) errorlog(String("DLG_ArcsPB_RestoreClick : RecordDelete (take back) == ") + GuiStr(rc));
-  }
-}
-
-// The year's balance-forward records as they were before the reduction, to put back when a
-// later step fails: a removed one comes back as a new record of the same content.
-struct ForwardsBefore {
-  std::vector<_REC> changed, removed;
-  void PutBack(AccountSet& acct, const ArchiveTarget& t) {
-    for (_REC r : changed) Write(acct, t, &r);
-    for (_REC r : removed) {
-      r.lhRec = 0;
-      Write(acct, t, &r);
-    }
-  }
-  static void Write(AccountSet& acct, const ArchiveTarget& t, _REC* r) {
-    r->hAccount = t.account;
-    const short rc = RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, r, 0);
-    if (rc != 0) errorlog(String("DLG_ArcsPB_RestoreClick : RecordWrite (balance forward back) == ") + GuiStr(rc));
-  }
-};
-
-short WriteForward(AccountSet& acct, const ArchiveTarget& t, _REC* r) {
-  const auto& fault = ArchiveFaultPoints().balanceForwardWrite;
-  return (fault && fault()) ? short(-1) : RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, r, 0);
-}
-
 // Takes restored off the year's balance-forward records together: the remainder stays on the
 // first of them, and every one left at 0 is removed. The records of other years are not met.
-// False at the first write or removal that fails; before then holds what to put back.
-bool BalanceForwardsReduce(AccountSet& acct, const ArchiveTarget& t, const Scaled& restored, RecDate* from,
-                           ForwardsBefore* before) {
+// False when one of them cannot be changed.
+bool BalanceForwardsReduce(AccountSet& acct, const ArchiveTarget& t, const Scaled& restored, ChangePlan& plan) {
   std::vector<_REC> forwards;
   _REC cur;
   cur.hAccount = t.account;
@@ -102,23 +73,22 @@ bool BalanceForwardsReduce(AccountSet& acct, const ArchiveTarget& t, const Scale
   for (std::size_t i = 0; i < forwards.size(); ++i) {
     _REC r = forwards[i];
     r.hAccount = t.account;
-    from->Take(r);
     const Scaled amount = i == 0 ? left : Scaled();
     if (amount == Scaled()) {
-      const short rc = ArchiveRemoveRecord(acct, t.card, t.account, r.lhRec);
-      if (rc != 0) {
-        errorlog(String("DLG_ArcsPB_RestoreClick : RecordDelete == ") + GuiStr(rc));
+      const auto& fault = ArchiveFaultPoints().recordRemove;
+      if (fault && fault(r.lhRec)) {
+        errorlog("DLG_ArcsPB_RestoreClick : RecordDelete == -1");
         return false;
       }
-      before->removed.push_back(forwards[i]);
+      plan.RemoveRecord(t.account, r.lhRec);
     } else if (amount != RecAmount(r)) {
-      RecSetText(r.szAmount, GuiStr(amount));
-      const short rc = WriteForward(acct, t, &r);
-      if (rc != 0) {
-        errorlog(String("DLG_ArcsPB_RestoreClick : RecordWrite == ") + GuiStr(rc));
+      const auto& fault = ArchiveFaultPoints().balanceForwardWrite;
+      if (fault && fault()) {
+        errorlog("DLG_ArcsPB_RestoreClick : RecordWrite == -1");
         return false;
       }
-      before->changed.push_back(forwards[i]);
+      RecSetText(r.szAmount, GuiStr(amount));
+      plan.PutRecord(r);
     }
   }
   return true;
@@ -128,33 +98,18 @@ void RemoveNamesWhenLast(short card, short account) {
   if (!ArchiveOthersExist(card, account)) FileRemove(ArchiveNamesPath(card, account));
 }
 
-// With every record back: the balance-forward records give up the restored amount, and only
-// then the archive goes, so that the account never lacks what the archive held. A step that
-// fails puts the balance-forward records back; the caller takes the records back out.
-bool Settle(AccountSet& acct, const ArchiveTarget& t, const Scaled& restored, RecDate* earliest) {
-  ForwardsBefore before;
-  if (!BalanceForwardsReduce(acct, t, restored, earliest, &before)) {
-    before.PutBack(acct, t);
-    return false;
-  }
-  const String path = ArchivePath(t.card, t.account, t.year);
-  const auto& fault = ArchiveFaultPoints().archiveRemove;
-  const int removed = (fault && fault()) ? kFileAccessDenied : FileRemove(path);
-  if (removed != kFileOk) {
-    errorlog(String("DLG_Arcs.PB_Restore.Click : FileRemove == ") + GuiStr(removed));
-    before.PutBack(acct, t);
-    return false;
-  }
-  RemoveNamesWhenLast(t.card, t.account);
-  return true;
-}
-
 }  // namespace
 
 ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& status) {
   const String prefix = StrFromTable(kTextRecords) + String(": ");
+  // The account's writers wait for the whole run; what a stopped run left is finished first
+  // (the archive is then gone, and there is nothing to restore).
+  ChangePlan plan(t.card, {t.account}, StrFromTable(kTextRestore));
+  if (!plan.held()) return ArchiveOutcome::kNotOpened;
+  plan.SayTakenBack(false);  // the window says it (text 619)
   AccountSet acct(t.card, t.account);
   if (!acct.IsOpen()) return ArchiveOutcome::kNotOpened;
+  plan.UseSet(t.account, acct.file(), acct.info());
   const String path = ArchivePath(t.card, t.account, t.year);
   if (!FileExists(path)) return ArchiveOutcome::kNotOpened;
   const std::vector<ArchiveBlock> blocks = ArchiveReadBlocks(path);
@@ -163,14 +118,10 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
   WaitPointer wait;
 
   std::int32_t lastParent = 0, count = 0;
-  std::vector<std::int32_t> written;  // top records written back
   Scaled restored;
-  RecDate earliest;
-  bool failed = false;
   for (const ArchiveBlock& b : blocks) {
     // The archived handles are the card's of that day: every one is looked up again.
     _REC rec = RecordFromBlock(b, t.account);
-    rec.lhRec = 0;
     rec.hLinkAcct = 0;
     rec.lhLink = 0;
     const bool top = b.lhParent < 1 || lastParent == 0;
@@ -188,35 +139,38 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
         [&](std::int32_t* h, const String& n) { return ClassWrite(cache, t.card, h, n); });
 
     const auto& fault = ArchiveFaultPoints().restoreWrite;
-    const short result = (fault && fault(count)) ? short(-1) : RecordWrite(acct.file(), acct.info(), acct.profile(), t.card, &rec, 0);
-    if (result != 0) {
-      errorlog(String("RecordWrite (archive restore) = ") + GuiStr(result));
-      failed = true;
-      break;
+    if ((fault && fault(count)) || plan.NewHandle(t.account, &rec.lhRec) != kStoreOk) {
+      errorlog("RecordWrite (archive restore) = -1");
+      return ArchiveOutcome::kFailed;
     }
-    earliest.Take(rec);
+    RecSetText(rec.szBalance, RecText(rec.szAmount));
+    plan.PutRecord(rec);
     ++count;
     status(prefix + GuiStr(count));
-    if (top) {
-      written.push_back(rec.lhRec);
-      if (!rec.bDeleted && !rec.bVoid) restored += RecAmount(rec);
-    }
+    if (top && !rec.bDeleted && !rec.bVoid) restored += RecAmount(rec);
     if (rec.bSplit == 1) lastParent = rec.lhRec;
   }
   names.Close();
   status(StrFromTable(kTextWorking) + String(".."));
 
-  if (!failed) failed = !Settle(acct, t, restored, &earliest);
-  // Nothing of a failed restore stays: the archive still holds every record.
-  if (failed) TakeBack(acct, t, written);
-  if (earliest.set) {
-    _REC from;
-    from.hAccount = t.account;
-    earliest.Put(from);
-    const short sumResult = AccountSum(acct.file(), acct.info(), acct.profile(), t.card, &from);
-    if (sumResult != 0) errorlog(String("DLGArcsPB_RestoreClick : AccountSum == ") + GuiStr(sumResult));
+  // With every record back the balance-forward records give up the restored amount, and the
+  // archive goes last, so that the account never lacks what the archive held.
+  if (!BalanceForwardsReduce(acct, t, restored, plan)) return ArchiveOutcome::kFailed;
+  const auto& fault = ArchiveFaultPoints().archiveRemove;
+  if (fault && fault()) {
+    errorlog(String("DLG_Arcs.PB_Restore.Click : FileRemove == ") + GuiStr(static_cast<std::int32_t>(kFileAccessDenied)));
+    return ArchiveOutcome::kFailed;
   }
-  return failed ? ArchiveOutcome::kFailed : ArchiveOutcome::kDone;
+  const String gone = path + String(".gone");
+  plan.RenameFile(path, gone);
+  plan.RemoveFile(gone);
+  const short ran = plan.Run();
+  if (ran != kStoreOk) {
+    errorlog(String("DLGArcsPB_RestoreClick : the restore run == ") + GuiStr(ran));
+    return ArchiveOutcome::kFailed;
+  }
+  RemoveNamesWhenLast(t.card, t.account);
+  return ArchiveOutcome::kDone;
 }
 
 bool ArchiveDelete(const ArchiveTarget& t) {
