@@ -85,6 +85,9 @@ void FrameRegister();
 // What the runs use of the window: a line appended at the end of the progress list and
 // selected, so the newest shows.
 void ProgressAdd(const String& line);
+// For a test program: called with every line the progress list gets (a pass begins), in the
+// thread that adds it.
+void ProgressSetHook(void (*hook)(const String& line));
 bool OptionChecked(USHORT id);
 // The run's file folder with "*.QIF" behind it becomes the last path, kept in "qdhub.ini"
 // under "QIFLastPath" and key ("Import" or "Export") for the next file choice.

@@ -325,7 +325,14 @@ void ConvertReset() {
   s.unknownTransfer = String();
 }
 
+namespace {
+void (*g_progressHook)(const String&) = nullptr;
+}  // namespace
+
+void ProgressSetHook(void (*hook)(const String& line)) { g_progressHook = hook; }
+
 void ProgressAdd(const String& line) {
+  if (g_progressHook) g_progressHook(line);
   _WINDOW& list = Ctl(kProgress);
   const SHORT index = list.InsertItem(line);
   if (index >= 0) list.Select(index);
