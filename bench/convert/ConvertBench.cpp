@@ -6,7 +6,7 @@
 // counterpart stands in a second account. Counter: microseconds per transaction; the runs of
 // 10,000 and 50,000 show whether the cost grows with the register, and BM_ImportLinearity
 // times the first and the last 10,000 transactions of one register by the counter the window
-// shows.
+// shows. BM_ImportNoteCost prints what the import's note for a stop (ChangeAdded) adds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,6 +25,7 @@
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/Categories.h"
+#include "store/ChangePlan.h"
 #include "store/Folders.h"
 #include "store/RecordWrite.h"
 
@@ -136,6 +137,15 @@ void ImportOnce(QifFile& file, short account) {
   LinkQueueClear();
 }
 
+// The same as the import runs it: noted before its first write (ChangeAdded, the handles
+// noted in blocks ahead of the records), the note dropped once it stands.
+void ImportNoted(QifFile& file, short account) {
+  ChangeAdded added(kCard, String("QIF import"));
+  QIFNotedForget();
+  ImportOnce(file, account);
+  added.Done();
+}
+
 // A new empty account for the next import, outside the timing.
 short ImportPrepared(benchmark::State& state, QifFile& file) {
   state.PauseTiming();
@@ -168,6 +178,34 @@ void BM_Import(benchmark::State& state) {
     ImportDone(state);
   }
   PerTransaction(state, elapsed);
+}
+
+// What the import's note costs: the register of 10,000 imported plain and noted in turns,
+// the fastest of each kept; printed as the share the notes add (at most 10%).
+void BM_ImportNoteCost(benchmark::State& state) {
+  Setup();
+  const std::vector<Tx> txs = Register(static_cast<int>(state.range(0)), false);
+  QifFile file;
+  file.lines = Lines(txs);
+  Clock::duration plain = Clock::duration::max(), noted = Clock::duration::max();
+  for (auto _ : state) {
+    for (int turn = 0; turn < 6; ++turn) {
+      const short account = ImportPrepared(state, file);
+      const auto start = Clock::now();
+      if (turn % 2 == 0) ImportOnce(file, account);
+      else ImportNoted(file, account);
+      const Clock::duration took = Clock::now() - start;
+      (turn % 2 == 0 ? plain : noted) = std::min(turn % 2 == 0 ? plain : noted, took);
+      ImportDone(state);
+    }
+  }
+  const double p = std::chrono::duration<double, std::milli>(plain).count();
+  const double q = std::chrono::duration<double, std::milli>(noted).count();
+  state.counters["plain_ms"] = p;
+  state.counters["noted_ms"] = q;
+  state.counters["note_cost_pct"] = 100.0 * (q - p) / p;
+  std::printf("import of %lld: %.1f ms plain, %.1f ms noted: the notes cost %+.1f%%\n",
+              static_cast<long long>(state.range(0)), p, q, 100.0 * (q - p) / p);
 }
 
 // One register of n: its transactions 2 to 10,001 against its last 10,000, each window
@@ -233,6 +271,7 @@ void BM_RecordWrite(benchmark::State& state) {
 
 BENCHMARK(BM_RecordWrite)->Args({10000, 0})->Args({50000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Import)->Args({10000, 0})->Args({50000, 0})->Args({50000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportNoteCost)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportLinearity)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
