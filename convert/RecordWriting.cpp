@@ -13,6 +13,7 @@
 #include "store/Folders.h"
 #include "store/Handles.h"
 #include "store/LanguageText.h"
+#include "store/RecordIo.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
@@ -288,6 +289,13 @@ void LinksOfAccount(const String& app) {
     mirror.hAccount = static_cast<short>(e.mirrorAccount);
     mirror.lhRec = e.mirrorHandle;
     if (RecordRead(set.file(), set.info(), Convert().hFolder, &mirror) != 0) continue;
+    // The counterpart as it stood goes into the import's note first: a take back of the
+    // import puts it back, so that no counterpart is left pointing at a record gone.
+    if (ChangeAddedActive()) {
+      recio::Buffer image = recio::WithHandle(mirror.lhRec);
+      if (recio::Get(set.file(), image, kTransKeyLength) != 0) continue;
+      ChangeAddedNoteReplaced(Convert().hFolder, mirror.hAccount, mirror.lhRec, std::string(image.data(), image.size()));
+    }
     mirror.hLinkAcct = static_cast<short>(e.account);
     mirror.lhLink = e.handle;
     mirror.hCat = kTransferCategoryBase + e.account;

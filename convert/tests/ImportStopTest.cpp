@@ -1,6 +1,7 @@
 // A whole-card import stopped before a sample of its writes (the first and last dozen, every
 // pass's first, the rest from a fixed seed), then the account opened as its book opens it,
-// then the user's retry: right after the open the account is as before the import or as an
+// then the user's retry (a transfer's counterpart in the card's other account among what it
+// changes): right after the open the account is as before the import or as an
 // unstopped run leaves it, and after the retry as the unstopped run leaves it, nothing twice.
 // Compared by contents (date, amount, payee, cleared), since handles differ between runs.
 #include <random>
@@ -63,6 +64,7 @@ class ImportStop : public ConvertFixture {
     checking = Account("Checking");
     Write(checking, {2004, 12, 1, 100000, "Opening", 0, 0, "", 1});
     Write(checking, {2004, 12, 20, -2500, "Grocer"});
+    Write(checking, {2005, 1, 5, 7000, "From Checking:1"});
     {
       AccountSet set(card.cache(), kCard, checking);
       EXPECT_EQ(RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, checking), 0);
@@ -74,6 +76,7 @@ class ImportStop : public ConvertFixture {
     for (int i = 0; i < kImported; ++i)
       f << "D1/" << 1 + i % 28 << "/05\r\nT-" << 10 + i << ".25\r\nPPayee " << i << "\r\nLFood/Biz\r\n"
         << (i % 3 == 0 ? "CX\r\n" : "") << "^\r\n";
+    f << "D1/5/05\r\nT-70.00\r\nPTo Checking\r\nL[Checking]\r\n^\r\n";
     f << "!Type:Memorized\r\nKP\r\nT-4.00\r\nPCoffee\r\nLFood\r\n^\r\nKP\r\nT-9.00\r\nPLunch\r\nLFood\r\n^\r\n";
     testing_support::WriteFileBytes(home.file("card.qif"), f.str());
   }
@@ -115,6 +118,7 @@ class ImportStop : public ConvertFixture {
         std::ostringstream l;
         l << r.sYear << "-" << r.sMonth << "-" << r.sDay << " " << RecAmount(r).ToString() << " "
           << RecTrimmed(r.szPayee) << " cleared " << r.bCleared;
+      if (r.hLinkAcct != 0) l << " transfer " << r.hLinkAcct << " category " << r.hCat - kTransferCategoryBase;
         names[r.lhRec] = l.str();
         lines.insert("record " + l.str());
         sum += RecAmount(r).ToInt64();
@@ -166,7 +170,8 @@ TEST_F(ImportStop, AnImportStoppedAnywhereIsTakenBackWholeAtTheNextOpenAndTheRet
   ASSERT_NE(after.find("Payee 59 cleared 0"), std::string::npos) << after << whole.out;
   const std::string accounts = Names();
   ASSERT_EQ(accounts, "Checking; Checking:1; ");
-  ASSERT_NE(after.find("records by date 60 by handle 60"), std::string::npos) << after;
+  ASSERT_NE(after.find("records by date 61 by handle 61"), std::string::npos) << after;
+  ASSERT_NE(after.find("From Checking:1 cleared 0 transfer 2 category 2"), std::string::npos) << after;
   ASSERT_GE(whole.steps.size(), 5u) << "a pass for classes, categories, account, register, memorized";
 
   std::set<long> stops;
