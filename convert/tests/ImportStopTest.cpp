@@ -11,6 +11,7 @@
 #include "convert/tests/Fixture.h"
 #include "platform/testing/ChildProcess.h"
 #include "store/Balances.h"
+#include "store/LanguageText.h"
 #include "store/ProfileRecords.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
@@ -28,19 +29,26 @@ class ImportStop : public ConvertFixture {
  protected:
   struct Run {
     long writes = -1;            // when it ended by itself
-    std::vector<long> steps;     // the writes made when each pass began
+    std::vector<long> steps;     // the writes made when each progress line came
+    std::vector<std::string> lines, messages;  // those lines, and the message boxes shown
     std::string out;             // what it printed
   };
-  static Run Start(const std::vector<std::string>& args, long stopAt = 0) {
+  static Run Start(const std::vector<std::string>& args, long stopAt = 0, bool fail = false) {
     std::vector<std::string> env;
     if (stopAt > 0) env.push_back("QUONDAR_FAULT_WRITE=" + std::to_string(stopAt));
+    if (fail) env.push_back("QUONDAR_FAULT_MODE=fail");
     ChildProcess child(TestProgram("convert_importer"), args, env);
     Run r;
     long writes = -1;
     for (std::string l = child.readLine(); !l.empty(); l = child.readLine()) {
       r.out += l;
       if (l.rfind("writes ", 0) == 0) writes = std::stol(l.substr(7));
-      if (l.rfind("step ", 0) == 0) r.steps.push_back(std::stol(l.substr(5)));
+      if (l.rfind("step ", 0) == 0) {
+        std::size_t end = 0;
+        r.steps.push_back(std::stol(l.substr(5), &end));
+        r.lines.push_back(l.size() > 6 + end ? l.substr(6 + end) : "");
+      }
+      if (l.rfind("message ", 0) == 0) r.messages.push_back(l.substr(8));
     }
     if (child.wait() == 0) r.writes = writes;
     return r;
@@ -199,6 +207,31 @@ TEST_F(ImportStop, AnImportStoppedAnywhereIsTakenBackWholeAtTheNextOpenAndTheRet
     EXPECT_EQ(Snap(), after) << "the retry imports once";
     EXPECT_EQ(Names(), accounts) << "the retry makes its account once";
   }
+}
+
+// A set that cannot be reorganised after the register (its first write there fails) leaves no
+// half-indexed account: the import is taken back, the account as before, and one message
+// names the account.
+TEST_F(ImportStop, AReorganiseThatFailsTakesTheImportBackAndSaysSoOnce) {
+  MakeCard();
+  const std::string before = Snap();
+  const Run whole = Start({"import", home.file("card.qif").string()});
+  long settle = 0;
+  for (std::size_t i = 0; i < whole.lines.size(); ++i)
+    if (whole.lines[i] == StrFromTable(896).str()) settle = whole.steps[i];
+  ASSERT_GT(settle, kImported) << "the balances line after the register";
+  MakeCard();
+  const Run failed = Start({"import", home.file("card.qif").string()}, settle + 1, true);
+  EXPECT_GT(failed.writes, 0) << "the program ends by itself";
+  int named = 0;
+  for (const std::string& m : failed.messages) named += m.find("\"Checking:1\"") != std::string::npos;
+  EXPECT_EQ(named, 1) << ::testing::PrintToString(failed.messages);
+  EXPECT_EQ(Snap(), before);
+  ASSERT_GT(Start({"open", "2"}).writes, -1);
+  EXPECT_EQ(Snap(), before);
+  ASSERT_GT(Start({"import", home.file("card.qif").string()}).writes, 0);
+  EXPECT_NE(Snap().find("records by date 61 by handle 61"), std::string::npos) << "the retry imports once";
+  EXPECT_EQ(Names(), "Checking; Checking:1; ");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The converter of card 1 run as a user runs it, then closed:
 //   import <file>   the file imported with classes, categories, its register and memorized items
 //   open <account>  the account opened as its book opens it (the next open after a stop)
-// A test stops it before a chosen write with QUONDAR_FAULT_WRITE=N. Prints "step <writes>" as
-// each pass begins, the writes it made and "exit <code>" at its end.
+// A test stops it before a chosen write with QUONDAR_FAULT_WRITE=N (or fails that write, with
+// QUONDAR_FAULT_MODE=fail). Prints "step <writes> <line>" as each progress line comes, and at
+// its end "message <text>" for every message box, the writes it made and "exit <code>".
 #include <cstdio>
 #include <string>
 
@@ -24,8 +25,8 @@ int main(int argc, char** argv) {
     if (!set.IsOpen()) return 3;
     AccountStoppedSaveFinish(set.file(), set.info(), set.cache(), 1, account);
   } else {
-    ProgressSetHook([](const String&) {
-      std::printf("step %llu\n", static_cast<unsigned long long>(dos::FaultWrites()));
+    ProgressSetHook([](const String& line) {
+      std::printf("step %llu %s\n", static_cast<unsigned long long>(dos::FaultWrites()), line.c_str());
       std::fflush(stdout);
     });
     pmtest::QueueDialogAction([&](HWND w) {
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     code = ConvertMain(4, args);
     pmtest::DropQueuedAnswers();
   }
+  for (const pmtest::MessageBoxRecord& box : pmtest::MessageBoxes()) std::printf("message %s\n", box.text.c_str());
   std::printf("writes %llu\nexit %d\n", static_cast<unsigned long long>(dos::FaultWrites()), code);
   std::fflush(stdout);
   return code;
