@@ -196,14 +196,20 @@ TEST_F(ImportStop, AnImportStoppedAnywhereIsTakenBackWholeAtTheNextOpenAndTheRet
     MakeCard();
     const long ran = Start({"import", home.file("card.qif").string()}, n).writes;
     // The program's last writes in its close vary by one from run to run.
-    if (n < whole.writes - 2) ASSERT_EQ(ran, -1) << "the stop came";
-    if (Names() == accounts) ASSERT_GT(Start({"open", account}).writes, -1);
+    if (n < whole.writes - 2) {
+      ASSERT_EQ(ran, -1) << "the stop came";
+    }
+    if (Names() == accounts) {
+      ASSERT_GT(Start({"open", account}).writes, -1);
+    }
     ASSERT_GT(Start({"open", std::to_string(checking)}).writes, -1);
     const std::string next = Snap();
     EXPECT_TRUE(next == before || next == after) << next;
     // An import that stood before the stop (the program stopped in its close) is not made
     // again: the user sees its records.
-    if (next == before) ASSERT_GT(Start({"import", home.file("card.qif").string()}).writes, 0);
+    if (next == before) {
+      ASSERT_GT(Start({"import", home.file("card.qif").string()}).writes, 0);
+    }
     EXPECT_EQ(Snap(), after) << "the retry imports once";
     EXPECT_EQ(Names(), accounts) << "the retry makes its account once";
   }
