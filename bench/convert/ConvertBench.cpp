@@ -6,7 +6,8 @@
 // counterpart stands in a second account. Counter: microseconds per transaction; the runs of
 // 10,000 and 50,000 show whether the cost grows with the register, and BM_ImportLinearity
 // times the first and the last 10,000 transactions of one register by the counter the window
-// shows. BM_ImportNoteCost prints what the import's note for a stop (ChangeAdded) adds.
+// shows. BM_Export exports the register against the bare walk plus writing the file.
+// BM_ImportNoteCost prints what the import's note for a stop (ChangeAdded) adds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareWalk.h"
 #include "convert/Convert.h"
+#include "convert/Export.h"
 #include "convert/Import.h"
 #include "convert/RecordWriting.h"
 #include "platform/gui/window/Window.h"
@@ -208,6 +211,52 @@ void BM_ImportNoteCost(benchmark::State& state) {
               static_cast<long long>(state.range(0)), p, q, 100.0 * (q - p) / p);
 }
 
+// The register of n exported (the account block and its transactions, as the export's
+// register pass writes them) against the floor: the bare walk of the same records plus
+// writing a file of the same bytes. Printed as the ratio (goal: within 2x).
+void BM_Export(benchmark::State& state) {
+  Setup();
+  const std::vector<Tx> txs = Register(static_cast<int>(state.range(0)), false);
+  QifFile file;
+  file.lines = Lines(txs);
+  const short account = NewAccount();
+  AccountSetImporting(1);
+  ImportOnce(file, account);
+  AccountSetImporting(0);
+  const std::string path = g_home->file("export.qif").string(), copy = g_home->file("copy.qif").string();
+  Clock::duration elapsed{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    ExportRun run;
+    run.hFolder = kCard;
+    run.hAccount = account;
+    run.out.Open(String(path));
+    _ExportRecs(run);
+    run.card.Close();
+    run.out.Close();
+    elapsed += Clock::now() - start;
+  }
+  std::string bytes;
+  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+    char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+    std::fclose(in);
+  }
+  const double walk = BareWalkSeconds(kCard, account);
+  const auto start = Clock::now();
+  if (std::FILE* out = std::fopen(copy.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+  }
+  const double floor = walk + std::chrono::duration<double>(Clock::now() - start).count();
+  const double took = std::chrono::duration<double>(elapsed).count() / static_cast<double>(state.iterations());
+  PerTransaction(state, elapsed);
+  state.counters["floor_ms"] = floor * 1000.0;
+  state.counters["x_floor"] = took / floor;
+  std::printf("export of %lld: %.1f ms against %.1f ms of walk and file: %.2fx\n",
+              static_cast<long long>(state.range(0)), took * 1000.0, floor * 1000.0, took / floor);
+}
+
 // One register of n: its transactions 2 to 10,001 against its last 10,000, each window
 // between two advances of the counter, so that neither holds the reader's look at every date
 // before the first write. The set's reorganising, balances and link pass follow the register
@@ -271,6 +320,7 @@ void BM_RecordWrite(benchmark::State& state) {
 
 BENCHMARK(BM_RecordWrite)->Args({10000, 0})->Args({50000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Import)->Args({10000, 0})->Args({50000, 0})->Args({50000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Export)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportNoteCost)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportLinearity)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
