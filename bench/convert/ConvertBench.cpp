@@ -30,6 +30,7 @@
 #include "store/Categories.h"
 #include "store/ChangePlan.h"
 #include "store/Folders.h"
+#include "store/RecordBatch.h"
 #include "store/RecordWrite.h"
 
 namespace {
@@ -316,8 +317,53 @@ void BM_RecordWrite(benchmark::State& state) {
   PerTransaction(state, elapsed);
 }
 
+// The same records through the store's batch write (runs of handles noted at once), the floor
+// the whole-card import is held to (within 1.5x), then the import of the same register in
+// the same run; the ratio printed.
+void BM_ImportAgainstBatch(benchmark::State& state) {
+  Setup();
+  const std::vector<Tx> txs = Register(static_cast<int>(state.range(0)), false);
+  QifFile file;
+  file.lines = Lines(txs);
+  Clock::duration batch{}, import{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    const short account = NewAccount();
+    state.ResumeTiming();
+    auto start = Clock::now();
+    {
+      ProfileHandle cache;
+      AccountSet set(cache.cache(), kCard, account);
+      RecordBatch b(set.file(), set.info(), set.profile(), kCard, account);
+      b.Expect(txs.front().y, txs.front().m, txs.front().d);
+      for (const Tx& t : txs) {
+        _REC r;
+        r.hAccount = account;
+        r.sYear = t.y, r.sMonth = t.m, r.sDay = t.d;
+        RecSetText(r.szAmount, GuiStr(t.cents));
+        RecSetText(r.szPayee, String("Payee ") + GuiStr(t.payee));
+        b.Write(&r, 0);
+      }
+    }
+    batch += Clock::now() - start;
+    const short into = ImportPrepared(state, file);
+    start = Clock::now();
+    ImportNoted(file, into);
+    import += Clock::now() - start;
+    ImportDone(state);
+  }
+  const double b = std::chrono::duration<double, std::milli>(batch).count();
+  const double i = std::chrono::duration<double, std::milli>(import).count();
+  state.counters["batch_ms"] = b;
+  state.counters["import_ms"] = i;
+  state.counters["x_batch"] = i / b;
+  std::printf("%lld records: batch write %.0f ms, noted import %.0f ms: %.2fx\n", static_cast<long long>(state.range(0)),
+              b, i, i / b);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ImportAgainstBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RecordWrite)->Args({10000, 0})->Args({50000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Import)->Args({10000, 0})->Args({50000, 0})->Args({50000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Export)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
