@@ -87,6 +87,9 @@ void FrameRegister();
 void ProgressAdd(const String& line);
 // The counter of the run (transactions exported): shown at a pace, the last at the run's end.
 void ProgressCount(long count);
+// For a test program: called with every line the progress list gets (a pass begins), in the
+// thread that adds it.
+void ProgressSetHook(void (*hook)(const String& line));
 bool OptionChecked(USHORT id);
 // The run's file folder with "*.QIF" behind it becomes the last path, kept in "qdhub.ini"
 // under "QIFLastPath" and key ("Import" or "Export") for the next file choice.

@@ -1,6 +1,9 @@
 #pragma once
 // The export of a card to one QIF file: the file being written, what the passes share, and
 // the section writers in the order the export thread calls them.
+#include <cstdint>
+#include <map>
+
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
@@ -34,6 +37,8 @@ struct ExportRun {
   ProfileHandle card;
   short hFolder = 0;
   short hAccount = 0;
+  // Names read once per run: every record asks for its category, class and code again.
+  std::map<std::int32_t, String> categories, classes, codes;
 };
 
 // The amount as the file shows it: the signed amount text, with the sign turned for a

@@ -38,27 +38,47 @@ String QifAmount(const Scaled& stored, short accountType) {
   return ScaledToDollar(turned ? -stored : stored, kAmountSigned);
 }
 
+namespace {
+
+// The name kept for the run, read on its first ask.
+template <typename ReadName>
+const String& Kept(std::map<std::int32_t, String>& kept, std::int32_t handle, ReadName read) {
+  auto it = kept.find(handle);
+  if (it == kept.end()) it = kept.emplace(handle, read()).first;
+  return it->second;
+}
+
+}  // namespace
+
 String ExportCodeName(ExportRun& run, std::int32_t hCode) {
-  String name;
-  short deleted = 0;
-  if (hCode <= 0 || CodeRead(run.card.cache(), run.hFolder, hCode, &name, &deleted) != 0 || deleted) return String("");
-  return GuiStrTrim(name);
+  if (hCode <= 0) return String("");
+  return Kept(run.codes, hCode, [&] {
+    String name;
+    short deleted = 0;
+    if (CodeRead(run.card.cache(), run.hFolder, hCode, &name, &deleted) != 0 || deleted) return String("");
+    return GuiStrTrim(name);
+  });
 }
 
 String ExportClassText(ExportRun& run, std::int32_t hClass) {
-  String name;
-  short deleted = 0;
-  if (hClass <= 0 || ClassRead(run.card.cache(), run.hFolder, hClass, &name, &deleted) != 0 || deleted)
-    return String("");
-  return String("/") + GuiStrTrim(name);
+  if (hClass <= 0) return String("");
+  return Kept(run.classes, hClass, [&] {
+    String name;
+    short deleted = 0;
+    if (ClassRead(run.card.cache(), run.hFolder, hClass, &name, &deleted) != 0 || deleted) return String("");
+    return String("/") + GuiStrTrim(name);
+  });
 }
 
 String ExportCategoryName(ExportRun& run, std::int32_t hCat) {
-  _CATEGORY cat;
-  cat.hCat = hCat;
-  short deleted = 0;
-  if (hCat <= 0 || CategoryRead(run.card.cache(), run.hFolder, &cat, 1, &deleted) != 0 || deleted) return String("");
-  return GuiStrTrim(cat.szCat);
+  if (hCat <= 0) return String("");
+  return Kept(run.categories, hCat, [&] {
+    _CATEGORY cat;
+    cat.hCat = hCat;
+    short deleted = 0;
+    if (CategoryRead(run.card.cache(), run.hFolder, &cat, 1, &deleted) != 0 || deleted) return String("");
+    return GuiStrTrim(cat.szCat);
+  });
 }
 
 void _ExportClasses(ExportRun& run) {

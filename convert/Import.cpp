@@ -11,6 +11,7 @@
 #include "shared/help/QueueHelpHook.h"
 #include "store/AccountSet.h"
 #include "store/Balances.h"
+#include "store/ChangePlan.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
 #include "store/RecordWrite.h"
@@ -35,6 +36,7 @@ struct ImportRun {
   short recordFile = 0;
   short runAccount = 0;
   bool failed = false;
+  bool takenBack = false;  // the import's records went (or are left to the account's next open)
 };
 
 String Line(std::int32_t a, std::int32_t b) { return StrFromTable(a) + String(": ") + StrFromTable(b); }
@@ -98,19 +100,27 @@ void AccountPass(ImportRun& r) {
 }
 
 // The account's set rebuilt from its data file and its balances made again, whatever the
-// register's end: what it wrote shows in date order with right balances. A failure is told.
-void SetSettle(ImportRun& r) {
+// register's end: what it wrote shows in date order with right balances. A failure is told,
+// and the import is taken back whole (its message names the account). False then.
+bool SetSettle(ImportRun& r, ChangeAdded& added) {
   if (r.recordFile > 0) CLOSEINDEXFILE(r.recordFile);
   r.recordFile = 0;
-  if (r.runAccount < 1) return;
+  if (r.runAccount < 1) return true;
   ProgressAdd(StrFromTable(kTextBalances));
-  AccountSet set(r.card.cache(), Convert().hFolder, r.runAccount);
-  short rc = set.IsOpen() ? ORGANISEINDEXFILE(set.file()) : set.rc();
-  if (rc == 0) rc = RecordUpdateBalance(set.file(), set.info(), set.profile(), Convert().hFolder, r.runAccount);
-  if (rc != 0) {
-    errorlog(String("tQIFImport : reorganise or balance of account ") + GuiStr(r.runAccount) + String(" = ") + GuiStr(rc));
-    ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextReorganiseFailed));
+  short rc = 0;
+  {
+    AccountSet set(r.card.cache(), Convert().hFolder, r.runAccount);
+    rc = set.IsOpen() ? ORGANISEINDEXFILE(set.file()) : set.rc();
+    if (rc == 0) rc = RecordUpdateBalance(set.file(), set.info(), set.profile(), Convert().hFolder, r.runAccount);
   }
+  if (rc == 0) return true;
+  errorlog(String("tQIFImport : reorganise or balance of account ") + GuiStr(r.runAccount) + String(" = ") + GuiStr(rc));
+  ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextReorganiseFailed));
+  // Half indexed or half summed the account would stand wrong: what the import added goes
+  // (a take back that fails leaves the note for the account's next open).
+  if (added.TakeBack() != 0) errorlog("tQIFImport : the take back is left to the account's next open");
+  r.failed = r.takenBack = true;
+  return false;
 }
 
 // The name of the account record that begins at line `at`: its "N" line, trimmed; empty when
@@ -140,7 +150,7 @@ void FurtherRegistersList(const ImportRun& r, std::size_t imported) {
   }
 }
 
-void RegisterPass(ImportRun& r) {
+void RegisterPass(ImportRun& r, ChangeAdded& added) {
   ConvertState& s = Convert();
   if (r.account.hAccount >= 1 && QIFRecordOpenFile(&r.recordFile, r.card.cache(), s.hFolder, r.account.hAccount) != 0) {
     errorlog(String("tQIFImport : QIFRecordOpenFile == ") + GuiStr(r.recordFile));
@@ -157,13 +167,13 @@ void RegisterPass(ImportRun& r) {
     const short result =
         _QIFImportRegister(r.file, &r.account, r.registerType, &r.recordFile, r.card.cache(), &r.runAccount);
     if (result != 0) {
-      SetSettle(r);
+      SetSettle(r, added);
       Fail(r, Line(kTextEnded, kTextStopped));
       return;
     }
     FurtherRegistersList(r, header);
   }
-  SetSettle(r);
+  if (!SetSettle(r, added)) return;
   _QIFDoLinks();
   LinkQueueClear();
   LinkErrorsShow();
@@ -197,6 +207,12 @@ void tQIFImport() {
     ProgressAdd(Line(kTextEnded, kTextStopped));
     return;
   }
+  // Noted before the first write: a program stopped anywhere in the import has what it added
+  // taken back whole at the account's next open or the card's next import (this one's own
+  // constructor finishes a dead one), so the user's retry imports each record once.
+  ChangeAdded added(s.hFolder, String("QIF import"));
+  QIFNotedForget();
+  ImportAccountsLeftRemove(r.card.cache(), s.hFolder);
   Frame()[kLinking].SetProperty(kPropPressed, 0);
   Frame()[kSplitting].SetProperty(kPropPressed, 0);
   Frame()[kCounterLabel].SetText(StrFromTable(kTextImported) + String(":"));
@@ -210,11 +226,17 @@ void tQIFImport() {
            true);
   if (!r.failed && Frame()[kOptRegular].GetCheck() == 1) {
     AccountPass(r);
-    if (!r.failed) RegisterPass(r);
+    if (!r.failed) RegisterPass(r, added);
   }
   const short account = r.runAccount;
   ListPass(r, kOptMemorized, true, kTextMemorizedPass, "..", kTextMemorized, "!TYPE:MEMORIZED", "TYPE:MEMORIZED",
            [account](QifFile& f, ProfileCache* c) { return _QIFImportMems(f, c, account); }, true);
   if (r.recordFile > 0) CLOSEINDEXFILE(r.recordFile);
+  // The records stand first, then the accounts lose their mark: a stop between leaves a
+  // marked account with records, which the next import keeps.
+  if (!r.takenBack) {
+    added.Done();
+    ImportAccountsMarkDrop(r.card.cache(), s.hFolder);
+  }
   if (!r.failed) ProgressAdd(StrFromTable(kTextImportDone));
 }

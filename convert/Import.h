@@ -32,6 +32,12 @@ short _QIFImportMems(QifFile& file, ProfileCache* cache, short account);
 short _QIFImportAccount(QifFile& file, String* name, _ACCOUNT* account, ProfileCache* cache);
 // The account lookup: finds the card's account of the name and, unless findOnly, writes it
 // (alwaysNew: a new account beside a namesake). The account number, 0 when none.
+// The accounts a whole-card import makes from its headers are marked as its own until it
+// stands (ImportAccountsMarkDrop). The next import removes a marked account left empty (its
+// import was taken back) before it makes its own, so that the retry makes each account once.
+void ImportAccountMark(HINI card, short hAccount);
+void ImportAccountsLeftRemove(ProfileCache* cache, short hFolder);
+void ImportAccountsMarkDrop(ProfileCache* cache, short hFolder);
 short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, ProfileCache* cache);
 
 // The register section, read from behind its header into the section's account (account

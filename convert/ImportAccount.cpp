@@ -4,7 +4,10 @@
 #include "convert/Convert.h"
 #include "convert/Import.h"
 #include "posting/settings/QifFormat.h"
+#include "store/AccountSet.h"
+#include "store/ErrorLog.h"
 #include "store/LanguageText.h"
+#include "store/TransactionRecord.h"
 
 namespace {
 
@@ -38,6 +41,46 @@ void CrossReferenceWrite(const String& name, const _ACCOUNT& account, bool isNew
 
 }  // namespace
 
+namespace {
+constexpr const char* kMadeApp = "QIF import accounts";
+}  // namespace
+
+void ImportAccountMark(HINI card, short hAccount) {
+  const char one = '1';
+  PrfWriteProfileData(card, kMadeApp, GuiStr(hAccount).c_str(), &one, 1);
+}
+
+void ImportAccountsLeftRemove(ProfileCache* cache, short hFolder) {
+  if (CardProfileOpen(cache, hFolder) != kStoreOk) return;
+  const HINI card = static_cast<HINI>(*cache);
+  for (const String& key : PrfKeyNames(card, String(kMadeApp))) {
+    const short hAccount = static_cast<short>(GuiVal(key).ToLong());
+    _ACCOUNT account;
+    account.hAccount = hAccount;
+    bool empty = false;
+    if (hAccount >= 1 && AccountRead(cache, hFolder, &account) == kStoreOk) {
+      AccountSet set(cache, hFolder, hAccount);
+      std::string image(TransRecord::kSize, ' ');
+      empty = set.IsOpen() && (SETINDEXPOINTERBEFORE(set.file(), image.data(), 0) != 0 ||
+                               READINDEXFWDUNLOCKED(set.file(), image.data()) != 0);
+    }
+    if (empty) {
+      if (const short r = AccountDelete(cache, hFolder, hAccount); r != kStoreOk) {
+        errorlog(String("ImportAccountsLeftRemove : AccountDelete ") + GuiStr(hAccount) + String(" == ") + GuiStr(r));
+        continue;
+      }
+      errorlog(String("ImportAccountsLeftRemove : the empty account ") + GuiStr(hAccount) +
+               String(" of an import taken back removed"));
+    }
+    PrfDeleteKey(card, String(kMadeApp), key);
+  }
+}
+
+void ImportAccountsMarkDrop(ProfileCache* cache, short hFolder) {
+  if (CardProfileOpen(cache, hFolder) != kStoreOk) return;
+  PrfDeleteApp(static_cast<HINI>(*cache), String(kMadeApp));
+}
+
 short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, ProfileCache* cache) {
   ConvertState& s = Convert();
   // The store keeps 33 bytes of a name: a longer name from a file is looked up as it will
@@ -47,6 +90,9 @@ short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, Profil
   GuiStrFill(field, sizeof field, GuiStrTrim(account->szAccount));
   const String name = GuiStrTrim(GuiStrFromField(field, sizeof field));
   account->szAccount = name;
+  // A new account is the header's own: the namesake's look-up fills every field (its
+  // balances among them), which a new account must not take over.
+  const _ACCOUNT asRead = *account;
   bool isNew = true;
   if (AccountGetFromName(cache, s.hFolder, account) != 0 || account->hAccount < 1) {
     account->hAccount = 0;
@@ -60,7 +106,10 @@ short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, Profil
       s.IgnoreLinkSearch = ignore;
   }
   if (findOnly) return account->hAccount;
-  if (alwaysNew) account->hAccount = 0;
+  if (alwaysNew) {
+    *account = asRead;
+    account->hAccount = 0;
+  }
   if (AccountWrite(cache, s.hFolder, account) != 0) {
     AccountFailedBox(kHelpLookupFailed);
     return 0;
@@ -97,7 +146,15 @@ short _QIFImportAccount(QifFile& file, String* name, _ACCOUNT* account, ProfileC
         _WINDOW& list = Frame()[kProgress];
         const SHORT kept = list.ItemCount() - 1;
         account->hAccount = 0;
-        account->hAccount = _QIFFindAccount(account, 0, 1, cache);
+        {
+          // The account and its mark as the import's own in one commit: an import taken
+          // back leaves no account of its making behind (ImportAccountsLeftRemove).
+          const HINI card = CardProfileOpen(cache, Convert().hFolder) == kStoreOk ? static_cast<HINI>(*cache) : 0;
+          const bool inUpdate = card != 0 && PrfBeginUpdate(card);
+          account->hAccount = _QIFFindAccount(account, 0, 1, cache);
+          if (account->hAccount > 0 && card != 0) ImportAccountMark(card, account->hAccount);
+          if (inUpdate) PrfEndUpdate(card, true);
+        }
         if (account->hAccount > 0) {
           list.SetItemText(kept, String("  -> ") + StrFromTable(kTextAccount) + String(": ") + *name + String(" (") +
                                      StrFromTable(kTextNew) + String(")"));

@@ -7,11 +7,13 @@
 #include "platform/gui/core/Scaled.h"
 #include "store/AccountSet.h"
 #include "store/Categories.h"
+#include "store/ChangePlan.h"
 #include "store/CodesClasses.h"
 #include "store/ErrorLog.h"
 #include "store/Folders.h"
 #include "store/Handles.h"
 #include "store/LanguageText.h"
+#include "store/RecordIo.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
@@ -102,6 +104,31 @@ bool LinkStep(_REC* rec, ProfileCache profile) {
   return false;
 }
 
+// The handles of the import noted (ChangeAdded) ahead of their records: a block of free ones
+// is noted in one commit before the first of them is written, so that a stop anywhere leaves
+// every record the import wrote noted, at one commit per block instead of per record. A
+// handle noted but never written is passed over by the take back.
+constexpr std::int32_t kNoteBlock = 256;
+struct NotedBlock {
+  short file = 0, account = 0;
+  std::int32_t from = 0, to = 0;  // [from, to)
+};
+thread_local NotedBlock g_noted;
+
+// Notes the record's handle with the free ones after it, unless a block noted it already. A
+// taken handle is not noted: the write finds it taken and draws another.
+void NoteAhead(short file, const _REC& rec) {
+  if (!ChangeAddedActive()) return;
+  NotedBlock& b = g_noted;
+  if (b.file == file && b.account == rec.hAccount && rec.lhRec >= b.from && rec.lhRec < b.to) return;
+  if (HandleTaken(file, rec.lhRec)) return;
+  std::vector<std::int32_t> handles{rec.lhRec};
+  for (std::int32_t h = rec.lhRec + 1; h < rec.lhRec + kNoteBlock && h <= kMaxRecordHandle && !HandleTaken(file, h); ++h)
+    handles.push_back(h);
+  ChangeAddedNote(Convert().hFolder, rec.hAccount, handles);
+  b = {file, rec.hAccount, rec.lhRec, rec.lhRec + static_cast<std::int32_t>(handles.size())};
+}
+
 void UnclearedKeep(ProfileCache profile, const _REC& rec) {
   const HINI ini = static_cast<HINI>(profile);
   const String app = AccountApplication(Convert().hFolder, rec.hAccount, kUnclearedSuffix);
@@ -164,6 +191,8 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
   return 0;
 }
 
+void QIFNotedForget() { g_noted = NotedBlock(); }
+
 short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* account, std::int32_t* lastHandle) {
   short seq = 0;
   if (*lastHandle == 0) {
@@ -179,6 +208,7 @@ short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* acco
   short r = 0;
   for (;;) {
     TransRecord::encodeImported(*rec, image);
+    NoteAhead(file, *rec);
     r = CHECKINDEXBUFFER(file, TransRecord::kSize);
     if (r == 0) r = WRITEINDEXRECORD(file, image);
     if (r != isamhigh::kNotAdded || !HandleTaken(file, rec->lhRec)) break;
@@ -259,6 +289,13 @@ void LinksOfAccount(const String& app) {
     mirror.hAccount = static_cast<short>(e.mirrorAccount);
     mirror.lhRec = e.mirrorHandle;
     if (RecordRead(set.file(), set.info(), Convert().hFolder, &mirror) != 0) continue;
+    // The counterpart as it stood goes into the import's note first: a take back of the
+    // import puts it back, so that no counterpart is left pointing at a record gone.
+    if (ChangeAddedActive()) {
+      recio::Buffer image = recio::WithHandle(mirror.lhRec);
+      if (recio::Get(set.file(), image, kTransKeyLength) != 0) continue;
+      ChangeAddedNoteReplaced(Convert().hFolder, mirror.hAccount, mirror.lhRec, std::string(image.data(), image.size()));
+    }
     mirror.hLinkAcct = static_cast<short>(e.account);
     mirror.lhLink = e.handle;
     mirror.hCat = kTransferCategoryBase + e.account;

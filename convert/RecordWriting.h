@@ -20,6 +20,10 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
 // with a link-error entry. 0, or 1 on any failure (logged).
 short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* account, std::int32_t* lastHandle);
 
+// While an import is noted (ChangeAdded), QIFRecordWrite notes the handles of its new records
+// in blocks ahead of their writes. A new import forgets the blocks of the one before.
+void QIFNotedForget();
+
 // The counterpart chosen in the other account (hLinkAcct): its handle, 0 for none.
 std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile);
 

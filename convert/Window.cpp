@@ -339,8 +339,15 @@ void ConvertReset() {
   s.unknownTransfer = String();
 }
 
+namespace {
+void (*g_progressHook)(const String&) = nullptr;
+}  // namespace
+
+void ProgressSetHook(void (*hook)(const String& line)) { g_progressHook = hook; }
+
 void ProgressAdd(const String& line) {
-  const SHORT index = Ctl(kProgress).InsertItem(line);
+  if (g_progressHook) g_progressHook(line);
+  const LONG index = Ctl(kProgress).InsertItem(line);
   if (index >= 0) NewestLine().Set(index);
 }
 

@@ -836,7 +836,28 @@ struct AddedNote {
   short folder = 0;
   std::string what;
   std::map<short, std::vector<std::int32_t>> handles;
+  struct Replaced {
+    short account = 0;
+    std::int32_t handle = 0;
+    std::string image;  // as it stood before the import rewrote it
+  };
+  std::vector<Replaced> replaced;  // in the order noted
+  bool Names(short account) const {
+    if (handles.count(account) != 0) return true;
+    for (const Replaced& r : replaced)
+      if (r.account == account) return true;
+    return false;
+  }
+  std::set<short> Accounts() const {
+    std::set<short> out;
+    for (const auto& [a, h] : handles) out.insert(a);
+    for (const Replaced& r : replaced) out.insert(r.account);
+    return out;
+  }
 };
+
+// A record the import rewrote: its key in the note's application starts with this.
+constexpr char kReplacedKey = 'r';
 
 std::optional<AddedNote> ReadAdded(HINI card, std::int32_t id) {
   std::string head;
@@ -847,13 +868,23 @@ std::optional<AddedNote> ReadAdded(HINI card, std::int32_t id) {
   n.what = in.Str();
   if (!in.ok) return std::nullopt;
   const std::string app = AddedApp(id);
+  std::map<std::int32_t, AddedNote::Replaced> replaced;  // by the order noted
   for (const std::string& key : KeysOf(card, app)) {
     std::string chunk;
     if (!ReadKey(card, app, key, &chunk)) continue;
     In c{chunk};
+    if (!key.empty() && key[0] == kReplacedKey) {
+      AddedNote::Replaced r;
+      r.account = static_cast<short>(c.I32());
+      r.handle = c.I32();
+      r.image = c.Str();
+      if (c.ok) replaced[std::atoi(key.c_str() + 1)] = std::move(r);
+      continue;
+    }
     const short account = static_cast<short>(c.I32());
     for (std::int32_t k = c.I32(); c.ok && k > 0; --k) n.handles[account].push_back(c.I32());
   }
+  for (auto& [order, r] : replaced) n.replaced.push_back(std::move(r));
   return n;
 }
 
@@ -870,7 +901,7 @@ void DropAdded(HINI card, std::int32_t id) {
 short TakeBackAdded(HINI card, std::int32_t id, const AddedNote& n, int waitMs, short account = 0, short sFile = 0,
                     AInfo* info = nullptr) {
   std::vector<std::unique_ptr<AccountWriteLock>> locks;
-  for (const auto& [a, handles] : n.handles) {
+  for (short a : n.Accounts()) {
     locks.push_back(std::make_unique<AccountWriteLock>(n.folder, std::initializer_list<short>{a}, waitMs));
     if (!locks.back()->held()) return isamhigh::kLockedElsewhere;
   }
@@ -899,6 +930,33 @@ short TakeBackAdded(HINI card, std::int32_t id, const AddedNote& n, int waitMs, 
       plan.steps.push_back(std::move(s));
     }
   }
+  // The records it rewrote (a transfer's counterpart) stand again as they were, the first
+  // image noted of each being the one before the import.
+  std::set<std::pair<short, std::int32_t>> put;
+  for (const AddedNote::Replaced& r : n.replaced) {
+    if (!put.insert({r.account, r.handle}).second) continue;
+    if (n.handles.count(r.account) == 0) {
+      plan.accounts.push_back(r.account);
+      plan.recount.push_back(r.account);
+      AInfo* setInfo = nullptr;
+      const short file = sets.File(r.account, &setInfo);
+      if (file <= 0) return kStoreRefused;
+      SETTLEINDEXFILE(file);
+    }
+    Step s;
+    s.kind = Step::kRecord;
+    s.account = r.account;
+    s.handle = r.handle;
+    ItemState now;
+    if (const short rc = ReadRecord(sets, r.account, r.handle, &now)) return rc;
+    s.hasBefore = now.present;
+    s.before = now.bytes;
+    s.hasAfter = true;
+    s.after = r.image;
+    plan.steps.push_back(std::move(s));
+  }
+  std::sort(plan.accounts.begin(), plan.accounts.end());
+  plan.accounts.erase(std::unique(plan.accounts.begin(), plan.accounts.end()), plan.accounts.end());
   for (const Step& s : plan.steps)
     if (const short r = Forward(sets, s)) {
       errorlog(String("ChangeAdded : ") + String(n.what) + String(" : a record cannot be taken out == ") + GuiStr(r));
@@ -994,6 +1052,18 @@ void ChangeAddedNote(short hFolder, short hAccount, const std::vector<std::int32
   live->count += handles.size();
 }
 
+void ChangeAddedNoteReplaced(short hFolder, short hAccount, std::int32_t handle, const std::string& image) {
+  AddedLive* live = g_added;
+  if (live == nullptr || live->folder != hFolder) return;
+  Out o;
+  o.I32(hAccount);
+  o.I32(handle);
+  o.Str(image);
+  const std::string key = kReplacedKey + std::to_string(live->chunk++);
+  if (!PrfWriteProfileData(live->card, AddedApp(live->id).c_str(), key.c_str(), o.b.data(), static_cast<ULONG>(o.b.size())))
+    errorlog("ChangeAdded : a record the import rewrites was not noted");
+}
+
 // ---------------------------------------------------------------------------------------
 // Finishing what dead writers left
 
@@ -1010,7 +1080,7 @@ void FinishNotesIn(HINI note, short folder, short account, short sFile, AInfo* i
       const std::optional<AddedNote> n = ReadAdded(note, id);
       if (!n || (folder >= 1 && n->folder != folder)) continue;
       // One stopped before its first record noted nothing: its note goes at any open.
-      if (account >= 1 && !n->handles.empty() && n->handles.count(account) == 0) continue;
+      if (account >= 1 && (!n->handles.empty() || !n->replaced.empty()) && !n->Names(account)) continue;
       LiveLock live;
       if (!live.Take(id)) continue;  // the import lives
       const std::optional<AddedNote> again = ReadAdded(note, id);

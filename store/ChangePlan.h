@@ -45,8 +45,8 @@
 // or RecordBatch writes in that thread is noted under it before its first byte (a batch run
 // notes the handles of its whole run in one commit before the run): a program stopped before
 // Done() leaves the note, and the next open of any of its accounts (or the next import of the
-// card, through its constructor) removes every record noted, recounts the accounts and says
-// so once. TakeBack() does the same at once (Cancel, a failure the importer cannot pass).
+// card, through its constructor) removes every record noted, puts back the records it noted
+// as rewritten (ChangeAddedNoteReplaced), recounts the accounts and says so once. TakeBack() does the same at once (Cancel, a failure the importer cannot pass).
 //
 // The notes are keys of the application "Changes" (and "Changes.<id>") of the profile named;
 // no stored format of records or profiles changes. One plan or import at a time per account.
@@ -148,3 +148,7 @@ void ChangePlansFinishSettings();
 // committed. Does nothing when no import lives in this thread.
 bool ChangeAddedActive();
 void ChangeAddedNote(short hFolder, short hAccount, const std::vector<std::int32_t>& handles);
+// For an importer that rewrites a record standing before it (a transfer's counterpart given
+// its back link): the record's stored image as it stands, noted before the rewrite. The
+// take back puts it back as it was (the first image noted of a record wins).
+void ChangeAddedNoteReplaced(short hFolder, short hAccount, std::int32_t handle, const std::string& image);

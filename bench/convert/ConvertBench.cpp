@@ -6,7 +6,8 @@
 // counterpart stands in a second account. Counter: microseconds per transaction; the runs of
 // 10,000 and 50,000 show whether the cost grows with the register, and BM_ImportLinearity
 // times the first and the last 10,000 transactions of one register by the counter the window
-// shows.
+// shows. BM_Export exports the register against the bare walk plus writing the file.
+// BM_ImportNoteCost prints what the import's note for a stop (ChangeAdded) adds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/BareWalk.h"
 #include "convert/Convert.h"
+#include "convert/Export.h"
 #include "convert/Import.h"
 #include "convert/RecordWriting.h"
 #include "platform/gui/window/Window.h"
@@ -25,7 +28,9 @@
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/Categories.h"
+#include "store/ChangePlan.h"
 #include "store/Folders.h"
+#include "store/RecordBatch.h"
 #include "store/RecordWrite.h"
 
 namespace {
@@ -136,6 +141,15 @@ void ImportOnce(QifFile& file, short account) {
   LinkQueueClear();
 }
 
+// The same as the import runs it: noted before its first write (ChangeAdded, the handles
+// noted in blocks ahead of the records), the note dropped once it stands.
+void ImportNoted(QifFile& file, short account) {
+  ChangeAdded added(kCard, String("QIF import"));
+  QIFNotedForget();
+  ImportOnce(file, account);
+  added.Done();
+}
+
 // A new empty account for the next import, outside the timing.
 short ImportPrepared(benchmark::State& state, QifFile& file) {
   state.PauseTiming();
@@ -168,6 +182,80 @@ void BM_Import(benchmark::State& state) {
     ImportDone(state);
   }
   PerTransaction(state, elapsed);
+}
+
+// What the import's note costs: the register of 10,000 imported plain and noted in turns,
+// the fastest of each kept; printed as the share the notes add (at most 10%).
+void BM_ImportNoteCost(benchmark::State& state) {
+  Setup();
+  const std::vector<Tx> txs = Register(static_cast<int>(state.range(0)), false);
+  QifFile file;
+  file.lines = Lines(txs);
+  Clock::duration plain = Clock::duration::max(), noted = Clock::duration::max();
+  for (auto _ : state) {
+    for (int turn = 0; turn < 6; ++turn) {
+      const short account = ImportPrepared(state, file);
+      const auto start = Clock::now();
+      if (turn % 2 == 0) ImportOnce(file, account);
+      else ImportNoted(file, account);
+      const Clock::duration took = Clock::now() - start;
+      (turn % 2 == 0 ? plain : noted) = std::min(turn % 2 == 0 ? plain : noted, took);
+      ImportDone(state);
+    }
+  }
+  const double p = std::chrono::duration<double, std::milli>(plain).count();
+  const double q = std::chrono::duration<double, std::milli>(noted).count();
+  state.counters["plain_ms"] = p;
+  state.counters["noted_ms"] = q;
+  state.counters["note_cost_pct"] = 100.0 * (q - p) / p;
+  std::printf("import of %lld: %.1f ms plain, %.1f ms noted: the notes cost %+.1f%%\n",
+              static_cast<long long>(state.range(0)), p, q, 100.0 * (q - p) / p);
+}
+
+// The register of n exported (the account block and its transactions, as the export's
+// register pass writes them) against the floor: the bare walk of the same records plus
+// writing a file of the same bytes. Printed as the ratio (goal: within 2x).
+void BM_Export(benchmark::State& state) {
+  Setup();
+  const std::vector<Tx> txs = Register(static_cast<int>(state.range(0)), false);
+  QifFile file;
+  file.lines = Lines(txs);
+  const short account = NewAccount();
+  AccountSetImporting(1);
+  ImportOnce(file, account);
+  AccountSetImporting(0);
+  const std::string path = g_home->file("export.qif").string(), copy = g_home->file("copy.qif").string();
+  Clock::duration elapsed{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    ExportRun run;
+    run.hFolder = kCard;
+    run.hAccount = account;
+    run.out.Open(String(path));
+    _ExportRecs(run);
+    run.card.Close();
+    run.out.Close();
+    elapsed += Clock::now() - start;
+  }
+  std::string bytes;
+  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+    char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, n);
+    std::fclose(in);
+  }
+  const double walk = BareWalkSeconds(kCard, account);
+  const auto start = Clock::now();
+  if (std::FILE* out = std::fopen(copy.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+  }
+  const double floor = walk + std::chrono::duration<double>(Clock::now() - start).count();
+  const double took = std::chrono::duration<double>(elapsed).count() / static_cast<double>(state.iterations());
+  PerTransaction(state, elapsed);
+  state.counters["floor_ms"] = floor * 1000.0;
+  state.counters["x_floor"] = took / floor;
+  std::printf("export of %lld: %.1f ms against %.1f ms of walk and file: %.2fx\n",
+              static_cast<long long>(state.range(0)), took * 1000.0, floor * 1000.0, took / floor);
 }
 
 // One register of n: its transactions 2 to 10,001 against its last 10,000, each window
@@ -229,10 +317,57 @@ void BM_RecordWrite(benchmark::State& state) {
   PerTransaction(state, elapsed);
 }
 
+// The same records through the store's batch write (runs of handles noted at once), the floor
+// the whole-card import is held to (within 1.5x), then the import of the same register in
+// the same run; the ratio printed.
+void BM_ImportAgainstBatch(benchmark::State& state) {
+  Setup();
+  const std::vector<Tx> txs = Register(static_cast<int>(state.range(0)), false);
+  QifFile file;
+  file.lines = Lines(txs);
+  Clock::duration batch{}, import{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    const short account = NewAccount();
+    state.ResumeTiming();
+    auto start = Clock::now();
+    {
+      ProfileHandle cache;
+      AccountSet set(cache.cache(), kCard, account);
+      RecordBatch b(set.file(), set.info(), set.profile(), kCard, account);
+      b.Expect(txs.front().y, txs.front().m, txs.front().d);
+      for (const Tx& t : txs) {
+        _REC r;
+        r.hAccount = account;
+        r.sYear = t.y, r.sMonth = t.m, r.sDay = t.d;
+        RecSetText(r.szAmount, GuiStr(t.cents));
+        RecSetText(r.szPayee, String("Payee ") + GuiStr(t.payee));
+        b.Write(&r, 0);
+      }
+    }
+    batch += Clock::now() - start;
+    const short into = ImportPrepared(state, file);
+    start = Clock::now();
+    ImportNoted(file, into);
+    import += Clock::now() - start;
+    ImportDone(state);
+  }
+  const double b = std::chrono::duration<double, std::milli>(batch).count();
+  const double i = std::chrono::duration<double, std::milli>(import).count();
+  state.counters["batch_ms"] = b;
+  state.counters["import_ms"] = i;
+  state.counters["x_batch"] = i / b;
+  std::printf("%lld records: batch write %.0f ms, noted import %.0f ms: %.2fx\n", static_cast<long long>(state.range(0)),
+              b, i, i / b);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ImportAgainstBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RecordWrite)->Args({10000, 0})->Args({50000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Import)->Args({10000, 0})->Args({50000, 0})->Args({50000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Export)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportNoteCost)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportLinearity)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
