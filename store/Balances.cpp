@@ -339,6 +339,15 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
                           short hAccount) {
   CardHandle card(hIni, hFolder);
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  // The rebuild counts what its walk meets: a save or a removal landing behind the walk would
+  // be counted in or left out. It takes its turn among the account's writers, the record this
+  // open holds let go first (a writer being waited for may need it).
+  UNLOCKCURRENTINDEXRECORD(sFile);
+  const AccountWriteLock writers(hFolder, {hAccount}, AccountWriteLock::kSaveWaitMs);
+  if (!writers.held()) {
+    errorlog("RecordUpdateBalance : another program's save of the account did not end");
+    return isamhigh::kLockedElsewhere;
+  }
   const PassLock pass(sFile);
   recio::Buffer b = recio::Blank();
   short r = recio::Before(dateFile, b, 0);

@@ -26,7 +26,9 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
 // Recalculates account hAccount from its first record: running balances, ending and forward
 // balances, the year counters and the uncleared list. No journal, no message.
 // 0; the index layer's code when positioning, a read or a rewrite fails (logged): the
-// counters, the uncleared list and the account are then left as they were.
+// counters, the uncleared list and the account are then left as they were. Holds the
+// account's writer lock (AccountWriteLock) over the walk: no save or removal lands inside it
+// (kLockedElsewhere when another program's save does not end in a save's wait).
 short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder,
                           short hAccount);
 

@@ -48,8 +48,18 @@
 // card, through its constructor) removes every record noted, puts back the records it noted
 // as rewritten (ChangeAddedNoteReplaced), recounts the accounts and says so once. TakeBack() does the same at once (Cancel, a failure the importer cannot pass).
 //
-// The notes are keys of the application "Changes" (and "Changes.<id>") of the profile named;
-// no stored format of records or profiles changes. One plan or import at a time per account.
+// A record written by RecordWrite under an import (a transfer, a rewrite) costs one commit of
+// its own; the batch's runs one commit per run.
+//
+// Who finishes what a stopped program left: AccountStoppedSaveFinish (every book's open of the
+// account) and every ChangePlan and ChangeAdded of the same accounts or card, through
+// ChangePlansFinish; the plans noted in the settings profile only ChangePlansFinishSettings,
+// which a program calls at its start before it opens any card.
+//
+// The notes are keys of the application "Changes" (and "Changes.<id>") of the profile named,
+// and the byte of the plan's number in "qdchange.lck" of the installation directory, which
+// the living writer holds; no stored format of records or profiles changes. One plan or
+// import at a time per account.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>

@@ -132,6 +132,9 @@ short FolderRead(ProfileCache* phIni, _FOLDER* pFolder) {
   bool passwordReadable = true, codeReadable = true;
   const String passwordHash = StoredHash(hIni, kFolderPasswordApp, pFolder->hFolder, &passwordReadable);
   const String codeHash = StoredHash(hIni, kFolderAccessCodeApp, pFolder->hFolder, &codeReadable);
+  // A damaged list may read a password as absent without an error: a card without one is
+  // taken for one only while the file checks whole.
+  if ((passwordHash.IsEmpty() || codeHash.IsEmpty()) && !PrfProfileIntact(hIni)) passwordReadable = false;
   if (!passwordReadable || !codeReadable) {
     // Read as "no password" it would open the card to anyone: the card is refused instead.
     errorlog(String("FolderRead : password or access code of card ") + GuiStr(pFolder->hFolder) +

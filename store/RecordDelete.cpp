@@ -127,6 +127,8 @@ short Remove(short sFile, AInfo* pAInfo, ProfileCache* cache, short hFolder, _RE
   Settings settings;
   if (IsTopRecord(*pRec)) {
     YearCounterAdd(static_cast<HINI>(*cache), hFolder, pRec->hAccount, pRec->sYear, -1);
+    // A removed record leaves the uncleared list as it leaves the counters.
+    UnclearedSet(static_cast<HINI>(*cache), hFolder, pRec->hAccount, pRec->lhRec, false);
     Journal(settings, hFolder, pRec->hAccount, pRec->lhRec, kJournalRemoved, pRec->sYear);
   }
   if (pRec->hLinkAcct > 0 && pRec->lhLink > 0) {

@@ -17,7 +17,8 @@ enum RecordDeleteMode : short {
 // pRec: in lhRec and hAccount; out the record as stored before the change (no transfer
 // corrections), bDeleted 1 after a marking. Marking takes off the balances only an amount
 // that counted (a live top record, not voided and not postdated); marking a record that is
-// marked already changes no balance. Removing leaves the balances to the caller's AccountSum.
+// marked already changes no balance. Removing takes a top record off its year counter and
+// out of the uncleared list, and leaves the balances to the caller's AccountSum.
 // 0; 1 for lhRec below 1 or mode 2; the index layer's code when the record cannot be read,
 // marked or removed.
 short RecordDelete(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec,

@@ -117,6 +117,10 @@ struct CompactProgress {
   std::int64_t held;
 };
 CompactProgress* CompactionOf(std::int16_t primary);
+// Notes in the set's state page the slot an add has taken and not yet written (0: none).
+void NoteTakenSlot(std::int16_t primary, std::int32_t slot);
+// A slot's bytes hold a record: not a free slot, not a slot taken and never written.
+bool HoldsRecord(const std::vector<std::byte>& slot);
 // Makes what the set's undos still owe; kOk when nothing is left owed.
 std::int16_t SettleOwed(std::int16_t primary);
 

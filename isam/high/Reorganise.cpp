@@ -42,16 +42,16 @@ std::int16_t UnlockSet(std::int16_t primary) {
 
 }  // namespace isamhigh::detail
 
-namespace {
-
 // A record of the set: not a free slot, and not a slot that was taken and never written (the
 // file reads zeros there, where a later slot was written first).
-bool HoldsRecord(const std::vector<std::byte>& slot) {
+bool isamhigh::detail::HoldsRecord(const std::vector<std::byte>& slot) {
   if (slot.empty() || slot[0] == isamlow::kFreeMark) return false;
   for (std::byte b : slot)
     if (b != std::byte{0}) return true;
   return false;
 }
+
+namespace {
 
 std::int16_t CheckMaintenance(std::int16_t file) {
   if (std::int16_t rc = CheckFileNumber(file, false, true)) return rc;

@@ -5,7 +5,10 @@
 // that opens the set:
 //   byte 0     locked (open-file-description lock) by the program making a change;
 //   bytes 8-11 non-zero while a change is unfinished;
-//   bytes 16-39 where a compaction pass stands.
+//   bytes 16-39 where a compaction pass stands;
+//   bytes 40-47 the slot an add took and has not yet written, with its complement.
+// A program stopped between taking the slot and writing it would leave the slot neither a
+// record nor free, counted in use: the repair gives it back.
 // A program finding the mark set while it holds the lock knows that whoever set it stopped
 // before the end, and rebuilds the indexes from the data file, which holds the truth: every
 // record is written to its slot before any index names it, and leaves every index before its
@@ -29,6 +32,12 @@ struct SetState {
     return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(page.data() + 8));
   }
   CompactProgress* compaction() { return reinterpret_cast<CompactProgress*>(page.data() + 16); }
+  std::atomic_ref<std::uint32_t> taken() {
+    return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(page.data() + 40));
+  }
+  std::atomic_ref<std::uint32_t> takenCheck() {
+    return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(page.data() + 44));
+  }
   // A change left unfinished or a compaction cut short: the set is to be made whole.
   bool left() { return unfinished().load() != 0 || compaction()->active != 0; }
 };
@@ -81,6 +90,20 @@ bool PassFits(const CompactProgress& c, DataHandle* data) {
          (c.limit == std::min<std::int64_t>(highest, c.held) || (passed && highest == kept));
 }
 
+// The slot a stopped add took and never wrote goes back to the free chain. Only a slot the
+// note names whole (its complement beside it) and that holds no record: a page of other
+// bytes changes nothing.
+void GiveBackTaken(std::int16_t primary, SetState* st) {
+  const std::uint32_t n = st->taken().load(), check = st->takenCheck().load();
+  if (n == 0 || check != ~n) return;
+  DataHandle* data = Block(primary)->hData;
+  std::vector<std::byte> slot(static_cast<std::size_t>(data->lSlotSize));
+  const std::int16_t rd = READAT(data, static_cast<std::int32_t>(n), slot.data());
+  if (rd != kOk || !HoldsRecord(slot)) RETREC(data, 0, static_cast<std::int32_t>(n));
+  st->taken().store(0);
+  st->takenCheck().store(0);
+}
+
 // The set as the data file says it is: an interrupted compaction carried on, every index
 // rebuilt. 0 when the set is whole again. The rebuild empties the indexes before it fills
 // them, so the set is marked unfinished first: a program stopped during the repair leaves it
@@ -94,6 +117,7 @@ std::int16_t Repair(std::int16_t primary, SetState* st) {
   // A page that does not describe a pass over this data file is damaged: carrying it on
   // would move records over others or cut the file; the data file is left as it is.
   if (c->active && !PassFits(*c, Block(primary)->hData)) c->active = 0;
+  GiveBackTaken(primary, st);
   if (c->active) rc = CompactFrom(primary, c->next, c->freeCount, c->limit, c->held);
   if (rc == kOk) rc = Patiently([&] { return RebuildIndexes(primary); });
   if (std::int16_t u = UnlockSet(primary); rc == kOk) rc = u;
@@ -178,6 +202,15 @@ SetChange::~SetChange() {
   isamlow::SetInChange(false);
   isamlow::RestoreSetHeaders(outerHeaders_);
   state_->page.unlock(kChangeByte);
+}
+
+void NoteTakenSlot(std::int16_t primary, std::int32_t slot) {
+  SetState* st = StateOf(primary);
+  if (!st) return;
+  const auto n = static_cast<std::uint32_t>(slot);
+  st->taken().store(0);
+  st->takenCheck().store(n == 0 ? 0 : ~n);
+  st->taken().store(n);
 }
 
 }  // namespace isamhigh::detail

@@ -196,13 +196,17 @@ std::int16_t WRITEINDEXRECORD(std::int16_t file, const void* record) {
     change.done();
     return kNotAdded;
   }
+  // Noted until written: a program stopped before leaves the slot for the repair to give back.
+  NoteTakenSlot(primary, number);
   // The slot is written before any entry points at it: readers in other programs walk the
   // indexes without locks and must never meet an entry whose slot is missing or free.
   if (std::int16_t rc = WRTDAT(data, number, record)) {
     GiveBack(primary, data, number);
+    NoteTakenSlot(primary, 0);
     change.done();
     return rc;
   }
+  NoteTakenSlot(primary, 0);
   std::vector<SetIndex> added;
   for (const SetIndex& ix : indexes) {
     std::vector<std::byte> key = FullKey(rec, ix.file);

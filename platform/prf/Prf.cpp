@@ -227,6 +227,10 @@ BOOL PrfProfileUnreadable(const char* fileName) {
 
 std::string PrfUserProfileFile() { return userProfilePath(); }
 
+BOOL PrfProfileIntact(HINI hini) {
+  return withHandle(hini, [&](Handle& h) { return h.file->intact(); });
+}
+
 BOOL PrfCloseProfile(HINI hini) {
   if (hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE) return 0;
   std::shared_ptr<Handle> h;

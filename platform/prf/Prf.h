@@ -47,6 +47,10 @@ HINI PrfOpenProfileNoCreate(const char* fileName);
 // program's file): it is never written, so a caller must not take it for a missing one and
 // start anew over it. nullptr asks about the user profile. Nothing is created.
 BOOL PrfProfileUnreadable(const char* fileName);
+// Whether an open profile's file checks whole (every index entry of it; cheap for the small
+// profiles): a damaged file may read a key as absent without an error, so a caller that must
+// not take a lost key for an absent one (a card's password) asks this before it does.
+BOOL PrfProfileIntact(HINI hini);
 // The file of the user profile (HINI_USERPROFILE), to name it in a message.
 std::string PrfUserProfileFile();
 

@@ -270,6 +270,9 @@ bool ProfileFile::prepareAll() {
       {&begin_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
+      {&savepoint_, "SAVEPOINT prfwrite"},
+      {&release_, "RELEASE prfwrite"},
+      {&rollbackTo_, "ROLLBACK TO prfwrite"},
   };
   for (const auto& p : all)
     if (prepareRetry(db_, p.sql, p.s, SQLITE_PREPARE_PERSISTENT) != SQLITE_OK)
@@ -279,7 +282,7 @@ bool ProfileFile::prepareAll() {
 
 ProfileFile::~ProfileFile() {
   for (sqlite3_stmt* s : {size_, read_, upsert_, delKey_, delApp_, keys_, apps_,
-                          begin_, commit_, rollback_})
+                          begin_, commit_, rollback_, savepoint_, release_, rollbackTo_})
     sqlite3_finalize(s);
   if (db_) {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -319,11 +322,44 @@ std::optional<std::string> ProfileFile::value(std::string_view app, std::string_
 }
 
 bool ProfileFile::write(std::string_view app, std::string_view key, std::string_view data) {
-  StmtUse use{upsert_};
-  bindBytes(upsert_, 1, app);
-  bindBytes(upsert_, 2, key);
-  bindBytes(upsert_, 3, data);
-  return runStmt(upsert_) == SQLITE_DONE;
+  // The value is read back before the write counts: a damaged file may take a write that no
+  // read finds again (an index that misses its row). Such a write is taken back and refused.
+  // Inside a caller's transaction a savepoint holds it; alone, a transaction of its own.
+  const bool inCaller = inTransaction();
+  sqlite3_stmt* open = inCaller ? savepoint_ : begin_;
+  {
+    StmtUse use{open};
+    if (runStmt(open) != SQLITE_DONE) return false;
+  }
+  bool ok;
+  {
+    StmtUse use{upsert_};
+    bindBytes(upsert_, 1, app);
+    bindBytes(upsert_, 2, key);
+    bindBytes(upsert_, 3, data);
+    ok = runStmt(upsert_) == SQLITE_DONE;
+  }
+  if (ok) {
+    bool failed = false;
+    const std::optional<std::string> back = value(app, key, UINT64_MAX, &failed);
+    ok = !failed && back && *back == data;
+  }
+  if (inCaller) {
+    if (!ok && inTransaction()) {
+      StmtUse use{rollbackTo_};
+      runStmt(rollbackTo_);
+    }
+    if (inTransaction()) {
+      StmtUse use{release_};
+      if (runStmt(release_) != SQLITE_DONE) ok = false;
+    }
+    return ok;
+  }
+  if (!ok) {
+    rollback();
+    return false;
+  }
+  return commit();
 }
 
 bool ProfileFile::deleteKey(std::string_view app, std::string_view key) {
@@ -394,6 +430,21 @@ void ProfileFile::rollback() {
 }
 
 bool ProfileFile::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+bool ProfileFile::intact() {
+  sqlite3_stmt* s = nullptr;
+  if (!db_ || prepareRetry(db_, "PRAGMA integrity_check(1)", &s) != SQLITE_OK) return false;
+  int rc = sqlite3_step(s);
+  for (int tries = 0; (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && tries < 200; ++tries) {
+    sqlite3_reset(s);
+    sqlite3_sleep(5);
+    rc = sqlite3_step(s);
+  }
+  const auto* first = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : nullptr;
+  const bool ok = first != nullptr && std::string_view(first) == "ok";
+  sqlite3_finalize(s);
+  return ok;
+}
 
 void ProfileFile::checkpoint() {
   if (db_ && sqlite3_get_autocommit(db_))

@@ -69,6 +69,7 @@ class ProfileFile : public Store {
 
   // A write transaction (BEGIN IMMEDIATE): holds the file's write lock until commit or
   // rollback, so that what is read inside stays true until the commit.
+  bool intact() override;
   bool begin() override;
   bool commit() override;
   void rollback() override;
@@ -96,6 +97,9 @@ class ProfileFile : public Store {
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* savepoint_ = nullptr;   // a write inside a caller's transaction
+  sqlite3_stmt* release_ = nullptr;
+  sqlite3_stmt* rollbackTo_ = nullptr;
 };
 
 }  // namespace prf

@@ -35,6 +35,10 @@ class Store {
 
   // Brings the bare file up to date for a copy of it (a backup); never waits.
   virtual void checkpoint() = 0;
+
+  // Whether the file's structure checks whole (every entry in every index of it): a damaged
+  // file may read a key as absent without any error. A store in memory is whole.
+  virtual bool intact() { return true; }
 };
 
 }  // namespace prf

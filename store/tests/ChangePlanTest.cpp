@@ -32,6 +32,7 @@
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
 #include "store/Uncleared.h"
+#include "store/tests/ChildRun.h"
 #include "store/tests/TwoAccountCard.h"
 
 namespace {
@@ -216,31 +217,6 @@ std::string State(std::string* error) {
   return out;
 }
 
-// Runs work in a child; what it writes to its pipe comes back. stopped: whether it was killed.
-std::string InChild(const std::function<void(int fd)>& work, bool* stopped = nullptr) {
-  int p[2];
-  EXPECT_EQ(pipe(p), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    ::close(p[0]);
-    work(p[1]);
-    _exit(0);
-  }
-  ::close(p[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t k; (k = ::read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(k));
-  ::close(p[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (stopped) *stopped = WIFSIGNALED(status);
-  else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (the child ended with " + std::to_string(status) + ")";
-  return out;
-}
-
-void Put(int fd, const std::string& text) {
-  if (!text.empty() && ::write(fd, text.data(), text.size()) < 0) _exit(4);
-}
 
 // The state after an open, with its faults and the messages shown, from a child.
 struct Seen {

@@ -39,7 +39,14 @@ TEST_F(UnclearedTest, ListsTheUnclearedRecordsAndPrunesRemovedOnes) {
   gone.lhRec = b;
   gone.hAccount = bank_;
   ASSERT_EQ(RecordDelete(File(bank_), Info(bank_), cache_, kCard, &gone, -1), 0);
-  ASSERT_TRUE(Uncleared(bank_, b)) << "removing leaves the key behind";
+  ASSERT_FALSE(Uncleared(bank_, b)) << "removing takes the key out";
+  // A key an older release left behind for a removed record, which the listing prunes; in
+  // its place between the others.
+  const HINI card = static_cast<HINI>(cache_);
+  UnclearedSet(card, kCard, bank_, c, false);
+  UnclearedSet(card, kCard, bank_, b, true);
+  UnclearedSet(card, kCard, bank_, c, true);
+  ASSERT_TRUE(Uncleared(bank_, b));
 
   _REC rec;
   short started = 0;

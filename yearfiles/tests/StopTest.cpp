@@ -1,6 +1,6 @@
-// A year archive's create and restore stopped before each of their writes in turn (a sample:
-// the first and last dozen and writes from a fixed seed), in a child process as a program is
-// killed: the account opened as the book opens it holds exactly what it held before the run
+// A year archive's create and restore stopped before each of their writes in turn (every one
+// of a run of up to 600 writes, so every step boundary; past that the first and last dozen
+// and writes from a fixed seed), in a child process as a program is killed: the account opened as the book opens it holds exactly what it held before the run
 // or what an unstopped run leaves (records, balances, forward balance, year counters, the
 // uncleared list, the archive), and the user's retry leaves exactly the latter. With no stop,
 // create then restore leave the forward balance equal to the cleared records' sum.
@@ -222,14 +222,14 @@ TEST_F(StopTest, ACreateStoppedAtAnyWriteLeavesTheAccountBeforeOrAfterAndTheRetr
   Records40();
   ASSERT_EQ(Create(2024, 4), ArchiveOutcome::kDone);  // an earlier update: to the end of May
   Keep();
-  Sweep([&] { return CreateAlone(); }, 60);
+  Sweep([&] { return CreateAlone(); }, 600);
 }
 
 TEST_F(StopTest, ARestoreStoppedAtAnyWriteLeavesTheAccountArchivedOrRestoredAndTheRetryFinishes) {
   Records40();
   ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
   Keep();
-  Sweep([&] { return RestoreAlone(); }, 60);
+  Sweep([&] { return RestoreAlone(); }, 600);
 }
 
 // Cleared 2024 records archived and given back: the forward balance is the cleared records'
