@@ -394,6 +394,9 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   PutYearCounts(h, hFolder, hAccount, counts);
   PrfDeleteApp(h, unclearedApp);
   for (std::int32_t handle : uncleared) UnclearedSet(h, hFolder, hAccount, handle, true);
+  // The walk summed every record from the first: a balance pass that a save left owed is
+  // made (the account's next open would sum it all again).
+  SumPendingDone(h, hFolder, hAccount, 0, 0, 0);
   _ACCOUNT account;
   account.hAccount = hAccount;
   if (AccountRead(card.cache(), hFolder, &account) == kStoreOk) {

@@ -229,6 +229,20 @@ TEST_F(AccountSumTest, RecalculationRebuildsCountersUnclearedAndBalances) {
   EXPECT_EQ(JournalCount(bank_), 0) << "no journal";
 }
 
+// A recalculation sums every record from the first: the pass a save still owed is made with
+// it, so the account's next open does not sum it all again. A failed one leaves the note.
+TEST_F(AccountSumTest, ARecalculationMakesThePassASaveOwed) {
+  short y = 0, m = 0, d = 0;
+  _REC a = Rec(bank_, 2024, 3, 5, "100"), b = Rec(bank_, 2023, 1, 1, "-40");
+  ASSERT_EQ(RecordWrite(File(bank_), Info(bank_), cache_, kCard, &a, 0), 0);
+  ASSERT_EQ(RecordWrite(File(bank_), Info(bank_), cache_, kCard, &b, 0), 0);
+  ASSERT_TRUE(SumPendingRead(Card(), kCard, bank_, &y, &m, &d));
+  ASSERT_EQ(RecordUpdateBalance(File(bank_), Info(bank_), cache_, kCard, bank_), 0);
+  EXPECT_FALSE(SumPendingRead(Card(), kCard, bank_, &y, &m, &d));
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(60));
+  EXPECT_EQ(StoredBalance(bank_, a.lhRec), "60");
+}
+
 TEST_F(AccountSumTest, RecalculationOfAnEmptyAccount) {
   SetAccountBalances(bank_, 5, 6);
   ASSERT_EQ(RecordUpdateBalance(File(bank_), Info(bank_), cache_, kCard, bank_), 0);
