@@ -44,10 +44,50 @@ struct Stored {
     return GuiVal(String(b_.data() + TransRecord::kBalance.offset, TransRecord::kBalance.width));
   }
   short Year() const { return static_cast<short>(Number(TransRecord::kYear)); }
+  bool Forward() const { return Number(TransRecord::kFlag) == kBalanceForwardFlag; }
+  bool Before(short year, short month, short day) const {
+    const long long at = Number(TransRecord::kYear) * 10000 + Number(TransRecord::kMonth) * 100 + Number(TransRecord::kDay);
+    return at < year * 10000LL + month * 100 + day;
+  }
   std::int32_t Handle() const { return static_cast<std::int32_t>(Number(TransRecord::kHandle)); }
 
  private:
   const recio::Buffer& b_;
+};
+
+// Running balances in the order of balances: a year's balance-forward records carry what was
+// archived from the start of the year, so they count first in their year whatever their date
+// (the end of the archived period) puts them in the date index; the year's other records
+// follow in index order. forwards: each year's counted balance-forward amounts.
+class YearOrder {
+ public:
+  YearOrder(std::map<short, Scaled> forwards, const Scaled& opening)
+      : forwards_(std::move(forwards)), total_(opening) {}
+  // The balance the record s carries; Take(s) then counts it.
+  Scaled BalanceOf(const Stored& s) {
+    Enter(s.Year());
+    if (!s.Counts()) return s.Forward() ? forwardRun_ : total_;
+    return s.Forward() ? forwardRun_ + s.Amount() : total_ + s.Amount();
+  }
+  void Take(const Stored& s) {
+    Enter(s.Year());
+    if (!s.Counts()) return;
+    if (s.Forward()) forwardRun_ += s.Amount();
+    else total_ += s.Amount();
+  }
+  const Scaled& total() const { return total_; }
+
+ private:
+  void Enter(short year) {
+    if (year == year_) return;
+    year_ = year;
+    forwardRun_ = total_;
+    const auto it = forwards_.find(year);
+    if (it != forwards_.end()) total_ += it->second;
+  }
+  std::map<short, Scaled> forwards_;
+  Scaled total_, forwardRun_;
+  short year_ = -32768;
 };
 
 void PutBalance(recio::Buffer& b, const Scaled& total) {
@@ -180,27 +220,70 @@ bool CountsOwedRead(HINI card, short hFolder, short hAccount) {
 
 namespace {
 
-// Sets the walk of the date index before the date in b and finds the opening balance there:
-// the running balance of the last counted record before the date.
+// Each year's counted balance-forward amounts from the year in b to the end of the account.
+short ForwardsFrom(short dateFile, const recio::Buffer& from, std::map<short, Scaled>* forwards) {
+  recio::Buffer b = from;
+  short r = recio::Before(dateFile, b, 5);
+  if (r != 0) return r;
+  while ((r = recio::Fwd(dateFile, b)) == 0) {
+    const Stored s(b);
+    if (s.Forward() && s.Counts()) (*forwards)[s.Year()] += s.Amount();
+  }
+  return r == isamhigh::kEndOfIndex ? kStoreOk : r;
+}
+
+// Sets the walk of the date index before the start of the year in b and finds the opening
+// balance there: the last balance of the years before in the order of balances, which is that
+// of the last counted record of the latest earlier year that is no balance-forward record, or
+// of its last balance-forward record when it has only those.
 short OpeningBalance(short dateFile, recio::Buffer& b, Scaled* total) {
-  short r = recio::Before(dateFile, b, 11);
+  short r = recio::Before(dateFile, b, 5);
   if (r != 0) {
     errorlog(String("AccountSum : SetIndexPointerBefore == ") + GuiStr(r));
     return r;
   }
+  std::optional<Scaled> forward;
+  short forwardYear = 0;
   for (;;) {
     r = recio::Bck(dateFile, b);
-    if (r == isamhigh::kEndOfIndex) return kStoreOk;
+    if (r == isamhigh::kEndOfIndex) {
+      if (forward) *total = *forward;
+      return kStoreOk;
+    }
     if (r != 0) {
       errorlog(String("AccountSum : ReadIndexBckUnlocked == ") + GuiStr(r));
       return r;
     }
     const Stored s(b);
-    if (s.Counts()) {
-      *total = s.Balance();
-      return kStoreOk;
+    if (!s.Counts()) continue;
+    if (forward && s.Year() != forwardYear) break;
+    if (s.Forward()) {
+      if (!forward) {
+        forward = s.Balance();
+        forwardYear = s.Year();
+      }
+      continue;
     }
+    *total = s.Balance();
+    return kStoreOk;
   }
+  *total = *forward;
+  return kStoreOk;
+}
+
+// The order of balances from the start of the year in b on, with the walk set before it.
+short OrderFrom(short dateFile, recio::Buffer& b, std::optional<YearOrder>* order) {
+  std::map<short, Scaled> forwards;
+  short r = ForwardsFrom(dateFile, b, &forwards);
+  if (r != 0) {
+    errorlog(String("AccountSum : ReadIndexFwdUnlocked == ") + GuiStr(r));
+    return r;
+  }
+  Scaled opening;
+  r = OpeningBalance(dateFile, b, &opening);
+  if (r != 0) return r;
+  order->emplace(std::move(forwards), opening);
+  return kStoreOk;
 }
 
 // Whether the running balances from the pass's date on, and the ending balance, agree with the
@@ -214,15 +297,16 @@ bool PassSettled(short sFile, short dateFile, ProfileCache* cache, short hFolder
   if (!writers.held()) return false;
   const PassLock pass(sFile);  // taken after the writer lock, as an opener's pass takes them
   recio::Buffer b = recio::Blank();
-  recio::PutDate(b, from.sYear, from.sMonth, from.sDay, false);
-  Scaled total;
-  if (OpeningBalance(dateFile, b, &total) != 0) return false;
+  recio::PutDate(b, from.sYear, 0, 0, false);
+  std::optional<YearOrder> order;
+  if (OrderFrom(dateFile, b, &order) != 0) return false;
   short r = 0;
   while ((r = recio::Fwd(dateFile, b)) == 0) {
     const Stored s(b);
-    if (s.Counts()) total += s.Amount();
-    if (!(s.Balance() == total)) return false;
+    if (!(s.Balance() == order->BalanceOf(s))) return false;
+    order->Take(s);
   }
+  const Scaled total = order->total();
   _ACCOUNT a;
   a.hAccount = from.hAccount;
   return r == isamhigh::kEndOfIndex && AccountRead(cache, hFolder, &a) == kStoreOk && a.iEnd == total;
@@ -235,11 +319,13 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
   const short hAccount = pRec->hAccount;
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
   std::optional<PassLock> pass(std::in_place, sFile);
+  // The pass walks from the start of the year: a balance-forward record counts first in its
+  // year, so a change to one moves the balances before its date. Records before the date
+  // asked for are rewritten only where their balance was not right.
   recio::Buffer b = recio::Blank();
-  recio::PutDate(b, pRec->sYear, pRec->sMonth, pRec->sDay, false);
-
-  Scaled total;
-  short r = OpeningBalance(dateFile, b, &total);
+  recio::PutDate(b, pRec->sYear, 0, 0, false);
+  std::optional<YearOrder> order;
+  short r = OrderFrom(dateFile, b, &order);
   if (r != 0) return r;
 
   std::vector<JournalEntry> journal;
@@ -252,12 +338,16 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
       failure = r;
       break;
     }
+    const Stored read(b);
+    if (read.Before(pRec->sYear, pRec->sMonth, pRec->sDay) && read.Balance() == order->BalanceOf(read)) {
+      order->Take(read);
+      continue;
+    }
     // Only the running balance is written, into the record as it stands under its lock: a
     // memo or amount that another program saved since the walk read it is kept and counted.
     recio::Buffer written;
-    r = recio::RewriteLocked(sFile, SGETRRN(dateFile), Stored(b).Handle(), [&](recio::Buffer& fresh) {
-      const Stored s(fresh);
-      PutBalance(fresh, s.Counts() ? total + s.Amount() : total);
+    r = recio::RewriteLocked(sFile, SGETRRN(dateFile), read.Handle(), [&](recio::Buffer& fresh) {
+      PutBalance(fresh, order->BalanceOf(Stored(fresh)));
     }, &written);
     if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile: its remover sums again
     if (r != 0) {
@@ -266,7 +356,7 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
       break;
     }
     const Stored s(written);
-    if (s.Counts()) total += s.Amount();
+    order->Take(s);
     journal.push_back({s.Handle(), kJournalWritten, s.Year(), s.Year()});
   }
   // The records rewritten so far are journaled either way, so an open book rereads them.
@@ -274,6 +364,7 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
   if (failure != 0) return failure;
 
   CardHandle card(hIni, hFolder);
+  const Scaled total = order->total();
   AccountChange(card.cache(), hFolder, hAccount, [&](_ACCOUNT& a) {
     a.iEnd = total;
     return true;
@@ -341,12 +432,15 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
   const PassLock pass(sFile);
   recio::Buffer b = recio::Blank();
-  short r = recio::Before(dateFile, b, 0);
+  std::map<short, Scaled> forwards;
+  short r = ForwardsFrom(dateFile, b, &forwards);
+  if (r == 0) r = recio::Before(dateFile, b, 0);
   if (r != 0) {
     errorlog(String("RecordUpdateBalance : SetIndexPointerBefore == ") + GuiStr(r));
     return r;
   }
-  Scaled total, cleared;
+  YearOrder order(std::move(forwards), Scaled());
+  Scaled cleared;
   std::map<short, std::int32_t> counts;
   std::vector<std::int32_t> uncleared;
   for (;;) {
@@ -358,8 +452,7 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
     }
     recio::Buffer written;
     r = recio::RewriteLocked(sFile, SGETRRN(dateFile), Stored(b).Handle(), [&](recio::Buffer& fresh) {
-      const Stored s(fresh);
-      PutBalance(fresh, s.Counts() ? total + s.Amount() : total);
+      PutBalance(fresh, order.BalanceOf(Stored(fresh)));
     }, &written);
     if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile
     if (r != 0) {
@@ -367,14 +460,14 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
       return r;
     }
     const Stored s(written);
+    order.Take(s);
     if (s.Top() && s.Year() > 0) ++counts[s.Year()];
     if (s.Counts()) {
-      const Scaled amount = s.Amount();
-      total += amount;
-      if (s.Cleared()) cleared += amount;
+      if (s.Cleared()) cleared += s.Amount();
       else uncleared.push_back(s.Handle());
     }
   }
+  const Scaled total = order.total();
 
   // Counters, uncleared list and balances change together in one update of the card
   // profile: no reader sees the applications half rebuilt.
