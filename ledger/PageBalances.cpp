@@ -22,7 +22,7 @@ bool Forward(const _LEDGERLINE* line) { return line && line->sFlag == kBalanceFo
 Scaled Amount(const char* text) { return GuiVal(String(std::string(text, strnlen(text, 21)))); }
 
 void BalanceWrite(_LEDGERLINE* line, const Scaled& b) {
-  const std::string t = b.ToString().substr(0, 20);
+  const std::string t = b.ToString().substr(0, sizeof line->szBalance - 1);  // a sign and 20 digits, whole
   std::memcpy(line->szBalance, t.c_str(), t.size() + 1);
 }
 
