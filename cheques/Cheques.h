@@ -13,6 +13,7 @@
 #include "cheques/shared/DesignList.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
+#include "store/Frame.h"
 
 // ---- Main window and control ids ---------------------------------------------------------
 enum ChequesId : USHORT {
@@ -56,5 +57,6 @@ void DesignDeleteClick();
 void DesignCopyClick();
 // Delete in the address state of the list (the Address button down), asked first.
 void AddressDeleteClick();
-// The name of a copy of base: base + ":" + the first n from 1 that no item of the list has.
-String DesignCopyName(const String& base);
+// The name of a copy of base: base, cut to fit, + ":" + the first n from 1 that no item of the
+// list and no design of the card's name index has.
+String DesignCopyName(ProfileCache* card, const String& base);

@@ -1,5 +1,7 @@
 // The commands Create..., Edit..., Delete and Copy on the designs of the main window's list
 // (3040, filled as both printers fill it).
+#include <algorithm>
+
 #include "cheques/Cheques.h"
 #include "cheques/Designs.h"
 #include "cheques/shared/QueueLoad.h"
@@ -95,10 +97,30 @@ void DesignDeleteClick() {
   DesignButtonsEnable(false);
 }
 
-String DesignCopyName(const String& base) {
+// The base cut to width bytes, never within a character.
+String CutTo(const String& base, int width) {
+  std::string field(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  GuiStrFill(field.data(), width, base);
+  return GuiStrTrim(String(std::move(field)));
+}
+
+// Taken when listed, or known to the card's name index (a design the list does not show by
+// that name, as a copy cut by an earlier version left it).
+bool NameTaken(ProfileCache* card, const String& name) {
+  if (ListedNamed(name) >= 0) return true;
+  _DESIGN indexed;
+  indexed.szDesign = name;
+  return DesignGetFromName(card, ChequeState().hFolder, &indexed) != 1;
+}
+
+// "<base>:<n>" for the first free n, the base cut so that the whole name fits the 32 characters
+// a design name holds: the stored name and its index entry then agree, and a copy never takes
+// the name, and with it the record, of another design.
+String DesignCopyName(ProfileCache* card, const String& base) {
   for (int n = 1;; ++n) {
-    const String name = base + ":" + GuiStr(n);
-    if (ListedNamed(name) < 0) return name;
+    const String suffix = String(":") + GuiStr(n);
+    const String name = CutTo(base, kDesignNameLimit - suffix.Length()) + suffix;
+    if (!NameTaken(card, name)) return name;
   }
 }
 
@@ -112,7 +134,7 @@ void DesignCopyClick() {
   _DESIGN design = ClearedDesign(list->GetItemHandle(at));
   short deleted = 0;
   if (DesignRead(card.cache(), ChequeState().hFolder, &design, &deleted) != 0) return;
-  design.szDesign = DesignCopyName(GuiStrTrim(design.szDesign));
+  design.szDesign = DesignCopyName(card.cache(), GuiStrTrim(design.szDesign));
   design.hDesign = 0;
   if (DesignWrite(card.cache(), ChequeState().hFolder, &design) == 0) DesignInsert(design);
 }

@@ -90,6 +90,7 @@ short DesignLoad(_DESIGN* pDes) {
       return -1;
     }
   }
+  if (DesignRefused(*pDes, kDesignBounds)) return -1;
   pDes->sScale = DesignScaleUsable(pDes->sScale);
   SetupItem(kSetupName).SetText(GuiStrTrim(pDes->szDesign));
   GuiSpinSetValue(&SetupItem(kSetupPerPage), pDes->sChequesPerPage);

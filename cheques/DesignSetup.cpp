@@ -15,7 +15,7 @@ constexpr std::int32_t kTextDesign = 738, kTextPerPage = 739, kTextDimensions = 
                        kTextPrnNumber = 742, kTextPrnStub = 743, kTextCombine = 744, kTextPrnAddress = 745,
                        kTextDefault = 746, kTextTest = 747, kTextUndo = 65, kTextOK = 50, kTextCancel = 52,
                        kTextHelp = 51, kTextPerPageSixth = 726;
-constexpr SHORT kNameLimit = 32;
+constexpr SHORT kNameLimit = kDesignNameLimit;
 
 const DLGTEMPLATE kTemplate = {
     kSetupTemplate, nullptr, "Design Setup", 0, 0, 227, 125, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",
@@ -91,8 +91,8 @@ void SetupCreate(HWND hwnd) {
   Item(kSetupName).SetLimit(kNameLimit);
   std::vector<String> perPage = {"1", "2", "3", "4", "5", StrFromTable(kTextPerPageSixth)};
   GuiSpinSetItems(&Item(kSetupPerPage), perPage);
-  GuiSpinSetLimits(&Item(kSetupWidth), 0, 301);
-  GuiSpinSetLimits(&Item(kSetupHeight), 0, 301);
+  GuiSpinSetLimits(&Item(kSetupWidth), kDesignBounds.widthLow, kDesignBounds.widthHigh);
+  GuiSpinSetLimits(&Item(kSetupHeight), kDesignBounds.heightLow, kDesignBounds.heightHigh);
   GuiSpinSetLimits(&Item(kSetupScale), 1, 10);
   SpinsDefault();
 }

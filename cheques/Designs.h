@@ -1,4 +1,5 @@
 #pragma once
+#include "cheques/shared/DesignCheck.h"
 // Editing one cheque design: the Design Setup dialog (template 3014) with the settings that
 // are not positions, beside the cheque designer (template 3000), a window at the cheque's size
 // on which nine field windows stand for the printed items. The design record moves between
@@ -32,6 +33,9 @@ enum SetupId : USHORT {
   kSetupUndo = 3032, kSetupOK = 3033, kSetupHelp = 3035,
 };
 
+inline constexpr short kDesignNameLimit = 32;  // characters a design's name field takes
+// What the setup dialog saves: entries 0 to 5 of cheques per page, millimetres 0 to 301.
+inline constexpr DesignBounds kDesignBounds{0, 5, true, 0, 301, 0, 301};
 inline constexpr short kDefaultScale = 4, kDefaultWidth = 153, kDefaultHeight = 70;
 
 // The windows of an edit, program-wide: the other routines of the edit reach them directly

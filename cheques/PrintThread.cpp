@@ -1,7 +1,7 @@
 // The print threads. tPrintCheques: one job for the whole run; for every queued cheque the
 // cheque dialog, then its fields at the design's positions, several cheques to a page when
-// the design says so, and the cheque marked printed. tPrintTestDesign: one page of sample
-// cheques from the layout on screen. Positions are tenths of a millimetre from the page's
+// the design says so; the cheques marked printed once the job has ended well.
+// tPrintTestDesign: one page of sample cheques from the layout on screen. Positions are tenths of a millimetre from the page's
 // bottom left; a cheque k places its bottom edge k cheque heights below the form's top clip.
 #include <array>
 #include <memory>
@@ -77,6 +77,7 @@ struct Run {
   std::int32_t topClip = 0;
   short spacing = 0;  // the address font's line gap, the pitch of the address and stub lines
   std::unique_ptr<AccountSet> set;  // opened at the first cheque with a stub
+  std::vector<SHORT> sent;          // the lines on the job's pages, marked once it has ended well
 };
 
 bool DesignOfRun(Run* run) {
@@ -85,7 +86,8 @@ bool DesignOfRun(Run* run) {
   run->design.hDesign = at >= 0 ? designs.GetItemHandle(at) : 0;
   ProfileHandle card;
   short deleted = 0;
-  if (DesignRead(card.cache(), ChequeState().hFolder, &run->design, &deleted) == 0) return true;
+  if (DesignRead(card.cache(), ChequeState().hFolder, &run->design, &deleted) == 0)
+    return !DesignRefused(run->design, kDesignBounds);
   card.Close();
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextDesignNotDone).c_str(), "Quondar",
                 kHelpDesignNotDone, MB_OK | MB_HELP | MB_ERROR | MB_MOVEABLE);
@@ -155,9 +157,7 @@ bool ChequeRun(Run* run, SHORT index, std::int32_t k, HINI hub) {
   if (run->design.sPrnStub) run->stub = stub;
   ChequeFieldsPrint(run, texts, (run->topClip - k * run->design.sHeight) * 10);
   ChequeDialogClose();
-  _QUEUELINE marked = fill.line;
-  marked.sPrinted = 1;
-  list.SetItemText(index, QueueLineJoin(marked));
+  run->sent.push_back(index);
   return true;
 }
 
@@ -203,10 +203,12 @@ void TestChequeFill(TestLayout* l, int k) {
   f[1].szText = l->combined ? day + " " + year : day;
   f[2].szText = l->combined ? kBlank : GuiStrRight(year, 2);
   f[3].szText = "John Doe";
-  f[4].szText = String("****") + GuiStr(k) + ".00****";
   long long units = k;  // k main units in smallest units, as amounts are held
   for (int i = 0; i < CommonNational().digits; ++i) units *= 10;
-  f[5].szText = AmountInWords(ScaledToDollar(Scaled(units), kAmountMagnitude));
+  // In the national convention, as the queued cheques' amounts are: "****1,00****" in Germany.
+  const String amount = ScaledToDollar(Scaled(units), kAmountMagnitude);
+  f[4].szText = String("****") + amount + "****";
+  f[5].szText = AmountInWords(amount);
   f[6].szText = StrFromTable(kTextMemo) + " " + GuiStr(k);
   f[7].szText = l->stub ? StrFromTable(kTextStub) : kBlank;
   for (int i = 0; i < 5; ++i)
@@ -233,16 +235,21 @@ void tPrintCheques() {
   FieldsOfDesign(&run);
   _WINDOW& list = ChequesWindow()[kQueued];
   std::int32_t k = 1;
-  for (SHORT i = 0; i < list.ItemCount(); ++i, ++k) {
+  for (SHORT i = 0; i < list.ItemCount(); ++i) {
     if (Stopped()) return;
+    if (QueueLineUnreadableAt(list, i)) continue;
     if (run.design.sChequesPerPage < 5 && k > run.design.sChequesPerPage + 1) {
       k = 1;
       Print_NewPage();
     }
     if (!ChequeRun(&run, i, k, hub.get())) return;
+    ++k;
   }
   run.set.reset();
-  job.End();
+  // A stop after the last cheque still aborts: the user asked for nothing to go out. A run
+  // of unreadable entries alone has nothing to hand over either.
+  if (Stopped() || run.sent.empty() || !job.End()) return;
+  QueueLinesPrinted(run.sent);
   if (run.design.sPrnStub) StubSettingsWrite(hub.get(), run.stub);
   FormatIndexesWrite(hub.get(), run.indexes);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <tuple>
 
 #include "platform/gui/core/Files.h"
@@ -105,7 +106,15 @@ LONG Checks() {
   if (ProgramsCheck(s.destDir) == kStay) return kStay;
   const String installed = CommonLibrary(s.destDir + "/");
   if (FileExists(installed) && DateOf(installed) == DateOf(CommonLibrary(s.sourceDir))) ProgramsOff();
-  if (FileExists(s.destDir)) return kAccepted;
+  if (FileExists(s.destDir)) {
+    // Names match without regard to case, as the platform finds files.
+    std::error_code ec;
+    if (std::filesystem::is_directory(s.destDir.str(), ec) || !FileFindAll(s.destDir, kFindDirectories).empty())
+      return kAccepted;
+    // A file of that name would be taken for the destination and every copy fail below it.
+    Ask(String("Path ") + s.destDir + " is a file, not a directory. Please specify a directory.", MB_OK | MB_ERROR);
+    return kStay;
+  }
   if (Ask(String("Path ") + s.destDir + " does not exist.\nCreate it?", MB_YESNO | MB_QUERY) != MBID_YES)
     return kRefused;
   if (FileCreatePath(s.destDir) != kFileOk) {

@@ -39,6 +39,7 @@ struct InstallState {
   String sourceDir;  // the distribution's root, ending with "\"
   Thread run;
   bool running = false;  // from the start of the run to its thread-ended event
+  bool failed = false;   // the run stopped: the installer ends with 1
   HWND help = 0;
   std::int16_t backupAsked = 0, backupOption = 0, backupValue = 0;
   std::int16_t steps = 0;

@@ -36,23 +36,23 @@ void GaugeShow(int position) {
   Install().main[kGauge].Send(GAM_SETPOS, static_cast<MPARAM>(position));
 }
 
-// The files of one Programs entry, and which of them the run cannot do without.
+// The files of one Programs entry. Every file the image holds must arrive: a program copied
+// in part (the book without its reconcile or find program) is no installation to report.
 struct ProgramEntryFiles {
   std::vector<const char*> files;
   std::int16_t steps;
-  bool onlyFirstEssential;
 };
 const std::array<ProgramEntryFiles, 10> kEntryFiles = {{
-    {{"qdhub.exe"}, 1, false},
-    {{"qdledger.exe", "qdyearfiles.exe", "qdsearch.exe", "qdmatch.exe"}, 4, true},
-    {{"archives.exe"}, 1, false},
-    {{"qdabacus.exe"}, 1, false},
-    {{"qdreminders.exe"}, 1, false},
-    {{"qdcharts.exe"}, 1, false},
-    {{"qdconvert.exe"}, 1, false},
-    {{"qdcheques.exe", "qdvouchers.exe"}, 1, false},
-    {{"install.exe"}, 1, false},
-    {{"migrate.exe", "qdupgradea.dll", "qdupgradeb.dll", "qdupgradec.dll"}, 4, false},
+    {{"qdhub.exe"}, 1},
+    {{"qdledger.exe", "qdyearfiles.exe", "qdsearch.exe", "qdmatch.exe"}, 4},
+    {{"archives.exe"}, 1},
+    {{"qdabacus.exe"}, 1},
+    {{"qdreminders.exe"}, 1},
+    {{"qdcharts.exe"}, 1},
+    {{"qdconvert.exe"}, 1},
+    {{"qdcheques.exe", "qdvouchers.exe"}, 1},
+    {{"install.exe"}, 1},
+    {{"migrate.exe", "qdupgradea.dll", "qdupgradeb.dll", "qdupgradec.dll"}, 4},
 }};
 
 bool ProgramsChosen() {
@@ -61,12 +61,12 @@ bool ProgramsChosen() {
 }
 bool ProgramsEnabled() { return Install().main[kProgramsCheck].IsEnabled(); }
 
-// One entry of the Programs list; false when a file the run cannot do without failed.
+// One entry of the Programs list; false when a copy of one of its files failed.
 bool EntryInstall(SHORT entry) {
   if (entry < 0 || entry >= static_cast<SHORT>(kEntryFiles.size())) return true;
   const ProgramEntryFiles& e = kEntryFiles[entry];
-  for (std::size_t i = 0; i < e.files.size(); ++i)
-    if (FileInstall(e.files[i]) != 0 && (!e.onlyFirstEssential || i == 0)) return false;
+  for (const char* file : e.files)
+    if (FileInstall(file) != 0) return false;
   Install().steps += e.steps;
   if (entry == 0) {
     AskBackupReminder();
@@ -105,15 +105,17 @@ void OptionalFilesInstall(const std::array<const char*, N>& names) {
   }
 }
 
-void LanguageModuleInstall() {
+// The chosen language module as the programs' "qd_str.dll", in the destination alone: the
+// installer's text loader reads it there. Without it no program has its texts: the run fails.
+bool LanguageModuleInstall() {
   InstallState& s = Install();
   const std::string module = InstalledName(LanguageModule(s.language[kChoiceList].Selection()));
   const String dest = s.destDir + "/";
-  if (FileCopy(dest + module.c_str(), dest + "qd_str.dll", true) != kFileOk)
-    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), "Error copying language module.", "Quondar", 0,
-                  MB_OK | MB_WARNING | MB_MOVEABLE);
-  // The installer's own text loader reads "qd_str.dll" from its current directory.
-  FileCopy(dest + module.c_str(), "qd_str.dll", true);
+  const int rc = FileCopy(dest + module.c_str(), dest + "qd_str.dll", true);
+  if (rc == kFileOk) return true;
+  LogLine(String("  ERROR - ") + dest + module.c_str() + " -> " + dest + "qd_str.dll (" + std::to_string(rc).c_str() +
+          ")");
+  return false;
 }
 
 }  // namespace
@@ -163,7 +165,7 @@ int FilesInstall() {
     s.steps += kIconFiles.size();
     GaugeUpdate();
   }
-  LanguageModuleInstall();
+  if (!LanguageModuleInstall()) return kRunStopped;
   if (s.main[kObjectsCheck].GetCheck() == 1) {
     LogLine("Creating objects...");
     ObjectsCreate(kTotalSteps);
@@ -177,6 +179,11 @@ void tInstall() {
   WinEnableWindow(sysMenu, FALSE);
   const int result = FilesInstall();
   LogLine(result == kRunDone ? "Installation complete." : "ERROR - Quondar not installed");
+  Install().failed = result != kRunDone;
+  if (Install().failed)
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP),
+                  "Quondar was not installed: a file could not be copied. The list names it.", "Quondar", 0,
+                  MB_OK | MB_ERROR | MB_MOVEABLE);
   WinEnableWindow(sysMenu, TRUE);
   Thread::Exit(result);
 }

@@ -1,16 +1,22 @@
 // StrFromModule: the installer's own loader of the desktop objects' titles, from the language
-// module the run has just put in the current directory, so the titles follow the choice.
+// module the run has just installed in the destination, so the titles follow the choice. It
+// reads the destination's file itself: a module loads only from the current directory, and
+// the run must write nothing there (under ./run it is the user's data directory).
 #include <cstdio>
 #include <mutex>
+#include <optional>
+#include <vector>
 
-#include "platform/dos/Module.h"
 #include "install/Install.h"
+#include "platform/dos/ModuleFormat.h"
+#include "platform/pm/pmwin.h"
 
 namespace {
 
 // Written by the run's thread, freed by the close on the window's thread.
 std::mutex g_moduleMutex;
-HMODULE g_module = 0;
+std::vector<std::byte> g_image;
+std::optional<std::vector<dos::module::Entry>> g_directory;
 
 String Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
@@ -18,32 +24,44 @@ String Trimmed(const std::string& text) {
   return String(text.substr(first, text.find_last_not_of(' ') - first + 1).c_str());
 }
 
+bool ModuleRead(const String& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<std::byte> image;
+  std::byte buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) image.insert(image.end(), buffer, buffer + n);
+  std::fclose(f);
+  g_directory = dos::module::DecodeModule(image);
+  if (!g_directory) return false;
+  g_image = std::move(image);
+  return true;
+}
+
 }  // namespace
 
 String StrFromModule(std::int32_t number) {
   std::unique_lock lock(g_moduleMutex);
-  if (g_module == 0) {
-    char failName[100] = {};
-    const APIRET rc = DosLoadModule(failName, sizeof failName, "qd_str.dll", &g_module);
-    if (rc != 0) {
-      g_module = 0;
+  if (!g_directory) {
+    const String path = Install().destDir + "/qd_str.dll";
+    if (!ModuleRead(path)) {
+      g_directory.reset();
       lock.unlock();
-      char message[256];
-      std::snprintf(message, sizeof message,
-                    "Error loading DLL module. Informational text not available.\n\nReturn code: %u",
-                    static_cast<unsigned>(rc));
-      WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), message, "", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+      const std::string message =
+          "Error loading the language module. Informational text not available.\n\n" + path.str();
+      WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), message.c_str(), "", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
       return String("");
     }
   }
-  std::string buffer(256, ' ');
-  WinLoadString(g_module, static_cast<std::uint32_t>(number), static_cast<std::int32_t>(buffer.size()), buffer.data());
-  buffer.resize(buffer.find('\0') == std::string::npos ? buffer.size() : buffer.find('\0'));
-  return Trimmed(buffer);
+  for (const dos::module::Entry& e : *g_directory)
+    if (e.type == dos::RT_STRING && e.id == static_cast<std::uint32_t>(number)) {
+      std::string text(reinterpret_cast<const char*>(g_image.data()) + e.offset, e.length);
+      return Trimmed(text.substr(0, text.find('\0')));
+    }
+  return String("");
 }
 
 void FreeTextModule() {
   std::lock_guard lock(g_moduleMutex);
-  if (g_module != 0) DosFreeModule(g_module);
-  g_module = 0;
+  g_directory.reset();
+  g_image.clear();
 }

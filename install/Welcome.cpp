@@ -165,7 +165,7 @@ MRESULT WelcomeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK: InstallClick(); break;
         case DID_CANCEL:
-          if (CloseAllowed()) GuiExitApp(0);
+          if (CloseAllowed()) GuiExitApp(s.failed ? 1 : 0);
           break;
         case kLanguageButton: Show(s.language); break;
         case kMoreButton: Show(s.programs); break;

@@ -107,12 +107,16 @@ short Print_NewPage() {
 }
 
 namespace {
+// 1 when the queue list was refilled, and for an end only when the spooler took the whole
+// document: a caller counts nothing printed on 0.
 std::int32_t FinishJob(bool abort) {
   PrinterState& s = Printer();
+  bool ended = false;
   if (abort) steps::AbortDocument();
-  else steps::EndDocument();
+  else ended = steps::EndDocument();
   s.hpsJob = 0;
-  return steps::RefillList(s.hwndList) ? 1 : 0;
+  const bool refilled = steps::RefillList(s.hwndList);
+  return refilled && (abort || ended) ? 1 : 0;
 }
 }  // namespace
 

@@ -29,10 +29,11 @@ class PrintJob {
   PrintJob(const PrintJob&) = delete;
   PrintJob& operator=(const PrintJob&) = delete;
   bool begun() const { return begun_; }
-  // Hands the document to the spooler.
-  void End() {
-    if (begun_) Print_EndJob();
+  // Hands the document to the spooler; true when it took the whole document.
+  bool End() {
+    const bool ended = begun_ && Print_EndJob() != 0;
     begun_ = false;
+    return ended;
   }
 
  private:

@@ -348,9 +348,9 @@ bool EndDocument() {
   if (!lock.Exists() || !Flags(kJobActive)) return false;
   unsigned char job[2] = {};
   LONG count = sizeof job;
-  DevEscape(s.hdc, DEVESC_ENDDOC, 0, nullptr, &count, job);
+  const bool ended = DevEscape(s.hdc, DEVESC_ENDDOC, 0, nullptr, &count, job) == DEV_OK;
   CloseDocument(s);
-  return true;
+  return ended;
 }
 
 bool AbortDocument() {

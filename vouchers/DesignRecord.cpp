@@ -14,7 +14,20 @@ namespace {
 
 constexpr std::int32_t kTextDesignNotDone = 831;
 constexpr ULONG kHelpDesignNotDone = 5009;
-constexpr short kDefaultPerPage = 1, kDefaultWidth = 76, kDefaultHeight = 32;
+// A new design: one cheque a page, about 3.1 inches high at the printer's 96 pels an inch,
+// its items where a cheque has them (from the cheque's top left, in pels), none on another.
+constexpr short kDefaultPerPage = 0, kDefaultWidth = 76, kDefaultHeight = 300;
+constexpr short kDefaultAt[kItemSlots][2] = {
+    {660, 20},  // number
+    {520, 50},  // date
+    {620, 50},  // year
+    {90, 100},  // payee
+    {600, 100}, // amount
+    {30, 140},  // amount in words
+    {30, 230},  // memo
+    {30, 270},  // stub
+    {90, 170},  // address
+};
 
 _WINDOW& Item(USHORT id) { return DesignSetup()[id]; }
 
@@ -67,7 +80,8 @@ void CurrentDesignDefaults() {
   d.sHeight = kDefaultHeight;
   d.sPrnYear = 1;
   for (int i = 0; i < kDesignItems; ++i) {
-    d.xPos[i] = d.yPos[i] = 1;
+    d.xPos[i] = i < kItemSlots ? kDefaultAt[i][0] : short(1);
+    d.yPos[i] = i < kItemSlots ? kDefaultAt[i][1] : short(1);
     d.lMaxBaselineExt[i] = 0;
     SlotFontSet(&d, i, kDefaultFont);
   }
@@ -81,6 +95,7 @@ short DesignLoad(_DESIGN* pDes) {
     const short read = DesignRead(card.cache(), ChequeState().hFolder, pDes, &deleted);
     if (read != 0) return Failed(String("DesignLoad : DesignRead = ") + GuiStr(read), -1);
   }
+  if (DesignRefused(*pDes, kDesignBounds)) return -1;
   Item(kSetupName).SetText(GuiStrTrim(pDes->szDesign));
   GuiSpinSetValue(&Item(kSetupPerPage), pDes->sChequesPerPage);
   GuiSpinSetValue(&Item(kSetupSize), pDes->sHeight);

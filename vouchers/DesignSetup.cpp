@@ -19,7 +19,7 @@ constexpr std::int32_t kTextDesign = 738, kTextPerPage = 739, kTextSize = 255, k
                        kTextTestCheque = 377, kTextUndo = 65, kTextOK = 50, kTextCancel = 52, kTextHelp = 51,
                        kTextPerPageSixth = 726;
 constexpr ULONG kHelpPanel = 1100;
-constexpr LONG kPelsLowest = 1, kPelsHighest = 4000;
+constexpr LONG kPelsLowest = kDesignBounds.heightLow, kPelsHighest = kDesignBounds.heightHigh;
 
 const DLGTEMPLATE kTemplate = {
     kSetupTemplate, nullptr, "Design Setup", 0, 0, 262, 170, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",
@@ -79,8 +79,12 @@ void SetupCreate(HWND hwnd) {
   DesignSetup().SetText(StrFromTable(kTextDesign));
   Relabel();
   GuiSpinSetItems(&Item(kSetupPerPage), {"1", "2", "3", "4", "5", StrFromTable(kTextPerPageSixth)});
-  GuiSpinSetValue(&Item(kSetupPerPage), 0);
   for (USHORT id : {kSetupX, kSetupY, kSetupSize}) GuiSpinSetLimits(&Item(id), kPelsLowest, kPelsHighest);
+  // The spins show the new design's defaults, which a save stores: left as the limits set
+  // them, the size read 4000 pels, some five page widths.
+  const _DESIGN& d = Vouchers().CurrentDesign;
+  GuiSpinSetValue(&Item(kSetupPerPage), d.sChequesPerPage);
+  GuiSpinSetValue(&Item(kSetupSize), d.sHeight);
 }
 
 // The slot of the selected item, or -1.

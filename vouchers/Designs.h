@@ -3,6 +3,7 @@
 // in its controls and, for each printed item, a position in printer pels and a font in the
 // program's CurrentDesign; DesignLoad and DesignSave carry a design between the record store
 // and the dialog.
+#include "cheques/shared/DesignCheck.h"
 #include "cheques/shared/DesignSetupWindow.h"
 #include "platform/gui/window/Window.h"
 #include "store/Designs.h"
@@ -22,6 +23,8 @@ enum ItemSlot : int {
 };
 
 inline constexpr const char* kDefaultFont = "10.Helv";
+// What the setup dialog saves: entries 0 to 5 of cheques per page, a height of 1 to 4000 pels.
+inline constexpr DesignBounds kDesignBounds{0, 5, false, 0, 0, 1, 4000};
 
 // The dialog as cheques/shared/DesignSetupWindow.h has it (DesignSetup, DesignSetupRun,
 // DesignSetupClose).
@@ -30,8 +33,8 @@ void SetupRegister();
 // loaded).
 bool DesignSetupOpen();
 
-// The defaults of a new design in CurrentDesign: one per page, 32 pels high, every slot at
-// (1, 1) in "10.Helv".
+// The defaults of a new design in CurrentDesign: one per page, 300 pels high, each slot where
+// a cheque has its item, in "10.Helv".
 void CurrentDesignDefaults();
 // A slot's font as a text (trimmed), and set (blank padded to 32 characters).
 String SlotFont(const _DESIGN& d, int slot);

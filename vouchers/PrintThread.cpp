@@ -1,6 +1,7 @@
 // tPrintCheques: every queued cheque with the design selected in the main window, one Cheque
-// dialog each, several cheques to a page one cheque height apart; each printed line marked
-// "1", and the forms of the amount chosen last remembered at the run's end.
+// dialog each, several cheques to a page one cheque height apart; the lines of a job that
+// ended well marked "1" and gone from the stored queue, and the forms of the amount chosen
+// last remembered at the run's end.
 #include <array>
 
 #include "cheques/shared/AddressBook.h"
@@ -29,6 +30,7 @@ struct Run {
   short place = 0;
   short amountIdx = 0, wordsIdx = 0;
   HINI hub = 0;
+  std::vector<SHORT> sent;  // the lines on the job's pages, marked once it has ended well
 };
 
 bool Stopped() { return ChequeState().bClosePending || ChequeState().printStop; }
@@ -57,6 +59,7 @@ bool DesignOfRun(Run* run) {
     DesignErrorBox();
     return false;
   }
+  if (DesignRefused(run->design, kDesignBounds)) return false;
   for (int i = 0; i < kDesignItems; ++i)
     if (SlotFont(run->design, i).IsEmpty()) SlotFontSet(&run->design, i, kDefaultFont);
   for (int i = 0; i < kItemSlots; ++i) run->saved[static_cast<std::size_t>(i)] = run->design.yPos[i];
@@ -155,8 +158,7 @@ bool ChequeRun(Run* run, SHORT line, bool last) {
   } else {
     for (int i = 0; i < kItemSlots; ++i) d.yPos[i] = static_cast<short>(d.yPos[i] + d.sHeight);
   }
-  q.sPrinted = 1;
-  list.SetItemText(line, QueueLineJoin(q));
+  run->sent.push_back(line);
   return true;
 }
 
@@ -185,11 +187,17 @@ void tPrintCheques() {
   QueueHelpHook hook;
   if (!DesignOfRun(&run)) return;
   _WINDOW& list = VouchersWindow()[kQueued];
-  for (SHORT i = 0; i < list.ItemCount(); ++i) {
+  std::vector<SHORT> lines;
+  for (SHORT i = 0; i < list.ItemCount(); ++i)
+    if (!QueueLineUnreadableAt(list, i)) lines.push_back(i);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     if (Stopped()) return;
-    if (!ChequeRun(&run, i, i + 1 >= list.ItemCount())) return;
+    if (!ChequeRun(&run, lines[i], i + 1 >= lines.size())) return;
   }
-  job.End();
+  // A stop after the last cheque still aborts: the user asked for nothing to go out. A run
+  // of unreadable entries alone has nothing to hand over either.
+  if (Stopped() || run.sent.empty() || !job.End()) return;
+  QueueLinesPrinted(run.sent);
   FormWrite(run.hub, kLastAmountKey, run.amountIdx);
   FormWrite(run.hub, kLastAmount2Key, run.wordsIdx);
 }

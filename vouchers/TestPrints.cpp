@@ -38,7 +38,7 @@ void SamplePrint(int c, bool combined, bool stub, bool address) {
   const auto at = [&d](int slot, const String& text) { PrintTextAt(d.xPos[slot], d.yPos[slot], text, SlotFont(d, slot)); };
   const String month = GuiStrLeft(StrFromTable(kTextJanuary), 3);
   const String year = GuiStr(GuiYear(GuiNow()));
-  const String figures = String("****") + GuiStr(c) + ".00****";
+  const String figures = String("****") + SampleAmount(c) + "****";
   if (Checked(kSetupNumber)) at(kSlotNumber, GuiStr(c));
   at(kSlotDate1, combined ? String("1 ") + month + " " + year : String("1 ") + month);
   if (!combined) at(kSlotDate2, GuiStrRight(year, 2));

@@ -102,10 +102,12 @@ void PageWriter::Record(const ArchiveLine& l) {
   At(col_[2], GuiStrTrim(GuiStrLeft(l.szPayee, ArchiveMetrics().sPayeeWidth)), kLeft);
   At(col_[3], GuiStrTrim(l.szAmount), kRight);
   At(col_[4], GuiStrTrim(l.szBalance), kRight);
+  // The lower line whenever the record has a category, a class or a memo: a category alone is
+  // the usual case and must not be dropped.
   const String category = GuiStrTrim(l.szCategory), cls = GuiStrTrim(l.szClass), memo = GuiStrTrim(l.szMemo);
-  if ((!category.IsEmpty() && !cls.IsEmpty()) || !memo.IsEmpty()) {
+  if (!category.IsEmpty() || !cls.IsEmpty() || !memo.IsEmpty()) {
     ++row_;
-    if (!category.IsEmpty()) At(static_cast<short>(col_[0] + 10), cls.IsEmpty() ? category : category + String("/") + cls, kLeft);
+    At(static_cast<short>(col_[0] + 10), cls.IsEmpty() ? category : category + String("/") + cls, kLeft);
     At(static_cast<short>(cols_ - 30), memo, kRight);
   }
   ++row_;

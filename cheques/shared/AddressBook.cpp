@@ -162,6 +162,7 @@ void AddressCreateClick() {
   if (at < 0) return;
   _QUEUELINE q;
   QueueLineSplit(queue->GetItemText(at), &q);
+  if (QueueLineIsUnreadable(q)) return;  // its payee's place holds the message, not a name
   const String name = GuiStrTrim(q.szPayee);
   if (!AddressEdit(q.szCheque, name)) return;
   for (SHORT i = 0, n = list->ItemCount(); i < n; ++i)

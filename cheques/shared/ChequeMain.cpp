@@ -8,6 +8,7 @@
 #include "common/WinPos.h"
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/window/guikit.h"
+#include "platform/pm/pmgpi.h"
 #include "print/Print.h"
 #include "store/LanguageText.h"
 
@@ -54,12 +55,36 @@ void MainCreate(HWND hwnd, const ChequeMainParts& parts) {
 }
 
 // Help, and the measuring and drawing of the queued-cheques list, before the dispatch.
+// The Address button keeps the same raised one-pel border in both states: it is a switch of
+// the list, and does not look pressed while the list shows the addresses.
+BOOL AddressButtonDraw(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result) {
+  const USHORT address = ChequeState().windows.ids.address;
+  if (msg != WM_DRAWITEM || address == 0 || SHORT1FROMMP(mp1) != address) return FALSE;
+  const auto* oi = reinterpret_cast<const OWNERITEM*>(mp2);
+  *result = FALSE;
+  if (oi->idItem != PBD_BACKGROUND) return TRUE;
+  const RECTL r = oi->rclItem;
+  WinFillRect(oi->hps, &r, CLR_PALEGRAY);
+  const POINTL bottomLeft{r.xLeft, r.yBottom}, topLeft{r.xLeft, r.yTop - 1}, topRight{r.xRight - 1, r.yTop - 1},
+      bottomRight{r.xRight - 1, r.yBottom};
+  GpiSetColor(oi->hps, CLR_WHITE);
+  GpiMove(oi->hps, &bottomLeft);
+  GpiLine(oi->hps, &topLeft);
+  GpiLine(oi->hps, &topRight);
+  GpiSetColor(oi->hps, CLR_DARKGRAY);
+  GpiLine(oi->hps, &bottomRight);
+  GpiLine(oi->hps, &bottomLeft);
+  *result = static_cast<MRESULT>(TRUE);
+  return TRUE;
+}
+
 BOOL PreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const ChequeMainParts& parts, MRESULT* result) {
   *result = 0;
   if (msg == WM_HELP) {
     ChequeHelpShow(parts.helpPanel(FocusId()));
     return TRUE;
   }
+  if (AddressButtonDraw(msg, mp1, mp2, result)) return TRUE;
   return QueueListOwnerDraw(hwnd, msg, mp1, mp2, ChequeState().windows.ids.queued, result);
 }
 

@@ -1,5 +1,7 @@
 #include "cheques/shared/ChequePrinter.h"
 
+#include "cheques/shared/QueueLoad.h"
+
 #include "print/Print.h"
 #include "shared/help/HelpHook.h"
 #include "store/LanguageText.h"
@@ -63,11 +65,12 @@ void QueueSelect() {
 }
 
 void QueueRemoveClick() {
-  // The stored queue was emptied by the loader: removing a line writes nothing.
+  // The user's Remove is the one way besides a finished print that a cheque leaves the queue.
   const ChequeWindows& w = ChequeState().windows;
   _WINDOW* list = Item(w.ids.queued);
   const SHORT at = list->Selection();
   if (at < 0) return;
+  QueueEntryForget(list->GetItemHandle(at));
   list->DeleteItem(at);
   // No line stays selected: the list would otherwise move the selection to the next line,
   // and a second Remove would take a cheque the user never chose.
@@ -111,8 +114,9 @@ void ThreadEnded(Thread ended) {
 
 void PrintClick(USHORT designs, const std::function<void()>& runDialog) {
   if (Item(designs)->Selection() < 0) {
-    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextNoDesign).c_str(), "Quondar", 0,
-                  MB_OK | MB_ERROR | MB_MOVEABLE);
+    // Owned by the main window, so that the box stands above it wherever the focus was.
+    WinMessageBox(HWND_DESKTOP, Main() ? Main()->Handle() : WinQueryFocus(HWND_DESKTOP),
+                  StrFromTable(kTextNoDesign).c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
     return;
   }
   if (runDialog) runDialog();

@@ -1,5 +1,7 @@
 #include "cheques/shared/QueueLine.h"
 
+#include <algorithm>
+
 #include "common/Amounts.h"
 #include "platform/gui/core/Scaled.h"
 #include "store/LanguageText.h"
@@ -12,6 +14,14 @@ constexpr char kTab = '\t';
 String MonthShown(short month) {
   const String name = StrFromTable(kTextBeforeJanuary + month);
   return name.Length() >= 5 ? GuiStrLeft(name, 3) : name;
+}
+
+// A TAB in a payee or memo (a QIF import stores them as they come) would end its field early
+// and shift every later one: the line shows it as a blank, the record keeps it.
+String WithoutTabs(const String& s) {
+  std::string t = s.str();
+  std::replace(t.begin(), t.end(), kTab, ' ');
+  return String(std::move(t));
 }
 
 }  // namespace
@@ -30,17 +40,25 @@ String QueueLineOf(const _REC& rec) {
   f.szDay = GuiStr(rec.sDay);
   f.szMonth = MonthShown(rec.sMonth);
   f.szYear = GuiStr(rec.sYear);
-  f.szPayee = GuiStrTrim(RecText(rec.szPayee));
+  f.szPayee = GuiStrTrim(WithoutTabs(RecText(rec.szPayee)));
   f.szAmount = ScaledToDollar(GuiVal(RecText(rec.szAmount)), kAmountMagnitude);
-  f.szMemo = GuiStrTrim(RecText(rec.szMemo));
+  f.szMemo = GuiStrTrim(WithoutTabs(RecText(rec.szMemo)));
   f.sPrinted = 0;
+  return QueueLineJoin(f);
+}
+
+String QueueLineUnreadable(const String& text) {
+  _QUEUELINE f;
+  f.szPayee = text;
+  f.sPrinted = kQueueUnreadable;
   return QueueLineJoin(f);
 }
 
 String QueueLineJoin(const _QUEUELINE& f) {
   const String tab("\t");
-  return f.szCheque + tab + f.szDay + tab + f.szMonth + tab + f.szYear + tab + f.szPayee + tab + f.szAmount +
-         tab + f.szMemo + tab + GuiStr(f.sPrinted);
+  const auto T = [](const String& s) { return WithoutTabs(s); };
+  return T(f.szCheque) + tab + T(f.szDay) + tab + T(f.szMonth) + tab + T(f.szYear) + tab + T(f.szPayee) + tab +
+         T(f.szAmount) + tab + T(f.szMemo) + tab + GuiStr(f.sPrinted);
 }
 
 std::int64_t QueueLineNumber(const String& line) {

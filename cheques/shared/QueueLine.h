@@ -9,8 +9,14 @@
 
 struct _QUEUELINE {
   String szCheque, szDay, szMonth, szYear, szPayee, szAmount, szMemo;
-  short sPrinted = 0;  // 1: printed in this run of the program
+  short sPrinted = 0;  // 1: printed in this run of the program; kQueueUnreadable: see below
 };
+
+// The mark of a queued entry whose transaction could not be read: its line says so in the
+// payee's place and holds no amount; no run prints it, and Remove takes it from the queue.
+inline constexpr short kQueueUnreadable = -1;
+String QueueLineUnreadable(const String& text);
+inline bool QueueLineIsUnreadable(const _QUEUELINE& q) { return q.sPrinted == kQueueUnreadable; }
 
 // Splits a line at TAB into the fields in order; fields beyond the eighth are ignored, and a
 // field the line lacks leaves its member as it was.
@@ -21,7 +27,8 @@ void QueueLineSplit(const String& line, _QUEUELINE* fields);
 // five or more.
 String QueueLineOf(const _REC& rec);
 
-// The same eight fields joined again (the print thread rewrites a line's mark).
+// The same eight fields joined again (the print thread rewrites a line's mark). A TAB within
+// a field is joined as a blank: the separators stay out of the fields.
 String QueueLineJoin(const _QUEUELINE& fields);
 
 // The leading cheque number of a line (up to its first TAB), as a number.

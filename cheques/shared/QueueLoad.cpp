@@ -9,10 +9,12 @@
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/ErrorLog.h"
+#include "store/LanguageText.h"
 #include "store/RecordRead.h"
 
 namespace {
 
+constexpr std::int32_t kTextUnreadable = 9722;
 
 void Raise(std::atomic<short>& width, const String& field) {
   const short n = static_cast<short>(std::min(field.Length(), 32767));
@@ -32,14 +34,17 @@ void InsertSorted(_WINDOW* list, const String& line, std::int32_t cheque, std::i
   if (index >= 0) list->SetItemHandle(index, handle);
 }
 
-// Reads one queued entry and deletes its key; false when its record cannot be read.
-bool ReadQueued(HINI hub, AccountSet& set, const String& key, _REC* rec) {
+// Reads one queued entry, which stays stored; false when its record cannot be read. handle:
+// the record's, or the key's number when the entry holds none.
+bool ReadQueued(HINI hub, AccountSet& set, const String& key, _REC* rec, std::int32_t* handle) {
   const ChequePrinterState& s = ChequeState();
   *rec = _REC();
-  std::int32_t handle = 0;
-  PrfGetStruct(hub, kChequeQueueApp, key, &handle, sizeof handle, 1);
-  PrfDeleteKey(hub, kChequeQueueApp, key);
-  rec->lhRec = handle;
+  *handle = 0;
+  if (PrfGetStruct(hub, kChequeQueueApp, key, handle, sizeof *handle, 1) != 0 || *handle <= 0) {
+    *handle = static_cast<std::int32_t>(GuiVal(key).ToInt64());
+    return false;
+  }
+  rec->lhRec = *handle;
   rec->hAccount = s.hAccount;
   return RecordRead(set.file(), set.info(), s.hFolder, rec) == 0;
 }
@@ -63,17 +68,18 @@ void tLoadCheques() {
   _WINDOW* list = s.windows.main->Control(s.windows.ids.queued);
   const HWND listWindow = list->Handle();
   WinEnableWindowUpdate(listWindow, FALSE);
+  std::vector<std::int32_t> unreadable;
   for (const String& key : keys) {
     if (s.loaderStep) s.loaderStep();
-    if (s.bClosePending) {
-      // The entries not read yet go too: the book queues afresh on its next print.
-      set.Close();
-      PrfDeleteApp(hub.get(), kChequeQueueApp);
-      WinEnableWindowUpdate(listWindow, TRUE);
-      return;
-    }
+    // A close stops the loading; the entries not read stay queued for the next start.
+    if (s.bClosePending) break;
     _REC rec;
-    if (!ReadQueued(hub.get(), set, key, &rec)) continue;
+    std::int32_t handle = 0;
+    if (!ReadQueued(hub.get(), set, key, &rec, &handle)) {
+      errorlog(String("tLoadCheques : queued cheque not readable, key ") + key);
+      unreadable.push_back(handle);
+      continue;
+    }
     _QUEUELINE fields;
     const String line = QueueLineOf(rec);
     QueueLineSplit(line, &fields);
@@ -82,9 +88,38 @@ void tLoadCheques() {
     Raise(c.amountWidth, fields.szAmount);
     InsertSorted(list, line, rec.lCheq, rec.lhRec);
   }
+  for (const std::int32_t handle : unreadable) {
+    const SHORT at = list->InsertItem(QueueLineUnreadable(StrFromTable(kTextUnreadable)), LIT_END);
+    if (at >= 0) list->SetItemHandle(at, handle);
+  }
   set.Close();
   WinEnableWindowUpdate(listWindow, TRUE);
   if (list->ItemCount() > 0) s.windows.main->Control(s.windows.ids.print)->Enable();
+}
+
+void QueueEntryForget(std::int32_t handle) {
+  ProfileHandle hub(kSharedProfile);
+  PrfDeleteKey(hub.get(), kChequeQueueApp, GuiStr(handle));
+}
+
+bool QueueLineUnreadableAt(_WINDOW& list, SHORT at) {
+  _QUEUELINE q;
+  QueueLineSplit(list.GetItemText(at), &q);
+  return QueueLineIsUnreadable(q);
+}
+
+void QueueLinesPrinted(const std::vector<SHORT>& lines) {
+  const ChequeWindows& w = ChequeState().windows;
+  _WINDOW* list = w.main ? w.main->Control(w.ids.queued) : nullptr;
+  if (!list) return;
+  ProfileHandle hub(kSharedProfile);
+  for (const SHORT at : lines) {
+    _QUEUELINE q;
+    QueueLineSplit(list->GetItemText(at), &q);
+    q.sPrinted = 1;
+    list->SetItemText(at, QueueLineJoin(q));
+    PrfDeleteKey(hub.get(), kChequeQueueApp, GuiStr(list->GetItemHandle(at)));
+  }
 }
 
 void ChequeLoadStart() {

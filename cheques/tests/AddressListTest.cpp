@@ -1,5 +1,7 @@
 // The address book in the main window: the Address button's two lists, Create for the
 // selected cheque's payee, Edit keeping a cleared line, Delete of the name and its lines.
+#include <QImage>
+
 #include "cheques/shared/AddressBook.h"
 #include "cheques/tests/Fixture.h"
 
@@ -27,6 +29,27 @@ class AddressListTest : public ChequesFixture {
     pmtest::ProcessEvents(50);
   }
 };
+
+// The Address button is a switch of the list: in both states it keeps the same raised
+// one-pel border (white at the top left, grey at the bottom right), never a pressed look.
+TEST_F(AddressListTest, TheButtonKeepsItsRaisedBorderInBothStates) {
+  ASSERT_TRUE(OpenWindow());
+  ASSERT_TRUE(Loaded());
+  const HWND button = WinWindowFromID(Dlg(), kAddress);
+  const auto border = [button] {
+    const QImage shot = pmtest::Grab(button).convertToFormat(QImage::Format_RGB32);
+    std::vector<QRgb> ring;
+    for (int x = 0; x < shot.width(); ++x) ring.insert(ring.end(), {shot.pixel(x, 0), shot.pixel(x, shot.height() - 1)});
+    for (int y = 0; y < shot.height(); ++y) ring.insert(ring.end(), {shot.pixel(0, y), shot.pixel(shot.width() - 1, y)});
+    return std::pair{ring, std::pair{shot.pixel(0, 0), shot.pixel(shot.width() - 1, shot.height() - 1)}};
+  };
+  const auto up = border();
+  EXPECT_EQ(up.second.first, qRgb(255, 255, 255));
+  EXPECT_NE(up.second.second, qRgb(255, 255, 255));
+  Toggle();
+  ASSERT_NE(WinSendMsg(button, BM_QUERYCHECK, 0, 0), static_cast<MRESULT>(0)) << "state 1";
+  EXPECT_TRUE(border().first == up.first) << "the border of state 1 is that of state 0";
+}
 
 TEST_F(AddressListTest, TheButtonTogglesBetweenAddressesAndDesigns) {
   Design("Payroll");

@@ -9,9 +9,11 @@
 #include <QWidget>
 
 #include "cheques/Designs.h"
+#include "cheques/PrintCheques.h"
 #include "cheques/tests/Fixture.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/testing/TemplateFit.h"
+#include "store/ProfileRecords.h"
 
 namespace cheques_test {
 namespace {
@@ -293,6 +295,102 @@ TEST_F(DesignTest, AChosenFontReadsBackAsSizeDotFace) {
   EXPECT_NE(GuiStrSearch(font, "."), -1);
 }
 
+// A copy of a 32-character name is cut to fit ("<30>:1"), so the stored name and its index
+// entry agree: after a restart the next copy takes ":2", a design of its own, and the first
+// copy keeps its edit.
+TEST_F(DesignTest, CopiesOfALongNameAcrossARestartAreEachKept) {
+  const std::string name = "Quarterly Rent Payments Main St";  // 31
+  const std::string longName = name + "X";                      // 32, the name field's limit
+  ASSERT_EQ(longName.size(), 32u);
+  const std::int32_t original = Design(longName.c_str());
+  const auto copyOnce = [&] {
+    CloseWindow();
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(Loaded());
+    _WINDOW& list = Item(kDesigns);
+    const SHORT at = list.SearchItem(longName.c_str(), LSS_CASESENSITIVE);
+    ASSERT_GE(at, 0);
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDesigns, at));
+    pmtest::ProcessEvents(30);
+    pmtest::QueueMessageBoxAnswer(MBID_YES);
+    ASSERT_TRUE(Press(kCopy));
+  };
+  const auto stored = [](std::int32_t handle) {
+    ProfileHandle card;
+    _DESIGN d;
+    d.hDesign = handle;
+    short deleted = 0;
+    EXPECT_EQ(DesignRead(card.cache(), kCard, &d, &deleted), 0) << handle;
+    return d;
+  };
+  const auto handleOf = [&](const std::string& n) {
+    _WINDOW& list = Item(kDesigns);
+    const SHORT at = list.SearchItem(n.c_str(), LSS_CASESENSITIVE);
+    return at >= 0 && list.GetItemText(at).str() == n ? list.GetItemHandle(at) : -1;
+  };
+  const std::string first = longName.substr(0, 30) + ":1", second = longName.substr(0, 30) + ":2";
+  copyOnce();
+  const std::int32_t one = handleOf(first);
+  ASSERT_GT(one, 0) << "the copy's name fits the field";
+  {
+    _DESIGN d = stored(one);
+    EXPECT_EQ(GuiStrTrim(d.szDesign).str(), first);
+    d.xPos[0] = 77;  // the user's edit of the first copy
+    ProfileHandle card;
+    ASSERT_EQ(DesignWrite(card.cache(), kCard, &d), 0);
+  }
+  copyOnce();  // after a restart
+  const std::int32_t two = handleOf(second);
+  ASSERT_GT(two, 0);
+  EXPECT_NE(two, one);
+  EXPECT_NE(two, original);
+  EXPECT_EQ(handleOf(first), one);
+  EXPECT_EQ(Item(kDesigns).ItemCount(), 3);
+  EXPECT_EQ(stored(one).xPos[0], 77) << "the first copy keeps its edit";
+  EXPECT_EQ(stored(two).xPos[0], stored(original).xPos[0]);
+  EXPECT_EQ(GuiStrTrim(stored(two).szDesign).str(), second);
+  EXPECT_EQ(GuiStrTrim(stored(original).szDesign).str(), longName);
+}
+
+// A name the list does not show but the card's name index holds (as an earlier copy cut in
+// the store left it) is taken too: the copy never reuses its record.
+TEST_F(DesignTest, ACopyNeverTakesANameTheIndexHolds) {
+  const std::int32_t base = Design("Payroll");
+  const std::int32_t hidden = Design("Payroll:1");
+  {
+    // The index keeps "Payroll:1" while its record is stored under another name.
+    ProfileHandle card;
+    _DESIGN d;
+    d.hDesign = hidden;
+    short deleted = 0;
+    ASSERT_EQ(DesignRead(card.cache(), kCard, &d, &deleted), 0);
+    char raw[DesignRecord::kSize];
+    DesignRecord::encode(d, 0, raw);
+    GuiStrFill(raw + DesignRecord::kName, DesignRecord::kNameWidth, "Payroll:");
+    ASSERT_EQ(PrfPutStruct(static_cast<HINI>(*card.cache()), kDesignApp, HandleKey(hidden), raw, DesignRecord::kSize, 1), 0);
+  }
+  CloseWindow();
+  ASSERT_TRUE(OpenWindow());
+  ASSERT_TRUE(Loaded());
+  _WINDOW& list = Item(kDesigns);
+  const SHORT at = list.SearchItem("Payroll", LSS_CASESENSITIVE);
+  ASSERT_GE(at, 0);
+  ASSERT_EQ(list.GetItemHandle(at), base);
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kDesigns, at));
+  pmtest::ProcessEvents(30);
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  ASSERT_TRUE(Press(kCopy));
+  const SHORT copy = list.SearchItem("Payroll:2", LSS_CASESENSITIVE);
+  ASSERT_GE(copy, 0);
+  EXPECT_NE(list.GetItemHandle(copy), hidden);
+  ProfileHandle card;
+  _DESIGN d;
+  d.hDesign = hidden;
+  short deleted = 0;
+  ASSERT_EQ(DesignRead(card.cache(), kCard, &d, &deleted), 0);
+  EXPECT_EQ(GuiStrTrim(d.szDesign).str(), "Payroll:") << "the hidden design is untouched";
+}
+
 TEST_F(DesignTest, CopyNamesTheFirstFreeNumber) {
   for (const char* name : {"Payroll", "Payroll:1", "Payroll:3"}) Design(name);
   CloseWindow();
@@ -416,6 +514,37 @@ TEST_F(DesignTest, EditLoadsTheDesignAndOKStoresTheChange) {
   EXPECT_EQ(stored.xPos[kSlotMemo], 25);
   EXPECT_EQ(stored.yPos[kSlotMemo], 11);
   EXPECT_EQ(Designer().Handle(), 0u);
+}
+
+// A stored design with a value the setup dialog cannot save (as an import or a damaged
+// profile leaves it) is refused by name at Edit and at Print: no designer opens, no cheque
+// prints. The last values inside the ranges still open.
+TEST_F(DesignTest, ADesignOutsideItsRangesIsRefusedByName) {
+  const struct {
+    const char* name;
+    short perPage, width, height;
+    const char* field;  // in the message; nullptr: the design opens
+  } cases[] = {
+      {"Minus width", 0, -5, 70, "-5 (0 - 301)"},     {"Minus height", 0, 153, -7, "-7 (0 - 301)"},
+      {"Minus per page", -1, 153, 70, "0 (1 - 6)"},   {"Too wide", 0, 302, 70, "302 (0 - 301)"},
+      {"Seven per page", 6, 153, 70, "7 (1 - 6)"},    {"Edges", 5, 301, 301, nullptr},
+      {"Low edges", 0, 0, 0, nullptr},
+  };
+  PrfWriteProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", "PDF;");
+  QueueCheques(1);
+  for (const auto& c : cases) {
+    _DESIGN d;
+    d.szDesign = c.name;
+    d.sChequesPerPage = c.perPage;
+    d.sWidth = c.width;
+    d.sHeight = c.height;
+    d.sScale = 4;
+    {
+      ProfileHandle card;
+      ASSERT_EQ(DesignWrite(card.cache(), kCard, &d), 0);
+    }
+    ExpectRefusedByName(c.name, c.field, kEdit, kPrintPrint, [] { return Designer().Handle() != 0; });
+  }
 }
 
 // Esc in the designer ends the edit as Cancel does: nothing is stored.

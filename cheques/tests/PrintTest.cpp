@@ -6,6 +6,8 @@
 
 #include "cheques/ChequeDialog.h"
 #include "cheques/PrintCheques.h"
+#include "cheques/shared/AmountInWords.h"
+#include "store/RecordRead.h"
 #include "cheques/tests/Fixture.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/testing/TemplateFit.h"
@@ -101,8 +103,9 @@ TEST_F(PrintTest, FourChequesThreeToAPageMakeTwoPages) {
   const std::string text = Pdf();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2) << "two pages";
   EXPECT_NE(text.find("Payee4"), std::string::npos);
-  // Every cheque is marked printed.
+  // Every cheque is marked printed and has left the stored queue.
   for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '1') << line;
+  EXPECT_TRUE(QueueKeys().empty());
 }
 
 TEST_F(PrintTest, ARunKeepsTheChoicesAndACancelledOneKeepsNothing) {
@@ -127,20 +130,23 @@ TEST_F(PrintTest, ARunKeepsTheChoicesAndACancelledOneKeepsNothing) {
   EXPECT_EQ(PrfGetSize(hub.get(), "Designs", "sSingleLine"), 2u);
   hub.Close();
 
-  // A new run, cancelled in the third cheque's dialog: the job goes, no key is written.
+  EXPECT_TRUE(QueueKeys().empty()) << "the printed cheques have left the stored queue";
+
+  // A new run, cancelled in the third cheque's dialog: the job goes, no key is written. The
+  // book has queued the three cheques again.
   {
     ProfileHandle h(kSharedProfile);
     PrfDeleteApp(h.get(), "Designs");
   }
+  Queue({Item(kQueued).GetItemHandle(0), Item(kQueued).GetItemHandle(1), Item(kQueued).GetItemHandle(2)});
   std::filesystem::remove(home_.file("print.pdf"));
   PrintRun({Ok(), Ok(), [](HWND) { return false; }});
   EXPECT_EQ(Key("sLastDateIdx"), -99);
   EXPECT_EQ(Key("sSingleLine"), -99);
   EXPECT_EQ(Pdf().find("Payee1"), std::string::npos) << "the aborted job prints nothing";
-  const auto lines = Lines();
-  EXPECT_EQ(lines[0].back(), '1');
-  EXPECT_EQ(lines[1].back(), '1');
-  EXPECT_EQ(lines[2].back(), '0');
+  // No cheque of the aborted job counts as printed, and none leaves the stored queue.
+  for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '0') << line;
+  EXPECT_EQ(QueueKeys().size(), 3u);
 }
 
 TEST_F(PrintTest, StubAndAddressLinesKeepTheirPitch) {
@@ -274,6 +280,34 @@ TEST_F(PrintTest, TheTestPrintPrintsTheLayoutOnScreen) {
   for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '0');
 }
 
+// The test print's sample amounts follow the national convention, as the queued cheques'
+// amounts do (under de_DE they read "****1.00****").
+TEST_F(PrintTest, TheSampleAmountsAreInTheNationalFormat) {
+  const struct {
+    const char *thousands, *decimal;
+    int digits;
+    const char* first;
+  } cases[] = {{",", ".", 2, "****1.00****"}, {".", ",", 2, "****1,00****"}, {".", ",", 1, "****1,0****"},
+               {",", ".", 0, "****1****"}};
+  Seventy(2);
+  for (const auto& c : cases) {
+    common_test::SetNationalAll(c.thousands, c.decimal, c.digits);
+    Open();
+    ASSERT_TRUE(DesignWindowsOpen());
+    {
+      std::lock_guard lock(mutex_);
+      printed_.clear();
+    }
+    pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
+    ASSERT_TRUE(pmtest::Click(DesignSetup().Handle(), kSetupTest));
+    pmtest::ProcessEvents(100);
+    ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadTest.IsNull() && !PrintChequesDialog().Handle(); }, 30000));
+    EXPECT_EQ(Named(c.first).size(), 1u) << c.first;
+    DesignWindowsClose();
+    CloseWindow();
+  }
+}
+
 // Cancel while the test print runs: the job is aborted before the next cheque, so the
 // spooler discards the page.
 TEST_F(PrintTest, CancelAbortsTheTestPage) {
@@ -293,6 +327,83 @@ TEST_F(PrintTest, CancelAbortsTheTestPage) {
   ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadTest.IsNull() && !PrintChequesDialog().Handle(); }, 30000));
   EXPECT_EQ(Named("John Doe").size(), 1u) << "the second cheque never printed";
   EXPECT_EQ(Pdf().find("John"), std::string::npos) << "the aborted page reaches no file";
+}
+
+// A QIF import stores a TAB in a payee or memo as it comes: the queue line keeps its eight
+// fields, and the cheque prints its amount, words and memo where they belong. The record
+// keeps its texts.
+TEST_F(PrintTest, ATabInPayeeAndMemoPrintsEveryFieldInItsPlace) {
+  Seventy(2);
+  const std::int32_t handle = Write(101, 2024, 3, 5, "Land\tlord", "125000", "Rent\t1");
+  Queue({handle});
+  Open();
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "101\t5\tMar\t2024\tLand lord\t1,250.00\tRent 1\t0");
+  PrintRun({Ok()});
+  const auto at = [this](std::int32_t x) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const Printed& p : printed_)
+      if (p.x == x) out.push_back(p.text);
+    return out;
+  };
+  EXPECT_EQ(at(300), std::vector<std::string>{"Land lord"});
+  EXPECT_EQ(at(1200), std::vector<std::string>{"*****1,250.00"}) << "the amount, in the first form";
+  EXPECT_EQ(at(80), std::vector<std::string>{"*" + AmountInWords("1,250.00").str() + "*"}) << "the words";
+  EXPECT_EQ(at(150), std::vector<std::string>{"Rent 1"}) << "the memo";
+  const std::string text = Pdf();
+  for (const std::string& want : {std::string("Land lord"), std::string("1,250.00"), std::string("Rent 1"),
+                                  StrFromTable(834).str() + " " + StrFromTable(729).str()})
+    EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+  EXPECT_EQ(text.find("rd/100"), std::string::npos) << text;
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(Lines()[0].back(), '1') << "printed: the mark is the line's last field";
+  AccountSet set(kCard, account_);
+  _REC rec;
+  rec.lhRec = handle;
+  rec.hAccount = account_;
+  ASSERT_EQ(RecordRead(set.file(), set.info(), kCard, &rec), 0);
+  EXPECT_EQ(RecText(rec.szPayee).str().substr(0, 9), "Land\tlord");
+  EXPECT_EQ(RecText(rec.szMemo).str().substr(0, 6), "Rent\t1");
+}
+
+// Cancel pressed, or the window closed, while the first cheque prints: the run stops before
+// the second, the job is aborted and reaches no file, and no cheque is marked printed or
+// leaves the stored queue.
+TEST_F(PrintTest, AStopWhileTheFirstChequePrintsAbortsTheRunAndMarksNothing) {
+  Seventy(2);
+  ExpectAStopWhileTheFirstChequePrintsMarksNothing(
+      kPrintPrint, [this](const std::string& text) { return Named(text).size(); },
+      [this] {
+        std::lock_guard lock(mutex_);
+        printed_.clear();
+      });
+}
+
+// A queued entry whose transaction cannot be read is shown, and no run prints it.
+TEST_F(PrintTest, AnUnreadableQueuedEntryIsNotPrinted) {
+  Seventy(2);
+  QueueCheques(1);
+  Queue({999999});
+  Open();
+  ASSERT_EQ(Lines().size(), 2u);
+  PrintRun({Ok()});
+  EXPECT_EQ(pmtest::PendingAnswers().dialogActions, 0u);
+  EXPECT_EQ(Named("Payee1").size(), 1u);
+  EXPECT_TRUE(Named(StrFromTable(9722).str()).empty());
+  const auto lines = Lines();
+  EXPECT_EQ(lines[0].back(), '1');
+  EXPECT_EQ(lines[1].substr(lines[1].rfind('\t') + 1), "-1") << "still unreadable, not printed";
+  EXPECT_EQ(QueueKeys(), std::vector<String>{String("999999")});
+
+  // Only the unreadable entry left: a run hands nothing to the spooler.
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kQueued, 0));
+  pmtest::ProcessEvents(50);
+  ASSERT_TRUE(Press(kRemove));
+  std::filesystem::remove(home_.file("print.pdf"));
+  PrintRun({});
+  EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf")));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST_F(ProgramTest, TheBookIsToldOnceThatItsChequePrinterIsUp) {
   EXPECT_EQ(probe.readLine(), "exit 0");
   EXPECT_EQ(probe.wait(), 0);
   EXPECT_EQ(Rest(book), std::vector<std::string>{"child-ready 0x00010002 0"});
-  EXPECT_TRUE(QueueKeys().empty());
+  EXPECT_EQ(QueueKeys().size(), 2u) << "closing without printing loses no queued cheque";
 }
 
 // A book of another account, or a card or account that cannot be read: nothing is posted,

@@ -1,10 +1,13 @@
 // The queued cheques as the main window loads them: sorted by cheque number whatever the key
-// order, the stored queue emptied, unreadable entries dropped, Print... following the list,
-// Remove, and a close asked while the loader runs.
+// order, the stored queue kept, unreadable entries listed as such, Print... following the
+// list, Remove taking the entry from the queue, and a close asked while the loader runs.
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include <algorithm>
+
+#include "cheques/shared/QueueLine.h"
 #include "cheques/tests/Fixture.h"
 
 namespace cheques_test {
@@ -12,7 +15,7 @@ namespace {
 
 class QueueTest : public ChequesFixture {};
 
-TEST_F(QueueTest, LoadsByChequeNumberAndEmptiesTheStoredQueue) {
+TEST_F(QueueTest, LoadsByChequeNumberAndKeepsTheStoredQueue) {
   const std::int32_t a = Write(105, 2024, 1, 10, "Fifth", "500");
   const std::int32_t b = Write(101, 2024, 1, 11, "First", "100");
   const std::int32_t c = Write(103, 2024, 1, 12, "Third", "300");
@@ -27,7 +30,7 @@ TEST_F(QueueTest, LoadsByChequeNumberAndEmptiesTheStoredQueue) {
   EXPECT_EQ(Item(kQueued).GetItemHandle(0), b);
   EXPECT_EQ(Item(kQueued).GetItemHandle(1), c);
   EXPECT_EQ(Item(kQueued).GetItemHandle(2), a);
-  EXPECT_TRUE(QueueKeys().empty());
+  EXPECT_EQ(QueueKeys().size(), 3u) << "a cheque leaves the queue when printed or removed, not when read";
   EXPECT_TRUE(Enabled(kPrint));
   EXPECT_FALSE(Enabled(kRemove));
   EXPECT_EQ(ChequeState().columns.numberWidth, 3);
@@ -43,19 +46,31 @@ TEST_F(QueueTest, ALineHoldsTheChequesFieldsJoinedByTab) {
   EXPECT_EQ(Lines(), std::vector<std::string>{"1042\t5\tMar\t1996\tAcme\t1,250.00\tRent\t0"});
 }
 
-// Equal numbers keep the order of the keys; a queued record that cannot be read gives no
-// line, and its key goes all the same.
-TEST_F(QueueTest, EqualNumbersKeepTheirOrderAndUnreadableEntriesGo) {
+// Equal numbers keep the order of the keys; a queued record that cannot be read is kept: its
+// line, last, says so, and only Remove takes it from the stored queue.
+TEST_F(QueueTest, EqualNumbersKeepTheirOrderAndAnUnreadableEntryIsListedLast) {
   const std::int32_t a = Write(7, 2024, 2, 1, "Earlier", "100");
   const std::int32_t b = Write(7, 2024, 2, 2, "Later", "200");
   Queue({a, 999999, b});
   ASSERT_TRUE(OpenWindow());
   ASSERT_TRUE(Loaded());
   const auto lines = Lines();
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("Earlier"), std::string::npos);
   EXPECT_NE(lines[1].find("Later"), std::string::npos);
-  EXPECT_TRUE(QueueKeys().empty());
+  _QUEUELINE q;
+  QueueLineSplit(String(lines[2]), &q);
+  EXPECT_TRUE(QueueLineIsUnreadable(q)) << lines[2];
+  EXPECT_EQ(q.szPayee, StrFromTable(9722));
+  EXPECT_TRUE(q.szAmount.IsEmpty());
+  EXPECT_EQ(Item(kQueued).GetItemHandle(2), 999999);
+  EXPECT_EQ(QueueKeys().size(), 3u);
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kQueued, 2));
+  pmtest::ProcessEvents(50);
+  ASSERT_TRUE(Press(kRemove));
+  const auto keys = QueueKeys();
+  EXPECT_EQ(keys.size(), 2u);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), String("999999")), 0);
 }
 
 TEST_F(QueueTest, AnEmptyQueueLeavesPrintAndRemoveOff) {
@@ -86,6 +101,7 @@ TEST_F(QueueTest, RemovingTheLastLineTurnsPrintOff) {
   EXPECT_TRUE(Enabled(kRemove));
   ASSERT_TRUE(Press(kRemove));
   EXPECT_EQ(Item(kQueued).ItemCount(), 1);
+  EXPECT_EQ(QueueKeys().size(), 1u) << "Remove takes the cheque from the stored queue";
   EXPECT_EQ(Item(kQueued).Selection(), LIT_NONE);
   EXPECT_FALSE(Enabled(kRemove));
   EXPECT_TRUE(Enabled(kPrint));
@@ -95,11 +111,11 @@ TEST_F(QueueTest, RemovingTheLastLineTurnsPrintOff) {
   EXPECT_EQ(Item(kQueued).ItemCount(), 0);
   EXPECT_FALSE(Enabled(kPrint));
   EXPECT_FALSE(Enabled(kRemove));
-  EXPECT_TRUE(QueueKeys().empty()) << "removing writes nothing back";
+  EXPECT_TRUE(QueueKeys().empty());
 }
 
 // Close while the loader runs: the window stays and remembers the close; the loader stops
-// at its next entry, deletes the entries it has not read, and its end ends the program with 0.
+// at its next entry, every entry stays queued, and its end ends the program with 0.
 TEST_F(QueueTest, CloseWhileLoadingEndsTheProgramWhenTheLoaderHasStopped) {
   Queue({Write(1, 2024, 1, 1, "One", "100"), Write(2, 2024, 1, 2, "Two", "200"), Write(3, 2024, 1, 3, "Three", "300")});
   std::atomic<int> steps{0};
@@ -123,7 +139,7 @@ TEST_F(QueueTest, CloseWhileLoadingEndsTheProgramWhenTheLoaderHasStopped) {
   EXPECT_TRUE(stayedOpen);
   EXPECT_TRUE(ChequeState().ThreadLoad.IsNull());
   EXPECT_EQ(GuiExitCode(), 0);
-  EXPECT_TRUE(QueueKeys().empty()) << "the entries not read are deleted";
+  EXPECT_EQ(QueueKeys().size(), 3u) << "a close loses no queued cheque";
   EXPECT_EQ(Item(kQueued).ItemCount(), 1) << "the lines loaded so far stay";
 }
 

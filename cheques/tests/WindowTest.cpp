@@ -83,6 +83,7 @@ TEST_F(WindowTest, PrintWithoutADesignShowsItsMessage) {
   const auto boxes = pmtest::MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, StrFromTable(832).str());
+  EXPECT_EQ(boxes[0].owner, Dlg()) << "above the main window, wherever the focus was";
   EXPECT_EQ(boxes[0].title, "Quondar");
   EXPECT_TRUE(boxes[0].style & MB_ERROR);
 }

@@ -68,6 +68,17 @@ TEST_F(Destination, ChecksTheTypedPath) {
        "The installation path must be a full path, without \";\" or control characters.", false, nullptr},
       {"not a full path", [](Destination&) { return std::string("quondar"); }, nullptr, {}, 0,
        "The installation path must be a full path, without \";\" or control characters.", false, nullptr},
+      {"a DEL character", [](Destination& t) { return t.dest.string() + "/a\x7f" "b"; }, nullptr, {}, 0,
+       "The installation path must be a full path, without \";\" or control characters.", false, nullptr},
+      {"a tab", [](Destination& t) { return t.dest.string() + "/a\tb"; }, nullptr, {}, 0,
+       "The installation path must be a full path, without \";\" or control characters.", false, nullptr},
+      // An existing regular file is no destination: every copy would fail below it.
+      {"an existing file", [](Destination& t) { return (t.dest / "plain").string(); },
+       [](Destination& t) { testing_support::WriteFileBytes(t.dest / "plain", "data"); }, {}, 0,
+       "", false, nullptr},
+      {"an existing file in other case", [](Destination& t) { return (t.dest / "PLAIN").string(); },
+       [](Destination& t) { testing_support::WriteFileBytes(t.dest / "plain", "data"); }, {}, 0,
+       "", false, nullptr},
   };
   MakeImage();
   for (const Case& c : cases) {
@@ -95,11 +106,14 @@ TEST_F(Destination, ChecksTheTypedPath) {
     EXPECT_EQ(result, c.result) << c.what;
     const std::string created = "Path " + typed + " does not exist.\nCreate it?";
     std::erase_if(boxes, [&](const auto& b) { return b.text == created; });
-    if (c.message.empty()) {
+    const std::string message = std::string(c.what).starts_with("an existing file")
+                                    ? "Path " + typed + " is a file, not a directory. Please specify a directory."
+                                    : c.message;
+    if (message.empty()) {
       EXPECT_TRUE(boxes.empty()) << c.what << ": " << (boxes.empty() ? "" : boxes[0].text);
     } else {
       ASSERT_EQ(boxes.size(), 1u) << c.what;
-      EXPECT_EQ(boxes[0].text, c.message) << c.what;
+      EXPECT_EQ(boxes[0].text, message) << c.what;
       EXPECT_EQ(boxes[0].title, "Quondar") << c.what;
     }
     EXPECT_EQ(!programsChecked && !programsOn && !moreOn, c.programsOff) << c.what;

@@ -47,10 +47,12 @@ TEST_F(InstallRun, DefaultRunCopiesEveryFileAndAsksTheReminderOnceAfterTheDesk) 
   EXPECT_TRUE(closeOn) << "Close is back once the run has ended";
   EXPECT_FALSE(installOn) << "one installation per start";
   EXPECT_TRUE(pmtest::MessageBoxes().empty()) << MessageTexts();
+  EXPECT_FALSE(fs::exists(fs::current_path() / "qd_str.dll")) << "nothing written into the current directory";
 }
 
-// The desk's failure stops the run where it stands: nothing after it, no question, no
-// objects. A missing second program of the book is only logged.
+// A program's failed copy stops the run where it stands: nothing after it, no objects, a
+// message and the installer's end with 1 (the book's reconcile program missing was only
+// logged, and the run reported success). A missing icon is only logged.
 TEST_F(InstallRun, AFailedCopyStopsTheRunOnlyWhereTheRunCannotDoWithoutIt) {
   struct Case {
     const char* missing;
@@ -58,7 +60,8 @@ TEST_F(InstallRun, AFailedCopyStopsTheRunOnlyWhereTheRunCannotDoWithoutIt) {
     bool stops;
   } cases[] = {
       {"qdhub.exe", "bin/qdhub", "bin/qdhub", true},
-      {"qdmatch.exe", "bin/qdmatch", "bin/qdmatch", false},
+      {"qdmatch.exe", "bin/qdmatch", "bin/qdmatch", true},
+      {"qdsearch.exe", "bin/qdsearch", "bin/qdsearch", true},
       {"qdcommon.dll", "lib/libqdcommon.so", "lib/libqdcommon.so", true},
       {"Icons\\bank.ico", "share/quondar/Icons/bank.ico", "Icons/bank.ico", false},
   };
@@ -70,10 +73,18 @@ TEST_F(InstallRun, AFailedCopyStopsTheRunOnlyWhereTheRunCannotDoWithoutIt) {
     MakeImage({c.missing});
     std::vector<std::string> log;
     const bool asks = std::string(c.missing) != "qdhub.exe";
-    Run([&](HWND w) {
+    std::vector<pmtest::MessageBoxRecord> boxes;
+    const int code = Run([&](HWND w) {
       InstallInto(w, dest.string(), asks);
       log = LogLines(w);
+      boxes = pmtest::MessageBoxes();
     });
+    EXPECT_EQ(code, c.stops ? 1 : 0) << c.missing;
+    const bool told = std::any_of(boxes.begin(), boxes.end(), [](const auto& b) {
+      return b.text == "Quondar was not installed: a file could not be copied. The list names it." &&
+             (b.style & MB_ERROR);
+    });
+    EXPECT_EQ(told, c.stops) << c.missing;
     const std::string error = "  ERROR - " + Source(c.source) + " -> " + (dest / c.target).string() + " (2)";
     EXPECT_NE(std::find(log.begin(), log.end(), error), log.end()) << c.missing;
     ASSERT_FALSE(log.empty());

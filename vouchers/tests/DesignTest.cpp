@@ -4,6 +4,7 @@
 #include "platform/pm/pmrich.h"
 #include "platform/testing/TemplateFit.h"
 #include "vouchers/Designs.h"
+#include "vouchers/PrintCheques.h"
 #include "vouchers/tests/Fixture.h"
 
 namespace vouchers_test {
@@ -81,10 +82,62 @@ TEST_F(DesignTest, ASavedDesignCarriesThePositionsAndFontsSetInTheDialog) {
   EXPECT_EQ(d.sChequesPerPage, 0);
   EXPECT_EQ(d.xPos[kSlotPayee], 640);
   EXPECT_EQ(d.yPos[kSlotPayee], 1220);
-  EXPECT_EQ(d.xPos[kSlotMemo], 1);
+  // An item not moved keeps its default place (it was (1, 1), every item on top of another).
+  EXPECT_EQ(d.xPos[kSlotMemo], 30);
+  EXPECT_EQ(d.yPos[kSlotMemo], 230);
   for (int i = 0; i < kDesignItems; ++i) {
     EXPECT_EQ(d.lMaxBaselineExt[i], 0) << i;
     EXPECT_EQ(SlotFont(d, i).str(), "10.Helv") << i;
+  }
+}
+
+// A new design saved as it opens: one cheque a page 300 pels high (the size read 4000 pels,
+// five page widths), and every item in a place of its own within one cheque and one page's
+// width (they all lay at (1, 1), printed on top of each other).
+TEST_F(DesignTest, ANewDesignOpensWithSensibleDefaults) {
+  LONG sizeShown = -1, perPageShown = -1;
+  Create([&](HWND setup) {
+    sizeShown = GuiSpinValue(&DesignSetup()[kSetupSize]);
+    perPageShown = GuiSpinValue(&DesignSetup()[kSetupPerPage]);
+    DesignSetup()[kSetupName].SetText("Fresh");
+    pmtest::ProcessEvents(10);
+    pmtest::Click(setup, kSetupOK);
+  });
+  EXPECT_EQ(sizeShown, 300);
+  EXPECT_EQ(perPageShown, 0);
+  ASSERT_EQ(Item(kDesigns).ItemCount(), 1);
+  const _DESIGN d = Stored(Item(kDesigns).GetItemHandle(0));
+  EXPECT_EQ(d.sHeight, 300);
+  EXPECT_EQ(d.sChequesPerPage, 0);
+  for (int i = 0; i < kItemSlots; ++i) {
+    EXPECT_GT(d.xPos[i], 1) << i;
+    EXPECT_LT(d.xPos[i], 816 - 100) << i << ": within a page's width at 96 pels an inch";
+    EXPECT_GT(d.yPos[i], 1) << i;
+    EXPECT_LT(d.yPos[i], d.sHeight) << i << ": within the cheque";
+    for (int j = 0; j < i; ++j)
+      EXPECT_FALSE(d.xPos[i] == d.xPos[j] && d.yPos[i] == d.yPos[j]) << i << " on " << j;
+  }
+}
+
+// A stored design with a value the setup dialog cannot save (as an import or a damaged
+// profile leaves it) is refused by name at Edit and at Print: no setup opens, no cheque
+// prints. The last values inside the ranges still open.
+TEST_F(DesignTest, ADesignOutsideItsRangesIsRefusedByName) {
+  const struct {
+    const char* name;
+    short perPage, height;
+    const char* field;  // in the message; nullptr: the design opens
+  } cases[] = {
+      {"Minus height", 0, -7, "-7 (1 - 4000)"},     {"No height", 0, 0, "0 (1 - 4000)"},
+      {"Minus per page", -1, 300, "0 (1 - 6)"},     {"Too high", 0, 4001, "4001 (1 - 4000)"},
+      {"Seven per page", 6, 300, "7 (1 - 6)"},      {"Edges", 5, 4000, nullptr},
+      {"Low edges", 0, 1, nullptr},
+  };
+  PrfWriteProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", "PDF;");
+  QueueCheques(1);
+  for (const auto& c : cases) {
+    Design(c.name, c.perPage, c.height);
+    ExpectRefusedByName(c.name, c.field, kEdit, kPrintPrint, [] { return DesignSetup().Handle() != 0; });
   }
 }
 

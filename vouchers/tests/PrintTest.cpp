@@ -136,10 +136,10 @@ TEST_F(PrintTest, CancelInTheThirdChequeAbortsAndTheNextPrintResetsTheMarks) {
   Open();
   PrintRun({Ok(), Ok(), [](HWND) { return false; }});
   EXPECT_EQ(Pdf().find("Payee1"), std::string::npos) << "the aborted job prints nothing";
+  // No cheque of the aborted job counts as printed, and all stay queued.
   auto lines = Lines();
-  EXPECT_EQ(lines[0].back(), '1');
-  EXPECT_EQ(lines[1].back(), '1');
-  EXPECT_EQ(lines[2].back(), '0');
+  for (const std::string& l : lines) EXPECT_EQ(l.back(), '0') << l;
+  EXPECT_EQ(QueueKeys().size(), 3u);
   EXPECT_EQ(Key(kLastAmountKey), -99) << "nothing kept from an aborted run";
   std::string marksAtStart;
   PrintRun({[&marksAtStart](HWND) {
@@ -149,6 +149,62 @@ TEST_F(PrintTest, CancelInTheThirdChequeAbortsAndTheNextPrintResetsTheMarks) {
             Ok(), Ok()});
   EXPECT_EQ(marksAtStart, "000");
   EXPECT_NE(Pdf().find("Payee3"), std::string::npos);
+}
+
+// A QIF import stores a TAB in a payee or memo as it comes: the queue line keeps its eight
+// fields, and the cheque prints its amount, words and memo where they belong.
+TEST_F(PrintTest, ATabInPayeeAndMemoPrintsEveryFieldInItsPlace) {
+  Design("Tabs", 0, 300);
+  Queue({Write(101, 2024, 3, 5, "Land\tlord", "125000", "Rent\t1")});
+  Open();
+  ASSERT_EQ(Lines(), std::vector<std::string>{"101\t5\tMar\t2024\tLand lord\t1,250.00\tRent 1\t0"});
+  PrintRun({Ok()});
+  const auto texts = [this](int slot) {
+    std::vector<std::string> out;
+    for (const PrintedText& p : At(static_cast<short>(100 + 50 * slot))) out.push_back(p.text.str());
+    return out;
+  };
+  EXPECT_EQ(texts(kSlotPayee), std::vector<std::string>{"Land lord"});
+  ASSERT_EQ(texts(kSlotAmount1).size(), 1u);
+  EXPECT_NE(texts(kSlotAmount1)[0].find("1,250.00"), std::string::npos) << texts(kSlotAmount1)[0];
+  ASSERT_EQ(texts(kSlotAmount2).size(), 1u);
+  EXPECT_NE(texts(kSlotAmount2)[0].find(AmountInWords("1,250.00").str()), std::string::npos) << texts(kSlotAmount2)[0];
+  EXPECT_EQ(texts(kSlotMemo), std::vector<std::string>{"Rent 1"});
+  const std::string text = Pdf();
+  for (const std::string& want : {std::string("Land lord"), std::string("1,250.00"), std::string("Rent 1"),
+                                  StrFromTable(834).str() + " " + StrFromTable(729).str()})
+    EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+  EXPECT_EQ(text.find("rd/100"), std::string::npos) << text;
+  EXPECT_EQ(Lines()[0].back(), '1');
+}
+
+// Cancel pressed, or the window closed, while the first cheque prints: the run stops before
+// the second, the job is aborted and reaches no file, and no cheque is marked printed or
+// leaves the stored queue.
+TEST_F(PrintTest, AStopWhileTheFirstChequePrintsAbortsTheRunAndMarksNothing) {
+  Design("Stop", 4, 300);
+  ExpectAStopWhileTheFirstChequePrintsMarksNothing(
+      kPrintPrint, [this](const std::string& text) { return Named(text).size(); },
+      [this] {
+        std::lock_guard lock(mutex_);
+        printed_.clear();
+      });
+}
+
+// A queued entry whose transaction cannot be read is shown, and no run prints it.
+TEST_F(PrintTest, AnUnreadableQueuedEntryIsNotPrinted) {
+  Design("Unreadable", 4, 300);
+  QueueCheques(1);
+  Queue({999999});
+  Open();
+  ASSERT_EQ(Lines().size(), 2u);
+  PrintRun({Ok()});
+  EXPECT_EQ(pmtest::PendingAnswers().dialogActions, 0u);
+  EXPECT_EQ(Named("Payee1").size(), 1u);
+  const auto lines = Lines();
+  EXPECT_EQ(lines[0].back(), '1');
+  EXPECT_EQ(lines[1].substr(lines[1].rfind('\t') + 1), "-1") << "still unreadable, not printed";
+  EXPECT_EQ(QueueKeys(), std::vector<String>{String("999999")});
 }
 
 // The test cheque prints the design as it stands in the Design Setup dialog, unsaved: entry 3
@@ -185,6 +241,65 @@ TEST_F(PrintTest, TheTestChequePrintsTheDesignBeingSetUp) {
   EXPECT_EQ(Named("1 " + StrFromTable(22).str().substr(0, 3) + " " + year).size(), 4u) << "one date text";
   EXPECT_TRUE(Named(year.substr(2)).empty());
   EXPECT_EQ(Item(kDesigns).ItemCount(), 0) << "nothing saved";
+}
+
+// The test cheque's sample amount follows the national convention, as the queued cheques'
+// amounts do (under de_DE it read "****1.00****").
+TEST_F(PrintTest, TheSampleAmountIsInTheNationalFormat) {
+  const struct {
+    const char *thousands, *decimal;
+    int digits;
+    const char* first;
+  } cases[] = {{",", ".", 2, "****1.00****"}, {".", ",", 2, "****1,00****"}, {".", ",", 1, "****1,0****"},
+               {",", ".", 0, "****1****"}};
+  for (const auto& c : cases) {
+    common_test::SetNationalAll(c.thousands, c.decimal, c.digits);
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(Loaded());
+    {
+      std::lock_guard lock(mutex_);
+      printed_.clear();
+    }
+    pmtest::QueueDialogAction([](HWND setup) {
+      DesignSetup()[kSetupName].SetText("Trial");
+      pmtest::ProcessEvents(10);
+      pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
+      pmtest::Click(setup, kSetupTestCheque);
+      pmtest::WaitFor([] { return ChequeState().ThreadTest.IsNull() && !PrintChequesDialog().Handle(); }, 60000);
+      pmtest::Click(setup, DID_CANCEL);
+    });
+    ASSERT_TRUE(Press(kCreate));
+    pmtest::ProcessEvents(50);
+    EXPECT_EQ(Named(c.first).size(), 1u) << c.first;
+    CloseWindow();
+  }
+}
+
+// Cancel while the test cheque prints its first sample: the thread stops before the next
+// one and the aborted page reaches no file.
+TEST_F(PrintTest, CancelAbortsTheTestCheque) {
+  ASSERT_TRUE(OpenWindow());
+  ASSERT_TRUE(Loaded());
+  TextPrinted() = [this](const PrintedText& t) {
+    std::lock_guard lock(mutex_);
+    printed_.push_back(t);
+    if (t.text.str() == "John Doe") ChequeState().printStop = 1;  // as Cancel sets it
+  };
+  std::filesystem::remove(home_.file("print.pdf"));
+  pmtest::QueueDialogAction([](HWND setup) {
+    DesignSetup()[kSetupName].SetText("Trial");
+    pmtest::ProcessEvents(10);
+    GuiSpinSetValue(&DesignSetup()[kSetupPerPage], 3);
+    WinSendMsg(setup, WM_CONTROL, MPFROM2SHORT(kSetupPerPage, SPBN_CHANGE), 0);
+    pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
+    pmtest::Click(setup, kSetupTestCheque);
+    pmtest::WaitFor([] { return ChequeState().ThreadTest.IsNull() && !PrintChequesDialog().Handle(); }, 60000);
+    pmtest::Click(setup, DID_CANCEL);
+  });
+  ASSERT_TRUE(Press(kCreate));
+  pmtest::ProcessEvents(50);
+  EXPECT_EQ(Named("John Doe").size(), 1u) << "the second sample never printed";
+  EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << "the aborted page reaches no file";
 }
 
 TEST_F(PrintTest, TheTopRulerMarksEveryTwentyPels) {

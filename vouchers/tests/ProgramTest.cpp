@@ -18,7 +18,7 @@ TEST_F(ProgramTest, TheOpenBookIsToldItsChequePrinterIsUp) {
   EXPECT_EQ(probe.readLine(), "exit 0");
   EXPECT_EQ(probe.wait(), 0);
   EXPECT_EQ(Rest(book), std::vector<std::string>{"child-ready 0x00010002 0"});
-  EXPECT_TRUE(QueueKeys().empty());
+  EXPECT_EQ(QueueKeys().size(), 2u) << "closing without printing loses no queued cheque";
 }
 
 TEST_F(ProgramTest, FewerThanTwoArgumentsEndAtOnceWithZero) {

@@ -27,7 +27,7 @@ TEST_F(WindowTest, ThreeQueuedHandlesLoadInChequeNumberOrder) {
     EXPECT_EQ(l.substr(l.rfind('\t') + 1), "0");
   }
   EXPECT_NE(lines[2].find("\tGas\t12.50\tMarch\t"), std::string::npos) << lines[2];
-  EXPECT_TRUE(QueueKeys().empty()) << "the queue is emptied as it is read";
+  EXPECT_EQ(QueueKeys().size(), 3u) << "reading the queue leaves it stored";
   const SHORT at = Item(kDesigns).Selection();
   ASSERT_GE(at, 0);
   EXPECT_EQ(Item(kDesigns).GetItemHandle(at), payroll);
@@ -84,6 +84,7 @@ TEST_F(WindowTest, PrintWithoutADesignSaysSo) {
   const auto boxes = pmtest::MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, StrFromTable(832).str());
+  EXPECT_EQ(boxes[0].owner, Dlg()) << "above the main window, wherever the focus was";
 }
 
 TEST_F(WindowTest, HelpShowsOnePanelWhateverHasTheFocus) {

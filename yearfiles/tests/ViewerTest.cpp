@@ -10,6 +10,7 @@
 #include "platform/testing/TemplateFit.h"
 #include "common/Dates.h"
 #include "store/Categories.h"
+#include "store/CodesClasses.h"
 #include "yearfiles/ArchiveLine.h"
 #include "yearfiles/Viewer.h"
 #include "yearfiles/tests/Fixture.h"
@@ -381,6 +382,74 @@ TEST_F(ViewerTest, APrintPlacesRecordsOnTheRowsOfEachPage) {
 
 namespace yearfiles_test {
 namespace {
+
+// The second line of a printed record: the category whenever there is one (alone, the usual
+// case, or with its class), a class alone, the memo on the right; a record with none of them
+// takes one row.
+TEST_F(ViewerTest, APrintedRecordsSecondLineHoldsItsCategoryClassAndMemo) {
+  _CATEGORY food;
+  food.szCat = "Food";
+  ASSERT_EQ(CategoryWrite(&cache_, kCard, &food), 0);
+  std::int32_t home = 0;
+  ASSERT_EQ(ClassWrite(&cache_, kCard, &home, String("Home")), 0);
+  const struct {
+    Rec rec;
+    const char* left;   // the category part, nullptr: none
+    const char* right;  // the memo, nullptr: none
+  } cases[] = {
+      {{"CatOnly", "100"}, "Food", nullptr},
+      {{"CatClass", "100"}, "Food/Home", nullptr},
+      {{"ClassOnly", "100"}, "/Home", nullptr},
+      {{"MemoOnly", "100"}, nullptr, "Note"},
+      {{"All", "100"}, "Food/Home", "Note"},
+      {{"Bare", "100"}, nullptr, nullptr},
+      {{"Last", "100"}, "Food", nullptr},
+  };
+  std::vector<Rec> recs;
+  for (const auto& c : cases) recs.push_back(c.rec);
+  recs[0].cat = recs[1].cat = recs[4].cat = recs[6].cat = food.hCat;
+  recs[1].cls = recs[2].cls = recs[4].cls = home;
+  recs[3].memo = recs[4].memo = "Note";
+  WriteArchive(recs);
+  std::vector<PrintedText> printed;
+  ArchivePrinter() = ArchivePrinterCalls{
+      [](String, String, String, std::int32_t, short) { return 1; },
+      [](String) { return 1; },
+      [] { return 1; },
+      [](short* c, short* r) { *c = 80, *r = 60; return 1; },
+      [&](short c, short r, String t, short) { printed.push_back({1, c, r, t.str(), ""}); return short(0); },
+      [] { return short(2); },
+      [] { return 1; },
+      [] { return 1; }};
+  WithViewer([&](HWND viewer) {
+    pmtest::QueueDialogAction([&](HWND dlg) {
+      WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_OK), 0);
+      EXPECT_TRUE(pmtest::WaitFor([&] { return ThreadPrint.IsNull(); }));
+      WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_CANCEL), 0);
+    });
+    WinSendMsg(viewer, WM_COMMAND, static_cast<MPARAM>(kViewerPrint), 0);
+  });
+  const auto rowOf = [&](const std::string& text) {
+    for (const PrintedText& p : printed)
+      if (p.text == text) return static_cast<int>(p.row);
+    return -1;
+  };
+  const auto onRow = [&](int row, short col) {
+    for (const PrintedText& p : printed)
+      if (p.row == row && p.col == col) return p.text;
+    return std::string();
+  };
+  for (std::size_t i = 0; i + 1 < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const int row = rowOf(c.rec.payee), next = rowOf(cases[i + 1].rec.payee);
+    ASSERT_GT(row, 0) << c.rec.payee;
+    const bool lower = c.left || c.right;
+    EXPECT_EQ(next, row + (lower ? 2 : 1)) << c.rec.payee << ": the next record's row";
+    EXPECT_EQ(onRow(row + 1, 11), c.left ? c.left : "") << c.rec.payee;
+    EXPECT_EQ(onRow(row + 1, 80 - 30), c.right ? c.right : "") << c.rec.payee;
+  }
+  EXPECT_EQ(onRow(rowOf("Last") + 1, 11), "Food");
+}
 
 // Cancel while the thread prints: the print stops before the next record, the dialog stays
 // open; a Cancel after the thread has ended closes it.

@@ -33,6 +33,7 @@ std::string Expected(const std::vector<Word>& words) {
 
 class AmountInWordsTest : public ::testing::Test {
  protected:
+  static constexpr std::int32_t kAnd = 725;
   testing_support::TempHome home_{true};
   static ChequeNational National(const char* thousands, const char* decimal, short digits) {
     return ChequeNational{thousands, decimal, digits};
@@ -91,6 +92,35 @@ TEST_F(AmountInWordsTest, TheDecimalsDecideTheFraction) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(AmountInWords(c.amount, National(",", ".", c.digits)).str(), Expected(c.words)) << c.amount;
+}
+
+// The edges the wording turns on: a hundred thousand (a zero-free scale word over zero
+// groups below), one-decimal currencies (tenths), and digits grouped by fours as some
+// conventions write them, which are worded by their value, grouped by threes.
+TEST_F(AmountInWordsTest, HundredThousandTenthsAndFourDigitGroups) {
+  struct Case {
+    const char* amount;
+    const char *thousands, *decimal;
+    short digits;
+    std::vector<Word> words;
+  } cases[] = {
+      {"100,000.00", ",", ".", 2, {{834}, {728}, {729}, {725}, {"00/100"}}},
+      {"100.000,00", ".", ",", 2, {{834}, {728}, {729}, {725}, {"00/100"}}},
+      {"100,001.00", ",", ".", 2, {{834}, {728}, {729}, {834}, {725}, {"00/100"}}},
+      {"99,999.99", ",", ".", 2, {{860, "-", 842}, {729}, {842}, {728}, {860, "-", 842}, {725}, {"99/100"}}},
+      {"12.5", ",", ".", 1, {{845}, {725}, {"5/10"}}},
+      {"1.234,5", ".", ",", 1, {{834}, {729}, {835}, {728}, {854, "-", 837}, {725}, {"5/10"}}},
+      {"0.1", ",", ".", 1, {{725}, {"1/10"}}},
+      {"100,000.0", ",", ".", 1, {{834}, {728}, {729}, {725}, {"0/10"}}},
+      {"1,2345.00", ",", ".", 2, {{845}, {729}, {836}, {728}, {855, "-", 838}, {725}, {"00/100"}}},
+      {"10,0000.00", ",", ".", 2, {{834}, {728}, {729}, {725}, {"00/100"}}},
+      {"1,0000,0000.00", ",", ".", 2, {{834}, {728}, {730}, {725}, {"00/100"}}},
+  };
+  for (const Case& c : cases) {
+    std::string expected = Expected(c.words);
+    if (c.words.front().front().text == kAnd) expected = " " + expected;  // no whole units
+    EXPECT_EQ(AmountInWords(c.amount, National(c.thousands, c.decimal, c.digits)).str(), expected) << c.amount;
+  }
 }
 
 // A national thousands separator of several bytes (a no-break space in UTF-8), or none at

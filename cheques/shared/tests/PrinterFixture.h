@@ -192,6 +192,86 @@ class PrinterFixture : public ::testing::Test {
     return p.readAllStandardOutput().toStdString();
   }
 
+  // Cancel pressed, or the window closed, while the first of three queued cheques prints
+  // (its dialog answered OK after the stop): the run stops before the second, the job is
+  // aborted and reaches no file, and no cheque is marked printed or leaves the stored queue.
+  // printed(text): how often text went onto a page; clear(): forget what went.
+  void ExpectAStopWhileTheFirstChequePrintsMarksNothing(USHORT print,
+                                                        const std::function<std::size_t(const std::string&)>& printed,
+                                                        const std::function<void()>& clear) {
+    const struct {
+      const char* name;
+      std::function<void()> stop;
+    } cases[] = {
+        {"Cancel", [] { pmtest::Click(PrintChequesDialog().Handle(), DID_CANCEL); }},
+        {"close", [] { EXPECT_EQ(CloseQuery(), 0); }},
+    };
+    QueueCheques(3);
+    for (const auto& c : cases) {
+      ASSERT_TRUE(OpenWindow());
+      ASSERT_TRUE(Loaded());
+      ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.ids.designs, 0));
+      pmtest::ProcessEvents(30);
+      clear();
+      std::filesystem::remove(home_.file("print.pdf"));
+      PrintRun(print, {[&c](HWND) {
+                         c.stop();
+                         pmtest::ProcessEvents(20);
+                         return true;
+                       },
+                       Ok(), Ok()});
+      pmtest::ProcessEvents(50);
+      EXPECT_EQ(pmtest::DropQueuedAnswers().dialogActions, 2u) << c.name << ": no second cheque dialog";
+      EXPECT_EQ(printed("Payee1"), 1u) << c.name;
+      EXPECT_EQ(printed("Payee2"), 0u) << c.name;
+      EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << c.name << ": the aborted job";
+      for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '0') << c.name << ": " << line;
+      EXPECT_EQ(QueueKeys().size(), 3u) << c.name;
+      CloseWindow();
+    }
+  }
+
+  // The stored design name (selected first) refused at Edit and at Print with a message
+  // naming it and holding field; opened(): whether Edit opened the design's windows. Without
+  // field the design opens (Edit is then cancelled in its setup dialog). One cheque queued.
+  void ExpectRefusedByName(const char* name, const char* field, USHORT edit, USHORT print,
+                           const std::function<bool()>& opened) {
+    CloseWindow();
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(Loaded());
+    _WINDOW& designs = Item(ChequeState().windows.ids.designs);
+    const SHORT at = designs.SearchItem(name, LSS_CASESENSITIVE);
+    ASSERT_GE(at, 0) << name;
+    ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.ids.designs, at));
+    pmtest::ProcessEvents(30);
+    pmtest::ClearMessageBoxes();
+    bool shown = false;
+    if (!field) pmtest::QueueDialogAction([&shown](HWND setup) { shown = true, pmtest::Click(setup, DID_CANCEL); });
+    ASSERT_TRUE(Press(edit));
+    pmtest::ProcessEvents(30);
+    const auto boxes = pmtest::MessageBoxes();
+    if (!field) {
+      EXPECT_TRUE(shown) << name;
+      EXPECT_TRUE(boxes.empty()) << name;
+      return;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << name;
+    EXPECT_NE(boxes[0].text.find(std::string("\"") + name + "\""), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(field), std::string::npos) << boxes[0].text;
+    EXPECT_FALSE(opened()) << name;
+    std::filesystem::remove(home_.file("print.pdf"));
+    pmtest::ClearMessageBoxes();
+    pmtest::QueueDialogAction([print](HWND p) { pmtest::Click(p, print); });
+    ASSERT_TRUE(Press(ChequeState().windows.ids.print));
+    ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadPrint.IsNull() && !PrintChequesDialog().Handle(); }, 30000));
+    pmtest::ProcessEvents(30);
+    const auto printBoxes = pmtest::MessageBoxes();
+    ASSERT_EQ(printBoxes.size(), 1u) << name;
+    EXPECT_NE(printBoxes[0].text.find(field), std::string::npos) << printBoxes[0].text;
+    EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << name;
+    EXPECT_EQ(Lines()[0].back(), '0') << name;
+  }
+
   // The lines a stand-in book printed until it ended.
   static std::vector<std::string> Rest(testing_support::ChildProcess& book) {
     book.closeStdin();

@@ -2,6 +2,8 @@
 // without sign in the national format, payee and memo trimmed) and split into its fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cheques/shared/QueueLine.h"
 #include "common/tests/NationalFixture.h"
 #include "platform/testing/TempHome.h"
@@ -71,6 +73,51 @@ TEST_F(QueueLineTest, SplitTakesTheFieldsItFinds) {
   QueueLineSplit("no tabs here", &one);
   EXPECT_EQ(one.szCheque.str(), "no tabs here");
   EXPECT_EQ(one.szPayee.str(), "kept");
+}
+
+// A TAB in a payee or memo (a QIF import stores them) is joined as a blank: the line keeps
+// its eight fields, the amount and the mark in their places, whatever the field holds.
+TEST_F(QueueLineTest, ATabInAFieldNeverShiftsTheOthers) {
+  const struct {
+    const char *payee, *memo, *linePayee, *lineMemo;
+  } cases[] = {
+      {"Land\tlord", "Rent\t1", "Land lord", "Rent 1"},
+      {"\tLead", "Trail\t", "Lead", "Trail"},  // a TAB at an end goes as the blanks there do
+      {"A\t\tB", "\t", "A  B", ""},
+  };
+  for (const auto& c : cases) {
+    const String line = QueueLineOf(Cheque(101, 2024, 3, 5, c.payee, "125000", c.memo));
+    const std::string& t = line.str();
+    EXPECT_EQ(std::count(t.begin(), t.end(), '\t'), 7) << t;
+    _QUEUELINE q;
+    QueueLineSplit(line, &q);
+    EXPECT_EQ(q.szPayee.str(), c.linePayee) << t;
+    EXPECT_EQ(q.szMemo.str(), c.lineMemo) << t;
+    EXPECT_EQ(q.szAmount.str(), "1,250.00") << t;
+    EXPECT_EQ(q.sPrinted, 0) << t;
+    q.sPrinted = 1;
+    q.szMemo = "x\ty";
+    const String again = QueueLineJoin(q);
+    _QUEUELINE back;
+    QueueLineSplit(again, &back);
+    EXPECT_EQ(back.szMemo.str(), "x y");
+    EXPECT_EQ(back.sPrinted, 1) << again.str();
+  }
+}
+
+// An entry whose transaction cannot be read: its text in the payee's place, no amount, and
+// the unreadable mark, which survives a split and a join.
+TEST_F(QueueLineTest, AnUnreadableEntryKeepsItsMark) {
+  const String line = QueueLineUnreadable("cannot be read");
+  _QUEUELINE q;
+  QueueLineSplit(line, &q);
+  EXPECT_TRUE(QueueLineIsUnreadable(q));
+  EXPECT_EQ(q.szPayee.str(), "cannot be read");
+  EXPECT_TRUE(q.szAmount.IsEmpty());
+  EXPECT_EQ(QueueLineJoin(q), line);
+  _QUEUELINE printed;
+  QueueLineSplit("1\t2\t3\t4\t5\t6\t7\t1", &printed);
+  EXPECT_FALSE(QueueLineIsUnreadable(printed));
 }
 
 TEST_F(QueueLineTest, TheLeadingNumberOrdersTheLines) {
