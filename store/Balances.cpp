@@ -220,24 +220,28 @@ bool CountsOwedRead(HINI card, short hFolder, short hAccount) {
 
 namespace {
 
-// Each year's counted balance-forward amounts from the year in b to the end of the account.
-short ForwardsFrom(short dateFile, const recio::Buffer& from, std::map<short, Scaled>* forwards) {
+// Each year's counted balance-forward amounts from the year in b (its first keyLength key
+// characters; 0: the first record) to the end of the account.
+// A walk that fails leaves what it found: the pass that follows meets the same fault and
+// reports it.
+std::map<short, Scaled> ForwardsFrom(short dateFile, const recio::Buffer& from, short keyLength) {
+  std::map<short, Scaled> forwards;
   recio::Buffer b = from;
-  short r = recio::Before(dateFile, b, 5);
-  if (r != 0) return r;
-  while ((r = recio::Fwd(dateFile, b)) == 0) {
+  if (recio::Before(dateFile, b, keyLength) != 0) return forwards;
+  while (recio::Fwd(dateFile, b) == 0) {
     const Stored s(b);
-    if (s.Forward() && s.Counts()) (*forwards)[s.Year()] += s.Amount();
+    if (s.Forward() && s.Counts()) forwards[s.Year()] += s.Amount();
   }
-  return r == isamhigh::kEndOfIndex ? kStoreOk : r;
+  return forwards;
 }
 
-// Sets the walk of the date index before the start of the year in b and finds the opening
-// balance there: the last balance of the years before in the order of balances, which is that
-// of the last counted record of the latest earlier year that is no balance-forward record, or
-// of its last balance-forward record when it has only those.
+// Sets the walk of the date index before the date in b and finds the opening balance there:
+// the running balance of the last counted record before the date in the order of balances. A
+// year's balance-forward records count first, so when the records of the latest year before
+// the date are balance-forward records only, it is the last of them; else it is the last of
+// that year's other counted records.
 short OpeningBalance(short dateFile, recio::Buffer& b, Scaled* total) {
-  short r = recio::Before(dateFile, b, 5);
+  short r = recio::Before(dateFile, b, 11);
   if (r != 0) {
     errorlog(String("AccountSum : SetIndexPointerBefore == ") + GuiStr(r));
     return r;
@@ -271,18 +275,23 @@ short OpeningBalance(short dateFile, recio::Buffer& b, Scaled* total) {
   return kStoreOk;
 }
 
-// The order of balances from the start of the year in b on, with the walk set before it.
-short OrderFrom(short dateFile, recio::Buffer& b, std::optional<YearOrder>* order) {
-  std::map<short, Scaled> forwards;
-  short r = ForwardsFrom(dateFile, b, &forwards);
-  if (r != 0) {
-    errorlog(String("AccountSum : ReadIndexFwdUnlocked == ") + GuiStr(r));
-    return r;
-  }
+// Where a pass from a date starts, and the order of balances from there: at the date itself,
+// unless its year holds a balance-forward record, which counts at the start of the year, so
+// that the pass starts there. The walk is set before the start.
+struct PassStart {
+  bool yearStart = false;
+  std::optional<YearOrder> order;
+};
+short StartPass(short dateFile, const _REC& from, recio::Buffer& b, PassStart* start) {
+  b = recio::Blank();
+  recio::PutDate(b, from.sYear, 0, 0, false);
+  std::map<short, Scaled> forwards = ForwardsFrom(dateFile, b, 5);
+  start->yearStart = forwards.count(from.sYear) != 0;
+  if (!start->yearStart) recio::PutDate(b, from.sYear, from.sMonth, from.sDay, false);
   Scaled opening;
-  r = OpeningBalance(dateFile, b, &opening);
+  const short r = OpeningBalance(dateFile, b, &opening);
   if (r != 0) return r;
-  order->emplace(std::move(forwards), opening);
+  start->order.emplace(std::move(forwards), opening);
   return kStoreOk;
 }
 
@@ -296,10 +305,10 @@ bool PassSettled(short sFile, short dateFile, ProfileCache* cache, short hFolder
   const AccountWriteLock writers(hFolder, {from.hAccount}, AccountWriteLock::kOpenWaitMs);
   if (!writers.held()) return false;
   const PassLock pass(sFile);  // taken after the writer lock, as an opener's pass takes them
-  recio::Buffer b = recio::Blank();
-  recio::PutDate(b, from.sYear, 0, 0, false);
-  std::optional<YearOrder> order;
-  if (OrderFrom(dateFile, b, &order) != 0) return false;
+  recio::Buffer b;
+  PassStart start;
+  if (StartPass(dateFile, from, b, &start) != 0) return false;
+  std::optional<YearOrder>& order = start.order;
   short r = 0;
   while ((r = recio::Fwd(dateFile, b)) == 0) {
     const Stored s(b);
@@ -319,14 +328,14 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
   const short hAccount = pRec->hAccount;
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
   std::optional<PassLock> pass(std::in_place, sFile);
-  // The pass walks from the start of the year: a balance-forward record counts first in its
-  // year, so a change to one moves the balances before its date. Records before the date
-  // asked for are rewritten only where their balance was not right.
-  recio::Buffer b = recio::Blank();
-  recio::PutDate(b, pRec->sYear, 0, 0, false);
-  std::optional<YearOrder> order;
-  short r = OrderFrom(dateFile, b, &order);
+  // A pass from the start of a year with a balance-forward record (a change to that record
+  // moves the balances before its date) rewrites the records before the date asked for only
+  // where their balance was not right.
+  recio::Buffer b;
+  PassStart start;
+  short r = StartPass(dateFile, *pRec, b, &start);
   if (r != 0) return r;
+  std::optional<YearOrder>& order = start.order;
 
   std::vector<JournalEntry> journal;
   short failure = 0;
@@ -339,7 +348,7 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
       break;
     }
     const Stored read(b);
-    if (read.Before(pRec->sYear, pRec->sMonth, pRec->sDay) && read.Balance() == order->BalanceOf(read)) {
+    if (start.yearStart && read.Before(pRec->sYear, pRec->sMonth, pRec->sDay) && read.Balance() == order->BalanceOf(read)) {
       order->Take(read);
       continue;
     }
@@ -432,9 +441,8 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
   const PassLock pass(sFile);
   recio::Buffer b = recio::Blank();
-  std::map<short, Scaled> forwards;
-  short r = ForwardsFrom(dateFile, b, &forwards);
-  if (r == 0) r = recio::Before(dateFile, b, 0);
+  std::map<short, Scaled> forwards = ForwardsFrom(dateFile, b, 0);
+  short r = recio::Before(dateFile, b, 0);
   if (r != 0) {
     errorlog(String("RecordUpdateBalance : SetIndexPointerBefore == ") + GuiStr(r));
     return r;
