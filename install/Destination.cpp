@@ -38,12 +38,33 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// Where the suite is installed by default on this system: the installation directory the
-// programs use.
+// Where the suite is installed by default: a folder of its own under the user's home, apart
+// from the data folder the programs keep the cards in.
 String DefaultDestination() {
-  if (const char* home = std::getenv("QUONDAR_HOME"); home && *home) return String(home);
   const char* user = std::getenv("HOME");
-  return String(user ? user : "") + "/.local/share/quondar";
+  return String(user ? user : "") + "/.local/opt/quondar";
+}
+
+// The folder the programs keep the cards and settings in: $QUONDAR_HOME, else
+// ~/.local/share/quondar.
+std::string DataFolder() {
+  if (const char* home = std::getenv("QUONDAR_HOME"); home && *home) return home;
+  const char* user = std::getenv("HOME");
+  return std::string(user ? user : "") + "/.local/share/quondar";
+}
+
+// Whether path is the data folder or lies in it, its links and ".." followed.
+bool InDataFolder(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path data = std::filesystem::weakly_canonical(DataFolder(), ec);
+  if (ec || data.empty()) return false;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto d = data.begin();
+  auto q = p.begin();
+  for (; d != data.end() && !d->empty(); ++d, ++q)
+    if (q == p.end() || *q != *d) return false;
+  return true;
 }
 
 using ReleaseDate = std::tuple<std::int16_t, std::int16_t, std::int16_t>;
@@ -138,6 +159,12 @@ std::string DestinationRefusal(const String& path) {
   const bool control = std::any_of(p.begin(), p.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
   if (p.empty() || p.front() != '/' || control || p.find(';') != std::string::npos)
     return "The installation path must be a full path, without \";\" or control characters.";
+  // A copy over the data folder would mix programs with the cards and settings, and a later
+  // removal of the programs would take the data with them.
+  if (InDataFolder(p))
+    return "The installation path is the data folder of Quondar (" + DataFolder() +
+           "), which holds your cards and settings. Please specify another directory, such as " +
+           DefaultDestination().str() + ".";
   return "";
 }
 

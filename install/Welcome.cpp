@@ -17,7 +17,7 @@ const DLGTEMPLATE kTemplate = {
         {WC_STATIC, kVersionText, "Version 3.17", 8, 188, 100, 8, SS_TEXT | DT_LEFT},
         {WC_STATIC, kOptionsBox, "Install...", 4, 124, 242, 38, SS_GROUPBOX},
         {WC_BUTTON, kProgramsCheck, "~Programs", 10, 144, 80, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP},
-        {WC_BUTTON, kObjectsCheck, "WPS ~object", 10, 130, 80, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {WC_BUTTON, kObjectsCheck, "Desktop ~entries", 10, 130, 80, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
         {WC_BUTTON, kMoreButton, "More...", 120, 142, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
         {WC_BUTTON, kLanguageButton, "UK English...", 120, 128, 90, 14, BS_PUSHBUTTON | WS_TABSTOP},
         {WC_STATIC, kWelcomePicture, "#1001", 216, 128, 26, 28, SS_ICON},

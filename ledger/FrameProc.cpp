@@ -59,7 +59,7 @@ const std::vector<Command>& Commands() {
         {2037, 183, "...", "FrameM_ReMemClick", FrameM_ReMemClick},
         {2038, 110, "...", "FrameM_ReCatClick", FrameM_ReCatClick},
         {2039, 114, "...", "FrameM_ReClassClick", FrameM_ReClassClick},
-        {2040, 928, "...\tCtr+A", "FrameM_AttribsClick", FrameM_AttribsClick},
+        {2040, 928, "...\tCtrl+A", "FrameM_AttribsClick", FrameM_AttribsClick},
         {2041, 557, "...", "FrameM_ShredClick", FrameM_ShredClick},
         {2042, 885, "...", "FrameM_SetFlagClick", FrameM_SetFlagClick},
         {2043, 136, "...", "FrameM_PostdateClick", FrameM_PostdateClick},

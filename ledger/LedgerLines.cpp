@@ -359,10 +359,10 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
     ExchangeForeign(&a, rate, 1);
     ExchangeForeign(&b, rate, 1);
     Put(line->szAmount, 20, GuiStr(a));
-    Put(line->szBalance, 20, GuiStr(b));
+    Put(line->szBalance, 21, GuiStr(b));
   } else {
     Put(line->szAmount, 20, amountText);
-    Put(line->szBalance, 20, balanceText);
+    Put(line->szBalance, 21, balanceText);
   }
 
   line->szCategory[0] = '\0';

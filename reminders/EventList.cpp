@@ -9,6 +9,7 @@
 #include "reminders/Reminders.h"
 #include "shared/profile/Profile.h"
 #include "store/FeesEvents.h"
+#include "store/LanguageText.h"
 #include "store/Posts.h"
 
 WaitPointer::WaitPointer() { WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)); }
@@ -36,6 +37,12 @@ short ShownMonth() {
   for (short m = 1; m <= 12; ++m)
     if (ButtonDown(MonthButton(m))) month = m;
   return month;
+}
+
+// The view's month and year above the month buttons.
+void ShowViewTitle(short month) {
+  const String title = StrFromTable(kTextJanuary + month - 1) + String(" ") + GuiStr(ShownYear(month));
+  RemindWindow().Control(kMonthGroup)->SetText(title);
 }
 
 void LineAdd(const _EVENTLINE& line) {
@@ -105,7 +112,8 @@ void EventListFill(short endDay, ProfileCache* phIni) {
   WaitPointer wait;
   View v;
   v.today = Today();
-  v.end = GuiDateTime(GuiYear(GuiNow()), month, endDay);
+  v.end = GuiDateTime(ShownYear(month), month, endDay);
+  ShowViewTitle(month);
   v.showSet = ButtonDown(kShow);
   const HWND list = WinWindowFromID(RemindWindow().Handle(), kEvents);
   WinEnableWindowUpdate(list, FALSE);
@@ -128,7 +136,13 @@ void MonthButtonClick(short month) {
   for (short m = 1; m <= 12; ++m) ButtonSet(MonthButton(m), m == month);
   ButtonSet(kShow, false);
   ProfileHandle cache;
-  EventListFill(GetMaxDay(static_cast<short>(GuiYear(GuiNow())), month), cache.cache());
+  EventListFill(GetMaxDay(ShownYear(month), month), cache.cache());
+}
+
+short ShownYear(short month) {
+  const double now = GuiNow();
+  const short year = static_cast<short>(GuiYear(now));
+  return month < GuiMonth(now) ? static_cast<short>(year + 1) : year;
 }
 
 void DatePickClick() {

@@ -112,6 +112,9 @@ struct WaitPointer {
 void EventListFill(short endDay, ProfileCache* phIni);
 void EventListClear();
 void MonthButtonClick(short month);
+// The year a month button stands for: the buttons reach twelve months ahead, from this month
+// to the one before it next year (a view of a month gone by would show a part of this one's).
+short ShownYear(short month);
 void DatePickClick();
 short HelpInstanceRelease();
 // The selected line's block, and its index; nullptr / LIT_NONE when none is selected.

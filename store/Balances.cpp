@@ -44,10 +44,50 @@ struct Stored {
     return GuiVal(String(b_.data() + TransRecord::kBalance.offset, TransRecord::kBalance.width));
   }
   short Year() const { return static_cast<short>(Number(TransRecord::kYear)); }
+  bool Forward() const { return Number(TransRecord::kFlag) == kBalanceForwardFlag; }
+  bool Before(short year, short month, short day) const {
+    const long long at = Number(TransRecord::kYear) * 10000 + Number(TransRecord::kMonth) * 100 + Number(TransRecord::kDay);
+    return at < year * 10000LL + month * 100 + day;
+  }
   std::int32_t Handle() const { return static_cast<std::int32_t>(Number(TransRecord::kHandle)); }
 
  private:
   const recio::Buffer& b_;
+};
+
+// Running balances in the order of balances: a year's balance-forward records carry what was
+// archived from the start of the year, so they count first in their year whatever their date
+// (the end of the archived period) puts them in the date index; the year's other records
+// follow in index order. forwards: each year's counted balance-forward amounts.
+class YearOrder {
+ public:
+  YearOrder(std::map<short, Scaled> forwards, const Scaled& opening)
+      : forwards_(std::move(forwards)), total_(opening) {}
+  // The balance the record s carries; Take(s) then counts it.
+  Scaled BalanceOf(const Stored& s) {
+    Enter(s.Year());
+    if (!s.Counts()) return s.Forward() ? forwardRun_ : total_;
+    return s.Forward() ? forwardRun_ + s.Amount() : total_ + s.Amount();
+  }
+  void Take(const Stored& s) {
+    Enter(s.Year());
+    if (!s.Counts()) return;
+    if (s.Forward()) forwardRun_ += s.Amount();
+    else total_ += s.Amount();
+  }
+  const Scaled& total() const { return total_; }
+
+ private:
+  void Enter(short year) {
+    if (year == year_) return;
+    year_ = year;
+    forwardRun_ = total_;
+    const auto it = forwards_.find(year);
+    if (it != forwards_.end()) total_ += it->second;
+  }
+  std::map<short, Scaled> forwards_;
+  Scaled total_, forwardRun_;
+  short year_ = -32768;
 };
 
 void PutBalance(recio::Buffer& b, const Scaled& total) {
@@ -180,27 +220,79 @@ bool CountsOwedRead(HINI card, short hFolder, short hAccount) {
 
 namespace {
 
+// Each year's counted balance-forward amounts from the year in b (its first keyLength key
+// characters; 0: the first record) to the end of the account.
+// A walk that fails leaves what it found: the pass that follows meets the same fault and
+// reports it.
+std::map<short, Scaled> ForwardsFrom(short dateFile, const recio::Buffer& from, short keyLength) {
+  std::map<short, Scaled> forwards;
+  recio::Buffer b = from;
+  if (recio::Before(dateFile, b, keyLength) != 0) return forwards;
+  while (recio::Fwd(dateFile, b) == 0) {
+    const Stored s(b);
+    if (s.Forward() && s.Counts()) forwards[s.Year()] += s.Amount();
+  }
+  return forwards;
+}
+
 // Sets the walk of the date index before the date in b and finds the opening balance there:
-// the running balance of the last counted record before the date.
+// the running balance of the last counted record before the date in the order of balances. A
+// year's balance-forward records count first, so when the records of the latest year before
+// the date are balance-forward records only, it is the last of them; else it is the last of
+// that year's other counted records.
 short OpeningBalance(short dateFile, recio::Buffer& b, Scaled* total) {
   short r = recio::Before(dateFile, b, 11);
   if (r != 0) {
     errorlog(String("AccountSum : SetIndexPointerBefore == ") + GuiStr(r));
     return r;
   }
+  std::optional<Scaled> forward;
+  short forwardYear = 0;
   for (;;) {
     r = recio::Bck(dateFile, b);
-    if (r == isamhigh::kEndOfIndex) return kStoreOk;
+    if (r == isamhigh::kEndOfIndex) {
+      if (forward) *total = *forward;
+      return kStoreOk;
+    }
     if (r != 0) {
       errorlog(String("AccountSum : ReadIndexBckUnlocked == ") + GuiStr(r));
       return r;
     }
     const Stored s(b);
-    if (s.Counts()) {
-      *total = s.Balance();
-      return kStoreOk;
+    if (!s.Counts()) continue;
+    if (forward && s.Year() != forwardYear) break;
+    if (s.Forward()) {
+      if (!forward) {
+        forward = s.Balance();
+        forwardYear = s.Year();
+      }
+      continue;
     }
+    *total = s.Balance();
+    return kStoreOk;
   }
+  *total = *forward;
+  return kStoreOk;
+}
+
+// Where a pass from a date starts, and the order of balances from there: at the date itself,
+// unless its year holds a balance-forward record, which counts at the start of the year, so
+// that the pass starts there. The walk is set before the start.
+struct PassStart {
+  bool yearStart = false;
+  std::optional<YearOrder> order;
+};
+short StartPass(short dateFile, const _REC& from, recio::Buffer& b, PassStart* start) {
+  b = recio::Blank();
+  recio::PutDate(b, from.sYear, 0, 0, false);
+  std::map<short, Scaled> forwards = ForwardsFrom(dateFile, b, 5);
+  start->yearStart = forwards.count(from.sYear) != 0;
+  if (!start->yearStart) recio::PutDate(b, from.sYear, from.sMonth, from.sDay, false);
+  Scaled opening;
+  const short r = OpeningBalance(dateFile, b, &opening);
+  if (r != 0) return r;
+  start->order.emplace(std::move(forwards), opening);
+  return kStoreOk;
 }
 
 // Whether the running balances from the pass's date on, and the ending balance, agree with the
@@ -213,16 +305,17 @@ bool PassSettled(short sFile, short dateFile, ProfileCache* cache, short hFolder
   const AccountWriteLock writers(hFolder, {from.hAccount}, AccountWriteLock::kOpenWaitMs);
   if (!writers.held()) return false;
   const PassLock pass(sFile);  // taken after the writer lock, as an opener's pass takes them
-  recio::Buffer b = recio::Blank();
-  recio::PutDate(b, from.sYear, from.sMonth, from.sDay, false);
-  Scaled total;
-  if (OpeningBalance(dateFile, b, &total) != 0) return false;
+  recio::Buffer b;
+  PassStart start;
+  if (StartPass(dateFile, from, b, &start) != 0) return false;
+  std::optional<YearOrder>& order = start.order;
   short r = 0;
   while ((r = recio::Fwd(dateFile, b)) == 0) {
     const Stored s(b);
-    if (s.Counts()) total += s.Amount();
-    if (!(s.Balance() == total)) return false;
+    if (!(s.Balance() == order->BalanceOf(s))) return false;
+    order->Take(s);
   }
+  const Scaled total = order->total();
   _ACCOUNT a;
   a.hAccount = from.hAccount;
   return r == isamhigh::kEndOfIndex && AccountRead(cache, hFolder, &a) == kStoreOk && a.iEnd == total;
@@ -235,12 +328,14 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
   const short hAccount = pRec->hAccount;
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
   std::optional<PassLock> pass(std::in_place, sFile);
-  recio::Buffer b = recio::Blank();
-  recio::PutDate(b, pRec->sYear, pRec->sMonth, pRec->sDay, false);
-
-  Scaled total;
-  short r = OpeningBalance(dateFile, b, &total);
+  // A pass from the start of a year with a balance-forward record (a change to that record
+  // moves the balances before its date) rewrites the records before the date asked for only
+  // where their balance was not right.
+  recio::Buffer b;
+  PassStart start;
+  short r = StartPass(dateFile, *pRec, b, &start);
   if (r != 0) return r;
+  std::optional<YearOrder>& order = start.order;
 
   std::vector<JournalEntry> journal;
   short failure = 0;
@@ -252,12 +347,16 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
       failure = r;
       break;
     }
+    const Stored read(b);
+    if (start.yearStart && read.Before(pRec->sYear, pRec->sMonth, pRec->sDay) && read.Balance() == order->BalanceOf(read)) {
+      order->Take(read);
+      continue;
+    }
     // Only the running balance is written, into the record as it stands under its lock: a
     // memo or amount that another program saved since the walk read it is kept and counted.
     recio::Buffer written;
-    r = recio::RewriteLocked(sFile, SGETRRN(dateFile), Stored(b).Handle(), [&](recio::Buffer& fresh) {
-      const Stored s(fresh);
-      PutBalance(fresh, s.Counts() ? total + s.Amount() : total);
+    r = recio::RewriteLocked(sFile, SGETRRN(dateFile), read.Handle(), [&](recio::Buffer& fresh) {
+      PutBalance(fresh, order->BalanceOf(Stored(fresh)));
     }, &written);
     if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile: its remover sums again
     if (r != 0) {
@@ -266,7 +365,7 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
       break;
     }
     const Stored s(written);
-    if (s.Counts()) total += s.Amount();
+    order->Take(s);
     journal.push_back({s.Handle(), kJournalWritten, s.Year(), s.Year()});
   }
   // The records rewritten so far are journaled either way, so an open book rereads them.
@@ -274,6 +373,7 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
   if (failure != 0) return failure;
 
   CardHandle card(hIni, hFolder);
+  const Scaled total = order->total();
   AccountChange(card.cache(), hFolder, hAccount, [&](_ACCOUNT& a) {
     a.iEnd = total;
     return true;
@@ -350,12 +450,14 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   }
   const PassLock pass(sFile);
   recio::Buffer b = recio::Blank();
+  std::map<short, Scaled> forwards = ForwardsFrom(dateFile, b, 0);
   short r = recio::Before(dateFile, b, 0);
   if (r != 0) {
     errorlog(String("RecordUpdateBalance : SetIndexPointerBefore == ") + GuiStr(r));
     return r;
   }
-  Scaled total, cleared;
+  YearOrder order(std::move(forwards), Scaled());
+  Scaled cleared;
   std::map<short, std::int32_t> counts;
   std::vector<std::int32_t> uncleared;
   for (;;) {
@@ -367,8 +469,7 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
     }
     recio::Buffer written;
     r = recio::RewriteLocked(sFile, SGETRRN(dateFile), Stored(b).Handle(), [&](recio::Buffer& fresh) {
-      const Stored s(fresh);
-      PutBalance(fresh, s.Counts() ? total + s.Amount() : total);
+      PutBalance(fresh, order.BalanceOf(Stored(fresh)));
     }, &written);
     if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile
     if (r != 0) {
@@ -376,14 +477,14 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
       return r;
     }
     const Stored s(written);
+    order.Take(s);
     if (s.Top() && s.Year() > 0) ++counts[s.Year()];
     if (s.Counts()) {
-      const Scaled amount = s.Amount();
-      total += amount;
-      if (s.Cleared()) cleared += amount;
+      if (s.Cleared()) cleared += s.Amount();
       else uncleared.push_back(s.Handle());
     }
   }
+  const Scaled total = order.total();
 
   // Counters, uncleared list and balances change together in one update of the card
   // profile: no reader sees the applications half rebuilt.

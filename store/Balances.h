@@ -12,6 +12,12 @@
 // bytes lie beyond any record): passes of several programs on one account run one at a time.
 inline constexpr std::int32_t kBalancePassSlot = 0x7FFFFFFF / static_cast<std::int32_t>(TransRecord::kSize) + 2;
 
+// The flag (sFlag) of an account's balance-forward record, which the year archives leave in
+// place of the records they take out. It carries what was archived from the start of its
+// year, so its amount counts first in its year's running balances, before the records its
+// date would put ahead of it.
+inline constexpr short kBalanceForwardFlag = -1;
+
 // Recomputes the running balance of every record from pRec's date (sYear, sMonth, sDay) to
 // the end of account pRec->hAccount, journals each record rewritten (1, year, year), writes
 // the account's ending balance and sends UM_ACCOUNTS_REFRESH to the desk.

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/gui/core/String.h"
+#include "store/Balances.h"
 
 struct ArchiveTarget {
   short card = 0, account = 0, year = 0;
@@ -36,8 +37,8 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
 // the archive is gone.
 bool ArchiveDelete(const ArchiveTarget& t);
 
-// The flag of the balance-forward record.
-inline constexpr short kBalanceForwardFlag = -1;
+// The flag of the balance-forward record is the store's kBalanceForwardFlag: the balance
+// passes count that record first in its year.
 
 // Points where tests make a write fail, as a full disk or a held lock would.
 struct ArchiveFaults {

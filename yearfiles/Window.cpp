@@ -4,6 +4,7 @@
 
 #include "common/CommonWindows.h"
 #include "common/WinPos.h"
+#include "platform/dos/File.h"
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Sound.h"
 #include "store/Accounts.h"
@@ -55,7 +56,8 @@ void ShowArchiveState() {
   const String path = ArchivePath(YearFiles().card, YearFiles().account, YearFiles().year);
   const bool exists = FileExists(path);
   for (USHORT id : {kArcsRestore, kArcsShow, kArcsDelete}) WinEnableControl(Dlg(), id, exists);
-  SetStatus(exists ? path : String(""));
+  // Shown as the system writes paths, not in the stored form the file layer translates.
+  SetStatus(exists ? String(dos::NativePath(path.str())) : String(""));
 }
 
 bool Confirm(const String& text) {

@@ -2,6 +2,7 @@
 // which releases are refused, when the programs are skipped, and which paths are refused
 // before anything is built from them.
 #include <chrono>
+#include <cstdlib>
 
 #include "install/tests/InstallFixture.h"
 #include "platform/gui/core/Files.h"
@@ -122,6 +123,62 @@ TEST_F(Destination, ChecksTheTypedPath) {
     }
     if (c.result == 1) {
       EXPECT_TRUE(FileExists(Install().destDir)) << c.what;
+    }
+    AfterTheProgramsEnd();
+    started_ = false;
+  }
+}
+
+// The dialog proposes an installation folder of its own, never the data folder; the data
+// folder, typed in any spelling or a folder inside it, is refused and the dialog stays.
+TEST_F(Destination, ProposesAFolderOfItsOwnAndRefusesTheDataFolder) {
+  const std::string data = std::getenv("QUONDAR_HOME");
+  ASSERT_FALSE(data.empty());
+  fs::create_directories(data);
+  const std::string proposed = std::string(std::getenv("HOME")) + "/.local/opt/quondar";
+  const std::string refusal = "The installation path is the data folder of Quondar (" + data +
+                              "), which holds your cards and settings. Please specify another directory, such as " +
+                              proposed + ".";
+  const fs::path dataPath(data);
+  const struct Case {
+    std::string typed;
+    bool refused;
+  } cases[] = {
+      {data, true},
+      {data + "/", true},
+      {data + "/programs", true},
+      {(dataPath.parent_path() / "." / dataPath.filename()).string(), true},
+      {(dataPath / ".." / dataPath.filename()).string(), true},
+      {data + "-programs", false},
+      {dest.string(), false},
+  };
+  MakeImage();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string shown;
+    LONG result = -2;
+    std::vector<pmtest::MessageBoxRecord> boxes;
+    Run([&](HWND) {
+      pmtest::QueueMessageBoxAnswer(MBID_YES);  // a missing folder is made
+      pmtest::QueueDialogAction([&](HWND d) {
+        shown = Text(d, kDestinationEntry);
+        WinSetWindowText(WinWindowFromID(d, kDestinationEntry), c.typed.c_str());
+        WinSendMsg(d, WM_COMMAND, DID_OK, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        if (c.refused) WinSendMsg(d, WM_COMMAND, DID_CANCEL, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+      });
+      Install().destDir = String("");
+      result = DestinationRun();
+      boxes = pmtest::MessageBoxes();
+    });
+    EXPECT_EQ(shown, proposed) << "the proposal";
+    EXPECT_NE(shown, data);
+    EXPECT_EQ(result, c.refused ? 0 : 1);
+    std::erase_if(boxes, [&](const auto& b) { return b.text.find("does not exist") != std::string::npos; });
+    if (c.refused) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, refusal);
+    } else {
+      EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
     }
     AfterTheProgramsEnd();
     started_ = false;

@@ -1,5 +1,7 @@
 // The desktop objects the run makes: the folder, the eleven program objects with their ids,
 // setup strings and titles, and what a reinstall keeps.
+#include <cstdlib>
+
 #include "install/tests/InstallFixture.h"
 
 using namespace install_test;
@@ -62,6 +64,28 @@ TEST_F(Objects, ADefaultRunMakesTheFolderAndElevenObjects) {
   EXPECT_EQ(Title("<QDHUB322>"), "Quondar\nService Desk");
   EXPECT_EQ(Title("<QDREPAIR322>"), "Data Repair");
   EXPECT_EQ(Title("<QDREADME322>"), "Read Me");
+}
+
+// The desktop entries start the installed copies in the destination, not the programs of the
+// image the installer runs from.
+TEST_F(Objects, TheDesktopEntriesStartTheInstalledCopies) {
+  MakeImage();
+  Run([&](HWND w) { InstallInto(w, dest.string(), true, [](HWND d) { pmtest::Click(d, kNeverPrompt); }); });
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const fs::path apps = (xdg && *xdg == '/' ? fs::path(xdg) : fs::path(std::getenv("HOME")) / ".local/share") / "applications";
+  int seen = 0;
+  for (const auto& [id, file] : {std::pair{"qdhub322", "qdhub"}, {"qdabacus322", "qdabacus"}, {"qdrepair322", "qdrepair"},
+                                 {"qdreminders322", "qdreminders"}}) {
+    const fs::path entry = apps / (std::string("quondar-") + id + ".desktop");
+    if (!fs::exists(entry)) continue;  // a program the build does not make yet
+    ++seen;
+    const std::string text = testing_support::ReadFileBytes(entry);
+    const std::string installed = (dest / "bin" / file).string();
+    EXPECT_NE(text.find("\nExec=" + installed), std::string::npos) << text;
+    EXPECT_NE(text.find("\nTryExec=" + installed + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find((image / "bin").string()), std::string::npos) << text;
+  }
+  EXPECT_GT(seen, 0) << "no entry written in " << apps;
 }
 
 // "Always prompt" leaves the desk without parameters; a reinstall replaces the objects under

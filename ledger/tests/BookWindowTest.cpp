@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <set>
 #include <QWidget>
 
@@ -59,6 +60,20 @@ TEST_F(BookWindow, MenuItemsTakeTheirTextsWithMnemonicsUniqueInEachMenu) {
       ASSERT_NE(at, std::string::npos) << t;
       EXPECT_TRUE(letters.insert(static_cast<char>(std::tolower(t[at + 1]))).second) << t;
     }
+  }
+  // Every key named beside an item is spelt as the keyboard's: "Ctrl+A", never "Ctr+A".
+  EXPECT_EQ(MenuText(2040).substr(MenuText(2040).find('\t')), "\tCtrl+A") << "Attributes";
+  for (USHORT id = 1; id < 10000; ++id) {
+    const std::string t = MenuText(id);
+    const auto tab = t.find('\t');
+    if (tab == std::string::npos) continue;
+    std::string key = t.substr(tab + 1);
+    for (const char* modifier : {"Ctrl+", "Alt+", "Shift+"})
+      if (key.rfind(modifier, 0) == 0) key = key.substr(std::strlen(modifier));
+    const bool function = key.size() >= 2 && key[0] == 'F' && std::isdigit(static_cast<unsigned char>(key[1]));
+    const std::set<std::string> named = {"Del", "Ins", "Enter", "Home", "End", "PgUp", "PgDn"};
+    EXPECT_TRUE(key.size() == 1 || function || named.count(key))
+        << id << ": " << t;
   }
   EXPECT_FALSE(Enabled(kCmdDomestic)) << "an account in the domestic currency";
   for (auto [id, text] : {std::pair{kHeadCategory, 110}, {kHeadClass, 114}, {kHeadMemo, 293}})

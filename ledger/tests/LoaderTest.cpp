@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "ledger/tests/BookFixture.h"
@@ -189,6 +190,68 @@ TEST_F(Balances, SortedPagesSubtotalPerKeyOrRunFromTheOpeningBalance) {
   p.page->sSort = 2;
   LedgerBalancesRecalc();
   EXPECT_EQ(BalanceTexts(list), (std::vector<std::string>{"1", "3", "4"}));
+}
+
+// A year archive leaves a balance-forward record dated at the end of the archived period
+// (31 December for the whole year): it carries what was archived from the year's start, so
+// every line of the year, December's left-over lines too, counts it first; the record's
+// own line shows the balance the year starts from.
+TEST_F(Loader, ABalanceForwardRecordCountsFirstInItsYear) {
+  MakeCard();
+  MakeAccount();
+  Write(static_cast<short>(year_ - 1), 12, 30, "100000", "Opening");
+  std::vector<std::int32_t> handles = {Write(year_, 12, 5, "-50000", "Rent"), Write(year_, 12, 10, "-6000", "Gas"),
+                                       Write(year_, 12, 20, "-7500", "Food")};
+  _REC bf;
+  bf.hAccount = account_;
+  bf.sYear = year_;
+  bf.sMonth = 12;
+  bf.sDay = 31;
+  bf.bCleared = 1;
+  bf.sFlag = kBalanceForwardFlag;
+  RecSetText(bf.szAmount, "-200000");
+  RecSetText(bf.szPayee, "Archives");
+  ASSERT_EQ(RecordWrite(file_, &info_, cache_, kCard, &bf, 0), 0);
+  handles.push_back(bf.lhRec);
+  const auto sumFrom = [&](short m, short d) {
+    _REC from;
+    from.hAccount = account_;
+    from.sYear = year_;
+    from.sMonth = m;
+    from.sDay = d;
+    ASSERT_EQ(AccountSum(file_, &info_, cache_, kCard, &from), 0);
+  };
+  const struct Pass {
+    const char* name;
+    const char* forward;  // the balance-forward amount before the pass
+    std::function<void()> run;
+    std::vector<std::string> expected;  // Rent, Gas, Food, the balance-forward record
+  } passes[] = {
+      {"a pass from the first change", "-200000", [&] { sumFrom(12, 5); },
+       {"-150000", "-156000", "-163500", "-100000"}},
+      {"an update of the archive, summed from its record's date", "-300000", [&] { sumFrom(12, 31); },
+       {"-250000", "-256000", "-263500", "-200000"}},
+      {"the repair's recalculation", "-300000",
+       [&] { ASSERT_EQ(RecordUpdateBalance(file_, &info_, cache_, kCard, account_), 0); },
+       {"-250000", "-256000", "-263500", "-200000"}},
+  };
+  for (const Pass& p : passes) {
+    SCOPED_TRACE(p.name);
+    RecSetText(bf.szAmount, p.forward);
+    ASSERT_EQ(RecordWrite(file_, &info_, cache_, kCard, &bf, 0), 0);
+    p.run();
+    std::vector<std::string> stored;
+    for (std::int32_t h : handles) stored.emplace_back(GuiStrTrim(RecText(Stored(h).szBalance)).c_str());
+    EXPECT_EQ(stored, p.expected) << "December's balances count the archived amount first";
+    _ACCOUNT a;
+    a.hAccount = account_;
+    ASSERT_EQ(AccountRead(&cache_, kCard, &a), kStoreOk);
+    EXPECT_EQ(a.iEnd, GuiVal(String(p.expected[2].c_str()))) << "the ending balance";
+  }
+  Book();
+  std::vector<std::string> shown;
+  for (auto* l : Lines(ListOnShow())) shown.emplace_back(l->szBalance);
+  EXPECT_EQ(shown, passes[2].expected) << "the book keeps the store's balances";
 }
 
 // A worker parked in ThreadWaiting: the loader hands over at a month boundary, sleeps, and

@@ -209,6 +209,9 @@ bool OpenableDocument(const std::string& path) {
 }
 
 std::string ProgramPathFor(const std::string& exeName) {
+  // A full path names an installed copy (the installer's entries): the entry starts that
+  // copy, not the program of the same name beside the one writing the entry.
+  if (const std::string local = LocalPath(exeName); !local.empty() && local.front() == '/') return local;
   // As GuiRunProgram resolves it; for the entry also when the file is not there yet, so that
   // TryExec hides the entry until it is.
   std::string resolved = guirun::ResolveProgram(LocalPath(exeName));

@@ -8,19 +8,44 @@
 #include "posting/entry/Entry.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
+#include "store/Accounts.h"
+#include "shared/profile/Profile.h"
 #include "store/RecordSupport.h"
 
 namespace {
 
+// The buttons as they were before a refused Append: Save and Remove only with lines to act on.
 void GiveBack(bool changeMode) {
+  const bool lines = LineCount() > 0;
   EnableItem(kAppend, true);
   EnableItem(kAsSplit, true);
   EnableMenuItem(kMenuChange, changeMode);
   EnableItem(kChange, changeMode);
-  EnableMenuItem(kMenuSave, true);
-  EnableItem(kSave, true);
-  EnableMenuItem(kMenuRemove, true);
-  EnableItem(kRemove, true);
+  EnableMenuItem(kMenuSave, lines);
+  EnableItem(kSave, lines);
+  EnableMenuItem(kMenuRemove, lines);
+  EnableItem(kRemove, lines);
+}
+
+// The largest balance, in smallest units, that the book draws whole: its balance column
+// holds 20 characters, a sign and 19 digits (the stored balance field has 21).
+const Scaled& LargestBalance() {
+  static const Scaled largest = GuiVal(String("9999999999999999999"));
+  return largest;
+}
+
+// Whether the account's balance can hold amount besides what the list holds already (a
+// changed line without its old amount): the ending balance, the list's top lines and it.
+bool BalanceHolds(const Scaled& amount, const _ENTRYLINE* replaced) {
+  if (Abs(amount) > LargestBalance()) return false;
+  Scaled total = amount;
+  for (const _ENTRYLINE* l = FirstTop(); l; l = NextSibling(l))
+    if (l != replaced) total = total + GuiVal(LineAmountText(l));
+  ProfileHandle cache;
+  _ACCOUNT account;
+  account.hAccount = Entry().hAccount;
+  if (Entry().hAccount >= 1 && AccountRead(cache.cache(), Entry().hFolder, &account) == 0) total = total + account.iEnd;
+  return !(Abs(total) > LargestBalance());
 }
 
 void Focus(USHORT id) { WinSetFocus(HWND_DESKTOP, WinWindowFromID(EntryDlg(), id)); }
@@ -131,6 +156,11 @@ void Frame1M_AppendClick() {
     return GiveBack(changeMode);
   }
   const Scaled amount = debit.Sign() > 0 ? Scaled() - debit : credit;
+  if (!BalanceHolds(amount, splitMode ? nullptr : target)) {
+    EntryMessage(EntryText(9221) + "\n" + ScaledToDollar(LargestBalance(), kAmountMagnitude), MB_OK | MB_ERROR, 0);
+    Focus(debit.Sign() > 0 ? kDebit : kCredit);
+    return GiveBack(changeMode);
+  }
   RecSetAmount(rec.szAmount, amount);
 
   if (splitMode) {
@@ -141,6 +171,7 @@ void Frame1M_AppendClick() {
     short y = 0, mo = 0, d = 0;
     if (DateParse(dateText, &y, &mo, &d) != kDateRead || !DateValid(y, mo, d)) {
       DateErrorTones();
+      EntryMessage(EntryText(9222) + "\n" + GuiStrTrim(dateText), MB_OK | MB_ERROR, 0);
       Focus(kDate);
       return GiveBack(changeMode);
     }

@@ -90,6 +90,60 @@ TEST_F(LineEntry, ImpossibleDatesSoundTheTwoTones) {
   EXPECT_EQ(pmtest::MessageBoxes().back().text, Text(200)) << "an empty date is asked for";
 }
 
+// A date that is no day of the calendar is refused with a message naming it, and the
+// commands come back as they were: Save and Remove only when the list has lines.
+TEST_F(LineEntry, ImpossibleDatesAreRefusedWithAMessageAndTheCommandsStayRight) {
+  for (bool withLine : {false, true}) {
+    if (withLine) Enter("02/28/2026", "Shop", "1.00", "");
+    const size_t before = Lines().size();
+    for (const char* date : {"02/31/2026", "02/29/2023", "13/01/2024", "00/10/2024", "04/31/2024", "12/00/2024"}) {
+      SCOPED_TRACE(std::string(date) + (withLine ? " with a line in the list" : " on an empty list"));
+      pmtest::ClearMessageBoxes();
+      Enter(date, "Shop", "1.00", "");
+      EXPECT_EQ(Lines().size(), before);
+      ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << "the refusal is said";
+      EXPECT_EQ(pmtest::MessageBoxes()[0].text, Text(9222) + "\n" + date);
+      EXPECT_TRUE(On(kAppend));
+      EXPECT_EQ(On(kSave), withLine);
+      EXPECT_EQ(On(kRemove), withLine);
+      EXPECT_EQ(T(kDate), date) << "the date stays as typed";
+    }
+  }
+}
+
+// An amount whose balance the account cannot hold (a sign and 19 digits, what the book's
+// balance column draws whole) is refused with a message; up to it the line is taken.
+TEST_F(LineEntry, AmountsTheBalanceCannotHoldAreRefused) {
+  struct Case {
+    const char *thousands, *decimal, *credit, *debit;
+    bool taken;
+    const char* why;
+  } cases[] = {
+      {",", ".", "", "99,999,999,999,999,999.99", true, "the largest balance"},
+      {",", ".", "", "0.01", false, "one cent more on the list's balance"},
+      {",", ".", "0.01", "", true, "a credit brings it back"},
+      {",", ".", "100,000,000,000,000,000.00", "", false, "beyond the largest alone"},
+      {".", ",", "", "100.000.000.000.000.000,00", false, "German decimals, beyond"},
+      {".", ",", "", "0,01", true, "German decimals, up to the largest again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetNational(c.thousands, c.decimal, 2);
+    pmtest::ClearMessageBoxes();
+    const size_t before = Lines().size();
+    Enter("03/10/2024", "Shop", c.credit, c.debit);
+    EXPECT_EQ(Lines().size(), before + (c.taken ? 1 : 0));
+    if (c.taken) {
+      EXPECT_TRUE(pmtest::MessageBoxes().empty());
+    } else {
+      ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
+      EXPECT_EQ(pmtest::MessageBoxes()[0].text.rfind(Text(9221), 0), 0u) << pmtest::MessageBoxes()[0].text;
+      EXPECT_NE(pmtest::MessageBoxes()[0].text.find(std::string("99") + c.thousands + "999"), std::string::npos)
+          << "the largest balance in national form";
+    }
+  }
+}
+
 TEST_F(LineEntry, TwoDigitYearsFallInTheCurrentCentury) {
   struct Case {
     int clockYear;

@@ -13,6 +13,7 @@ TEST_F(ListTest, TheMarchViewListsAWeeklyEventAndItsRepeatsUpToTheMonthsEnd) {
   const std::int32_t linked = AddEvent("Choir", {year_, 1, 10}, weekly);
   AddEvent("Later", {year_, 4, 2});
   AddEvent("Later linked", {year_, 4, 2}, weekly);
+  SetToday({year_, 1, 5});  // March is ahead: this year's
   ASSERT_TRUE(OpenWindow());
   ASSERT_TRUE(Press(MonthButton(3)));
   EXPECT_EQ(Remind().StartupMode, 0);
@@ -70,6 +71,7 @@ TEST_F(ListTest, TheViewsEndOnTheirLastDayWithTheRepeatsOnIt) {
 TEST_F(ListTest, AnEndDayPastTheMonthsLengthEndsTheViewInTheNextMonth) {
   AddEvent("First of May", {year_, 5, 1});
   AddEvent("Second of May", {year_, 5, 2});
+  SetToday({year_, 3, 1});  // April is ahead: this year's
   ASSERT_TRUE(OpenWindow());
   ASSERT_TRUE(Press(MonthButton(4)));
   EXPECT_TRUE(Lines().empty()) << "the April view ends on 30 April";
@@ -94,8 +96,12 @@ TEST_F(ListTest, TheViewsChooseTheirEvents) {
   // The start: this month (June) down, every event up to 30 June.
   EXPECT_TRUE(ButtonDown(MonthButton(6)));
   EXPECT_EQ(titles(), (std::vector<std::string>{"Last year", "Today", "Tomorrow"}));
+  // January, behind June, is next year's: every event up to its end (this view was once this
+  // year's January, and next year could not be reached).
   ASSERT_TRUE(Press(MonthButton(1)));
-  EXPECT_EQ(titles(), (std::vector<std::string>{"Last year"}));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Last year", "Today", "Tomorrow", "Next year"}));
+  ASSERT_TRUE(Press(MonthButton(12)));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Last year", "Today", "Tomorrow"}));
   ASSERT_TRUE(Press(kShow));
   EXPECT_EQ(Remind().StartupMode, 1);
   EXPECT_EQ(titles(), (std::vector<std::string>{"Last year", "Today", "Tomorrow", "Next year"}));
@@ -105,6 +111,36 @@ TEST_F(ListTest, TheViewsChooseTheirEvents) {
   EXPECT_FALSE(Remind().exitAtStart);
   for (short m = 1; m <= 12; ++m) EXPECT_FALSE(ButtonDown(MonthButton(m))) << m;
   EXPECT_EQ(titles(), (std::vector<std::string>{"Last year", "Today"}));
+}
+
+// The buttons reach twelve months ahead: from this month on this year, the months before it
+// next year; the group above them names the view's month and year.
+TEST_F(ListTest, TheMonthButtonsReachAYearAheadAndTheViewNamesItsYear) {
+  struct Case {
+    Day today;
+    short month;
+    int year;  // relative to year_
+  } cases[] = {
+      {{year_, 6, 2}, 6, 0},  {{year_, 6, 2}, 5, 1},   {{year_, 6, 2}, 7, 0},
+      {{year_, 12, 31}, 12, 0}, {{year_, 12, 31}, 1, 1}, {{year_, 12, 31}, 11, 1},
+      {{year_, 1, 1}, 1, 0},  {{year_, 1, 1}, 12, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Date(c.today) + " month " + std::to_string(c.month));
+    const int year = year_ + c.year;
+    const std::string name = "Last day " + std::to_string(c.month) + "/" + std::to_string(year);
+    AddEvent(name, {year, c.month, GetMaxDay(static_cast<short>(year), c.month)});
+    SetToday(c.today);
+    ASSERT_TRUE(OpenWindow());
+    ASSERT_TRUE(Press(MonthButton(c.month)));
+    EXPECT_TRUE(ButtonDown(MonthButton(c.month)));
+    const std::string title = RemindWindow().Control(kMonthGroup)->GetText().str();
+    EXPECT_EQ(title, StrFromTable(kTextJanuary + c.month - 1).str() + " " + std::to_string(year));
+    bool last = false;
+    for (const auto& l : Lines()) last = last || l.szTitle.str() == name;
+    EXPECT_TRUE(last) << "the view reaches the month's last day";
+    CloseWindow();
+  }
 }
 
 TEST_F(ListTest, EveryLineCarriesTheFaceOfItsAge) {

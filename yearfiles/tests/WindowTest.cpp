@@ -53,7 +53,7 @@ TEST_F(WindowTest, ShowsTheYearThePeriodListAndNoArchive) {
 TEST_F(WindowTest, AnExistingArchiveShowsItsPathAndEnablesItsButtons) {
   testing_support::WriteFileBytes(FilePath(2024), "");
   ASSERT_TRUE(OpenWindow(2024));
-  EXPECT_EQ(ItemText(kArcsStatus), "folio.1\\1_2024.drc");
+  EXPECT_EQ(ItemText(kArcsStatus), "folio.1/1_2024.drc") << "the path as the system writes it";
   EXPECT_TRUE(ArchiveButtons());
   EXPECT_TRUE(Enabled(kArcsCreate));
 }
@@ -67,7 +67,7 @@ TEST_F(WindowTest, CreateArchivesBeepsAndShowsThePath) {
   dos::ToneRecorder tones;
   ASSERT_TRUE(Press(kArcsCreate));
   EXPECT_EQ(tones.take(), kBeep);
-  EXPECT_EQ(ItemText(kArcsStatus), "folio.1\\1_2024.drc");
+  EXPECT_EQ(ItemText(kArcsStatus), "folio.1/1_2024.drc") << "the path as the system writes it";
   EXPECT_TRUE(ArchiveButtons());
   EXPECT_EQ(ArchiveReadBlocks(Path(2024)).size(), 1u);
 }
