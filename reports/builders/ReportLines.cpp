@@ -112,9 +112,10 @@ void LineArrayBuilder::Begin() {
 
 void LineArrayBuilder::Widen(char tag, std::string_view value) {
   short* width = WidthOf(tag);
-  // An amount with a whole part, a cheque number, a text that starts with digits: such
-  // values do not set a column's width.
-  if (width && GuiVal(String(value)).ToShort() == 0) *width = mmax(*width, CharCount(value));
+  // An amount or a number (tags N and T) does not set its column's width; every other text
+  // does, one that starts with a digit too ("7 Eleven Downtown Store").
+  const bool number = tag == 'N' || tag == 'T';
+  if (width && (!number || GuiVal(String(value)).ToShort() == 0)) *width = mmax(*width, CharCount(value));
 }
 
 bool LineArrayBuilder::LineEnded() {

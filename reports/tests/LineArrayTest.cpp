@@ -78,7 +78,7 @@ TEST_F(LineArray, ColumnsAreAsWideAsTheirTextsButNumbersDoNotWidenThem) {
     short width;
   } cases[] = {
       {"a word", "Corner shop and bakery", 22},
-      {"digits first", "7 Eleven and the corner shop", 11},  // the heading "Description"
+      {"digits first", "7 Eleven and the corner shop", 28},  // once 11: a description is no number
       {"the words the other way", "Eleven 7 and the corner shop", 28},
   };
   for (const Case& c : cases) {
