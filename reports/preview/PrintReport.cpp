@@ -77,6 +77,7 @@ class ReportPrinter {
   }
   void NewPage();
   void PageHeading();
+  void HeadingRow();
   void Line(const _REPORTLINE& e);
   void Detail(const _REPORTLINE& e);
   void Budget(const _REPORTLINE& e);
@@ -97,8 +98,8 @@ void ReportPrinter::NewPage() {
   PageHeading();
 }
 
-void ReportPrinter::PageHeading() {
-  if (!c_.title.IsEmpty()) Centred(c_.title);
+// The printed-on date at the left of the row, "Page n of N" at its right end.
+void ReportPrinter::HeadingRow() {
   Text(1, printedOn_, kLeft);
   if (c_.paginate) {
     char text[160];
@@ -106,6 +107,11 @@ void ReportPrinter::PageHeading() {
                   c_.pageCount);
     Text(PrinterCols, String(text), kRight);
   }
+}
+
+void ReportPrinter::PageHeading() {
+  if (!c_.title.IsEmpty()) Centred(c_.title);
+  HeadingRow();
   ++row_;
   if (!c_.subtitle.IsEmpty()) {
     Centred(c_.subtitle);
@@ -227,6 +233,9 @@ void ReportPrinter::Run() {
   if (Print_GetColsRows(&PrinterCols, &ReportLinesPerPage) != 0) GuiSound(1300, 100);
   ReportLinesPerPage = static_cast<short>(ReportLinesPerPage - 2);
   Status();
+  // Page 1 keeps the report's own title lines; its first row, where the title stands
+  // centred, takes the date and the page number as every later page's heading row does.
+  HeadingRow();
   for (const _REPORTLINE& e : c_.lines) {
     GaugeAutoPos();
     if (bReportCancel.load() != 0) {
