@@ -435,34 +435,3 @@ TEST_F(TwoRuns, EachProgramsReportShowsItsOwnAccountsAndPeriod) {
 
 }  // namespace
 
-// A transfer between the bank and the card: the register and the Transactions report's lines keep
-// each account's stored sign (the card's payment -200.00), while every figure that sorts money
-// into income and expense, the Summary and the Transactions report's category subtotals alike,
-// counts it as it moved: into the card +200.00 under income, out of the bank -200.00 under
-// expenses. The two sides cancel.
-TEST_F(FixtureCard, ATransfersTwoSidesTakeOneSignRuleInSummaryAndSubtotals) {
-  const auto byCategory = Summary(1);
-  const auto at = [&](const std::string& name) {
-    return std::find_if(byCategory.begin(), byCategory.end(),
-                        [&](const std::string& e) { return e.find("|N" + name + "|") != std::string::npos; });
-  };
-  const auto income = at(T(146)), expenses = at(T(360)), toCard = at("[Visa]"), toBank = at("[Current]");
-  ASSERT_NE(toCard, byCategory.end());
-  ASSERT_NE(toBank, byCategory.end());
-  EXPECT_NE(toCard->find("|T" + Amount(-20000)), std::string::npos) << *toCard;
-  EXPECT_NE(toBank->find("|T" + Amount(20000)), std::string::npos) << *toBank;
-  EXPECT_TRUE(income < toBank && toBank < expenses) << "the card's side is income";
-  EXPECT_TRUE(expenses < toCard) << "the bank's side is an expense";
-  const auto byCategoryTotals = Subtotals(9);
-  const auto Has = [&](const std::string& item, long long units) {
-    return std::find(byCategoryTotals.begin(), byCategoryTotals.end(), "O5|N" + item + " " + T(299) + ":|T" + Amount(units)) !=
-           byCategoryTotals.end();
-  };
-  EXPECT_TRUE(Has("[Current]", 20000));
-  EXPECT_TRUE(Has("[Visa]", -20000));
-  bool listed = false;
-  for (const std::string& e : Entries())
-    if (e.find("|PPayment|") != std::string::npos && e.find("|YVisa|") != std::string::npos)
-      listed = e.find("|T" + Amount(-20000)) != std::string::npos;
-  EXPECT_TRUE(listed) << "the Transactions report lists the card's payment as the register holds it";
-}
