@@ -434,4 +434,3 @@ TEST_F(TwoRuns, EachProgramsReportShowsItsOwnAccountsAndPeriod) {
 }
 
 }  // namespace
-
