@@ -446,6 +446,7 @@ TEST_F(ItemDialog, OverTheRunningBudgetWindowTheDialogTakesInputAndEscapeEndsIt)
       EXPECT_EQ(QApplication::activeModalWidget(), pmtest::WidgetOf(item)) << "the dialog, not the budget window, is on top";
       EXPECT_TRUE(pmtest::TypeText(item, ItemMonthField(3), "12.50"));
       EXPECT_EQ(Text(ItemMonthField(3)), "12.50");
+      testing_support::PauseForALook();
       EXPECT_TRUE(pmtest::SendKey(item, ItemMonthField(3), VK_ESC));
       pmtest::ProcessEvents(0);
     });
