@@ -1,7 +1,9 @@
 // Text and lines on the page of the running job, at character cells, at a distance from the
 // top or at page positions, successive lines that turn the page themselves, and the page's
-// size. Row r of the current font has its baseline at yPels - r x row height, column c
-// starts at c x column width; the origin is the bottom left of the printable area.
+// size. Row r of the current font has its baseline r row heights below the top of the cell
+// area, column c starts c column widths right of its left edge (CellAreaOf: the printable
+// area less what the paper's margins still need); page positions have their origin at the
+// bottom left of the printable area.
 #include <cstring>
 
 #include "platform/pm/pmgpi.h"
@@ -14,7 +16,8 @@ enum Alignment : short { kAlignNormal = 0, kAlignCentre = 1, kAlignEnd = 2 };
 
 POINTL Cell(short column, short row) {
   const PrinterState& s = Printer();
-  return POINTL{column * s.lCharWidth, s.SelectedForm.yPels - row * s.lRowHeight};
+  const CellArea a = CellAreaOf(s.SelectedForm);
+  return POINTL{a.left + column * s.lCharWidth, a.bottom + a.height - row * s.lRowHeight};
 }
 
 // The text's bytes up to its first zero byte, placed on the baseline through the point. The

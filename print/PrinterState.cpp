@@ -152,11 +152,28 @@ bool MeasureFont(HPS hps) {
   return true;
 }
 
+CellArea CellAreaOf(const HCINFO& f) {
+  CellArea a{0, 0, f.xPels, f.yPels};
+  const LONG wideMm = f.xRightClip - f.xLeftClip, highMm = f.yTopClip - f.yBottomClip;
+  if (wideMm <= 0 || highMm <= 0 || f.xPels <= 0 || f.yPels <= 0) return a;  // no form read: the whole area
+  // What each side lacks of the margin, in pels of its direction.
+  const auto Lack = [](LONG clipMm, LONG pels, LONG mm) {
+    const LONG lack = std::max<LONG>(0, kCellMarginMm - clipMm);
+    return static_cast<LONG>((static_cast<long long>(lack) * pels + mm - 1) / mm);
+  };
+  const LONG left = Lack(f.xLeftClip, f.xPels, wideMm), right = Lack(f.cx - f.xRightClip, f.xPels, wideMm);
+  const LONG bottom = Lack(f.yBottomClip, f.yPels, highMm), top = Lack(f.cy - f.yTopClip, f.yPels, highMm);
+  if (left + right >= f.xPels || bottom + top >= f.yPels) return a;  // a form too small for margins
+  return CellArea{left, bottom, f.xPels - left - right, f.yPels - bottom - top};
+}
+
 void CountColsRows() {
   PrinterState& s = Printer();
+  const CellArea a = CellAreaOf(s.SelectedForm);
   // A font without height or width gives no rows or columns rather than a division by 0.
-  s.sRows = s.lRowHeight > 0 ? static_cast<SHORT>(s.SelectedForm.yPels / s.lRowHeight) : 0;
-  s.sCols = s.lCharWidth > 0 ? static_cast<SHORT>(s.SelectedForm.xPels / s.lCharWidth) : 0;
+  // The last row's descenders stay inside the area too: a third of a row below its baseline.
+  s.sRows = s.lRowHeight > 0 ? static_cast<SHORT>((a.height - s.lRowHeight / 3) / s.lRowHeight) : 0;
+  s.sCols = s.lCharWidth > 0 ? static_cast<SHORT>(a.width / s.lCharWidth) : 0;
 }
 
 void PrintMessage(const char* text, const char* title) {

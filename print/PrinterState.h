@@ -89,7 +89,16 @@ bool JobProperties();
 
 // Reads the current font's metrics of a space into the state: row height and column width.
 bool MeasureFont(HPS hps);
-// Columns and rows of the printable area for the measured font (0 where a metric is 0).
+// The part of the printable area the character cells take, in device pels from its bottom
+// left: every side at least kCellMarginMm from the paper's edge, for printers cut what lies
+// nearer (the device's own margin of a PDF page is 4 to 5 mm). The form's clips are whole
+// millimetres, rounded: a millimetre more keeps the 12 however they were rounded.
+inline constexpr int kCellMarginMm = 13;
+struct CellArea {
+  LONG left = 0, bottom = 0, width = 0, height = 0;
+};
+CellArea CellAreaOf(const HCINFO& form);
+// Columns and rows of the cell area for the measured font (0 where a metric is 0).
 void CountColsRows();
 // The message boxes of the printer functions: modal, owned by the desktop, OK with the
 // error icon, movable.

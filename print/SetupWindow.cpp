@@ -154,7 +154,15 @@ std::int32_t Print_UnloadSetupWindow() {
 }
 
 String Print_GetSelectedPrinter() {
-  if (!SetupWindowLoaded()) return String();
+  // Without the setup window the open printer's queue answers, as its list would show it: a
+  // print dialog that names its printer before setup was visited showed an empty box.
+  if (!SetupWindowLoaded()) {
+    const PrinterState& s = Printer();
+    if (!s.pQueues || s.lSelected < 0 || static_cast<ULONG>(s.lSelected) >= s.cQueues) return String();
+    const PRQINFO3& q = s.pQueues[s.lSelected];
+    const char* text = q.pszComment && *q.pszComment ? q.pszComment : q.pszName;
+    return String(text ? text : "");
+  }
   _WINDOW* list = Setup().Control(kQueueListId);
   const SHORT index = list->Selection();
   return index == LIT_NONE ? String() : list->GetItemText(index);

@@ -175,11 +175,21 @@ void DLG_BudHelpShow(std::int32_t panel) {
   WinSendMsg(Graphs().hwndHelp, HM_DISPLAY_HELP, static_cast<MPARAM>(panel), static_cast<MPARAM>(HM_RESOURCEID));
 }
 
+namespace {
+bool budgetLoopRuns = false;
+}  // namespace
+
+bool BudgetWindowRunning() { return budgetLoopRuns; }
+
 void BudgetWindowRun() {
   _WINDOW& w = DLG_Bud();
   w.Set(nullptr, kDlgBud, "DLG_Bud", BudProc);
   if (!w.Load(&Frame1())) return;
-  if (w.Handle()) w.Process();
+  if (w.Handle()) {
+    budgetLoopRuns = true;
+    w.Process();
+    budgetLoopRuns = false;
+  }
   w.Unload();
 }
 

@@ -115,6 +115,9 @@ void BudgetTemplatesRegister();   // template 3094 with its menu and accelerator
 void BudgetClassesRegister();     // the classes "DLG_Bud" and "DLG_BudZoom"
 // Runs the budget window modally over the graphs window (its Budgets command).
 void BudgetWindowRun();
+// True while BudgetWindowRun's modal loop runs: a dialog of the budget window then runs its own
+// loop over it, or the modal budget window would keep its clicks and keys.
+bool BudgetWindowRunning();
 MRESULT BudProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void DLG_BudCreate();
 void DLG_BudSize();

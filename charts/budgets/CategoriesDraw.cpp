@@ -56,6 +56,23 @@ void Text(HPS hps, LONG x, LONG y, const String& text) {
   GpiCharStringAt(hps, &at, static_cast<LONG>(text.str().size()), text.c_str());
 }
 
+// The row's name cut, with "...", to end a character before the amount: a long summary name
+// ("Budget (Income / Expense)") is never drawn over its amount.
+String Fitted(HPS hps, const std::string& text, LONG room) {
+  const auto Width = [&](const std::string& t) { return GpiQueryTextWidth(hps, static_cast<LONG>(t.size()), t.c_str()); };
+  if (Width(text) <= room) return String(text);
+  std::string cut = text;
+  while (!cut.empty()) {
+    unsigned char last = 0;
+    do {  // one character: its continuation bytes, then its first byte
+      last = static_cast<unsigned char>(cut.back());
+      cut.pop_back();
+    } while (!cut.empty() && (last & 0xC0) == 0x80);
+    if (Width(cut + "...") <= room) break;
+  }
+  return String(cut + "...");
+}
+
 void DottedFrame(HPS hps, const RECTL& box) {
   GpiSetColor(hps, kPlainColour);
   GpiSetLineType(hps, LINETYPE_DOT);
@@ -99,8 +116,9 @@ MRESULT DLG_BudCategoryDraw(HPS hps, ULONG part, BUDCATRECORD* record, const REC
   WinFillRect(hps, &band, selected ? kSelectedBack : kBack);
   GpiSetColor(hps, selected ? kSelectedText : BudCategoryColour(*record));
   GpiSetBackColor(hps, selected ? kSelectedBack : kBack);
-  Text(hps, x, y + 3, text);
-  Text(hps, width - (CharacterCount(amount.str()) + 3) * CharWidth(hps), y + 3, amount);
+  const LONG amountAt = width - (CharacterCount(amount.str()) + 3) * CharWidth(hps);
+  Text(hps, x, y + 3, amount.IsEmpty() ? text : Fitted(hps, text.str(), amountAt - x - CharWidth(hps)));
+  Text(hps, amountAt, y + 3, amount);
   if (record->core.flRecordAttr & CRA_CURSORED) DottedFrame(hps, band);
   GpiRestorePS(hps, saved);
   return 1;

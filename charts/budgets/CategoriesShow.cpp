@@ -74,11 +74,12 @@ String PeriodCaption() {
          GuiStr(last.year) + ")";
 }
 
-// The graphed period's average per month of the category's total, as a budget (positive).
+// The graphed period's average per month of the category's total, as a budget (positive),
+// to the nearest smallest unit: 85.40 over 13 months is 6.57, not a whole 7.00.
 void PeriodAverageSet(const Scaled& total) {
   const short months = Graphs().GraphMonthCount;
   const bool any = total != Scaled(0) && months > 0;
-  if (any) Item(kBudItemPeriodAverage).SetText(ScaledToDollar(DecimalPointToWhole(total.Abs() / Scaled(months)), kAmountMagnitude));
+  if (any) Item(kBudItemPeriodAverage).SetText(ScaledToDollar((total.Abs() / Scaled(months)).Round(0), kAmountMagnitude));
   Item(kBudItemPeriodCopy).Enable(any);
   Item(kBudItemPeriodAverage).Enable(any);
 }
@@ -89,6 +90,8 @@ void BudgetYearControlsSet() {
   if (year >= 1) GuiSpinSetValue(&Item(kBudItemYear), year);
   Item(kBudItemYear).Enable(year != 0);
 }
+
+bool itemLoopRuns = false;  // a second open while the dialog runs only refills it
 
 bool ItemDialogLoaded() {
   if (DLG_BudItem().Handle()) return true;
@@ -133,4 +136,11 @@ void DLG_BudItemOpen(LONG record) {
   card.Close();
   DLG_BudItem().Show();
   DLG_BudItem().Activate();
+  // Over the running (modal) budget window the dialog runs modal itself: it comes up above
+  // its owner, active, and takes the clicks and keys until Save, Cancel or Escape ends it.
+  if (BudgetWindowRunning() && !itemLoopRuns) {
+    itemLoopRuns = true;
+    DLG_BudItem().Process();
+    itemLoopRuns = false;
+  }
 }

@@ -163,10 +163,8 @@ void DLG_BudItemAverage() {
   }
   Ctl(kBudItemAverageCopy)->Enable(ticked > 0);
   Ctl(kBudItemTickedAverage)->Enable(ticked > 0);
-  // The average of the magnitude, cut to whole smallest units, then rounded to whole
-  // currency units (an exact half down).
-  const Scaled average = ticked == 0 || sum.IsZero() ? Scaled(0)
-                                                     : DecimalPointToWhole((sum.Abs() / Scaled(ticked)).Whole());
+  // The average of the magnitude to the nearest smallest unit: a budget keeps its cents.
+  const Scaled average = ticked == 0 || sum.IsZero() ? Scaled(0) : (sum.Abs() / Scaled(ticked)).Round(0);
   Ctl(kBudItemTickedAverage)->SetText(ScaledToDollar(average, kAmountMagnitude));
 }
 

@@ -123,8 +123,10 @@ TEST_F(FontsTest, AFontInAJobSetsTheBoxAndTheMetricsUntilTheNextMeasurement) {
   Print_QueryFontMetrics(&h1, &w1);
   EXPECT_GT(h1, h0 * 3 / 2);
   EXPECT_GT(w1, w0);
-  EXPECT_EQ(Printer().sRows, yPels / h1);
-  EXPECT_EQ(Printer().sCols, xPels / w1);
+  const CellArea area = CellAreaOf(Printer().SelectedForm);
+  EXPECT_LT(area.height, yPels) << "the cells keep the paper's margins";
+  EXPECT_EQ(Printer().sRows, (area.height - h1 / 3) / h1);
+  EXPECT_EQ(Printer().sCols, area.width / w1);
   Print_PrintColRow(1, 2, "Large", 0);
   // The reset goes back one level and keeps the metrics of the font it reset.
   EXPECT_EQ(Print_ResetFont(), 1);

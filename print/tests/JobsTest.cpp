@@ -52,6 +52,21 @@ TEST_F(JobsTest, TheDefaultQueueIsNamedBeforeTheSemicolon) {
   EXPECT_EQ(Titles().back(), "Print: Error initializing printer.");
 }
 
+// A print dialog names its printer before the setup window was ever shown (the calculator's
+// and the cheques' showed an empty box): the open printer's queue answers without the window.
+TEST_F(JobsTest, TheSelectedPrinterIsNamedWithoutTheSetupWindow) {
+  SplTestAddQueue("Draft", "Draft copies", "Draft");
+  SplTestAddQueue("Plain", "", "Plain");
+  for (const auto& [value, listed] : {std::pair{"Draft;", "Draft copies"}, std::pair{"Plain;", "Plain"}}) {
+    SetDefaultQueue(value);
+    ASSERT_TRUE(Open()) << value;
+    Print_UnloadSetupWindow();
+    EXPECT_EQ(Print_GetSelectedPrinter().str(), listed) << value;
+    Print_ClosePrinter();
+  }
+  EXPECT_EQ(Print_GetSelectedPrinter().str(), "") << "no printer open: no name";
+}
+
 TEST_F(JobsTest, StoredPropertiesChooseTheLastMatchingQueueAndBecomeItsDriverData) {
   SplTestAddQueue("Draft", "Draft copies", "Draft");
   SplTestAddQueue("PDF2", "Second PDF", "PDF");  // the same device as the PDF queue, listed later

@@ -62,6 +62,7 @@ class PageOutputTest : public PrintFixture {
     ASSERT_EQ(Print_BeginJob("Report", "QD Report", "COP=1", 8, 0), 1);
     Print_QueryFontMetrics(&rowHeight_, &charWidth_);
     Print_QueryPels(&xPels_, &yPels_);
+    area_ = CellAreaOf(Printer().SelectedForm);
     ASSERT_GT(rowHeight_, 0);
     ASSERT_GT(charWidth_, 0);
     paper_ = PaperOf(DeviceDpi());
@@ -70,6 +71,10 @@ class PageOutputTest : public PrintFixture {
   // pel row y counted from the bottom of the printable area.
   double BaselineAt(std::int32_t y) const { return paper_.top + (yPels_ - 1 - y) * paper_.pt; }
   double XAt(std::int32_t x) const { return paper_.left + x * paper_.pt; }
+  // The page coordinates of a cell's column start and row baseline (the cells keep the
+  // paper's margins, inside the printable area).
+  std::int32_t CellX(std::int32_t column) const { return area_.left + column * charWidth_; }
+  std::int32_t CellY(std::int32_t row) const { return area_.bottom + area_.height - row * rowHeight_; }
   // A word sits on a baseline when the baseline crosses its box in its lower part.
   static void ExpectOnBaseline(const Word& w, double baseline, const std::string& what) {
     EXPECT_LT(w.yMin, baseline) << what;
@@ -77,14 +82,15 @@ class PageOutputTest : public PrintFixture {
     EXPECT_LT(w.yMax - baseline, (w.yMax - w.yMin) * 0.35) << what;
   }
   std::int32_t rowHeight_ = 0, charWidth_ = 0, xPels_ = 0, yPels_ = 0;
+  CellArea area_;
   Paper paper_;
 };
 
 TEST_F(PageOutputTest, APageTakesItsRowsOfLinesAndTheNextLineOpensPageTwoAtRowOne) {
   short cols = 0, rows = 0;
   EXPECT_EQ(Print_GetColsRows(&cols, &rows), 0);
-  EXPECT_EQ(rows, yPels_ / rowHeight_);
-  EXPECT_EQ(cols, xPels_ / charWidth_);
+  EXPECT_EQ(rows, (area_.height - rowHeight_ / 3) / rowHeight_);
+  EXPECT_EQ(cols, area_.width / charWidth_);
   for (short r = 1; r <= rows; ++r) ASSERT_EQ(Print_Print(("Ln" + std::to_string(r)).c_str()), 1) << r;
   EXPECT_EQ(Print_Print(("Ln" + std::to_string(rows + 1)).c_str()), 2);
   EXPECT_EQ(Print_Print("Next"), 2);
@@ -99,12 +105,33 @@ TEST_F(PageOutputTest, APageTakesItsRowsOfLinesAndTheNextLineOpensPageTwoAtRowOn
     auto it = words.find(c.word);
     ASSERT_NE(it, words.end()) << c.word;
     EXPECT_EQ(it->second.page, c.page) << c.word;
-    ExpectOnBaseline(it->second, BaselineAt(yPels_ - c.row * rowHeight_), c.word);
+    ExpectOnBaseline(it->second, BaselineAt(CellY(c.row)), c.word);
     // Every line starts one column in.
-    EXPECT_NEAR(it->second.xMin, XAt(charWidth_), 0.05) << c.word;
+    EXPECT_NEAR(it->second.xMin, XAt(CellX(1)), 0.05) << c.word;
   }
   // Rows lie one row height apart, exactly.
   EXPECT_NEAR(words.find("Ln2")->second.yMax - words.find("Ln1")->second.yMax, rowHeight_ * paper_.pt, 0.01);
+}
+
+// Printers cut what lies nearer the edge than a few millimetres: the first and the last
+// row and column of cells keep 12 mm from every edge of an A4 page (they once began at the
+// PDF page's 4 to 5 mm).
+TEST_F(PageOutputTest, TheCellsKeepTwelveMillimetresFromEveryEdge) {
+  short cols = 0, rows = 0;
+  ASSERT_EQ(Print_GetColsRows(&cols, &rows), 0);
+  Print_PrintColRow(0, 1, "TopLeft", 0);
+  Print_PrintColRow(cols, rows, "BottomRight", 2);
+  ASSERT_EQ(Print_EndJob(), 1);
+  const auto words = Words(PdfPath());
+  const double margin = 12 * 72 / 25.4, width = 595.28, height = 841.89;
+  ASSERT_EQ(words.count("TopLeft"), 1u);
+  ASSERT_EQ(words.count("BottomRight"), 1u);
+  const Word first = words.find("TopLeft")->second, last = words.find("BottomRight")->second;
+  EXPECT_GE(first.xMin, margin);
+  EXPECT_GE(first.yMin, margin);
+  EXPECT_LE(last.xMax, width - margin);
+  EXPECT_LE(last.yMax, height - margin);
+  EXPECT_LT(first.xMin, margin + 2 * 72 / 25.4) << "and not much more";
 }
 
 TEST_F(PageOutputTest, TextsArePlacedAtCellsAndPositionsByTheirAlignment) {
@@ -124,11 +151,11 @@ TEST_F(PageOutputTest, TextsArePlacedAtCellsAndPositionsByTheirAlignment) {
     return it == words.end() ? Word{} : it->second;
   };
   const Word end = get("End70"), five = get("Five"), centred = get("Centred"), pel = get("Pel"), at = get("At");
-  EXPECT_NEAR(end.xMax, XAt(70 * charWidth_), 0.3);
-  ExpectOnBaseline(end, BaselineAt(yPels_ - 5 * rowHeight_), "End70");
-  EXPECT_NEAR(five.xMin, XAt(10 * charWidth_), 0.05);
-  ExpectOnBaseline(five, BaselineAt(yPels_ - 7 * rowHeight_), "Five");
-  EXPECT_NEAR((centred.xMin + centred.xMax) / 2, XAt(40 * charWidth_), paper_.pt);
+  EXPECT_NEAR(end.xMax, XAt(CellX(70)), 0.3);
+  ExpectOnBaseline(end, BaselineAt(CellY(5)), "End70");
+  EXPECT_NEAR(five.xMin, XAt(CellX(10)), 0.05);
+  ExpectOnBaseline(five, BaselineAt(CellY(7)), "Five");
+  EXPECT_NEAR((centred.xMin + centred.xMax) / 2, XAt(CellX(40)), paper_.pt);
   EXPECT_NEAR(pel.xMin, XAt(100), 0.05);
   ExpectOnBaseline(pel, BaselineAt(yPels_ - 300), "Pel");
   EXPECT_NEAR(at.xMin, XAt(200), 0.05);
@@ -170,9 +197,9 @@ TEST_F(PageOutputTest, ALineRunsAlongTheBaselinesOfItsCells) {
   RunTool("pdftoppm", {"-r", std::to_string(DeviceDpi()), "-gray", "-singlefile", PdfPath(), base});
   const Rule rule = FindRule(testing_support::ReadFileBytes(base + ".pgm"));
   const double pelsPerPoint = 1 / paper_.pt;
-  EXPECT_NEAR(rule.row, BaselineAt(yPels_ - 5 * rowHeight_) * pelsPerPoint, 1.0);
-  EXPECT_NEAR(rule.from, XAt(0) * pelsPerPoint, 1.0);
-  EXPECT_NEAR(rule.to, XAt(80 * charWidth_) * pelsPerPoint, 1.5);
+  EXPECT_NEAR(rule.row, BaselineAt(CellY(5)) * pelsPerPoint, 1.0);
+  EXPECT_NEAR(rule.from, XAt(CellX(0)) * pelsPerPoint, 1.0);
+  EXPECT_NEAR(rule.to, XAt(CellX(80)) * pelsPerPoint, 1.5);
 }
 
 TEST_F(PageOutputTest, OutsideAJobNothingIsDrawnAndTheQueriesGiveWhatWasMeasured) {

@@ -72,6 +72,7 @@ class LineArrayBuilder final : public WorkFileSink {
   _REPORTLINE& Pending() override { return ReportLines[static_cast<std::size_t>(index_)]; }
   void Widen(char tag, std::string_view value) override;
   bool LineEnded() override;
+  void Finish();
   void FillLastPage();
 
  private:
@@ -90,6 +91,12 @@ class LineArrayBuilder final : public WorkFileSink {
   }
   String printedOn_;
   std::int32_t index_ = 4, row_ = 5, page_ = 1;
+  bool breakDue_ = false;  // the last line filled the page: the break comes before the next
+  // The account heading line read last ("Account: Current"), repeated over its totals when a
+  // page break separates them.
+  const String accountLabel_ = StrFromTable(kTextAccount) + String(":");
+  _REPORTLINE account_{};
+  bool haveAccount_ = false;
 };
 
 void LineArrayBuilder::Begin() {
@@ -112,20 +119,45 @@ void LineArrayBuilder::Begin() {
 
 void LineArrayBuilder::Widen(char tag, std::string_view value) {
   short* width = WidthOf(tag);
-  // An amount with a whole part, a cheque number, a text that starts with digits: such
-  // values do not set a column's width.
-  if (width && GuiVal(String(value)).ToShort() == 0) *width = mmax(*width, CharCount(value));
+  // An amount or a number (tags N and T) does not set its column's width; every other text
+  // does, one that starts with a digit too ("7 Eleven Downtown Store").
+  const bool number = tag == 'N' || tag == 'T';
+  if (width && (!number || GuiVal(String(value)).ToShort() == 0)) *width = mmax(*width, CharCount(value));
 }
 
 bool LineArrayBuilder::LineEnded() {
-  if (!Reserve(index_ + 6)) return false;
+  if (!Reserve(index_ + 8)) return false;
+  _REPORTLINE& ended = ReportLines[static_cast<std::size_t>(index_)];
+  const bool heading = ended.nState == kLineTotal && String(ended.szCode) == accountLabel_;
+  if (breakDue_) {
+    // The page break goes before this line, now that it is known: a line of an account's
+    // totals (the opening, the closing block) opening a page takes the account's name with it.
+    const _REPORTLINE line = ended;
+    breakDue_ = false;
+    PageBreak();
+    if (!heading && haveAccount_ && (line.nState == kLineTotal || line.nState == kLineTotalRule)) {
+      _REPORTLINE& name = Put(kLineTotal, 1);
+      name = account_;
+    }
+    ReportLines[static_cast<std::size_t>(index_)] = line;
+  }
+  if (heading) {
+    account_ = ReportLines[static_cast<std::size_t>(index_)];
+    haveAccount_ = true;
+  }
   ++index_;
   ++row_;
   ++ReportLineCount;
-  if (row_ >= ReportLinesPerPage) PageBreak();
+  if (row_ >= ReportLinesPerPage) breakDue_ = true;
   Start(index_);
   GaugeAutoPos();
   return true;
+}
+
+void LineArrayBuilder::Finish() {
+  // A page that the last line filled still ends in its break and the next page's heading.
+  if (breakDue_ && Reserve(index_ + 8)) PageBreak();
+  breakDue_ = false;
 }
 
 void LineArrayBuilder::PageBreak() {
@@ -245,6 +277,7 @@ void BuildReadFile() {
   builder.Begin();
   PreviewStatusText(kStatusProgress, StrFromTable(kTextReading) + String("..") + StrFromTable(kTextLines));
   ReadWorkFile(ReportWorkFile, builder);
+  builder.Finish();
   if (ReportType == kReportTransactions && bFillLastPage && bReportCancel.load() == 0) builder.FillLastPage();
   WidthsStoreAndAdjust();
   Frame1Layout();

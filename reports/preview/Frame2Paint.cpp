@@ -97,8 +97,14 @@ std::vector<PlacedText> OrdinaryLineLayout(const _REPORTLINE& l) {
   column(bInfo && PreviewHorzPos < 3, l.szInfo, WidthPayee, WidthPayee + 8);
   column(bMemo, l.szMemo, WidthMemo, WidthMemo + 6);
   column(bAcct, l.szAcct, WidthAcct, WidthAcct + 6);
-  if (bCat) out.push_back({c, l.szCat, WidthCat});
   const std::int32_t k = ReportPageCols - WidthAmount - 10 - l.nRight;
+  // The category, the last column, ends two cells before the cleared mark (or the widest
+  // amount): a long category never runs into them ("Shopping:Household-23.66").
+  if (bCat) {
+    const std::int32_t end = bClr ? k : ReportPageCols - l.nRight - WidthAmount;
+    const std::int32_t room = std::max<std::int32_t>(1, end - 2 - c);
+    out.push_back({c, l.szCat, static_cast<short>(WidthCat > 0 ? std::min<std::int32_t>(WidthCat, room) : room)});
+  }
   if (std::strcmp(l.szClr, "---") != 0 && bClr) out.push_back({k, l.szClr, 0});
   out.push_back({ReportPageCols - l.nRight, l.szAmount, 0, true});
   return out;

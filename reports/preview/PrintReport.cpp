@@ -2,6 +2,7 @@
 // page heading at each page break.
 #include "reports/preview/PrintReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -77,6 +78,7 @@ class ReportPrinter {
   }
   void NewPage();
   void PageHeading();
+  void HeadingRow();
   void Line(const _REPORTLINE& e);
   void Detail(const _REPORTLINE& e);
   void Budget(const _REPORTLINE& e);
@@ -97,8 +99,8 @@ void ReportPrinter::NewPage() {
   PageHeading();
 }
 
-void ReportPrinter::PageHeading() {
-  if (!c_.title.IsEmpty()) Centred(c_.title);
+// The printed-on date at the left of the row, "Page n of N" at its right end.
+void ReportPrinter::HeadingRow() {
   Text(1, printedOn_, kLeft);
   if (c_.paginate) {
     char text[160];
@@ -106,6 +108,11 @@ void ReportPrinter::PageHeading() {
                   c_.pageCount);
     Text(PrinterCols, String(text), kRight);
   }
+}
+
+void ReportPrinter::PageHeading() {
+  if (!c_.title.IsEmpty()) Centred(c_.title);
+  HeadingRow();
   ++row_;
   if (!c_.subtitle.IsEmpty()) {
     Centred(c_.subtitle);
@@ -127,14 +134,19 @@ void ReportPrinter::Detail(const _REPORTLINE& e) {
                             {c_.memo, e.szMemo, c_.widthMemo, static_cast<short>(c_.widthMemo + 6)},
                             {c_.acct, e.szAcct, c_.widthAcct, static_cast<short>(c_.widthAcct + 6)},
                             {c_.cat, e.szCat, c_.widthCat, 0}};
+  const short k = static_cast<short>(PrinterCols - c_.widthAmount - 10 - e.nRight);
+  // The category, the last column, ends two cells before the cleared mark (or the widest
+  // amount): a long category never runs into them.
+  const short end = c_.clr ? k : static_cast<short>(PrinterCols - e.nRight - c_.widthAmount);
   for (const Column& col : columns) {
     if (!col.shown) continue;
     const bool isDate = col.text == e.szDate;  // the date is never cut
-    Text(c, isDate ? String(col.text) : PrintCut(String(col.text), col.width), kLeft);
+    const bool last = col.text == e.szCat;
+    const short width = last ? static_cast<short>(std::max(1, std::min<int>(col.width, end - 2 - c))) : col.width;
+    Text(c, isDate ? String(col.text) : PrintCut(String(col.text), width), kLeft);
     c = static_cast<short>(c + e.nIndent + col.step);
   }
   Text(static_cast<short>(PrinterCols - e.nRight), String(e.szAmount), kRight);
-  const short k = static_cast<short>(PrinterCols - c_.widthAmount - 10 - e.nRight);
   if (std::string(e.szClr) == "---") Rule(k, static_cast<short>(k + kClearedRule));
   else if (c_.clr) Text(k, String(e.szClr), kLeft);
 }
@@ -227,6 +239,9 @@ void ReportPrinter::Run() {
   if (Print_GetColsRows(&PrinterCols, &ReportLinesPerPage) != 0) GuiSound(1300, 100);
   ReportLinesPerPage = static_cast<short>(ReportLinesPerPage - 2);
   Status();
+  // Page 1 keeps the report's own title lines; its first row, where the title stands
+  // centred, takes the date and the page number as every later page's heading row does.
+  HeadingRow();
   for (const _REPORTLINE& e : c_.lines) {
     GaugeAutoPos();
     if (bReportCancel.load() != 0) {

@@ -101,7 +101,15 @@ void Report(short folder, short account, short preselectedType, String font, std
   if (!Frame1.Load()) return;
   WinShowWindow(Frame1.Handle(), TRUE);
   ReportSubtitle = StrFromTable(kTextReports);
-  WinAddSwitchEntry(Frame1.Handle(), ("QD [" + ReportSubtitle.str() + "]").c_str());
+  // The task list is every program's: an entry left behind after the run names a window that
+  // is gone, and the book and the desk, which switch to a running Reports by its title, would
+  // never start one again.
+  struct TaskEntry {
+    ULONG id;
+    ~TaskEntry() {
+      if (id != 0) WinRemoveSwitchEntry(id);
+    }
+  } entry{WinAddSwitchEntry(Frame1.Handle(), ("QD [" + ReportSubtitle.str() + "]").c_str())};
   const LONG options = OptionsRun();
   if (options == kOptionsStartedReport) {
     Frame1.Process();

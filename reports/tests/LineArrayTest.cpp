@@ -5,6 +5,7 @@
 #include "reports/builders/ReportLines.h"
 #include "reports/tests/ReportFixture.h"
 #include "shared/profile/Profile.h"
+#include "store/LanguageText.h"
 
 namespace {
 
@@ -44,6 +45,49 @@ TEST_F(LineArray, APageBreakComesWhenALineFillsThePrintedPage) {
   EXPECT_EQ(ReportPageNumber, 3);
 }
 
+// A page break that falls inside an account's totals repeats the account's name over them: the
+// closing block once opened the next page with no name. A break among the details does not.
+TEST_F(LineArray, APageBreakInAnAccountsTotalsRepeatsTheAccountsName) {
+  ReportLinesPerPage = 20;
+  bPaginate = 0;
+  const auto Lines = [&](int details) {
+    std::vector<std::string> v;
+    for (const std::string& f : {std::string("O5"), "N" + StrFromTable(191).str() + ":", std::string("PCurrent"),
+                                 std::string("T "), std::string("^")})
+      v.push_back(f);
+    const auto more = DetailLines(details);
+    v.insert(v.end(), more.begin(), more.end());
+    for (const char* f : {"O4", "^", "O5", "NTotal:", "T-10.00", "^", "O5", "NClosing:", "T90.00", "^"}) v.push_back(f);
+    return v;
+  };
+  struct Case {
+    int details;
+    bool repeated;
+  } cases[] = {
+      {14, true},   // the break before the rule over the totals
+      {13, true},   // before the period total
+      {12, true},   // before the closing balance
+      {11, false},  // the last line fills page 1: page 2 holds only its heading
+      {20, false},  // among the details
+  };
+  for (const Case& c : cases) {
+    WriteWorkFile("qdreport.tmp", Lines(c.details));
+    ReportWorkFile = "qdreport.tmp";
+    BuildReadFile();
+    ASSERT_EQ(ReportPageNumber, 2) << c.details;
+    std::int32_t afterHeading = -1;
+    for (std::int32_t i = 0; i < ReportLineCount; ++i)
+      if (ReportLines[static_cast<std::size_t>(i)].nState == kLinePageBreak) afterHeading = i + 5;
+    ASSERT_GT(afterHeading, 0) << c.details;
+    const _REPORTLINE& first = ReportLines[static_cast<std::size_t>(afterHeading)];
+    const bool named = std::string(first.szCode) == StrFromTable(191).str() + ":" && std::string(first.szInfo) == "Current";
+    EXPECT_EQ(named, c.repeated) << c.details << " details: " << first.szCode << first.szInfo;
+    if (c.repeated) {
+      EXPECT_NE(ReportLines[static_cast<std::size_t>(afterHeading + 1)].nState, kLineDetail) << c.details;
+    }
+  }
+}
+
 TEST_F(LineArray, WithPaginationLaterPagesHoldTwoLinesFewerAndTheirNumber) {
   ReportLinesPerPage = 20;
   bPaginate = 1;
@@ -78,7 +122,7 @@ TEST_F(LineArray, ColumnsAreAsWideAsTheirTextsButNumbersDoNotWidenThem) {
     short width;
   } cases[] = {
       {"a word", "Corner shop and bakery", 22},
-      {"digits first", "7 Eleven and the corner shop", 11},  // the heading "Description"
+      {"digits first", "7 Eleven and the corner shop", 28},  // once 11: a description is no number
       {"the words the other way", "Eleven 7 and the corner shop", 28},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -94,6 +95,47 @@ TEST_F(Preview, HorizontalStepsHideDateCodeAndDescriptionInTurn) {
     EXPECT_EQ(placed.front().col, 1) << "step " << step << ": the other columns move left";
     EXPECT_EQ(placed.back().col, 80) << "the amount ends at the last column";
   }
+  ReportLinesFree();
+}
+
+// A long category (and the heading "Category/Class") ends two cells before the cleared mark,
+// or before the widest amount without that column: it once ran into the split marker and
+// the amount ("Shopping:Household-23.66").
+TEST_F(Preview, TheCategoryEndsBeforeTheClearedMarkAndTheAmount) {
+  ReportLinesFree();
+  ReportLines.resize(1);
+  BuildResetStruct(0);
+  _REPORTLINE& l = ReportLines[0];
+  std::strcpy(l.szDate, "02/03/2026");
+  std::strcpy(l.szCat, "Shopping:Household:Kitchen");
+  std::strcpy(l.szClr, "-s-");
+  std::strcpy(l.szAmount, "[-23.66]");
+  PreviewHorzPos = 0;
+  bCode = bInfo = bMemo = bAcct = 0;
+  bDate = bCat = 1;
+  WidthAmount = 8;
+  struct Case {
+    short clr, pageCols, widthCat;
+    std::int32_t end;  // the first cell the category may not reach
+  } cases[] = {
+      {1, 60, 26, 60 - 8 - 10},  // room for 25 of 26: cut before the mark
+      {1, 80, 26, 80 - 8 - 10},  // room enough: its own width
+      {0, 60, 26, 60 - 8},       // no cleared column: before the widest amount
+      {1, 60, 0, 60 - 8 - 10},   // no width yet: the room still holds it
+  };
+  for (const Case& c : cases) {
+    bClr = c.clr;
+    ReportPageCols = c.pageCols;
+    WidthCat = c.widthCat;
+    const auto placed = OrdinaryLineLayout(l);
+    const auto cat = std::find_if(placed.begin(), placed.end(), [&](const PlacedText& p) { return p.text == l.szCat; });
+    ASSERT_NE(cat, placed.end());
+    const std::int32_t room = c.end - 2 - cat->col;
+    EXPECT_GT(cat->width, 0) << c.pageCols;
+    EXPECT_EQ(cat->width, std::min<std::int32_t>(c.widthCat > 0 ? c.widthCat : room, room)) << c.pageCols << " " << c.clr;
+    EXPECT_LE(cat->col + cat->width, c.end - 2) << "the category stops two cells short";
+  }
+  bClr = 0;
   ReportLinesFree();
 }
 

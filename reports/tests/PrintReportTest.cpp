@@ -78,7 +78,7 @@ TEST_F(PrintReport, PaginatedPagesEndTheirHeadingRowWithPageOfPages) {
   const auto pages = Pages(Printed());
   ASSERT_EQ(pages.size(), 3u) << Printed();
   const std::string of = StrFromTable(298).str() + " %d " + StrFromTable(913).str() + " 3";
-  for (int page : {2, 3}) {
+  for (int page : {1, 2, 3}) {  // page 1 once had none
     const std::string heading = pages[static_cast<std::size_t>(page - 1)].substr(0, pages[static_cast<std::size_t>(page - 1)].find('\n'));
     char want[64];
     std::snprintf(want, sizeof want, of.c_str(), page);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gui/core/Files.h"
+#include "platform/testing/ChildProcess.h"
 #include "print/PrinterState.h"
 #include "reports/Reports.h"
 #include "reports/preview/Frame1.h"
@@ -64,6 +65,7 @@ TEST_F(ReportRun, CancelEndsTheRunWithItsWorkFilesGoneAndTheListProfileUntouched
   EXPECT_FALSE(optionsLeft);
   EXPECT_FALSE(dbgLeft);
   EXPECT_TRUE(titled);
+  EXPECT_FALSE(TaskListHas("QD [Reports]")) << "the run's task-list entry goes with it";
   EXPECT_TRUE(frameShown);
   EXPECT_EQ(seen.AppName.str(), "Reports");
   EXPECT_EQ(seen.SizeKey.str(), "cb");
@@ -74,6 +76,19 @@ TEST_F(ReportRun, CancelEndsTheRunWithItsWorkFilesGoneAndTheListProfileUntouched
   EXPECT_EQ(testing_support::ReadFileBytes(home_.file("qdrepini.ini")), "not this run's");
   EXPECT_EQ(Frame1.Handle(), 0u);
   EXPECT_EQ(Printer().hiniCaller, 0u) << "the printer is closed";
+}
+
+// On the programs' bus the task list outlives a window: a run that left its "QD [Reports]"
+// entry behind made the book and the desk switch to a window that was gone, so Reports never
+// opened again. Each run's entry goes with it, and the second run starts as the first did.
+TEST_F(ReportRun, EachRunTakesItsTaskListEntryAwayOnTheBus) {
+  testing_support::ChildProcess other(testing_support::TestProgram("report_other_run"), {"run"});
+  ASSERT_TRUE(other.started());
+  std::vector<std::string> lines;
+  for (int i = 0; i < 4; ++i) lines.push_back(other.readLine());
+  other.closeStdin();
+  EXPECT_EQ(other.wait(), 0);
+  EXPECT_EQ(lines, (std::vector<std::string>{"during 1", "after 0", "during 1", "after 0"}));
 }
 
 TEST_F(ReportRun, APreselectedTypeIsKept) {

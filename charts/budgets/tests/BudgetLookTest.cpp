@@ -33,6 +33,15 @@ TEST_F(BudgetLook, PicturesOfTheBudgetWindow) {
     Built(1, 2024, 6);
     OpenBudgets();
     WinShowWindow(DLG_Bud().Handle(), TRUE);
+    // At its default size first: the totals' labels keep clear of their amounts.
+    for (std::int32_t shown : {kSumBudgets, kSumActuals}) {
+      B(kBudShown)->SetText(GuiStr(shown));
+      BudgetActualShow(shown, 1);
+      pmtest::ProcessEvents(100);
+      const auto small = testing_support::WhatDoesNotFit(DLG_Bud().Handle(), lang);
+      EXPECT_TRUE(small.empty()) << shown << " " << testing_support::Describe(small);
+      testing_support::SavePicture(DLG_Bud().Handle(), "budgets-default-" + GuiStr(-shown).str() + "-" + lang);
+    }
     WinSetWindowPos(DLG_Bud().Handle(), 0, 0, 0, 960, 640, SWP_SIZE);
     B(kBudShown)->SetText("-3");
     BudgetActualShow(kSumVariance, 1);

@@ -508,7 +508,7 @@ TEST_F(ItemOpen, ACategoryRowFillsTheDialogFromItsRecordAndItsBudget) {
   EXPECT_EQ(DLG_BudItem().GetText().str(), T(287) + " - Household:Food") << "the full name";
   EXPECT_EQ(Text(3106), T(288) + " (1/2024 - 2/2024)");
   EXPECT_EQ(Text(3109), T(288) + "...");
-  EXPECT_EQ(Text(3107), "63.00") << "125.50 over two months, to whole units";
+  EXPECT_EQ(Text(3107), "62.75") << "125.50 over two months, to the cent (once 63.00, whole units)";
   EXPECT_TRUE(Enabled(3107));
   EXPECT_TRUE(Enabled(3108));
   EXPECT_EQ(Text(3097), std::to_string(food_));
@@ -534,7 +534,9 @@ TEST_F(ItemOpen, TheAverageIsOfTheAbsoluteTotalAndOffWithoutATotalOrMonths) {
     const char* average;  // nullptr: disabled
     std::string caption;
   } cases[] = {
-      {"-1,200.00", 12, "100.00", ""}, {"100.50", 1, "100.00", ""}, {"-100.51", 1, "101.00", ""},
+      // The average keeps its cents (these once expected whole units, 100.00 and 101.00).
+      {"-1,200.00", 12, "100.00", ""}, {"100.50", 1, "100.50", ""}, {"-100.51", 1, "100.51", ""},
+      {"-85.40", 13, "6.57", ""},  {"0.05", 2, "0.03", ""},  // half a cent away from zero
       {"0.00", 2, nullptr, ""},
       {"-250.00", 0, nullptr, T(288)},  // nothing graphed: no period, no division
   };

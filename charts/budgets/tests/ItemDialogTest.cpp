@@ -4,6 +4,8 @@
 // dialog opened from the categories list with and without graphed months.
 #include <cstring>
 
+#include <QApplication>
+
 #include "charts/budgets/tests/BudgetsFixture.h"
 #include "charts/budgets/tests/CategoryRows.h"
 #include "common/Amounts.h"
@@ -110,14 +112,19 @@ class ItemDialog : public BudgetsFixture {
   std::int32_t food_ = 0, pay_ = 0;
 };
 
-TEST_F(ItemDialog, TheAverageOfTheTickedMonthsIsTheirMagnitudeRoundedToWholeUnits) {
+// The averages keep the cents: rounding them to whole units misstated a budget by up to half
+// a unit (these cases once expected 100.00 and 101.00).
+TEST_F(ItemDialog, TheAverageOfTheTickedMonthsIsTheirMagnitudeToTheCent) {
   struct Case {
     std::vector<std::pair<int, const char*>> ticked;  // month, amount typed
     const char* average;
   } cases[] = {
       {{{1, "100.00"}, {2, "200.00"}, {3, "0.00"}}, "100.00"},
-      {{{1, "100.00"}, {2, "100.50"}}, "100.00"},  // 100.25: a quarter rounds down
-      {{{1, "100.00"}, {2, "101.04"}}, "101.00"},  // 100.52: above a half rounds up
+      {{{1, "100.00"}, {2, "100.50"}}, "100.25"},
+      {{{1, "100.00"}, {2, "101.04"}}, "100.52"},
+      {{{1, "0.01"}, {2, "0.00"}}, "0.01"},                // half a cent rounds away from zero
+      {{{1, "0.01"}, {2, "0.00"}, {3, "0.00"}}, "0.00"},  // a third of a cent rounds down
+      {{{1, "0.02"}, {2, "0.00"}, {3, "0.00"}}, "0.01"},  // two thirds round up
       {{{1, "-30.00"}, {2, "-10.00"}}, "20.00"},   // refunds: the magnitude
       {{{5, "0.00"}}, "0.00"},
   };
@@ -421,6 +428,51 @@ TEST_F(ItemDialog, FromTheCategoriesListThePeriodIsNamedAndWithoutMonthsNoAverag
       EXPECT_EQ(Text(kBudItemPeriodAverage), "100.00") << c.name << ": 300.00 over three months";
     }
   }
+}
+
+// Right-clicking a category of the running budget window: the dialog comes up as the window
+// that takes the input (the modal budget window kept every click and key before), takes a
+// typed amount, and Escape ends it with the budget window still running.
+TEST_F(ItemDialog, OverTheRunningBudgetWindowTheDialogTakesInputAndEscapeEndsIt) {
+  Built(1, 2024, 12);
+  bool itemRan = false, budgetRan = false;
+  pmtest::QueueDialogAction([&](HWND bud) {
+    budgetRan = true;
+    BUDCATRECORD* row = CategoryRow(food_, true);
+    ASSERT_NE(row, nullptr);
+    pmtest::QueueDialogAction([&](HWND item) {
+      itemRan = true;
+      EXPECT_EQ(item, Dlg());
+      EXPECT_EQ(QApplication::activeModalWidget(), pmtest::WidgetOf(item)) << "the dialog, not the budget window, is on top";
+      EXPECT_TRUE(pmtest::TypeText(item, ItemMonthField(3), "12.50"));
+      EXPECT_EQ(Text(ItemMonthField(3)), "12.50");
+      testing_support::PauseForALook();
+      EXPECT_TRUE(pmtest::SendKey(item, ItemMonthField(3), VK_ESC));
+      pmtest::ProcessEvents(0);
+    });
+    WinSendMsg(bud, WM_CONTROL, MPFROM2SHORT(kBudCategories, CN_CONTEXTMENU), reinterpret_cast<MPARAM>(&row->core));
+    EXPECT_TRUE(itemRan) << "the dialog ran its own loop";
+    EXPECT_EQ(Dlg(), 0u) << "Escape ended the dialog";
+    EXPECT_NE(DLG_Bud().Handle(), 0u) << "and left the budget window";
+    DLG_Bud().Dismiss(0);
+  });
+  BudgetWindowRun();
+  EXPECT_TRUE(budgetRan);
+  EXPECT_TRUE(itemRan);
+}
+
+// 85.40 spent over 13 graphed months is 6.57 a month, not a whole 7.00.
+TEST_F(ItemDialog, ThePeriodsAverageKeepsTheCents) {
+  Write(account_, {{2024, 11, 5, "-8540", "Grocer", food_}});
+  Built(11, 2024, 13);
+  OpenBudgets();
+  BUDCATRECORD* row = CategoryRow(food_, true);
+  if (!row) GTEST_SKIP() << "the categories list lists no categories in this build";
+  ASSERT_EQ(Graphs().GraphMonthCount, 13);
+  CategorySelect(row);
+  DLG_BudItemOpen(-1);
+  ASSERT_NE(Dlg(), 0u);
+  EXPECT_EQ(Text(kBudItemPeriodAverage), "6.57");
 }
 
 TEST_F(ItemDialog, NoneTakesTheBudgetYearAwayAndTheDialogOpensOnTheProgramsYear) {

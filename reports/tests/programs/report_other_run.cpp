@@ -7,6 +7,10 @@
 // "pass <card> <account> <name> <from> <to>": a run of the transactions pass over that account
 // and period, its choices stored as the options dialog stores them; it says "ready" when the
 // pass has ended, and when its input closes prints the lines of its own work file and "end".
+//
+// "run": two report runs on the programs' bus, each ended with Escape in the options dialog;
+// prints "during <n>" while each runs and "after <n>" once it has ended, n the count of the
+// task list's "QD [Reports]" entries.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +18,8 @@
 
 #include "platform/gui/core/Files.h"
 #include "platform/gui/window/Window.h"
+#include "platform/pm/pmtest.h"
+#include "reports/Reports.h"
 #include "reports/RunState.h"
 #include "reports/builders/RunOptions.h"
 #include "reports/builders/Transactions.h"
@@ -62,10 +68,34 @@ int Pass(char** argv) {
   return 0;
 }
 
+long ReportEntries() {
+  long n = 0;
+  for (const SWITCHENTRY& e : WinQuerySwitchList()) n += e.title == "QD [Reports]" ? 1 : 0;
+  return n;
+}
+
+int Runs() {
+  GuiInitApp("report_other_run", "Reports");
+  GuiInitWindows();
+  GuiInitDLLs();
+  pmtest::EnableTestMode();
+  for (int run = 0; run < 2; ++run) {
+    pmtest::QueueDialogAction([](HWND dialog) {
+      std::cout << "during " << ReportEntries() << std::endl;
+      pmtest::SendKey(dialog, DID_CANCEL, VK_ESC);
+    });
+    Report(1, 0, 0, String(""), 0);
+    std::cout << "after " << ReportEntries() << std::endl;
+  }
+  GuiExitWindows();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 7 && std::string(argv[1]) == "pass") return Pass(argv);
+  if (argc >= 2 && std::string(argv[1]) == "run") return Runs();
   {
     ReportRunFolder folder;
     GuiFile* f = nullptr;
