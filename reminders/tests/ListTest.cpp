@@ -39,6 +39,7 @@ TEST_F(ListTest, TheMarchViewListsAWeeklyEventAndItsRepeatsUpToTheMonthsEnd) {
 // last day, February's in the run's year, or today in the due view), and nothing of the
 // day after; an own line on the last day stays, one on the next day does not.
 TEST_F(ListTest, TheViewsEndOnTheirLastDayWithTheRepeatsOnIt) {
+  SetToday({year_, 1, 5});  // February's button then shows this year's February
   const std::int32_t daily = AddPost("Daily", 1, 0);
   const short february = static_cast<short>(GetMaxDay(static_cast<short>(year_), 2));
   const double firstOfMarch = GuiDateTime(year_, 3, 1);

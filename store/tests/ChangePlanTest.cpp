@@ -4,6 +4,7 @@
 // before each of its writes in turn (a sample where they are many), then the account is
 // opened as the book opens it: it holds exactly what it held before or what an unstopped run
 // leaves, and the command's retry leaves exactly the latter, nothing twice.
+#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,11 +149,21 @@ std::string State(std::string* error) {
   std::map<short, std::int32_t> years;
   std::set<std::int32_t> uncleared;
   Scaled running, cleared;
-  _REC r;
-  r.hAccount = kBank;
-  r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
-  short started = 0;
-  while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0) {
+  std::vector<_REC> all;
+  {
+    _REC r;
+    r.hAccount = kBank;
+    r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
+    short started = 0;
+    while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0) all.push_back(r);
+  }
+  // The store counts a year's balance-forward records first in their year.
+  std::stable_sort(all.begin(), all.end(), [](const _REC& a, const _REC& b) {
+    if (a.sYear != b.sYear) return a.sYear < b.sYear;
+    const auto forward = [](const _REC& x) { return x.sFlag == kSummaryFlag && x.lhParent == 0; };
+    return forward(a) && !forward(b);
+  });
+  for (const _REC& r : all) {
     lines.insert(Trim(RecText(r.szPayee)) + " " + RecAmount(r).Text().str() + (r.bCleared ? " c" : " u") +
                  (IsTopRecord(r) ? "" : " line"));
     if (CountsTotal(r)) running += RecAmount(r);

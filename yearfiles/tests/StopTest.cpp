@@ -14,6 +14,7 @@
 #include <set>
 
 #include "platform/dos/FaultCount.h"
+#include "store/Balances.h"
 #include "store/ProfileRecords.h"
 #include "store/RecordSupport.h"
 #include "store/Uncleared.h"
@@ -74,7 +75,13 @@ class StopTest : public YearFixture {
   std::string State(std::string* error) {
     Reopen();
     AccountStoppedSaveFinish(file_, &info_, &cache_, kCard, account_);
-    const auto all = Records();
+    auto all = Records();
+    // The store counts a year's balance-forward records first in their year.
+    std::stable_sort(all.begin(), all.end(), [](const _REC& a, const _REC& b) {
+      if (a.sYear != b.sYear) return a.sYear < b.sYear;
+      const auto forward = [](const _REC& r) { return r.sFlag == kBalanceForwardFlag && r.lhParent == 0; };
+      return forward(a) && !forward(b);
+    });
     std::multiset<std::string> lines;
     std::map<short, std::int32_t> years;
     std::set<std::int32_t> uncleared;
