@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gui/core/Date.h"
 #include "platform/gui/core/Files.h"
 
 namespace {
@@ -155,8 +156,20 @@ bool ArchiveOthersExist(short card, short account) {
 }
 
 namespace {
-int DigitOf(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
+int DigitOf(char c) { return (c >= '0' && c <= '3') ? c - '0' : 0; }
+bool MarkDigit(char c) { return c >= '0' && c <= '3'; }
 }  // namespace
+
+bool ArchiveWholeUnits(const std::string& s) {
+  const std::size_t digits = !s.empty() && s.front() == '-' ? 1 : 0;
+  return s.size() > digits && s.size() < sizeof _REC{}.szAmount &&
+         s.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+bool ArchiveBlockReadable(const ArchiveBlock& b) {
+  return MarkDigit(b.sClearedTax) && MarkDigit(b.sDeletedVoid) && (b.bSplit == '0' || b.bSplit == '1') &&
+         GuiDateValid(b.sYear, b.sMonth, b.sDay) && ArchiveWholeUnits(GuiStrTrim(b.szAmount).str());
+}
 
 _REC RecordFromBlock(const ArchiveBlock& b, short account) {
   _REC rec;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/gui/core/String.h"
@@ -40,8 +41,16 @@ struct ArchiveBlock {
 ArchiveBlock BlockFromRecord(const _REC& rec, short account, const _REC* parent = nullptr);
 
 // The record a block holds, as archived: its handles (record, parent, code, category,
-// class) are those of the card when it was archived.
+// class) are those of the card when it was archived. A mark digit the archive never writes
+// (outside 0 to 3) sets no mark.
 _REC RecordFromBlock(const ArchiveBlock& b, short account);
+
+// True when the block holds only what the archive writes: mark digits 0 to 3, a split
+// mark of 0 or 1, a day of the calendar and an amount of whole smallest units. A restore
+// takes nothing from an archive with a block that is not.
+bool ArchiveBlockReadable(const ArchiveBlock& b);
+// What the archive writes for an amount: "-" and digits, no more than a record holds.
+bool ArchiveWholeUnits(const std::string& amount);
 
 // Names of the two files, relative to the installation directory.
 String ArchivePath(short card, short account, short year);

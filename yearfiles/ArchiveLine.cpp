@@ -14,6 +14,7 @@
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/LanguageText.h"
+#include "yearfiles/ArchiveFile.h"
 #include "yearfiles/YearFiles.h"
 
 namespace {
@@ -52,14 +53,6 @@ String CategoryName(ProfileCache* ini, short card, std::int32_t handle) {
 
 short Number(const std::string& s) { return static_cast<short>(std::atoi(s.c_str())); }
 
-// What the archive writes for an amount: the whole smallest units, "-" and at least one digit,
-// no more than the field holds. "12abc", "1,000", "5-" and "1e5" are none.
-bool WholeUnits(const std::string& s) {
-  const std::size_t digits = !s.empty() && s.front() == '-' ? 1 : 0;
-  return s.size() > digits && s.size() < sizeof _REC{}.szAmount &&
-         s.find_first_not_of("0123456789", digits) == std::string::npos;
-}
-
 std::string Padded(int value, int width) {
   std::string t = std::to_string(value);
   return value >= 0 && static_cast<int>(t.size()) < width ? std::string(width - t.size(), '0') + t : t;
@@ -79,7 +72,7 @@ void ArchiveLineFormat(const _REC& rec, ArchiveLine* line, ProfileCache* phIni) 
   l.szPayee = WithoutTabs(GuiStrTrim(RecText(rec.szPayee)));
   l.szMemo = WithoutTabs(GuiStrTrim(RecText(rec.szMemo)));
   const std::string amount = GuiStrTrim(RecText(rec.szAmount)).str();
-  const bool counted = WholeUnits(amount);
+  const bool counted = ArchiveWholeUnits(amount);
   l.szAmount = counted ? ScaledToDollar(GuiVal(String(amount)), kAmountSigned) : String(" ");
   l.szBalance = String("");
   l.bSplit = rec.bSplit;

@@ -16,6 +16,7 @@ enum class ArchiveOutcome {
   kNothing,     // nothing qualified / nothing to do
   kNotOpened,   // the account's files (or the archive) could not be opened: nothing changed
   kFailed,      // failed part-way; everything it wrote was taken back (text 619)
+  kDamaged,     // the archive holds a block it never writes: nothing changed (text 9643)
 };
 
 using ArchiveStatusFn = std::function<void(const String&)>;
@@ -23,7 +24,7 @@ using ArchiveStatusFn = std::function<void(const String&)>;
 // Texts of the commands.
 inline constexpr std::int32_t kTextArchives = 237, kTextTo = 321, kTextWholeYear = 43,
                               kTextRecords = 903, kTextWorking = 272, kTextFailed = 619,
-                              kTextRestore = 69, kTextDeleteArchive = 243, kTextFirstMonth = 23;
+                              kTextRestore = 69, kTextDamaged = 9643, kTextDeleteArchive = 243, kTextFirstMonth = 23;
 
 // Period item: 0 to 10 the end of February to December, 11 the whole year.
 inline constexpr short kWholeYearItem = 11;

@@ -5,6 +5,7 @@
 // or as restored, never half, and a retry finds either the archive to restore or nothing. A
 // restore that cannot be planned (a record that cannot be written, a balance-forward record
 // that cannot be reduced, an archive that cannot be removed) changes nothing.
+#include <algorithm>
 #include <vector>
 
 #include "platform/gui/core/Files.h"
@@ -113,6 +114,9 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
   const String path = ArchivePath(t.card, t.account, t.year);
   if (!FileExists(path)) return ArchiveOutcome::kNotOpened;
   const std::vector<ArchiveBlock> blocks = ArchiveReadBlocks(path);
+  // A damaged archive would put misread dates, amounts or marks into the account: nothing of
+  // it is taken, and the archive stays for a look in the viewer.
+  if (!std::all_of(blocks.begin(), blocks.end(), ArchiveBlockReadable)) return ArchiveOutcome::kDamaged;
   const String namesPath = ArchiveNamesPath(t.card, t.account);
   ProfileHandle names{FileExists(namesPath) ? PrfOpen(namesPath) : HINI(0)};
   WaitPointer wait;

@@ -157,6 +157,10 @@ void AfterCommand(ArchiveOutcome outcome) {
     SetStatus(StrFromTable(kTextFailed));
     return;
   }
+  if (outcome == ArchiveOutcome::kDamaged) {
+    SetStatus(StrFromTable(kTextDamaged));
+    return;
+  }
   SuccessBeep();
 }
 

@@ -214,5 +214,81 @@ TEST_P(RestoreStepFails, AndLeavesAccountAndArchiveAgreeing) {
 
 INSTANTIATE_TEST_SUITE_P(Step, RestoreStepFails, ::testing::Values("forward", "archive"));
 
+// An archive holding a block it never writes is refused whole: the account gains nothing and
+// the archive stays. The edges of each field: the marks 3 and 4, the split marks 1 and 2, the
+// last day of February, an amount of digits and one with a letter.
+struct BlockCase {
+  const char* what;
+  char clearedTax, deletedVoid, split;
+  short day;
+  const char* amount;
+  bool readable;
+};
+
+class RestoreDamaged : public RestoreTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(RestoreDamaged, BlockIsTakenOrTheArchiveRefusedWhole) {
+  const BlockCase& c = GetParam();
+  _REC good;
+  good.lhRec = 20;
+  good.sYear = 2024;
+  good.sMonth = 2;
+  good.sDay = 1;
+  RecSetText(good.szAmount, "100");
+  RecSetText(good.szPayee, "Good");
+  ArchiveBlock odd = BlockFromRecord(good, account_);
+  odd.lhRec = 21;
+  odd.sClearedTax = c.clearedTax;
+  odd.sDeletedVoid = c.deletedVoid;
+  odd.bSplit = c.split;
+  odd.sDay = c.day;
+  odd.szAmount = String(c.amount);
+  std::string bytes;
+  for (const ArchiveBlock& b : {BlockFromRecord(good, account_), odd}) {
+    std::array<std::byte, ArchiveBlock::kSize> buf{};
+    b.encode(buf);
+    bytes.append(reinterpret_cast<const char*>(buf.data()), buf.size());
+  }
+  testing_support::WriteFileBytes(FilePath(2024), bytes);
+  EXPECT_EQ(ArchiveBlockReadable(odd), c.readable);
+  if (!c.readable) {
+    EXPECT_EQ(Restore(2024), ArchiveOutcome::kDamaged);
+    EXPECT_TRUE(Records().empty());
+    EXPECT_EQ(Size(2024), static_cast<std::int64_t>(bytes.size()));
+    return;
+  }
+  EXPECT_EQ(Restore(2024), ArchiveOutcome::kDone);
+  EXPECT_EQ(Records().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RestoreDamaged,
+    ::testing::Values(BlockCase{"marks3", '3', '3', '0', 29, "250", true},
+                      BlockCase{"clearedTax4", '4', '0', '0', 29, "250", false},
+                      BlockCase{"deletedVoid4", '0', '4', '0', 29, "250", false},
+                      BlockCase{"markBlank", ' ', '0', '0', 29, "250", false},
+                      BlockCase{"split2", '0', '0', '2', 29, "250", false},
+                      BlockCase{"february30", '0', '0', '0', 30, "250", false},
+                      BlockCase{"negative", '1', '2', '1', 29, "-250", true},
+                      BlockCase{"letter", '0', '0', '0', 29, "25a", false},
+                      BlockCase{"minusAlone", '0', '0', '0', 29, "-", false}),
+    [](const ::testing::TestParamInfo<BlockCase>& i) { return std::string(i.param.what); });
+
+// A mark digit outside the archive's four sets no mark instead of a bit of it.
+TEST(RecordFromBlockTest, MarksOutsideZeroToThreeSetNone) {
+  ArchiveBlock b;
+  b.sClearedTax = '3';
+  b.sDeletedVoid = '2';
+  _REC r = RecordFromBlock(b, 1);
+  EXPECT_EQ(r.bCleared, 1);
+  EXPECT_EQ(r.bTax, 1);
+  EXPECT_EQ(r.bDeleted, 0);
+  EXPECT_EQ(r.bVoid, 1);
+  b.sClearedTax = '5';
+  b.sDeletedVoid = '7';
+  r = RecordFromBlock(b, 1);
+  EXPECT_EQ(r.bCleared + r.bTax + r.bDeleted + r.bVoid, 0);
+}
+
 }  // namespace
 }  // namespace yearfiles_test

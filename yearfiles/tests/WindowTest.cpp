@@ -123,6 +123,28 @@ TEST_F(WindowTest, AFailedRestoreShowsTheFailureWithoutTheBeepAndKeepsTheArchive
   EXPECT_TRUE(ArchiveButtons());
 }
 
+// A damaged archive is refused with its own text: no beep, the archive kept, the account
+// without a record of it.
+TEST_F(WindowTest, ADamagedArchiveIsRefusedWithItsTextAndKept) {
+  Write({2024, 1, 5, "1000"});
+  CloseSet();
+  ASSERT_EQ(ArchiveCreate(Target(2024), kWholeYearItem, [](const String&) {}), ArchiveOutcome::kDone);
+  std::string bytes = testing_support::ReadFileBytes(FilePath(2024));
+  ASSERT_EQ(bytes.size(), ArchiveBlock::kSize);
+  bytes[ArchiveBlock::kClearedTax] = '7';
+  testing_support::WriteFileBytes(FilePath(2024), bytes);
+  const std::size_t before = Records().size();
+  ASSERT_TRUE(OpenWindow(2024));
+  pmtest::QueueMessageBoxAnswer(MBID_OK);
+  dos::ToneRecorder tones;
+  ASSERT_TRUE(Press(kArcsRestore));
+  EXPECT_TRUE(tones.take().empty());
+  EXPECT_EQ(ItemText(kArcsStatus), StrFromTable(kTextDamaged).str());
+  EXPECT_TRUE(ArchiveButtons());
+  EXPECT_EQ(testing_support::ReadFileBytes(FilePath(2024)), bytes);
+  EXPECT_EQ(Records().size(), before);
+}
+
 TEST_F(WindowTest, DeleteAsksAndOkRemovesTheArchive) {
   testing_support::WriteFileBytes(FilePath(2024), std::string(132, '\0'));
   ASSERT_TRUE(OpenWindow(2024));
