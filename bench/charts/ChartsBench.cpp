@@ -119,26 +119,12 @@ double BuildRun() {
   return Since(start);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bare_walk::Median;
 
 void BM_BuildInCategories(benchmark::State& state) {
   Setup();
-  std::vector<double> build, bare, ratios;
-  for (auto _ : state) {
-    const double b = BareWalk();
-    const double s = BuildRun();
-    bare.push_back(b);
-    build.push_back(s);
-    ratios.push_back(s / b);
-    state.SetIterationTime(s);
-  }
+  bare_walk::Paired(state, "bare", BareWalk, BuildRun, kRecords);
   state.counters["lines"] = DetailLineCount(kListShown);
-  state.counters["us_per_record"] = Median(build) * 1e6 / kRecords;
-  state.counters["bare_us_per_record"] = Median(bare) * 1e6 / kRecords;
-  state.counters["ratio"] = Median(ratios);
 }
 
 // A step and its way back timed apart; the counters per line of the shown list after both.

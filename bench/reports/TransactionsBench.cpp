@@ -57,10 +57,8 @@ sqlite3* g_db = nullptr;
 
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bare_walk::Median;
+using bare_walk::Paired;
 
 void Fill() {
   std::vector<std::int32_t> cats;
@@ -143,24 +141,6 @@ double Pass(short firstYear, short lastYear, bool withLineArray) {
     BuildReadFile();
   }
   return Since(start);
-}
-
-// Runs the reference and the measured work in turn at every iteration; the counters are
-// medians of the runs, the ratio that of the paired ratios.
-void Paired(benchmark::State& state, const char* reference, const std::function<double()>& beside,
-            const std::function<double()>& measured, int records) {
-  std::vector<double> run, ref, ratios;
-  for (auto _ : state) {
-    const double b = beside();
-    const double m = measured();
-    ref.push_back(b);
-    run.push_back(m);
-    ratios.push_back(m / b);
-    state.SetIterationTime(m);
-  }
-  state.counters["us_per_record"] = Median(run) * 1e6 / records;
-  state.counters[std::string(reference) + "_us_per_record"] = Median(ref) * 1e6 / records;
-  state.counters["ratio"] = Median(ratios);
 }
 
 // Seconds of one call.

@@ -98,28 +98,14 @@ double SearchRun(const SearchOptions& o, long* hits) {
   return Since(start);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bare_walk::Median;
 
 // Runs the search and the bare walk in turn; the figures are medians of the runs.
 void Compare(benchmark::State& state, const SearchOptions& o) {
   Setup();
-  std::vector<double> search, bare, ratios;
   long hits = 0;
-  for (auto _ : state) {
-    const double b = BareWalk();
-    const double s = SearchRun(o, &hits);
-    bare.push_back(b);
-    search.push_back(s);
-    ratios.push_back(s / b);
-    state.SetIterationTime(s);
-  }
+  bare_walk::Paired(state, "bare", BareWalk, [&] { return SearchRun(o, &hits); }, kRecords);
   state.counters["hits"] = static_cast<double>(hits);
-  state.counters["us_per_record"] = Median(search) * 1e6 / kRecords;
-  state.counters["bare_us_per_record"] = Median(bare) * 1e6 / kRecords;
-  state.counters["ratio"] = Median(ratios);
 }
 void Compare(benchmark::State& state, short field, const char* value) { Compare(state, Options(field, value)); }
 
