@@ -24,19 +24,13 @@ namespace {
 
 testing_support::TempHome* g_home = nullptr;
 
-void MakeCard(bool folders) {
-  if (folders) {
-    std::filesystem::create_directory(g_home->file("folio.0"));
-    std::filesystem::create_directory(g_home->file("folio.1"));
-  }
-}
-
-void NameCard() {
+short NameCard() {
   _FOLDER folder;
   folder.szFolder = "Bench";
   ProfileCache fc = 0;
-  FolderWrite(&fc, &folder);
+  const bool written = FolderWrite(&fc, &folder) == 0;
   if (fc) PrfClose(static_cast<HINI>(fc));
+  return written ? folder.hFolder : 0;
 }
 
 void Date(const Records& plan, int i, _REC& r) {
@@ -79,7 +73,10 @@ testing_support::TempHome& Open(const char* app, const char* title, bool folders
   if (g_home) return *g_home;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   g_home = new testing_support::TempHome(true);
-  MakeCard(folders);
+  if (folders) {
+    std::filesystem::create_directory("folio.0");
+    std::filesystem::create_directory("folio.1");
+  }
   GuiInitApp(app, title);
   GuiInitWindows();
   pmtest::EnableTestMode();
@@ -90,9 +87,14 @@ testing_support::TempHome& Open(const char* app, const char* title, bool folders
 testing_support::TempHome& OpenStore() {
   if (g_home) return *g_home;
   g_home = new testing_support::TempHome();
-  MakeCard(true);
-  NameCard();
+  MakeCard();
   return *g_home;
+}
+
+short MakeCard() {
+  std::filesystem::create_directory("folio.0");
+  std::filesystem::create_directory("folio.1");
+  return NameCard();
 }
 
 short AddAccount(const std::string& name) {

@@ -24,6 +24,9 @@ constexpr short kCard = 1;
 testing_support::TempHome& Open(const char* app, const char* title, bool folders = true);
 // The same for the store alone: no modules, no window system.
 testing_support::TempHome& OpenStore();
+// The card in the installation that is the current directory: its folders and its name.
+// Returns its number, 0 when it could not be written.
+short MakeCard();
 
 short AddAccount(const std::string& name);
 std::int32_t AddCategory(const std::string& name, short type = 0);  // 0: the store's default type
