@@ -34,10 +34,13 @@ std::int32_t AddCode(const std::string& name);
 std::int32_t AddClass(const std::string& name);
 
 struct Records {
-  short account = 0;
-  int count = 0;  // top records
-  short firstYear = 0, firstMonth = 1;
-  int months = 12;
+  // count top records of the account over months months from firstMonth of firstYear.
+  Records(short account, int count, short firstYear, int months = 12, short firstMonth = 1)
+      : account(account), count(count), firstYear(firstYear), firstMonth(firstMonth), months(months) {}
+  short account;
+  int count;
+  short firstYear, firstMonth;
+  int months;
   // Store: RecordWrite one by one; Batch: through a RecordBatch; Raw: encoded straight into
   // the set with handles from 1001 and the years' counts, as the store keeps them, without
   // its balances or notes.

@@ -55,12 +55,7 @@ void Fill() {
   g_account = bench_card::AddAccount("Current");
   g_other = bench_card::AddAccount("Savings");
   const auto leaf = [&](int i) { return leaves[static_cast<std::size_t>(i) % leaves.size()]; };
-  bench_card::Records plan;
-  plan.account = g_account;
-  plan.count = kRecords;
-  plan.firstYear = kFirstYear;
-  plan.firstMonth = 12;
-  plan.months = 13;
+  bench_card::Records plan(g_account, kRecords, kFirstYear, 13, 12);
   plan.dress = [&](int i, _REC& r) {
     r.hCat = leaf(i);
     RecSetText(r.szAmount, i % 3 ? "-1250" : "30000");

@@ -59,11 +59,7 @@ void Setup() {
   g_account = bench_card::AddAccount("Current");
   // The records go straight into the set (as the record store's own benchmark builds its
   // account): handles, keys and the per-year counts as the store keeps them.
-  bench_card::Records plan;
-  plan.account = g_account;
-  plan.count = kYears * kPerYear;
-  plan.firstYear = kFirstYear;
-  plan.months = kYears * 12;
+  bench_card::Records plan(g_account, kYears * kPerYear, kFirstYear, kYears * 12);
   plan.write = bench_card::Records::Write::Raw;
   plan.dress = [](int n, _REC& r) {
     const int i = n % kPerYear;

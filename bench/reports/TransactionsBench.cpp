@@ -67,11 +67,7 @@ void Fill() {
                                            i < 3 ? kCategoryIncome : kCategoryExpense));
   const std::int32_t code = bench_card::AddCode("Transfer"), cls = bench_card::AddClass("Office");
   g_account = bench_card::AddAccount("Current");
-  bench_card::Records plan;
-  plan.account = g_account;
-  plan.count = kRecords;
-  plan.firstYear = kFirstYear;
-  plan.months = kYears * 12;
+  bench_card::Records plan(g_account, kRecords, kFirstYear, kYears * 12);
   plan.write = bench_card::Records::Write::Batch;
   plan.dress = [&](int i, _REC& r) {
     r.bCleared = i % 3 == 0;
@@ -197,10 +193,7 @@ short g_yearAccount = 0;
 void FillYear() {
   if (g_yearAccount) return;
   g_yearAccount = bench_card::AddAccount("Year");
-  bench_card::Records plan;
-  plan.account = g_yearAccount;
-  plan.count = kRecords;
-  plan.firstYear = 2024;
+  bench_card::Records plan(g_yearAccount, kRecords, 2024);
   plan.write = bench_card::Records::Write::Batch;
   plan.dress = [](int i, _REC& r) {
     const int day = static_cast<int>(static_cast<long long>(i) * 365 / kRecords);  // 0 to 364

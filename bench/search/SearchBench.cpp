@@ -44,11 +44,7 @@ void Fill() {
   const std::int32_t code = bench_card::AddCode("Rent"), cls = bench_card::AddClass("Home"),
                      cat = bench_card::AddCategory("Home:Repairs", kCategoryExpense);
   g_account = bench_card::AddAccount("Current");
-  bench_card::Records plan;
-  plan.account = g_account;
-  plan.count = kRecords;
-  plan.firstYear = kFirstYear;
-  plan.months = kYears * 12;
+  bench_card::Records plan(g_account, kRecords, kFirstYear, kYears * 12);
   plan.dress = [&](int i, _REC& r) {
     r.bCleared = i % 3 == 0;
     if (i % 10 == 0) {

@@ -43,10 +43,7 @@ short NewAccount() {
 
 // Writes the year into the account; seconds taken.
 double FillYear(short account) {
-  bench_card::Records plan;
-  plan.account = account;
-  plan.count = kRecords;
-  plan.firstYear = kYear;
+  bench_card::Records plan(account, kRecords, kYear);
   plan.dress = [](int i, _REC& r) {
     r.bCleared = 1;
     const bool split = i % (kRecords / kWithSplits) == 0;
