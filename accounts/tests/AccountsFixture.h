@@ -35,7 +35,8 @@ inline void SetNational(bool german) {
 class Listener {
  public:
   explicit Listener(int titleText)
-      : child_(testing_support::TestProgram("accounts_desk"), {std::to_string(titleText)}) {
+      : child_(testing_support::TestProgram("stand_in_desk"),
+               {"--title-text", std::to_string(titleText), "--log", "UM_ACCOUNT_SAVED={msg} {mp1.lo} {mp1.hi} {mp2}"}) {
     ready_ = child_.readLine() == "ready";
     const String title = String("QD [") + StrFromTable(titleText) + "]";
     ready_ = ready_ && pmtest::WaitFor([&] { return GetHWND(title) != 0; }, 10000);

@@ -11,6 +11,9 @@
 namespace archives_test {
 namespace {
 
+// The desk as a second program, writing each ready message it gets as "<mp1 in hexadecimal> <mp2>".
+const std::vector<std::string> kDeskArgs = {"--title", "QD [Service Desk]", "--log", "UM_CHILD_READY={mp1:x8} {mp2}"};
+
 class WindowTest : public ArchivesFixture {
  protected:
   void SetUp() override {
@@ -133,7 +136,7 @@ TEST_F(WindowTest, TheEstimateCountsTheStagedCopyForZipping) {
 
 TEST_F(WindowTest, ASuiteWindowOpenAtTheStartKeepsRestoreDisabledAndTheDeskHearsOfIt) {
   ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
-  testing_support::ChildProcess desk(testing_support::TestProgram("archives_desk"), {});
+  testing_support::ChildProcess desk(testing_support::TestProgram("stand_in_desk"), kDeskArgs);
   ASSERT_EQ(desk.readLine(), "ready");
   ASSERT_TRUE(Open());
   EXPECT_FALSE(Backup().bRestoreAllowed);
@@ -177,7 +180,7 @@ TEST_F(WindowTest, RestoreAsksAndChecksAgainForOtherPrograms) {
   EXPECT_FALSE(ThreadRunning());
   EXPECT_EQ(ReadFileBytes(home_.file("folio.1/1.DTA")), "changed");
   // A program of the suite started since: the restore is refused.
-  testing_support::ChildProcess other(testing_support::TestProgram("archives_desk"), {});
+  testing_support::ChildProcess other(testing_support::TestProgram("stand_in_desk"), kDeskArgs);
   ASSERT_EQ(other.readLine(), "ready");
   pmtest::QueueMessageBoxAnswer(MBID_YES);
   Press(kRestoreButton);

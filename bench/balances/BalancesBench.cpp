@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,11 +19,11 @@
 #include "balances/Forecast.h"
 #include "balances/Module.h"
 #include "balances/Windows.h"
+#include "bench/CardLoad.h"
 #include "isam/high/isamhigh.h"
 #include "platform/pm/pmwin.h"
 #include "platform/testing/TempHome.h"
 #include "store/Accounts.h"
-#include "store/Folders.h"
 #include "store/RecordFile.h"
 #include "store/TransactionRecord.h"
 
@@ -44,14 +43,8 @@ Setup& TheSetup() {
   static Setup s = [] {
     Setup st;
     st.home = std::make_unique<testing_support::TempHome>();
-    std::filesystem::create_directory("folio.0");
-    std::filesystem::create_directory("folio.1");
-    ProfileCache folders = 0;
-    _FOLDER folder;
-    folder.szFolder = "Bench";
-    if (FolderWrite(&folders, &folder) != 0) return st;
-    PrfClose(static_cast<HINI>(folders));
-    st.card = folder.hFolder;
+    st.card = bench_card::MakeCard();
+    if (st.card == 0) return st;
     ProfileCache cache = 0;
     _ACCOUNT a;
     a.szAccount = "Bank";

@@ -12,24 +12,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/BareWalk.h"
+#include "bench/CardLoad.h"
 #include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"
-#include "shared/profile/Profile.h"
-#include "store/AccountSet.h"
 #include "store/Categories.h"
-#include "store/Folders.h"
 #include "store/RecordLists.h"
-#include "store/RecordWrite.h"
 
 namespace {
 
@@ -44,78 +40,52 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 std::vector<std::int32_t> Categories() {
-  ProfileHandle card;
   std::vector<std::int32_t> leaves;
   for (int a = 0; a < 10; ++a)
     for (int b = 0; b < 4; ++b)
-      for (int c = 0; c < 4; ++c) {
-        _CATEGORY cat;
-        cat.szCat = "Top " + std::to_string(a) + ":Mid " + std::to_string(b) + ":Leaf " + std::to_string(c);
-        cat.sCatType = a < 2 ? kCategoryIncome : kCategoryExpense;
-        CategoryWrite(card.cache(), kCard, &cat);
-        leaves.push_back(cat.hCat);
-      }
+      for (int c = 0; c < 4; ++c)
+        leaves.push_back(bench_card::AddCategory(
+            "Top " + std::to_string(a) + ":Mid " + std::to_string(b) + ":Leaf " + std::to_string(c),
+            a < 2 ? kCategoryIncome : kCategoryExpense));
   return leaves;
 }
 
 void Fill() {
   const std::vector<std::int32_t> leaves = Categories();
-  ProfileHandle card;
-  _ACCOUNT a, b;
-  a.szAccount = "Current";
-  b.szAccount = "Savings";
-  AccountWrite(card.cache(), kCard, &a);
-  AccountWrite(card.cache(), kCard, &b);
-  g_account = a.hAccount, g_other = b.hAccount;
-  card.Close();
-  AccountSet set(kCard, g_account);
-  for (int i = 0; i < kRecords; ++i) {
-    _REC r;
-    r.hAccount = g_account;
-    const int month = i * 13 / kRecords;  // 0 .. 12 from December of the first year
-    r.sYear = static_cast<short>(kFirstYear + (month + 11) / 12);
-    r.sMonth = static_cast<short>((month + 11) % 12 + 1);
-    r.sDay = static_cast<short>(1 + i % 28);
-    r.hCat = leaves[static_cast<std::size_t>(i) % leaves.size()];
+  g_account = bench_card::AddAccount("Current");
+  g_other = bench_card::AddAccount("Savings");
+  const auto leaf = [&](int i) { return leaves[static_cast<std::size_t>(i) % leaves.size()]; };
+  bench_card::Records plan(g_account, kRecords, kFirstYear, 13, 12);
+  plan.dress = [&](int i, _REC& r) {
+    r.hCat = leaf(i);
     RecSetText(r.szAmount, i % 3 ? "-1250" : "30000");
     RecSetText(r.szPayee, "Payee " + std::to_string(i % 500));
-    short link = 0;
     if (i % 20 == 7) {
       r.hLinkAcct = g_other;
       r.hCat = kTransferCategoryBase + g_other;
-      link = 1;
     }
     if (i % 10 == 3) r.bSplit = 1;
-    RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, link);
-    if (r.bSplit != 1) continue;
+  };
+  plan.lines = [&](int i, const _REC& top) {
+    std::vector<_REC> lines;
     for (int k = 0; k < 2; ++k) {
-      _REC s = r;
+      _REC s = top;
       s.lhRec = 0;
       s.bSplit = 0;
-      s.lhParent = r.lhRec;
-      s.hCat = leaves[static_cast<std::size_t>(i + k + 1) % leaves.size()];
+      s.hCat = leaf(i + k + 1);
       RecSetText(s.szAmount, "-300");
-      RecordWrite(set.file(), set.info(), set.profile(), kCard, &s, 0);
+      lines.push_back(s);
     }
-  }
+    return lines;
+  };
+  bench_card::Load(plan);
 }
 
 // The graphs window on the card for its first account, 13 months from
 // December of the first year, grouped by categories.
 void Setup() {
   if (g_home) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  g_home = new testing_support::TempHome(true);
-  std::filesystem::create_directory(g_home->file("folio.0"));
-  std::filesystem::create_directory(g_home->file("folio.1"));
-  GuiInitApp("qdcharts", "QD [Graphs]");
-  GuiInitWindows();
-  pmtest::EnableTestMode();
-  _FOLDER folder;
-  folder.szFolder = "Bench";
-  ProfileCache fc = 0;
-  FolderWrite(&fc, &folder);
-  if (fc) PrfClose(static_cast<HINI>(fc));
+  g_home = &bench_card::Open("qdcharts", "QD [Graphs]");
   Fill();
   GraphsClassesRegister();
   g_args = {"qdcharts", "1", std::to_string(g_account), "1"};
@@ -144,26 +114,12 @@ double BuildRun() {
   return Since(start);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bare_walk::Median;
 
 void BM_BuildInCategories(benchmark::State& state) {
   Setup();
-  std::vector<double> build, bare, ratios;
-  for (auto _ : state) {
-    const double b = BareWalk();
-    const double s = BuildRun();
-    bare.push_back(b);
-    build.push_back(s);
-    ratios.push_back(s / b);
-    state.SetIterationTime(s);
-  }
+  bare_walk::Paired(state, "bare", BareWalk, BuildRun, kRecords);
   state.counters["lines"] = DetailLineCount(kListShown);
-  state.counters["us_per_record"] = Median(build) * 1e6 / kRecords;
-  state.counters["bare_us_per_record"] = Median(bare) * 1e6 / kRecords;
-  state.counters["ratio"] = Median(ratios);
 }
 
 // A step and its way back timed apart; the counters per line of the shown list after both.

@@ -17,8 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
+#include "bench/CardLoad.h"
 #include "ledger/Ledger.h"
 #include "ledger/Book.h"
 #include "ledger/FrameIds.h"
@@ -26,11 +26,9 @@
 #include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
-#include "store/Accounts.h"
 #include "store/Folders.h"
 #include "store/RecordFile.h"
 #include "store/RecordLists.h"
-#include "store/RecordWrite.h"
 
 namespace {
 
@@ -57,66 +55,22 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 void Setup() {
   if (g_home) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  g_home = new testing_support::TempHome(true);
-  std::filesystem::create_directory(g_home->file("folio.0"));
-  std::filesystem::create_directory(g_home->file("folio.1"));
-  GuiInitApp("qdledger", "Account");
-  GuiInitWindows();
-  pmtest::EnableTestMode();
-  _FOLDER folder;
-  folder.szFolder = "Bench";
-  ProfileCache fc = 0;
-  FolderWrite(&fc, &folder);
-  if (fc) PrfClose(static_cast<HINI>(fc));
-  ProfileCache cache = 0;
-  _ACCOUNT a;
-  a.szAccount = "Current";
-  AccountWrite(&cache, 1, &a);
-  g_account = a.hAccount;
-  short file = 0;
-  AInfo info{};
-  RecordOpenFile(&file, &info, &cache, 1, g_account);
-  sqlite3_open("bench.sqlite", &g_db);
-  sqlite3_exec(g_db, "PRAGMA journal_mode=WAL; CREATE TABLE tx(h INTEGER PRIMARY KEY, y, m, d, rec BLOB);"
-                     "CREATE INDEX date ON tx(y, m, d, h); BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(g_db, "INSERT INTO tx VALUES(?,?,?,?,?)", -1, &st, nullptr);
+  g_home = &bench_card::Open("qdledger", "Account");
+  g_account = bench_card::AddAccount("Current");
   // The records go straight into the set (as the record store's own benchmark builds its
   // account): handles, keys and the per-year counts as the store keeps them.
-  std::int32_t handle = 1000;
-  for (int y = 0; y < kYears; ++y) {
-    for (int i = 0; i < kPerYear; ++i) {
-      _REC r;
-      r.lhRec = ++handle;
-      r.hAccount = g_account;
-      r.sYear = static_cast<short>(kFirstYear + y);
-      r.sMonth = static_cast<short>(1 + i * 12 / kPerYear);
-      r.sDay = static_cast<short>(1 + i % 28);
-      r.lCheq = i % 5 == 0 ? 100 + i : 0;
-      RecSetText(r.szAmount, i % 3 ? "-1250" : "43000");
-      RecSetText(r.szBalance, std::to_string(i * 7).c_str());
-      RecSetText(r.szPayee, i % 2 ? "Grocer's market" : "Electricity");
-      RecSetText(r.szMemo, "monthly");
-      std::array<char, TransRecord::kSize> raw{};
-      TransRecord::encode(r, 0, raw);
-      WRITEINDEXRECORD(file, raw.data());
-      sqlite3_bind_int(st, 1, r.lhRec);
-      sqlite3_bind_int(st, 2, r.sYear);
-      sqlite3_bind_int(st, 3, r.sMonth);
-      sqlite3_bind_int(st, 4, r.sDay);
-      sqlite3_bind_blob(st, 5, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    const std::uint8_t count[4] = {kPerYear & 0xFF, (kPerYear >> 8) & 0xFF, 0, 0};
-    PrfPutStruct(static_cast<HINI>(cache), AccountApplication(1, g_account, kRecordsSuffix),
-                 GuiStr(kFirstYear + y), count, 4, 1);
-  }
-  sqlite3_finalize(st);
-  sqlite3_exec(g_db, "COMMIT", nullptr, nullptr, nullptr);
-  CLOSEINDEXFILE(file);
-  PrfClose(static_cast<HINI>(cache));
+  bench_card::Records plan(g_account, kYears * kPerYear, kFirstYear, kYears * 12);
+  plan.write = bench_card::Records::Write::Raw;
+  plan.dress = [](int n, _REC& r) {
+    const int i = n % kPerYear;
+    r.lCheq = i % 5 == 0 ? 100 + i : 0;
+    RecSetText(r.szAmount, i % 3 ? "-1250" : "43000");
+    RecSetText(r.szBalance, std::to_string(i * 7).c_str());
+    RecSetText(r.szPayee, i % 2 ? "Grocer's market" : "Electricity");
+    RecSetText(r.szMemo, "monthly");
+  };
+  bench_card::Load(plan);
+  g_db = bench_card::SqliteCopy("bench.sqlite", g_account);
 
   BookStateReset();
   BookClassesRegister();

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "bench/BareWalk.h"
+#include "bench/CardLoad.h"
 #include "common/Dates.h"
 #include "platform/gui/core/Date.h"
-#include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"
 #include "reports/RunState.h"
 #include "reports/builders/ReportLines.h"
@@ -43,7 +43,6 @@
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/Folders.h"
-#include "store/RecordBatch.h"
 #include "store/RecordLists.h"
 
 namespace {
@@ -58,38 +57,19 @@ sqlite3* g_db = nullptr;
 
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bare_walk::Median;
+using bare_walk::Paired;
 
 void Fill() {
-  ProfileHandle profile;
   std::vector<std::int32_t> cats;
-  for (int i = 0; i < 20; ++i) {
-    _CATEGORY cat;
-    cat.szCat = String((i % 2 ? "Home:Part " : "Work:Part ") + std::to_string(i));
-    cat.sCatType = i < 3 ? kCategoryIncome : kCategoryExpense;
-    CategoryWrite(profile.cache(), kCard, &cat);
-    cats.push_back(cat.hCat);
-  }
-  std::int32_t code = 0, cls = 0;
-  CodeWrite(profile.cache(), kCard, &code, "Transfer");
-  ClassWrite(profile.cache(), kCard, &cls, "Office");
-  _ACCOUNT a;
-  a.szAccount = "Current";
-  AccountWrite(profile.cache(), kCard, &a);
-  g_account = a.hAccount;
-  profile.Close();
-  AccountSet set(kCard, g_account);
-  RecordBatch batch(set.file(), set.info(), set.profile(), kCard, g_account);
-  const int perYear = kRecords / kYears;
-  for (int i = 0; i < kRecords; ++i) {
-    _REC r;
-    r.hAccount = g_account;
-    r.sYear = static_cast<short>(kFirstYear + i / perYear);
-    r.sMonth = static_cast<short>(1 + (i % perYear) * 12 / perYear);
-    r.sDay = static_cast<short>(1 + i % 28);
+  for (int i = 0; i < 20; ++i)
+    cats.push_back(bench_card::AddCategory((i % 2 ? "Home:Part " : "Work:Part ") + std::to_string(i),
+                                           i < 3 ? kCategoryIncome : kCategoryExpense));
+  const std::int32_t code = bench_card::AddCode("Transfer"), cls = bench_card::AddClass("Office");
+  g_account = bench_card::AddAccount("Current");
+  bench_card::Records plan(g_account, kRecords, kFirstYear, kYears * 12);
+  plan.write = bench_card::Records::Write::Batch;
+  plan.dress = [&](int i, _REC& r) {
     r.bCleared = i % 3 == 0;
     if (i % 5 == 0) r.lCheq = 1000 + i;
     else if (i % 11 == 0) r.hCode = code;
@@ -98,33 +78,8 @@ void Fill() {
     RecSetText(r.szAmount, String(i % 2 ? "-1250" : "30000"));
     RecSetText(r.szPayee, String("Payee " + std::to_string(i % 1000)));
     RecSetText(r.szMemo, String("memo " + std::to_string(i % 7)));
-    batch.Write(&r, 0);
-  }
-}
-
-// The account's records in their stored form, in a table with a date index.
-void SqliteFill() {
-  sqlite3_open("bench.sqlite", &g_db);
-  sqlite3_exec(g_db, "PRAGMA journal_mode=WAL; CREATE TABLE tx(h INTEGER PRIMARY KEY, y, m, d, rec BLOB);"
-                     "CREATE INDEX date ON tx(y, m, d, h); BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(g_db, "INSERT INTO tx VALUES(?,?,?,?,?)", -1, &st, nullptr);
-  AccountSet set(kCard, g_account);
-  _REC r;
-  short started = 0;
-  while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) {
-    std::array<char, TransRecord::kSize> raw{};
-    TransRecord::encode(r, 0, raw);
-    sqlite3_bind_int(st, 1, r.lhRec);
-    sqlite3_bind_int(st, 2, r.sYear);
-    sqlite3_bind_int(st, 3, r.sMonth);
-    sqlite3_bind_int(st, 4, r.sDay);
-    sqlite3_bind_blob(st, 5, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT);
-    sqlite3_step(st);
-    sqlite3_reset(st);
-  }
-  sqlite3_finalize(st);
-  sqlite3_exec(g_db, "COMMIT", nullptr, nullptr, nullptr);
+  };
+  bench_card::Load(plan);
 }
 
 double SqliteWalk() {
@@ -146,19 +101,11 @@ double SqliteWalk() {
 
 void Setup() {
   if (g_home) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  g_home = new testing_support::TempHome(true);
-  GuiInitApp("transactions_bench", "Reports");
-  GuiInitWindows();
-  pmtest::EnableTestMode();
+  g_home = &bench_card::Open("transactions_bench", "Reports", false);
   GuiInitDLLs();
-  _FOLDER folder;
-  folder.szFolder = "Bench";
-  ProfileCache fc = 0;
-  FolderWrite(&fc, &folder);
-  if (fc) PrfClose(static_cast<HINI>(fc));
   Fill();
-  SqliteFill();
+  // The account's records in their stored form, in a table with a date index.
+  g_db = bench_card::SqliteCopy("bench.sqlite", g_account);
   g_report = PrfOpen("qdreport.ini");
   hIniReport = static_cast<std::int32_t>(g_report);
   hFolder = kCard;
@@ -190,24 +137,6 @@ double Pass(short firstYear, short lastYear, bool withLineArray) {
     BuildReadFile();
   }
   return Since(start);
-}
-
-// Runs the reference and the measured work in turn at every iteration; the counters are
-// medians of the runs, the ratio that of the paired ratios.
-void Paired(benchmark::State& state, const char* reference, const std::function<double()>& beside,
-            const std::function<double()>& measured, int records) {
-  std::vector<double> run, ref, ratios;
-  for (auto _ : state) {
-    const double b = beside();
-    const double m = measured();
-    ref.push_back(b);
-    run.push_back(m);
-    ratios.push_back(m / b);
-    state.SetIterationTime(m);
-  }
-  state.counters["us_per_record"] = Median(run) * 1e6 / records;
-  state.counters[std::string(reference) + "_us_per_record"] = Median(ref) * 1e6 / records;
-  state.counters["ratio"] = Median(ratios);
 }
 
 // Seconds of one call.
@@ -263,26 +192,19 @@ short g_yearAccount = 0;
 // One year of kRecords records, 100 payees, for the summary.
 void FillYear() {
   if (g_yearAccount) return;
-  ProfileHandle profile;
-  _ACCOUNT a;
-  a.szAccount = "Year";
-  AccountWrite(profile.cache(), kCard, &a);
-  g_yearAccount = a.hAccount;
-  profile.Close();
-  AccountSet set(kCard, g_yearAccount);
-  RecordBatch batch(set.file(), set.info(), set.profile(), kCard, g_yearAccount);
-  for (int i = 0; i < kRecords; ++i) {
-    _REC r;
-    r.hAccount = g_yearAccount;
-    const int day = i * 365 / kRecords;  // 0 to 364
+  g_yearAccount = bench_card::AddAccount("Year");
+  bench_card::Records plan(g_yearAccount, kRecords, 2024);
+  plan.write = bench_card::Records::Write::Batch;
+  plan.dress = [](int i, _REC& r) {
+    const int day = static_cast<int>(static_cast<long long>(i) * 365 / kRecords);  // 0 to 364
     const double date = GuiDateTime(2024, 1, 1) + day;
     r.sYear = static_cast<short>(GuiYear(date));
     r.sMonth = static_cast<short>(GuiMonth(date));
     r.sDay = static_cast<short>(GuiDay(date));
     RecSetText(r.szAmount, String(i % 2 ? "-1250" : "3000"));
     RecSetText(r.szPayee, String("Payee " + std::to_string(i % 100)));
-    batch.Write(&r, 0);
-  }
+  };
+  bench_card::Load(plan);
 }
 
 double YearWalk() {

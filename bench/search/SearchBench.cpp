@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "bench/BareWalk.h"
+#include "bench/CardLoad.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "platform/gui/core/Date.h"
@@ -24,13 +24,10 @@
 #include "search/Search.h"
 #include "search/SearchCore.h"
 #include "search/StoreSource.h"
-#include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
-#include "store/Folders.h"
 #include "store/RecordLists.h"
-#include "store/RecordWrite.h"
 
 namespace {
 
@@ -44,52 +41,27 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 void Fill() {
-  ProfileHandle profile;
-  std::int32_t code = 0, cls = 0;
-  CodeWrite(profile.cache(), kCard, &code, "Rent");
-  ClassWrite(profile.cache(), kCard, &cls, "Home");
-  _CATEGORY cat;
-  cat.szCat = "Home:Repairs";
-  cat.sCatType = kCategoryExpense;
-  CategoryWrite(profile.cache(), kCard, &cat);
-  _ACCOUNT a;
-  a.szAccount = "Current";
-  AccountWrite(profile.cache(), kCard, &a);
-  g_account = a.hAccount;
-  profile.Close();
-  AccountSet set(kCard, g_account);
-  const int perYear = kRecords / kYears;
-  for (int i = 0; i < kRecords; ++i) {
-    _REC r;
-    r.hAccount = g_account;
-    r.sYear = static_cast<short>(kFirstYear + i / perYear);
-    r.sMonth = static_cast<short>(1 + (i % perYear) * 12 / perYear);
-    r.sDay = static_cast<short>(1 + i % 28);
+  const std::int32_t code = bench_card::AddCode("Rent"), cls = bench_card::AddClass("Home"),
+                     cat = bench_card::AddCategory("Home:Repairs", kCategoryExpense);
+  g_account = bench_card::AddAccount("Current");
+  bench_card::Records plan(g_account, kRecords, kFirstYear, kYears * 12);
+  plan.dress = [&](int i, _REC& r) {
     r.bCleared = i % 3 == 0;
     if (i % 10 == 0) {
       r.hCode = code;
-      r.hCat = cat.hCat;
+      r.hCat = cat;
       r.hClass = cls;
     }
     RecSetText(r.szAmount, i % 2 ? "-1250" : "30000");
     RecSetText(r.szPayee, "Payee " + std::to_string(i % 1000));
     RecSetText(r.szMemo, "memo " + std::to_string(i % 7));
-    RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0);
-  }
+  };
+  bench_card::Load(plan);
 }
 
 void Setup() {
   if (g_home) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  g_home = new testing_support::TempHome(true);
-  GuiInitApp("qdsearch", "Find");
-  GuiInitWindows();
-  pmtest::EnableTestMode();
-  _FOLDER folder;
-  folder.szFolder = "Bench";
-  ProfileCache fc = 0;
-  FolderWrite(&fc, &folder);
-  if (fc) PrfClose(static_cast<HINI>(fc));
+  g_home = &bench_card::Open("qdsearch", "Find", false);
   Fill();
 }
 
@@ -122,28 +94,14 @@ double SearchRun(const SearchOptions& o, long* hits) {
   return Since(start);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bare_walk::Median;
 
 // Runs the search and the bare walk in turn; the figures are medians of the runs.
 void Compare(benchmark::State& state, const SearchOptions& o) {
   Setup();
-  std::vector<double> search, bare, ratios;
   long hits = 0;
-  for (auto _ : state) {
-    const double b = BareWalk();
-    const double s = SearchRun(o, &hits);
-    bare.push_back(b);
-    search.push_back(s);
-    ratios.push_back(s / b);
-    state.SetIterationTime(s);
-  }
+  bare_walk::Paired(state, "bare", BareWalk, [&] { return SearchRun(o, &hits); }, kRecords);
   state.counters["hits"] = static_cast<double>(hits);
-  state.counters["us_per_record"] = Median(search) * 1e6 / kRecords;
-  state.counters["bare_us_per_record"] = Median(bare) * 1e6 / kRecords;
-  state.counters["ratio"] = Median(ratios);
 }
 void Compare(benchmark::State& state, short field, const char* value) { Compare(state, Options(field, value)); }
 

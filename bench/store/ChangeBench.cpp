@@ -12,17 +12,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/CardLoad.h"
 #include "platform/testing/TempHome.h"
-#include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/ChangePlan.h"
-#include "store/Folders.h"
 #include "store/RecordBatch.h"
 #include "store/RecordDelete.h"
 #include "store/RecordFile.h"
@@ -38,24 +36,12 @@ std::map<std::string, std::vector<double>> g_times;
 
 void Setup() {
   if (g_home) return;
-  g_home = new testing_support::TempHome();
-  std::filesystem::create_directory(g_home->file("folio.0"));
-  std::filesystem::create_directory(g_home->file("folio.1"));
-  _FOLDER folder;
-  folder.szFolder = "Bench";
-  ProfileCache fc = 0;
-  FolderWrite(&fc, &folder);
-  if (fc) PrfClose(static_cast<HINI>(fc));
+  g_home = &bench_card::OpenStore();
 }
 
 short NewAccount() {
   static int n = 0;
-  ProfileCache cache = 0;
-  _ACCOUNT a;
-  a.szAccount = "Account " + std::to_string(++n);
-  AccountWrite(&cache, 1, &a);
-  if (cache) PrfClose(static_cast<HINI>(cache));
-  return a.hAccount;
+  return bench_card::AddAccount("Account " + std::to_string(++n));
 }
 
 struct Set {

@@ -18,17 +18,16 @@
 #include <ctime>
 #include <cstring>
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/CardLoad.h"
 #include "isam/high/isamhigh.h"
 #include "platform/testing/TempHome.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
-#include "store/Folders.h"
 #include "store/RecordFile.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
@@ -128,13 +127,7 @@ struct Store {
 Store& TheStore() {
   static Store s = [] {
     Store st;
-    std::filesystem::create_directory("folio.0");
-    std::filesystem::create_directory("folio.1");
-    ProfileCache folders = 0;
-    _FOLDER folder;
-    folder.szFolder = "Bench";
-    if (FolderWrite(&folders, &folder) != 0) return st;
-    PrfClose(static_cast<HINI>(folders));
+    if (bench_card::MakeCard() == 0) return st;
     _ACCOUNT a;
     a.szAccount = "Bank";
     if (AccountWrite(&st.card, 1, &a) != 0) return st;

@@ -10,17 +10,11 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 
+#include "bench/CardLoad.h"
 #include "platform/gui/core/Files.h"
 #include "platform/gui/window/Window.h"
-#include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"
-#include "shared/profile/Profile.h"
-#include "store/Accounts.h"
-#include "store/Folders.h"
-#include "store/RecordFile.h"
-#include "store/RecordWrite.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "yearfiles/ArchiveFile.h"
@@ -39,65 +33,31 @@ testing_support::TempHome* g_home = nullptr;
 
 void Setup() {
   if (g_home) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  g_home = new testing_support::TempHome(true);
-  std::filesystem::create_directory(g_home->file("folio.0"));
-  std::filesystem::create_directory(g_home->file("folio.1"));
-  GuiInitApp("qdyearfiles", "Account");
-  GuiInitWindows();
-  pmtest::EnableTestMode();
-  _FOLDER folder;
-  folder.szFolder = "Bench";
-  ProfileCache fc = 0;
-  FolderWrite(&fc, &folder);
-  if (fc) PrfClose(static_cast<HINI>(fc));
+  g_home = &bench_card::Open("qdyearfiles", "Account");
 }
 
 short NewAccount() {
   static int n = 0;
-  ProfileCache cache = 0;
-  _ACCOUNT a;
-  a.szAccount = "Account " + std::to_string(++n);
-  AccountWrite(&cache, 1, &a);
-  if (cache) PrfClose(static_cast<HINI>(cache));
-  return a.hAccount;
+  return bench_card::AddAccount("Account " + std::to_string(++n));
 }
 
 // Writes the year into the account; seconds taken.
 double FillYear(short account) {
-  short file = 0;
-  AInfo info{};
-  ProfileCache cache = 0;
-  RecordOpenFile(&file, &info, &cache, 1, account);
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRecords; ++i) {
-    _REC r;
-    r.hAccount = account;
-    r.sYear = kYear;
-    r.sMonth = static_cast<short>(1 + i * 12 / kRecords);
-    r.sDay = static_cast<short>(1 + i % 28);
+  bench_card::Records plan(account, kRecords, kYear);
+  plan.dress = [](int i, _REC& r) {
     r.bCleared = 1;
     const bool split = i % (kRecords / kWithSplits) == 0;
     r.bSplit = split ? 1 : 0;
     RecSetText(r.szAmount, split ? "3000" : "1250");
     RecSetText(r.szPayee, "Payee " + std::to_string(i));
-    RecordWrite(file, &info, cache, 1, &r, 0);
-    if (!split) continue;
-    for (const char* part : {"1000", "2000"}) {
-      _REC s;
-      s.hAccount = account;
-      s.sYear = r.sYear;
-      s.sMonth = r.sMonth;
-      s.sDay = r.sDay;
-      s.lhParent = r.lhRec;
-      RecSetText(s.szAmount, part);
-      RecordWrite(file, &info, cache, 1, &s, 0);
-    }
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  CLOSEINDEXFILE(file);
-  if (cache) PrfClose(static_cast<HINI>(cache));
-  return seconds;
+  };
+  plan.lines = [](int, const _REC&) {
+    std::vector<_REC> parts(2);
+    RecSetText(parts[0].szAmount, "1000");
+    RecSetText(parts[1].szAmount, "2000");
+    return parts;
+  };
+  return bench_card::Load(plan);
 }
 
 void BM_RecordWriteIntoEmptyAccount(benchmark::State& state) {
@@ -143,20 +103,11 @@ struct NamedBlocks {
 NamedBlocks CardNames() {
   NamedBlocks n;
   n.account = NewAccount();
-  ProfileCache cache = 0;
   for (int i = 0; i < kNames; ++i) {
-    std::int32_t h = 0;
-    CodeWrite(&cache, 1, &h, String("Code " + std::to_string(i)));
-    n.codes.push_back(h);
-    h = 0;
-    ClassWrite(&cache, 1, &h, String("Class " + std::to_string(i)));
-    n.classes.push_back(h);
-    _CATEGORY cat;
-    cat.szCat = String("Household:Part " + std::to_string(i));
-    CategoryWrite(&cache, 1, &cat);
-    n.cats.push_back(cat.hCat);
+    n.codes.push_back(bench_card::AddCode("Code " + std::to_string(i)));
+    n.classes.push_back(bench_card::AddClass("Class " + std::to_string(i)));
+    n.cats.push_back(bench_card::AddCategory("Household:Part " + std::to_string(i)));
   }
-  if (cache) PrfClose(static_cast<HINI>(cache));
   return n;
 }
 

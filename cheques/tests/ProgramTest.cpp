@@ -1,6 +1,7 @@
 // The program as the book starts it, with a real second process holding a window under the
 // book's title: the book is told once that its cheque printer is up, the queue is loaded and
 // emptied, and a start with fewer than two arguments ends at once with 0.
+#include "common/testing/programs/StandInArgs.h"
 #include "cheques/tests/Fixture.h"
 
 namespace cheques_test {
@@ -10,7 +11,7 @@ class ProgramTest : public ChequesFixture {};
 
 TEST_F(ProgramTest, TheBookIsToldOnceThatItsChequePrinterIsUp) {
   Queue({Write(1, 2024, 1, 1, "One", "100"), Write(2, 2024, 1, 2, "Two", "200")});
-  testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {"QD [Household] [Current]"});
+  testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), stand_in::ListeningBook("QD [Household] [Current]"));
   ASSERT_EQ(book.readLine().rfind("ready ", 0), 0u);
   testing_support::ChildProcess probe(testing_support::TestProgram("cheques_probe"),
                                       {std::to_string(kCard), std::to_string(account_), "8.Helv"});
@@ -33,7 +34,7 @@ TEST_F(ProgramTest, NoBookOfThisAccountHearsNothing) {
       {"QD [Household] [Current]", {"x", std::to_string(account_)}},
   };
   for (const auto& c : cases) {
-    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {c.title});
+    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), stand_in::ListeningBook(c.title));
     ASSERT_EQ(book.readLine().rfind("ready ", 0), 0u);
     testing_support::ChildProcess probe(testing_support::TestProgram("cheques_probe"), c.args);
     EXPECT_EQ(probe.readLine(), "loaded 0") << c.title;
@@ -45,7 +46,7 @@ TEST_F(ProgramTest, NoBookOfThisAccountHearsNothing) {
 TEST_F(ProgramTest, FewerThanTwoArgumentsEndAtOnceWithZero) {
   Queue({Write(1, 2024, 1, 1, "One", "100")});
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {"1"}}) {
-    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {"QD [Household] [Current]"});
+    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), stand_in::ListeningBook("QD [Household] [Current]"));
     ASSERT_EQ(book.readLine().rfind("ready ", 0), 0u);
     testing_support::ChildProcess program(testing_support::SuiteProgram("qdcheques"), args);
     ASSERT_TRUE(program.started());

@@ -1,6 +1,7 @@
 // The program as the settings window starts it, with a real second process holding a window
 // under the settings' title: the silent end without a card, the title the settings window
 // looks for, and the message that it is up.
+#include "common/testing/programs/StandInArgs.h"
 #include "headings/tests/Fixture.h"
 #include "platform/testing/ChildProcess.h"
 
@@ -18,7 +19,7 @@ TEST_F(HeadingsProgram, WithoutACardItEndsWithZeroAndWithOneItTellsTheSettingsWi
     EXPECT_EQ(probe.wait(), 0);
   }
   const std::string settingsTitle = "QD [" + T(140) + "]";
-  testing_support::ChildProcess settings(testing_support::TestProgram("stand_in_book"), {settingsTitle});
+  testing_support::ChildProcess settings(testing_support::TestProgram("stand_in_book"), stand_in::ListeningBook(settingsTitle));
   ASSERT_EQ(settings.readLine().rfind("ready ", 0), 0u);
   testing_support::ChildProcess probe(testing_support::TestProgram("headings_probe"), {"1"});
   EXPECT_EQ(probe.readLine(), "title QD [" + T(57) + " - " + T(149) + "]");

@@ -133,8 +133,11 @@ TEST_F(BookStart, StoredColoursOfAnotherSizeGiveTheDefaults) {
 class BookDesk : public BookFixture {
  protected:
   void Start(int answer) {
-    desk_ = std::make_unique<testing_support::ChildProcess>(testing_support::TestProgram("ledger_desk"),
-                                                           std::vector<std::string>{std::to_string(answer)});
+    const std::string line = "{msg} {mp1} {mp2.lo} {mp2.hi}", n = std::to_string(answer);
+    desk_ = std::make_unique<testing_support::ChildProcess>(
+        testing_support::TestProgram("stand_in_desk"),
+        std::vector<std::string>{"--log", "UM_BOOK_STATE=" + line, "--log", "UM_BOOK_STATE_ID=" + line, "--answer",
+                                 "UM_BOOK_STATE=" + n, "--answer", "UM_BOOK_STATE_ID=" + n});
     ASSERT_EQ(desk_->readLine(), "ready");
     const String title = String("QD [") + StrFromTable(kDeskTitleText) + "]";
     ASSERT_TRUE(pmtest::WaitFor([&] { return GetHWND(title) != 0; }, 10000));

@@ -25,8 +25,8 @@ class Completing : public MatchFixture {
 
 TEST_F(Completing, ItemsBecomeClearedRecordsAndTheDeskIsTold) {
   const auto h = Write({{2024, 3, 1, "10000", "Salary"}, {2024, 3, 2, "-1000", "Shop"}});
-  testing_support::ChildProcess desk(testing_support::TestProgram("match_listener"),
-                                     {"QD [" + StrFromTable(19).str() + "]"});
+  testing_support::ChildProcess desk(testing_support::TestProgram("stand_in_book"),
+                                     Listener("QD [" + StrFromTable(19).str() + "]"));
   ASSERT_EQ(desk.readLine().rfind("ready ", 0), 0u);
   ASSERT_TRUE(Open());
   UnclearedMarkToggle(0, 1);

@@ -26,6 +26,13 @@
 
 namespace match_test {
 
+// stand_in_book as a book or the desk under title: says "ready <handle>" and writes each
+// registration and reread it gets as "<message> <mp1> <mp2>" (message and mp1 in hexadecimal).
+inline std::vector<std::string> Listener(const std::string& title) {
+  return {"--title", title, "--ready-handle", "--log", "UM_CHILD_REGISTER={msg:x4} {mp1:x8} {mp2}",
+          "--log", "UM_ACCOUNT_REREAD={msg:x4} {mp1:x8} {mp2}"};
+}
+
 struct Entry {
   short y, m, d;
   const char* amount;  // whole smallest units

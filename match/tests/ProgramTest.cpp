@@ -17,7 +17,7 @@ class Program : public MatchFixture {
 };
 
 TEST_F(Program, MissingOrOutOfRangeArgumentsEndWithZeroShowingAndSendingNothing) {
-  testing_support::ChildProcess book(testing_support::TestProgram("match_listener"), {"QD [Household] [Current]"});
+  testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), Listener("QD [Household] [Current]"));
   ASSERT_EQ(book.readLine().rfind("ready ", 0), 0u);
   for (const std::vector<std::string>& args : {std::vector<std::string>{"0", "5", "0"}, {"5"}, {},
                                                {"65537", std::to_string(account_), "0"}, {"1", "32769", "0"}}) {
@@ -28,7 +28,7 @@ TEST_F(Program, MissingOrOutOfRangeArgumentsEndWithZeroShowingAndSendingNothing)
 }
 
 TEST_F(Program, ThisAccountsBookIsToldAtTheStartAndAtTheEnd) {
-  testing_support::ChildProcess book(testing_support::TestProgram("match_listener"), {"QD [Household] [Current]"});
+  testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), Listener("QD [Household] [Current]"));
   ASSERT_EQ(book.readLine().rfind("ready ", 0), 0u);
   testing_support::ChildProcess match(testing_support::SuiteProgram("qdmatch"), {"1", std::to_string(account_), "0"});
   const String title = StrFromTable(kTextReconcile) + " - Current";
@@ -43,7 +43,7 @@ TEST_F(Program, ThisAccountsBookIsToldAtTheStartAndAtTheEnd) {
 }
 
 TEST_F(Program, ABookHandleOfAnotherAccountIsNotTold) {
-  testing_support::ChildProcess other(testing_support::TestProgram("match_listener"), {"QD [Other] [Title]"});
+  testing_support::ChildProcess other(testing_support::TestProgram("stand_in_book"), Listener("QD [Other] [Title]"));
   const std::string ready = other.readLine();
   ASSERT_EQ(ready.rfind("ready ", 0), 0u);
   testing_support::ChildProcess match(testing_support::SuiteProgram("qdmatch"),

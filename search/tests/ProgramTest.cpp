@@ -1,6 +1,7 @@
 // The program as the book starts it, with a real second process holding a window under a
 // book's title: the registration, the silent end on bad arguments, and a book handle that is
 // not this account's book.
+#include "common/testing/programs/StandInArgs.h"
 #include "platform/testing/ChildProcess.h"
 #include "search/tests/Fixture.h"
 
@@ -20,7 +21,7 @@ class SearchProgram : public SearchFixture {
   std::vector<std::string> Run(std::vector<std::string> args, const std::string& title = "QD [Household] [Current]") {
     set_.Close();
     profile_.Close();
-    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {title});
+    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), stand_in::ListeningBook(title));
     const std::string ready = book.readLine();
     EXPECT_EQ(ready.rfind("ready ", 0), 0u) << ready;
     for (auto& a : args)

@@ -1,6 +1,7 @@
 // The program as a user starts it, with a real second process holding a window under the
 // book's title: the book is told that its cheque printer is up, and a start with fewer than
 // two arguments ends at once with 0, reading and writing nothing.
+#include "common/testing/programs/StandInArgs.h"
 #include "vouchers/tests/Fixture.h"
 
 namespace vouchers_test {
@@ -10,7 +11,7 @@ class ProgramTest : public VouchersFixture {};
 
 TEST_F(ProgramTest, TheOpenBookIsToldItsChequePrinterIsUp) {
   Queue({Write(1, 2024, 1, 1, "One", "100"), Write(2, 2024, 1, 2, "Two", "200")});
-  testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {"QD [Household] [Current]"});
+  testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), stand_in::ListeningBook("QD [Household] [Current]"));
   ASSERT_EQ(book.readLine().rfind("ready ", 0), 0u);
   testing_support::ChildProcess probe(testing_support::TestProgram("vouchers_probe"),
                                       {std::to_string(kCard), std::to_string(account_)});
@@ -25,7 +26,7 @@ TEST_F(ProgramTest, FewerThanTwoArgumentsEndAtOnceWithZero) {
   Queue({Write(1, 2024, 1, 1, "One", "100")});
   const std::int32_t design = Design("Payroll");
   for (const auto& args : std::vector<std::vector<std::string>>{{}, {"1"}}) {
-    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {"QD [Household] [Current]"});
+    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), stand_in::ListeningBook("QD [Household] [Current]"));
     ASSERT_EQ(book.readLine().rfind("ready ", 0), 0u);
     testing_support::ChildProcess program(testing_support::SuiteProgram("qdvouchers"), args);
     ASSERT_TRUE(program.started());

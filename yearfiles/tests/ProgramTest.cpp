@@ -1,6 +1,7 @@
 // The program as the book starts it, with a real second process holding a window under the
 // book's title: the registration when the window stands and when it goes, and the silent end
 // on bad arguments.
+#include "common/testing/programs/StandInArgs.h"
 #include "platform/testing/ChildProcess.h"
 #include "yearfiles/tests/Fixture.h"
 
@@ -18,7 +19,7 @@ class ProgramTest : public YearFixture {
   }
   std::vector<std::string> Run(const std::vector<std::string>& args, const std::string& end,
                                std::string* bookHandle = nullptr) {
-    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {"QD [Household] [Current]"});
+    testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), stand_in::ListeningBook("QD [Household] [Current]"));
     const std::string ready = book.readLine();
     EXPECT_EQ(ready.rfind("ready ", 0), 0u) << ready;
     if (bookHandle) *bookHandle = ready.substr(6);
@@ -79,7 +80,7 @@ TEST_F(ProgramTest, TheBookFoundByTitleIsToldOnceOpenedAndOnceClosed) {
 
 TEST_F(ProgramTest, ABookWindowGivenOnTheCommandLineIsUsedAsItIs) {
   CloseSet();
-  testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), {"QD [Other] [Title]"});
+  testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"), stand_in::ListeningBook("QD [Other] [Title]"));
   const std::string ready = book.readLine();
   ASSERT_EQ(ready.rfind("ready ", 0), 0u);
   testing_support::ChildProcess probe(testing_support::TestProgram("yearfiles_probe"),

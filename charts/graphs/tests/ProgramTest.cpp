@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "charts/graphs/tests/GraphsFixture.h"
+#include "common/testing/programs/StandInArgs.h"
 
 namespace graphs_test {
 namespace {
@@ -21,7 +22,7 @@ class Program : public GraphsFixture {
   }
   static std::unique_ptr<testing_support::ChildProcess> Listener(const std::string& title) {
     auto l = std::make_unique<testing_support::ChildProcess>(testing_support::TestProgram("stand_in_book"),
-                                                              std::vector<std::string>{title});
+                                                              stand_in::ListeningBook(title));
     EXPECT_EQ(l->readLine().rfind("ready ", 0), 0u) << title;
     return l;
   }

@@ -602,8 +602,10 @@ namespace {
 // The account's book in a program of its own: a change on the list page makes the notebook
 // send it UM_LEDGER_RELOAD when it closes, and it has handled it before the thread ends.
 TEST_F(NotebookTest, BookInAnotherProgramReloadsAfterAChange) {
-  testing_support::ChildProcess book(testing_support::TestProgram("settings_book"),
-                                     {std::to_string(kCard), std::to_string(bank_)});
+  testing_support::ChildProcess book(testing_support::TestProgram("stand_in_book"),
+                                     {"--app", "qdledger", "Accounts book", "--class", "SettingsBook", "--until-quit",
+                                      "30", "--log", "UM_LEDGER_RELOAD=reload", "0", std::to_string(kCard),
+                                      std::to_string(bank_)});
   ASSERT_TRUE(book.started());
   ASSERT_EQ(book.readLine(), "ready");
   Run(bank_, [&](HWND) {
