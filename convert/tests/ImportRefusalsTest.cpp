@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "convert/tests/ImportFixture.h"
+#include "platform/testing/TemplateFit.h"
 
 using namespace convert_test;
 
@@ -101,7 +102,8 @@ TEST_F(ConvertImportRefusals, AFileThatIsNoQifFileIsRefusedAndChangesNothing) {
   for (const auto& c : cases) {
     testing_support::WriteFileBytes(home.file("in.qif"), c.bytes);
     pmtest::ClearMessageBoxes();
-    ImportFile(home.file("in.qif").string(), {{kOptClasses, 1}, {kOptCategories, 1}, {kOptMemorized, 1}});
+    ImportFile(home.file("in.qif").string(), {{kOptClasses, 1}, {kOptCategories, 1}, {kOptMemorized, 1}}, 0, {}, {},
+               [](HWND w) { testing_support::SavePicture(w, "convert-not-qif-en"); });
     const auto boxes = pmtest::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << c.what;
     EXPECT_EQ(boxes[0].text, StrFromTable(kTextNotQif).str() + ".") << c.what;
@@ -135,7 +137,8 @@ TEST_F(ConvertImportRefusals, AFileThatCannotBeOpenedSaysWhy) {
   if (::geteuid() != 0) cases.push_back({"locked.qif", EACCES});
   for (const Case& c : cases) {
     pmtest::ClearMessageBoxes();
-    ImportFile(home.file(c.name).string(), {});
+    ImportFile(home.file(c.name).string(), {}, 0, {}, {},
+               [](HWND w) { testing_support::SavePicture(w, "convert-not-opened-en"); });
     const std::string why = StrFromTable(754).str() + ": " + SystemText(c.error);
     const auto boxes = pmtest::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << c.name;

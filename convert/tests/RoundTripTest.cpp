@@ -11,6 +11,7 @@
 #include "convert/Import.h"
 #include "convert/tests/Fixture.h"
 #include "platform/gui/core/Date.h"
+#include "platform/testing/TemplateFit.h"
 #include "store/Balances.h"
 #include "store/LanguageText.h"
 #include "store/RecordLists.h"
@@ -401,6 +402,7 @@ TEST_F(ConvertRoundTrip, ACardExportedWholeInOneFileComesBackWholeInOneImport) {
     Press(w, kExport);
     WaitIdle();
     lines = ListLines(w);
+    testing_support::SavePicture(w, "convert-export-card-en");
   });
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), StrFromTable(kTextExportDone).str());
