@@ -30,9 +30,9 @@ inline constexpr SHORT kMemorizedWithHandles = 2;
 
 // Texts of the language module shown by number.
 enum ConvertText : std::int32_t {
-  kTextStep = 2, kTextDesk = 19, kTextHelp = 51, kTextSave = 64, kTextCancel = 70, kTextImport = 73,
+  kTextDesk = 19, kTextHelp = 51, kTextSave = 64, kTextCancel = 70, kTextImport = 73,
   kTextDateFormat = 99, kTextClasses = 148, kTextCategories = 149, kTextMemorized = 183,
-  kTextCurrency = 241, kTextWorking = 272, kTextAccounts = 302, kTextOptions = 319,
+  kTextCurrency = 241, kTextAccounts = 302, kTextOptions = 319,
   kTextDeleted = 521, kTextPostdated = 522, kTextWrong = 619, kTextDomestic = 629,
   kTextImportQif = 674, kTextExportQif = 676, kTextDesigns = 724, kTextImported = 750,
   kTextExported = 751, kTextNotOpened = 754, kTextExportTo = 789, kTextExportClasses = 790,
@@ -41,7 +41,8 @@ enum ConvertText : std::int32_t {
   kTextReplace = 811, kTextRegular = 812, kTextLinking = 814, kTextSplitting = 815,
   kTextExport = 817, kTextReverse = 904,
   // Our own: what the converter says when a write of its files fails.
-  kTextNotWritten = 9301, kTextLogNotWritten = 9302,
+  kTextNotWritten = 9301, kTextLogNotWritten = 9302, kTextExportWorking = 9309, kTextNotQif = 9310,
+  kTextAccountsWritten = 9311,
 };
 
 inline constexpr const char* kConvertName = "qdconvert";
@@ -53,6 +54,10 @@ struct ConvertState {
   short hFolder = 0;
   short ConvertMode = 0;
   short hAccount = 0;
+  // The accounts an export writes, in the order given: the third argument names one, or
+  // several joined by "," (the desk passes every account the user marked); hAccount is the
+  // first. Empty in import mode.
+  std::vector<short> exportAccounts;
   ProfileHandle hIniConvert;  // "qdconvert.ini", open from create to destroy
   short QIFDateOrder = 0;
   short QIFCurrency = 0;

@@ -3,6 +3,7 @@
 // the section writers in the order the export thread calls them.
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Scaled.h"
@@ -39,6 +40,10 @@ struct ExportRun {
   short hAccount = 0;
   // Names read once per run: every record asks for its category, class and code again.
   std::map<std::int32_t, String> categories, classes, codes;
+  // The transactions written so far, over every register of the run (the counter's value).
+  std::int32_t exported = 0;
+  // The names of the accounts whose registers were written, in order.
+  std::vector<String> written;
 };
 
 // The amount as the file shows it: the signed amount text, with the sign turned for a
@@ -50,7 +55,12 @@ void _ExportDesigns(ExportRun& run);
 void _ExportClasses(ExportRun& run);
 void _ExportCats(ExportRun& run);
 void _ExportAccountList(ExportRun& run);
+// The register of run.hAccount.
 void _ExportRecs(ExportRun& run);
+// The register of every account of the export (Convert().exportAccounts) in turn, each named
+// in the list as it is written, then one line naming every account written; run.hAccount is
+// left on the last (the memorized pass takes its signs from it, as the import does).
+void _ExportRegisters(ExportRun& run);
 void _ExportMems(ExportRun& run);
 
 // The trimmed name of a code (empty when it cannot be read or is marked deleted), and the

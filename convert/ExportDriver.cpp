@@ -184,7 +184,7 @@ void tQIFExport() {
       {kOptClasses, Dots(kTextExportClasses, ".."), _ExportClasses},
       {kOptCategories, Dots(kTextExportCategories, ".."), _ExportCats},
       {kOptAccounts, Dots(kTextExportAccounts, ".."), _ExportAccountList},
-      {kOptRegular, Dots(kTextExportTransactions, ".."), _ExportRecs},
+      {kOptRegular, Dots(kTextExportTransactions, ".."), _ExportRegisters},
       {kOptMemorized, Dots(kTextExportTransactions, "..") + Dots(kTextMemorized, "..."), _ExportMems},
   };
   for (const Pass& pass : passes) {

@@ -7,6 +7,7 @@
 #include "posting/settings/QifFormat.h"
 #include "store/AccountSet.h"
 #include "store/ErrorLog.h"
+#include "store/LanguageText.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
 
@@ -118,6 +119,8 @@ void _ExportRecs(ExportRun& run) {
   }
   Register g{run, set, {}};
   set.ReadAccount(&g.account);
+  g.count = run.exported;
+  ProgressAdd(String("  ") + GuiStrTrim(g.account.szAccount));
   Convert().QIFAccountType = g.account.sType;
   QifOut& out = run.out;
   out.Put("!Clear:AutoSwitch");
@@ -145,4 +148,17 @@ void _ExportRecs(ExportRun& run) {
     first = false;
   }
   out.Put("^");
+  run.exported = g.count;
+  if (out.ok()) run.written.push_back(GuiStrTrim(g.account.szAccount));
+}
+
+void _ExportRegisters(ExportRun& run) {
+  for (const short account : Convert().exportAccounts) {
+    if (!run.out.ok()) break;
+    run.hAccount = account;
+    _ExportRecs(run);
+  }
+  String names("");
+  for (const String& name : run.written) names = names.IsEmpty() ? name : names + String(", ") + name;
+  ProgressAdd(StrFromTable(kTextAccountsWritten) + String(": ") + names);
 }

@@ -35,10 +35,9 @@ std::int32_t Created(const String& name, std::int32_t handle) {
   return handle;
 }
 
-// The section's own account, named by the value of its first transaction: found, or made
-// with the section's type.
-short SectionAccount(const String& value, _REC* rec, short sectionType, ProfileCache* cache) {
-  const String name = value[0] == '[' ? GuiStrMid(value, 1, value.Length() - 2) : value;
+// The section's own account, named in brackets by its opening balance: found, or made with
+// the section's type. name: the text between the brackets.
+short SectionAccount(const String& name, _REC* rec, short sectionType, ProfileCache* cache) {
   _ACCOUNT account;
   account.szAccount = name;
   account.sType = sectionType;
@@ -203,8 +202,12 @@ void _ImportGetNumber(const String& value, _REC* rec, ProfileCache* cache) {
 }
 
 short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, short sectionType, ProfileCache* cache) {
-  if (GuiStrTrim(value).IsEmpty()) return 0;
-  if (rec->hAccount == 0) return SectionAccount(value, rec, sectionType, cache);
+  const String whole = GuiStrTrim(value);
+  if (whole.IsEmpty()) return 0;
+  // Only an opening balance's "[name]" names a section's account; a category never does: the
+  // register then goes into the account the user picks at its first "^".
+  if (rec->hAccount == 0 && whole[0] == '[' && whole[whole.Length() - 1] == ']')
+    return SectionAccount(GuiStrMid(whole, 1, whole.Length() - 2), rec, sectionType, cache);
   String part = value;
   if (const int slash = GuiStrSearch(value, String("/")); slash >= 0) {
     part = GuiStrLeft(value, slash);

@@ -1,7 +1,9 @@
 // The import thread: one pass over the file per import option, in a fixed order, each
 // handing its section to the reader that owns it; after the register the account's set is
 // reorganised and rebalanced and the transfer links are resolved.
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "convert/Convert.h"
 #include "convert/Import.h"
@@ -37,6 +39,7 @@ struct ImportRun {
   short runAccount = 0;
   bool failed = false;
   bool takenBack = false;  // the import's records went (or are left to the account's next open)
+  std::vector<std::size_t> imported;  // the header lines of the registers read
 };
 
 String Line(std::int32_t a, std::int32_t b) { return StrFromTable(a) + String(": ") + StrFromTable(b); }
@@ -132,9 +135,9 @@ String AccountRecordName(const QifFile& file, std::size_t at) {
   return String("");
 }
 
-// One register is read from a file: every other register it holds is named in the list as
-// left out, by the account record before it or else by its header, so none goes unseen.
-void FurtherRegistersList(const ImportRun& r, std::size_t imported) {
+// Every register of the file that was not imported is named in the list as left out, by the
+// account record before it or else by its header, so none goes unseen.
+void FurtherRegistersList(const ImportRun& r) {
   String name("");
   bool bracket = false;
   for (std::size_t at = 0; at < r.file.lines.size(); ++at) {
@@ -144,39 +147,83 @@ void FurtherRegistersList(const ImportRun& r, std::size_t imported) {
     else if (!bracket && Whole(l, "!ACCOUNT", "!ACCOUNT")) name = AccountRecordName(r.file, at + 1);
     std::string word;
     if (!QifRegisterWord(l, &word) || QifTypeOfWord(word) < 0) continue;
-    if (at != imported)
+    if (std::find(r.imported.begin(), r.imported.end(), at) == r.imported.end())
       ProgressAdd(StrFromTable(kTextLeftOut) + String(": ") + (name.IsEmpty() ? String(QifTrim(l)) : name));
     name = String("");
   }
 }
 
-void RegisterPass(ImportRun& r, ChangeAdded& added) {
+bool IsRegisterHeader(const std::string& line) {
+  std::string word;
+  return QifRegisterWord(line, &word) && QifTypeOfWord(word) >= 0;
+}
+
+// One register into its account: the set settled and the links of the queue resolved after
+// it. false when the import ends.
+bool RegisterPass(ImportRun& r, ChangeAdded& added) {
   ConvertState& s = Convert();
   if (r.account.hAccount >= 1 && QIFRecordOpenFile(&r.recordFile, r.card.cache(), s.hFolder, r.account.hAccount) != 0) {
     errorlog(String("tQIFImport : QIFRecordOpenFile == ") + GuiStr(r.recordFile));
     Fail(r, Line(kTextEnded, kTextStopped));
-    return;
+    return false;
   }
   ProgressAdd(StrFromTable(kTextRegisterPass) + String(".."));
   std::string word;
   // Only a register's header: "!Type:Memorized" and the other lists are no register.
   if (Scan(r, r.saved, [&](const std::string& l) { return QifRegisterWord(l, &word) && QifTypeOfWord(word) >= 0; })) {
     LastLineReplace(Line(kTextRegister, kTextFound));
-    const std::size_t header = r.saved - 1;
+    r.imported.push_back(r.saved - 1);
     r.registerType = QifTypeOfWord(word);
     const short result =
         _QIFImportRegister(r.file, &r.account, r.registerType, &r.recordFile, r.card.cache(), &r.runAccount);
     if (result != 0) {
       SetSettle(r, added);
       Fail(r, Line(kTextEnded, kTextStopped));
-      return;
+      return false;
     }
-    FurtherRegistersList(r, header);
   }
-  if (!SetSettle(r, added)) return;
+  if (!SetSettle(r, added)) return false;
   _QIFDoLinks();
   LinkQueueClear();
-  LinkErrorsShow();
+  return true;
+}
+
+// The next account record (outside the account list) behind the register just read, when a
+// register of its own follows it before any other account record; the file then stands
+// behind that record's "!Account" line.
+bool NextAccountWithRegister(ImportRun& r) {
+  // The line that ended the register was read with it: it may open the next account.
+  const std::size_t from = r.file.next > 0 ? r.file.next - 1 : 0;
+  bool bracket = false;
+  for (std::size_t at = from; at < r.file.lines.size(); ++at) {
+    const std::string& l = r.file.lines[at];
+    if (Whole(l, "!OPTION:AUTOSWITCH", "!OPTION:AUTOSWITCH")) bracket = true;
+    else if (Whole(l, "!CLEAR:AUTOSWITCH", "!CLEAR:AUTOSWITCH")) bracket = false;
+    if (bracket || !Whole(l, "!ACCOUNT", "!ACCOUNT")) continue;
+    for (std::size_t next = at + 1; next < r.file.lines.size(); ++next) {
+      if (Whole(r.file.lines[next], "!ACCOUNT", "!ACCOUNT")) break;
+      if (!IsRegisterHeader(r.file.lines[next])) continue;
+      r.file.next = r.saved = at + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The account record the file stands on, and its register. false when the import ends.
+bool NextRegister(ImportRun& r, ChangeAdded& added) {
+  r.account = _ACCOUNT();
+  r.accountName = String();
+  r.runAccount = 0;
+  r.registerType = 0;
+  ProgressAdd(StrFromTable(kTextAccountPass) + String(".."));
+  LastLineReplace(Line(kTextAccount, kTextFound));
+  const short number = _QIFImportAccount(r.file, &r.accountName, &r.account, r.card.cache());
+  if (number == -1) Fail(r, Line(kTextAccountFailed, kTextCancelled));
+  else if (number == 0) Fail(r, Line(kTextEnded, kTextStopped));
+  if (r.failed) return false;
+  r.account.hAccount = r.runAccount = number;
+  return RegisterPass(r, added);
 }
 
 }  // namespace
@@ -195,11 +242,23 @@ void tQIFImport() {
   ProgressAdd(StrFromTable(kTextImportFrom) + String("..") + s.QIFFilePath);
   LastPathKeep("Import");
   ImportRun r;
-  if (!QifFileRead(s.QIFFilePath, &r.file)) {
-    errorlog(String("tQIFImport : FileOpen = ") + s.QIFFilePath);
-    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), (StrFromTable(kTextNotOpened) + String(".")).c_str(), "Quondar",
+  String reason;
+  if (!QifFileRead(s.QIFFilePath, &r.file, &reason)) {
+    errorlog(String("tQIFImport : FileOpen = ") + s.QIFFilePath + String(": ") + reason);
+    // The system's own words say why: no such file, no permission, a folder, ...
+    const String why = StrFromTable(kTextNotOpened) + String(": ") + reason;
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), (why + String(".\n") + s.QIFFilePath).c_str(), "Quondar",
                   kHelpNotOpened, MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
-    ProgressAdd(Line(kTextWrong, kTextNotOpened));
+    ProgressAdd(StrFromTable(kTextWrong) + String(": ") + why);
+    return;
+  }
+  // A file without any QIF header is no QIF file: refused before anything is written, never
+  // a finished import of nothing.
+  if (!QifHasHeader(r.file)) {
+    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), (StrFromTable(kTextNotQif) + String(".")).c_str(), "Quondar",
+                  kHelpNotOpened, MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+    ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextNotQif));
+    ProgressAdd(Line(kTextEnded, kTextStopped));
     return;
   }
   // A damaged register refuses the file before any of its lists or accounts is written.
@@ -226,7 +285,15 @@ void tQIFImport() {
            true);
   if (!r.failed && Frame()[kOptRegular].GetCheck() == 1) {
     AccountPass(r);
-    if (!r.failed) RegisterPass(r, added);
+    // With Accounts checked every register that has its own account record comes in (a
+    // whole card's export); otherwise the first register alone.
+    if (!r.failed && RegisterPass(r, added) && Frame()[kOptAccounts].GetCheck() == 1)
+      while (NextAccountWithRegister(r) && NextRegister(r, added)) {
+      }
+    if (!r.failed) {
+      FurtherRegistersList(r);
+      LinkErrorsShow();
+    }
   }
   const short account = r.runAccount;
   ListPass(r, kOptMemorized, true, kTextMemorizedPass, "..", kTextMemorized, "!TYPE:MEMORIZED", "TYPE:MEMORIZED",

@@ -37,9 +37,12 @@ const MENUTEMPLATE kMenu{kLinkTemplate, {
     Item(kMenuHelp, "Help"),
 }};
 
+// F3 closes the window, as it ends the suite's other windows.
+const ACCELTEMPLATE kAccels{kLinkTemplate, {{AF_VIRTUALKEY, VK_F3, kMenuClose}}};
+
 const DLGTEMPLATE kTemplate = {
     kLinkTemplate, nullptr, "Link Errors", 0, 0, 260, 160, 0,
-    FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_MENU, nullptr,
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_MENU | FCF_ACCELTABLE, nullptr,
     {
         {WC_LISTBOX, kLinkList, "", 0, 0, 260, 160, LS_NOADJUSTPOS | LS_HORZSCROLL | WS_TABSTOP},
     }};
@@ -134,6 +137,7 @@ _WINDOW& F_LinkErr() {
 void LinkErrorsRegister() {
   WinRegisterDlgTemplate(0, kTemplate);
   WinRegisterMenuTemplate(0, kMenu);
+  WinRegisterAccelTemplate(0, kAccels);
 }
 
 void LinkErrorsShow() {

@@ -16,8 +16,13 @@ struct QifFile {
   bool AtEnd() const { return next >= lines.size(); }
 };
 
-// false when the file cannot be read.
-bool QifFileRead(const String& path, QifFile* file);
+// false when the file cannot be read; reason then gets the system's own text of why (no such
+// file or directory, permission denied, is a directory, ...).
+bool QifFileRead(const String& path, QifFile* file, String* reason = nullptr);
+
+// Whether the file holds a QIF section header anywhere ("!Type:", "Type:", "!Account",
+// "!Option:", "!Clear:" in any letter case): a file with none is no QIF file.
+bool QifHasHeader(const QifFile& file);
 
 // Whether a line ends a section: it begins with "!" (any header), or, in any case, with
 // "TYPE:" or "OPTION:".

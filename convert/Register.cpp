@@ -208,9 +208,53 @@ short ParentFailed(Register& g, short r) {
   return 0;
 }
 
+// The user names the account at the first "^" when the file named none.
+short AccountChoice(Register& g) {
+  ConvertState& s = Convert();
+  const short chosen = IntoAccountChoose(g.profile);
+  if (chosen <= 0) return -1;
+  g.account->hAccount = chosen;
+  if (const short r = AccountRead(g.profile, s.hFolder, g.account); r != 0) {
+    errorlog(String("_QIFImportRegister : AccountRead = ") + GuiStr(r));
+    ProgressAdd(StrFromTable(kTextNotRead));
+    return r;
+  }
+  // The amount read before the account was known takes the sign rule now; it is already in
+  // smallest units, so it is turned, never read again.
+  const short type = g.account->sType;
+  if (s.QIFAccountType == 0 && (type == kAccountCreditCard || type == kAccountLiability) &&
+      !OptionChecked(kOptReverse))
+    RecSetAmount(g.rec.szAmount, -RecAmount(g.rec));
+  s.QIFAccountType = type;
+  g.rec.hAccount = g.account->hAccount;
+  *g.runAccount = g.account->hAccount;
+  if (*g.recordFile > 0) CLOSEINDEXFILE(*g.recordFile);
+  *g.recordFile = 0;
+  if (QIFRecordOpenFile(g.recordFile, g.profile, s.hFolder, g.account->hAccount) != 0) {
+    errorlog(String("_QIFImportRegister : QIFRecordOpenFile (selected account) == ") + GuiStr(*g.recordFile));
+    return -1;
+  }
+  return 0;
+}
+
+// Before a transaction's first write: its account known (the user's choice when the file
+// named none) and that account's set open.
+short AccountReady(Register& g) {
+  if (g.account->hAccount < 1 && g.rec.hAccount < 1)
+    if (const short r = AccountChoice(g); r != 0) return r;
+  if (*g.recordFile == 0 && QIFRecordOpenFile(g.recordFile, g.profile, Convert().hFolder, *g.runAccount) != 0) {
+    errorlog(String("_QIFImportRegister : QIFRecordOpenFile (new account) == ") + GuiStr(*g.recordFile));
+    return -1;
+  }
+  if (g.account->hAccount == 0) g.account->hAccount = g.rec.hAccount;
+  if (g.rec.hAccount == 0) g.rec.hAccount = g.account->hAccount;
+  return 0;
+}
+
 // The parent with the fields read so far, then each split group up to the transaction's
 // "^" as a record of its own under the parent's handle.
 short _QIFImportDoSplits(const String& value, Register& g) {
+  if (const short r = AccountReady(g); r != 0) return r;
   g.rec.bSplit = 1;
   g.rec.lhRec = 0;
   if (const short r = QIFRecordWrite(*g.recordFile, *g.profile, &g.rec, g.account, &g.lastHandle); r != 0)
@@ -243,48 +287,12 @@ short _QIFImportDoSplits(const String& value, Register& g) {
   return SplitLineWrite(g, split, pending, written);
 }
 
-// The user names the account at the first "^" when the file named none.
-short AccountChoice(Register& g) {
-  ConvertState& s = Convert();
-  const short chosen = IntoAccountChoose(g.profile);
-  if (chosen <= 0) return -1;
-  g.account->hAccount = chosen;
-  if (const short r = AccountRead(g.profile, s.hFolder, g.account); r != 0) {
-    errorlog(String("_QIFImportRegister : AccountRead = ") + GuiStr(r));
-    ProgressAdd(StrFromTable(kTextNotRead));
-    return r;
-  }
-  // The amount read before the account was known takes the sign rule now; it is already in
-  // smallest units, so it is turned, never read again.
-  const short type = g.account->sType;
-  if (s.QIFAccountType == 0 && (type == kAccountCreditCard || type == kAccountLiability) &&
-      !OptionChecked(kOptReverse))
-    RecSetAmount(g.rec.szAmount, -RecAmount(g.rec));
-  s.QIFAccountType = type;
-  g.rec.hAccount = g.account->hAccount;
-  *g.runAccount = g.account->hAccount;
-  if (*g.recordFile > 0) CLOSEINDEXFILE(*g.recordFile);
-  *g.recordFile = 0;
-  if (QIFRecordOpenFile(g.recordFile, g.profile, s.hFolder, g.account->hAccount) != 0) {
-    errorlog(String("_QIFImportRegister : QIFRecordOpenFile (selected account) == ") + GuiStr(*g.recordFile));
-    return -1;
-  }
-  return 0;
-}
-
 // "^": the transaction is written.
 short TransactionEnd(Register& g) {
   // A "^" with nothing before it (an empty register's end) is no transaction.
   if (!g.fields) return 0;
   g.fields = false;
-  if (g.account->hAccount < 1 && g.rec.hAccount < 1)
-    if (const short r = AccountChoice(g); r != 0) return r;
-  if (*g.recordFile == 0 && QIFRecordOpenFile(g.recordFile, g.profile, Convert().hFolder, *g.runAccount) != 0) {
-    errorlog(String("_QIFImportRegister : QIFRecordOpenFile (new account) == ") + GuiStr(*g.recordFile));
-    return -1;
-  }
-  if (g.account->hAccount == 0) g.account->hAccount = g.rec.hAccount;
-  if (g.rec.hAccount == 0) g.rec.hAccount = g.account->hAccount;
+  if (const short r = AccountReady(g); r != 0) return r;
   g.rec.lhRec = 0;
   g.rec.bSplit = 0;
   if (const short r = QIFRecordWrite(*g.recordFile, *g.profile, &g.rec, g.account, &g.lastHandle); r != 0) {

@@ -1,5 +1,8 @@
 // Frame, the converter's main window (template 3000): the file row, the options, the run
 // buttons, the counters and the progress list; its start, its runs' start and end, Save.
+#include <algorithm>
+#include <string>
+
 #include "common/CommonWindows.h"
 #include "common/WinPos.h"
 #include "convert/Convert.h"
@@ -116,6 +119,22 @@ short ArgShort(int index) {
   return v < -32768 || v > 32767 ? 0 : static_cast<short>(v);
 }
 
+// The third argument: one account, or several joined by ","; empty when any of them is no
+// account number (0, beyond a short, not a number).
+std::vector<short> ArgAccounts() {
+  std::vector<short> out;
+  const std::string text = GuiCmdLineArg(3).str();
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t end = std::min(text.find(',', at), text.size());
+    const long long v = GuiVal(String(text.substr(at, end - at))).ToInt64();
+    if (v < 1 || v > 32767) return {};
+    out.push_back(static_cast<short>(v));
+    at = end + 1;
+  }
+  return out;
+}
+
 void FrameCreate() {
   if (FileExists(String("qdhub.dbg"))) FileRemove(String("qdhub.dbg"));
   WinAddSwitchEntry(Frame().Handle(), (String("QD [") + StrFromTable(kTextTitle) + String("]")).c_str());
@@ -124,6 +143,10 @@ void FrameCreate() {
   s.hFolder = ArgShort(1);
   s.ConvertMode = ArgShort(2);
   s.hAccount = ArgShort(3);
+  if (s.ConvertMode == kModeExport) {
+    s.exportAccounts = ArgAccounts();
+    s.hAccount = s.exportAccounts.empty() ? 0 : s.exportAccounts.front();
+  }
   if (s.hFolder <= 0 || s.ConvertMode <= 0 || (s.ConvertMode == kModeExport && s.hAccount == 0)) {
     GuiExitApp(1);
     return;
@@ -138,8 +161,12 @@ void FrameCreate() {
   Ctl(kOptRegular).SetCheck(1);
   if (s.ConvertMode == kModeImport) Ctl(kFileLabel).SetText(StrFromTable(kTextImport) + String(":"));
   else if (s.ConvertMode == kModeExport) Ctl(kFileLabel).SetText(StrFromTable(kTextExport) + String(":"));
-  Ctl(kOptAccounts).Enable(!Importing());
-  Ctl(kOptAccounts).SetCheck(Ctl(kOptAccounts).IsEnabled() ? 1 : 0);
+  // The counter counts what the mode's runs convert: imported or exported transactions.
+  Ctl(kCounterLabel).SetText(StrFromTable(Importing() ? kTextImported : kTextExported) + String(":"));
+  // Accounts: the account list in an export; in an import, every register of the file that
+  // has its own account record (a whole card's export), unchecked: the first register alone.
+  Ctl(kOptAccounts).Enable();
+  Ctl(kOptAccounts).SetCheck(Importing() ? 0 : 1);
   for (USHORT id : {kCancel, kSave, kHelp}) Ctl(id).Enable();
   HelpInstanceCreate();
 }
@@ -217,7 +244,7 @@ void FramePB_ExportClick() {
                     MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE) != MBID_YES)
     return;
   for (USHORT id : {kExport, kSave, kCancel}) Ctl(id).Disable();
-  ProgressAdd(StrFromTable(kTextStep) + String(". ") + StrFromTable(kTextWorking) + String("..."));
+  ProgressAdd(StrFromTable(kTextExportWorking) + String("..."));
   s.ThreadQIFExport = GuiCreateThread(tQIFExport, 0, &Frame());
 }
 
@@ -329,6 +356,7 @@ void ConvertReset() {
   ConvertState& s = Convert();
   s.hIniConvert.Close();
   s.hFolder = s.ConvertMode = s.hAccount = 0;
+  s.exportAccounts.clear();
   s.QIFDateOrder = s.QIFCurrency = s.QIFAccountType = s.IgnoreLinkSearch = 0;
   s.QIFFilePath = String();
   s.LastQIFPath = String("*.QIF");

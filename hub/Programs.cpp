@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::int32_t kTextBackup = 237, kTextCalculator = 456, kTextGraphs = 458, kTextCalendar = 897,
                        kTextConverter = 803, kTextDesk = 19, kTextReports = 268, kTextNoCard = 637,
-                       kTextCardNotOpen = 638, kTextNoAccount = 650, kTextOnlyFirst = 651, kTextNetWorthHint = 618,
+                       kTextCardNotOpen = 638, kTextNoAccount = 650, kTextNetWorthHint = 618,
                        kTextCreateRecord = 617, kTextBudgets = 620;
 
 String Title(std::int32_t text) { return String("QD [") + Text(text) + String("]"); }
@@ -116,14 +116,13 @@ void DeskQifExportStart() {
     ErrorBox(Text(kTextNoAccount));
     return;
   }
-  if (CommandAccount(first)) {
-    const ULONG answer = WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), Text(kTextOnlyFirst).c_str(),
-                                       "Quondar", 0, MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE);
-    if (answer != MBID_YES) return;
-  }
+  // Every marked account goes into the one file, joined by "," in the converter's account
+  // argument: a card is exported whole in one step.
+  String accounts = GuiStr(first->hAccount);
+  for (_ACCOUNTITEM* l = CommandAccount(first); l; l = CommandAccount(l))
+    accounts = accounts + String(",") + GuiStr(l->hAccount);
   _CARDITEM* card = SelectedCard();
-  GuiRunProgram(String("qdconvert.exe"),
-                Join({GuiStr(card ? card->hFolder : 0), String("2"), GuiStr(first->hAccount), DeskFont()}), 2);
+  GuiRunProgram(String("qdconvert.exe"), Join({GuiStr(card ? card->hFolder : 0), String("2"), accounts, DeskFont()}), 2);
 }
 
 namespace {

@@ -29,25 +29,32 @@ class ConvertImport : public ConvertImportFixture {
 
 TEST_F(ConvertImport, BankAndCardFilesImportAsTheirReadmesSay) {
   if (const std::string why = SharedSamplesMissing(); !why.empty()) GTEST_SKIP() << why;
-  const short checking = Account("Checking");
   struct Case {
     const char* file;
     short order;
-    const char* account;  // the account the register goes into
+    const char* account;  // picked in the Import into Account dialog: no file has an account block
+    short type;
     std::size_t count;
     long long sum;
+    bool linkErrors;
   };
-  // A file without an account block: its first category line names the register's account.
-  const Case cases[] = {{"bank-mdy.qif", 0, "Salary", 7, 71548},
-                        {"ccard-crlf-nofinalnewline.qif", 0, "Insurance", 4, 1},
-                        {"bank-dmy.qif", 1, "Checking", 8, 180114}};
   // bank-mdy and the card file carry transfers to accounts the card lacks: link errors.
+  const Case cases[] = {{"bank-mdy.qif", 0, "A bank", kAccountBank, 7, 71548, true},
+                        {"ccard-crlf-nofinalnewline.qif", 0, "B card", kAccountCreditCard, 4, -1, true},
+                        {"bank-dmy.qif", 1, "C checking", kAccountBank, 8, 180114, false}};
+  for (const Case& c : cases) Account(c.account, c.type);
+  int index = 0;
   for (const Case& c : cases) {
-    const bool chosen = std::string(c.account) == "Checking";
-    ImportFile(Sample(c.file), {{kOptClasses, 1}, {kOptCategories, 1}}, c.order,
-               chosen ? std::function<void(HWND)>(ChooseFirstAccount) : std::function<void(HWND)>(CloseLinkErrors));
+    const auto pick = [&](HWND d) {
+      pmtest::ClickItem(d, 3036, index);
+      pmtest::ProcessEvents(20);
+      pmtest::Click(d, DID_OK);
+    };
+    ImportFile(Sample(c.file), {{kOptClasses, 1}, {kOptCategories, 1}}, c.order, pick,
+               c.linkErrors ? std::function<void(HWND)>(CloseLinkErrors) : std::function<void(HWND)>());
+    ++index;
     long long sum = 0;
-    const short account = std::string(c.account) == "Checking" ? checking : AccountNamed(c.account);
+    const short account = AccountNamed(c.account);
     const auto records = Top(account, &sum);
     EXPECT_EQ(records.size(), c.count) << c.file;
     EXPECT_EQ(sum, c.sum) << c.file;
@@ -57,6 +64,7 @@ TEST_F(ConvertImport, BankAndCardFilesImportAsTheirReadmesSay) {
         << c.file;
     EXPECT_EQ(Read(account).iEnd, Scaled(sum)) << c.file << ": the balances are made again";
   }
+  for (const char* category : {"Salary", "Insurance"}) EXPECT_EQ(AccountNamed(category), 0) << "no account named after a category";
 }
 
 // A whole card's export: its classes and categories, and the register of the account its
@@ -286,6 +294,23 @@ TEST_F(ConvertImport, LinkErrorsAreShownAndSaved) {
   std::string want;
   for (const std::string& l : shown) want += l + "\r\n";
   EXPECT_EQ(testing_support::ReadFileBytes(saved), want);
+}
+
+// F3 closes the Link Errors window as Close does (the suite's close key), from the list that
+// has the focus; the import then finishes.
+TEST_F(ConvertImport, F3ClosesTheLinkErrorsWindow) {
+  Account("Checking");
+  testing_support::WriteFileBytes(home.file("in.qif"),
+                                  "!Type:Bank\r\nD1/1/05\r\nT0.00\r\nL[Checking]\r\n^\r\nD1/2/05\r\nT-5.00\r\nL[Savings]\r\n^\r\n");
+  bool closedByF3 = false;
+  ImportFile(home.file("in.qif").string(), {}, 0, [&](HWND window) {
+    pmtest::SendKey(window, 3023, VK_F3);
+    pmtest::ProcessEvents(20);
+    closedByF3 = !WinIsWindowVisible(window) || !WinIsWindow(0, window);
+    if (!closedByF3) CloseLinkErrors(window);
+  });
+  EXPECT_TRUE(closedByF3);
+  EXPECT_EQ(lines.back(), Finished());
 }
 
 // An import into an account whose book is open is refused naming the book: the import's

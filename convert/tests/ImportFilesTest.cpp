@@ -34,30 +34,42 @@ class ConvertImportFiles : public ConvertImportFixture {
 };
 
 // Each file's transactions in its account, in date order, with the balances made again. A
-// file without an account block goes into the account its first category line names, or,
-// with none, into the one picked in the Import into Account dialog.
+// file without an account block goes into the account picked in the Import into Account
+// dialog (a category line never names one); a credit card's amounts take the card's sign.
 TEST_F(ConvertImportFiles, BankAndCardFilesLandWholeInTheirAccounts) {
-  const short checking = Account("Checking");
   struct Case {
     const char* file;
     short order;
-    const char* account;  // nullptr: Checking, picked in the dialog
+    const char* account;  // picked in the dialog
+    short type;
     std::size_t count;
     long long sum;
     const char *first, *last;
     std::vector<long long> splits;
+    bool linkErrors;  // transfers to accounts the card lacks
   };
   const Case cases[] = {
-      {"bank-mdy.qif", 0, "Wages", 7, 95814, "2025-03-01", "2025-03-31", {-8015, -13225}},
-      {"bank-dmy.qif", 1, nullptr, 8, 211665, "2025-02-03", "2025-02-28", {}},
+      {"bank-mdy.qif", 0, "Current", kAccountBank, 7, 95814, "2025-03-01", "2025-03-31", {-8015, -13225}, true},
+      {"bank-dmy.qif", 1, "Checking", kAccountBank, 8, 211665, "2025-02-03", "2025-02-28", {}, false},
       // Its last "^" has no line end: the payment before it is imported all the same.
-      {"ccard-crlf-nofinalnewline.qif", 0, "Clothing", 4, 3, "2025-01-28", "2025-02-20", {}},
+      {"ccard-crlf-nofinalnewline.qif", 0, "Visa", kAccountCreditCard, 4, -3, "2025-01-28", "2025-02-20", {}, true},
   };
+  std::vector<std::string> names;
+  for (const Case& c : cases) Account(c.account, c.type), names.push_back(c.account);
+  std::sort(names.begin(), names.end());
   for (const Case& c : cases) {
-    // bank-mdy and the card file carry transfers to accounts the card lacks: link errors.
-    ImportFile(Own(c.file), {{kOptClasses, 1}, {kOptCategories, 1}}, c.order,
-               c.account ? std::function<void(HWND)>(CloseLinkErrors) : std::function<void(HWND)>(ChooseFirstAccount));
-    const short account = c.account ? AccountNamed(c.account) : checking;
+    const int index = static_cast<int>(std::find(names.begin(), names.end(), c.account) - names.begin());
+    std::vector<std::string> listed;
+    const auto pick = [&](HWND d) {
+      listed = ItemTexts(d, 3036);
+      pmtest::ClickItem(d, 3036, index);
+      pmtest::ProcessEvents(20);
+      pmtest::Click(d, DID_OK);
+    };
+    ImportFile(Own(c.file), {{kOptClasses, 1}, {kOptCategories, 1}}, c.order, pick,
+               c.linkErrors ? std::function<void(HWND)>(CloseLinkErrors) : std::function<void(HWND)>());
+    EXPECT_EQ(listed, names) << c.file;
+    const short account = AccountNamed(c.account);
     ASSERT_GT(account, 0) << c.file;
     long long sum = 0;
     const auto records = Top(account, &sum);
@@ -72,6 +84,7 @@ TEST_F(ConvertImportFiles, BankAndCardFilesLandWholeInTheirAccounts) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), Finished()) << c.file;
   }
+  for (const char* category : {"Wages", "Clothing"}) EXPECT_EQ(AccountNamed(category), 0) << category;
 }
 
 // A file whose dates do not read in the chosen order is refused before anything is written:

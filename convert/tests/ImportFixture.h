@@ -22,8 +22,10 @@ class ConvertImportFixture : public ConvertFixture {
   // Imports the file with the options set as given; dialog answers the first modal window
   // the import runs (the Import into Account dialog or the Link Errors window), second the
   // one after it.
+  // after: called with the window once the run has ended (a picture of it, say).
   void ImportFile(const std::string& path, const std::vector<std::pair<USHORT, SHORT>>& options, short order = 0,
-                  std::function<void(HWND)> dialog = {}, std::function<void(HWND)> second = {}) {
+                  std::function<void(HWND)> dialog = {}, std::function<void(HWND)> second = {},
+                  std::function<void(HWND)> after = {}) {
     Run({"1", "1", "0"}, [&](HWND w) {
       for (const auto& [id, state] : options) WinCheckButton(w, id, state);
       Convert().QIFDateOrder = order;
@@ -33,6 +35,7 @@ class ConvertImportFixture : public ConvertFixture {
       Press(w, kImport);
       WaitIdle();
       lines = ListLines(w);
+      if (after) after(w);
     });
   }
   // Closes the Link Errors window as the user does.

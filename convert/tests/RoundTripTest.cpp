@@ -11,6 +11,8 @@
 #include "convert/Import.h"
 #include "convert/tests/Fixture.h"
 #include "platform/gui/core/Date.h"
+#include "platform/testing/TemplateFit.h"
+#include "store/Balances.h"
 #include "store/LanguageText.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
@@ -132,10 +134,12 @@ class ConvertRoundTrip : public ConvertFixture {
 
   // The file imported into the new card with the same options; linkErrors: the Link Errors
   // window is expected and closed.
-  void ImportInto(const std::string& path, bool lists, bool memorized, bool linkErrors) {
+  // everyAccount: Accounts ticked, so every register of the file comes in.
+  void ImportInto(const std::string& path, bool lists, bool memorized, bool linkErrors, bool everyAccount = false) {
     card.Close();
     Run({std::to_string(kNewCard), "1", "0"}, [&](HWND w) {
       for (USHORT id : {kOptRegular, kOptDeleted}) WinCheckButton(w, id, 1);
+      if (everyAccount) Press(w, kOptAccounts);
       for (USHORT id : {kOptClasses, kOptCategories}) WinCheckButton(w, id, lists ? 1 : 0);
       WinCheckButton(w, kOptMemorized, memorized ? 1 : 0);
       for (USHORT id : {kOptPostdated, kOptDesigns, kOptReverse}) WinCheckButton(w, id, 0);
@@ -327,6 +331,29 @@ class ConvertRoundTrip : public ConvertFixture {
     return out;
   }
 
+  // Each account's name, number of top records and ending balance, and the card's net worth
+  // (every ending balance summed) as the last line.
+  static std::vector<std::string> Balances(Card& c) {
+    std::vector<std::string> out;
+    long long worth = 0;
+    _ACCOUNT a;
+    short started = 0;
+    String keys;
+    while (AccountsList(c.cache.cache(), c.folder, &a, &started, &keys, 1) == 0) {
+      const _ACCOUNT acc = a;
+      std::size_t count = 0;
+      AccountSet set(c.cache.cache(), c.folder, acc.hAccount);
+      _REC r;
+      short walk = 0;
+      while (RecordsListFwd(set.file(), set.info(), c.folder, &r, &walk) == 0) count += r.lhParent == 0 ? 1 : 0;
+      worth += acc.iEnd.ToInt64();
+      out.push_back(GuiStrTrim(acc.szAccount).str() + ": " + std::to_string(count) + " records, " + acc.iEnd.Text().str());
+    }
+    std::sort(out.begin(), out.end());
+    out.push_back("net worth " + std::to_string(worth));
+    return out;
+  }
+
   short checking = 0, savings = 0, visa = 0;
 };
 
@@ -358,6 +385,53 @@ TEST_F(ConvertRoundTrip, ACardExportedAccountByAccountComesBackWhole) {
     EXPECT_EQ(line.find("NOT pointing back"), std::string::npos) << "the fixture's own links: " << line;
   EXPECT_EQ(Memorized(now), Memorized(was));
   EXPECT_EQ(Memorized(was).size(), 5u);
+  EXPECT_EQ(Categories(now), Categories(was));
+  EXPECT_EQ(ClassesAndCodes(now), ClassesAndCodes(was));
+}
+
+// A card exported whole in one step (the desk passes every marked account) and imported in
+// one step with Accounts ticked comes back whole: the same accounts, counts, balances and net
+// worth, every record field by field; the export's list names each account it wrote.
+TEST_F(ConvertRoundTrip, ACardExportedWholeInOneFileComesBackWholeInOneImport) {
+  FillCard();
+  const std::string path = home.file("card.qif").string();
+  Run({"1", "2", std::to_string(checking) + "," + std::to_string(savings) + "," + std::to_string(visa)}, [&](HWND w) {
+    for (USHORT id : {kOptAccounts, kOptRegular, kOptDeleted, kOptClasses, kOptCategories, kOptMemorized})
+      WinCheckButton(w, id, 1);
+    SetFile(w, path);
+    Press(w, kExport);
+    WaitIdle();
+    lines = ListLines(w);
+    testing_support::SavePicture(w, "convert-export-card-en");
+  });
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), StrFromTable(kTextExportDone).str());
+  const std::string written = StrFromTable(kTextAccountsWritten).str() + ": Checking, Savings, Visa";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), written), lines.end()) << ::testing::PrintToString(lines);
+  for (const char* name : {"Checking", "Savings", "Visa"})
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("  ") + name), 2) << name << ": in the list and its register";
+
+  ImportInto(path, true, true, true, true);
+  EXPECT_EQ(lines.back(), StrFromTable(763).str()) << ::testing::PrintToString(lines);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind(StrFromTable(9306).str(), 0) == 0; }), 0)
+      << "no register left out";
+
+  // The fixture writes records as the book does; its balances are made as the desk's
+  // recalculation makes them, for the net worth to compare.
+  for (const short account : {checking, savings, visa}) {
+    AccountSet set(card.cache(), kCard, account);
+    ASSERT_EQ(RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account), 0);
+  }
+  card.Close();
+  Card was{kCard, {}}, now{kNewCard, {}};
+  const auto balances = Balances(was);
+  ASSERT_EQ(balances.size(), 4u);
+  EXPECT_EQ(Balances(now), balances);
+  // Checking without the void Cafe, Savings, Visa's charge less its payment.
+  const long long worth = (100000 - 4567 - 30000 - 10000 - 8000 - 2000 + 150000) + (50000 + 30000 + 100 - 200) + (2500 - 5000);
+  EXPECT_EQ(balances.back(), "net worth " + std::to_string(worth));
+  EXPECT_EQ(Accounts(now), Accounts(was));
+  EXPECT_EQ(Memorized(now), Memorized(was));
   EXPECT_EQ(Categories(now), Categories(was));
   EXPECT_EQ(ClassesAndCodes(now), ClassesAndCodes(was));
 }

@@ -74,7 +74,7 @@ TEST_F(ConvertWindow, ExportModeButtonsFollowTheFileField) {
   EXPECT_FALSE(importOn);
 }
 
-// Import mode: Accounts is off and disabled; unticking Regular transactions disables Deleted
+// Import mode: Accounts is off but can be ticked; unticking Regular transactions disables Deleted
 // and disables and clears Memorized; ticking it again enables both, Memorized still clear.
 TEST_F(ConvertWindow, ImportModeRegularTransactionsRuleTheirDependants) {
   struct State {
@@ -101,8 +101,8 @@ TEST_F(ConvertWindow, ImportModeRegularTransactionsRuleTheirDependants) {
   EXPECT_TRUE(got[1].deletedOn);
   EXPECT_TRUE(got[1].memorizedOn);
   EXPECT_EQ(got[1].memorized, 0);
-  EXPECT_FALSE(accounts);
-  EXPECT_FALSE(accountsOn);
+  EXPECT_FALSE(accounts) << "unchecked: the first register alone";
+  EXPECT_TRUE(accountsOn) << "checked, every register with its account record comes in";
   EXPECT_TRUE(currency) << "in import mode Currency follows Import";
 }
 
@@ -146,7 +146,7 @@ TEST_F(ConvertWindow, SaveWritesTheListOrSaysItCouldNot) {
   EXPECT_EQ(boxes.back().text.find(StrFromTable(kTextSaved).str()), std::string::npos) << boxes.back().text;
   EXPECT_NE(boxes.back().text.find(StrFromTable(kTextLogNotWritten).str()), std::string::npos) << boxes.back().text;
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0], StrFromTable(kTextStep).str() + ". " + StrFromTable(kTextWorking).str() + "...");
+  EXPECT_EQ(list[0], StrFromTable(kTextExportWorking).str() + "...");
 }
 
 // A run keeps its file's folder for the next choice; the browse dialog starts from the
@@ -267,6 +267,35 @@ TEST_F(ConvertWindow, BothModesShowTheirTextsThatFit) {
     });
     EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
     EXPECT_EQ(label, StrFromTable(args[1] == "1" ? kTextImport : kTextExport).str() + ":");
+  }
+}
+
+// The counter's label names what the mode counts from the start: imported transactions in
+// import mode, exported ones in export mode, and stays so through an export; the export's
+// first line is its own working text.
+TEST_F(ConvertWindow, TheCounterAndFirstLineSayWhatTheModeDoes) {
+  const short checking = Account("Checking");
+  Write(checking, {2005, 1, 2, -500, "Cafe"});
+  struct Case {
+    std::vector<std::string> args;
+    std::int32_t counted;
+  } cases[] = {{{"1", "1", "0"}, kTextImported}, {{"1", "2", std::to_string(checking)}, kTextExported}};
+  for (const Case& c : cases) {
+    std::string atStart, afterRun, first;
+    Run(c.args, [&](HWND w) {
+      atStart = WinQueryWindowString(WinWindowFromID(w, kCounterLabel));
+      if (c.args[1] != "2") return;
+      SetFile(w, home.file("out.qif").string());
+      Press(w, kExport);
+      WaitIdle();
+      afterRun = WinQueryWindowString(WinWindowFromID(w, kCounterLabel));
+      first = ListLines(w).front();
+    });
+    EXPECT_EQ(atStart, StrFromTable(c.counted).str() + ":") << c.args[1];
+    if (c.args[1] != "2") continue;
+    EXPECT_EQ(afterRun, StrFromTable(kTextExported).str() + ":");
+    EXPECT_EQ(first, StrFromTable(kTextExportWorking).str() + "...");
+    EXPECT_EQ(first.find(StrFromTable(2).str()), std::string::npos) << "no other program's name";
   }
 }
 

@@ -275,6 +275,25 @@ TEST_F(DeskTest, StatusCloseClosesTheSelectedAccountsOnly) {
   EXPECT_FALSE(MenuItemEnabled(kMenuStatusClose));
 }
 
+// Export QIF with several accounts marked starts the converter once for all of them, joined
+// by "," in its account argument, in container order: the card goes into one file in one
+// step, and no question offers the first account alone.
+TEST_F(DeskTest, QifExportPassesEveryMarkedAccountToTheConverter) {
+  const short card = Card("Household");
+  const short a = AddAccount({card, "Alpha", kAccountBank, 100});
+  AddAccount({card, "Beta", kAccountBank, 200});
+  const short c = AddAccount({card, "Gamma", kAccountCreditCard, 300});
+  Open();
+  pmtest::ClearMessageBoxes();
+  for (const char* n : {"Gamma", "Alpha"}) SetEmphasis(AccountsCnr(), &LineNamed(n)->core, CRA_SELECTED, true);
+  Command(kMenuExportQif);
+  const auto log = std::filesystem::current_path() / "convert.log";
+  ASSERT_TRUE(pmtest::WaitFor([&] { return ReadFileBytes(log).find('\n') != std::string::npos; }, 30000));
+  const std::string want = "args " + std::to_string(card) + " 2 " + std::to_string(a) + "," + std::to_string(c) + " ";
+  EXPECT_EQ(ReadFileBytes(log).rfind(want, 0), 0u) << ReadFileBytes(log);
+  EXPECT_TRUE(pmtest::MessageBoxes().empty());
+}
+
 TEST_F(DeskTest, DeletingAccountsRemovesTheConfirmedOnesWithFilesSettingsAndObjects) {
   const short card = Card("Household");
   const short a = AddAccount({card, "Alpha", kAccountBank, 100});
