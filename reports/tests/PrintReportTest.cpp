@@ -2,11 +2,16 @@
 // column, a stop, and the copy the print thread prints from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "platform/prf/Prf.h"
 #include "platform/spl/pmspl.h"
+#include "platform/testing/PrintedPdf.h"
 #include "print/Print.h"
 #include "reports/builders/ReportLines.h"
 #include "reports/preview/Frame1.h"
@@ -64,7 +69,7 @@ class PrintReport : public ReportTest {
     ReportWorkFile = "qdreport.tmp";
     BuildReadFile();
   }
-  std::string Printed() const { return PdfText(home_.file("print.pdf").string()); }
+  std::string Printed() const { return PdfText(testing_support::PrintedPdf(home_).string()); }
 };
 
 TEST_F(PrintReport, PaginatedPagesEndTheirHeadingRowWithPageOfPages) {
@@ -114,6 +119,59 @@ TEST_F(PrintReport, ATextLongerThanItsColumnEndsInDots) {
   const std::string text = Printed();
   EXPECT_NE(text.find("ABCDEFGHIJKLMNOPQ..."), std::string::npos) << text;
   EXPECT_EQ(text.find("ABCDEFGHIJKLMNOPQR"), std::string::npos) << text;
+}
+
+// The words of a PDF with their left and right edges in points (pdftotext -bbox), page 1.
+struct Word {
+  std::string text;
+  double left, right;
+};
+std::vector<Word> Words(const std::string& pdf) {
+  QProcess p;
+  p.start("pdftotext", QStringList{"-bbox", "-f", "1", "-l", "1", QString::fromStdString(pdf), "-"});
+  if (!p.waitForFinished(60000)) return {};
+  std::vector<Word> out;
+  static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+  for (auto it = word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+    const auto m = it.next();
+    out.push_back({m.captured(3).toStdString(), m.captured(1).toDouble(), m.captured(2).toDouble()});
+  }
+  return out;
+}
+
+// In a proportional font the heading "Category/Class" is wider than its characters' cells:
+// it ends before the cleared column's heading on paper, a blank's width at least between.
+TEST_F(PrintReport, TheCategoryHeadingEndsBeforeTheClearedColumnInAProportionalFont) {
+  for (const char* font : {"8.Helv", "10.Helv", "12.Times New Roman", "10.Courier"}) {
+    PageFontSet(String(font));
+    bAcct = 0;
+    std::vector<std::string> work;
+    for (const char* cat : {"Household", "Shopping:Household:Kitchen"})
+      work.insert(work.end(), {"O0", "D01/03/2026", "N101", "PCorner Bakery", "MMarch", std::string("L") + cat, "C X",
+                               "T-4.20", "^"});
+    short cols = 0, rows = 0;
+    Print_MeasureColsRows(PageFont(), &cols, &rows);
+    PrinterCols = cols;
+    ReportLinesPerPage = static_cast<short>(rows - 2);
+    WriteWorkFile("qdreport.tmp", work);
+    ReportWorkFile = "qdreport.tmp";
+    BuildReadFile();
+    testing_support::RemovePrintedPdfs(home_);
+    ASSERT_EQ(tPrint(), 0) << font;
+    const std::string pdf = testing_support::PrintedPdf(home_).string();
+    const std::vector<Word> words = Words(pdf);
+    const std::string heading = StrFromTable(110).str() + "/" + StrFromTable(114).str();
+    const auto at = [&](const std::string& t) {
+      return std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == t; });
+    };
+    const auto cat = at(heading), clr = at(StrFromTable(294).str());
+    if (std::getenv("QD_LOOK")) for (const Word& w : words) std::printf("  %s %.1f-%.1f\n", w.text.c_str(), w.left, w.right);
+    ASSERT_NE(cat, words.end()) << font << ": the heading whole";
+    ASSERT_NE(clr, words.end()) << font;
+    EXPECT_LT(cat->right + 2.0, clr->left) << font << ": " << heading << " ends at " << cat->right << ", Clr starts at "
+                                           << clr->left;
+    if (std::getenv("QD_LOOK")) std::printf("%s: %s\n", font, pdf.c_str());
+  }
 }
 
 TEST_F(PrintReport, AStopAbortsTheJobAtTheNextLine) {
