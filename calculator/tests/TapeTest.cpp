@@ -221,6 +221,7 @@ TEST_F(Tape, AFullTapePrintsEveryLineAndCancelStopsBetweenLines) {
   EXPECT_EQ(pages, (kTapeLimit + rowsSeen - 1) / rowsSeen);
 
   // Cancel pressed while the second page prints.
+  testing_support::RemovePrintedPdfs(home_);
   Menu(kMenuClear);
   PutLines(500);
   std::atomic<LONG> lines{0};
@@ -301,6 +302,9 @@ TEST_F(Tape, ThePrintDialogNamesTheSelectedPrinterAndFollowsPrinterSetup) {
       pmtest::Click(setup, DID_OK);
     });
     pmtest::Click(dlg, kPrintSetup);
+    // The command arrives posted: the setup window runs (and answers) while events are served.
+    const auto shown = [&] { return WinQueryWindowString(WinWindowFromID(dlg, kPrintGroup)); };
+    pmtest::WaitFor([&] { return pmtest::PendingAnswers().dialogActions == 0 && shown() != before; }, 10000);
     after = WinQueryWindowString(WinWindowFromID(dlg, kPrintGroup));
     pmtest::Click(dlg, kPrintCancel);
   });

@@ -243,8 +243,7 @@ TEST_F(PrintTest, PicturesOfThePrintDialogAndTheAddressList) {
 TEST_F(PrintTest, ThePrintDialogNamesTheSelectedPrinter) {
   Seventy(2);
   QueueCheques(1);
-  Open();
-  ExpectThePrintDialogNamesTheSelectedPrinter(kPrintGroup, kPrintProgress, kPrintSetup);
+  ExpectThePrintDialogNamesTheSelectedPrinter(kPrintGroup, kPrintProgress, kPrintSetup, [this] { Open(); });
 }
 
 TEST_F(PrintTest, CancelBeforePrintEndsTheDialog) {

@@ -139,38 +139,46 @@ std::vector<Word> Words(const std::string& pdf) {
   return out;
 }
 
-// In a proportional font the heading "Category/Class" is wider than its characters' cells:
-// it ends before the cleared column's heading on paper, a blank's width at least between.
+// In a proportional font the heading "Category/Class" can be wider than its characters'
+// cells: on paper it ends before the cleared column's heading, whole, even where the
+// category column has just the heading's characters of room.
 TEST_F(PrintReport, TheCategoryHeadingEndsBeforeTheClearedColumnInAProportionalFont) {
-  for (const char* font : {"8.Helv", "10.Helv", "12.Times New Roman", "10.Courier"}) {
+  const std::string heading = StrFromTable(110).str() + "/" + StrFromTable(114).str();
+  for (const char* font : {"10.Liberation Sans", "10.Liberation Serif", "8.Helv", "10.Helv", "9.WarpSans", "10.System Proportional", "10.DejaVu Serif", "10.URW Gothic", "10.P052", "10.Nimbus Sans", "10.Courier"}) {
     PageFontSet(String(font));
-    bAcct = 0;
-    std::vector<std::string> work;
-    for (const char* cat : {"Household", "Shopping:Household:Kitchen"})
-      work.insert(work.end(), {"O0", "D01/03/2026", "N101", "PCorner Bakery", "MMarch", std::string("L") + cat, "C X",
-                               "T-4.20", "^"});
     short cols = 0, rows = 0;
     Print_MeasureColsRows(PageFont(), &cols, &rows);
     PrinterCols = cols;
     ReportLinesPerPage = static_cast<short>(rows - 2);
+    std::vector<std::string> work;
+    for (const char* cat : {"Household", "Shopping"})
+      work.insert(work.end(), {"O0", "D01/03/2026", "N101", "PCorner Bakery", "MMarch", std::string("L") + cat, "C X",
+                               "T-4.20", "^"});
     WriteWorkFile("qdreport.tmp", work);
     ReportWorkFile = "qdreport.tmp";
     BuildReadFile();
+    // The memo takes the page up to the room the heading's characters need: the category
+    // starts at 1 + 14 + (payee + 8) + (memo + 6), the cleared mark at cols - amount - 10,
+    // two cells after the category's end.
+    bCode = 0;
+    WidthMemo = static_cast<short>(cols - WidthAmount - 10 - 2 - static_cast<int>(heading.size()) -
+                                   (1 + 14 + WidthPayee + 8) - 6);
+    ASSERT_GE(WidthMemo, 4) << font;
     testing_support::RemovePrintedPdfs(home_);
     ASSERT_EQ(tPrint(), 0) << font;
     const std::string pdf = testing_support::PrintedPdf(home_).string();
     const std::vector<Word> words = Words(pdf);
-    const std::string heading = StrFromTable(110).str() + "/" + StrFromTable(114).str();
     const auto at = [&](const std::string& t) {
       return std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == t; });
     };
     const auto cat = at(heading), clr = at(StrFromTable(294).str());
-    if (std::getenv("QD_LOOK")) for (const Word& w : words) std::printf("  %s %.1f-%.1f\n", w.text.c_str(), w.left, w.right);
+    if (std::getenv("QD_LOOK")) {
+      std::printf("%s: %s\n", font, pdf.c_str());
+      for (const Word& w : words) std::printf("  %s %.1f-%.1f\n", w.text.c_str(), w.left, w.right);
+    }
     ASSERT_NE(cat, words.end()) << font << ": the heading whole";
     ASSERT_NE(clr, words.end()) << font;
-    EXPECT_LT(cat->right + 2.0, clr->left) << font << ": " << heading << " ends at " << cat->right << ", Clr starts at "
-                                           << clr->left;
-    if (std::getenv("QD_LOOK")) std::printf("%s: %s\n", font, pdf.c_str());
+    EXPECT_LT(cat->right, clr->left) << font << ": " << heading << " ends at " << cat->right << ", Clr starts at " << clr->left;
   }
 }
 

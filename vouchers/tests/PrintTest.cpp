@@ -76,8 +76,7 @@ TEST_F(PrintTest, SevenChequesThreeToAPageMakeThreePages) {
 TEST_F(PrintTest, ThePrintDialogNamesTheSelectedPrinter) {
   Design("Three", 2, 300);
   QueueCheques(1);
-  Open();
-  ExpectThePrintDialogNamesTheSelectedPrinter(kPrintGroup, kPrintStatus, kPrintSetup);
+  ExpectThePrintDialogNamesTheSelectedPrinter(kPrintGroup, kPrintStatus, kPrintSetup, [this] { Open(); });
 }
 
 TEST_F(PrintTest, TheDateIsOneTextOrTwo) {

@@ -189,9 +189,12 @@ class PrinterFixture : public ::testing::Test {
   static std::function<bool(HWND)> Ok() { return [](HWND) { return true; }; }
   // The Print Cheques dialog's group box (id group) names the selected printer as the setup
   // window lists it, and the new one after its Printer setup (id setup) chose another; its
-  // status line (id status) is empty. A design and a cheque ready to print.
-  static void ExpectThePrintDialogNamesTheSelectedPrinter(USHORT group, USHORT status, USHORT setup) {
+  // status line (id status) is empty. open(): the main window opened with a design and a
+  // cheque ready to print (the printer's queues are listed as it opens).
+  static void ExpectThePrintDialogNamesTheSelectedPrinter(USHORT group, USHORT status, USHORT setup,
+                                                          const std::function<void()>& open) {
     SplTestAddQueue("Draft", "Draft copies", "Draft");
+    open();
     std::string before, line, after;
     pmtest::QueueDialogAction([&](HWND d) {
       before = WinQueryWindowString(WinWindowFromID(d, group));
@@ -203,6 +206,9 @@ class PrinterFixture : public ::testing::Test {
         pmtest::Click(setupWindow, DID_OK);
       });
       pmtest::Click(d, setup);
+      // The command arrives posted: the setup window runs (and answers) while events are served.
+      const auto shown = [&] { return WinQueryWindowString(WinWindowFromID(d, group)); };
+      pmtest::WaitFor([&] { return pmtest::PendingAnswers().dialogActions == 0 && shown() != before; }, 10000);
       after = WinQueryWindowString(WinWindowFromID(d, group));
       pmtest::Click(d, DID_CANCEL);
     });
