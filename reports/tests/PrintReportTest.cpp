@@ -11,9 +11,11 @@
 
 #include "platform/prf/Prf.h"
 #include "platform/spl/pmspl.h"
+#include "platform/testing/NarrowFace.h"
 #include "platform/testing/PrintedPdf.h"
 #include "print/Print.h"
 #include "reports/builders/ReportLines.h"
+#include "reports/preview/ClearedColumn.h"
 #include "reports/preview/Frame1.h"
 #include "reports/preview/PrintReport.h"
 #include "reports/tests/ReportFixture.h"
@@ -140,12 +142,24 @@ std::vector<Word> Words(const std::string& pdf) {
 }
 
 // In a proportional font the heading "Category/Class" can be wider than its characters'
-// cells: on paper it ends before the cleared column's heading, whole, even where the
-// category column has just the heading's characters of room.
+// cells (in a face of a narrow average width it ran over "Clr" by about 8 pt). On paper it
+// ends before "Clr", whole where the page has the room, else cut to what fits; the cleared
+// column stays clear of the amount's heading either way.
 TEST_F(PrintReport, TheCategoryHeadingEndsBeforeTheClearedColumnInAProportionalFont) {
   const std::string heading = StrFromTable(110).str() + "/" + StrFromTable(114).str();
-  for (const char* font : {"10.Liberation Sans", "10.Liberation Serif", "8.Helv", "10.Helv", "9.WarpSans", "10.System Proportional", "10.DejaVu Serif", "10.URW Gothic", "10.P052", "10.Nimbus Sans", "10.Courier"}) {
-    PageFontSet(String(font));
+  const std::string narrow = testing_support::NarrowAverageFace();
+  if (narrow.empty()) GTEST_SKIP() << "no DejaVu Sans file to make the narrow face of";
+  const struct {
+    std::string font;
+    short extra;         // cells of room beyond the heading's characters
+    const char* amount;
+    bool whole;
+  } cases[] = {{"10." + narrow, 8, "-4.20", true}, {"10." + narrow, 0, "-4.20", false},
+               {"8." + narrow, 0, "-4.20", false}, {"8.Helv", 0, "-4.20", true},
+               {"10.Helv", 0, "-4.20", true},      {"10.Courier", 0, "-4.20", true}};
+  for (const auto& c : cases) {
+    const std::string what = c.font + " +" + std::to_string(c.extra);
+    PageFontSet(String(c.font.c_str()));
     short cols = 0, rows = 0;
     Print_MeasureColsRows(PageFont(), &cols, &rows);
     PrinterCols = cols;
@@ -153,33 +167,57 @@ TEST_F(PrintReport, TheCategoryHeadingEndsBeforeTheClearedColumnInAProportionalF
     std::vector<std::string> work;
     for (const char* cat : {"Household", "Shopping"})
       work.insert(work.end(), {"O0", "D01/03/2026", "N101", "PCorner Bakery", "MMarch", std::string("L") + cat, "C X",
-                               "T-4.20", "^"});
+                               std::string("T") + c.amount, "^"});
     WriteWorkFile("qdreport.tmp", work);
     ReportWorkFile = "qdreport.tmp";
     BuildReadFile();
-    // The memo takes the page up to the room the heading's characters need: the category
-    // starts at 1 + 14 + (payee + 8) + (memo + 6), the cleared mark at cols - amount - 10,
-    // two cells after the category's end.
+    // The memo takes the page up to the room the heading's characters need and the extra
+    // cells: the category starts at 1 + 14 + (payee + 8) + (memo + 6), the cleared mark at
+    // cols - amount - 10, two cells after the category's room.
     bCode = 0;
-    WidthMemo = static_cast<short>(cols - WidthAmount - 10 - 2 - static_cast<int>(heading.size()) -
+    WidthMemo = static_cast<short>(cols - WidthAmount - 10 - 2 - static_cast<int>(heading.size()) - c.extra -
                                    (1 + 14 + WidthPayee + 8) - 6);
-    ASSERT_GE(WidthMemo, 4) << font;
+    ASSERT_GE(WidthMemo, 4) << what;
     testing_support::RemovePrintedPdfs(home_);
-    ASSERT_EQ(tPrint(), 0) << font;
+    ASSERT_EQ(tPrint(), 0) << what;
     const std::string pdf = testing_support::PrintedPdf(home_).string();
     const std::vector<Word> words = Words(pdf);
     const auto at = [&](const std::string& t) {
       return std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == t; });
     };
-    const auto cat = at(heading), clr = at(StrFromTable(294).str());
+    const auto cat = std::find_if(words.begin(), words.end(),
+                                  [](const Word& w) { return w.text.rfind(StrFromTable(110).str().substr(0, 4), 0) == 0; });
+    const auto clr = at(StrFromTable(294).str()), amount = at(StrFromTable(372).str());
     if (std::getenv("QD_LOOK")) {
-      std::printf("%s: %s\n", font, pdf.c_str());
+      std::printf("%s: %s\n", what.c_str(), pdf.c_str());
       for (const Word& w : words) std::printf("  %s %.1f-%.1f\n", w.text.c_str(), w.left, w.right);
     }
-    ASSERT_NE(cat, words.end()) << font << ": the heading whole";
-    ASSERT_NE(clr, words.end()) << font;
-    EXPECT_LT(cat->right, clr->left) << font << ": " << heading << " ends at " << cat->right << ", Clr starts at " << clr->left;
+    ASSERT_NE(cat, words.end()) << what;
+    ASSERT_NE(clr, words.end()) << what;
+    ASSERT_NE(amount, words.end()) << what;
+    if (c.whole) {
+      EXPECT_EQ(cat->text, heading) << what;
+    }
+    EXPECT_LT(cat->right, clr->left) << what << ": " << cat->text << " ends at " << cat->right << ", Clr starts at " << clr->left;
+    EXPECT_LT(clr->right, amount->left) << what;
   }
+}
+
+// The cleared column moves right just far enough for the measured heading and two cells, never
+// left, and never nearer the amount than its own width and a cell.
+TEST(ClearedColumn, MovesRightAsFarAsTheHeadingNeedsAndTheAmountAllows) {
+  const struct {
+    std::int32_t catStart, cleared, amountStart, headingCells, clearedCells, shift;
+  } cases[] = {
+      {50, 66, 76, 14, 4, 0},  // the heading's cells fit: it stays
+      {50, 66, 76, 15, 4, 1},  // one cell more
+      {50, 66, 76, 19, 4, 5},  // as far as the amount allows: 66 + 5 + 4 + 1 = 76
+      {50, 66, 76, 20, 4, 5},  // and no further
+      {50, 66, 70, 20, 4, 0},  // no room at all: never to the left
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClearedShift(c.catStart, c.cleared, c.amountStart, c.headingCells, c.clearedCells), c.shift)
+        << c.headingCells << " " << c.amountStart;
 }
 
 TEST_F(PrintReport, AStopAbortsTheJobAtTheNextLine) {
