@@ -18,7 +18,7 @@
 #include "platform/testing/PrintedPdf.h"
 #include "platform/testing/TemplateFit.h"
 #include "print/Print.h"
-#include "print/SetupWindow.h"
+#include "print/tests/PrinterSetupChoice.h"
 #include "shared/profile/Profile.h"
 #include "store/Frame.h"
 #include "store/LanguageText.h"
@@ -295,17 +295,7 @@ TEST_F(Tape, ThePrintDialogNamesTheSelectedPrinterAndFollowsPrinterSetup) {
   pmtest::QueueDialogAction([&](HWND dlg) {
     before = WinQueryWindowString(WinWindowFromID(dlg, kPrintGroup));
     status = WinQueryWindowString(WinWindowFromID(dlg, kPrintStatus));
-    pmtest::QueueDialogAction([](HWND setup) {
-      const HWND list = WinWindowFromID(setup, kQueueListId);
-      for (LONG i = 0; i < WinQueryLboxCount(list); ++i)
-        if (WinQueryLboxItemString(list, i) == "Draft copies") pmtest::ClickItem(setup, kQueueListId, static_cast<int>(i));
-      pmtest::Click(setup, DID_OK);
-    });
-    pmtest::Click(dlg, kPrintSetup);
-    // The command arrives posted: the setup window runs (and answers) while events are served.
-    const auto shown = [&] { return WinQueryWindowString(WinWindowFromID(dlg, kPrintGroup)); };
-    pmtest::WaitFor([&] { return pmtest::PendingAnswers().dialogActions == 0 && shown() != before; }, 10000);
-    after = WinQueryWindowString(WinWindowFromID(dlg, kPrintGroup));
+    after = print_test::ChooseInPrinterSetup(dlg, kPrintSetup, kPrintGroup, "Draft copies");
     pmtest::Click(dlg, kPrintCancel);
   });
   Frame1M_PrintClick();

@@ -25,7 +25,8 @@
 #include "platform/testing/PrintedPdf.h"
 #include "platform/testing/TempHome.h"
 #include "platform/testing/TemplateFit.h"
-#include "print/SetupWindow.h"
+#include "print/Print.h"
+#include "print/tests/PrinterSetupChoice.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Accounts.h"
@@ -194,22 +195,15 @@ class PrinterFixture : public ::testing::Test {
   static void ExpectThePrintDialogNamesTheSelectedPrinter(USHORT group, USHORT status, USHORT setup,
                                                           const std::function<void()>& open) {
     SplTestAddQueue("Draft", "Draft copies", "Draft");
+    Print_ClosePrinter();  // a printer state an earlier window left open lists the queues it had
     open();
     std::string before, line, after;
     pmtest::QueueDialogAction([&](HWND d) {
       before = WinQueryWindowString(WinWindowFromID(d, group));
       line = WinQueryWindowString(WinWindowFromID(d, status));
-      pmtest::QueueDialogAction([](HWND setupWindow) {
-        const HWND list = WinWindowFromID(setupWindow, kQueueListId);
-        for (LONG i = 0; i < WinQueryLboxCount(list); ++i)
-          if (WinQueryLboxItemString(list, i) == "Draft copies") pmtest::ClickItem(setupWindow, kQueueListId, static_cast<int>(i));
-        pmtest::Click(setupWindow, DID_OK);
-      });
-      pmtest::Click(d, setup);
-      // The command arrives posted: the setup window runs (and answers) while events are served.
-      const auto shown = [&] { return WinQueryWindowString(WinWindowFromID(d, group)); };
-      pmtest::WaitFor([&] { return pmtest::PendingAnswers().dialogActions == 0 && shown() != before; }, 10000);
-      after = WinQueryWindowString(WinWindowFromID(d, group));
+      after = print_test::ChooseInPrinterSetup(d, setup, group, "Draft copies");
+      // Back to the PDF queue: the printer state outlives the window, and the next test's too.
+      print_test::ChooseInPrinterSetup(d, setup, group, "PDF file");
       pmtest::Click(d, DID_CANCEL);
     });
     const bool pressed = Press(ChequeState().windows.ids.print);
