@@ -46,6 +46,14 @@ void DLG_PrintCreate() {
   dlg.Control(kPrintButton)->SetText(TildeIt(kTextPrint, &used));
   dlg.Control(kPrintSetup)->SetText(TildeIt(kTextPrinterSetup, &used));
   dlg.Control(kPrintCancel)->SetText(TildeIt(kTextCancel, &used));
+  // The frame names the printer; the status line stays empty until a page prints.
+  Print_ShowSelectedPrinter(dlg.Handle(), kPrintGroup);
+  dlg.Control(kPrintStatus)->SetText("");
+}
+
+void DLG_PrintPB_SetupClick() {
+  Print_SetPrinter();
+  Print_ShowSelectedPrinter(PrintTape().dialog.Handle(), kPrintGroup);
 }
 
 void DLG_PrintPB_PrintClick() {
@@ -77,7 +85,7 @@ MRESULT DLG_PrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case kPrintButton: DLG_PrintPB_PrintClick(); break;
-        case kPrintSetup: Print_SetPrinter(); break;
+        case kPrintSetup: DLG_PrintPB_SetupClick(); break;
         case kPrintCancel: DLG_PrintPB_CancelClick(); break;
         default: break;
       }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/gui/core/String.h"
+#include "platform/pm/pmtypes.h"
 
 // Jobs
 std::int32_t Print_OpenPrinter(String file, String application, String sizeKey, String dataKey);
@@ -47,3 +48,7 @@ std::int32_t Print_ShowSetupWindow();
 std::int32_t Print_SetPrinter();
 std::int32_t Print_UnloadSetupWindow();
 String Print_GetSelectedPrinter();
+// A print dialog names the printer its job goes to: the selected printer's name becomes the
+// text of its control (the group box around the status line). Called at the dialog's
+// creation and again after its Printer setup, which may have chosen another.
+void Print_ShowSelectedPrinter(HWND dialog, USHORT control);

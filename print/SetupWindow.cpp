@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/gui/window/Window.h"
+#include "platform/pm/pmwin.h"
 #include "print/Print.h"
 #include "print/PrinterState.h"
 
@@ -166,4 +167,8 @@ String Print_GetSelectedPrinter() {
   _WINDOW* list = Setup().Control(kQueueListId);
   const SHORT index = list->Selection();
   return index == LIT_NONE ? String() : list->GetItemText(index);
+}
+
+void Print_ShowSelectedPrinter(HWND dialog, USHORT control) {
+  WinSetDlgItemText(dialog, control, Print_GetSelectedPrinter().c_str());
 }

@@ -98,6 +98,8 @@ extern std::vector<_REPORTLINE> ReportLines;
 extern std::int32_t ReportLineCount;
 extern std::int32_t ReportPageNumber;
 extern short WidthCode, WidthPayee, WidthMemo, WidthCat, WidthAcct, WidthAmount;
+// The heading line's category, cleared and amount texts, which the cleared column is placed by.
+extern String CategoryHeading, ClearedHeading, AmountHeading;
 void ReportLinesFree();  // empties the array, ReportLineCount 0
 
 // The progress gauge of the preview: written by the worker threads, shown by the frame.

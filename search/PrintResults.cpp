@@ -1,6 +1,7 @@
-// tPrintSearch, the find window's print worker: the options the form shows and every line
-// of the result list, one printed line each, in the style of its state code. Rows count from
-// 1 at the top of the printable area, columns from 0 at its left edge.
+// tPrintSearch, the find window's print worker: the options the form shows, every line of
+// the result list, one printed line each in the style of its state code and with its split
+// mark, and below them the hits and the total as the window shows them. Rows count from 1 at
+// the top of the printable area, columns from 0 at its left edge.
 #include "search/PrintResults.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace {
 constexpr std::int32_t kTextDate = 138, kTextNumber = 291, kTextPayee = 292, kTextAmount = 372, kTextCard = 151,
                        kTextAccount = 191, kTextField = 541, kTextStatus = 928, kTextPeriod = 300,
                        kTextSearch = 452, kTextCase = 560, kTextExact = 546, kTextOmit = 562, kTextYes = 544,
-                       kTextNo = 545, kTextTitle = 540, kTextPage = 298, kTextPrinting = 276, kTextWait = 527;
+                       kTextNo = 9801, kTextTitle = 540, kTextPage = 298, kTextPrinting = 276, kTextWait = 527;
 constexpr short kFirstRowPage1 = 16, kFirstRowLater = 5, kHeadingRowPage1 = 13, kHeadingRowLater = 3;
 constexpr short kValueColumn = 25;
 
@@ -59,6 +60,8 @@ class ResultsPrint {
     columns_[1] = {kTextNumber, 16, kAlignStart};
     columns_[2] = {kTextPayee, static_cast<short>(layout.sNumberLen + 20), kAlignStart};
     columns_[3] = {kTextAmount, static_cast<short>(cols_ - 1), kAlignEnd};
+    // The split mark ends two columns before the amount's widest text, as in the list.
+    splitColumn_ = static_cast<short>(cols_ - 1 - (layout.sAmountLen + 1) - 2);
     Progress();
     Header();
     Headings(kHeadingRowPage1);
@@ -76,6 +79,17 @@ class ResultsPrint {
                             GuiStrTrim(items.szAmount)};
     for (int i = 0; i < 4; ++i)
       if (!texts[i].IsEmpty()) p_.printColRow(columns_[i].position, row_, texts[i], columns_[i].alignment);
+    if (!GuiStrTrim(items.szBalance).IsEmpty()) p_.printColRow(splitColumn_, row_, GuiStrTrim(items.szBalance), kAlignEnd);
+    ++row_;
+  }
+
+  // Below the last line, after a blank row: the hits and the total the window shows.
+  void Totals(const String& hits, const String& total) {
+    ++row_;
+    if (row_ > rows_) NextPage();
+    p_.setFont(font_);
+    p_.printColRow(1, row_, hits, kAlignStart);
+    p_.printColRow(static_cast<short>(cols_ - 1), row_, total, kAlignEnd);
     ++row_;
   }
 
@@ -133,7 +147,7 @@ class ResultsPrint {
 
   const ResultPrinter& p_;
   String font_;
-  short cols_ = 0, rows_ = 0, page_ = 1, row_ = 1, payeeLen_ = 0;
+  short cols_ = 0, rows_ = 0, page_ = 1, row_ = 1, payeeLen_ = 0, splitColumn_ = 0;
   Column columns_[4]{};
   String style_{""};
   ProgressPace pace_;  // a long list prints hundreds of pages a second
@@ -159,6 +173,7 @@ void tPrintSearch() {
     }
     job.Line(String(WinQueryLboxItemString(list, i)));
   }
+  job.Totals(DLG_Repl()[kHits].GetText(), DLG_Repl()[kTotal].GetText());
   DLG_Repl()[kHint].SetText(String(""));
   printer.resetFont();
   printer.endJob();

@@ -14,8 +14,11 @@
 #include "calculator/Tape.h"
 #include "calculator/tests/CalcFixture.h"
 #include "platform/prf/Prf.h"
+#include "platform/spl/pmspl.h"
+#include "platform/testing/PrintedPdf.h"
 #include "platform/testing/TemplateFit.h"
 #include "print/Print.h"
+#include "print/tests/PrinterSetupChoice.h"
 #include "shared/profile/Profile.h"
 #include "store/Frame.h"
 #include "store/LanguageText.h"
@@ -104,7 +107,7 @@ class Tape : public CalcWindow {
     return out;
   }
   int PdfPages() const {
-    QFile f(QString::fromStdString(home_.file("print.pdf").string()));
+    QFile f(QString::fromStdString(testing_support::PrintedPdf(home_).string()));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     const QString pdf = QString::fromLatin1(f.readAll());
     return static_cast<int>(pdf.count(QRegularExpression("/Type\\s*/Page[^s]")));
@@ -218,6 +221,7 @@ TEST_F(Tape, AFullTapePrintsEveryLineAndCancelStopsBetweenLines) {
   EXPECT_EQ(pages, (kTapeLimit + rowsSeen - 1) / rowsSeen);
 
   // Cancel pressed while the second page prints.
+  testing_support::RemovePrintedPdfs(home_);
   Menu(kMenuClear);
   PutLines(500);
   std::atomic<LONG> lines{0};
@@ -279,6 +283,26 @@ TEST_F(Tape, ATapeLongerThanAPagePrintsOverSeveralPagesInItsFonts) {
   EXPECT_EQ(printed->back().text, "150") << "a result: the value alone";
   EXPECT_EQ((*printed)[n - 2].font, font + " Underscore") << "the operand above the result";
   EXPECT_FALSE(PrintTape().dialog.Handle()) << "the end of the print closes the dialog";
+}
+
+// The frame of the Print dialog names the selected printer as the setup window lists it, and
+// the new one after Printer setup chose another; the status line is empty until a page prints.
+TEST_F(Tape, ThePrintDialogNamesTheSelectedPrinterAndFollowsPrinterSetup) {
+  SplTestAddQueue("Draft", "Draft copies", "Draft");
+  Open();
+  Press("1+1=");
+  std::string before, status, after;
+  pmtest::QueueDialogAction([&](HWND dlg) {
+    before = WinQueryWindowString(WinWindowFromID(dlg, kPrintGroup));
+    status = WinQueryWindowString(WinWindowFromID(dlg, kPrintStatus));
+    after = print_test::ChooseInPrinterSetup(dlg, kPrintSetup, kPrintGroup, "Draft copies");
+    pmtest::Click(dlg, kPrintCancel);
+  });
+  Frame1M_PrintClick();
+  SplTestClearQueues();
+  EXPECT_EQ(before, "PDF file");
+  EXPECT_EQ(status, "");
+  EXPECT_EQ(after, "Draft copies");
 }
 
 TEST_F(Tape, PrintWhileTheDialogIsOpenIsRefused) {

@@ -4,6 +4,7 @@
 #include "cheques/shared/ChequeStart.h"
 #include "common/WinPos.h"
 #include "platform/gui/window/guikit.h"
+#include "print/Print.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -15,6 +16,7 @@ void PrintChequesCreate(const PrintChequesIds& ids) {
   _WINDOW* main = ChequeState().windows.main;
   WinCentreOn(main ? main->Handle() : 0, d.Handle());
   d[ids.status].SetText("");
+  Print_ShowSelectedPrinter(d.Handle(), ids.group);
   d.SetText(StrFromTable(kTextTitle) + "...");
   String used("");
   d[ids.print].SetText(TildeIt(kTextPrint, &used));
@@ -54,7 +56,10 @@ MRESULT PrintChequesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const Pri
     case WM_COMMAND: {
       const USHORT id = SHORT1FROMMP(mp1);
       if (id == parts.ids.print) parts.printClick();
-      else if (id == parts.ids.setup) parts.setupClick();
+      else if (id == parts.ids.setup) {
+        parts.setupClick();
+        Print_ShowSelectedPrinter(hwnd, parts.ids.group);  // the printer setup may have chosen another
+      }
       else if (id == DID_CANCEL) CancelClick();
       return 0;
     }

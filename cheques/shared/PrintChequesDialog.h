@@ -23,7 +23,8 @@ struct PrintChequesParts {
 // Its template: the status line in its group box, Print, Printer setup and Cancel below.
 DLGTEMPLATE PrintChequesTemplate(const PrintChequesParts& parts);
 // Its procedure: at its creation titled with text 459 + "...", its buttons labelled, centred
-// on the main window in its font, the status line empty.
+// on the main window in its font, the status line empty and the group box naming the
+// selected printer (again after Printer setup).
 MRESULT PrintChequesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const PrintChequesParts& parts);
 
 // The dialog, program-wide.

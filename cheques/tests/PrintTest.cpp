@@ -10,6 +10,7 @@
 #include "store/RecordRead.h"
 #include "cheques/tests/Fixture.h"
 #include "platform/gui/window/guikit.h"
+#include "platform/testing/PrintedPdf.h"
 #include "platform/testing/TemplateFit.h"
 #include "print/Print.h"
 
@@ -139,7 +140,7 @@ TEST_F(PrintTest, ARunKeepsTheChoicesAndACancelledOneKeepsNothing) {
     PrfDeleteApp(h.get(), "Designs");
   }
   Queue({Item(kQueued).GetItemHandle(0), Item(kQueued).GetItemHandle(1), Item(kQueued).GetItemHandle(2)});
-  std::filesystem::remove(home_.file("print.pdf"));
+  testing_support::RemovePrintedPdfs(home_);
   PrintRun({Ok(), Ok(), [](HWND) { return false; }});
   EXPECT_EQ(Key("sLastDateIdx"), -99);
   EXPECT_EQ(Key("sSingleLine"), -99);
@@ -239,6 +240,12 @@ TEST_F(PrintTest, PicturesOfThePrintDialogAndTheAddressList) {
   testing_support::PauseForALook();
 }
 
+TEST_F(PrintTest, ThePrintDialogNamesTheSelectedPrinter) {
+  Seventy(2);
+  QueueCheques(1);
+  ExpectThePrintDialogNamesTheSelectedPrinter(kPrintGroup, kPrintProgress, kPrintSetup, [this] { Open(); });
+}
+
 TEST_F(PrintTest, CancelBeforePrintEndsTheDialog) {
   Seventy(2);
   QueueCheques(1);
@@ -320,7 +327,7 @@ TEST_F(PrintTest, CancelAbortsTheTestPage) {
     printed_.push_back({f.szText.str(), f.szFont.str(), f.lX, offset + f.lY, offset});
     ChequeState().printStop = 1;  // as Cancel sets it while the first cheque prints
   };
-  std::filesystem::remove(home_.file("print.pdf"));
+  testing_support::RemovePrintedPdfs(home_);
   pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, kPrintPrint); });
   ASSERT_TRUE(pmtest::Click(DesignSetup().Handle(), kSetupTest));
   pmtest::ProcessEvents(100);
@@ -401,9 +408,9 @@ TEST_F(PrintTest, AnUnreadableQueuedEntryIsNotPrinted) {
   ASSERT_TRUE(pmtest::ClickItem(Dlg(), kQueued, 0));
   pmtest::ProcessEvents(50);
   ASSERT_TRUE(Press(kRemove));
-  std::filesystem::remove(home_.file("print.pdf"));
+  testing_support::RemovePrintedPdfs(home_);
   PrintRun({});
-  EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf")));
+  EXPECT_TRUE(testing_support::PrintedPdf(home_).empty());
 }
 
 }  // namespace

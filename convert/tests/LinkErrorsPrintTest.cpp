@@ -9,6 +9,7 @@
 #include "convert/tests/ImportFixture.h"
 #include "platform/prf/Prf.h"
 #include "platform/spl/pmspl.h"
+#include "platform/testing/PrintedPdf.h"
 #include "print/Print.h"
 #include "print/SetupWindow.h"
 
@@ -75,7 +76,7 @@ class LinkErrorsPrint : public ConvertImportFixture {
     std::lock_guard lock(mutex_);
     return titles_;
   }
-  std::string Pdf(const char* name = "print.pdf") const { return home.file(name).string(); }
+  std::string Pdf() const { return testing_support::PrintedPdf(home).string(); }
   // The rows of the printed pages, the pages' ends left out.
   static std::vector<std::string> PrintedRows(const std::string& pdf) {
     std::vector<std::string> rows;
@@ -133,7 +134,7 @@ TEST_F(LinkErrorsPrint, PrintGivesARowPerLineAndThePageInTheTitle) {
       {"closed while it prints", 40, false, true},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(Pdf());
+    testing_support::RemovePrintedPdfs(home);
     titles_.clear();
     pmtest::ClearMessageBoxes();
     TransfersWithoutTheirOtherSide(c.transfers);

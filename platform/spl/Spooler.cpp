@@ -19,13 +19,13 @@
 
 #include "platform/pm/Internal.h"
 #include "platform/prf/Prf.h"
+#include "platform/spl/JobFile.h"
 #include "platform/spl/pmspl.h"
 
 namespace {
 
 constexpr const char* kPdfQueue = "PDF";
 constexpr const char* kPdfDriver = "QPDF.PDF";
-constexpr const char* kDefaultPdfFile = "print.pdf";
 constexpr const char* kDefaultFont = "10.Helv";  // a new presentation space's font
 
 // Driver data offsets (see DRIVDATA)
@@ -160,14 +160,13 @@ DC* DcOf(HDC h) {
   return it == T().dcs.end() ? nullptr : it->second.get();
 }
 
-std::string DefaultPdfPath() { return (std::filesystem::current_path() / kDefaultPdfFile).string(); }
-
 void SetUpPrinter(DC& dc, int dpi) {
   if (dc.queue.pdf) {
     dc.printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     dc.printer->setOutputFormat(QPrinter::PdfFormat);
-    dc.outputFile = dc.props.outputFile.empty() ? DefaultPdfPath() : dc.props.outputFile;
-    dc.printer->setOutputFileName(QString::fromStdString(dc.outputFile));
+    // Without a file of its own the job's file is named at its start, by its title.
+    dc.outputFile = dc.props.outputFile;
+    if (!dc.outputFile.empty()) dc.printer->setOutputFileName(QFile::decodeName(dc.outputFile.c_str()));
   } else {
     dc.printer = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(QString::fromStdString(dc.queue.name)), QPrinter::ScreenResolution);
   }
@@ -348,7 +347,7 @@ ULONG DevCloseDC(HDC hdc) {
   if (dc->started && dc->printer) {
     dc->printer->abort();
     if (dc->painter) dc->painter->end();
-    if (dc->queue.pdf) QFile::remove(QString::fromStdString(dc->outputFile));
+    if (dc->queue.pdf) QFile::remove(QFile::decodeName(dc->outputFile.c_str()));
   }
   if (dc->hps) pm::detail::FreePainterPS(dc->hps);
   return 1;
@@ -433,6 +432,12 @@ LONG DevEscape(HDC hdc, LONG code, LONG inCount, const void* inData, LONG* outCo
       if (!dc->printer) SetUpPrinter(*dc, dc->units == PU_LOMETRIC ? 254 : ScreenDpi());
       std::string name = inData && inCount > 0 ? std::string(static_cast<const char*>(inData), strnlen(static_cast<const char*>(inData), static_cast<std::size_t>(inCount))) : std::string();
       dc->printer->setDocName(QString::fromStdString(name));
+      const bool ownFile = dc->queue.pdf && dc->props.outputFile.empty();
+      if (ownFile) {
+        dc->outputFile = spl_detail::ReserveJobFile(name);
+        if (dc->outputFile.empty()) return DEVESC_ERROR;
+        dc->printer->setOutputFileName(QFile::decodeName(dc->outputFile.c_str()));
+      }
       // The presentation space drew on a scratch image until now: the same painter goes
       // over to the printer, keeping the font the caller chose.
       QFont keep;
@@ -442,7 +447,10 @@ LONG DevEscape(HDC hdc, LONG code, LONG inCount, const void* inData, LONG* outCo
         keep = dc->painter->font();
         dc->painter->end();
       }
-      if (!dc->painter->begin(dc->printer.get())) return DEVESC_ERROR;
+      if (!dc->painter->begin(dc->printer.get())) {
+        if (ownFile) QFile::remove(QFile::decodeName(dc->outputFile.c_str()));
+        return DEVESC_ERROR;
+      }
       if (hadPainter) dc->painter->setFont(keep);
       dc->started = true;
       return DEV_OK;
@@ -475,7 +483,7 @@ LONG DevEscape(HDC hdc, LONG code, LONG inCount, const void* inData, LONG* outCo
       dc->painter->end();
       dc->started = false;
       // An aborted job leaves nothing behind, not even a part of its file.
-      if (dc->queue.pdf) QFile::remove(QString::fromStdString(dc->outputFile));
+      if (dc->queue.pdf) QFile::remove(QFile::decodeName(dc->outputFile.c_str()));
       if (dc->scratch) dc->painter->begin(dc->scratch.get());
       return DEV_OK;
     }

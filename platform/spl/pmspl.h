@@ -7,12 +7,15 @@
 // origin at the bottom left of the printable area.
 //
 // A queue named "PDF" always exists: it writes the job to a PDF file, the one named in its
-// driver data (SplSetOutputFile) or "print.pdf" in the current (installation) directory.
+// driver data (SplSetOutputFile), else a file of its own in the user's documents folder (the
+// current, installation, directory when there is none): "<job title> <yyyy-mm-dd hhmmss>.pdf",
+// with " (2)", " (3)" ... when that name is taken, so that no job writes over another's file.
 //
 // Device pels: a job in pels (PU_PELS) has the screen's logical resolution, so that font
 // metrics measured for the page and the text drawn on it agree; a job in tenths of a
 // millimetre (PU_LOMETRIC) has 254 pels to the inch, one pel to the unit.
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -207,3 +210,5 @@ BOOL GpiConvert(HPS hps, LONG from, LONG to, LONG count, POINTL* points);
 // own name, description and device name (driver "QPDF.<device>").
 void SplTestAddQueue(const char* name, const char* comment, const char* device);
 void SplTestClearQueues();
+// Tests: the time the PDF queue's jobs name their files by (0: the clock's).
+void SplTestFixJobTime(std::time_t t);

@@ -13,6 +13,7 @@
 #include "platform/pm/pmtest.h"
 #include "platform/prf/Prf.h"
 #include "platform/spl/pmspl.h"
+#include "platform/testing/PrintedPdf.h"
 #include "platform/testing/TempHome.h"
 #include "print/Print.h"
 #include "print/PrinterState.h"
@@ -82,7 +83,7 @@ class PrintFixture : public ::testing::Test {
   }
   bool Open(const char* app = "Reports") { return Print_OpenPrinter("qdhub.ini", app, "cb", "pDriverData") == 1; }
   // The PDF queue's file as the job left it.
-  std::string PdfPath() const { return home_.file("print.pdf").string(); }
+  std::string PdfPath() const { return testing_support::PrintedPdf(home_).string(); }
   testing_support::TempHome home_;
 };
 

@@ -132,6 +132,7 @@ TEST_F(JobsTest, AJobCountsItsPagesAndASecondBeginLeavesItRunning) {
   const std::string info = RunTool("pdfinfo", {PdfPath()});
   EXPECT_TRUE(QString::fromStdString(info).contains(QRegularExpression("Pages:\\s+5\\n"))) << info;
   // The list is offered again: a new job starts.
+  testing_support::RemovePrintedPdfs(home_);
   ASSERT_EQ(Print_BeginJob("Report", "Again", "COP=1", 8, 0), 1);
   EXPECT_EQ(Print_AbortJob(), 1);
   EXPECT_FALSE(std::filesystem::exists(PdfPath())) << "an aborted job leaves no file";

@@ -256,6 +256,7 @@ void BuildReadFileAddHeader(std::int32_t line) {
   QD_SET(e, szMemo, memo);
   QD_SET(e, szCat, cat);
   QD_SET(e, szClr, clr);
+  CategoryHeading = cat, ClearedHeading = clr, AmountHeading = amount;
   QD_SET(e, szAmount, amount);
   QD_SET(e, szAcct, acct);
   e.nState = kLineHeading;

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/pm/pmgpi.h"
 #include "reports/Reports.h"
+#include "reports/preview/ClearedColumn.h"
 #include "reports/preview/Frame1.h"
 #include "reports/preview/PageWindow.h"
 #include "store/LanguageText.h"
@@ -33,7 +36,7 @@ void Centred(HPS hps, const String& text, short row) {
   Text(hps, ReportPageCols / 2 - text.Length() / 2, row, text.c_str());
 }
 
-void FillLineDraw(HPS hps, short row) {
+void FillLineDraw(HPS hps, short row, std::int32_t clearedShift) {
   const struct { short shown, width, gap; } cols[] = {{bDate, 10, 3},      {bCode, WidthCode, 6}, {bInfo, WidthPayee, 8},
                                                     {bMemo, WidthMemo, 4}, {bAcct, WidthAcct, 4}, {bCat, WidthCat, 0}};
   std::int32_t c = 1;
@@ -42,7 +45,8 @@ void FillLineDraw(HPS hps, short row) {
     Rule(hps, c, c + col.width, row);
     c += col.width + col.gap;
   }
-  Rule(hps, ReportPageCols - WidthAmount - 10, ReportPageCols - WidthAmount - 6, row);
+  const std::int32_t k = ReportPageCols - WidthAmount - 10 + clearedShift;
+  Rule(hps, k, k + 4, row);
   Rule(hps, ReportPageCols - WidthAmount, ReportPageCols, row);
 }
 
@@ -54,9 +58,17 @@ void PageHeadingDraw(HPS hps, const _REPORTLINE& l, short row) {
   Text(hps, ReportPageCols, row, right, 0, kAlignRight);
 }
 
+// The first n characters of a text, as DrawColRow cuts it.
+std::string FirstCharacters(const std::string& s, short n) {
+  std::size_t at = 0;
+  for (short seen = 0; at < s.size(); ++at)
+    if ((static_cast<unsigned char>(s[at]) & 0xC0) != 0x80 && seen++ == n) break;
+  return s.substr(0, at);
+}
+
 void OrdinaryLineDraw(HPS hps, const _REPORTLINE& l, short row) {
-  for (const PlacedText& t : OrdinaryLineLayout(l)) Text(hps, t.col, row, t.text.c_str(), t.width, t.right ? kAlignRight : kAlignLeft);
-  const std::int32_t k = ReportPageCols - WidthAmount - 10 - l.nRight;
+  for (const PlacedText& t : PreviewLineLayout(hps, l)) Text(hps, t.col, row, t.text.c_str(), t.width, t.right ? kAlignRight : kAlignLeft);
+  const std::int32_t k = ReportPageCols - WidthAmount - 10 - l.nRight + PreviewClearedShift(hps);
   if (std::strcmp(l.szClr, "---") == 0) Rule(hps, k, k + 4, row);
 }
 
@@ -84,7 +96,7 @@ void BudgetLineDraw(HPS hps, const _REPORTLINE& l, short row) {
 
 }  // namespace
 
-std::vector<PlacedText> OrdinaryLineLayout(const _REPORTLINE& l) {
+std::vector<PlacedText> OrdinaryLineLayout(const _REPORTLINE& l, std::int32_t clearedShift) {
   std::vector<PlacedText> out;
   std::int32_t c = l.nIndent + 1;
   const auto column = [&](bool shown, const char* text, short width, std::int32_t step) {
@@ -97,7 +109,7 @@ std::vector<PlacedText> OrdinaryLineLayout(const _REPORTLINE& l) {
   column(bInfo && PreviewHorzPos < 3, l.szInfo, WidthPayee, WidthPayee + 8);
   column(bMemo, l.szMemo, WidthMemo, WidthMemo + 6);
   column(bAcct, l.szAcct, WidthAcct, WidthAcct + 6);
-  const std::int32_t k = ReportPageCols - WidthAmount - 10 - l.nRight;
+  const std::int32_t k = ReportPageCols - WidthAmount - 10 - l.nRight + clearedShift;
   // The category, the last column, ends two cells before the cleared mark (or the widest
   // amount): a long category never runs into them ("Shopping:Household-23.66").
   if (bCat) {
@@ -110,11 +122,37 @@ std::vector<PlacedText> OrdinaryLineLayout(const _REPORTLINE& l) {
   return out;
 }
 
+std::int32_t PreviewClearedShift(HPS hps) {
+  if (ReportType == kReportBudgets || !bCat || !bClr) return 0;
+  // The heading line's category column: where a line without indent places it.
+  _REPORTLINE heading{};
+  const std::vector<PlacedText> placed = OrdinaryLineLayout(heading, 0);
+  const std::int32_t catStart = placed[placed.size() - 3].col;  // then the cleared mark and the amount
+  const std::int32_t cleared = ReportPageCols - WidthAmount - 10;
+  const std::int32_t clearedCells = std::max<std::int32_t>(4, TextCells(hps, ClearedHeading.str(), CellWidth));
+  const std::int32_t amountCells = std::max<std::int32_t>(WidthAmount, TextCells(hps, AmountHeading.str(), CellWidth));
+  return ClearedShift(catStart, cleared, ReportPageCols - amountCells, TextCells(hps, CategoryHeading.str(), CellWidth),
+                      clearedCells);
+}
+
+std::vector<PlacedText> PreviewLineLayout(HPS hps, const _REPORTLINE& l) {
+  const std::int32_t shift = PreviewClearedShift(hps);
+  std::vector<PlacedText> placed = OrdinaryLineLayout(l, shift);
+  if (bCat) {
+    // The category drawn within its cells as the font measures it, where moving the cleared
+    // column made too little room.
+    PlacedText& cat = placed[placed.size() - 2 - (bClr && std::strcmp(l.szClr, "---") != 0 ? 1 : 0)];
+    const std::int32_t end = bClr ? ReportPageCols - WidthAmount - 10 - l.nRight + shift : ReportPageCols - l.nRight - WidthAmount;
+    cat.width = FittingCharacters(hps, cat.text, cat.width, end - 2 - cat.col, CellWidth, FirstCharacters);
+  }
+  return placed;
+}
+
 void PageLineDraw(HPS hps, std::int32_t i, short row) {
   GpiSetFontName(hps, PageFont().c_str());
   const _REPORTLINE& l = ReportLines[static_cast<std::size_t>(i)];
   const std::int32_t lineEnd = std::min<std::int32_t>(ReportPageCols, PrinterCols);
-  if (l.nState == kLineFill && ReportType == kReportTransactions && bFillLastPage) return FillLineDraw(hps, row);
+  if (l.nState == kLineFill && ReportType == kReportTransactions && bFillLastPage) return FillLineDraw(hps, row, PreviewClearedShift(hps));
   switch (l.nState) {
     case kLineBlank: return;
     case kLinePageHeading: return PageHeadingDraw(hps, l, row);

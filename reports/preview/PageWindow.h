@@ -18,7 +18,13 @@ struct PlacedText {
   short width;
   bool right = false;
 };
-std::vector<PlacedText> OrdinaryLineLayout(const _REPORTLINE& l);
+// clearedShift: how far right the cleared column moves (ClearedShift) for the page's font.
+std::vector<PlacedText> OrdinaryLineLayout(const _REPORTLINE& l, std::int32_t clearedShift = 0);
+// That shift on the page window's presentation space, in its current font.
+std::int32_t PreviewClearedShift(HPS hps);
+// The layout as the page window draws it in the space's current font: shifted, and the
+// category cut to what the font draws within its cells.
+std::vector<PlacedText> PreviewLineLayout(HPS hps, const _REPORTLINE& l);
 // Draws report line i in row r of the page window.
 void PageLineDraw(HPS hps, std::int32_t i, short row);
 // Sets the popup's texts and disabled items; returns its default item.

@@ -14,6 +14,7 @@
 #include "reports/builders/ReportLines.h"
 #include "reports/builders/RunOptions.h"
 #include "reports/builders/Utilities.h"
+#include "reports/preview/ClearedColumn.h"
 #include "reports/preview/Frame1.h"
 #include "reports/preview/PreviewWindows.h"
 #include "store/LanguageText.h"
@@ -58,6 +59,7 @@ PrintCopy CopyOfTheReport() {
   c.date = bDate, c.code = bCode, c.info = bInfo, c.memo = bMemo, c.acct = bAcct, c.cat = bCat, c.clr = bClr;
   c.widthCode = WidthCode, c.widthPayee = WidthPayee, c.widthMemo = WidthMemo;
   c.widthCat = WidthCat, c.widthAcct = WidthAcct, c.widthAmount = WidthAmount;
+  c.categoryHeading = CategoryHeading, c.clearedHeading = ClearedHeading, c.amountHeading = AmountHeading;
   return c;
 }
 
@@ -84,12 +86,48 @@ class ReportPrinter {
   void Budget(const _REPORTLINE& e);
   void Total(const _REPORTLINE& e);
   void Fill();
+  short CategoryStart() const;
+  short Cleared(short right) const {
+    return static_cast<short>(PrinterCols - c_.widthAmount - 10 - right + clearedShift_);
+  }
+  void PlaceCleared();
 
   const PrintCopy& c_;
   String printedOn_;
   short row_ = 1;
   std::int32_t page_ = 1;
+  short clearedShift_ = 0;
+  std::int32_t cellWidth_ = 0;  // the printer font's cells, in pels: 0 when it was not measured
 };
+
+// The category column of a line without indent: after the columns shown before it.
+short ReportPrinter::CategoryStart() const {
+  short c = 1;
+  const std::pair<short, short> before[] = {{c_.date, kDateStep},
+                                            {c_.code, static_cast<short>(c_.widthCode + 6)},
+                                            {c_.info, static_cast<short>(c_.widthPayee + 8)},
+                                            {c_.memo, static_cast<short>(c_.widthMemo + 6)},
+                                            {c_.acct, static_cast<short>(c_.widthAcct + 6)}};
+  for (const auto& [shown, step] : before)
+    if (shown) c = static_cast<short>(c + step);
+  return c;
+}
+
+// The category heading measured in the printer's font: the cleared column makes room for it,
+// and the category is cut to what the font draws within its cells.
+void ReportPrinter::PlaceCleared() {
+  clearedShift_ = 0;
+  std::int32_t rowHeight = 0, cellWidth = 0;
+  Print_QueryFontMetrics(&rowHeight, &cellWidth);
+  const HPS hps = static_cast<HPS>(Print_GetHPS());
+  if (!hps || cellWidth <= 0) return;
+  cellWidth_ = cellWidth;
+  if (c_.type == kReportBudgets || !c_.cat || !c_.clr) return;
+  const std::int32_t clearedCells = std::max<std::int32_t>(kClearedRule, TextCells(hps, c_.clearedHeading.str(), cellWidth));
+  const std::int32_t amountCells = std::max<std::int32_t>(c_.widthAmount, TextCells(hps, c_.amountHeading.str(), cellWidth));
+  clearedShift_ = static_cast<short>(ClearedShift(CategoryStart(), Cleared(0), PrinterCols - amountCells,
+                                                  TextCells(hps, c_.categoryHeading.str(), cellWidth), clearedCells));
+}
 
 void ReportPrinter::NewPage() {
   row_ = 1;
@@ -134,7 +172,7 @@ void ReportPrinter::Detail(const _REPORTLINE& e) {
                             {c_.memo, e.szMemo, c_.widthMemo, static_cast<short>(c_.widthMemo + 6)},
                             {c_.acct, e.szAcct, c_.widthAcct, static_cast<short>(c_.widthAcct + 6)},
                             {c_.cat, e.szCat, c_.widthCat, 0}};
-  const short k = static_cast<short>(PrinterCols - c_.widthAmount - 10 - e.nRight);
+  const short k = Cleared(e.nRight);
   // The category, the last column, ends two cells before the cleared mark (or the widest
   // amount): a long category never runs into them.
   const short end = c_.clr ? k : static_cast<short>(PrinterCols - e.nRight - c_.widthAmount);
@@ -142,7 +180,10 @@ void ReportPrinter::Detail(const _REPORTLINE& e) {
     if (!col.shown) continue;
     const bool isDate = col.text == e.szDate;  // the date is never cut
     const bool last = col.text == e.szCat;
-    const short width = last ? static_cast<short>(std::max(1, std::min<int>(col.width, end - 2 - c))) : col.width;
+    short width = last ? static_cast<short>(std::max(1, std::min<int>(col.width, end - 2 - c))) : col.width;
+    if (last && cellWidth_ > 0)
+      width = FittingCharacters(static_cast<HPS>(Print_GetHPS()), col.text, width, end - 2 - c, cellWidth_,
+                                [](const std::string& t, short n) { return PrintCut(String(t), n).str(); });
     Text(c, isDate ? String(col.text) : PrintCut(String(col.text), width), kLeft);
     c = static_cast<short>(c + e.nIndent + col.step);
   }
@@ -197,7 +238,7 @@ void ReportPrinter::Fill() {
     Rule(c, static_cast<short>(c + columns[i].second));
     c = static_cast<short>(c + columns[i].second + gaps[i]);
   }
-  const short k = static_cast<short>(PrinterCols - c_.widthAmount - 10);
+  const short k = Cleared(0);
   Rule(k, static_cast<short>(k + kClearedRule));
   Rule(static_cast<short>(PrinterCols - c_.widthAmount), PrinterCols);
 }
@@ -238,6 +279,7 @@ void ReportPrinter::Run() {
   Print_SetFont(c_.font);
   if (Print_GetColsRows(&PrinterCols, &ReportLinesPerPage) != 0) GuiSound(1300, 100);
   ReportLinesPerPage = static_cast<short>(ReportLinesPerPage - 2);
+  PlaceCleared();
   Status();
   // Page 1 keeps the report's own title lines; its first row, where the title stands
   // centred, takes the date and the page number as every later page's heading row does.

@@ -17,6 +17,7 @@ struct PrintCopy {
   short paginate = 0, fillLastPage = 0;
   short date = 0, code = 0, info = 0, memo = 0, acct = 0, cat = 0, clr = 0;
   short widthCode = 0, widthPayee = 0, widthMemo = 0, widthCat = 0, widthAcct = 0, widthAmount = 0;
+  String categoryHeading, clearedHeading, amountHeading;
 };
 
 // Takes the copy the next print thread prints (on the preview's thread, before it starts).

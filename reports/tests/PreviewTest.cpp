@@ -13,7 +13,9 @@
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "common/National.h"
+#include "platform/pm/pmgpi.h"
 #include "platform/prf/Prf.h"
+#include "platform/testing/NarrowFace.h"
 #include "platform/testing/TemplateFit.h"
 #include "reports/Reports.h"
 #include "reports/builders/ReportLines.h"
@@ -23,6 +25,7 @@
 #include "reports/tests/ReportFixture.h"
 #include "reports/tests/StandIns.h"
 #include "shared/amounts/National.h"
+#include "store/LanguageText.h"
 
 namespace {
 
@@ -137,6 +140,64 @@ TEST_F(Preview, TheCategoryEndsBeforeTheClearedMarkAndTheAmount) {
   }
   bClr = 0;
   ReportLinesFree();
+}
+
+// On the screen, as on paper, the heading "Category/Class" ends before "Clr" in a face whose
+// average width is narrower than its letters: whole where the page has the room, else cut to
+// what the font draws within the category's cells (it ran over by about 8 pt).
+TEST_F(Preview, TheCategoryHeadingEndsBeforeTheClearedColumnInAProportionalFont) {
+  const std::string narrow = testing_support::NarrowAverageFace();
+  if (narrow.empty()) GTEST_SKIP() << "no DejaVu Sans file to make the narrow face of";
+  const std::string heading = StrFromTable(110).str() + "/" + StrFromTable(114).str();
+  const struct {
+    std::string font;
+    short extra;  // cells of room beyond the heading's characters
+    bool whole;
+  } cases[] = {{"10." + narrow, 8, true}, {"10." + narrow, 0, false}, {"8." + narrow, 0, false}, {"8.Helv", 0, true}};
+  struct Seen {
+    std::string what, text;
+    LONG catRight = 0, clrLeft = 0;
+    bool whole = false;
+  };
+  std::vector<Seen> seen;
+  WithPreview([&](HWND) {
+    for (const auto& c : cases) {
+      PageFontSet(String(c.font.c_str()));
+      Frame2PresParamChanged();
+      Show(SampleLines());
+      bCode = bAcct = 0;
+      bDate = bInfo = bMemo = bCat = bClr = 1;
+      PreviewHorzPos = 0;
+      WidthMemo = static_cast<short>(ReportPageCols - WidthAmount - 10 - 2 - static_cast<int>(heading.size()) - c.extra -
+                                     (1 + 14 + WidthPayee + 8) - 6);
+      const auto line = std::find_if(ReportLines.begin(), ReportLines.begin() + ReportLineCount,
+                                     [](const _REPORTLINE& l) { return l.nState == kLineHeading; });
+      ASSERT_NE(line, ReportLines.begin() + ReportLineCount);
+      const HPS hps = WinGetPS(Frame2.Handle());
+      GpiSetFontName(hps, PageFont().c_str());
+      Seen s{c.font + " +" + std::to_string(c.extra), "", 0, 0, c.whole};
+      for (const PlacedText& t : PreviewLineLayout(hps, *line)) {
+        if (t.text == heading) {
+          std::string cut = t.text;
+          if (t.width > 0 && t.width < static_cast<short>(cut.size())) cut = cut.substr(0, static_cast<std::size_t>(t.width));
+          s.text = cut;
+          s.catRight = t.col * CellWidth + GpiQueryTextWidth(hps, static_cast<LONG>(cut.size()), cut.c_str());
+        }
+        if (t.text == StrFromTable(294).str()) s.clrLeft = t.col * CellWidth;
+      }
+      WinReleasePS(hps);
+      seen.push_back(s);
+    }
+    testing_support::SavePicture(Frame1.Handle(), "report-preview-narrow-face");
+  });
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (const Seen& s : seen) {
+    ASSERT_FALSE(s.text.empty()) << s.what;
+    if (s.whole) {
+      EXPECT_EQ(s.text, heading) << s.what;
+    }
+    EXPECT_LT(s.catRight, s.clrLeft) << s.what << ": " << s.text;
+  }
 }
 
 TEST_F(Preview, APageBreakIsARedRuleAndTheLinesAreDrawn) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/prf/Prf.h"
+#include "platform/testing/PrintedPdf.h"
 #include "print/Print.h"
 #include "search/Outside.h"
 #include "search/ResultLines.h"
@@ -155,6 +156,75 @@ TEST_F(SearchPrint, LinesTakeTheStyleOfTheirStateAndThePayeeFollowsTheNumberWidt
   EXPECT_EQ(account->column, 25);
 }
 
+// The three check boxes print Yes or No; the split mark, the hits and the total print as
+// the window shows them, the last two after a blank row below the last line.
+TEST_F(SearchPrint, TheOptionsAnswerYesOrNoAndTheHitsTotalAndSplitMarksPrintAsShown) {
+  const std::int32_t whole = Write({kYear, 1, 3, "A whole", "-100"});
+  Write({kYear, 1, 3, "A part", "-40", 0, 0, 0, 0, 0, 0, whole});
+  Write({kYear, 1, 4, "A plain", "-7"});
+  ASSERT_TRUE(OpenWindow());
+  SearchFor(kFieldPayee, "A ", kYear);
+  ASSERT_EQ(Lines().size(), 3u);
+  const std::string hits = DLG_Repl()[kHits].GetText().str(), total = DLG_Repl()[kTotal].GetText().str();
+  ASSERT_NE(hits.find('3'), std::string::npos) << hits;
+  ASSERT_FALSE(total.empty());
+  const struct {
+    short caseSensitive, exact, omit;
+  } cases[] = {{1, 0, 0}, {0, 1, 1}};
+  for (const auto& c : cases) {
+    DLG_Repl()[kCaseSensitive].SetCheck(c.caseSensitive);
+    DLG_Repl()[kExactMatch].SetCheck(c.exact);
+    DLG_Repl()[kOmitSplits].SetCheck(c.omit);
+    printed_.clear();
+    RecordingPrinter();
+    Print();
+    const short checks[] = {c.caseSensitive, c.exact, c.omit};
+    for (short row = 9; row <= 11; ++row) {
+      std::string value;
+      for (const Printed& p : printed_)
+        if (p.row == row && p.column == 25) value = p.text;
+      EXPECT_EQ(value, checks[row - 9] ? "Yes" : "No") << "row " << row;
+    }
+    EXPECT_EQ(Find(StrFromTable(545).str()), nullptr) << "never the weekend adjustment's text";
+    const Printed* part = Find("A part");
+    ASSERT_NE(part, nullptr);
+    const Printed* mark = Find(kSplitMark);
+    ASSERT_NE(mark, nullptr) << "the split line's mark";
+    EXPECT_EQ(mark->row, part->row);
+    EXPECT_EQ(mark->column, kCols - 1 - (Search().ResultLayout.sAmountLen + 1) - 2);
+    EXPECT_EQ(mark->alignment, 2);
+    int marks = 0;
+    for (const Printed& p : printed_) marks += p.text == kSplitMark;
+    EXPECT_EQ(marks, 1) << "only the split line carries it";
+    const Printed* hitsAt = Find(hits);
+    const Printed* totalAt = Find(total);
+    ASSERT_NE(hitsAt, nullptr) << hits;
+    ASSERT_NE(totalAt, nullptr) << total;
+    short last = 0;
+    for (const Printed& p : printed_)
+      if (p.text.rfind("A ", 0) == 0) last = std::max(last, p.row);
+    EXPECT_EQ(hitsAt->row, last + 2);
+    EXPECT_EQ(hitsAt->column, 1);
+    EXPECT_EQ(totalAt->row, last + 2);
+    EXPECT_EQ(totalAt->column, kCols - 1);
+    EXPECT_EQ(totalAt->alignment, 2);
+  }
+}
+
+// A list that fills page 1 to its last row puts the hits and the total on page 2.
+TEST_F(SearchPrint, TheHitsAndTotalTurnThePageWhenTheLastRowIsTaken) {
+  ASSERT_TRUE(OpenWindow());
+  RecordingPrinter();
+  AddLines(kRows - 16);  // page 1 holds rows 16 to 60: one row left, and the blank takes it
+  DLG_Repl()[kHits].SetText(String("Hits: 44"));
+  Print();
+  const Printed* hits = Find("Hits: 44");
+  ASSERT_NE(hits, nullptr);
+  EXPECT_EQ(hits->page, 2);
+  EXPECT_EQ(hits->row, 5);
+  ASSERT_NE(Find(StrFromTable(298).str() + " 2"), nullptr);
+}
+
 TEST_F(SearchPrint, AStopRequestAbortsTheJobAndASecondWorkerNeverStarts) {
   ASSERT_TRUE(OpenWindow());
   RecordingPrinter();
@@ -182,7 +252,7 @@ TEST_F(SearchPrint, AJobOnThePdfQueueHoldsTheOptionsAndEveryLine) {
   AddLines(rows - 15 + 1);  // one line more than page 1 holds
   Print();
   QProcess p;
-  p.start("pdftotext", {QString::fromStdString(home_.file("print.pdf").string()), "-"});
+  p.start("pdftotext", {QString::fromStdString(testing_support::PrintedPdf(home_).string()), "-"});
   ASSERT_TRUE(p.waitForFinished(60000));
   const std::string text = p.readAllStandardOutput().toStdString();
   for (const std::string& want : {"Quondar - " + StrFromTable(540).str(), std::string("Household"), std::string("Payee 0"),

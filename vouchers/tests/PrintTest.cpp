@@ -8,6 +8,7 @@
 #include "cheques/shared/AmountInWords.h"
 #include "platform/gui/core/Date.h"
 #include "platform/pm/pmrich.h"
+#include "platform/testing/PrintedPdf.h"
 #include "platform/testing/TemplateFit.h"
 #include "vouchers/ChequeDialog.h"
 #include "vouchers/Designs.h"
@@ -70,6 +71,12 @@ TEST_F(PrintTest, SevenChequesThreeToAPageMakeThreePages) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3) << "three pages";
   EXPECT_NE(text.find("Payee7"), std::string::npos);
   for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '1') << line;
+}
+
+TEST_F(PrintTest, ThePrintDialogNamesTheSelectedPrinter) {
+  Design("Three", 2, 300);
+  QueueCheques(1);
+  ExpectThePrintDialogNamesTheSelectedPrinter(kPrintGroup, kPrintStatus, kPrintSetup, [this] { Open(); });
 }
 
 TEST_F(PrintTest, TheDateIsOneTextOrTwo) {
@@ -285,7 +292,7 @@ TEST_F(PrintTest, CancelAbortsTheTestCheque) {
     printed_.push_back(t);
     if (t.text.str() == "John Doe") ChequeState().printStop = 1;  // as Cancel sets it
   };
-  std::filesystem::remove(home_.file("print.pdf"));
+  testing_support::RemovePrintedPdfs(home_);
   pmtest::QueueDialogAction([](HWND setup) {
     DesignSetup()[kSetupName].SetText("Trial");
     pmtest::ProcessEvents(10);
@@ -299,7 +306,7 @@ TEST_F(PrintTest, CancelAbortsTheTestCheque) {
   ASSERT_TRUE(Press(kCreate));
   pmtest::ProcessEvents(50);
   EXPECT_EQ(Named("John Doe").size(), 1u) << "the second sample never printed";
-  EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << "the aborted page reaches no file";
+  EXPECT_TRUE(testing_support::PrintedPdf(home_).empty()) << "the aborted page reaches no file";
 }
 
 TEST_F(PrintTest, TheTopRulerMarksEveryTwentyPels) {

@@ -20,9 +20,13 @@
 #include "cheques/shared/QueueLoad.h"
 #include "common/tests/NationalFixture.h"
 #include "platform/pm/pmtest.h"
+#include "platform/spl/pmspl.h"
 #include "platform/testing/ChildProcess.h"
+#include "platform/testing/PrintedPdf.h"
 #include "platform/testing/TempHome.h"
 #include "platform/testing/TemplateFit.h"
+#include "print/Print.h"
+#include "print/tests/PrinterSetupChoice.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Accounts.h"
@@ -184,10 +188,35 @@ class PrinterFixture : public ::testing::Test {
     ASSERT_TRUE(pmtest::WaitFor([] { return ChequeState().ThreadPrint.IsNull() && !PrintChequesDialog().Handle(); }, 60000));
   }
   static std::function<bool(HWND)> Ok() { return [](HWND) { return true; }; }
+  // The Print Cheques dialog's group box (id group) names the selected printer as the setup
+  // window lists it, and the new one after its Printer setup (id setup) chose another; its
+  // status line (id status) is empty. open(): the main window opened with a design and a
+  // cheque ready to print (the printer's queues are listed as it opens).
+  static void ExpectThePrintDialogNamesTheSelectedPrinter(USHORT group, USHORT status, USHORT setup,
+                                                          const std::function<void()>& open) {
+    SplTestAddQueue("Draft", "Draft copies", "Draft");
+    Print_ClosePrinter();  // a printer state an earlier window left open lists the queues it had
+    open();
+    std::string before, line, after;
+    pmtest::QueueDialogAction([&](HWND d) {
+      before = WinQueryWindowString(WinWindowFromID(d, group));
+      line = WinQueryWindowString(WinWindowFromID(d, status));
+      after = print_test::ChooseInPrinterSetup(d, setup, group, "Draft copies");
+      // Back to the PDF queue: the printer state outlives the window, and the next test's too.
+      print_test::ChooseInPrinterSetup(d, setup, group, "PDF file");
+      pmtest::Click(d, DID_CANCEL);
+    });
+    const bool pressed = Press(ChequeState().windows.ids.print);
+    SplTestClearQueues();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(before, "PDF file");
+    EXPECT_EQ(line, "");
+    EXPECT_EQ(after, "Draft copies");
+  }
   // The text of the PDF queue's file.
   std::string Pdf() const {
     QProcess p;
-    p.start("pdftotext", {QString::fromStdString(home_.file("print.pdf").string()), "-"});
+    p.start("pdftotext", {QString::fromStdString(testing_support::PrintedPdf(home_).string()), "-"});
     if (!p.waitForFinished(60000)) return {};
     return p.readAllStandardOutput().toStdString();
   }
@@ -213,7 +242,7 @@ class PrinterFixture : public ::testing::Test {
       ASSERT_TRUE(pmtest::ClickItem(Dlg(), ChequeState().windows.ids.designs, 0));
       pmtest::ProcessEvents(30);
       clear();
-      std::filesystem::remove(home_.file("print.pdf"));
+      testing_support::RemovePrintedPdfs(home_);
       PrintRun(print, {[&c](HWND) {
                          c.stop();
                          pmtest::ProcessEvents(20);
@@ -224,7 +253,7 @@ class PrinterFixture : public ::testing::Test {
       EXPECT_EQ(pmtest::DropQueuedAnswers().dialogActions, 2u) << c.name << ": no second cheque dialog";
       EXPECT_EQ(printed("Payee1"), 1u) << c.name;
       EXPECT_EQ(printed("Payee2"), 0u) << c.name;
-      EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << c.name << ": the aborted job";
+      EXPECT_TRUE(testing_support::PrintedPdf(home_).empty()) << c.name << ": the aborted job";
       for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '0') << c.name << ": " << line;
       EXPECT_EQ(QueueKeys().size(), 3u) << c.name;
       CloseWindow();
@@ -259,7 +288,7 @@ class PrinterFixture : public ::testing::Test {
     EXPECT_NE(boxes[0].text.find(std::string("\"") + name + "\""), std::string::npos) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find(field), std::string::npos) << boxes[0].text;
     EXPECT_FALSE(opened()) << name;
-    std::filesystem::remove(home_.file("print.pdf"));
+    testing_support::RemovePrintedPdfs(home_);
     pmtest::ClearMessageBoxes();
     pmtest::QueueDialogAction([print](HWND p) { pmtest::Click(p, print); });
     ASSERT_TRUE(Press(ChequeState().windows.ids.print));
@@ -268,7 +297,7 @@ class PrinterFixture : public ::testing::Test {
     const auto printBoxes = pmtest::MessageBoxes();
     ASSERT_EQ(printBoxes.size(), 1u) << name;
     EXPECT_NE(printBoxes[0].text.find(field), std::string::npos) << printBoxes[0].text;
-    EXPECT_FALSE(std::filesystem::exists(home_.file("print.pdf"))) << name;
+    EXPECT_TRUE(testing_support::PrintedPdf(home_).empty()) << name;
     EXPECT_EQ(Lines()[0].back(), '0') << name;
   }
 

@@ -5,6 +5,10 @@
 
 #include <QByteArray>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -15,6 +19,7 @@
 #include "platform/pm/pmwin.h"
 #include "platform/prf/Prf.h"
 #include "platform/spl/pmspl.h"
+#include "platform/testing/PrintedPdf.h"
 #include "platform/testing/TempHome.h"
 
 namespace {
@@ -349,7 +354,7 @@ TEST_F(SplTest, AJobRunsOnAWorkerThread) {
   EXPECT_EQ(file.PageText(pages[0]), "From worker");
 }
 
-TEST_F(SplTest, AnAbortedJobLeavesNoFileAndTheDefaultFileIsInTheInstallationDirectory) {
+TEST_F(SplTest, AnAbortedJobLeavesNoFileAndTheDefaultFileIsInTheDocumentsFolder) {
   std::vector<unsigned char> buf;
   auto qs = QueuesIn(buf);
   const PRQINFO3* pdf = Pdf(qs);
@@ -369,10 +374,10 @@ TEST_F(SplTest, AnAbortedJobLeavesNoFileAndTheDefaultFileIsInTheInstallationDire
   ASSERT_EQ(DevEscape(dc, DEVESC_ABORTDOC, 0, nullptr, nullptr, nullptr), DEV_OK);
   GpiDestroyPS(ps);
   DevCloseDC(dc);
-  EXPECT_FALSE(std::filesystem::exists(home.file("print.pdf")));
+  EXPECT_TRUE(testing_support::PrintedPdfs(home).empty()) << "not even the name it had taken";
   EXPECT_EQ(DevEscape(dc, DEVESC_NEWFRAME, 0, nullptr, nullptr, nullptr), DEVESC_ERROR);  // closed
 
-  // Without a file named, the job goes to print.pdf in the installation directory.
+  // Without a file named, the job goes to a file of its own in the documents folder.
   dc = Open(OD_QUEUED, *pdf, pdf->pDriverData);
   ps = GpiCreatePS(hab, dc, nullptr, PU_PELS | GPIA_ASSOC);
   ASSERT_EQ(DevEscape(dc, DEVESC_STARTDOC, 0, nullptr, nullptr, nullptr), DEV_OK);
@@ -380,7 +385,112 @@ TEST_F(SplTest, AnAbortedJobLeavesNoFileAndTheDefaultFileIsInTheInstallationDire
   ASSERT_EQ(DevEscape(dc, DEVESC_ENDDOC, 0, nullptr, nullptr, nullptr), DEV_OK);
   GpiDestroyPS(ps);
   DevCloseDC(dc);
-  EXPECT_TRUE(std::filesystem::exists(home.file("print.pdf")));
+  const auto printed = testing_support::PrintedPdfs(home);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].parent_path(), home.root() / "home" / "Documents");
+  EXPECT_TRUE(std::filesystem::is_empty(home.install())) << "nothing in the installation directory";
+}
+
+// Jobs on the PDF queue with no file of their own, at a fixed time (in UTC).
+class JobFileTest : public SplTest {
+ protected:
+  void SetUp() override {
+    SplTest::SetUp();
+    const char* tz = std::getenv("TZ");
+    oldTz_ = tz ? tz : "\x01";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    SplTestFixJobTime(kTime);
+  }
+  void TearDown() override {
+    SplTestFixJobTime(0);
+    if (oldTz_ == "\x01") unsetenv("TZ");
+    else setenv("TZ", oldTz_.c_str(), 1);
+    tzset();
+  }
+  // A one-page job titled title (nullptr: none) printing text; the file it wrote.
+  std::filesystem::path Print(const char* title, const std::string& text) {
+    const auto before = testing_support::PrintedPdfs(home);
+    std::vector<unsigned char> buf;
+    auto qs = QueuesIn(buf);
+    const PRQINFO3* pdf = Pdf(qs);
+    if (!pdf) return {};
+    HDC dc = Open(OD_QUEUED, *pdf, pdf->pDriverData);
+    HPS ps = GpiCreatePS(hab, dc, nullptr, PU_PELS | GPIA_ASSOC);
+    const LONG n = title ? static_cast<LONG>(std::strlen(title) + 1) : 0;
+    EXPECT_EQ(DevEscape(dc, DEVESC_STARTDOC, n, title, nullptr, nullptr), DEV_OK) << (title ? title : "");
+    POINTL at{10, 10};
+    GpiCharStringAt(ps, &at, static_cast<LONG>(text.size()), text.c_str());
+    EXPECT_EQ(DevEscape(dc, DEVESC_ENDDOC, 0, nullptr, nullptr, nullptr), DEV_OK);
+    GpiDestroyPS(ps);
+    DevCloseDC(dc);
+    for (const auto& p : testing_support::PrintedPdfs(home))
+      if (std::find(before.begin(), before.end(), p) == before.end()) return p;
+    return {};
+  }
+  std::filesystem::path Documents() const { return home.root() / "home" / "Documents"; }
+  static constexpr std::time_t kTime = 1804136767;  // 2027-03-04 05:06:07 UTC
+  std::string oldTz_;
+};
+
+TEST_F(JobFileTest, AJobIsNamedByItsTitleAndTimeAndMadeSafeAsAFileName) {
+  const struct {
+    const char* title;
+    std::string name;
+  } cases[] = {
+      {"QD Calculator Tape", "QD Calculator Tape 2027-03-04 050607.pdf"},
+      {"a/b\\c", "a_b_c 2027-03-04 050607.pdf"},
+      {"../../etc/passwd", "_.._etc_passwd 2027-03-04 050607.pdf"},
+      {"Tab\tand\nnewline\x7f", "Tab_and_newline_ 2027-03-04 050607.pdf"},
+      {".hidden", "hidden 2027-03-04 050607.pdf"},
+      {"  ", "Print job 2027-03-04 050607.pdf"},
+      {"", "Print job 2027-03-04 050607 (2).pdf"},  // the ones before took the name
+      {nullptr, "Print job 2027-03-04 050607 (3).pdf"},
+      {"Ch\xc3\xa8que \xe2\x82\xac", "Ch\xc3\xa8que \xe2\x82\xac 2027-03-04 050607.pdf"},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path file = Print(c.title, "Body");
+    EXPECT_EQ(file.parent_path(), Documents()) << c.name;
+    EXPECT_EQ(file.filename().string(), c.name);
+  }
+  // A long title is cut to 80 characters, never inside one.
+  std::string longTitle;
+  for (int i = 0; i < 100; ++i) longTitle += "\xc3\xa9";
+  std::string cut;
+  for (int i = 0; i < 80; ++i) cut += "\xc3\xa9";
+  EXPECT_EQ(Print(longTitle.c_str(), "Body").filename().string(), cut + " 2027-03-04 050607.pdf");
+  EXPECT_EQ(testing_support::PrintedPdfs(home).size(), std::size(cases) + 1) << "every job a file of its own";
+}
+
+TEST_F(JobFileTest, ALaterJobOfTheSameNameNeverWritesOverAnEarlierFile) {
+  const std::filesystem::path first = Print("Cheques", "First");
+  ASSERT_EQ(first, Documents() / "Cheques 2027-03-04 050607.pdf");
+  const std::string before = testing_support::ReadFileBytes(first);
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(Print("Cheques", "Second"), Documents() / "Cheques 2027-03-04 050607 (2).pdf");
+  EXPECT_EQ(Print("Cheques", "Third"), Documents() / "Cheques 2027-03-04 050607 (3).pdf");
+  EXPECT_EQ(testing_support::ReadFileBytes(first), before);
+  const auto all = testing_support::PrintedPdfs(home);
+  ASSERT_EQ(all.size(), 3u);
+  const char* texts[] = {"First", "Second", "Third"};
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    PdfFile file(testing_support::ReadFileBytes(all[i]));
+    ASSERT_EQ(file.Pages().size(), 1u) << all[i];
+    EXPECT_EQ(file.PageText(file.Pages()[0]), texts[i]) << all[i];
+  }
+  // One second later the name is free again.
+  SplTestFixJobTime(kTime + 1);
+  EXPECT_EQ(Print("Cheques", "Later"), Documents() / "Cheques 2027-03-04 050608.pdf");
+}
+
+TEST_F(JobFileTest, WithoutADocumentsFolderTheJobGoesToTheInstallationDirectory) {
+  // The documents folder the user's folders name cannot be made: a file stands in its way.
+  testing_support::WriteFileBytes(home.root() / "home" / "blocked", "a file");
+  testing_support::WriteFileBytes(home.root() / "config" / "user-dirs.dirs",
+                                  "XDG_DOCUMENTS_DIR=\"$HOME/blocked/Documents\"\n");
+  const std::filesystem::path file = Print("Report", "Here");
+  EXPECT_EQ(file, home.install() / "Report 2027-03-04 050607.pdf");
+  EXPECT_FALSE(std::filesystem::exists(Documents()));
 }
 
 }  // namespace
