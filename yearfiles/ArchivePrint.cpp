@@ -141,6 +141,8 @@ void DLG_ArcPrintCreate() {
   WinSetDlgItemText(Dlg(), DID_CANCEL, TildeIt(kTextCancel, &used).c_str());
   WinCentreOn(&ViewerWindow(), &DLG_ArcPrint());
   if (Print_OpenPrinter("qdhub.ini", "ArchiveShow", "cb", "pDriverData") == 0) Buttons(false);
+  // The frame names the printer the job goes to.
+  Print_ShowSelectedPrinter(Dlg(), kPrintGroup);
 }
 
 }  // namespace
@@ -200,7 +202,10 @@ MRESULT DLG_ArcPrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK: PrintStartClick(Parts()); return 0;
-        case kPrintSetup: PrintSetupClick(); return 0;
+        case kPrintSetup:
+          PrintSetupClick();
+          Print_ShowSelectedPrinter(hwnd, kPrintGroup);  // the setup may have chosen another
+          return 0;
         case DID_CANCEL: PrintCancelClick(Parts()); return 0;
         default: return 0;
       }

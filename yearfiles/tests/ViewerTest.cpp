@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "platform/testing/TemplateFit.h"
+#include "platform/spl/pmspl.h"
+#include "print/tests/PrinterSetupChoice.h"
 #include "common/Dates.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
@@ -568,6 +570,24 @@ TEST_F(ViewerTest, CancelDuringAPrintStopsItAndLeavesTheDialogOpen) {
 
 namespace yearfiles_test {
 namespace {
+
+// The print dialog's frame names the printer, and the one chosen in Printer setup.
+TEST_F(ViewerTest, ThePrintDialogNamesTheSelectedPrinterAndFollowsPrinterSetup) {
+  WriteArchive({{"Payee", "100"}});
+  SplTestAddQueue("Draft", "Draft copies", "Draft");
+  std::string before, after;
+  WithViewer([&](HWND viewer) {
+    pmtest::QueueDialogAction([&](HWND dlg) {
+      before = WinQueryWindowString(WinWindowFromID(dlg, kPrintGroup));
+      after = print_test::ChooseInPrinterSetup(dlg, kPrintSetup, kPrintGroup, "Draft copies");
+      WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_CANCEL), 0);
+    });
+    WinSendMsg(viewer, WM_COMMAND, static_cast<MPARAM>(kViewerPrint), 0);
+  });
+  SplTestClearQueues();
+  EXPECT_EQ(before, "PDF file");
+  EXPECT_EQ(after, "Draft copies");
+}
 
 // The program's own templates are registered under its module, whose name is empty.
 TEST_F(ViewerTest, TheViewerSearchAndPrintTemplatesFitEveryFace) {
