@@ -8,6 +8,7 @@
 #include "store/AccountSet.h"
 #include "store/Balances.h"
 #include "store/Categories.h"
+#include "store/CodesClasses.h"
 #include "store/Folders.h"
 #include "store/Frame.h"
 #include "store/Posts.h"
@@ -55,13 +56,35 @@ std::vector<short> MakeAccounts(const std::vector<AccountRow>& rows) {
   return numbers;
 }
 
-std::int32_t MakeCategory(const char* path, short type) {
-  ProfileHandle card;
+std::int32_t MakeCategory(ProfileCache* card, const char* path, short type) {
   _CATEGORY c;
   c.szCat = path;
   c.sCatType = type;
-  EXPECT_EQ(CategoryWrite(card.cache(), kCard, &c), 0) << path;
+  EXPECT_EQ(CategoryWrite(card, kCard, &c), 0) << path;
   return c.hCat;
+}
+
+std::int32_t MakeCategory(const char* path, short type) {
+  ProfileHandle card;
+  return MakeCategory(card.cache(), path, type);
+}
+
+std::int32_t MakeCode(ProfileCache* card, const char* name) {
+  std::int32_t h = 0;
+  EXPECT_EQ(CodeWrite(card, kCard, &h, name), 0) << name;
+  return h;
+}
+
+std::int32_t MakeCode(const char* name) {
+  ProfileHandle card;
+  return MakeCode(card.cache(), name);
+}
+
+std::int32_t MakeClass(const char* name) {
+  ProfileHandle card;
+  std::int32_t h = 0;
+  EXPECT_EQ(ClassWrite(card.cache(), kCard, &h, name), 0) << name;
+  return h;
 }
 
 std::int32_t MakePost(const char* name, short months, short interest) {
@@ -84,6 +107,7 @@ _REC RecordOf(short account, const RecordRow& row) {
   RecSetText(r.szAmount, row.amount);
   RecSetText(r.szPayee, row.payee);
   RecSetText(r.szMemo, row.memo);
+  if (row.balance) RecSetText(r.szBalance, row.balance);
   r.bCleared = row.cleared;
   r.bDeleted = row.deleted;
   r.bVoid = row.voided;
@@ -134,13 +158,18 @@ void SumAccount(short account, short fromYear) {
   SumAccount(set.file(), set.info(), set.profile(), account, fromYear);
 }
 
-_REC StoredRecord(short account, std::int32_t handle) {
-  AccountSet set(kCard, account);
+_REC ReadRecord(short file, AInfo* info, short account, std::int32_t handle) {
   _REC r;
   r.hAccount = account;
   r.lhRec = handle;
-  if (!set.IsOpen() || RecordRead(set.file(), set.info(), kCard, &r) != 0) r.lhRec = 0;
+  if (RecordRead(file, info, kCard, &r) != 0) r.lhRec = 0;
   return r;
+}
+
+_REC StoredRecord(short account, std::int32_t handle) {
+  AccountSet set(kCard, account);
+  if (!set.IsOpen()) return _REC{};
+  return ReadRecord(set.file(), set.info(), account, handle);
 }
 
 std::vector<_REC> RecordsOf(short file, AInfo* info) {

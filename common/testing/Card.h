@@ -38,6 +38,7 @@ struct RecordRow {
   short linkTo = 0;         // a transfer to this account (its category is the transfer's)
   short tax = 0;
   const char* memo = "";
+  const char* balance = nullptr;  // the running balance stored with it (none: blanks)
   short splitOf = 0;        // in a table: a split line of the table's row of this number (from 1)
 };
 
@@ -46,7 +47,12 @@ short MakeCard(const char* name = "Household", const char* password = "");
 short MakeAccount(ProfileCache* card, const AccountRow& row);
 // The accounts' numbers in the order given.
 std::vector<short> MakeAccounts(const std::vector<AccountRow>& rows);
+// Master data of the card through the caller's card profile, or through one of their own.
+std::int32_t MakeCategory(ProfileCache* card, const char* path, short type);
 std::int32_t MakeCategory(const char* path, short type);
+std::int32_t MakeCode(ProfileCache* card, const char* name);
+std::int32_t MakeCode(const char* name);
+std::int32_t MakeClass(const char* name);
 // A postdated item of the card: repeating every so many months (0: once), interest kind as given.
 std::int32_t MakePost(const char* name, short months, short interest = 0);
 
@@ -59,7 +65,8 @@ void SumAccount(short file, AInfo* info, ProfileCache card, short account, short
 void SumAccount(short account, short fromYear = 1901);
 // Writes the rows into the account; their handles in the order given.
 std::vector<std::int32_t> WriteRecords(short account, const std::vector<RecordRow>& rows);
-// The record as stored now (lhRec 0 when it cannot be read).
+// The record as stored now (lhRec 0 when it cannot be read), from the open set or one of its own.
+_REC ReadRecord(short file, AInfo* info, short account, std::int32_t handle);
 _REC StoredRecord(short account, std::int32_t handle);
 // Every record of the open set in date order, split lines included.
 std::vector<_REC> RecordsOf(short file, AInfo* info);
