@@ -4,7 +4,11 @@
 #include "match/tests/MatchFixture.h"
 #include <set>
 
+#include "platform/testing/ChildProcess.h"
+#include "store/AccountSet.h"
+#include "store/Balances.h"
 #include "store/RecordLists.h"
+#include "store/RecordWrite.h"
 
 namespace match_test {
 namespace {

@@ -16,15 +16,8 @@
 #include "match/Services.h"
 #include "platform/gui/core/Date.h"
 #include "platform/pm/pmtest.h"
-#include "platform/testing/ChildProcess.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
-#include "store/AccountSet.h"
-#include "store/Balances.h"
-#include "store/Folders.h"
 #include "store/LanguageText.h"
-#include "store/RecordRead.h"
-#include "store/RecordWrite.h"
 
 namespace match_test {
 

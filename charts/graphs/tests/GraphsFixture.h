@@ -17,15 +17,8 @@
 #include "platform/gui/core/Date.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmtest.h"
-#include "platform/testing/ChildProcess.h"
-#include "platform/testing/TempHome.h"
-#include "shared/profile/Profile.h"
-#include "store/AccountSet.h"
-#include "store/Accounts.h"
 #include "store/Budgets.h"
 #include "store/Categories.h"
-#include "store/RecordWrite.h"
-#include "store/Folders.h"
 #include "store/LanguageText.h"
 
 namespace graphs_test {

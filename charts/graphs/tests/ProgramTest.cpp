@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "charts/graphs/tests/GraphsFixture.h"
+#include "platform/testing/ChildProcess.h"
 
 namespace graphs_test {
 namespace {
