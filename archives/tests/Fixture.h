@@ -5,14 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "archives/Runs.h"
 #include "common/testing/Installation.h"
-#include "platform/gui/core/Date.h"
 #include "platform/gui/window/Window.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
 

@@ -5,17 +5,12 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "balances/Module.h"
 #include "common/National.h"
 #include "common/testing/Card.h"
-#include "common/testing/Installation.h"
-#include "common/tests/NationalFixture.h"
+#include "common/tests/LanguageFixture.h"
 #include "isam/high/isamhigh.h"
-#include "platform/dos/ModuleFormat.h"
 #include "platform/prf/Prf.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -36,22 +31,13 @@ inline void SetNational(const char* thousands, const char* decimal, int digits, 
 // A language module of the test's own texts in the installation directory.
 inline void WriteTexts(const testing_support::TempHome& home,
                        const std::vector<std::pair<std::uint32_t, std::string>>& texts) {
-  std::vector<dos::module::Resource> resources;
-  for (const auto& [id, text] : texts) {
-    const auto* b = reinterpret_cast<const std::byte*>(text.data());
-    resources.push_back({dos::RT_STRING, id, std::vector<std::byte>(b, b + text.size())});
-  }
-  const std::vector<std::byte> image = dos::module::EncodeModule(std::move(resources));
-  testing_support::WriteFileBytes(home.file("qd_str.dll"),
-                                  std::string(reinterpret_cast<const char*>(image.data()), image.size()));
+  common_test::WriteLanguageModule(home, texts);
 }
 
 using programs_testing::DebugOn;
 
 class CardFixture : public programs_testing::Installation {
  protected:
-  static constexpr short kCard = programs_testing::kCard;
-
   CardFixture() : Installation(false) {}
   void SetUp() override {
     Installation::SetUp();

@@ -7,6 +7,7 @@
 
 #include "store/AccountSet.h"
 #include "store/Balances.h"
+#include "store/Budgets.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/Folders.h"
@@ -96,6 +97,18 @@ std::int32_t MakePost(const char* name, short months, short interest) {
   p.sInterest = interest;
   EXPECT_EQ(PostWrite(card.cache(), kCard, &p), 0) << name;
   return p.hPost;
+}
+
+void MakeBudget(std::int32_t category, short year, const std::array<long long, 12>& months, short frequency,
+                short weekday) {
+  ProfileHandle card;
+  _BUDGET b;
+  b.hCat = category;
+  b.sYear = year;
+  for (int i = 0; i < 12; ++i) b.iBudget[i] = Scaled(months[i]);
+  b.sFrequency = frequency;
+  b.sDayOfWeek = weekday;
+  EXPECT_EQ(BudgetWrite(card.cache(), kCard, &b), 0);
 }
 
 _REC RecordOf(short account, const RecordRow& row) {

@@ -2,17 +2,17 @@
 // A card made from short tables: the card "Household" (number 1), its accounts a row each,
 // and records a row each, written through the record store as the programs write them. A
 // row says what a record is (split line, transfer, void, postdated item) and nothing else.
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "common/testing/Installation.h"
 #include "isam/high/isamhigh.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/TransactionRecord.h"
 
 namespace programs_testing {
-
-inline constexpr short kCard = 1;
 
 struct AccountRow {
   const char* name;
@@ -55,6 +55,10 @@ std::int32_t MakeCode(const char* name);
 std::int32_t MakeClass(const char* name);
 // A postdated item of the card: repeating every so many months (0: once), interest kind as given.
 std::int32_t MakePost(const char* name, short months, short interest = 0);
+// A budget of the category for a year (0: the one kept for no particular year), in smallest
+// units a month, spread by the frequency and weekday as the budget window stores them.
+void MakeBudget(std::int32_t category, short year, const std::array<long long, 12>& months, short frequency = 0,
+                short weekday = 0);
 
 // The record a row describes, of that account.
 _REC RecordOf(short account, const RecordRow& row);

@@ -3,10 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/tests/NationalFixture.h"
-#include "platform/gui/core/Date.h"
 #include "platform/gui/window/Window.h"
-#include "platform/pm/pmtest.h"
 #include "platform/prf/Prf.h"
 #include "shared/profile/Profile.h"
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/tests/NationalFixture.h"
+#include "platform/gui/core/Date.h"
+#include "platform/pm/pmtest.h"
 #include "platform/testing/TempHome.h"
 
 namespace programs_testing {
@@ -20,8 +23,12 @@ void LookNational();
 // Turns the error log on for this process (read once per process: set before any log).
 void DebugOn();
 
+inline constexpr short kCard = 1;  // the card the tests make first
+
 class Installation : public ::testing::Test {
  protected:
+  static constexpr short kCard = programs_testing::kCard;
+
   // withModules: the built language and resource modules copied in, as an installation has them.
   explicit Installation(bool withModules = true) : home_(withModules) {}
   void SetUp() override;

@@ -4,13 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/testing/Card.h"
-#include "common/testing/Installation.h"
 #include "headings/Headings.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Accounts.h"
@@ -24,7 +19,6 @@ namespace headings_test {
 
 class HeadingsFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = programs_testing::kCard;
   HeadingsFixture() : ProgramTest("qdheadings", "Categories") {}
   void SetUp() override {
     ProgramTest::SetUp();

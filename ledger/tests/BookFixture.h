@@ -6,20 +6,13 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/National.h"
 #include "common/testing/Card.h"
-#include "common/testing/Installation.h"
-#include "common/tests/NationalFixture.h"
 #include "ledger/Ledger.h"
 #include "ledger/Book.h"
 #include "ledger/FrameIds.h"
-#include "platform/gui/core/Date.h"
 #include "platform/pm/pmrich.h"
-#include "platform/pm/pmtest.h"
 #include "platform/prf/Prf.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -35,8 +28,6 @@ using programs_testing::SetNational;
 
 class BookFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = programs_testing::kCard;
-
   BookFixture() : ProgramTest("qdledger", "Account") {}
   void SetUp() override {
     ProgramTest::SetUp();

@@ -2,6 +2,7 @@
 // cleared, the account's date, the desk told, the next statement date; the question when
 // the balances differ, and the refusals that change nothing.
 #include "match/tests/MatchFixture.h"
+#include <filesystem>
 #include <set>
 
 #include "platform/testing/ChildProcess.h"

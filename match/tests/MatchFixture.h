@@ -2,51 +2,44 @@
 // The shared installation with one card "Household" and its account "Current", records
 // written into it through the record store, and the reconcile window loaded on it in this
 // process as "qdmatch <card> <account> 0" loads it.
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/Amounts.h"
 #include "common/testing/Card.h"
-#include "common/testing/Installation.h"
-#include "common/tests/NationalFixture.h"
 #include "match/Reconcile.h"
 #include "match/Services.h"
-#include "platform/gui/core/Date.h"
-#include "platform/pm/pmtest.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
 
 namespace match_test {
 
-using Entry = programs_testing::RecordRow;
-
 class MatchFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = programs_testing::kCard;
-
   MatchFixture() : ProgramTest("qdmatch", "Reconcile") {}
   void SetUp() override {
     ProgramTest::SetUp();
     Rec() = RecState{};
-    Hooks() = RecHooks{};
-    Services() = RecServicesReal();
+    RealServices();
     ReconcileClassesRegister();
     GuiInitDLLs();
     ASSERT_EQ(programs_testing::MakeCard(), kCard);
     account_ = programs_testing::MakeAccounts({{"Current"}}).front();
   }
   void TearDown() override {
-    Hooks() = RecHooks{};
-    Services() = RecServicesReal();
+    RealServices();
     if (FRec().Handle()) {
       pmtest::WaitFor([] { return !Rec().ThreadUncleared; }, 10000);
       pmtest::ProcessEvents(0);
       FRec().Unload();
     }
     ProgramTest::TearDown();
+  }
+
+  // No hook of a test's own, and the services the program uses.
+  static void RealServices() {
+    Hooks() = RecHooks{};
+    Services() = RecServicesReal();
   }
 
   void Reconciled(short y, short m, short d) {
@@ -59,7 +52,7 @@ class MatchFixture : public programs_testing::ProgramTest {
   }
 
   // Writes the records and totals the account; their handles in the order given.
-  std::vector<std::int32_t> Write(const std::vector<Entry>& entries) {
+  std::vector<std::int32_t> Write(const std::vector<programs_testing::RecordRow>& entries) {
     const std::vector<std::int32_t> handles = programs_testing::WriteRecords(account_, entries);
     programs_testing::SumAccount(account_, 1990);
     return handles;

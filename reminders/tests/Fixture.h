@@ -6,13 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/testing/Installation.h"
-#include "common/tests/NationalFixture.h"
 #include "platform/gui/window/guikit.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/TempHome.h"
 #include "reminders/Reminders.h"
 #include "shared/profile/Profile.h"
 #include "store/FeesEvents.h"

@@ -6,16 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "common/testing/Card.h"
-#include "common/testing/Installation.h"
-#include "common/tests/NationalFixture.h"
-#include "platform/gui/core/Date.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/TempHome.h"
 #include "search/Search.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
@@ -43,7 +36,6 @@ struct Rec {
 
 class SearchFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = programs_testing::kCard;
   SearchFixture() : ProgramTest("qdsearch", "Find") {}
   void SetUp() override {
     ProgramTest::SetUp();

@@ -7,17 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/National.h"
 #include "common/testing/Card.h"
-#include "common/testing/Installation.h"
-#include "common/tests/NationalFixture.h"
 #include "platform/dos/Tone.h"
 #include "platform/gui/core/Files.h"
-#include "platform/pm/pmtest.h"
 #include "platform/prf/Prf.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -45,7 +39,6 @@ struct Line {
 
 class YearFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = programs_testing::kCard;
   YearFixture() : ProgramTest("qdyearfiles", "Account") {}
   void SetUp() override {
     ProgramTest::SetUp();

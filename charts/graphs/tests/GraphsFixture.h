@@ -2,33 +2,22 @@
 // The shared installation with one card "Household" and its accounts, and the graphs window
 // loaded on it in this process as "qdcharts <card> <account> <mode>" loads it: the Accounts
 // dialog that the window's create runs is answered by the test, as a user answers it.
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
 #include "common/testing/Card.h"
-#include "common/testing/Installation.h"
-#include "common/tests/NationalFixture.h"
-#include "platform/gui/core/Date.h"
 #include "platform/gui/window/guikit.h"
-#include "platform/pm/pmtest.h"
 #include "store/Budgets.h"
 #include "store/Categories.h"
 #include "store/LanguageText.h"
 
 namespace graphs_test {
 
-using AccountSpec = programs_testing::AccountRow;
-
 class GraphsFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = programs_testing::kCard;
-
   GraphsFixture() : ProgramTest("qdcharts", "QD [Graphs]") {}
   void SetUp() override {
     ProgramTest::SetUp();
@@ -49,18 +38,11 @@ class GraphsFixture : public programs_testing::ProgramTest {
   }
 
   // Writes the accounts; their numbers in the order given.
-  std::vector<short> Accounts(const std::vector<AccountSpec>& specs) { return programs_testing::MakeAccounts(specs); }
+  std::vector<short> Accounts(const std::vector<programs_testing::AccountRow>& rows) { return programs_testing::MakeAccounts(rows); }
   std::int32_t Category(const char* path, short type) { return programs_testing::MakeCategory(path, type); }
   // A budget without a year (the one a build with no budget year reads): cents per month.
   void Budget(std::int32_t hCat, std::array<long long, 12> months, short weekly = 0, short weekday = 0) {
-    ProfileHandle card;
-    _BUDGET b;
-    b.hCat = hCat;
-    b.sYear = 0;
-    for (int i = 0; i < 12; ++i) b.iBudget[i] = Scaled(months[i]);
-    b.sFrequency = weekly;
-    b.sDayOfWeek = weekday;
-    EXPECT_EQ(BudgetWrite(card.cache(), kCard, &b), 0);
+    programs_testing::MakeBudget(hCat, 0, months, weekly, weekday);
   }
   struct Entry {
     short y, m, d;

@@ -3,6 +3,7 @@
 // set-up, a close during a build, and the commands refused while a build runs.
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "charts/graphs/tests/GraphsFixture.h"
