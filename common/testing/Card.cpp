@@ -81,11 +81,15 @@ std::int32_t MakeCode(const char* name) {
   return MakeCode(card.cache(), name);
 }
 
+std::int32_t MakeClass(ProfileCache* card, const char* name) {
+  std::int32_t h = 0;
+  EXPECT_EQ(ClassWrite(card, kCard, &h, name), 0) << name;
+  return h;
+}
+
 std::int32_t MakeClass(const char* name) {
   ProfileHandle card;
-  std::int32_t h = 0;
-  EXPECT_EQ(ClassWrite(card.cache(), kCard, &h, name), 0) << name;
-  return h;
+  return MakeClass(card.cache(), name);
 }
 
 std::int32_t MakePost(const char* name, short months, short interest) {

@@ -52,6 +52,7 @@ std::int32_t MakeCategory(ProfileCache* card, const char* path, short type);
 std::int32_t MakeCategory(const char* path, short type);
 std::int32_t MakeCode(ProfileCache* card, const char* name);
 std::int32_t MakeCode(const char* name);
+std::int32_t MakeClass(ProfileCache* card, const char* name);
 std::int32_t MakeClass(const char* name);
 // A postdated item of the card: repeating every so many months (0: once), interest kind as given.
 std::int32_t MakePost(const char* name, short months, short interest = 0);
