@@ -46,6 +46,8 @@ short MakeAccount(ProfileCache* card, const AccountRow& row) {
   a.sCurrency = row.currency;
   a.szInterest1 = row.rate1;
   a.szInterest2 = row.rate2;
+  a.szNumber = row.number;
+  if (row.limit) a.iCreditLimit = Scaled(row.limit);
   EXPECT_EQ(AccountWrite(card, kCard, &a), kStoreOk) << row.name;
   return a.hAccount;
 }
@@ -57,10 +59,11 @@ std::vector<short> MakeAccounts(const std::vector<AccountRow>& rows) {
   return numbers;
 }
 
-std::int32_t MakeCategory(ProfileCache* card, const char* path, short type) {
+std::int32_t MakeCategory(ProfileCache* card, const char* path, short type, short tax) {
   _CATEGORY c;
   c.szCat = path;
   c.sCatType = type;
+  c.bTax = tax;
   EXPECT_EQ(CategoryWrite(card, kCard, &c), 0) << path;
   return c.hCat;
 }

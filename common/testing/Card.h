@@ -21,6 +21,8 @@ struct AccountRow {
   short currency = 0;
   const char* rate1 = "";  // interest rates, as the account editor stores them
   const char* rate2 = "";
+  const char* number = "";  // number or description text
+  long long limit = 0;      // credit limit, in smallest units
 };
 
 // One of each type the account editor offers: Current, Visa, Wallet, House and Loan.
@@ -48,7 +50,7 @@ short MakeAccount(ProfileCache* card, const AccountRow& row);
 // The accounts' numbers in the order given.
 std::vector<short> MakeAccounts(const std::vector<AccountRow>& rows);
 // Master data of the card through the caller's card profile, or through one of their own.
-std::int32_t MakeCategory(ProfileCache* card, const char* path, short type);
+std::int32_t MakeCategory(ProfileCache* card, const char* path, short type, short tax = 0);
 std::int32_t MakeCategory(const char* path, short type);
 std::int32_t MakeCode(ProfileCache* card, const char* name);
 std::int32_t MakeCode(const char* name);

@@ -11,6 +11,7 @@
 #include "convert/Import.h"
 #include "convert/tests/Fixture.h"
 #include "platform/gui/core/Date.h"
+#include "store/Folders.h"
 #include "store/LanguageText.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "common/testing/Programs.h"
 #include "ledger/tests/BookFixture.h"
 #include "platform/testing/ChildProcess.h"
 #include "store/LanguageText.h"
@@ -136,8 +137,7 @@ class BookDesk : public BookFixture {
     desk_ = std::make_unique<testing_support::ChildProcess>(testing_support::TestProgram("ledger_desk"),
                                                            std::vector<std::string>{std::to_string(answer)});
     ASSERT_EQ(desk_->readLine(), "ready");
-    const String title = String("QD [") + StrFromTable(kDeskTitleText) + "]";
-    ASSERT_TRUE(pmtest::WaitFor([&] { return GetHWND(title) != 0; }, 10000));
+    ASSERT_NE(programs_testing::WaitForWindow(String("QD [") + StrFromTable(kDeskTitleText) + "]"), 0u);
   }
   std::unique_ptr<testing_support::ChildProcess> desk_;
 };
