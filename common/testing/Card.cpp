@@ -73,22 +73,26 @@ std::int32_t MakeCategory(const char* path, short type) {
   return MakeCategory(card.cache(), path, type);
 }
 
-std::int32_t MakeCode(ProfileCache* card, const char* name) {
+namespace {
+
+// A code or a class: a name the card keeps under a handle of its own.
+std::int32_t MakeNamed(short (*write)(ProfileCache*, short, std::int32_t*, const String&), ProfileCache* card,
+                       const char* name) {
   std::int32_t h = 0;
-  EXPECT_EQ(CodeWrite(card, kCard, &h, name), 0) << name;
+  EXPECT_EQ(write(card, kCard, &h, name), 0) << name;
   return h;
 }
+
+}  // namespace
+
+std::int32_t MakeCode(ProfileCache* card, const char* name) { return MakeNamed(CodeWrite, card, name); }
 
 std::int32_t MakeCode(const char* name) {
   ProfileHandle card;
   return MakeCode(card.cache(), name);
 }
 
-std::int32_t MakeClass(ProfileCache* card, const char* name) {
-  std::int32_t h = 0;
-  EXPECT_EQ(ClassWrite(card, kCard, &h, name), 0) << name;
-  return h;
-}
+std::int32_t MakeClass(ProfileCache* card, const char* name) { return MakeNamed(ClassWrite, card, name); }
 
 std::int32_t MakeClass(const char* name) {
   ProfileHandle card;
