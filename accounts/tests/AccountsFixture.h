@@ -1,28 +1,20 @@
 #pragma once
-// A scratch installation with one card, the account editor's frame loaded on it in this
+// The shared installation with one card, the account editor's frame loaded on it in this
 // process as "qdaccounts <card> <account> <help> <flag>" loads it, and helpers to drive the
 // pages by control id and to read back what the save wrote.
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "accounts/Accounts.h"
-#include "common/tests/NationalFixture.h"
-#include "platform/gui/core/Date.h"
+#include "common/testing/Card.h"
+#include "common/testing/Programs.h"
 #include "platform/gui/core/RunProgram.h"
 #include "platform/pm/pmrich.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/ChildProcess.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
+#include "store/AccountSet.h"
 #include "store/Accounts.h"
-#include "store/Folders.h"
 #include "store/LanguageText.h"
-#include "store/RecordFile.h"
-#include "store/RecordLists.h"
 
 namespace accounts_test {
 
@@ -32,28 +24,15 @@ inline void SetNational(bool german) {
 }
 
 // The stand-in of a program that the save tells (text 19 the desk, 803 the converter).
-class Listener {
+class Listener : public programs_testing::ProgramWithWindow {
  public:
   explicit Listener(int titleText)
-      : child_(testing_support::TestProgram("stand_in_desk"),
-               {"--title-text", std::to_string(titleText), "--log", "UM_ACCOUNT_SAVED={msg} {mp1.lo} {mp1.hi} {mp2}"}) {
-    ready_ = child_.readLine() == "ready";
-    const String title = String("QD [") + StrFromTable(titleText) + "]";
-    ready_ = ready_ && pmtest::WaitFor([&] { return GetHWND(title) != 0; }, 10000);
-  }
-  bool ready() const { return ready_; }
+      : ProgramWithWindow(testing_support::TestProgram("stand_in_desk"),
+                          {"--title-text", std::to_string(titleText), "--log",
+                           "UM_ACCOUNT_SAVED={msg} {mp1.lo} {mp1.hi} {mp2}"},
+                          String("QD [") + StrFromTable(titleText) + "]") {}
   // Every line it wrote, once it has ended.
-  std::vector<std::string> Lines() {
-    child_.closeStdin();
-    std::vector<std::string> out;
-    for (std::string l = child_.readLine(); !l.empty(); l = child_.readLine()) out.push_back(l);
-    child_.wait();
-    return out;
-  }
-
- private:
-  testing_support::ChildProcess child_;
-  bool ready_ = false;
+  std::vector<std::string> Lines() { return End(); }
 };
 
 struct Opening {
@@ -65,31 +44,17 @@ struct Opening {
   int count = 0;  // records in the account
 };
 
-class AccountsFixture : public ::testing::Test {
+class AccountsFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = 1;
-
+  AccountsFixture() : ProgramTest("qdaccounts", "QD [Account Management]") {}
   void SetUp() override {
-    std::filesystem::create_directory(home_.file("folio.0"));
-    std::filesystem::create_directory(home_.file("folio.1"));
-    SetNational(false);
     // The log is switched on before the first line of the process asks whether it is.
-    HINI settings = PrfOpen(kSettingsProfile);
-    const short one = 1;
-    PrfPutStruct(settings, "Debug", "Debug", &one, 2, 1);
-    PrfClose(settings);
-    GuiInitApp("qdaccounts", "QD [Account Management]");
-    GuiInitWindows();
-    pmtest::EnableTestMode();
+    programs_testing::DebugOn();
+    ProgramTest::SetUp();
     Accounts() = AccountsState{};
     AccountsClassesRegister();
     GuiInitDLLs();  // as the program starts (a test that ran the program ended them)
-    _FOLDER folder;
-    folder.szFolder = "Household";
-    ProfileCache folders = 0;
-    ASSERT_EQ(FolderWrite(&folders, &folder), kStoreOk);
-    if (folders != 0) PrfClose(static_cast<HINI>(folders));
-    ASSERT_EQ(folder.hFolder, kCard);
+    ASSERT_EQ(programs_testing::MakeCard(), kCard);
   }
   void TearDown() override {
     if (MainFrame().Handle()) {
@@ -97,17 +62,12 @@ class AccountsFixture : public ::testing::Test {
       MainFrame().Unload();
     }
     guirun::SetProgramDir("");
-    GuiResetClock();
-    GuiExitWindows();
+    ProgramTest::TearDown();
   }
 
   // Loads the frame as the program's start does; false when the start ended the program.
   bool Open(short account = 0, short flag = 0, std::int32_t help = 0) {
-    args_ = {"qdaccounts", std::to_string(kCard), std::to_string(account), std::to_string(help),
-             std::to_string(flag)};
-    argv_.clear();
-    for (auto& a : args_) argv_.push_back(a.data());
-    GuiSaveCmdLine(static_cast<int>(argv_.size()), argv_.data());
+    SaveCommandLine({std::to_string(kCard), std::to_string(account), std::to_string(help), std::to_string(flag)});
     MainFrame().Set(nullptr, kMainFrame, "Frame", FrameProc);
     if (!MainFrame().Load(GuiDesktopWindow())) return false;
     if (BasicPage().Handle() == 0 || GuiExitCode() != 0) return false;
@@ -186,29 +146,21 @@ class AccountsFixture : public ::testing::Test {
   // The account's first record in date order, and how many it holds.
   static Opening FirstRecord(short account) {
     Opening o;
-    ProfileCache c = 0;
-    short file = 0;
-    AInfo info{};
-    if (RecordOpenFile(&file, &info, &c, kCard, account) == 0) {
-      _REC r;
-      r.hAccount = account;
-      short started = 0;
-      while (RecordsListFwd(file, &info, kCard, &r, &started) == 0) {
-        if (o.count++ == 0) {
-          o.found = true;
-          o.handle = r.lhRec;
-          o.year = r.sYear;
-          o.month = r.sMonth;
-          o.day = r.sDay;
-          o.amount = GuiStrTrim(RecText(r.szAmount)).str();
-          o.payee = GuiStrTrim(RecText(r.szPayee)).str();
-          o.memo = GuiStrTrim(RecText(r.szMemo)).str();
-          o.cleared = r.bCleared;
-        }
+    AccountSet set(kCard, account);
+    if (!set.IsOpen()) return o;
+    for (const _REC& r : programs_testing::RecordsOf(set.file(), set.info())) {
+      if (o.count++ == 0) {
+        o.found = true;
+        o.handle = r.lhRec;
+        o.year = r.sYear;
+        o.month = r.sMonth;
+        o.day = r.sDay;
+        o.amount = GuiStrTrim(RecText(r.szAmount)).str();
+        o.payee = GuiStrTrim(RecText(r.szPayee)).str();
+        o.memo = GuiStrTrim(RecText(r.szMemo)).str();
+        o.cleared = r.bCleared;
       }
     }
-    if (file > 0) CLOSEINDEXFILE(file);
-    if (c != 0) PrfClose(static_cast<HINI>(c));
     return o;
   }
   static String StoredDescription(short account) {
@@ -234,9 +186,6 @@ class AccountsFixture : public ::testing::Test {
     return 0;
   }
 
-  testing_support::TempHome home_{true};
-  std::vector<std::string> args_;
-  std::vector<char*> argv_;
 };
 
 }  // namespace accounts_test

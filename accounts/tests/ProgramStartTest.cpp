@@ -6,6 +6,7 @@
 #include "common/Dates.h"
 #include "platform/prf/Prf.h"
 #include "store/ErrorLog.h"
+#include "store/Folders.h"
 
 namespace accounts_test {
 namespace {
@@ -110,8 +111,8 @@ TEST(AccountsProgram, TheRunningEditorIsFoundByItsTitleAndEndsWhenClosed) {
   GuiInitWindows();
   testing_support::ChildProcess editor(testing_support::TestProgram("accounts_probe"), {"1", "0", "0", "0"});
   const String title = String("QD [") + StrFromTable(654) + "]";
-  HWND frame = 0;
-  ASSERT_TRUE(pmtest::WaitFor([&] { return (frame = GetHWND(title)) != 0; }, 10000));
+  const HWND frame = programs_testing::WaitForWindow(title);
+  ASSERT_NE(frame, 0u);
   WinPostMsg(frame, WM_CLOSE, 0, 0);
   EXPECT_EQ(editor.readLine(), "exit 0") << "a window without a name closes without a question";
   EXPECT_EQ(editor.wait(), 0);

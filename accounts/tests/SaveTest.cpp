@@ -4,6 +4,7 @@
 #include "accounts/tests/AccountsFixture.h"
 #include "platform/gui/core/Scaled.h"
 #include "store/Messages.h"
+#include "store/RecordFile.h"
 #include "store/RecordWrite.h"
 #include "common/Dates.h"
 

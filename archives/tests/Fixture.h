@@ -1,17 +1,13 @@
 #pragma once
-// A scratch installation with profiles and two data directories, a drive (a directory of
+// The shared installation with profiles and two data directories, a drive (a directory of
 // the scratch world) to back up onto, and helpers to read what a backup wrote.
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "archives/Runs.h"
-#include "platform/gui/core/Date.h"
+#include "common/testing/Installation.h"
 #include "platform/gui/window/Window.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
 
@@ -21,9 +17,12 @@ namespace fs = std::filesystem;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
 
-class ArchivesFixture : public ::testing::Test {
+class ArchivesFixture : public programs_testing::ProgramTest {
  protected:
+  ArchivesFixture() : ProgramTest("archives", "QD [Archives]") {}
   void SetUp() override {
+    ProgramTest::SetUp();
+    pmtest::ClearMessageBoxes();
     drive_ = home_.root() / "drive";
     fs::create_directories(drive_);
     Profile("qdhub.ini", "Desk", "Card", "Household");
@@ -34,14 +33,6 @@ class ArchivesFixture : public ::testing::Test {
     WriteFileBytes(home_.file("folio.1/1.DTA"), std::string("record data \0\x01\x02", 15));
     WriteFileBytes(home_.file("folio.1/1.IDX"), std::string(300, 'i'));
     WriteFileBytes(home_.file("notes.txt"), "not a profile");  // not backed up
-    GuiInitApp("archives", "QD [Archives]");
-    GuiInitWindows();
-    pmtest::EnableTestMode();
-    pmtest::ClearMessageBoxes();
-  }
-  void TearDown() override {
-    GuiResetClock();
-    GuiExitWindows();
   }
 
   // A profile value written through the profile layer (a real SQLite profile in WAL mode).
@@ -91,7 +82,6 @@ class ArchivesFixture : public ::testing::Test {
     return p;
   }
 
-  testing_support::TempHome home_{true};
   fs::path drive_;
   std::vector<std::string> lines_;
   std::vector<std::int32_t> failures_;

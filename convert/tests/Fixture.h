@@ -1,26 +1,21 @@
 #pragma once
-// A scratch installation with one card for the converter, helpers to fill its accounts,
+// The shared installation with one card for the converter, helpers to fill its accounts,
 // records and master records, and the converter run in the test's own process as the user
 // runs it: the steps run inside its window's loop once it is up.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "common/tests/NationalFixture.h"
+#include "common/testing/Card.h"
 #include "convert/Convert.h"
 #include "platform/gui/window/guikit.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/TempHome.h"
 #include "store/AccountSet.h"
 #include "store/Accounts.h"
 #include "store/Budgets.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/Designs.h"
-#include "store/Folders.h"
 #include "store/Memorized.h"
 #include "store/Posts.h"
 #include "store/RecordWrite.h"
@@ -28,8 +23,7 @@
 namespace convert_test {
 
 namespace fs = std::filesystem;
-
-inline constexpr short kCard = 1;
+using programs_testing::kCard;
 
 // One transaction as the fixture writes it; amounts in whole smallest units.
 struct Tx {
@@ -47,19 +41,14 @@ struct Tx {
   std::int32_t post = 0, code = 0;
 };
 
-class ConvertFixture : public ::testing::Test {
+class ConvertFixture : public programs_testing::Installation {
  protected:
   void SetUp() override {
     pmtest::EnableTestMode();
-    fs::create_directory(home.file("folio.0"));
+    Installation::SetUp();
     common_test::SetNationalAll(",", ".", 2);
     CategorySetQuestionHook([](const String&, const String&) { return false; });
-    _FOLDER f;
-    f.hFolder = kCard;
-    f.szFolder = "Household";
-    ProfileCache h = 0;
-    ASSERT_EQ(FolderWrite(&h, &f), kStoreOk);
-    if (h) PrfClose(static_cast<HINI>(h));
+    ASSERT_EQ(programs_testing::MakeCard(), kCard);
   }
   void TearDown() override {
     CategorySetQuestionHook(nullptr);
@@ -69,22 +58,11 @@ class ConvertFixture : public ::testing::Test {
 
   short Account(const char* name, short type = kAccountBank, const char* number = "", bool closed = false,
                 long long limit = 0) {
-    _ACCOUNT a;
-    a.szAccount = name;
-    a.sType = type;
-    a.szNumber = number;
-    a.bClosed = closed ? 1 : 0;
-    a.iCreditLimit = Scaled(limit);
-    EXPECT_EQ(AccountWrite(card.cache(), kCard, &a), kStoreOk);
-    return a.hAccount;
+    return programs_testing::MakeAccount(
+        card.cache(), {.name = name, .type = type, .closed = static_cast<short>(closed ? 1 : 0), .number = number, .limit = limit});
   }
   std::int32_t Category(const char* path, short type, bool tax = false) {
-    _CATEGORY c;
-    c.szCat = path;
-    c.sCatType = type;
-    c.bTax = tax ? 1 : 0;
-    EXPECT_EQ(CategoryWrite(card.cache(), kCard, &c), kStoreOk) << path;
-    return c.hCat;
+    return programs_testing::MakeCategory(card.cache(), path, type, tax ? 1 : 0);
   }
   void Budget(std::int32_t hCat, short year, int month, long long amount) {
     _BUDGET b;
@@ -94,35 +72,18 @@ class ConvertFixture : public ::testing::Test {
     b.iBudget[month - 1] = Scaled(amount);
     EXPECT_EQ(BudgetWrite(card.cache(), kCard, &b), kStoreOk);
   }
-  std::int32_t Class(const char* name) {
-    std::int32_t h = 0;
-    EXPECT_EQ(ClassWrite(card.cache(), kCard, &h, name), kStoreOk);
-    return h;
-  }
-  std::int32_t Code(const char* name) {
-    std::int32_t h = 0;
-    EXPECT_EQ(CodeWrite(card.cache(), kCard, &h, name), kStoreOk);
-    return h;
-  }
+  std::int32_t Class(const char* name) { return programs_testing::MakeClass(card.cache(), name); }
+  std::int32_t Code(const char* name) { return programs_testing::MakeCode(card.cache(), name); }
+  // The transaction as it stands, a transfer without its mirror (as a converted file has it).
   std::int32_t Write(short account, const Tx& t) {
     AccountSet set(card.cache(), kCard, account);
     EXPECT_TRUE(set.IsOpen());
-    _REC r;
-    r.hAccount = account;
-    r.sYear = t.y, r.sMonth = t.m, r.sDay = t.d;
-    RecSetText(r.szAmount, GuiStr(t.amount));
-    RecSetText(r.szPayee, t.payee);
-    RecSetText(r.szMemo, t.memo);
-    r.hCat = t.link > 0 ? kTransferCategoryBase + t.link : t.category;
-    r.hClass = t.klass;
-    r.bCleared = t.cleared, r.bTax = t.tax;
-    r.lCheq = t.cheque;
-    r.hLinkAcct = t.link;
-    r.lhParent = t.parent;
-    r.bSplit = t.split;
-    r.bVoid = t.voided, r.bDeleted = t.deleted;
-    r.hPost = t.post;
-    r.hCode = t.code;
+    const std::string amount = std::to_string(t.amount);
+    _REC r = programs_testing::RecordOf(
+        account, {.y = t.y, .m = t.m, .d = t.d, .amount = amount.c_str(), .payee = t.payee, .cleared = t.cleared,
+                  .deleted = t.deleted, .voided = t.voided, .post = t.post, .parent = t.parent, .split = t.split,
+                  .cat = t.category, .cls = t.klass, .code = t.code, .cheque = t.cheque, .linkTo = t.link,
+                  .tax = t.tax, .memo = t.memo});
     EXPECT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0), 0) << t.payee;
     return r.lhRec;
   }
@@ -204,7 +165,7 @@ class ConvertFixture : public ::testing::Test {
     return out;
   }
 
-  testing_support::TempHome home{true};
+  testing_support::TempHome& home = home_;
   ProfileHandle card;
   std::vector<std::string> lines;  // the progress list at the end of the last export
 };

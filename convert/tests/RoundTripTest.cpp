@@ -13,6 +13,7 @@
 #include "platform/gui/core/Date.h"
 #include "platform/testing/TemplateFit.h"
 #include "store/Balances.h"
+#include "store/Folders.h"
 #include "store/LanguageText.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"

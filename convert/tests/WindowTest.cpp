@@ -1,5 +1,6 @@
 // The converter's window: its start checks (as real processes), its scratch profile, the
 // button and option rules of both modes, Save, and how it looks.
+#include "common/testing/Programs.h"
 #include "convert/Import.h"
 #include "convert/tests/ImportFixture.h"
 #include "platform/testing/ChildProcess.h"
@@ -35,8 +36,8 @@ TEST_F(ConvertWindow, RefusedStartsExitWithOneAndLeaveTheProfileAlone) {
     testing_support::WriteFileBytes(home.file(kConvertProfile), "the desk's");
     testing_support::ChildProcess program(testing_support::SuiteProgram("qdconvert"), args);
     ASSERT_TRUE(program.started());
-    HWND window = 0;
-    ASSERT_TRUE(pmtest::WaitFor([&] { return (window = GetHWND(String(title))) != 0; }, 30000));
+    const HWND window = programs_testing::WaitForWindow(String(title), 30000);
+    ASSERT_NE(window, 0u);
     {
       ProfileHandle ini{String(kConvertProfile)};
       EXPECT_TRUE(PrfGetApps(ini.get()).IsNull()) << "made anew, empty";

@@ -1,14 +1,11 @@
 #pragma once
-// A scratch installation with one card, its categories and accounts, and the category
+// The shared installation with one card, its categories and accounts, and the category
 // editor's window loaded in this process as the program loads it ("qdheadings 1").
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "common/testing/Card.h"
 #include "headings/Headings.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Accounts.h"
@@ -20,19 +17,13 @@
 
 namespace headings_test {
 
-class HeadingsFixture : public ::testing::Test {
+class HeadingsFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = 1;
+  HeadingsFixture() : ProgramTest("qdheadings", "Categories") {}
   void SetUp() override {
-    GuiInitApp("qdheadings", "Categories");
-    GuiInitWindows();
-    pmtest::EnableTestMode();
+    ProgramTest::SetUp();
     pmtest::ClearMessageBoxes();
-    _FOLDER folder;
-    folder.szFolder = "Household";
-    ProfileCache folders = 0;
-    ASSERT_EQ(FolderWrite(&folders, &folder), 0);
-    if (folders) PrfClose(static_cast<HINI>(folders));
+    ASSERT_EQ(programs_testing::MakeCard(), kCard);
   }
   void TearDown() override {
     if (Frame1().Handle()) {
@@ -40,53 +31,27 @@ class HeadingsFixture : public ::testing::Test {
       if (DLG_Find().Handle()) DLG_Find().Unload();
       Frame1().Unload();
     }
-    GuiExitWindows();
+    ProgramTest::TearDown();
   }
   short NewAccount(const char* name, bool closed = false) {
-    _ACCOUNT a;
-    a.szAccount = name;
-    a.bClosed = closed ? 1 : 0;
-    EXPECT_EQ(AccountWrite(profile_.cache(), kCard, &a), 0);
-    return a.hAccount;
+    return programs_testing::MakeAccount(profile_.cache(), {.name = name, .closed = static_cast<short>(closed ? 1 : 0)});
   }
-  std::int32_t Category(const char* path, short type) {
-    _CATEGORY c;
-    c.szCat = path;
-    c.sCatType = type;
-    EXPECT_EQ(CategoryWrite(profile_.cache(), kCard, &c), 0) << path;
-    return c.hCat;
-  }
+  std::int32_t Category(const char* path, short type) { return programs_testing::MakeCategory(profile_.cache(), path, type); }
   // A record of the category in the account (a split line below parent when given).
   std::int32_t Record(short account, std::int32_t category, std::int32_t parent = 0) {
-    AccountSet set(kCard, account);
-    _REC r;
-    r.hAccount = account;
-    r.sYear = 2025;
-    r.sMonth = 3;
-    r.sDay = 1;
-    r.hCat = category;
-    r.lhParent = parent;
-    RecSetText(r.szAmount, "-100");
-    RecSetText(r.szPayee, "Shop");
-    EXPECT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0), 0);
-    return r.lhRec;
+    return programs_testing::WriteRecords(account, {{.y = 2025, .m = 3, .d = 1, .amount = "-100", .payee = "Shop",
+                                                     .parent = parent, .cat = category}})
+        .front();
   }
   std::int32_t CategoryOf(short account, std::int32_t record) {
-    AccountSet set(kCard, account);
-    _REC r;
-    r.hAccount = account;
-    r.lhRec = record;
-    if (RecordRead(set.file(), set.info(), kCard, &r) != 0) return -1;
-    return r.hCat;
+    const _REC r = programs_testing::StoredRecord(account, record);
+    return r.lhRec ? r.hCat : -1;
   }
 
   // The window, loaded as "qdheadings 1" loads it, once its first reload has ended.
   void OpenWindow() {
     profile_.Close();
-    args_ = {"qdheadings", std::to_string(kCard)};
-    argv_.clear();
-    for (auto& a : args_) argv_.push_back(a.data());
-    GuiSaveCmdLine(static_cast<int>(argv_.size()), argv_.data());
+    SaveCommandLine({std::to_string(kCard)});
     HeadingsStateReset();
     HeadingsRegister();
     Frame1().Set(nullptr, kFrameTemplate, "Frame", Frame1Proc);
@@ -138,10 +103,7 @@ class HeadingsFixture : public ::testing::Test {
     return v;
   }
 
-  testing_support::TempHome home_{true};
   ProfileHandle profile_;
-  std::vector<std::string> args_;
-  std::vector<char*> argv_;
 };
 
 }  // namespace headings_test

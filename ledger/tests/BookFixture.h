@@ -1,23 +1,18 @@
 #pragma once
-// A scratch installation with one card and one account, the book's window loaded on it in
+// The shared installation with one card and one account, the book's window loaded on it in
 // this process (as the program's main routine loads it), and helpers to write records.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/National.h"
-#include "common/tests/NationalFixture.h"
+#include "common/testing/Card.h"
 #include "ledger/Ledger.h"
 #include "ledger/Book.h"
 #include "ledger/FrameIds.h"
-#include "platform/gui/core/Date.h"
 #include "platform/pm/pmrich.h"
-#include "platform/pm/pmtest.h"
 #include "platform/prf/Prf.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -28,33 +23,14 @@
 
 namespace ledger_test {
 
-// "PM_National" of the scratch user profile, read in by the libraries; a "," decimal comes
-// with the day-first dates of the same countries.
-inline void SetNational(const char* thousands, const char* decimal, int digits) {
-  const bool dayFirst = decimal[0] == ',';
-  common_test::SetNationalAll(thousands, decimal, digits, dayFirst ? "." : "/", dayFirst ? "1" : "0");
-}
+using programs_testing::DebugOn;
+using programs_testing::SetNational;
 
-inline void DebugOn() {
-  HINI h = PrfOpen(kSettingsProfile);
-  short one = 1;
-  PrfPutStruct(h, "Debug", "Debug", &one, 2, 1);
-  PrfClose(h);
-}
-
-class BookFixture : public ::testing::Test {
+class BookFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = 1;
-
+  BookFixture() : ProgramTest("qdledger", "Account") {}
   void SetUp() override {
-    std::filesystem::create_directory(home_.file("folio.0"));
-    std::filesystem::create_directory(home_.file("folio.1"));
-    // QD_LOOK_DE: German national settings, for a look at the window on a real display.
-    if (std::getenv("QD_LOOK_DE")) SetNational(".", ",", 2);
-    else SetNational(",", ".", 2);
-    GuiInitApp("qdledger", "Account");
-    GuiInitWindows();
-    pmtest::EnableTestMode();
+    ProgramTest::SetUp();
     BookStateReset();
     BookClassesRegister();
   }
@@ -72,8 +48,7 @@ class BookFixture : public ::testing::Test {
       }
       Frame.Unload();
     }
-    GuiResetClock();
-    GuiExitWindows();
+    ProgramTest::TearDown();
   }
 
   // The book's threads have ended and no load is asked for.
@@ -86,16 +61,8 @@ class BookFixture : public ::testing::Test {
   }
   // A record of the book's account as it is stored now.
   _REC Stored(std::int32_t h) {
-    short file = 0;
-    AInfo info{};
-    ProfileCache cache = 0;
-    EXPECT_EQ(RecordOpenFile(&file, &info, &cache, kCard, account_), 0);
-    _REC r;
-    r.hAccount = account_;
-    r.lhRec = h;
-    EXPECT_EQ(RecordRead(file, &info, kCard, &r), 0);
-    CLOSEINDEXFILE(file);
-    PrfClose(static_cast<HINI>(cache));
+    const _REC r = programs_testing::StoredRecord(account_, h);
+    EXPECT_NE(r.lhRec, 0) << "reading " << h;
     return r;
   }
   // The page on show with only these lines selected.
@@ -106,21 +73,12 @@ class BookFixture : public ::testing::Test {
   }
 
   void MakeCard(const char* name = "Household", const char* password = "") {
-    _FOLDER folder;
-    folder.szFolder = name;
-    folder.szPassword = password;
-    ProfileCache folders = 0;
-    ASSERT_EQ(FolderWrite(&folders, &folder), kStoreOk);
-    if (folders != 0) PrfClose(static_cast<HINI>(folders));
-    ASSERT_EQ(folder.hFolder, kCard);
+    ASSERT_EQ(programs_testing::MakeCard(name, password), kCard);
   }
   short MakeAccount(const char* name = "Current") {
-    _ACCOUNT a;
-    a.szAccount = name;
-    EXPECT_EQ(AccountWrite(&cache_, kCard, &a), kStoreOk);
-    EXPECT_EQ(RecordOpenFile(&file_, &info_, &cache_, kCard, a.hAccount), 0);
-    account_ = a.hAccount;
-    return a.hAccount;
+    account_ = programs_testing::MakeAccount(&cache_, {name});
+    EXPECT_EQ(RecordOpenFile(&file_, &info_, &cache_, kCard, account_), 0);
+    return account_;
   }
   void CloseSet() {
     if (file_ > 0) CLOSEINDEXFILE(file_);
@@ -130,35 +88,16 @@ class BookFixture : public ::testing::Test {
   }
   std::int32_t Write(short y, short m, short d, const char* amount, const char* payee = "Payee",
                      short deleted = 0, short voided = 0, std::int32_t post = 0) {
-    _REC r;
-    r.hAccount = account_;
-    r.sYear = y;
-    r.sMonth = m;
-    r.sDay = d;
-    r.bDeleted = deleted;
-    r.bVoid = voided;
-    r.hPost = post;
-    RecSetText(r.szAmount, amount);
-    RecSetText(r.szPayee, payee);
-    EXPECT_EQ(RecordWrite(file_, &info_, cache_, kCard, &r, 0), 0);
-    return r.lhRec;
+    return programs_testing::WriteRecord(file_, &info_, cache_, account_,
+                                         {.y = y, .m = m, .d = d, .amount = amount, .payee = payee,
+                                          .deleted = deleted, .voided = voided, .post = post});
   }
-  void Sum() {
-    _REC from;
-    from.hAccount = account_;
-    from.sYear = 1901;
-    from.sMonth = 1;
-    from.sDay = 1;
-    ASSERT_EQ(AccountSum(file_, &info_, cache_, kCard, &from), 0);
-  }
+  void Sum() { programs_testing::SumAccount(file_, &info_, cache_, account_); }
 
   // Loads the book window for the card and account, as "qdledger 0 1 <account>" does.
   bool OpenBook(const std::string& desk = "0") {
     CloseSet();
-    args_ = {"qdledger", desk, std::to_string(kCard), std::to_string(account_)};
-    argv_.clear();
-    for (auto& a : args_) argv_.push_back(a.data());
-    GuiSaveCmdLine(static_cast<int>(argv_.size()), argv_.data());
+    SaveCommandLine({desk, std::to_string(kCard), std::to_string(account_)});
     Frame.Set(nullptr, kFrameId, "Frame", FrameProc, 0);
     return Frame.Load(GuiDesktopWindow());
   }
@@ -190,13 +129,10 @@ class BookFixture : public ::testing::Test {
     return out;
   }
 
-  testing_support::TempHome home_{true};
   ProfileCache cache_ = 0;
   short file_ = 0;
   AInfo info_{};
   short account_ = 0;
-  std::vector<std::string> args_;
-  std::vector<char*> argv_;
 };
 
 }  // namespace ledger_test

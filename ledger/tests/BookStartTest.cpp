@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "common/testing/Programs.h"
 #include "ledger/tests/BookFixture.h"
 #include "platform/testing/ChildProcess.h"
 #include "store/LanguageText.h"
@@ -139,8 +140,7 @@ class BookDesk : public BookFixture {
         std::vector<std::string>{"--log", "UM_BOOK_STATE=" + line, "--log", "UM_BOOK_STATE_ID=" + line, "--answer",
                                  "UM_BOOK_STATE=" + n, "--answer", "UM_BOOK_STATE_ID=" + n});
     ASSERT_EQ(desk_->readLine(), "ready");
-    const String title = String("QD [") + StrFromTable(kDeskTitleText) + "]";
-    ASSERT_TRUE(pmtest::WaitFor([&] { return GetHWND(title) != 0; }, 10000));
+    ASSERT_NE(programs_testing::WaitForWindow(String("QD [") + StrFromTable(kDeskTitleText) + "]"), 0u);
   }
   std::unique_ptr<testing_support::ChildProcess> desk_;
 };

@@ -2,7 +2,10 @@
 // records, Edit and the hand-over of the records, Print, the statement date's keys and
 // calendar, and the calculators beside the balances.
 #include "match/tests/MatchFixture.h"
+#include "store/AccountSet.h"
+#include "store/Balances.h"
 #include "store/RecordDelete.h"
+#include "store/RecordWrite.h"
 
 namespace match_test {
 namespace {

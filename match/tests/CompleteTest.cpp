@@ -2,9 +2,14 @@
 // cleared, the account's date, the desk told, the next statement date; the question when
 // the balances differ, and the refusals that change nothing.
 #include "match/tests/MatchFixture.h"
+#include <filesystem>
 #include <set>
 
+#include "platform/testing/ChildProcess.h"
+#include "store/AccountSet.h"
+#include "store/Balances.h"
 #include "store/RecordLists.h"
+#include "store/RecordWrite.h"
 
 namespace match_test {
 namespace {

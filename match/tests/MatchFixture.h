@@ -1,28 +1,16 @@
 #pragma once
-// A scratch installation with one card "Household" and its account "Current", records
+// The shared installation with one card "Household" and its account "Current", records
 // written into it through the record store, and the reconcile window loaded on it in this
 // process as "qdmatch <card> <account> 0" loads it.
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/Amounts.h"
-#include "common/tests/NationalFixture.h"
+#include "common/testing/Card.h"
 #include "match/Reconcile.h"
 #include "match/Services.h"
-#include "platform/gui/core/Date.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/ChildProcess.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
-#include "store/AccountSet.h"
-#include "store/Balances.h"
-#include "store/Folders.h"
 #include "store/LanguageText.h"
-#include "store/RecordRead.h"
-#include "store/RecordWrite.h"
 
 namespace match_test {
 
@@ -33,50 +21,32 @@ inline std::vector<std::string> Listener(const std::string& title) {
           "--log", "UM_ACCOUNT_REREAD={msg:x4} {mp1:x8} {mp2}"};
 }
 
-struct Entry {
-  short y, m, d;
-  const char* amount;  // whole smallest units
-  const char* payee;
-  short cleared = 0, deleted = 0, voided = 0;
-  std::int32_t post = 0;
-};
-
-class MatchFixture : public ::testing::Test {
+class MatchFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = 1;
-
+  MatchFixture() : ProgramTest("qdmatch", "Reconcile") {}
   void SetUp() override {
-    std::filesystem::create_directory(home_.file("folio.0"));
-    std::filesystem::create_directory(home_.file("folio.1"));
-    common_test::SetNationalAll(",", ".", 2, "/", "0");
-    GuiInitApp("qdmatch", "Reconcile");
-    GuiInitWindows();
-    pmtest::EnableTestMode();
+    ProgramTest::SetUp();
     Rec() = RecState{};
-    Hooks() = RecHooks{};
-    Services() = RecServicesReal();
+    RealServices();
     ReconcileClassesRegister();
     GuiInitDLLs();
-    _FOLDER folder;
-    folder.szFolder = "Household";
-    ProfileHandle folders;
-    ASSERT_EQ(FolderWrite(folders.cache(), &folder), kStoreOk);
-    _ACCOUNT a;
-    a.szAccount = "Current";
-    ProfileHandle card;
-    ASSERT_EQ(AccountWrite(card.cache(), kCard, &a), 0);
-    account_ = a.hAccount;
+    ASSERT_EQ(programs_testing::MakeCard(), kCard);
+    account_ = programs_testing::MakeAccounts({{"Current"}}).front();
   }
   void TearDown() override {
-    Hooks() = RecHooks{};
-    Services() = RecServicesReal();
+    RealServices();
     if (FRec().Handle()) {
       pmtest::WaitFor([] { return !Rec().ThreadUncleared; }, 10000);
       pmtest::ProcessEvents(0);
       FRec().Unload();
     }
-    GuiResetClock();
-    GuiExitWindows();
+    ProgramTest::TearDown();
+  }
+
+  // No hook of a test's own, and the services the program uses.
+  static void RealServices() {
+    Hooks() = RecHooks{};
+    Services() = RecServicesReal();
   }
 
   void Reconciled(short y, short m, short d) {
@@ -89,32 +59,15 @@ class MatchFixture : public ::testing::Test {
   }
 
   // Writes the records and totals the account; their handles in the order given.
-  std::vector<std::int32_t> Write(const std::vector<Entry>& entries) {
-    std::vector<std::int32_t> handles;
-    AccountSet set(kCard, account_);
-    EXPECT_TRUE(set.IsOpen());
-    for (const Entry& e : entries) {
-      _REC r;
-      r.hAccount = account_;
-      r.sYear = e.y, r.sMonth = e.m, r.sDay = e.d;
-      RecSetText(r.szAmount, e.amount);
-      RecSetText(r.szPayee, e.payee);
-      r.bCleared = e.cleared, r.bDeleted = e.deleted, r.bVoid = e.voided, r.hPost = e.post;
-      EXPECT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0), 0) << e.payee;
-      handles.push_back(r.lhRec);
-    }
-    _REC from;
-    from.hAccount = account_;
-    from.sYear = 1990, from.sMonth = 1, from.sDay = 1;
-    AccountSum(set.file(), set.info(), set.profile(), kCard, &from);
+  std::vector<std::int32_t> Write(const std::vector<programs_testing::RecordRow>& entries) {
+    const std::vector<std::int32_t> handles = programs_testing::WriteRecords(account_, entries);
+    programs_testing::SumAccount(account_, 1990);
     return handles;
   }
 
+  // args: those after the program's name.
   bool Open(const std::vector<std::string>& args = {}) {
-    args_ = args.empty() ? std::vector<std::string>{"qdmatch", "1", std::to_string(account_), "0"} : args;
-    argv_.clear();
-    for (auto& a : args_) argv_.push_back(a.data());
-    GuiSaveCmdLine(static_cast<int>(argv_.size()), argv_.data());
+    SaveCommandLine(args.empty() ? std::vector<std::string>{"1", std::to_string(account_), "0"} : args);
     FRec().Set(nullptr, kFRec, "FRec", FRecProc);
     if (!FRec().Load(GuiDesktopWindow()) || !Rec().started) return false;
     WinShowWindow(FRec().Handle(), TRUE);
@@ -148,11 +101,8 @@ class MatchFixture : public ::testing::Test {
     C(kItems)->SetItemHandle(at, handle);
   }
   _REC Stored(std::int32_t handle) {
-    AccountSet set(kCard, account_);
-    _REC r;
-    r.hAccount = account_;
-    r.lhRec = handle;
-    EXPECT_EQ(RecordRead(set.file(), set.info(), kCard, &r), 0);
+    const _REC r = programs_testing::StoredRecord(account_, handle);
+    EXPECT_NE(r.lhRec, 0) << "reading " << handle;
     return r;
   }
   _ACCOUNT StoredAccount() {
@@ -163,10 +113,7 @@ class MatchFixture : public ::testing::Test {
     return a;
   }
 
-  testing_support::TempHome home_{true};
   short account_ = 0;
-  std::vector<std::string> args_;
-  std::vector<char*> argv_;
 };
 
 }  // namespace match_test

@@ -1,6 +1,7 @@
 // The program as the book starts it, with real second processes: the silent end on bad
 // arguments, the registration with this account's book and the end on a close.
 #include "match/tests/MatchFixture.h"
+#include "platform/testing/ChildProcess.h"
 
 namespace match_test {
 namespace {

@@ -1,20 +1,15 @@
 #pragma once
-// A card "Household" with a bank account "Bank" and a second account "Savings" in a
+// The shared card "Household" with a bank account "Bank" and a second account "Savings" in a
 // scratch installation (the built language module included), categories, a class and a
 // code, and helpers that drive the editor window by control id as a user would.
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/National.h"
-#include "common/tests/NationalFixture.h"
+#include "common/testing/Card.h"
 #include "isam/high/isamhigh.h"
-#include "platform/gui/core/Date.h"
-#include "platform/pm/pmtest.h"
 #include "platform/prf/Prf.h"
-#include "platform/testing/TempHome.h"
 #include "posting/Posting.h"
 #include "posting/entry/Entry.h"
 #include "store/Accounts.h"
@@ -36,10 +31,8 @@ inline void SetNational(const char* thousands, const char* decimal, int digits, 
   common_test::SetNationalAll(thousands, decimal, digits, dateSep, dateOrder);
 }
 
-class EditorFixture : public ::testing::Test {
+class EditorFixture : public programs_testing::Installation {
  protected:
-  static constexpr short kCard = 1;
-
   // The card's last cheque number, as the store keeps it for cheques numbered by card.
   static void CardLastCheque(std::int32_t cheque) {
     _FOLDER folder;
@@ -52,25 +45,20 @@ class EditorFixture : public ::testing::Test {
   }
 
   void SetUp() override {
-    std::filesystem::create_directory(home_.file("folio.0"));
-    std::filesystem::create_directory(home_.file("folio.1"));
+    Installation::SetUp();
     SetNational(",", ".", 2);
     WinInitialize(0);
     pmtest::EnableTestMode();
     GuiSetClock([] { return GuiDateTime(2024, 3, 25, 10); });
     PostingStart();
-    _FOLDER folder;
-    folder.szFolder = "Household";
-    ProfileCache folders = 0;
-    ASSERT_EQ(FolderWrite(&folders, &folder), kStoreOk);
-    if (folders != 0) PrfClose(static_cast<HINI>(folders));
+    ASSERT_EQ(programs_testing::MakeCard(), kCard);
     bank_ = MakeAccount("Bank", kAccountBank);
     savings_ = MakeAccount("Savings", kAccountBank);
     salary_ = MakeCategory("Salary", kCategoryIncome);
     food_ = MakeCategory("Food", kCategoryExpense);
     rent_ = MakeCategory("Rent", kCategoryExpense);
-    ASSERT_EQ(ClassWrite(&cache_, kCard, &home_class_, "Home"), 0);
-    ASSERT_EQ(CodeWrite(&cache_, kCard, &atm_, "ATM"), 0);
+    home_class_ = programs_testing::MakeClass(&cache_, "Home");
+    atm_ = programs_testing::MakeCode(&cache_, "ATM");
   }
   void TearDown() override {
     if (EntryDlg()) Entry().wTransMain.Unload();
@@ -79,20 +67,8 @@ class EditorFixture : public ::testing::Test {
     GuiResetClock();
   }
 
-  short MakeAccount(const char* name, short type) {
-    _ACCOUNT a;
-    a.szAccount = name;
-    a.sType = type;
-    EXPECT_EQ(AccountWrite(&cache_, kCard, &a), kStoreOk);
-    return a.hAccount;
-  }
-  std::int32_t MakeCategory(const char* name, short type) {
-    _CATEGORY c;
-    c.szCat = name;
-    c.sCatType = type;
-    EXPECT_EQ(CategoryWrite(&cache_, kCard, &c), 0);
-    return c.hCat;
-  }
+  short MakeAccount(const char* name, short type) { return programs_testing::MakeAccount(&cache_, {name, type}); }
+  std::int32_t MakeCategory(const char* name, short type) { return programs_testing::MakeCategory(&cache_, name, type); }
   void OpenFiles() {
     if (file_ == 0) {
       ASSERT_EQ(RecordOpenFile(&file_, &info_, &cache_, kCard, bank_), 0);
@@ -105,22 +81,12 @@ class EditorFixture : public ::testing::Test {
     return r.lhRec;
   }
   static _REC Rec(short y, short m, short d, const char* amount, const char* payee) {
-    _REC r;
-    r.sYear = y;
-    r.sMonth = m;
-    r.sDay = d;
-    RecSetText(r.szAmount, amount);
-    RecSetText(r.szPayee, payee);
-    return r;
+    return programs_testing::RecordOf(0, {.y = y, .m = m, .d = d, .amount = amount, .payee = payee});
   }
   // The stored record (lhRec 0 when it cannot be read).
   _REC Stored(std::int32_t handle) {
     OpenFiles();
-    _REC r;
-    r.hAccount = bank_;
-    r.lhRec = handle;
-    if (RecordRead(file_, &info_, kCard, &r) != 0) r.lhRec = 0;
-    return r;
+    return programs_testing::ReadRecord(file_, &info_, bank_, handle);
   }
   std::vector<_REC> StoredSplits(std::int32_t parent) {
     OpenFiles();
@@ -172,7 +138,6 @@ class EditorFixture : public ::testing::Test {
   static std::vector<_ENTRYLINE*> Lines() { return AllLines(); }
   static std::string Amount(const _ENTRYLINE* l) { return GuiStrTrim(String(l->amount)).str(); }
 
-  testing_support::TempHome home_{true};
   ProfileCache cache_ = 0;
   short file_ = 0;
   AInfo info_;

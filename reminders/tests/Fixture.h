@@ -1,17 +1,13 @@
 #pragma once
-// A scratch installation with the shared folder "folio.0", a clock set by the test, helpers
+// The shared installation with its shared folder "folio.0", a clock set by the test, helpers
 // to store events and shared postdated items, and the reminders window loaded in this
 // process as the program loads it.
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "common/tests/NationalFixture.h"
+#include "common/testing/Installation.h"
 #include "platform/gui/window/guikit.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/TempHome.h"
 #include "reminders/Reminders.h"
 #include "shared/profile/Profile.h"
 #include "store/FeesEvents.h"
@@ -24,24 +20,19 @@ struct Day {
   int y, m, d;
 };
 
-class RemindersFixture : public ::testing::Test {
+class RemindersFixture : public programs_testing::ProgramTest {
  protected:
+  RemindersFixture() : ProgramTest("qdreminders", "Reminders") {}
   void SetUp() override {
-    std::filesystem::create_directory(home_.file("folio.0"));
-    if (std::getenv("QD_LOOK_DE")) common_test::SetNationalAll(".", ",", 2, ".", "1");
-    else common_test::SetNationalAll(",", ".", 2, "/", "0");
+    ProgramTest::SetUp();
     SetToday({year_, 6, 2});
-    GuiInitApp("qdreminders", "Reminders");
-    GuiInitWindows();
-    pmtest::EnableTestMode();
     pmtest::ClearMessageBoxes();
     Faults() = RemindFaults{};
   }
   void TearDown() override {
     CloseWindow();
     Faults() = RemindFaults{};
-    GuiResetClock();
-    GuiExitWindows();
+    ProgramTest::TearDown();
   }
 
   // The clock stands at noon of that day: "today" is the day whatever the hour.
@@ -100,11 +91,7 @@ class RemindersFixture : public ::testing::Test {
 
   // The window, loaded as "qdreminders <args>" loads it.
   bool OpenWindow(const std::vector<std::string>& args = {}) {
-    args_ = {"qdreminders"};
-    args_.insert(args_.end(), args.begin(), args.end());
-    argv_.clear();
-    for (auto& a : args_) argv_.push_back(a.data());
-    GuiSaveCmdLine(static_cast<int>(argv_.size()), argv_.data());
+    SaveCommandLine(args);
     Remind() = RemindState{};
     RemindersRegister();
     RemindWindow().Set(nullptr, kRemindWindow, "Dialog", RemindersWindowProc);
@@ -146,10 +133,7 @@ class RemindersFixture : public ::testing::Test {
   }
   static std::string Date(Day d) { return DateFormat(d.y, d.m, d.d).str(); }
 
-  testing_support::TempHome home_{true};
   const int year_ = GuiYear(GuiNow());  // the year of the run: the views are of this year
-  std::vector<std::string> args_;
-  std::vector<char*> argv_;
 };
 
 inline bool SameDay(const _EVENTLINE& l, Day d) { return l.sYear == d.y && l.sMonth == d.m && l.sDay == d.d; }

@@ -9,6 +9,7 @@
 
 #include "common/Amounts.h"
 #include "common/Dates.h"
+#include "common/testing/Card.h"
 #include "platform/gui/core/Files.h"
 #include "reports/Register.h"
 #include "reports/builders/ReportList.h"
@@ -57,58 +58,20 @@ class CardTest : public ReportTest {
   }
   short AddAccount(const char* name, short type, short currency = 0) {
     ProfileHandle card;
-    _ACCOUNT a;
-    a.szAccount = name;
-    a.sType = type;
-    a.sCurrency = currency;
-    AccountWrite(card.cache(), hFolder, &a);
-    return a.hAccount;
+    return programs_testing::MakeAccount(card.cache(), {.name = name, .type = type, .currency = currency});
   }
-  std::int32_t Category(const char* path, short type) {
-    ProfileHandle card;
-    _CATEGORY c;
-    c.szCat = path;
-    c.sCatType = type;
-    CategoryWrite(card.cache(), hFolder, &c);
-    return c.hCat;
-  }
-  std::int32_t Class(const char* name) {
-    ProfileHandle card;
-    std::int32_t h = 0;
-    ClassWrite(card.cache(), hFolder, &h, name);
-    return h;
-  }
-  std::int32_t Code(const char* name) {
-    ProfileHandle card;
-    std::int32_t h = 0;
-    CodeWrite(card.cache(), hFolder, &h, name);
-    return h;
-  }
+  std::int32_t Category(const char* path, short type) { return programs_testing::MakeCategory(path, type); }
+  std::int32_t Class(const char* name) { return programs_testing::MakeClass(name); }
+  std::int32_t Code(const char* name) { return programs_testing::MakeCode(name); }
   // Writes the record; its handle.
   std::int32_t Add(short account, const Rec& r) {
-    store_test::CardSet set(account);
-    _REC rec;
-    rec.hAccount = account;
-    rec.sYear = r.y;
-    rec.sMonth = r.m;
-    rec.sDay = r.d;
-    rec.lCheq = r.cheq;
-    rec.hCode = r.code;
-    RecSetText(rec.szPayee, String(r.payee));
-    RecSetText(rec.szAmount, String(std::to_string(r.amount)));
-    RecSetText(rec.szBalance, String(std::to_string(r.balance)));
-    RecSetText(rec.szMemo, String(r.memo));
-    rec.hCat = r.cat;
-    rec.hClass = r.cls;
-    rec.bVoid = r.voided;
-    rec.bDeleted = r.deleted;
-    rec.bCleared = r.cleared;
-    rec.bSplit = r.split;
-    rec.bTax = r.tax;
-    rec.lhParent = r.parent;
-    rec.hPost = r.post;
-    EXPECT_EQ(RecordWrite(set.file, &set.info, set.cache, hFolder, &rec, 0), 0) << r.payee << " file " << set.file;
-    return rec.lhRec;
+    const std::string amount = std::to_string(r.amount), balance = std::to_string(r.balance);
+    return programs_testing::WriteRecords(
+               account, {{.y = r.y, .m = r.m, .d = r.d, .amount = amount.c_str(), .payee = r.payee.c_str(),
+                          .cleared = r.cleared, .deleted = r.deleted, .voided = r.voided, .post = r.post,
+                          .parent = r.parent, .split = r.split, .cat = r.cat, .cls = r.cls, .code = r.code,
+                          .cheque = r.cheq, .tax = r.tax, .memo = r.memo.c_str(), .balance = balance.c_str()}})
+        .front();
   }
   // "PrintAccounts" as OK stores it: one key per account, its name.
   void Choose(const std::vector<std::pair<std::string, short>>& accounts) {

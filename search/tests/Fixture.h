@@ -1,19 +1,14 @@
 #pragma once
-// A scratch installation with one card and two accounts, helpers to write the account's
+// The shared installation with one card and two accounts, helpers to write the account's
 // records and master data, and the find window loaded in this process as the program loads
 // it ("qdsearch 1 <account> <book>").
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/Amounts.h"
 #include "common/Dates.h"
-#include "common/tests/NationalFixture.h"
-#include "platform/gui/core/Date.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/TempHome.h"
+#include "common/testing/Card.h"
 #include "search/Search.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
@@ -26,11 +21,7 @@
 
 namespace search_test {
 
-// "PM_National" of the scratch user profile; a "," decimal comes with day-first dates.
-inline void SetNational(const char* thousands, const char* decimal, int digits) {
-  const bool dayFirst = decimal[0] == ',';
-  common_test::SetNationalAll(thousands, decimal, digits, dayFirst ? "." : "/", dayFirst ? "1" : "0");
-}
+using programs_testing::SetNational;
 
 struct Rec {
   short y, m, d;
@@ -43,34 +34,21 @@ struct Rec {
   short tax = 0;
 };
 
-class SearchFixture : public ::testing::Test {
+class SearchFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = 1;
+  SearchFixture() : ProgramTest("qdsearch", "Find") {}
   void SetUp() override {
-    if (std::getenv("QD_LOOK_DE")) SetNational(".", ",", 2);
-    else SetNational(",", ".", 2);
-    GuiInitApp("qdsearch", "Find");
-    GuiInitWindows();
-    pmtest::EnableTestMode();
-    _FOLDER folder;
-    folder.szFolder = "Household";
-    ProfileCache folders = 0;
-    ASSERT_EQ(FolderWrite(&folders, &folder), kStoreOk);
-    if (folders) PrfClose(static_cast<HINI>(folders));
+    ProgramTest::SetUp();
+    ASSERT_EQ(programs_testing::MakeCard(), kCard);
     account_ = NewAccount("Current");
     other_ = NewAccount("Visa");
   }
   void TearDown() override {
     CloseWindow();
     set_.Close();
-    GuiExitWindows();
+    ProgramTest::TearDown();
   }
-  short NewAccount(const char* name) {
-    _ACCOUNT a;
-    a.szAccount = name;
-    EXPECT_EQ(AccountWrite(profile_.cache(), kCard, &a), kStoreOk);
-    return a.hAccount;
-  }
+  short NewAccount(const char* name) { return programs_testing::MakeAccount(profile_.cache(), {name}); }
   AccountSet& Set() {
     if (!set_.IsOpen()) {
       EXPECT_EQ(set_.Open(kCard, account_), 0);
@@ -78,48 +56,22 @@ class SearchFixture : public ::testing::Test {
     return set_;
   }
   std::int32_t Write(const Rec& x) {
-    _REC r;
-    r.hAccount = account_;
-    r.sYear = x.y;
-    r.sMonth = x.m;
-    r.sDay = x.d;
-    r.lCheq = x.cheque;
-    r.hCode = x.code;
-    r.bCleared = x.cleared;
-    r.bDeleted = x.deleted;
-    r.bVoid = x.voided;
-    r.hPost = x.post;
-    r.lhParent = x.parent;
-    r.hCat = x.cat;
-    r.bTax = x.tax;
-    RecSetText(r.szAmount, x.amount);
-    RecSetText(r.szPayee, x.payee);
     AccountSet& set = Set();
-    EXPECT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0), 0);
-    return r.lhRec;
+    return programs_testing::WriteRecord(set.file(), set.info(), set.profile(), account_,
+                                         {.y = x.y, .m = x.m, .d = x.d, .amount = x.amount, .payee = x.payee,
+                                          .cleared = x.cleared, .deleted = x.deleted, .voided = x.voided,
+                                          .post = x.post, .parent = x.parent, .cat = x.cat, .code = x.code,
+                                          .cheque = x.cheque, .tax = x.tax});
   }
-  std::int32_t Code(const char* name) {
-    std::int32_t h = 0;
-    EXPECT_EQ(CodeWrite(profile_.cache(), kCard, &h, name), 0);
-    return h;
-  }
+  std::int32_t Code(const char* name) { return programs_testing::MakeCode(profile_.cache(), name); }
   // A path "Parent:Child" makes the levels it names.
-  std::int32_t Category(const char* name, short type) {
-    _CATEGORY c;
-    c.szCat = name;
-    c.sCatType = type;
-    EXPECT_EQ(CategoryWrite(profile_.cache(), kCard, &c), 0);
-    return c.hCat;
-  }
+  std::int32_t Category(const char* name, short type) { return programs_testing::MakeCategory(profile_.cache(), name, type); }
 
   // The window, loaded as "qdsearch 1 <account> <book>" loads it.
   bool OpenWindow(const std::string& book = "0", const std::string& account = "") {
     set_.Close();
     profile_.Close();
-    args_ = {"qdsearch", std::to_string(kCard), account.empty() ? std::to_string(account_) : account, book};
-    argv_.clear();
-    for (auto& a : args_) argv_.push_back(a.data());
-    GuiSaveCmdLine(static_cast<int>(argv_.size()), argv_.data());
+    SaveCommandLine({std::to_string(kCard), account.empty() ? std::to_string(account_) : account, book});
     SearchStateReset();
     ReplRegister();
     DLG_Repl().Set(nullptr, kReplTemplate, "Dialog", DLG_ReplProc);
@@ -156,11 +108,7 @@ class SearchFixture : public ::testing::Test {
   // The record as stored now (lhRec 0 when it cannot be read).
   _REC Stored(std::int32_t handle) {
     AccountSet& set = Set();
-    _REC r;
-    r.hAccount = account_;
-    r.lhRec = handle;
-    if (RecordRead(set.file(), set.info(), kCard, &r) != 0) r.lhRec = 0;
-    return r;
+    return programs_testing::ReadRecord(set.file(), set.info(), account_, handle);
   }
   // A search of the field for the value over January of the given year.
   static void SearchFor(short field, const char* value, short year) {
@@ -189,12 +137,7 @@ class SearchFixture : public ::testing::Test {
     return out;
   }
   // The error log on for this process's next lines, and what it holds.
-  static void DebugOn() {
-    HINI h = PrfOpen(kSettingsProfile);
-    short one = 1;
-    PrfPutStruct(h, "Debug", "Debug", &one, 2, 1);
-    PrfClose(h);
-  }
+  static void DebugOn() { programs_testing::DebugOn(); }
   std::string Log() const { return testing_support::ReadFileBytes(home_.file("qderror.log")); }
 
   static std::vector<std::string> Lines() {
@@ -204,12 +147,9 @@ class SearchFixture : public ::testing::Test {
     return out;
   }
 
-  testing_support::TempHome home_{true};
   ProfileHandle profile_;
   AccountSet set_;
   short account_ = 0, other_ = 0;
-  std::vector<std::string> args_;
-  std::vector<char*> argv_;
 };
 
 }  // namespace search_test

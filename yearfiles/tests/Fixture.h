@@ -1,5 +1,5 @@
 #pragma once
-// A scratch installation with one card and one account, helpers to write and read the
+// The shared installation with one card and one account, helpers to write and read the
 // account's records, and the year archives window loaded in this process as the program
 // loads it.
 #include <cstdlib>
@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/National.h"
-#include "common/tests/NationalFixture.h"
+#include "common/testing/Card.h"
 #include "platform/dos/Tone.h"
 #include "platform/gui/core/Files.h"
-#include "platform/pm/pmtest.h"
 #include "platform/prf/Prf.h"
-#include "platform/testing/TempHome.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -32,12 +28,7 @@
 
 namespace yearfiles_test {
 
-// "PM_National" of the scratch user profile, read in by the libraries; a "," decimal comes
-// with the day-first dates of the same countries.
-inline void SetNational(const char* thousands, const char* decimal, int digits) {
-  const bool dayFirst = decimal[0] == ',';
-  common_test::SetNationalAll(thousands, decimal, digits, dayFirst ? "." : "/", dayFirst ? "1" : "0");
-}
+using programs_testing::SetNational;
 
 struct Line {
   short y, m, d;
@@ -46,34 +37,21 @@ struct Line {
   short voided = 0;
 };
 
-class YearFixture : public ::testing::Test {
+class YearFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = 1;
+  YearFixture() : ProgramTest("qdyearfiles", "Account") {}
   void SetUp() override {
-    std::filesystem::create_directory(home_.file("folio.0"));
-    std::filesystem::create_directory(home_.file("folio.1"));
-    if (std::getenv("QD_LOOK_DE")) SetNational(".", ",", 2);
-    else SetNational(",", ".", 2);
-    GuiInitApp("qdyearfiles", "Account");
-    GuiInitWindows();
-    pmtest::EnableTestMode();
+    ProgramTest::SetUp();
     ArchiveFaultPoints() = ArchiveFaults{};
-    _FOLDER folder;
-    folder.szFolder = "Household";
-    ProfileCache folders = 0;
-    ASSERT_EQ(FolderWrite(&folders, &folder), kStoreOk);
-    if (folders) PrfClose(static_cast<HINI>(folders));
-    _ACCOUNT a;
-    a.szAccount = "Current";
-    ASSERT_EQ(AccountWrite(&cache_, kCard, &a), kStoreOk);
-    account_ = a.hAccount;
+    ASSERT_EQ(programs_testing::MakeCard(), kCard);
+    account_ = programs_testing::MakeAccount(&cache_, {"Current"});
     ASSERT_EQ(RecordOpenFile(&file_, &info_, &cache_, kCard, account_), 0);
   }
   void TearDown() override {
     CloseWindow();
     CloseSet();
     ArchiveFaultPoints() = ArchiveFaults{};
-    GuiExitWindows();
+    ProgramTest::TearDown();
   }
   void CloseSet() {
     if (file_ > 0) CLOSEINDEXFILE(file_);
@@ -88,38 +66,14 @@ class YearFixture : public ::testing::Test {
 
   std::int32_t Write(const Line& l, const char* payee = "Payee", std::int32_t parent = 0, short split = 0,
                      std::int32_t code = 0, std::int32_t post = 0) {
-    _REC r;
-    r.hAccount = account_;
-    r.sYear = l.y;
-    r.sMonth = l.m;
-    r.sDay = l.d;
-    r.bCleared = l.cleared;
-    r.bVoid = l.voided;
-    r.lhParent = parent;
-    r.bSplit = split;
-    r.hCode = code;
-    r.hPost = post;
-    RecSetText(r.szAmount, l.amount);
-    RecSetText(r.szPayee, payee);
-    EXPECT_EQ(RecordWrite(file_, &info_, cache_, kCard, &r, 0), 0);
-    return r.lhRec;
+    return programs_testing::WriteRecord(file_, &info_, cache_, account_,
+                                         {.y = l.y, .m = l.m, .d = l.d, .amount = l.amount, .payee = payee,
+                                          .cleared = l.cleared, .voided = l.voided, .post = post,
+                                          .parent = parent, .split = split, .code = code});
   }
-  void Sum() {
-    _REC from;
-    from.hAccount = account_;
-    from.sYear = 1901;
-    from.sMonth = 1;
-    from.sDay = 1;
-    ASSERT_EQ(AccountSum(file_, &info_, cache_, kCard, &from), 0);
-  }
+  void Sum() { programs_testing::SumAccount(file_, &info_, cache_, account_); }
   // Every record of the account in date order, split lines included.
-  std::vector<_REC> Records() {
-    std::vector<_REC> out;
-    _REC r;
-    short started = 0;
-    while (RecordsListFwd(file_, &info_, kCard, &r, &started) == 0) out.push_back(r);
-    return out;
-  }
+  std::vector<_REC> Records() { return programs_testing::RecordsOf(file_, &info_); }
   std::vector<_REC> TopRecords() {
     std::vector<_REC> out;
     for (const _REC& r : Records())
@@ -153,11 +107,8 @@ class YearFixture : public ::testing::Test {
   // The window, loaded as "qdyearfiles 1 <account> <book> <year>" loads it.
   bool OpenWindow(short year, const std::string& book = "0", const std::string& account = "") {
     CloseSet();
-    args_ = {"qdyearfiles", std::to_string(kCard), account.empty() ? std::to_string(account_) : account, book,
-             std::to_string(year)};
-    argv_.clear();
-    for (auto& a : args_) argv_.push_back(a.data());
-    GuiSaveCmdLine(static_cast<int>(argv_.size()), argv_.data());
+    SaveCommandLine({std::to_string(kCard), account.empty() ? std::to_string(account_) : account, book,
+                     std::to_string(year)});
     YearFiles() = YearFilesData{};
     ArcsRegister();
     ArcsWindow().Set(nullptr, kArcsTemplate, "Dialog", DLG_ArcsProc);
@@ -176,13 +127,10 @@ class YearFixture : public ::testing::Test {
   }
   static bool Enabled(USHORT id) { return WinIsWindowEnabled(WinWindowFromID(Dlg(), id)); }
 
-  testing_support::TempHome home_{true};
   short file_ = 0;
   AInfo info_{};
   ProfileCache cache_ = 0;
   short account_ = 0;
-  std::vector<std::string> args_;
-  std::vector<char*> argv_;
 };
 
 }  // namespace yearfiles_test

@@ -14,8 +14,6 @@
 
 namespace budgets_test {
 
-using graphs_test::AccountSpec;
-
 class BudgetsFixture : public graphs_test::GraphsFixture {
  protected:
   void SetUp() override {
@@ -33,14 +31,7 @@ class BudgetsFixture : public graphs_test::GraphsFixture {
   // A budget of a given year (0: the one kept for no particular year), in smallest units.
   void BudgetOfYear(std::int32_t hCat, short year, std::array<long long, 12> months, short weekly = 0,
                     short weekday = 6) {
-    ProfileHandle card;
-    _BUDGET b;
-    b.hCat = hCat;
-    b.sYear = year;
-    for (int i = 0; i < 12; ++i) b.iBudget[i] = Scaled(months[i]);
-    b.sFrequency = weekly;
-    b.sDayOfWeek = weekday;
-    EXPECT_EQ(BudgetWrite(card.cache(), kCard, &b), 0);
+    programs_testing::MakeBudget(hCat, year, months, weekly, weekday);
   }
   static std::array<long long, 12> Every(long long cents) {
     std::array<long long, 12> months;

@@ -12,7 +12,9 @@
 #include "common/WinPos.h"
 #include "platform/pm/pmtest.h"
 #include "platform/testing/TemplateFit.h"
+#include "store/AccountSet.h"
 #include "store/ProfileRecords.h"
+#include "store/RecordWrite.h"
 
 namespace budgets_test {
 namespace {

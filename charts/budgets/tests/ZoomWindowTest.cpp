@@ -2,6 +2,8 @@
 // lines and the stored budgets, the row for the rest of the series' budget, the total row
 // that always holds the series' budget of the month, and the window reused, closed and kept
 // in its place.
+#include <filesystem>
+
 #include "charts/budgets/tests/BudgetsFixture.h"
 #include "charts/budgets/tests/CategoryRows.h"
 #include "common/Amounts.h"

@@ -11,7 +11,9 @@
 #include "charts/graphs/tests/GraphsFixture.h"
 #include "common/Amounts.h"
 #include "platform/gui/window/guikit.h"
+#include "store/AccountSet.h"
 #include "store/ProfileRecords.h"
+#include "store/RecordWrite.h"
 
 namespace graphs_test {
 namespace {

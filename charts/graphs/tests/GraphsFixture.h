@@ -1,59 +1,32 @@
 #pragma once
-// A scratch installation with one card "Household" and its accounts, and the graphs window
+// The shared installation with one card "Household" and its accounts, and the graphs window
 // loaded on it in this process as "qdcharts <card> <account> <mode>" loads it: the Accounts
 // dialog that the window's create runs is answered by the test, as a user answers it.
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
-#include "common/tests/NationalFixture.h"
-#include "platform/gui/core/Date.h"
+#include "common/testing/Card.h"
 #include "platform/gui/window/guikit.h"
-#include "platform/pm/pmtest.h"
-#include "platform/testing/ChildProcess.h"
-#include "platform/testing/TempHome.h"
-#include "shared/profile/Profile.h"
-#include "store/AccountSet.h"
-#include "store/Accounts.h"
 #include "store/Budgets.h"
 #include "store/Categories.h"
-#include "store/RecordWrite.h"
-#include "store/Folders.h"
 #include "store/LanguageText.h"
 
 namespace graphs_test {
 
-struct AccountSpec {
-  const char* name;
-  short type = kAccountBank;
-  short closed = 0;
-};
-
-class GraphsFixture : public ::testing::Test {
+class GraphsFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = 1;
-
+  GraphsFixture() : ProgramTest("qdcharts", "QD [Graphs]") {}
   void SetUp() override {
-    std::filesystem::create_directory(home_.file("folio.0"));
-    std::filesystem::create_directory(home_.file("folio.1"));
-    common_test::SetNationalAll(",", ".", 2, "/", "0");
-    GuiInitApp("qdcharts", "QD [Graphs]");
-    GuiInitWindows();
-    pmtest::EnableTestMode();
+    ProgramTest::SetUp();
     Graphs() = GraphsState{};
     BuildStopAsked() = false;
     Hooks() = GraphsHooks{};
     GraphsClassesRegister();
     GuiInitDLLs();
-    _FOLDER folder;
-    folder.szFolder = "Household";
-    ProfileHandle folders;
-    ASSERT_EQ(FolderWrite(folders.cache(), &folder), kStoreOk);
+    ASSERT_EQ(programs_testing::MakeCard(), kCard);
   }
   void TearDown() override {
     Hooks() = GraphsHooks{};
@@ -61,43 +34,15 @@ class GraphsFixture : public ::testing::Test {
     pmtest::ProcessEvents(0);
     if (Frame1().Handle()) Frame1().Unload();
     pmtest::DropQueuedAnswers();
-    GuiResetClock();
-    GuiExitWindows();
+    ProgramTest::TearDown();
   }
 
   // Writes the accounts; their numbers in the order given.
-  std::vector<short> Accounts(const std::vector<AccountSpec>& specs) {
-    std::vector<short> numbers;
-    ProfileHandle card;
-    for (const AccountSpec& s : specs) {
-      _ACCOUNT a;
-      a.szAccount = s.name;
-      a.sType = s.type;
-      a.bClosed = s.closed;
-      EXPECT_EQ(AccountWrite(card.cache(), kCard, &a), 0) << s.name;
-      numbers.push_back(a.hAccount);
-    }
-    return numbers;
-  }
-
-  std::int32_t Category(const char* path, short type) {
-    ProfileHandle card;
-    _CATEGORY c;
-    c.szCat = path;
-    c.sCatType = type;
-    EXPECT_EQ(CategoryWrite(card.cache(), kCard, &c), 0) << path;
-    return c.hCat;
-  }
+  std::vector<short> Accounts(const std::vector<programs_testing::AccountRow>& rows) { return programs_testing::MakeAccounts(rows); }
+  std::int32_t Category(const char* path, short type) { return programs_testing::MakeCategory(path, type); }
   // A budget without a year (the one a build with no budget year reads): cents per month.
   void Budget(std::int32_t hCat, std::array<long long, 12> months, short weekly = 0, short weekday = 0) {
-    ProfileHandle card;
-    _BUDGET b;
-    b.hCat = hCat;
-    b.sYear = 0;
-    for (int i = 0; i < 12; ++i) b.iBudget[i] = Scaled(months[i]);
-    b.sFrequency = weekly;
-    b.sDayOfWeek = weekday;
-    EXPECT_EQ(BudgetWrite(card.cache(), kCard, &b), 0);
+    programs_testing::MakeBudget(hCat, 0, months, weekly, weekday);
   }
   struct Entry {
     short y, m, d;
@@ -107,21 +52,10 @@ class GraphsFixture : public ::testing::Test {
     short linkTo = 0;    // a transfer to this account
   };
   void Write(short account, const std::vector<Entry>& entries) {
-    AccountSet set(kCard, account);
-    ASSERT_TRUE(set.IsOpen());
-    for (const Entry& e : entries) {
-      _REC r;
-      r.hAccount = account;
-      r.sYear = e.y, r.sMonth = e.m, r.sDay = e.d;
-      RecSetText(r.szAmount, e.amount);
-      RecSetText(r.szPayee, e.payee);
-      r.hCat = e.hCat;
-      if (e.linkTo) {
-        r.hLinkAcct = e.linkTo;
-        r.hCat = kTransferCategoryBase + e.linkTo;
-      }
-      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, e.linkTo ? 1 : 0), 0) << e.payee;
-    }
+    std::vector<programs_testing::RecordRow> rows;
+    for (const Entry& e : entries)
+      rows.push_back({.y = e.y, .m = e.m, .d = e.d, .amount = e.amount, .payee = e.payee, .cat = e.hCat, .linkTo = e.linkTo});
+    programs_testing::WriteRecords(account, rows);
   }
   // The grouping that the next window's first build takes.
   static void StoreGrouping(short grouping) {
@@ -150,11 +84,7 @@ class GraphsFixture : public ::testing::Test {
 
   // Loads the window; the Accounts dialog it opens gets the action (nullptr: Cancel).
   bool Open(const std::vector<std::string>& args, std::function<void(HWND)> inDialog = nullptr) {
-    args_ = args;
-    args_.insert(args_.begin(), "qdcharts");
-    argv_.clear();
-    for (auto& a : args_) argv_.push_back(a.data());
-    GuiSaveCmdLine(static_cast<int>(argv_.size()), argv_.data());
+    SaveCommandLine(args);
     pmtest::QueueDialogAction([inDialog](HWND d) {
       if (inDialog) inDialog(d);
       else pmtest::Click(d, DID_CANCEL);
@@ -195,9 +125,6 @@ class GraphsFixture : public ::testing::Test {
   static std::string T(std::int32_t n) { return StrFromTable(n).str(); }
   static int ThisYear() { return GuiYear(GuiNow()); }
 
-  testing_support::TempHome home_{true};
-  std::vector<std::string> args_;
-  std::vector<char*> argv_;
   bool loaded_ = false;  // a window was loaded: its threads are waited for at the end
 };
 

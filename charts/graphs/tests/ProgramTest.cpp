@@ -5,6 +5,7 @@
 
 #include "charts/graphs/tests/GraphsFixture.h"
 #include "common/testing/programs/StandInArgs.h"
+#include "platform/testing/ChildProcess.h"
 
 namespace graphs_test {
 namespace {

@@ -3,6 +3,7 @@
 // set-up, a close during a build, and the commands refused while a build runs.
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "charts/graphs/tests/GraphsFixture.h"
@@ -69,9 +70,7 @@ TEST_F(GraphsWindow, TheTitleNamesTheGroupingOfTheFirstBuild) {
 }
 
 TEST_F(GraphsWindow, NoArgumentEndsAtOnceWithoutAWindow) {
-  args_ = {"qdcharts"};
-  argv_ = {args_[0].data()};
-  GuiSaveCmdLine(1, argv_.data());
+  SaveCommandLine({});
   Frame1().Set(nullptr, kFrame1, "Frame1", Frame1Proc);
   Frame1().Load(GuiDesktopWindow());
   EXPECT_EQ(GuiExitCode(), 0);

@@ -1,21 +1,16 @@
 #pragma once
-// A card "Household" with a bank account "Bank", a credit card account "Visa" and a second
-// bank account "Savings" in a scratch installation (the built language module included), a
+// The shared card "Household" with a bank account "Bank", a credit card account "Visa" and a
+// second bank account "Savings" in a scratch installation (the built language module included), a
 // code, a class and two categories, and helpers to read the windows by control id.
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "common/National.h"
-#include "common/tests/NationalFixture.h"
+#include "common/testing/Card.h"
 #include "isam/high/isamhigh.h"
-#include "platform/gui/core/Date.h"
 #include "platform/gui/window/guikit.h"
-#include "platform/pm/pmtest.h"
 #include "platform/prf/Prf.h"
-#include "platform/testing/TempHome.h"
 #include "posting/Posting.h"
 #include "posting/Settings.h"
 #include "posting/entry/Entry.h"
@@ -36,35 +31,21 @@ inline void SetNational(const char* thousands, const char* decimal, int digits, 
   common_test::SetNationalAll(thousands, decimal, digits, dateSep, dateOrder);
 }
 
-class SettingsFixture : public ::testing::Test {
+class SettingsFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = 1;
-
+  SettingsFixture() : ProgramTest("qdposting_settings_tests", "Settings tests") {}
   void SetUp() override {
-    std::filesystem::create_directory(home_.file("folio.0"));
-    std::filesystem::create_directory(home_.file("folio.1"));
-    SetNational(",", ".", 2);
-    GuiInitApp("qdposting_settings_tests", "Settings tests");
-    GuiInitWindows();  // the task list between programs too
-    pmtest::EnableTestMode();
+    ProgramTest::SetUp();  // the task list between programs too
     GuiSetClock([] { return GuiDateTime(2024, 3, 25, 10); });
     PostingStart();
     SettingsStart();
-    _FOLDER folder;
-    folder.szFolder = "Household";
-    ProfileCache folders = 0;
-    ASSERT_EQ(FolderWrite(&folders, &folder), 0);
-    if (folders != 0) PrfClose(static_cast<HINI>(folders));
+    ASSERT_EQ(programs_testing::MakeCard(), kCard);
     bank_ = MakeAccount("Bank", kAccountBank);
     visa_ = MakeAccount("Visa", 1);
     savings_ = MakeAccount("Savings", kAccountBank);
-    _CATEGORY c;
-    c.szCat = "Food";
-    c.sCatType = 0;
-    ASSERT_EQ(CategoryWrite(&cache_, kCard, &c), 0);
-    food_ = c.hCat;
-    ASSERT_EQ(CodeWrite(&cache_, kCard, &atm_, "ATM"), 0);
-    ASSERT_EQ(ClassWrite(&cache_, kCard, &home_class_, "Home"), 0);
+    food_ = programs_testing::MakeCategory(&cache_, "Food", 0);
+    atm_ = programs_testing::MakeCode(&cache_, "ATM");
+    home_class_ = programs_testing::MakeClass(&cache_, "Home");
     CloseCache();
     Entry().hFolder = kCard;
     Entry().hAccount = bank_;
@@ -75,20 +56,13 @@ class SettingsFixture : public ::testing::Test {
     for (auto& [account, file] : files_) CLOSEINDEXFILE(file);
     CloseCache();
     pmtest::ClearMessageBoxes();
-    GuiResetClock();
-    GuiExitWindows();  // the bus lives in this test's runtime directory
+    ProgramTest::TearDown();  // the bus lives in this test's runtime directory
   }
   void CloseCache() {
     if (cache_ != 0) PrfClose(static_cast<HINI>(cache_));
     cache_ = 0;
   }
-  short MakeAccount(const char* name, short type) {
-    _ACCOUNT a;
-    a.szAccount = name;
-    a.sType = type;
-    EXPECT_EQ(AccountWrite(&cache_, kCard, &a), 0);
-    return a.hAccount;
-  }
+  short MakeAccount(const char* name, short type) { return programs_testing::MakeAccount(&cache_, {name, type}); }
   short File(short account) {
     auto it = files_.find(account);
     if (it != files_.end()) return it->second;
@@ -104,21 +78,10 @@ class SettingsFixture : public ::testing::Test {
     return r.lhRec;
   }
   _REC Stored(short account, std::int32_t handle) {
-    const short f = File(account);
-    _REC r;
-    r.hAccount = account;
-    r.lhRec = handle;
-    if (RecordRead(f, &infos_[account], kCard, &r) != 0) r.lhRec = 0;
-    return r;
+    return programs_testing::ReadRecord(File(account), &infos_[account], account, handle);
   }
   static _REC Rec(short y, short m, short d, const char* amount, const char* payee) {
-    _REC r;
-    r.sYear = y;
-    r.sMonth = m;
-    r.sDay = d;
-    RecSetText(r.szAmount, amount);
-    RecSetText(r.szPayee, payee);
-    return r;
+    return programs_testing::RecordOf(0, {.y = y, .m = m, .d = d, .amount = amount, .payee = payee});
   }
   static std::string T(HWND dlg, USHORT id) { return WinQueryWindowString(WinWindowFromID(dlg, id)); }
   static void Set(HWND dlg, USHORT id, const std::string& text) { WinSetDlgItemText(dlg, id, text.c_str()); }
@@ -134,7 +97,6 @@ class SettingsFixture : public ::testing::Test {
   }
   static std::string Text(std::int32_t n) { return StrFromTable(n).str(); }
 
-  testing_support::TempHome home_{true};
   ProfileCache cache_ = 0;
   std::map<short, short> files_;
   std::map<short, AInfo> infos_;
