@@ -156,6 +156,11 @@ bool MoveTab(bool forward);
 HWND FirstTabStop(HWND parent);
 // An arrow key on a radio button or check box: the next (previous) one of its group.
 bool MoveInGroup(HWND from, bool forward);
+// A press of the mouse button at a point of the screen, delivered as the window system
+// delivers it: the widget there takes the focus as a click gives it (the first one up from it
+// that takes a click's focus), then hears of the press. For a press that a closing popup
+// took, so that it goes on where the user made it; false when no widget of ours is there.
+bool PressAt(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 // ---- Dialog machinery used by the runtime too ------------------------------------------
 struct DlgTemplateData;  // Templates.cpp

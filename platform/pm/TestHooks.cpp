@@ -141,6 +141,21 @@ bool Click(HWND dialog, USHORT id) {
   });
 }
 
+bool ClickOnScreen(HWND dialog, USHORT id) {
+  return OnGui([&] {
+    Wnd* w = Find(WinWindowFromID(dialog, id));
+    if (!w || !w->widget || !w->widget->isVisible()) return false;
+    const QPoint at = w->widget->mapToGlobal(w->widget->rect().center());
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      SendMouse(popup, popup->mapFromGlobal(at), QEvent::MouseButtonPress);
+    } else if (!PressAt(at, Qt::LeftButton, Qt::NoModifier)) {
+      return false;
+    }
+    if (QWidget* under = QApplication::widgetAt(at)) SendMouse(under, under->mapFromGlobal(at), QEvent::MouseButtonRelease);
+    return true;
+  });
+}
+
 bool MoveMouse(HWND window, int x, int y) {
   return OnGui([&] {
     Wnd* w = Find(window);
