@@ -1,6 +1,7 @@
 // The gauge, the clean-up of a run's lists and work files, and the small comparisons.
 #include "reports/builders/Utilities.h"
 
+#include <memory>
 #include <utility>
 
 #include "platform/gui/core/Files.h"
@@ -12,19 +13,23 @@
 
 namespace {
 constexpr short kGaugeTop = 100;
-std::function<std::chrono::steady_clock::time_point()> g_gaugeClock;
 
 // The gauge window draws itself at once on every position it is given; a reading moves it
 // once per line, so the window is given the position at the window layer's progress pace
 // (the position itself moves every step).
-GuiProgressValue& GaugeShown() {
-  static GuiProgressValue shown([](long position) { PreviewGaugeSet(static_cast<short>(position)); }, kGuiProgressEvery,
-                                [] { return g_gaugeClock ? g_gaugeClock() : std::chrono::steady_clock::now(); });
+std::unique_ptr<GuiProgressValue> MakeGaugeShown(GuiProgressPace::Clock clock) {
+  return std::make_unique<GuiProgressValue>([](long position) { PreviewGaugeSet(static_cast<short>(position)); },
+                                            kGuiProgressEvery, std::move(clock));
+}
+std::unique_ptr<GuiProgressValue>& GaugeShown() {
+  static std::unique_ptr<GuiProgressValue> shown = MakeGaugeShown(nullptr);
   return shown;
 }
 }  // namespace
 
-void GaugeClockSet(std::function<std::chrono::steady_clock::time_point()> clock) { g_gaugeClock = std::move(clock); }
+void GaugeClockSet(std::function<std::chrono::steady_clock::time_point()> clock) {
+  GaugeShown() = MakeGaugeShown(std::move(clock));
+}
 
 void GaugeReset() {
   GaugeDir = 1;
@@ -50,7 +55,7 @@ void GaugeAutoPos() {
     }
   }
   GaugePos = pos;
-  GaugeShown().Set(pos);
+  GaugeShown()->Set(pos);
 }
 
 void ClearLists(std::int32_t hIni) {

@@ -15,8 +15,8 @@
 void GaugeAutoPos();
 // Resets the gauge to rising from 0 (every builder, the reader and the print thread begin so).
 void GaugeReset();
-// The clock that paces what the gauge window is given (tests give their own); none: the
-// steady clock.
+// The clock that paces what the gauge window is given, from its first step on (tests give
+// their own); none: the steady clock. Only while no report runs.
 void GaugeClockSet(std::function<std::chrono::steady_clock::time_point()> clock);
 // Deletes every application of the open report list profile.
 void ClearLists(std::int32_t hIni);
