@@ -168,6 +168,9 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULO
                         void* createParams, bool sendInitDlg);
 bool TemplateExists(HMODULE module, ULONG id);
 void ShowTopLevel(Wnd& w);
+// A frame's menu bar and client area laid out at its size now: a hidden frame hears of a new
+// size only once shown, and its client rectangle would be the old one until then.
+void FrameLayoutNow(QWidget* top);
 void ActivateWidget(QWidget* top);  // raise and activate (at once on the headless platform)
 // The window asked to be active that the window manager has not made so yet (else nullptr).
 QWidget* ActivationPending();
