@@ -106,6 +106,15 @@ class Summary : public CardTest {
     EXPECT_EQ(tPreSummary(), 0);
     return Entries(kSummaryWorkFile);
   }
+  // The Options dialog's answer as the user gives it: the period, the Summary type, OK.
+  static void QueueSummaryOptions(const String& from, const String& to) {
+    pmtest::QueueDialogAction([from, to](HWND dialog) {
+      Main.Control(3009)->SetText(from);
+      Main.Control(3012)->SetText(to);
+      Main.Control(3015)->Select(kReportSummary);
+      pmtest::Click(dialog, DID_OK);
+    });
+  }
   static std::string Label(short kind, int y, int m, int d) { return SummaryPeriodLabel(kind, D(y, m, d)).str(); }
   static std::vector<std::string> Before(const std::vector<std::string>& v, const std::string& first) {
     const auto it = std::find_if(v.begin(), v.end(), [&](const std::string& e) { return e.rfind(first, 0) == 0; });
@@ -243,12 +252,7 @@ TEST_F(Summary, ASummaryRunsFromTheOptionsIntoThePreview) {
   Add(kBank, Rec{.y = 2024, .m = 2, .d = 9, .amount = -3899, .payee = "Grocer", .cat = food});
   bool ended = false;
   std::int32_t lines = 0;
-  pmtest::QueueDialogAction([&](HWND dialog) {
-    Main.Control(3009)->SetText(DateFormat(2024, 1, 1));
-    Main.Control(3012)->SetText(DateFormat(2024, 2, 29));
-    Main.Control(3015)->Select(kReportSummary);
-    pmtest::Click(dialog, DID_OK);
-  });
+  QueueSummaryOptions(DateFormat(2024, 1, 1), DateFormat(2024, 2, 29));
   pmtest::QueueDialogAction([&](HWND sum) {
     pmtest::ClickItem(sum, kSumKinds, 1);
     pmtest::ClickItem(sum, kSumPeriods, kPeriodMonth);
@@ -294,12 +298,7 @@ TEST_F(Summary, ALongSummaryMovesTheGaugeBeforeItsEnd) {
   GaugeShown().clear();
   std::vector<long> during;
   bool ended = false;
-  pmtest::QueueDialogAction([&](HWND dialog) {
-    Main.Control(3009)->SetText(DateFormat(2024, 1, 1));
-    Main.Control(3012)->SetText(DateFormat(2024, 12, 31));
-    Main.Control(3015)->Select(kReportSummary);
-    pmtest::Click(dialog, DID_OK);
-  });
+  QueueSummaryOptions(DateFormat(2024, 1, 1), DateFormat(2024, 12, 31));
   pmtest::QueueDialogAction([&](HWND sum) {
     g_gaugeProc = WinSubclassWindow(WinWindowFromID(Frame1.Handle(), kGauge), GaugeWatch);
     pmtest::ClickItem(sum, kSumKinds, 0);

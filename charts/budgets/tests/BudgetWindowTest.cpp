@@ -72,6 +72,18 @@ class BudgetWindow : public BudgetsFixture {
     return false;
   }
   static void Send(ULONG msg, SHORT x, SHORT y) { WinSendMsg(DLG_Bud().Handle(), msg, MPFROM2SHORT(x, y), 0); }
+  // The variance row's graph, the window shown at a size that holds every bar.
+  static void ShowVariance() {
+    B(kBudShown)->SetText("-3");
+    BudgetActualShow(kSumVariance, 1);
+    Shown(1000, 700);
+  }
+  static bool DoubleClickBar(SHORT set, SHORT item) {
+    SHORT x = 0, y = 0;
+    if (!BarPoint(set, item, &x, &y)) return false;
+    Send(WM_BUTTON1DBLCLK, x, y);
+    return true;
+  }
 
   // Pay (income) and Food (expense) with budgets and actuals in every month from March 2024.
   void TwoCategories(short month, short year, short months) {
@@ -215,14 +227,10 @@ TEST_F(BudgetWindow, ADoubleClickOnAVarianceBarZoomsIntoItsSeriesAndMonth) {
   OpenBudgets();
   std::vector<std::pair<short, short>> zoomed;
   BudgetTestHooks().zoomAsked = [&](short series, short index) { zoomed.emplace_back(series, index); };
-  B(kBudShown)->SetText("-3");
-  BudgetActualShow(kSumVariance, 1);
-  Shown(1000, 700);
+  ShowVariance();
+  ASSERT_TRUE(DoubleClickBar(0, 1));
+  ASSERT_TRUE(DoubleClickBar(1, 2));
   SHORT x = 0, y = 0;
-  ASSERT_TRUE(BarPoint(0, 1, &x, &y));
-  Send(WM_BUTTON1DBLCLK, x, y);
-  ASSERT_TRUE(BarPoint(1, 2, &x, &y));
-  Send(WM_BUTTON1DBLCLK, x, y);
   ASSERT_TRUE(BarPoint(2, 0, &x, &y));
   Send(WM_BUTTON1DBLCLK, x, y);  // the difference: nothing
   Send(WM_BUTTON1DBLCLK, 1, 1);  // beside the bars: nothing
@@ -252,12 +260,8 @@ TEST_F(BudgetWindow, OverTheRunningBudgetWindowTheZoomWindowTakesInputAndEscapeO
     bool ran = false, above = false, takes = false, budgetTakes = true, ended = false, budgetLeft = false;
     pmtest::QueueDialogAction([&](HWND) {
       ran = true;
-      B(kBudShown)->SetText("-3");
-      BudgetActualShow(kSumVariance, 1);
-      Shown(1000, 700);
-      SHORT x = 0, y = 0;
-      ASSERT_TRUE(BarPoint(1, 2, &x, &y));
-      Send(WM_BUTTON1DBLCLK, x, y);
+      ShowVariance();
+      ASSERT_TRUE(DoubleClickBar(1, 2));
       const HWND zoom = DLG_BudZoom().Handle();
       ASSERT_NE(zoom, 0u);
       pmtest::ProcessEvents(20);
