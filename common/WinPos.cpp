@@ -64,7 +64,8 @@ bool WinPosWrite(const String& name, const WinPosValue& value) {
 
 WinPlacement WinRestorePlacement(const std::optional<WinPosValue>& stored, std::int32_t width,
                                  std::int32_t height, std::int32_t screenWidth,
-                                 std::int32_t screenHeight, bool restoreSize) {
+                                 std::int32_t screenHeight, bool restoreSize, std::int32_t frameWidth,
+                                 std::int32_t frameHeight) {
   WinPlacement p;
   p.width = width;
   p.height = height;
@@ -85,9 +86,25 @@ WinPlacement WinRestorePlacement(const std::optional<WinPosValue>& stored, std::
       return p;
     }
   }
-  // Halves truncate toward zero, as the windows of the suite have always been centred.
+  // A window opening at its template's size for want of a stored one gets no more than the
+  // screen less the window system's frame around it: a wide template under a large font
+  // would open past the screen's edges (the desk once did on a screen 1024 pixels wide). A
+  // size the user left stays as they left it.
+  const std::int32_t roomWidth = screenWidth - frameWidth, roomHeight = screenHeight - frameHeight;
+  if (!stored && p.width > roomWidth && roomWidth > 0) {
+    p.width = roomWidth;
+    p.size = true;
+  }
+  if (!stored && p.height > roomHeight && roomHeight > 0) {
+    p.height = roomHeight;
+    p.size = true;
+  }
+  // Halves truncate toward zero, as the windows of the suite have always been centred; one
+  // made to fit lies inside the frame's borders (its title bar above it).
   p.x = (screenWidth - p.width) / 2;
   p.y = (screenHeight - p.height) / 2;
+  if (!stored && p.width == roomWidth) p.x = frameWidth / 2;
+  if (!stored && p.height == roomHeight) p.y = frameWidth / 2;  // the bottom border below it
   return p;
 }
 

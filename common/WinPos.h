@@ -33,15 +33,20 @@ bool WinPosWrite(const String& name, const WinPosValue& value);
 
 // Where WinRestorePos puts a window: the stored place when there is one that shows at least
 // partly on the screen (the size too when asked), else centred on the screen at the size it
-// is to have. A place wholly off the screen (a screen since removed or made smaller) would
-// open the window where nobody can see it.
+// is to have, and with nothing stored no larger than the screen less the frame around it
+// (size then set). A place
+// wholly off the screen (a screen since removed or made smaller) would open the window where
+// nobody can see it.
 struct WinPlacement {
   std::int32_t x = 0, y = 0, width = 0, height = 0;
   bool size = false;  // width and height are to be set too
 };
+// frameWidth and frameHeight: what the window system's frame adds around a window, both
+// sides together (its borders, and its title bar in the height).
 WinPlacement WinRestorePlacement(const std::optional<WinPosValue>& stored, std::int32_t width,
                                  std::int32_t height, std::int32_t screenWidth,
-                                 std::int32_t screenHeight, bool restoreSize);
+                                 std::int32_t screenHeight, bool restoreSize, std::int32_t frameWidth = 0,
+                                 std::int32_t frameHeight = 0);
 
 // Stores the frame's position and size under the name when it is in its normal state
 // (neither minimized nor maximized); returns 0 whatever happened.
@@ -49,8 +54,9 @@ short WinSavePos(const String& name, HWND window);
 // Moves the frame to the place stored under the name (and sizes it when restoreSize is
 // non-zero); a window with nothing usable stored opens centred on the screen. Returns 0.
 short WinRestorePos(const String& name, HWND window, short restoreSize);
-// Centres the window on the anchor (0 or the desktop: on the screen). Nothing keeps it on
-// the screen: a dialog larger than its anchor may stand out of it.
+// Centres the window on the anchor (0 or the desktop: on the screen), moved as far as it
+// takes to lie inside the screen (a dialog over an owner near an edge); one larger than the
+// screen keeps its lower left corner on it.
 void WinCentreOn(HWND anchor, HWND window);
 
 // Text number of the language module with "~" before its first character whose key (the

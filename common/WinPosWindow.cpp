@@ -2,7 +2,13 @@
 // putting it back.
 #include "common/WinPos.h"
 
+#include <algorithm>
+
 #include "platform/pm/pmwin.h"
+
+namespace {
+constexpr LONG kFrameBorder = 4;  // pixels of the window system's border on each side
+}  // namespace
 
 short WinSavePos(const String& name, HWND window) {
   SWP swp;
@@ -22,10 +28,13 @@ short WinSavePos(const String& name, HWND window) {
 short WinRestorePos(const String& name, HWND window, short restoreSize) {
   SWP swp;
   WinQueryWindowPos(window, &swp);
+  // The frame the window system draws around a window is not yet known before it shows: room
+  // for its title bar and for borders as wide as the widest of the desktops it runs on.
+  const LONG title = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
   const WinPlacement p = WinRestorePlacement(WinPosRead(name), swp.cx, swp.cy,
                                              WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
                                              WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN),
-                                             restoreSize != 0);
+                                             restoreSize != 0, 2 * kFrameBorder, title + 2 * kFrameBorder);
   WinSetWindowPos(window, 0, p.x, p.y, p.width, p.height, p.size ? (SWP_MOVE | SWP_SIZE) : SWP_MOVE);
   return 0;
 }
@@ -43,5 +52,8 @@ void WinCentreOn(HWND anchor, HWND window) {
     x = a.x + (a.cx - w.cx) / 2;
     y = a.y + (a.cy - w.cy) / 2;
   }
+  const LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  x = std::max<LONG>(0, std::min<LONG>(x, sw - w.cx));
+  y = std::max<LONG>(0, std::min<LONG>(y, sh - w.cy));
   WinSetWindowPos(window, 0, x, y, 0, 0, SWP_MOVE);
 }

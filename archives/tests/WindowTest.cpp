@@ -3,6 +3,7 @@
 // closing refused while one runs), other windows of the suite, and the templates' fit.
 #include "archives/Archives.h"
 #include "archives/tests/Fixture.h"
+#include "common/tests/NationalFixture.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/TemplateFit.h"
@@ -248,11 +249,21 @@ TEST_F(WindowTest, TheTemplateFitsAndAPicture) {
   const auto misfits = testing_support::RegisteredTemplatesThatDoNotFitAnyFace();
   EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
   ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
-  ASSERT_TRUE(Open());
-  const auto shown = testing_support::WhatDoesNotFit(Dlg(), "en");
-  EXPECT_TRUE(shown.empty()) << testing_support::Describe(shown);
-  testing_support::SavePicture(Dlg(), "archives-en");
-  testing_support::PauseForALook();
+  // Under English and then German national settings, the backup set listed in both; the
+  // store's separators are put back for the tests after this one.
+  const StoreModuleData kept = StoreModule();
+  for (bool german : {false, true}) {
+    const std::string lang = german ? "de" : "en";
+    if (german) common_test::SetNationalAll(".", ",", 2, ".", "1");
+    ASSERT_TRUE(Open()) << lang;
+    const auto shown = testing_support::WhatDoesNotFit(Dlg(), lang);
+    EXPECT_TRUE(shown.empty()) << lang << "\n" << testing_support::Describe(shown);
+    testing_support::SavePicture(Dlg(), "archives-" + lang);
+    testing_support::PauseForALook();
+    BackupWindow().Unload();
+  }
+  StoreModule().decimalSeparator = kept.decimalSeparator;
+  StoreModule().decimalDigits = kept.decimalDigits;
 }
 
 }  // namespace

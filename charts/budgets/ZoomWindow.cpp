@@ -223,6 +223,11 @@ MRESULT BudZoomProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PRESPARAMCHANGED: WinInvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_CHAR:
       if (GuiTabbing(hwnd, msg, mp1, mp2)) return 1;
+      // Escape is Close, as in a dialog: the window is a frame, which has no Cancel of its own.
+      if ((SHORT1FROMMP(mp1) & KC_VIRTUALKEY) && !(SHORT1FROMMP(mp1) & KC_KEYUP) && SHORT2FROMMP(mp2) == VK_ESC) {
+        DLG_BudZoomClose();
+        return 1;
+      }
       break;
     // The budget window's end takes its owned window along: the rows' texts and the binding go.
     case WM_DESTROY:

@@ -150,3 +150,36 @@ TEST(WinPosPlacement, StoredPlaceOrCentred) {
   EXPECT_EQ(big.x, 0);
   EXPECT_EQ(big.y, 0);
 }
+
+// With nothing stored a window opens no larger than the screen, in each direction alone; a
+// size the user stored stays (the desk's wide template once opened past a 1024 pixel screen).
+TEST(WinPosPlacement, ADefaultSizeFitsTheScreen) {
+  struct Case {
+    const char* what;
+    std::optional<WinPosValue> stored;
+    int width, height;
+    WinPlacement expected;
+    int frameWidth = 0, frameHeight = 0;
+  } cases[] = {
+      {"wider than the screen", std::nullopt, 1100, 300, {0, 234, 1024, 300, true}},
+      {"as wide as the screen", std::nullopt, 1024, 300, {0, 234, 1024, 300, false}},
+      {"a pixel wider", std::nullopt, 1025, 300, {0, 234, 1024, 300, true}},
+      {"taller than the screen", std::nullopt, 300, 800, {362, 0, 300, 768, true}},
+      {"a pixel taller", std::nullopt, 300, 769, {362, 0, 300, 768, true}},
+      {"both", std::nullopt, 2000, 2000, {0, 0, 1024, 768, true}},
+      {"stored wider keeps its size", WinPosValue{10, 20, 1400, 700}, 200, 100, {10, 20, 1400, 700, true}},
+      // A frame of 4 pixel borders and a 30 pixel title bar: the window inside it.
+      {"wider, inside its frame", std::nullopt, 1100, 300, {4, 234, 1016, 300, true}, 8, 38},
+      {"as wide as the room", std::nullopt, 1016, 300, {4, 234, 1016, 300, false}, 8, 38},
+      {"taller, inside its frame", std::nullopt, 300, 800, {362, 4, 300, 730, true}, 8, 38},
+      {"fits beside its frame", std::nullopt, 1000, 700, {12, 34, 1000, 700, false}, 8, 38},
+  };
+  for (const Case& c : cases) {
+    const WinPlacement p = WinRestorePlacement(c.stored, c.width, c.height, 1024, 768, true, c.frameWidth, c.frameHeight);
+    EXPECT_EQ(p.x, c.expected.x) << c.what;
+    EXPECT_EQ(p.y, c.expected.y) << c.what;
+    EXPECT_EQ(p.width, c.expected.width) << c.what;
+    EXPECT_EQ(p.height, c.expected.height) << c.what;
+    EXPECT_EQ(p.size, c.expected.size) << c.what;
+  }
+}

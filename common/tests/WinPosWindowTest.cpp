@@ -90,6 +90,29 @@ TEST_F(WindowPlaces, CentreOnAnAnchor) {
   WinDestroyWindow(anchor);
 }
 
+// A dialog centred on an owner near an edge of the screen comes up inside the screen, the
+// least way moved; one as large as the screen at its corner.
+TEST_F(WindowPlaces, CentredOnAnAnchorNearAnEdgeItStaysInsideTheScreen) {
+  const LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  struct Case {
+    const char* what;
+    LONG ax, ay, acx, acy;
+    LONG x, y;
+  } cases[] = {
+      {"right and top edges", sw - 100, sh - 50, 100, 50, sw - 200, sh - 100},
+      {"left and bottom edges", -40, -30, 100, 50, 0, 0},
+      {"a pixel inside stays", sw - 300, 200, 300, 100, sw - 250, 200},
+  };
+  for (const Case& c : cases) {
+    const HWND anchor = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "anchor", 0, c.ax, c.ay, c.acx, c.acy, 0, HWND_TOP, 2,
+                                        nullptr, nullptr);
+    WinCentreOn(anchor, frame_);
+    EXPECT_EQ(Pos().x, c.x) << c.what;
+    EXPECT_EQ(Pos().y, c.y) << c.what;
+    WinDestroyWindow(anchor);
+  }
+}
+
 TEST_F(WindowPlaces, ScrollingTheFocusedDateField) {
   common_test::SetNational({{"iDate", "0"}, {"sDate", "/"}, {"iDigits", "2"}});
   const HWND entry = WinCreateWindow(frame_, WC_ENTRYFIELD, "12/31/2026", WS_VISIBLE, 5, 5, 100, 20,

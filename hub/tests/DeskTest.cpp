@@ -2,6 +2,7 @@
 // their balances, the card password, the start-up pass over the data directory, opening an
 // account's book (a real second program), and balances changed by another program.
 #include "hub/tests/DeskFixture.h"
+#include "platform/testing/TemplateFit.h"
 
 using namespace desk_test;
 using testing_support::ReadFileBytes;
@@ -26,6 +27,31 @@ TEST_F(DeskTest, FirstStartOnAnEmptyInstallationShowsTheDeskAndOffersANewCard) {
   EXPECT_EQ(FieldText(kFieldBalance), String("Balance: ---"));
   EXPECT_FALSE(MenuItemEnabled(kMenuAccounts));
   EXPECT_FALSE(FileExists(String("folio.1")));
+}
+
+// With no place stored the desk opens inside the screen (its template at the dialog font is
+// wider than a screen 1024 pixels wide, and opened past both edges), and the first dialog it
+// shows stands above it and inside the screen too.
+TEST_F(DeskTest, AtItsDefaultSizeTheDeskAndItsFirstDialogLieInsideTheScreen) {
+  const LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  const auto Inside = [&](const SWP& p) { return p.x >= 0 && p.y >= 0 && p.x + p.cx <= sw && p.y + p.cy <= sh; };
+  SWP dialog{};
+  bool asked = false, above = false;
+  pmtest::QueueDialogAction([&](HWND d) {
+    asked = true;
+    WinQueryWindowPos(d, &dialog);
+    above = pmtest::KeptAboveOwner(d);
+    testing_support::PauseForALook();
+    pmtest::Click(d, DID_CANCEL);
+  });
+  Open();
+  ASSERT_TRUE(asked);
+  SWP desk{};
+  WinQueryWindowPos(FrameHandle(), &desk);
+  EXPECT_TRUE(Inside(desk)) << desk.x << "," << desk.y << " " << desk.cx << "x" << desk.cy << " on " << sw << "x" << sh;
+  EXPECT_GT(desk.cx, sw / 2) << "still a wide window";
+  EXPECT_TRUE(Inside(dialog)) << dialog.x << "," << dialog.y << " " << dialog.cx << "x" << dialog.cy;
+  EXPECT_TRUE(above) << "the dialog stands above the desk";
 }
 
 TEST_F(DeskTest, AMissingModuleEndsTheStartWithExitCode1) {

@@ -701,6 +701,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
       if (q->minimumSize() == q->maximumSize() && (q->isWindow() || w->kind == Kind::Frame))
         q->setFixedSize(g.size());
       PlaceFromBottom(q, w->parent, g);
+      if ((fl & SWP_SIZE) && !q->isVisible()) FrameLayoutNow(q);
     }
     if (fl & SWP_SHOW) {
       if (w->parent == HWND_DESKTOP) ShowTopLevel(*w);

@@ -82,6 +82,10 @@ class FrameWidget : public Routed<QWidget> {
 
 }  // namespace
 
+void FrameLayoutNow(QWidget* top) {
+  if (auto* fw = dynamic_cast<FrameWidget*>(top)) fw->Layout();
+}
+
 HMODULE ModuleHandleFor(const std::string& name) {
   std::lock_guard lock(g_resMutex);
   auto& m = Res().modules;

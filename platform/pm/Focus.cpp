@@ -3,6 +3,7 @@
 // group runs from a control with WS_GROUP to the next one with it, and the arrow keys move
 // within it. A notebook's top page takes its place in the order of the window around it.
 #include <QApplication>
+#include <QMouseEvent>
 #include <algorithm>
 
 #include "platform/pm/Controls.h"
@@ -10,6 +11,23 @@
 #include "platform/pm/pmrich.h"
 
 namespace pm::detail {
+
+bool PressAt(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  QWidget* under = QApplication::widgetAt(global);
+  if (!under) return false;
+  for (QWidget* f = under; f; f = f->parentWidget()) {
+    if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
+      f->setFocus(Qt::MouseFocusReason);
+      break;
+    }
+    if (f->isWindow()) break;
+  }
+  const QPointF local = under->mapFromGlobal(QPointF(global));
+  QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global), button, button, modifiers);
+  QCoreApplication::sendEvent(under, &press);
+  return true;
+}
+
 namespace {
 
 bool IsRadio(const Wnd& w) {

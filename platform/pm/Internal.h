@@ -156,6 +156,11 @@ bool MoveTab(bool forward);
 HWND FirstTabStop(HWND parent);
 // An arrow key on a radio button or check box: the next (previous) one of its group.
 bool MoveInGroup(HWND from, bool forward);
+// A press of the mouse button at a point of the screen, delivered as the window system
+// delivers it: the widget there takes the focus as a click gives it (the first one up from it
+// that takes a click's focus), then hears of the press. For a press that a closing popup
+// took, so that it goes on where the user made it; false when no widget of ours is there.
+bool PressAt(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 // ---- Dialog machinery used by the runtime too ------------------------------------------
 struct DlgTemplateData;  // Templates.cpp
@@ -163,6 +168,9 @@ HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULO
                         void* createParams, bool sendInitDlg);
 bool TemplateExists(HMODULE module, ULONG id);
 void ShowTopLevel(Wnd& w);
+// A frame's menu bar and client area laid out at its size now: a hidden frame hears of a new
+// size only once shown, and its client rectangle would be the old one until then.
+void FrameLayoutNow(QWidget* top);
 void ActivateWidget(QWidget* top);  // raise and activate (at once on the headless platform)
 // The window asked to be active that the window manager has not made so yet (else nullptr).
 QWidget* ActivationPending();

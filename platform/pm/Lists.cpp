@@ -914,6 +914,18 @@ class ComboWidget : public Routed<QComboBox> {
   // Enter on an item of the list dropped beside the field chooses it and is the box's Enter
   // as well, in one press, as in the box's own list (ListEnterWatch).
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (lister && o == lister->popup() && e->type() == QEvent::MouseButtonPress) {
+      // A press outside the dropped list closes it and goes on where it was made (into the
+      // next box, say): the list would otherwise swallow it, and the click gave no focus.
+      auto* m = static_cast<QMouseEvent*>(e);
+      QWidget* list = lister->popup();
+      const QPoint at = m->globalPosition().toPoint();
+      if (!list->rect().contains(list->mapFromGlobal(at))) {
+        list->hide();
+        PressAt(at, m->button(), m->modifiers());
+        return true;
+      }
+    }
     if (lister && o == lister->popup() && e->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(e);
       const int k = key->key();
@@ -1058,6 +1070,12 @@ struct ComboCtl : Control, Items {
         return TRUE;
       case WM_SETFOCUS:
         return WinDefWindowProc(w.hwnd, msg, mp1, mp2);
+      case WM_BUTTON1DOWN:
+        // The button going down in the box takes the focus there, as in an entry field;
+        // the click then goes on as the box's own (its arrow drops the list).
+        if (WinQueryFocus(HWND_DESKTOP) != w.hwnd) WinSetFocus(HWND_DESKTOP, w.hwnd);
+        *handled = false;
+        return 0;
       default:
         *handled = false;
         return 0;

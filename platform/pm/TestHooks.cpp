@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
+#include <QWindow>
 #include <deque>
 #include <mutex>
 
@@ -138,6 +139,47 @@ bool Click(HWND dialog, USHORT id) {
     SendMouse(w, c, QEvent::MouseButtonPress);
     if (Find(WinWindowFromID(dialog, id))) SendMouse(w, c, QEvent::MouseButtonRelease);
     return true;
+  });
+}
+
+bool ClickOnScreen(HWND dialog, USHORT id) {
+  return OnGui([&] {
+    Wnd* w = Find(WinWindowFromID(dialog, id));
+    if (!w || !w->widget || !w->widget->isVisible()) return false;
+    const QPoint at = w->widget->mapToGlobal(w->widget->rect().center());
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      SendMouse(popup, popup->mapFromGlobal(at), QEvent::MouseButtonPress);
+    } else if (!PressAt(at, Qt::LeftButton, Qt::NoModifier)) {
+      return false;
+    }
+    if (QWidget* under = QApplication::widgetAt(at)) SendMouse(under, under->mapFromGlobal(at), QEvent::MouseButtonRelease);
+    return true;
+  });
+}
+
+namespace {
+QWindow* FrameWindowOf(HWND hwnd) {
+  Wnd* w = Find(TopLevel(hwnd));
+  return w && w->widget ? w->widget->window()->windowHandle() : nullptr;
+}
+}  // namespace
+
+bool TakesInput(HWND window) {
+  return OnGui([&] {
+    QWindow* frame = FrameWindowOf(window);
+    if (!frame || !frame->isVisible()) return false;
+    QWindow* modal = QGuiApplication::modalWindow();
+    return !modal || modal == frame || modal->isAncestorOf(frame, QWindow::IncludeTransients);
+  });
+}
+
+bool KeptAboveOwner(HWND window) {
+  return OnGui([&] {
+    Wnd* w = Find(TopLevel(window));
+    QWindow* frame = FrameWindowOf(window);
+    if (!w || !frame || !w->owner) return false;
+    QWindow* owner = FrameWindowOf(w->owner);
+    return owner && owner != frame && frame->transientParent() == owner;
   });
 }
 

@@ -53,6 +53,16 @@ bool MoveMouse(HWND window, int x, int y);
 // The system pointer (SPTR_...) shown while the mouse is over the window.
 LONG PointerOver(HWND window);
 bool ClickItem(HWND dialog, USHORT id, int index, bool doubleClick = false);  // a list item
+// The button pressed and let go at the middle of a control as the window system delivers
+// it on the screen: to the open popup (a dropped list) first, which may close and pass it
+// on, else to the widget under the point, which takes the focus as a click gives it.
+bool ClickOnScreen(HWND dialog, USHORT id);
+// Whether the user's clicks and keys reach the window (its frame): false while a modal window
+// that is neither it nor one of its owners holds them, as the window system blocks them.
+bool TakesInput(HWND window);
+// Whether the window (its frame) stands above the window owning it in the window system's
+// order: the system keeps it so (its transient parent is the owner's frame).
+bool KeptAboveOwner(HWND window);
 bool ChooseMenuItem(HWND frameOrMenu, USHORT command);     // a menu bar or popup item
 
 // Modifier keys held down (KC_SHIFT, KC_CTRL, KC_ALT; 0 lets them go), as WinGetKeyState

@@ -1,3 +1,4 @@
+#include "platform/testing/TemplateFit.h"
 #include "posting/tests/EditorFixture.h"
 #include "store/Memorized.h"
 
@@ -153,6 +154,46 @@ TEST_F(Focus, EnteringACombinationBoxDropsItsListAndTheFieldKeepsTheTyping) {
     ASSERT_TRUE(pmtest::TypeChar('q'));
     EXPECT_EQ(T(id).rfind("q", 0), 0u) << id << ": " << T(id);
     WinSendMsg(box, CBM_SHOWLIST, 0, 0);
+  }
+}
+
+// A click into a combination box's field (the button going down on it, as the mouse sends
+// it) gives the box the focus, as a click into an entry field does: the Payee box once
+// stayed without it, the focus left where it was.
+TEST_F(Focus, AClickOnACombinationBoxGivesItTheFocus) {
+  for (USHORT id : {kNumber, kPayee, kCategory, kClass}) {
+    const HWND box = WinWindowFromID(Dlg(), id);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kMemo));
+    pmtest::ProcessEvents(20);
+    ASSERT_NE(WinQueryFocus(HWND_DESKTOP), box) << id;
+    WinSendMsg(box, WM_BUTTON1DOWN, MPFROM2SHORT(4, 4), 0);
+    WinSendMsg(box, WM_BUTTON1UP, MPFROM2SHORT(4, 4), 0);
+    pmtest::ProcessEvents(20);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), box) << id;
+    EXPECT_EQ(Entry().idLastFocus, id) << "the editor heard of the entry";
+    if (id == kPayee) testing_support::PauseForALook();
+    WinSendMsg(box, CBM_SHOWLIST, 0, 0);
+  }
+}
+
+// With a box's list dropped (entering it drops it), a click into the next box closes the list
+// and lands in that box: the list once swallowed the click, and the focus stayed behind.
+TEST_F(Focus, AClickOnABoxWhileAnotherBoxsListIsDownGoesToTheBoxClicked) {
+  struct Case {
+    USHORT from, to;
+  } cases[] = {{kNumber, kPayee}, {kPayee, kCategory}, {kCategory, kPayee}, {kPayee, kMemo}};
+  for (const Case& c : cases) {
+    const HWND from = WinWindowFromID(Dlg(), c.from), to = WinWindowFromID(Dlg(), c.to);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kDate));
+    WinSetFocus(HWND_DESKTOP, from);
+    pmtest::ProcessEvents(20);
+    ASSERT_TRUE(WinSendMsg(from, CBM_ISLISTSHOWING, 0, 0)) << c.from << " dropped its list";
+    ASSERT_TRUE(pmtest::ClickOnScreen(Dlg(), c.to));
+    pmtest::ProcessEvents(20);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), to) << c.from << " -> " << c.to;
+    EXPECT_EQ(Entry().idLastFocus, c.to) << c.from << " -> " << c.to;
+    EXPECT_FALSE(WinSendMsg(from, CBM_ISLISTSHOWING, 0, 0)) << c.from << "'s list closed";
+    WinSendMsg(to, CBM_SHOWLIST, 0, 0);
   }
 }
 

@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QTimer>
 
+#include "common/tests/NationalFixture.h"
 #include "platform/testing/ChildProcess.h"
+#include "platform/testing/TemplateFit.h"
 #include "repair/tests/Fixture.h"
 #include "repair/tests/SampleIcons.h"
 #include "store/tests/WindowProgram.h"
@@ -50,6 +52,41 @@ TEST_F(RepairWindow, ShowsItsTextsWithDistinctMnemonicsThatFit) {
   EXPECT_FALSE(backupChecked);
   const QImage shot(QD_TEST_DIR "/qdrepair-window.png");
   EXPECT_FALSE(shot.isNull());
+}
+
+// Every template of the program fits its texts in every test face, and the open window with
+// a card and an account fits its own under English and German national settings.
+TEST_F(RepairWindow, EveryTemplateAndTheOpenWindowFitTheirTextsUnderBothSettings) {
+  ASSERT_TRUE(testing_support::MissingFitFaces().empty()) << "install fonts-dejavu-core and fonts-liberation";
+  Card(1, "Household");
+  Account(1, 1, "Girokonto für den Haushalt");
+  common_test::SetNationalAll(",", ".", 2, "/", "0");
+  int opened = 0;
+  std::vector<testing_support::Misfit> templates, window[2];
+  const int code = Run([&](HWND w) {
+    WaitFilled();
+    WinSendMsg(Tree(w), CM_EXPANDTREE, reinterpret_cast<MPARAM>(RowRecords(w).front()), 0);
+    pmtest::ProcessEvents(50);
+    templates = testing_support::RegisteredTemplatesThatDoNotFitAnyFace({""}, [&](const pmtest::TemplateEntry& e) {
+      ++opened;
+      return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, e.module, e.id, nullptr);
+    });
+    for (int german = 0; german < 2; ++german) {
+      const std::string lang = german ? "de" : "en";
+      if (german) common_test::SetNationalAll(".", ",", 2, ".", "1");
+      window[german] = testing_support::WhatDoesNotFit(w, "qdrepair " + lang);
+      testing_support::SavePicture(w, "repair-" + lang);
+    }
+    testing_support::PauseForALook();
+  });
+  const StoreModuleData en;
+  StoreModule().decimalSeparator = en.decimalSeparator;
+  StoreModule().decimalDigits = en.decimalDigits;
+  EXPECT_EQ(code, 0);
+  EXPECT_GE(opened, 1);
+  EXPECT_TRUE(templates.empty()) << testing_support::Describe(templates);
+  EXPECT_TRUE(window[0].empty()) << "en\n" << testing_support::Describe(window[0]);
+  EXPECT_TRUE(window[1].empty()) << "de\n" << testing_support::Describe(window[1]);
 }
 
 // The tree lists every card, and under it the accounts whose book is not open (a closed one

@@ -1,10 +1,11 @@
 // The gauge, the clean-up of a run's lists and work files, and the small comparisons.
 #include "reports/builders/Utilities.h"
 
-#include <atomic>
-#include <chrono>
+#include <memory>
+#include <utility>
 
 #include "platform/gui/core/Files.h"
+#include "platform/gui/window/Progress.h"
 #include "reports/RunState.h"
 #include "reports/builders/WorkFiles.h"
 #include "reports/preview/PreviewWindows.h"
@@ -12,19 +13,23 @@
 
 namespace {
 constexpr short kGaugeTop = 100;
-// The gauge window draws itself at once on every position it is given; a reading moves it
-// once per line, so the window is given the position at most this often (the position
-// itself moves every step).
-constexpr auto kGaugeShowEvery = std::chrono::milliseconds(40);
-std::atomic<std::int64_t> g_lastShown{0};
 
-bool GaugeShowDue() {
-  const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
-  std::int64_t last = g_lastShown.load();
-  if (now - last < std::chrono::duration_cast<std::chrono::steady_clock::duration>(kGaugeShowEvery).count()) return false;
-  return g_lastShown.compare_exchange_strong(last, now);
+// The gauge window draws itself at once on every position it is given; a reading moves it
+// once per line, so the window is given the position at the window layer's progress pace
+// (the position itself moves every step).
+std::unique_ptr<GuiProgressValue> MakeGaugeShown(GuiProgressPace::Clock clock) {
+  return std::make_unique<GuiProgressValue>([](long position) { PreviewGaugeSet(static_cast<short>(position)); },
+                                            kGuiProgressEvery, std::move(clock));
+}
+std::unique_ptr<GuiProgressValue>& GaugeShown() {
+  static std::unique_ptr<GuiProgressValue> shown = MakeGaugeShown(nullptr);
+  return shown;
 }
 }  // namespace
+
+void GaugeClockSet(std::function<std::chrono::steady_clock::time_point()> clock) {
+  GaugeShown() = MakeGaugeShown(std::move(clock));
+}
 
 void GaugeReset() {
   GaugeDir = 1;
@@ -50,7 +55,7 @@ void GaugeAutoPos() {
     }
   }
   GaugePos = pos;
-  if (GaugeShowDue()) PreviewGaugeSet(pos);
+  GaugeShown()->Set(pos);
 }
 
 void ClearLists(std::int32_t hIni) {

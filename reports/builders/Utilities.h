@@ -2,7 +2,9 @@
 // Small helpers the builders, the reader of the work files and the print thread share: the
 // bouncing progress gauge, the clean-up of the report list profile and of the work files, the
 // sign kind of an account and two comparisons.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
@@ -13,6 +15,9 @@
 void GaugeAutoPos();
 // Resets the gauge to rising from 0 (every builder, the reader and the print thread begin so).
 void GaugeReset();
+// The clock that paces what the gauge window is given, from its first step on (tests give
+// their own); none: the steady clock. Only while no report runs.
+void GaugeClockSet(std::function<std::chrono::steady_clock::time_point()> clock);
 // Deletes every application of the open report list profile.
 void ClearLists(std::int32_t hIni);
 // Deletes every "qdrep*.tmp" file of the run; the report list profile is spared.

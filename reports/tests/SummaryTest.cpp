@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/gui/core/Date.h"
+#include "platform/gui/window/Progress.h"
+#include "platform/gui/window/guikit.h"
 #include "platform/testing/TemplateFit.h"
 #include "reports/builders/SummaryReport.h"
 #include "reports/Reports.h"
 #include "reports/builders/Transactions.h"
+#include "reports/builders/Utilities.h"
 #include "reports/preview/Frame1.h"
+#include "reports/preview/PreviewWindows.h"
 #include "reports/preview/SummarizeDialog.h"
 #include "reports/tests/CardFixture.h"
 #include "store/Exchange.h"
@@ -100,6 +105,15 @@ class Summary : public CardTest {
     EXPECT_TRUE(DLG_Summarize.Load());
     EXPECT_EQ(tPreSummary(), 0);
     return Entries(kSummaryWorkFile);
+  }
+  // The Options dialog's answer as the user gives it: the period, the Summary type, OK.
+  static void QueueSummaryOptions(const String& from, const String& to) {
+    pmtest::QueueDialogAction([from, to](HWND dialog) {
+      Main.Control(3009)->SetText(from);
+      Main.Control(3012)->SetText(to);
+      Main.Control(3015)->Select(kReportSummary);
+      pmtest::Click(dialog, DID_OK);
+    });
   }
   static std::string Label(short kind, int y, int m, int d) { return SummaryPeriodLabel(kind, D(y, m, d)).str(); }
   static std::vector<std::string> Before(const std::vector<std::string>& v, const std::string& first) {
@@ -238,12 +252,7 @@ TEST_F(Summary, ASummaryRunsFromTheOptionsIntoThePreview) {
   Add(kBank, Rec{.y = 2024, .m = 2, .d = 9, .amount = -3899, .payee = "Grocer", .cat = food});
   bool ended = false;
   std::int32_t lines = 0;
-  pmtest::QueueDialogAction([&](HWND dialog) {
-    Main.Control(3009)->SetText(DateFormat(2024, 1, 1));
-    Main.Control(3012)->SetText(DateFormat(2024, 2, 29));
-    Main.Control(3015)->Select(kReportSummary);
-    pmtest::Click(dialog, DID_OK);
-  });
+  QueueSummaryOptions(DateFormat(2024, 1, 1), DateFormat(2024, 2, 29));
   pmtest::QueueDialogAction([&](HWND sum) {
     pmtest::ClickItem(sum, kSumKinds, 1);
     pmtest::ClickItem(sum, kSumPeriods, kPeriodMonth);
@@ -263,6 +272,53 @@ TEST_F(Summary, ASummaryRunsFromTheOptionsIntoThePreview) {
   EXPECT_GT(lines, 15);
   EXPECT_EQ(SummaryItemKind, 1);
   EXPECT_EQ(ReportGrouping, kPeriodMonth);
+}
+
+// What the preview's gauge is given while a report runs, through a subclass of it.
+std::vector<long>& GaugeShown() {
+  static std::vector<long> shown;
+  return shown;
+}
+PFNWP g_gaugeProc = nullptr;
+MRESULT GaugeWatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == GAM_SETPOS) GaugeShown().push_back(static_cast<long>(mp1));
+  return g_gaugeProc(hwnd, msg, mp1, mp2);
+}
+
+// A long summary moves the preview's gauge while it runs: the steps reach the gauge at the
+// pace of the window layer's progress (the reports once kept a pace of their own), here on a
+// clock that moves on a whole pace at every look, so that every step is due.
+TEST_F(Summary, ALongSummaryMovesTheGaugeBeforeItsEnd) {
+  const std::int32_t food = Category("Household:Food", kCategoryExpense);
+  for (int i = 0; i < 300; ++i)
+    Add(kBank, Rec{.y = 2024, .m = static_cast<short>(1 + i % 12), .d = static_cast<short>(1 + i % 28),
+                   .amount = -100 - i, .payee = i % 3 ? "Grocer" : "Baker", .cat = food});
+  std::chrono::steady_clock::time_point now{};
+  GaugeClockSet([&now] { return now += kGuiProgressEvery; });
+  GaugeShown().clear();
+  std::vector<long> during;
+  bool ended = false;
+  QueueSummaryOptions(DateFormat(2024, 1, 1), DateFormat(2024, 12, 31));
+  pmtest::QueueDialogAction([&](HWND sum) {
+    g_gaugeProc = WinSubclassWindow(WinWindowFromID(Frame1.Handle(), kGauge), GaugeWatch);
+    pmtest::ClickItem(sum, kSumKinds, 0);
+    pmtest::ClickItem(sum, kSumPeriods, kPeriodWeek);
+    pmtest::Click(sum, DID_OK);
+  });
+  pmtest::QueueDialogAction([&](HWND) {
+    ended = pmtest::WaitFor([] { return ThreadSummary.IsNull() && !DLG_Summarize.Handle(); });
+    pmtest::ProcessEvents();
+    during = GaugeShown();
+    if (Frame1Close() == 1) Frame1.Dismiss(0);
+  });
+  Report(hFolder, kBank, 0, String("8.Helv"), 0);
+  GaugeClockSet(nullptr);
+  EXPECT_TRUE(ended);
+  ASSERT_FALSE(during.empty()) << "the gauge was given no step";
+  EXPECT_EQ(*std::max_element(during.begin(), during.end()), 100)
+      << "every step was due: the gauge ran up to its top and not only its first step showed";
+  EXPECT_GT(std::count_if(during.begin(), during.end(), [](long v) { return v > 0; }), 300) << "the pass and the summary both";
+  EXPECT_EQ(during.back(), 0) << "the end leaves the gauge at rest";
 }
 
 TEST_F(Summary, TheDialogsTextsFitItsControls) {

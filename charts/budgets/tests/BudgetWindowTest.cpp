@@ -2,11 +2,14 @@
 // double click over the bars, the Budget year command, help, and the graphs window's
 // Budgets command that runs it.
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "charts/budgets/tests/BudgetsFixture.h"
+#include "charts/budgets/ZoomWindow.h"
 #include "common/WinPos.h"
+#include "platform/testing/TemplateFit.h"
 
 namespace budgets_test {
 namespace {
@@ -69,6 +72,18 @@ class BudgetWindow : public BudgetsFixture {
     return false;
   }
   static void Send(ULONG msg, SHORT x, SHORT y) { WinSendMsg(DLG_Bud().Handle(), msg, MPFROM2SHORT(x, y), 0); }
+  // The variance row's graph, the window shown at a size that holds every bar.
+  static void ShowVariance() {
+    B(kBudShown)->SetText("-3");
+    BudgetActualShow(kSumVariance, 1);
+    Shown(1000, 700);
+  }
+  static bool DoubleClickBar(SHORT set, SHORT item) {
+    SHORT x = 0, y = 0;
+    if (!BarPoint(set, item, &x, &y)) return false;
+    Send(WM_BUTTON1DBLCLK, x, y);
+    return true;
+  }
 
   // Pay (income) and Food (expense) with budgets and actuals in every month from March 2024.
   void TwoCategories(short month, short year, short months) {
@@ -212,14 +227,10 @@ TEST_F(BudgetWindow, ADoubleClickOnAVarianceBarZoomsIntoItsSeriesAndMonth) {
   OpenBudgets();
   std::vector<std::pair<short, short>> zoomed;
   BudgetTestHooks().zoomAsked = [&](short series, short index) { zoomed.emplace_back(series, index); };
-  B(kBudShown)->SetText("-3");
-  BudgetActualShow(kSumVariance, 1);
-  Shown(1000, 700);
+  ShowVariance();
+  ASSERT_TRUE(DoubleClickBar(0, 1));
+  ASSERT_TRUE(DoubleClickBar(1, 2));
   SHORT x = 0, y = 0;
-  ASSERT_TRUE(BarPoint(0, 1, &x, &y));
-  Send(WM_BUTTON1DBLCLK, x, y);
-  ASSERT_TRUE(BarPoint(1, 2, &x, &y));
-  Send(WM_BUTTON1DBLCLK, x, y);
   ASSERT_TRUE(BarPoint(2, 0, &x, &y));
   Send(WM_BUTTON1DBLCLK, x, y);  // the difference: nothing
   Send(WM_BUTTON1DBLCLK, 1, 1);  // beside the bars: nothing
@@ -231,6 +242,47 @@ TEST_F(BudgetWindow, ADoubleClickOnAVarianceBarZoomsIntoItsSeriesAndMonth) {
   ASSERT_TRUE(BarPoint(0, 1, &x, &y));
   Send(WM_BUTTON1DBLCLK, x, y);
   EXPECT_TRUE(zoomed.empty()) << "only the variance row zooms";
+}
+
+// The zoom window opened from a bar of the running (modal) budget window comes up above it and
+// takes the user's input: a modal budget window once kept every click and key from it, as it
+// did from the item dialog. Escape and Close both end it, the budget window running on.
+TEST_F(BudgetWindow, OverTheRunningBudgetWindowTheZoomWindowTakesInputAndEscapeOrCloseEndIt) {
+  TwoCategories(3, 2024, 3);
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> close;
+  } cases[] = {
+      {"Escape", [](HWND zoom) { EXPECT_TRUE(pmtest::SendKey(zoom, kZoomRows, VK_ESC)); }},
+      {"Close", [](HWND zoom) { EXPECT_TRUE(pmtest::Click(zoom, kZoomClose)); }},
+  };
+  for (const Case& c : cases) {
+    bool ran = false, above = false, takes = false, budgetTakes = true, ended = false, budgetLeft = false;
+    pmtest::QueueDialogAction([&](HWND) {
+      ran = true;
+      ShowVariance();
+      ASSERT_TRUE(DoubleClickBar(1, 2));
+      const HWND zoom = DLG_BudZoom().Handle();
+      ASSERT_NE(zoom, 0u);
+      pmtest::ProcessEvents(20);
+      above = pmtest::KeptAboveOwner(zoom);
+      takes = pmtest::TakesInput(zoom);
+      budgetTakes = pmtest::TakesInput(DLG_Bud().Handle());
+      testing_support::PauseForALook();
+      c.close(zoom);
+      pmtest::ProcessEvents(20);
+      ended = DLG_BudZoom().Handle() == 0;
+      budgetLeft = DLG_Bud().Handle() != 0 && pmtest::TakesInput(DLG_Bud().Handle());
+      DLG_Bud().Dismiss(0);
+    });
+    BudgetWindowRun();
+    EXPECT_TRUE(ran) << c.name;
+    EXPECT_TRUE(above) << c.name << ": the zoom window stands above the budget window";
+    EXPECT_TRUE(takes) << c.name << ": the zoom window takes clicks and keys";
+    EXPECT_TRUE(budgetTakes) << c.name << ": a modeless window, the budget window takes them too";
+    EXPECT_TRUE(ended) << c.name;
+    EXPECT_TRUE(budgetLeft) << c.name << ": the budget window runs on";
+  }
 }
 
 TEST_F(BudgetWindow, TheBudgetYearCommandChangesOnlyTheYearAndReloadsTheTotals) {
