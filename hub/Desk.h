@@ -164,6 +164,8 @@ BOOL AccountsFilter(PRECORDCORE r, void* card);
 SHORT AccountsCompare(PRECORDCORE a, PRECORDCORE b, void* ascending);
 SHORT CardsCompare(PRECORDCORE a, PRECORDCORE b, void* ascending);
 void AccountsSelect(_ACCOUNTITEM* record, bool selected);
+// The line's reconcile date, or "Never", on the status line.
+void AccountReconciledShow(const _ACCOUNTITEM* record);
 void AccountsSourceClear();
 void AccountsSortBy(ULONG column);
 void FrameM_SortNameClick();

@@ -180,6 +180,9 @@ void FrameAccountReread(short card, short account) {
   cache.Close();
   WinSendMsg(AccountsCnr(), CM_INVALIDATEDETAILFIELDINFO, 0, 0);
   InvalidateRecord(AccountsCnr(), &line->core);
+  // The status line speaks of the selected account: it would keep the old date until the
+  // account is selected again.
+  if (HasEmphasis(&line->core, CRA_SELECTED)) AccountReconciledShow(line);
 }
 
 void FrameAccountsRefresh(short card, short account) {

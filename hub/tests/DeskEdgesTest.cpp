@@ -5,6 +5,7 @@
 #include <set>
 
 #include "hub/tests/DeskFixture.h"
+#include "platform/testing/TemplateFit.h"
 
 using namespace desk_test;
 
@@ -564,6 +565,42 @@ TEST_F(DeskTest, ProgramsThatAreUpAndFinishedReconciliationsTellTheDesk) {
   AddAccount({card, "New", kAccountBank, 0});
   WinSendMsg(FrameHandle(), UM_ACCOUNT_SAVED, MAKELONG(card, 2), 0);
   EXPECT_TRUE(Lines(false).empty());
+}
+
+// The reconcile program tells the desk when it has written the account's new date: the
+// status line of the account that stays selected shows it at once, another one's does not.
+TEST_F(DeskTest, AFinishedReconciliationShowsItsDateOnTheSelectedAccountsStatusLine) {
+  const short card = Card("Household");
+  AddAccount({card, "Bank", kAccountBank, 0});
+  AddAccount({card, "Cash", kAccountCash, 0});
+  Open();
+  _ACCOUNTITEM* bank = AccountLineFind(card, 1);
+  ASSERT_NE(bank, nullptr);
+  SetEmphasis(AccountsCnr(), &bank->core, CRA_SELECTED, true);
+  EXPECT_EQ(FieldText(kFieldReconciled).str(), "Reconciled: Never");
+  auto reconcile = [&](short account, short day) {
+    _ACCOUNT a;
+    a.hAccount = account;
+    ProfileCache c = 0;
+    AccountRead(&c, card, &a);
+    a.sReconYear = 2026;
+    a.sReconMonth = 3;
+    a.sReconDay = day;
+    AccountWrite(&c, card, &a);
+    PrfClose(static_cast<HINI>(c));
+    WinPostMsg(FrameHandle(), UM_ACCOUNT_REREAD, MAKELONG(card, account), 0);
+    pmtest::ProcessEvents(20);
+  };
+  reconcile(2, 8);
+  EXPECT_EQ(FieldText(kFieldReconciled).str(), "Reconciled: Never") << "another account's date";
+  EXPECT_EQ(String(AccountLineFind(card, 2)->reconciled), DateFormat(2026, 3, 8));
+  reconcile(1, 9);
+  EXPECT_EQ(FieldText(kFieldReconciled).str(), "Reconciled: " + DateFormat(2026, 3, 9).str());
+  testing_support::PauseForALook();
+  // Selected again, the line shows the same date.
+  SetEmphasis(AccountsCnr(), &bank->core, CRA_SELECTED, false);
+  SetEmphasis(AccountsCnr(), &bank->core, CRA_SELECTED, true);
+  EXPECT_EQ(FieldText(kFieldReconciled).str(), "Reconciled: " + DateFormat(2026, 3, 9).str());
 }
 
 TEST_F(DeskTest, ACardDroppedOnTheShredderIsDestroyedAndABadDragIsRefused) {
