@@ -365,12 +365,7 @@ void FrameM_CardDestroyClick() {
   const ULONG answer = WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), Text(kTextDestroyQuestion).c_str(),
                                      "Quondar", 0, MB_YESNO | MB_WARNING | MB_MOVEABLE);
   if (answer != MBID_YES) return;
-  std::vector<PRECORDCORE> lines;
-  for (PRECORDCORE r = FirstRecord(AccountsCnr()); r; r = NextRecord(AccountsCnr(), r))
-    if (reinterpret_cast<_ACCOUNTITEM*>(r)->hFolder == folder.hFolder) lines.push_back(r);
-  if (!lines.empty())
-    WinSendMsg(AccountsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(lines.data()),
-               MPFROM2SHORT(lines.size(), CMA_FREE | CMA_INVALIDATE));
+  CardAccountLinesRemove(folder.hFolder);
   const short r = FolderDelete(cache.cache(), folder.hFolder);
   cache.Close();
   if (r != kStoreOk) {
@@ -379,6 +374,20 @@ void FrameM_CardDestroyClick() {
   }
   CardObjectDestroy(folder.hFolder);
   Desk().hFolderSelected = 0;
+  CardLineRemove(card);
+}
+
+void CardAccountLinesRemove(short card) {
+  std::vector<PRECORDCORE> lines;
+  for (PRECORDCORE r = FirstRecord(AccountsCnr()); r; r = NextRecord(AccountsCnr(), r))
+    if (reinterpret_cast<_ACCOUNTITEM*>(r)->hFolder == card) lines.push_back(r);
+  if (!lines.empty())
+    WinSendMsg(AccountsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(lines.data()),
+               MPFROM2SHORT(lines.size(), CMA_FREE | CMA_INVALIDATE));
+}
+
+void CardLineRemove(_CARDITEM* card) {
+  if (Desk().hFolderSelected == static_cast<short>(card->hFolder)) Desk().hFolderSelected = 0;
   PRECORDCORE gone = &card->core;
   WinSendMsg(CardsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(&gone), MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE));
   if (!FirstRecord(CardsCnr())) {
@@ -386,6 +395,24 @@ void FrameM_CardDestroyClick() {
     EnableTool(kTbReports, false);
     EnableTool(kTbNetWorth, false);
     ClosedStatus();
+  }
+}
+
+// After a restore the card list and the card directories are those of the backup set: a
+// card made since has neither, and a line left for it would open nothing.
+void CardsDropGone() {
+  std::vector<_CARDITEM*> gone;
+  ProfileHandle cache;
+  for (PRECORDCORE r = FirstRecord(CardsCnr()); r; r = NextRecord(CardsCnr(), r)) {
+    _FOLDER folder;
+    folder.hFolder = static_cast<short>(Card(r)->hFolder);
+    if (FolderRead(cache.cache(), &folder) != kStoreOk || !FileExists(FolderDirectory(folder.hFolder)))
+      gone.push_back(Card(r));
+  }
+  cache.Close();
+  for (_CARDITEM* card : gone) {
+    CardAccountLinesRemove(static_cast<short>(card->hFolder));
+    CardLineRemove(card);
   }
 }
 

@@ -1,5 +1,6 @@
 // What the other programs tell the desk: books that open and close, saved accounts, changed
-// balances, a finished reconciliation, a converter about to import, programs that are up.
+// balances, a finished reconciliation, a finished restore, a converter about to import,
+// programs that are up.
 // The routine here sees every message of the main window first.
 #include "common/Amounts.h"
 #include "common/Dates.h"
@@ -92,6 +93,9 @@ BOOL FramePreDispatch(HWND, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* reply) {
         FrameAccountsRefresh(static_cast<short>(SHORT1FROMMP(mp1)), static_cast<short>(SHORT2FROMMP(mp1)));
       else
         AccountsStatusShow(1);
+      return TRUE;
+    case UM_RESTORE_DONE:
+      CardsDropGone();
       return TRUE;
     case UM_ACCOUNT_REREAD:
       FrameAccountReread(static_cast<short>(SHORT1FROMMP(mp1)), static_cast<short>(SHORT2FROMMP(mp1)));

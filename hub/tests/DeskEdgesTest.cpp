@@ -603,6 +603,38 @@ TEST_F(DeskTest, AFinishedReconciliationShowsItsDateOnTheSelectedAccountsStatusL
   EXPECT_EQ(FieldText(kFieldReconciled).str(), "Reconciled: " + DateFormat(2026, 3, 9).str());
 }
 
+// A restore puts back the card list and the card directories of its set: the cards made
+// since go, and the desk, told the restore finished, drops their lines and accounts.
+TEST_F(DeskTest, AFinishedRestoreDropsTheCardsItTookAway) {
+  const short keep = Card("Household");
+  const short gone = Card("Made since");
+  const short bare = Card("Directory gone");
+  AddAccount({keep, "Bank", kAccountBank, 0});
+  AddAccount({gone, "Savings", kAccountBank, 0});
+  Open();
+  ASSERT_EQ(Cards().size(), 3u);
+  for (_CARDITEM* c : Cards()) {
+    Select(c);
+    Command(kMenuCardAccess);
+  }
+  ASSERT_NE(AccountLineFind(gone, 1), nullptr);
+  WinPostMsg(FrameHandle(), UM_RESTORE_DONE, 0, 0);
+  pmtest::ProcessEvents(20);
+  EXPECT_EQ(Cards().size(), 3u) << "nothing is gone yet";
+  ProfileCache c = 0;
+  ASSERT_EQ(FolderDelete(&c, gone), 0);  // its record and its directory
+  PrfClose(static_cast<HINI>(c));
+  std::filesystem::remove_all(home.file("folio." + std::to_string(bare)));
+  WinPostMsg(FrameHandle(), UM_RESTORE_DONE, 0, 0);
+  pmtest::ProcessEvents(20);
+  std::vector<std::string> names;
+  for (_CARDITEM* card : Cards()) names.push_back(card->text);
+  EXPECT_EQ(names, (std::vector<std::string>{"Household"}));
+  EXPECT_EQ(AccountLineFind(gone, 1), nullptr);
+  EXPECT_NE(AccountLineFind(keep, 1), nullptr);
+  testing_support::PauseForALook();
+}
+
 TEST_F(DeskTest, ACardDroppedOnTheShredderIsDestroyedAndABadDragIsRefused) {
   Card("Household");
   Card("Other");

@@ -1,6 +1,7 @@
 // A stand-in for the desk: one window titled "QD [Service Desk]" in the task list that prints
-// every UM_CHILD_READY it gets as "<mp1> <mp2>" (hexadecimal mp1). It prints "ready" when it
-// is up and ends when its standard input closes.
+// every UM_CHILD_READY it gets as "<mp1> <mp2>" (hexadecimal mp1) and every UM_RESTORE_DONE
+// as "restored <mp1> <mp2>". It prints "ready" when it is up and ends when its standard
+// input closes.
 #include <cstdio>
 
 #include "platform/gui/window/Window.h"
@@ -15,6 +16,10 @@ MRESULT DeskProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case UM_CHILD_READY:
       std::printf("0x%08lx %lu\n", static_cast<unsigned long>(mp1), static_cast<unsigned long>(mp2));
+      std::fflush(stdout);
+      return 0;
+    case UM_RESTORE_DONE:
+      std::printf("restored %lu %lu\n", static_cast<unsigned long>(mp1), static_cast<unsigned long>(mp2));
       std::fflush(stdout);
       return 0;
     case kEnd:
