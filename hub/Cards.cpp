@@ -414,6 +414,12 @@ void CardsDropGone() {
     CardAccountLinesRemove(static_cast<short>(card->hFolder));
     CardLineRemove(card);
   }
+  if (gone.empty()) return;
+  // The selected card may have gone with them: the first that stays takes its place.
+  if (!SelectedCard())
+    if (PRECORDCORE first = FirstRecord(CardsCnr())) SetEmphasis(CardsCnr(), first, CRA_SELECTED, true);
+  if (_CARDITEM* now = SelectedCard(); now && static_cast<short>(now->hFolder) != Desk().hFolderSelected)
+    CardsSelect(now, true);
 }
 
 void CardsMenuInit() {

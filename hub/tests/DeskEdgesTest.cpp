@@ -632,6 +632,10 @@ TEST_F(DeskTest, AFinishedRestoreDropsTheCardsItTookAway) {
   EXPECT_EQ(names, (std::vector<std::string>{"Household"}));
   EXPECT_EQ(AccountLineFind(gone, 1), nullptr);
   EXPECT_NE(AccountLineFind(keep, 1), nullptr);
+  // The selection moved to the card that stays: its accounts show.
+  ASSERT_EQ(SelectedCard(), Cards()[0]);
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_STREQ(Lines()[0]->name, "Bank");
   testing_support::PauseForALook();
 }
 
