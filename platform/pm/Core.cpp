@@ -687,6 +687,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
     Wnd* w = Find(hwnd);
     if (!w || !w->widget) return FALSE;
     QWidget* q = w->widget;
+    if ((fl & SWP_RESTORE) && w->parent == HWND_DESKTOP) PlaceTopLevel(*w);
     if (fl & SWP_RESTORE) q->showNormal();
     if (fl & SWP_MINIMIZE) q->showMinimized();
     if (fl & SWP_MAXIMIZE) q->showMaximized();

@@ -162,7 +162,11 @@ struct DlgTemplateData;  // Templates.cpp
 HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULONG id,
                         void* createParams, bool sendInitDlg);
 bool TemplateExists(HMODULE module, ULONG id);
+// Shows a top-level window; a dialog (one with an owner, or shown while a dialog runs) above
+// the window it belongs to and inside the screen.
 void ShowTopLevel(Wnd& w);
+// What ShowTopLevel does before a hidden top-level window is shown, for other ways of showing.
+void PlaceTopLevel(Wnd& w);
 void ActivateWidget(QWidget* top);  // raise and activate (at once on the headless platform)
 // The window asked to be active that the window manager has not made so yet (else nullptr).
 QWidget* ActivationPending();
