@@ -260,12 +260,7 @@ void CardOpenToggle(_CARDITEM* record) {
   if (!record) return;
   const auto number = static_cast<short>(record->hFolder);
   if (CardIsOpen(record)) {
-    std::vector<PRECORDCORE> lines;
-    for (PRECORDCORE r = FirstRecord(AccountsCnr()); r; r = NextRecord(AccountsCnr(), r))
-      if (reinterpret_cast<_ACCOUNTITEM*>(r)->hFolder == number) lines.push_back(r);
-    if (!lines.empty())
-      WinSendMsg(AccountsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(lines.data()),
-                 MPFROM2SHORT(lines.size(), CMA_FREE | CMA_INVALIDATE));
+    CardAccountLinesRemove(number);
     ClosedStatus();
     SetEmphasis(CardsCnr(), &record->core, CRA_INUSE, false);
     CardShown(record, kIconCardClosed);

@@ -225,12 +225,7 @@ void FrameCardClose(short card) {
     if (CardIsOpen(selected)) AccountsFill(selected, 0);
     return;
   }
-  std::vector<PRECORDCORE> lines;
-  for (PRECORDCORE r = FirstRecord(AccountsCnr()); r; r = NextRecord(AccountsCnr(), r))
-    if (reinterpret_cast<_ACCOUNTITEM*>(r)->hFolder == card) lines.push_back(r);
-  if (!lines.empty())
-    WinSendMsg(AccountsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(lines.data()),
-               MPFROM2SHORT(lines.size(), CMA_FREE | CMA_INVALIDATE));
+  CardAccountLinesRemove(card);
   _CARDITEM* line = CardLine(card);
   if (!line) return;
   if (line == SelectedCard()) {
