@@ -702,6 +702,9 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
       if (q->minimumSize() == q->maximumSize() && (q->isWindow() || w->kind == Kind::Frame))
         q->setFixedSize(g.size());
       PlaceFromBottom(q, w->parent, g);
+      // A dialog that grows on the screen (up and right, from its lower left corner) stays
+      // on it: past the top, the window manager would push its lower edge below the screen.
+      if (q->isWindow() && q->isVisible() && (w->owner != 0 || w->dialog)) KeepInsideScreen(q);
     }
     if (fl & SWP_SHOW) {
       if (w->parent == HWND_DESKTOP) ShowTopLevel(*w);

@@ -161,6 +161,8 @@ QMargins FrameOf(const QWidget* q) {
   return {};
 }
 
+}  // namespace
+
 // A dialog moved, not sized, so that its frame lies inside the screen's free area; one larger
 // than the area keeps its top left corner inside.
 void KeepInsideScreen(QWidget* q) {
@@ -176,8 +178,6 @@ void KeepInsideScreen(QWidget* q) {
   if (outer.top() + dy < room.top()) dy = room.top() - outer.top();
   if (dx != 0 || dy != 0) q->setGeometry(g.translated(dx, dy));
 }
-
-}  // namespace
 
 void PlaceTopLevel(Wnd& w) {
   if (!w.widget || w.widget->isVisible()) return;

@@ -167,6 +167,8 @@ bool TemplateExists(HMODULE module, ULONG id);
 void ShowTopLevel(Wnd& w);
 // What ShowTopLevel does before a hidden top-level window is shown, for other ways of showing.
 void PlaceTopLevel(Wnd& w);
+// Moves a top-level window so that its frame lies inside the screen's free area.
+void KeepInsideScreen(QWidget* q);
 void ActivateWidget(QWidget* top);  // raise and activate (at once on the headless platform)
 // The window asked to be active that the window manager has not made so yet (else nullptr).
 QWidget* ActivationPending();

@@ -439,6 +439,16 @@ TEST_F(WindowSystemTest, ADialogOpensAboveItsOwnerAndInsideTheScreen) {
   EXPECT_EQ(at.x, 60);
   EXPECT_EQ(at.y, 70);
   WinDestroyWindow(inside);
+  // Grown from its lower left corner past the top of the screen: moved down to stay on it.
+  const HWND grows = WinCreateWindow(HWND_DESKTOP, "Recorder", "grows", 0, 60, cy - 200, 220, 120, hwnd, HWND_TOP, 94, nullptr, nullptr);
+  WinShowWindow(grows, TRUE);
+  pmtest::ProcessEvents(300);
+  WinSetWindowPos(grows, 0, 0, 0, 240, 300, SWP_SIZE);
+  pmtest::ProcessEvents(50);
+  QWidget* grown = pmtest::WidgetOf(grows)->window();
+  EXPECT_EQ(grown->height(), 300);
+  EXPECT_TRUE(grown->screen()->availableGeometry().contains(grown->frameGeometry())) << grown->y();
+  WinDestroyWindow(grows);
   // A window without an owner, shown while a dialog runs: above that dialog, so that it is
   // neither hidden nor locked out by it.
   const HWND dialog = WinCreateWindow(HWND_DESKTOP, "Recorder", "Print", 0, 50, 50, 200, 100, hwnd, HWND_TOP, 92, nullptr, nullptr);
