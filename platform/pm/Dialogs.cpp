@@ -171,11 +171,18 @@ void KeepInsideScreen(QWidget* q) {
   const QRect room = screen->availableGeometry();
   const QRect g = q->geometry();
   const QRect outer = g.marginsAdded(FrameOf(q));
-  int dx = 0, dy = 0;
-  if (outer.right() > room.right()) dx = room.right() - outer.right();
-  if (outer.left() + dx < room.left()) dx = room.left() - outer.left();
-  if (outer.bottom() > room.bottom()) dy = room.bottom() - outer.bottom();
-  if (outer.top() + dy < room.top()) dy = room.top() - outer.top();
+  // One way: into the room when it fits; otherwise only its top left corner, where it was
+  // put when that lies inside.
+  auto shift = [](int low, int high, int roomLow, int roomHigh) {
+    if (high - low <= roomHigh - roomLow) {
+      if (high > roomHigh) return roomHigh - high;
+      if (low < roomLow) return roomLow - low;
+      return 0;
+    }
+    return low < roomLow || low > roomHigh ? roomLow - low : 0;
+  };
+  const int dx = shift(outer.left(), outer.right(), room.left(), room.right());
+  const int dy = shift(outer.top(), outer.bottom(), room.top(), room.bottom());
   if (dx != 0 || dy != 0) q->setGeometry(g.translated(dx, dy));
 }
 
