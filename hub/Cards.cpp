@@ -393,16 +393,16 @@ void CardLineRemove(_CARDITEM* card) {
   }
 }
 
-// After a restore the card list and the card directories are those of the backup set: a
-// card made since has neither, and a line left for it would open nothing.
+// After a restore the card list is the backup set's: a card made since has no record, and a
+// line left for it would open nothing. A card the list holds stays, as at the desk's start,
+// also when the set held nothing of its directory (a card without accounts).
 void CardsDropGone() {
   std::vector<_CARDITEM*> gone;
   ProfileHandle cache;
   for (PRECORDCORE r = FirstRecord(CardsCnr()); r; r = NextRecord(CardsCnr(), r)) {
     _FOLDER folder;
     folder.hFolder = static_cast<short>(Card(r)->hFolder);
-    if (FolderRead(cache.cache(), &folder) != kStoreOk || !FileExists(FolderDirectory(folder.hFolder)))
-      gone.push_back(Card(r));
+    if (FolderRead(cache.cache(), &folder) != kStoreOk) gone.push_back(Card(r));
   }
   cache.Close();
   for (_CARDITEM* card : gone) {

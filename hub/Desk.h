@@ -259,7 +259,7 @@ void CardsLoad();
 // A card's account lines, and the card's line with them, out of the desk.
 void CardAccountLinesRemove(short card);
 void CardLineRemove(_CARDITEM* card);
-// Drops the lines of cards whose record or directory is gone (told after a restore).
+// Drops the lines of cards whose record is gone (told after a restore).
 void CardsDropGone();
 void DeskStartedCommand();
 void AccountObjectCreate(short card, const _ACCOUNT& account, const String& title, short replace);

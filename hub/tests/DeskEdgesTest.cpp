@@ -604,11 +604,12 @@ TEST_F(DeskTest, AFinishedReconciliationShowsItsDateOnTheSelectedAccountsStatusL
 }
 
 // A restore puts back the card list and the card directories of its set: the cards made
-// since go, and the desk, told the restore finished, drops their lines and accounts.
+// since go, and the desk, told the restore finished, drops their lines and accounts. A card
+// the list still holds stays, as the desk's start would list it, without its directory too.
 TEST_F(DeskTest, AFinishedRestoreDropsTheCardsItTookAway) {
   const short keep = Card("Household");
   const short gone = Card("Made since");
-  const short bare = Card("Directory gone");
+  const short bare = Card("Without accounts");
   AddAccount({keep, "Bank", kAccountBank, 0});
   AddAccount({gone, "Savings", kAccountBank, 0});
   Open();
@@ -617,6 +618,7 @@ TEST_F(DeskTest, AFinishedRestoreDropsTheCardsItTookAway) {
     Select(c);
     Command(kMenuCardAccess);
   }
+  Select(CardLine(gone));
   ASSERT_NE(AccountLineFind(gone, 1), nullptr);
   WinPostMsg(FrameHandle(), UM_RESTORE_DONE, 0, 0);
   pmtest::ProcessEvents(20);
@@ -629,10 +631,10 @@ TEST_F(DeskTest, AFinishedRestoreDropsTheCardsItTookAway) {
   pmtest::ProcessEvents(20);
   std::vector<std::string> names;
   for (_CARDITEM* card : Cards()) names.push_back(card->text);
-  EXPECT_EQ(names, (std::vector<std::string>{"Household"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Household", "Without accounts"}));
   EXPECT_EQ(AccountLineFind(gone, 1), nullptr);
   EXPECT_NE(AccountLineFind(keep, 1), nullptr);
-  // The selection moved to the card that stays: its accounts show.
+  // The selection moved to the first card that stays: its accounts show.
   ASSERT_EQ(SelectedCard(), Cards()[0]);
   ASSERT_EQ(Lines().size(), 1u);
   EXPECT_STREQ(Lines()[0]->name, "Bank");
