@@ -274,6 +274,9 @@ void DLG_BackupThreadEnd(Thread ended) {
   Enable(kCloseButton, true);
   Enable(kBackupButton, true);
   if (backup && s.lastRunOk) DLG_BackupLB_DriveSelect();  // the new set is listed
+  // A desk started while the restore ran lists cards the set does not hold.
+  if (!backup && s.lastRunOk)
+    if (const HWND desk = GetHWND(DeskTitle())) WinPostMsg(desk, UM_RESTORE_DONE, 0, 0);
   // A run that went through says so: the log list alone does not tell a user it ended.
   if (s.lastRunOk)
     WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(backup ? archives::kTextBackupDone : archives::kTextRestoreDone).c_str(),

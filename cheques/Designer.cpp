@@ -3,6 +3,8 @@
 // items. A field moves with the mouse while button 2 is held (the system's frame tracking)
 // and takes another font through the font choice on a double click; the designer saves
 // nothing itself.
+#include <algorithm>
+
 #include "cheques/Cheques.h"
 #include "cheques/Designs.h"
 #include "platform/gui/core/Date.h"
@@ -73,6 +75,8 @@ void StatusFieldsMake() {
   }
 }
 
+// The bar along the bottom, full width; the item field gives up what the bar lacks, so
+// that the font and the two positions always show whole (down to a quarter of its own width).
 void StatusBarFit() {
   const HWND designer = Designer().Handle();
   RECTL client{};
@@ -80,6 +84,26 @@ void StatusBarFit() {
   const HWND bar = WinWindowFromID(designer, kDesStatusBar);
   SWP swp;
   if (WinQueryWindowPos(bar, &swp)) WinSetWindowPos(bar, 0, 0, 0, client.xRight, swp.cy, SWP_MOVE | SWP_SIZE);
+  LONG others = 0;
+  for (USHORT id : {kDesFontField, kDesXField, kDesYField}) {
+    SWP f{};
+    WinQueryWindowPos(WinWindowFromID(bar, id), &f);
+    others += f.cx + 2;
+  }
+  const LONG full = WinDialogUnitsToPixels("8.Helv", 224, 8).cx;
+  const HWND item = WinWindowFromID(bar, kDesItemField);
+  SWP at{};
+  WinQueryWindowPos(item, &at);
+  const LONG width = std::clamp<LONG>(client.xRight - 2 - others - 2, full / 4, full);
+  WinSetWindowPos(item, 0, 0, 0, width, at.cy, SWP_SIZE);
+  LONG x = 2 + width + 2;
+  for (USHORT id : {kDesFontField, kDesXField, kDesYField}) {
+    const HWND field = WinWindowFromID(bar, id);
+    SWP f{};
+    WinQueryWindowPos(field, &f);
+    WinSetWindowPos(field, 0, x, f.y, 0, 0, SWP_MOVE);
+    x += f.cx + 2;
+  }
 }
 
 void FieldsLoad() {

@@ -322,16 +322,23 @@ void AccountsSortBy(ULONG column) {
   WinSendMsg(AccountsCnr(), CM_SORTRECORD, reinterpret_cast<MPARAM>(AccountsCompare), reinterpret_cast<MPARAM>(&up));
 }
 
+namespace {
+String DateOrNever(const CDATE& d) {
+  return d.year == 0 && d.month == 0 && d.day == 0 ? Text(kTextNever) : DateText(d);
+}
+}  // namespace
+
+void AccountReconciledShow(const _ACCOUNTITEM* record) {
+  SetField(kFieldReconciled, Text(kTextReconciled) + String(": ") + DateOrNever(record->dReconciled));
+}
+
 void AccountsSelect(_ACCOUNTITEM* record, bool selected) {
   SetField(kFieldProduct, String("Quondar"));
   if (Desk().bContextSource == 1) AccountsSourceClear();
-  auto dateOr = [](const CDATE& d) {
-    return d.year == 0 && d.month == 0 && d.day == 0 ? Text(kTextNever) : DateText(d);
-  };
   if (record && selected) {
     SetField(kFieldBalance, Text(kTextBalance) + String(": ") + String(record->balance));
-    SetField(kFieldAccessed, Text(kTextAccessed) + String(": ") + dateOr(record->dAccessed));
-    SetField(kFieldReconciled, Text(kTextReconciled) + String(": ") + dateOr(record->dReconciled));
+    SetField(kFieldAccessed, Text(kTextAccessed) + String(": ") + DateOrNever(record->dAccessed));
+    AccountReconciledShow(record);
   }
   if (FirstWithEmphasis(AccountsCnr(), CRA_SELECTED)) {
     EnableTool(kTbCreateRecord, true);

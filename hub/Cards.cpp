@@ -260,12 +260,7 @@ void CardOpenToggle(_CARDITEM* record) {
   if (!record) return;
   const auto number = static_cast<short>(record->hFolder);
   if (CardIsOpen(record)) {
-    std::vector<PRECORDCORE> lines;
-    for (PRECORDCORE r = FirstRecord(AccountsCnr()); r; r = NextRecord(AccountsCnr(), r))
-      if (reinterpret_cast<_ACCOUNTITEM*>(r)->hFolder == number) lines.push_back(r);
-    if (!lines.empty())
-      WinSendMsg(AccountsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(lines.data()),
-                 MPFROM2SHORT(lines.size(), CMA_FREE | CMA_INVALIDATE));
+    CardAccountLinesRemove(number);
     ClosedStatus();
     SetEmphasis(CardsCnr(), &record->core, CRA_INUSE, false);
     CardShown(record, kIconCardClosed);
@@ -365,12 +360,7 @@ void FrameM_CardDestroyClick() {
   const ULONG answer = WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), Text(kTextDestroyQuestion).c_str(),
                                      "Quondar", 0, MB_YESNO | MB_WARNING | MB_MOVEABLE);
   if (answer != MBID_YES) return;
-  std::vector<PRECORDCORE> lines;
-  for (PRECORDCORE r = FirstRecord(AccountsCnr()); r; r = NextRecord(AccountsCnr(), r))
-    if (reinterpret_cast<_ACCOUNTITEM*>(r)->hFolder == folder.hFolder) lines.push_back(r);
-  if (!lines.empty())
-    WinSendMsg(AccountsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(lines.data()),
-               MPFROM2SHORT(lines.size(), CMA_FREE | CMA_INVALIDATE));
+  CardAccountLinesRemove(folder.hFolder);
   const short r = FolderDelete(cache.cache(), folder.hFolder);
   cache.Close();
   if (r != kStoreOk) {
@@ -379,6 +369,20 @@ void FrameM_CardDestroyClick() {
   }
   CardObjectDestroy(folder.hFolder);
   Desk().hFolderSelected = 0;
+  CardLineRemove(card);
+}
+
+void CardAccountLinesRemove(short card) {
+  std::vector<PRECORDCORE> lines;
+  for (PRECORDCORE r = FirstRecord(AccountsCnr()); r; r = NextRecord(AccountsCnr(), r))
+    if (reinterpret_cast<_ACCOUNTITEM*>(r)->hFolder == card) lines.push_back(r);
+  if (!lines.empty())
+    WinSendMsg(AccountsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(lines.data()),
+               MPFROM2SHORT(lines.size(), CMA_FREE | CMA_INVALIDATE));
+}
+
+void CardLineRemove(_CARDITEM* card) {
+  if (Desk().hFolderSelected == static_cast<short>(card->hFolder)) Desk().hFolderSelected = 0;
   PRECORDCORE gone = &card->core;
   WinSendMsg(CardsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(&gone), MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE));
   if (!FirstRecord(CardsCnr())) {
@@ -387,6 +391,30 @@ void FrameM_CardDestroyClick() {
     EnableTool(kTbNetWorth, false);
     ClosedStatus();
   }
+}
+
+// After a restore the card list is the backup set's: a card made since has no record, and a
+// line left for it would open nothing. A card the list holds stays, as at the desk's start,
+// also when the set held nothing of its directory (a card without accounts).
+void CardsDropGone() {
+  std::vector<_CARDITEM*> gone;
+  ProfileHandle cache;
+  for (PRECORDCORE r = FirstRecord(CardsCnr()); r; r = NextRecord(CardsCnr(), r)) {
+    _FOLDER folder;
+    folder.hFolder = static_cast<short>(Card(r)->hFolder);
+    if (FolderRead(cache.cache(), &folder) != kStoreOk) gone.push_back(Card(r));
+  }
+  cache.Close();
+  for (_CARDITEM* card : gone) {
+    CardAccountLinesRemove(static_cast<short>(card->hFolder));
+    CardLineRemove(card);
+  }
+  if (gone.empty()) return;
+  // The selected card may have gone with them: the first that stays takes its place.
+  if (!SelectedCard())
+    if (PRECORDCORE first = FirstRecord(CardsCnr())) SetEmphasis(CardsCnr(), first, CRA_SELECTED, true);
+  if (_CARDITEM* now = SelectedCard(); now && static_cast<short>(now->hFolder) != Desk().hFolderSelected)
+    CardsSelect(now, true);
 }
 
 void CardsMenuInit() {

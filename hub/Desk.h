@@ -164,6 +164,8 @@ BOOL AccountsFilter(PRECORDCORE r, void* card);
 SHORT AccountsCompare(PRECORDCORE a, PRECORDCORE b, void* ascending);
 SHORT CardsCompare(PRECORDCORE a, PRECORDCORE b, void* ascending);
 void AccountsSelect(_ACCOUNTITEM* record, bool selected);
+// The line's reconcile date, or "Never", on the status line.
+void AccountReconciledShow(const _ACCOUNTITEM* record);
 void AccountsSourceClear();
 void AccountsSortBy(ULONG column);
 void FrameM_SortNameClick();
@@ -254,6 +256,11 @@ _ACCOUNTITEM* CommandAccount(_ACCOUNTITEM* after = nullptr);
 
 // ---- Desktop objects and the start-up pass -------------------------------------------------
 void CardsLoad();
+// A card's account lines, and the card's line with them, out of the desk.
+void CardAccountLinesRemove(short card);
+void CardLineRemove(_CARDITEM* card);
+// Drops the lines of cards whose record is gone (told after a restore).
+void CardsDropGone();
 void DeskStartedCommand();
 void AccountObjectCreate(short card, const _ACCOUNT& account, const String& title, short replace);
 void OrphanAccountsRegister(_CARDITEM* card);

@@ -1,5 +1,6 @@
 // What the other programs tell the desk: books that open and close, saved accounts, changed
-// balances, a finished reconciliation, a converter about to import, programs that are up.
+// balances, a finished reconciliation, a finished restore, a converter about to import,
+// programs that are up.
 // The routine here sees every message of the main window first.
 #include "common/Amounts.h"
 #include "common/Dates.h"
@@ -93,6 +94,9 @@ BOOL FramePreDispatch(HWND, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* reply) {
       else
         AccountsStatusShow(1);
       return TRUE;
+    case UM_RESTORE_DONE:
+      CardsDropGone();
+      return TRUE;
     case UM_ACCOUNT_REREAD:
       FrameAccountReread(static_cast<short>(SHORT1FROMMP(mp1)), static_cast<short>(SHORT2FROMMP(mp1)));
       return TRUE;
@@ -180,6 +184,9 @@ void FrameAccountReread(short card, short account) {
   cache.Close();
   WinSendMsg(AccountsCnr(), CM_INVALIDATEDETAILFIELDINFO, 0, 0);
   InvalidateRecord(AccountsCnr(), &line->core);
+  // The status line speaks of the selected account: it would keep the old date until the
+  // account is selected again.
+  if (HasEmphasis(&line->core, CRA_SELECTED)) AccountReconciledShow(line);
 }
 
 void FrameAccountsRefresh(short card, short account) {
@@ -218,12 +225,7 @@ void FrameCardClose(short card) {
     if (CardIsOpen(selected)) AccountsFill(selected, 0);
     return;
   }
-  std::vector<PRECORDCORE> lines;
-  for (PRECORDCORE r = FirstRecord(AccountsCnr()); r; r = NextRecord(AccountsCnr(), r))
-    if (reinterpret_cast<_ACCOUNTITEM*>(r)->hFolder == card) lines.push_back(r);
-  if (!lines.empty())
-    WinSendMsg(AccountsCnr(), CM_REMOVERECORD, reinterpret_cast<MPARAM>(lines.data()),
-               MPFROM2SHORT(lines.size(), CMA_FREE | CMA_INVALIDATE));
+  CardAccountLinesRemove(card);
   _CARDITEM* line = CardLine(card);
   if (!line) return;
   if (line == SelectedCard()) {

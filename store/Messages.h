@@ -22,3 +22,4 @@ constexpr ULONG UM_FLAG_CHOSEN = 0x1025;       // mp1 the flag number (USHORT, 0
 constexpr ULONG UM_POSTDATE_SET = 0x1026;
 constexpr ULONG UM_COLOURS_CHANGED = 0x1027;   // both 0: reread "Colours2"
 constexpr ULONG UM_ACCOUNT_SAVED = 0x1028;
+constexpr ULONG UM_RESTORE_DONE = 0x1029;     // to the desk: a restore replaced the cards (0, 0)

@@ -13,7 +13,8 @@ namespace archives_test {
 namespace {
 
 // The desk as a second program, writing each ready message it gets as "<mp1 in hexadecimal> <mp2>".
-const std::vector<std::string> kDeskArgs = {"--title", "QD [Service Desk]", "--log", "UM_CHILD_READY={mp1:x8} {mp2}"};
+const std::vector<std::string> kDeskArgs = {"--title", "QD [Service Desk]", "--log", "UM_CHILD_READY={mp1:x8} {mp2}",
+                                             "--log", "UM_RESTORE_DONE=restored {mp1} {mp2}"};
 
 class WindowTest : public ArchivesFixture {
  protected:
@@ -204,6 +205,37 @@ TEST_F(WindowTest, ARestoreOnYesBringsTheSetBack) {
   Press(kRestoreButton);
   Finish();
   EXPECT_EQ(ReadFileBytes(home_.file("folio.1/1.DTA")), saved);
+}
+
+// A desk started while the restore runs lists the cards as they stood: it is told when the
+// restore has put the set's cards in place.
+TEST_F(WindowTest, ADeskStartedDuringARestoreIsToldWhenItIsDone) {
+  const std::string archiver = testing_support::TestProgram("test_archiver");
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow(), true, archiver), Log()));
+  const fs::path gate = home_.root() / "gate";
+  setenv("TEST_ARCHIVER_GATE", gate.c_str(), 1);
+  ASSERT_TRUE(Open());
+  Programs(archiver, archiver);
+  Press(kZipBox);
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kSets, 0));
+  pmtest::ProcessEvents(20);
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Press(kRestoreButton);
+  ASSERT_TRUE(ThreadRunning());
+  testing_support::ChildProcess desk(testing_support::TestProgram("stand_in_desk"), kDeskArgs);
+  ASSERT_EQ(desk.readLine(), "ready");
+  WriteFileBytes(gate, "go");
+  Finish();
+  unsetenv("TEST_ARCHIVER_GATE");
+  ASSERT_FALSE(pmtest::MessageBoxes().empty());
+  EXPECT_EQ(pmtest::MessageBoxes().back().text, StrFromTable(archives::kTextRestoreDone).str())
+      << ::testing::PrintToString(Items(kLog));
+  // A mark sent after it: the desk reads messages in the order they were sent, so a missing
+  // one shows as the mark instead of a wait.
+  WinPostMsg(GetHWND("QD [Service Desk]"), UM_CHILD_READY, MPFROM2SHORT(9, 9), 0);
+  EXPECT_EQ(desk.readLine(), "restored 0 0");
+  desk.closeStdin();
+  desk.wait();
 }
 
 TEST_F(WindowTest, WhileARunGoesTheButtonsAreHeldAndClosingIsRefused) {

@@ -177,6 +177,13 @@ TEST_F(DesignTest, TheDesignerOpensAtTheChequeSizeWithItsGrid) {
   EXPECT_EQ(shot.pixel(9, 1), green);
   EXPECT_EQ(shot.pixel(8, 1), grid);
   testing_support::SavePicture(Designer().Handle(), "cheques-designer");
+  // The status bar's fields end inside the window: the positions show whole.
+  const HWND bar = WinWindowFromID(Designer().Handle(), kDesStatusBar);
+  for (USHORT id : {kDesItemField, kDesFontField, kDesXField, kDesYField}) {
+    SWP f{};
+    ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(bar, id), &f));
+    EXPECT_LE(f.x + f.cx, outer.cx) << id;
+  }
 }
 
 TEST_F(DesignTest, DefaultPutsBackEveryFieldAndFontButTheAddressFont) {

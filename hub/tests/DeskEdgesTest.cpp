@@ -5,6 +5,7 @@
 #include <set>
 
 #include "hub/tests/DeskFixture.h"
+#include "platform/testing/TemplateFit.h"
 
 using namespace desk_test;
 
@@ -564,6 +565,80 @@ TEST_F(DeskTest, ProgramsThatAreUpAndFinishedReconciliationsTellTheDesk) {
   AddAccount({card, "New", kAccountBank, 0});
   WinSendMsg(FrameHandle(), UM_ACCOUNT_SAVED, MAKELONG(card, 2), 0);
   EXPECT_TRUE(Lines(false).empty());
+}
+
+// The reconcile program tells the desk when it has written the account's new date: the
+// status line of the account that stays selected shows it at once, another one's does not.
+TEST_F(DeskTest, AFinishedReconciliationShowsItsDateOnTheSelectedAccountsStatusLine) {
+  const short card = Card("Household");
+  AddAccount({card, "Bank", kAccountBank, 0});
+  AddAccount({card, "Cash", kAccountCash, 0});
+  Open();
+  _ACCOUNTITEM* bank = AccountLineFind(card, 1);
+  ASSERT_NE(bank, nullptr);
+  SetEmphasis(AccountsCnr(), &bank->core, CRA_SELECTED, true);
+  EXPECT_EQ(FieldText(kFieldReconciled).str(), "Reconciled: Never");
+  auto reconcile = [&](short account, short day) {
+    _ACCOUNT a;
+    a.hAccount = account;
+    ProfileCache c = 0;
+    AccountRead(&c, card, &a);
+    a.sReconYear = 2026;
+    a.sReconMonth = 3;
+    a.sReconDay = day;
+    AccountWrite(&c, card, &a);
+    PrfClose(static_cast<HINI>(c));
+    WinPostMsg(FrameHandle(), UM_ACCOUNT_REREAD, MAKELONG(card, account), 0);
+    pmtest::ProcessEvents(20);
+  };
+  reconcile(2, 8);
+  EXPECT_EQ(FieldText(kFieldReconciled).str(), "Reconciled: Never") << "another account's date";
+  EXPECT_EQ(String(AccountLineFind(card, 2)->reconciled), DateFormat(2026, 3, 8));
+  reconcile(1, 9);
+  EXPECT_EQ(FieldText(kFieldReconciled).str(), "Reconciled: " + DateFormat(2026, 3, 9).str());
+  testing_support::PauseForALook();
+  // Selected again, the line shows the same date.
+  SetEmphasis(AccountsCnr(), &bank->core, CRA_SELECTED, false);
+  SetEmphasis(AccountsCnr(), &bank->core, CRA_SELECTED, true);
+  EXPECT_EQ(FieldText(kFieldReconciled).str(), "Reconciled: " + DateFormat(2026, 3, 9).str());
+}
+
+// A restore puts back the card list and the card directories of its set: the cards made
+// since go, and the desk, told the restore finished, drops their lines and accounts. A card
+// the list still holds stays, as the desk's start would list it, without its directory too.
+TEST_F(DeskTest, AFinishedRestoreDropsTheCardsItTookAway) {
+  const short keep = Card("Household");
+  const short gone = Card("Made since");
+  const short bare = Card("Without accounts");
+  AddAccount({keep, "Bank", kAccountBank, 0});
+  AddAccount({gone, "Savings", kAccountBank, 0});
+  Open();
+  ASSERT_EQ(Cards().size(), 3u);
+  for (_CARDITEM* c : Cards()) {
+    Select(c);
+    Command(kMenuCardAccess);
+  }
+  Select(CardLine(gone));
+  ASSERT_NE(AccountLineFind(gone, 1), nullptr);
+  WinPostMsg(FrameHandle(), UM_RESTORE_DONE, 0, 0);
+  pmtest::ProcessEvents(20);
+  EXPECT_EQ(Cards().size(), 3u) << "nothing is gone yet";
+  ProfileCache c = 0;
+  ASSERT_EQ(FolderDelete(&c, gone), 0);  // its record and its directory
+  PrfClose(static_cast<HINI>(c));
+  std::filesystem::remove_all(home.file("folio." + std::to_string(bare)));
+  WinPostMsg(FrameHandle(), UM_RESTORE_DONE, 0, 0);
+  pmtest::ProcessEvents(20);
+  std::vector<std::string> names;
+  for (_CARDITEM* card : Cards()) names.push_back(card->text);
+  EXPECT_EQ(names, (std::vector<std::string>{"Household", "Without accounts"}));
+  EXPECT_EQ(AccountLineFind(gone, 1), nullptr);
+  EXPECT_NE(AccountLineFind(keep, 1), nullptr);
+  // The selection moved to the first card that stays: its accounts show.
+  ASSERT_EQ(SelectedCard(), Cards()[0]);
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_STREQ(Lines()[0]->name, "Bank");
+  testing_support::PauseForALook();
 }
 
 TEST_F(DeskTest, ACardDroppedOnTheShredderIsDestroyedAndABadDragIsRefused) {

@@ -687,6 +687,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
     Wnd* w = Find(hwnd);
     if (!w || !w->widget) return FALSE;
     QWidget* q = w->widget;
+    if ((fl & SWP_RESTORE) && w->parent == HWND_DESKTOP) PlaceTopLevel(*w);
     if (fl & SWP_RESTORE) q->showNormal();
     if (fl & SWP_MINIMIZE) q->showMinimized();
     if (fl & SWP_MAXIMIZE) q->showMaximized();
@@ -702,6 +703,9 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
         q->setFixedSize(g.size());
       PlaceFromBottom(q, w->parent, g);
       if ((fl & SWP_SIZE) && !q->isVisible()) FrameLayoutNow(q);
+      // A dialog that grows on the screen (up and right, from its lower left corner) stays
+      // on it: past the top, the window manager would push its lower edge below the screen.
+      if (q->isWindow() && q->isVisible() && (w->owner != 0 || w->dialog)) KeepInsideScreen(q);
     }
     if (fl & SWP_SHOW) {
       if (w->parent == HWND_DESKTOP) ShowTopLevel(*w);

@@ -8,6 +8,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <map>
 
@@ -119,8 +123,88 @@ const std::string* FindIconBytes(HMODULE module, ULONG id) {
   return it == Res().icons.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// The window a top-level window belongs above: its owner's, or, while a dialog of the
+// program runs, that dialog. The window manager keeps a transient above its parent (and
+// lets it take input beside a modal dialog); without one, a modal dialog stays above it.
+QWidget* WindowBelow(const Wnd& w) {
+  QWidget* self = w.widget;
+  QWidget* below = nullptr;
+  if (Wnd* o = Find(w.owner); o && o->widget) below = o->widget->window();
+  if (!below || !below->isVisible()) below = QApplication::activeModalWidget();
+  if (!below || below == self || !below->isWindow()) return nullptr;
+  for (QWidget* up = below; up; up = qobject_cast<QWidget*>(up->parent()))
+    if (up == self) return nullptr;
+  return below;
+}
+
+// The frame a window manager draws around a top-level window: known once shown; before,
+// that of another window of the program.
+QMargins FrameOf(const QWidget* q) {
+  auto margins = [](const QWidget* t) {
+    const QRect f = t->frameGeometry(), g = t->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+  };
+  if (q->isVisible()) return margins(q);
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t != q && t->isVisible() && t->frameGeometry() != t->geometry()) return margins(t);
+  return {};
+}
+
+}  // namespace
+
+void KeepAboveOwner(const Wnd& w) {
+  QWidget* below = WindowBelow(w);
+  if (!below) return;
+  w.widget->winId();
+  below->winId();
+  QWindow* self = w.widget->windowHandle();
+  QWindow* parent = below->windowHandle();
+  if (!self || !parent) return;
+  for (QWindow* up = parent; up; up = up->transientParent())
+    if (up == self) return;  // never a ring of transients
+  if (self->transientParent() != parent) self->setTransientParent(parent);
+}
+
+// A dialog moved, not sized, so that its frame lies inside the screen's free area; one larger
+// than the area keeps its top left corner inside.
+void KeepInsideScreen(QWidget* q) {
+  QScreen* screen = q->screen() ? q->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const QRect g = q->geometry();
+  const QRect outer = g.marginsAdded(FrameOf(q));
+  // One way: into the room when it fits; otherwise only its top left corner, where it was
+  // put when that lies inside.
+  auto shift = [](int low, int high, int roomLow, int roomHigh) {
+    if (high - low <= roomHigh - roomLow) {
+      if (high > roomHigh) return roomHigh - high;
+      if (low < roomLow) return roomLow - low;
+      return 0;
+    }
+    return low < roomLow || low > roomHigh ? roomLow - low : 0;
+  };
+  const int dx = shift(outer.left(), outer.right(), room.left(), room.right());
+  const int dy = shift(outer.top(), outer.bottom(), room.top(), room.bottom());
+  if (dx != 0 || dy != 0) q->setGeometry(g.translated(dx, dy));
+}
+
+void PlaceTopLevel(Wnd& w) {
+  if (!w.widget || w.widget->isVisible()) return;
+  if (w.owner == 0 && !w.dialog && !QApplication::activeModalWidget()) return;
+  KeepAboveOwner(w);
+  KeepInsideScreen(w.widget);
+  // The window manager tells the frame's size once the window is up: looked at again then.
+  QPointer<QWidget> q = w.widget.data();
+  QTimer::singleShot(100, q, [q] {
+    if (q && q->isVisible()) KeepInsideScreen(q);
+  });
+}
+
 void ShowTopLevel(Wnd& w) {
   if (!w.widget) return;
+  PlaceTopLevel(w);
   w.widget->show();
   ActivateWidget(w.widget);
 }

@@ -167,10 +167,19 @@ struct DlgTemplateData;  // Templates.cpp
 HWND CreateFromTemplate(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULONG id,
                         void* createParams, bool sendInitDlg);
 bool TemplateExists(HMODULE module, ULONG id);
+// Shows a top-level window; a dialog (one with an owner, or shown while a dialog runs) above
+// the window it belongs to and inside the screen.
 void ShowTopLevel(Wnd& w);
 // A frame's menu bar and client area laid out at its size now: a hidden frame hears of a new
 // size only once shown, and its client rectangle would be the old one until then.
 void FrameLayoutNow(QWidget* top);
+// What ShowTopLevel does before a hidden top-level window is shown, for other ways of showing.
+void PlaceTopLevel(Wnd& w);
+// Moves a top-level window so that its frame lies inside the screen's free area.
+void KeepInsideScreen(QWidget* q);
+// Makes a top-level window the transient of the window it belongs above (its owner's, or the
+// running dialog): the window manager keeps it above that one and lets it take input.
+void KeepAboveOwner(const Wnd& w);
 void ActivateWidget(QWidget* top);  // raise and activate (at once on the headless platform)
 // The window asked to be active that the window manager has not made so yet (else nullptr).
 QWidget* ActivationPending();

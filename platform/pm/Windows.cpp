@@ -8,7 +8,6 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QWindow>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <cmath>
@@ -192,20 +191,6 @@ bool RunDefaultOfPending(HWND hwnd, ULONG msg, bool* handled) {
   return false;
 }
 
-namespace {
-// An owned window stands above its owner and takes the user's input while the owner runs
-// modal, as the system keeps an owned window: the window system learns of the owner (its
-// transient parent) before the window is first mapped.
-void KeepAboveOwner(const Wnd& w, QWidget* self) {
-  if (!self->isWindow() || !w.owner || w.owner == HWND_DESKTOP) return;
-  QWindow* window = self->windowHandle();
-  const Wnd* owner = Find(TopLevel(w.owner));
-  if (!window || !owner || !owner->widget || owner->widget == self) return;
-  QWindow* above = owner->widget->window()->windowHandle();
-  if (above && above != window && window->transientParent() != above) window->setTransientParent(above);
-}
-}  // namespace
-
 bool Route(HWND hwnd, QWidget* self, QEvent* e, const std::function<bool(QEvent*)>& base, int roles) {
   if (!hwnd || t_passthrough == self || !OnGuiThread()) return base(e);
   Wnd* w = Find(hwnd);
@@ -328,7 +313,10 @@ bool Route(HWND hwnd, QWidget* self, QEvent* e, const std::function<bool(QEvent*
     case QEvent::Show:
     case QEvent::Hide: {
       if (!frame) return base(e);
-      if (e->type() == QEvent::Show) KeepAboveOwner(*w, self);
+      // An owned window stands above its owner and takes the user's input while the owner
+      // runs modal: the window system learns of the owner before the window is first mapped.
+      if (e->type() == QEvent::Show && self->isWindow() && w->widget == self && w->owner && w->owner != HWND_DESKTOP)
+        KeepAboveOwner(*w);
       bool r = base(e);
       Dispatch(hwnd, WM_SHOW, e->type() == QEvent::Show ? 1 : 0, 0);
       return r;

@@ -81,6 +81,7 @@ ULONG MessageNumber(const std::string& text) {
       {"UM_LEDGER_RELOAD", UM_LEDGER_RELOAD},   {"UM_CHILD_READY", UM_CHILD_READY},
       {"UM_FLAG_CHOSEN", UM_FLAG_CHOSEN},       {"UM_POSTDATE_SET", UM_POSTDATE_SET},
       {"UM_COLOURS_CHANGED", UM_COLOURS_CHANGED}, {"UM_ACCOUNT_SAVED", UM_ACCOUNT_SAVED},
+      {"UM_RESTORE_DONE", UM_RESTORE_DONE},
   };
   if (const auto named = kNames.find(text); named != kNames.end()) return named->second;
   unsigned long value = 0;

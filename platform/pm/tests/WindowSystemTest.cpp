@@ -10,6 +10,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <QWidget>
 #include <atomic>
 #include <filesystem>
@@ -402,3 +405,65 @@ TEST_F(WindowSystemTest, TheHelpWindowOpensOverTheWindowItWasAskedIn) {
   WinDestroyHelpInstance(help);
   WinDestroyWindow(opener);
 }
+
+namespace {
+
+// A window shown from a running dialog, or one with an owner, belongs above that window (a
+// transient of it, as the window manager keeps such windows on top) and inside the screen.
+TEST_F(WindowSystemTest, ADialogOpensAboveItsOwnerAndInsideTheScreen) {
+  const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  struct Case { const char* name; LONG x, y; };
+  const Case cases[] = {{"past the right edge", cx - 100, 50}, {"below the bottom", 40, -60},
+                        {"above the top", 40, cy - 50}, {"left of the screen", -30, 50}};
+  QWidget* owner = pmtest::WidgetOf(hwnd)->window();
+  owner->winId();
+  for (const Case& c : cases) {
+    const HWND d = WinCreateWindow(HWND_DESKTOP, "Recorder", c.name, 0, c.x, c.y, 220, 120, hwnd, HWND_TOP, 90, nullptr, nullptr);
+    ASSERT_NE(d, 0u);
+    // Shown as the runtime's Activate shows a window, or plainly.
+    if (c.x < 0) WinSetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE | SWP_SHOW | SWP_ZORDER);
+    else WinShowWindow(d, TRUE);
+    pmtest::ProcessEvents(300);  // the frame the window manager reports, on a display
+    QWidget* q = pmtest::WidgetOf(d)->window();
+    ASSERT_NE(q->windowHandle(), nullptr) << c.name;
+    EXPECT_EQ(q->windowHandle()->transientParent(), owner->windowHandle()) << c.name;
+    const QRect room = q->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(q->frameGeometry())) << c.name << ": " << q->x() << "," << q->y();
+    WinDestroyWindow(d);
+  }
+  // Inside already: it stays where it was put.
+  const HWND inside = WinCreateWindow(HWND_DESKTOP, "Recorder", "inside", 0, 60, 70, 220, 120, hwnd, HWND_TOP, 91, nullptr, nullptr);
+  WinShowWindow(inside, TRUE);
+  SWP at;
+  WinQueryWindowPos(inside, &at);
+  EXPECT_EQ(at.x, 60);
+  EXPECT_EQ(at.y, 70);
+  WinDestroyWindow(inside);
+  // Grown from its lower left corner past the top of the screen: moved down to stay on it.
+  const HWND grows = WinCreateWindow(HWND_DESKTOP, "Recorder", "grows", 0, 60, cy - 200, 220, 120, hwnd, HWND_TOP, 94, nullptr, nullptr);
+  WinShowWindow(grows, TRUE);
+  pmtest::ProcessEvents(300);
+  WinSetWindowPos(grows, 0, 0, 0, 240, 300, SWP_SIZE);
+  pmtest::ProcessEvents(50);
+  QWidget* grown = pmtest::WidgetOf(grows)->window();
+  EXPECT_EQ(grown->height(), 300);
+  EXPECT_TRUE(grown->screen()->availableGeometry().contains(grown->frameGeometry())) << grown->y();
+  WinDestroyWindow(grows);
+  // A window without an owner, shown while a dialog runs: above that dialog, so that it is
+  // neither hidden nor locked out by it.
+  const HWND dialog = WinCreateWindow(HWND_DESKTOP, "Recorder", "Print", 0, 50, 50, 200, 100, hwnd, HWND_TOP, 92, nullptr, nullptr);
+  HWND setup = 0;
+  QWindow* setupParent = nullptr;
+  QTimer::singleShot(0, [&] {
+    setup = WinCreateWindow(HWND_DESKTOP, "Recorder", "Setup", 0, 80, 80, 200, 100, 0, HWND_TOP, 93, nullptr, nullptr);
+    WinShowWindow(setup, TRUE);
+    setupParent = pmtest::WidgetOf(setup)->window()->windowHandle()->transientParent();
+    WinDismissDlg(dialog, 1);
+  });
+  WinProcessDlg(dialog);
+  EXPECT_EQ(setupParent, pmtest::WidgetOf(dialog)->window()->windowHandle());
+  WinDestroyWindow(setup);
+  WinDestroyWindow(dialog);
+}
+
+}  // namespace
