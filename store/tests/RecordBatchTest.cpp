@@ -30,12 +30,14 @@
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
 #include "store/Uncleared.h"
-#include "store/tests/ChildRun.h"
+#include "platform/testing/ChildRun.h"
 #include "store/tests/TwoAccountCard.h"
 
 namespace {
 
 using testing_support::TempHome;
+using testing_support::InChild;
+using testing_support::Put;
 
 using namespace store_test;  // the card, its accounts and an open record set
 using Set = CardSet;

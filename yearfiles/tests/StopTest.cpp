@@ -14,6 +14,7 @@
 #include <set>
 
 #include "platform/dos/FaultCount.h"
+#include "platform/testing/ChildRun.h"
 #include "store/Balances.h"
 #include "store/ProfileRecords.h"
 #include "store/RecordSupport.h"
@@ -24,6 +25,8 @@ namespace yearfiles_test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::InChild;
+using testing_support::Put;
 
 class StopTest : public YearFixture {
  protected:
@@ -129,30 +132,6 @@ class StopTest : public YearFixture {
     out += " archive " + std::to_string(FileExists(Path(2024)) ? Size(2024) : -1);
     CloseSet();
     return out;
-  }
-
-  // Runs work in a child, what it writes coming back; stopped: whether it was killed.
-  static std::string InChild(const std::function<void(int)>& work, bool* stopped = nullptr) {
-    int p[2];
-    EXPECT_EQ(pipe(p), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-      ::close(p[0]);
-      work(p[1]);
-      _exit(0);
-    }
-    ::close(p[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t k; (k = ::read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(k));
-    ::close(p[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (stopped) *stopped = WIFSIGNALED(status);
-    return out;
-  }
-  static void Put(int fd, const std::string& t) {
-    if (!t.empty() && ::write(fd, t.data(), t.size()) < 0) _exit(4);
   }
 
   struct Seen {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace store_test {
+namespace testing_support {
 
 // Runs work in a child, what it writes to its pipe coming back; stopped: whether it was
 // killed (without it, a child that did not end well is named in the text).
@@ -39,4 +39,4 @@ inline void Put(int fd, const std::string& text) {
   if (!text.empty() && ::write(fd, text.data(), text.size()) < 0) _exit(4);
 }
 
-}  // namespace store_test
+}  // namespace testing_support
