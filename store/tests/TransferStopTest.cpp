@@ -17,6 +17,7 @@
 
 #include "platform/dos/FaultCount.h"
 #include "platform/prf/Prf.h"
+#include "platform/testing/ChildRun.h"
 #include "platform/testing/TempHome.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -192,24 +193,7 @@ std::string Check(bool stopped, bool rewritten = false) {
 
 // The check runs in a child too: this process opens no profile that a child would share.
 std::string InChild(const std::function<std::string()>& work) {
-  int p[2];
-  EXPECT_EQ(pipe(p), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    ::close(p[0]);
-    const std::string e = work();
-    if (!e.empty() && ::write(p[1], e.data(), e.size()) < 0) _exit(4);
-    _exit(0);
-  }
-  ::close(p[1]);
-  std::string out;
-  char buf[512];
-  for (ssize_t k; (k = ::read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(k));
-  ::close(p[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (the child ended with " + std::to_string(status) + ")";
-  return out;
+  return testing_support::InChild([&](int fd) { testing_support::Put(fd, work()); });
 }
 
 TEST(TransferStop, AStopBeforeAnyWriteOfATransfersSaveLeavesAllOrNoneAndBothBalancesRight) {
