@@ -8,20 +8,19 @@
 
 #include "calculator/Engine.h"
 #include "calculator/Window.h"
+#include "common/testing/Installation.h"
 #include "common/tests/NationalFixture.h"
 #include "platform/dos/Tone.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmtest.h"
-#include "platform/testing/TempHome.h"
 
 namespace calc_test {
 
-class CalcWindow : public ::testing::Test {
+class CalcWindow : public programs_testing::ProgramTest {
  protected:
+  CalcWindow() : ProgramTest("qdabacore_tests", "Calculator tests") {}
   void SetUp() override {
-    GuiInitApp("qdabacore_tests", "Calculator tests");
-    GuiInitWindows();
-    pmtest::EnableTestMode();
+    ProgramTest::SetUp();
     common_test::SetAmounts(",", ".", 2);
     CalcEnsureStarted();
     CalcModuleReset();
@@ -30,7 +29,7 @@ class CalcWindow : public ::testing::Test {
  public:
   void TearDown() override {
     Close();
-    GuiExitWindows();
+    ProgramTest::TearDown();
   }
   // Opens the window as CalculateIt does, without its modal loop.
   void Open() {
@@ -102,7 +101,6 @@ class CalcWindow : public ::testing::Test {
   }
   static std::string Label(USHORT id) { return WinQueryWindowString(CalcControl(id)); }
 
-  testing_support::TempHome home_{true};
 };
 
 }  // namespace calc_test

@@ -313,10 +313,10 @@ TEST_F(DeskTest, DeletingAccountsRemovesTheConfirmedOnesWithFilesSettingsAndObje
     PrfPutString(ini, ("1." + std::to_string(n) + ".Import").c_str(), "File", v, 1);
     PrfClose(ini);
   }
-  const auto dataFile = [&](short n) { return home.file("folio.1/" + std::to_string(n) + ".DTA"); };
+  const auto dataFile = [&](short n) { return home_.file("folio.1/" + std::to_string(n) + ".DTA"); };
   ASSERT_TRUE(std::filesystem::exists(dataFile(a))) << [&] {
     std::string names;
-    for (auto& e : std::filesystem::directory_iterator(home.file("folio.1"))) names += e.path().filename().string() + " ";
+    for (auto& e : std::filesystem::directory_iterator(home_.file("folio.1"))) names += e.path().filename().string() + " ";
     return names;
   }();
   EXPECT_NE(WinQueryObject(AccountObjectId(card, a)), 0u);
@@ -380,7 +380,7 @@ TEST_F(DeskTest, AnOpenBookIsEndedOnlyWhenItsAccountIsConfirmedAndThenItsFilesGo
   Command(kMenuAccountDelete);
   EXPECT_NE(Log().find("ended"), std::string::npos) << Log();
   EXPECT_FALSE(Exists(card, account));
-  EXPECT_FALSE(std::filesystem::exists(home.file("folio.1/" + std::to_string(account) + ".DTA")));
+  EXPECT_FALSE(std::filesystem::exists(home_.file("folio.1/" + std::to_string(account) + ".DTA")));
   EXPECT_TRUE(Lines(false).empty());
   EXPECT_TRUE(pmtest::WaitFor([] { return GetHWND(String("QD [Household] [Cheque account]")) == 0; }, 10000));
 }
@@ -566,11 +566,11 @@ class CsvExportTest : public DeskTest {
     Command(kMenuExportCsv);
     return count;
   }
-  std::string Out() const { return ReadFileBytes(home.file("out.csv")); }
+  std::string Out() const { return ReadFileBytes(home_.file("out.csv")); }
 };
 
 TEST_F(CsvExportTest, TheDefaultsWriteEveryColumnAndNoSplitLinesReadableByACsvReader) {
-  const std::string path = home.file("out.csv").string();
+  const std::string path = home_.file("out.csv").string();
   EXPECT_EQ(Export(path), 4);
   const auto rows = ReadCsv(Out());
   const std::vector<std::vector<std::string>> expected = {
@@ -594,14 +594,14 @@ MRESULT CountWatch(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(CsvExportTest, TheProgressFieldSaysWhatIsExportedWhileTheLinesAreWritten) {
   g_progress.clear();
-  EXPECT_EQ(Export(home.file("out.csv").string(), [](HWND d) {
+  EXPECT_EQ(Export(home_.file("out.csv").string(), [](HWND d) {
     g_countProc = WinSubclassWindow(WinWindowFromID(d, 3066), CountWatch);
   }), 4);
   EXPECT_EQ(g_progress, (std::set<std::string>{Text(656).str() + ": " + Text(2).str() + "..."}));
 }
 
 TEST_F(CsvExportTest, SplitLinesFollowTheirTransactionAndColumnsCanBeLeftOut) {
-  const std::string path = home.file("out.csv").string();
+  const std::string path = home_.file("out.csv").string();
   EXPECT_EQ(Export(path, [](HWND d) {
     WinCheckButton(d, 3064, 0);  // split lines too
     WinCheckButton(d, 3057, 0);  // no date
@@ -623,7 +623,7 @@ TEST_F(CsvExportTest, SplitLinesFollowTheirTransactionAndColumnsCanBeLeftOut) {
 }
 
 TEST_F(CsvExportTest, AnExistingFileIsReplacedOnlyOnYesAndAFileThatCannotBeMadeIsReported) {
-  const std::string path = home.file("out.csv").string();
+  const std::string path = home_.file("out.csv").string();
   { std::ofstream(path) << "keep"; }
   pmtest::QueueMessageBoxAnswer(MBID_NO);
   EXPECT_EQ(Export(path), 0);
@@ -633,7 +633,7 @@ TEST_F(CsvExportTest, AnExistingFileIsReplacedOnlyOnYesAndAFileThatCannotBeMadeI
   EXPECT_EQ(ReadCsv(Out()).size(), 4u);
 
   pmtest::ClearMessageBoxes();
-  EXPECT_EQ(Export(home.file("no/such/dir/out.csv").string()), 0) << "nothing counted as written";
+  EXPECT_EQ(Export(home_.file("no/such/dir/out.csv").string()), 0) << "nothing counted as written";
   ASSERT_FALSE(pmtest::MessageBoxes().empty());
   EXPECT_EQ(pmtest::MessageBoxes().back().text, std::string(Text(822).c_str()));
 }
@@ -641,10 +641,10 @@ TEST_F(CsvExportTest, AnExistingFileIsReplacedOnlyOnYesAndAFileThatCannotBeMadeI
 TEST_F(CsvExportTest, WithoutAnAccountTheExportSaysSoAndWritesNothing) {
   SetEmphasis(AccountsCnr(), &LineNamed("Bank")->core, CRA_SELECTED, false);
   pmtest::ClearMessageBoxes();
-  Export(home.file("out.csv").string());
+  Export(home_.file("out.csv").string());
   ASSERT_FALSE(pmtest::MessageBoxes().empty());
   EXPECT_EQ(pmtest::MessageBoxes().back().text, std::string(Text(650).c_str()));
-  EXPECT_FALSE(std::filesystem::exists(home.file("out.csv")));
+  EXPECT_FALSE(std::filesystem::exists(home_.file("out.csv")));
 }
 
 TEST_F(DeskTest, CsvFieldsAreQuotedWithInnerQuotesDoubled) {
@@ -829,7 +829,7 @@ TEST_F(CsvExportTest, PicturesOfTheAccountDialogsUnderTwoNationalSettings) {
       pmtest::Click(d, DID_CANCEL);
     });
     Command(kMenuAccountDelete);
-    const std::string path = home.file(std::string("out-") + s.name + ".csv").string();
+    const std::string path = home_.file(std::string("out-") + s.name + ".csv").string();
     pmtest::QueueDialogAction([&](HWND d) {
       GuiTestQueueFileDialog(String(path));
       Press(d, DID_OK);

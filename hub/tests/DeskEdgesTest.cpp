@@ -626,7 +626,7 @@ TEST_F(DeskTest, AFinishedRestoreDropsTheCardsItTookAway) {
   ProfileCache c = 0;
   ASSERT_EQ(FolderDelete(&c, gone), 0);  // its record and its directory
   PrfClose(static_cast<HINI>(c));
-  std::filesystem::remove_all(home.file("folio." + std::to_string(bare)));
+  std::filesystem::remove_all(home_.file("folio." + std::to_string(bare)));
   WinPostMsg(FrameHandle(), UM_RESTORE_DONE, 0, 0);
   pmtest::ProcessEvents(20);
   std::vector<std::string> names;
@@ -718,7 +718,7 @@ TEST_F(DeskTest, ADamagedProfileAtTheStartIsNamedAndLeftAsItIs) {
 TEST_F(DeskTest, ADamagedCardProfileIsNamedWhenTheCardIsOpenedAndLeftAsItIs) {
   const short card = Card("Household");
   AddAccount({card, "Bank", kAccountBank, 100000});
-  const std::filesystem::path accounts = home.file("folio.1") / "accts.dat";
+  const std::filesystem::path accounts = home_.file("folio.1") / "accts.dat";
   const std::string damage(4096, '\x7f');
   testing_support::WriteFileBytes(accounts, damage);
   pmtest::ClearMessageBoxes();

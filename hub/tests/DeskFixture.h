@@ -1,7 +1,7 @@
 #pragma once
-// The desk's window tests share this: a scratch installation with the language and resource
-// modules, the desk's main window loaded as its program entry loads it, cards and accounts
-// written through the record store, and walks over the two containers.
+// The desk's window tests share this: the programs' scratch installation, the desk's main
+// window loaded as its program entry loads it, cards and accounts as the desk lists them
+// (any card, ending balances), and walks over the two containers.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -13,6 +13,7 @@
 
 #include "common/Dates.h"
 #include "common/National.h"
+#include "common/testing/Card.h"
 #include "hub/Desk.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Files.h"
@@ -20,7 +21,6 @@
 #include "platform/pm/pmtest.h"
 #include "platform/prf/Prf.h"
 #include "platform/testing/ChildProcess.h"
-#include "platform/testing/TempHome.h"
 #include "platform/wps/Wps.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
@@ -31,9 +31,12 @@ using testing_support::ReadFileBytes;
 
 struct Account { short card; const char* name; short type; long end; const char* number = ""; short currency = 0; };
 
-class DeskTest : public ::testing::Test {
+// The desk starts here with no national settings of the test's: the user profile is first
+// read at its start, as a damaged one must be met there.
+class DeskTest : public programs_testing::Installation {
  protected:
   void SetUp() override {
+    Installation::SetUp();
     guirun::SetProgramDir(std::string(QD_TEST_DIR) + "/hub");
     GuiInitApp("qdhub", "Service Desk");
     GuiInitWindows();
@@ -46,16 +49,8 @@ class DeskTest : public ::testing::Test {
     GuiExitWindows();  // the bus lives in this test's runtime directory
   }
 
-  static short Card(const char* name, const char* password = "") {
-    _FOLDER f;
-    f.szFolder = String(name);
-    f.szPassword = String(password);
-    f.szVersion = String("3.22");
-    ProfileCache c = 0;
-    EXPECT_EQ(FolderWrite(&c, &f), 0);
-    PrfClose(static_cast<HINI>(c));
-    return f.hFolder;
-  }
+  static short Card(const char* name, const char* password = "") { return programs_testing::MakeCard(name, password); }
+  // An account of any card, with its ending balance.
   static short AddAccount(const Account& a) {
     _ACCOUNT acct;
     acct.szAccount = String(a.name);
@@ -63,9 +58,8 @@ class DeskTest : public ::testing::Test {
     acct.sType = a.type;
     acct.iEnd = Scaled(static_cast<long long>(a.end));
     acct.sCurrency = a.currency;
-    ProfileCache c = 0;
-    EXPECT_EQ(AccountWrite(&c, a.card, &acct), 0);
-    PrfClose(static_cast<HINI>(c));
+    ProfileHandle card;
+    EXPECT_EQ(AccountWrite(card.cache(), a.card, &acct), 0);
     return acct.hAccount;
   }
   // Starts the desk as its program entry does, then lets the posted start-up step run.
@@ -100,7 +94,6 @@ class DeskTest : public ::testing::Test {
     return n;
   }
 
-  testing_support::TempHome home{true};
   std::vector<std::string> argStore_;
   std::vector<char*> argv_;
 };

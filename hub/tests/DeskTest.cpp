@@ -144,7 +144,7 @@ TEST_F(DeskTest, CardPasswordsAreStoredAsHashesAndSetupKeepsAnUntouchedOne) {
   EXPECT_EQ(FolderCheckPassword(&c, 1, String("s3cret")), 0);
   EXPECT_NE(FolderCheckPassword(&c, 1, String("wrong")), 0);
   PrfClose(static_cast<HINI>(c));
-  EXPECT_EQ(ReadFileBytes(home.file("folio.0/folios.dat")).find("s3cret"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(home_.file("folio.0/folios.dat")).find("s3cret"), std::string::npos);
 
   // Setup: the password passes, the field shows a stand-in (never the hash), and a rename
   // that leaves it alone keeps the password.
@@ -196,17 +196,17 @@ TEST_F(DeskTest, ASavedAccountIsListedWithoutAskingTheOpenCardsPasswordAgain) {
 TEST_F(DeskTest, StartUpLeavesDirectoriesAndFilesItDoesNotExpectAndLogsThem) {
   const short card = Card("Household");
   AddAccount({card, "Bank", kAccountBank, 0});
-  for (const char* d : {"folio.1000", "folio.-1", "folio.bak", "folio.12"}) std::filesystem::create_directory(home.file(d));
-  testing_support::WriteFileBytes(home.file("folio.1000/keep.txt"), "data");
-  testing_support::WriteFileBytes(home.file("folio.1/1000.DTA"), "data");
-  testing_support::WriteFileBytes(home.file("folio.1/1000.IDX"), "data");
-  testing_support::WriteFileBytes(home.file("folio.1/5.DTA"), "");
+  for (const char* d : {"folio.1000", "folio.-1", "folio.bak", "folio.12"}) std::filesystem::create_directory(home_.file(d));
+  testing_support::WriteFileBytes(home_.file("folio.1000/keep.txt"), "data");
+  testing_support::WriteFileBytes(home_.file("folio.1/1000.DTA"), "data");
+  testing_support::WriteFileBytes(home_.file("folio.1/1000.IDX"), "data");
+  testing_support::WriteFileBytes(home_.file("folio.1/5.DTA"), "");
   Open({"/debug"});
   pmtest::ProcessEvents(50);
-  EXPECT_TRUE(std::filesystem::exists(home.file("folio.1000/keep.txt")));
-  EXPECT_TRUE(std::filesystem::exists(home.file("folio.-1")));
-  EXPECT_TRUE(std::filesystem::exists(home.file("folio.bak")));
-  const std::string log = ReadFileBytes(home.file("qderror.log"));
+  EXPECT_TRUE(std::filesystem::exists(home_.file("folio.1000/keep.txt")));
+  EXPECT_TRUE(std::filesystem::exists(home_.file("folio.-1")));
+  EXPECT_TRUE(std::filesystem::exists(home_.file("folio.bak")));
+  const std::string log = ReadFileBytes(home_.file("qderror.log"));
   EXPECT_NE(log.find("folio.1000 left in place"), std::string::npos) << log;
   EXPECT_NE(log.find("folio.-1 left in place"), std::string::npos) << log;
   // folio.12 has no card record: it becomes a card.
@@ -216,12 +216,12 @@ TEST_F(DeskTest, StartUpLeavesDirectoriesAndFilesItDoesNotExpectAndLogsThem) {
   // Open Household: 5.DTA becomes an account; 1000.* stay.
   Select(Cards()[1]);
   Command(kMenuCardAccess);
-  EXPECT_TRUE(std::filesystem::exists(home.file("folio.1/1000.DTA")));
-  EXPECT_TRUE(std::filesystem::exists(home.file("folio.1/1000.IDX")));
+  EXPECT_TRUE(std::filesystem::exists(home_.file("folio.1/1000.DTA")));
+  EXPECT_TRUE(std::filesystem::exists(home_.file("folio.1/1000.IDX")));
   std::vector<std::string> accounts;
   for (_ACCOUNTITEM* l : Lines()) accounts.push_back(l->name);
   EXPECT_EQ(accounts, (std::vector<std::string>{"Account:5", "Bank"}));
-  EXPECT_NE(ReadFileBytes(home.file("qderror.log")).find("1000.DTA left in place"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(home_.file("qderror.log")).find("1000.DTA left in place"), std::string::npos);
 }
 
 TEST_F(DeskTest, DebugSwitchTurnsTheLogOnOnlyWithOneLeadingMark) {

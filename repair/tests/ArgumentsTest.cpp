@@ -35,7 +35,7 @@ TEST_F(RepairArguments, WrongArgumentsAreIgnoredTheWindowOpensAndNothingElseIsMa
   WinInitialize(0);
   store_testing::JoinBus();
   ASSERT_EQ(StartAndClose({}), 0);
-  const auto normal = testing_support::Listing(home.install());
+  const auto normal = testing_support::Listing(home_.install());
   const std::vector<std::vector<std::string>> cases = {
       {"0"},
       {"x"},
@@ -47,7 +47,7 @@ TEST_F(RepairArguments, WrongArgumentsAreIgnoredTheWindowOpensAndNothingElseIsMa
   };
   for (const auto& args : cases) {
     EXPECT_EQ(StartAndClose(args), 0) << ::testing::PrintToString(args);
-    EXPECT_EQ(testing_support::Listing(home.install()), normal) << ::testing::PrintToString(args);
+    EXPECT_EQ(testing_support::Listing(home_.install()), normal) << ::testing::PrintToString(args);
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A scratch installation with cards and accounts for the repair program, and the means to
+// The programs' scratch installation with cards and accounts of given numbers for the repair program, and the means to
 // run the program in the test's own process as the user would: the steps run inside the
 // repair window's message loop once it is up.
 #include <gtest/gtest.h>
@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/Installation.h"
 #include "isam/high/isamhigh.h"
 #include "platform/dos/Tone.h"
 #include "platform/pm/pmrich.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmtest.h"
 #include "platform/prf/Prf.h"
-#include "platform/testing/TempHome.h"
 #include "repair/Repair.h"
 #include "store/Accounts.h"
 #include "store/Folders.h"
@@ -56,11 +56,11 @@ struct Row {
 inline const std::vector<std::string> kSetExtensions = {"DTA", "IDX", "AI1", "AI2", "AI3", "AI4", "AI5", "AI6"};
 inline const std::vector<std::string> kCopyExtensions = {"~TA", "~DX", "~I1", "~I2", "~I3", "~I4", "~I5", "~I6"};
 
-class RepairFixture : public ::testing::Test {
+class RepairFixture : public programs_testing::Installation {
  protected:
   void SetUp() override {
+    Installation::SetUp();
     pmtest::EnableTestMode();
-    fs::create_directory(home.file("folio.0"));
     StoreModuleData& m = StoreModule();
     m.decimalSeparator = ".";
     m.decimalDigits = 2;
@@ -99,14 +99,6 @@ class RepairFixture : public ::testing::Test {
     if (h) PrfClose(static_cast<HINI>(h));
     return a;
   }
-  static void Debug(short on) {
-    HINI h = PrfOpen(kSettingsProfile);
-    char v[2];
-    PutShort(v, on);
-    ASSERT_EQ(PrfPutStruct(h, "Debug", "Debug", v, 2, 1), 0);
-    PrfClose(h);
-  }
-
   // The account's record set, opened for the fixture's own writes and checks.
   struct Set {
     short file = 0;
@@ -182,12 +174,12 @@ class RepairFixture : public ::testing::Test {
   }
 
   std::string FileBytes(const std::string& relative) const {
-    return testing_support::ReadFileBytes(home.file(relative));
+    return testing_support::ReadFileBytes(home_.file(relative));
   }
   // Every file of a directory with its bytes.
   std::map<std::string, std::string> Directory(const std::string& relative) const {
     std::map<std::string, std::string> out;
-    for (const auto& e : fs::directory_iterator(home.file(relative)))
+    for (const auto& e : fs::directory_iterator(home_.file(relative)))
       if (e.is_regular_file()) out[e.path().filename().string()] = testing_support::ReadFileBytes(e.path());
     return out;
   }
@@ -261,7 +253,6 @@ class RepairFixture : public ::testing::Test {
     pmtest::ProcessEvents(20);
   }
 
-  testing_support::TempHome home{true};
 };
 
 // Holds the fill thread after the first card's rows are in, until released.

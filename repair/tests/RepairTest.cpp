@@ -15,7 +15,7 @@ using testing_support::FileSizeLimit;
 
 namespace {
 
-constexpr short kCard = 3, kAccount = 12;
+constexpr short kAccount = 12;
 const std::string kDir = "folio.3";
 const std::vector<dos::Tone> kDoneBeep = {{1100, 75}, {1200, 50}};
 
@@ -25,6 +25,7 @@ const std::vector<dos::Tone> kDoneBeep = {{1100, 75}, {1200, 50}};
 // points at a free slot, and a second code entry that points at another record.
 class RepairAccount : public RepairFixture {
  protected:
+  static constexpr short kCard = 3;  // not the installation's first card
   const std::vector<Tx> records = {
       {101, 2026, 3, 5, 150000, true},  {102, 2026, 1, 10, -2500, true},  {103, 2026, 2, 1, 999},
       {104, 2026, 1, 20, -12000, false, 7}, {105, 2026, 2, 14, 4200, true}, {106, 2025, 12, 30, 10000, true},
@@ -54,7 +55,7 @@ class RepairAccount : public RepairFixture {
     // The fixture is damaged as it says, as the index files themselves hold it.
     auto entriesOf = [&](const char* file, std::int32_t slot) {
       int n = 0;
-      for (const auto& e : isam_testing::CheckTree(home.file(kDir + "/" + file)).entries) n += e.record == slot;
+      for (const auto& e : isam_testing::CheckTree(home_.file(kDir + "/" + file)).entries) n += e.record == slot;
       return n;
     };
     EXPECT_EQ(entriesOf("12.AI1", Slot(s, 105)), 0) << "105 missing from the date index";
@@ -125,7 +126,7 @@ TEST_F(RepairAccount, RebuildsADamagedAccountFromItsDataAndRecalculatesItsBalanc
   // The data file holds the live records and no free slot.
   EXPECT_EQ(SGETDFS(s.file), static_cast<std::int32_t>(live.size()));
   EXPECT_EQ(SGETDFU(s.file), static_cast<std::int32_t>(live.size()));
-  EXPECT_EQ(fs::file_size(home.file(kDir + "/12.DTA")), (live.size() + 1) * TransRecord::kSize);
+  EXPECT_EQ(fs::file_size(home_.file(kDir + "/12.DTA")), (live.size() + 1) * TransRecord::kSize);
   for (std::int32_t slot = 1; slot <= static_cast<std::int32_t>(live.size()); ++slot) {
     recio::Buffer b;
     ASSERT_EQ(SREADAT(s.file, slot, b.data()), 0) << slot;
@@ -140,7 +141,7 @@ TEST_F(RepairAccount, RebuildsADamagedAccountFromItsDataAndRecalculatesItsBalanc
       EXPECT_LE(Key(walk[i - 1], alt), Key(walk[i], alt)) << "index " << alt + 1 << " at " << i;
   }
   for (const char* n : {"12.IDX", "12.AI1", "12.AI2", "12.AI3", "12.AI4", "12.AI5", "12.AI6"})
-    EXPECT_EQ(isam_testing::CheckTree(home.file(kDir + "/" + n)).error, "") << n;
+    EXPECT_EQ(isam_testing::CheckTree(home_.file(kDir + "/" + n)).error, "") << n;
   // The running balance of each record in date order, and the account's balances.
   std::vector<Tx> byDate = live;
   std::sort(byDate.begin(), byDate.end(), [](const Tx& a, const Tx& b) {
@@ -184,10 +185,10 @@ TEST_F(RepairAccount, BackupCopiesAreTheFilesAsTheyWereJustBeforeTheRepair) {
     WaitFilled();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      for (const auto& e : kCopyExtensions) fs::remove(home.file(kDir + "/12." + e));
+      for (const auto& e : kCopyExtensions) fs::remove(home_.file(kDir + "/12." + e));
       if (c.earlierCopies)
         for (const auto& e : kCopyExtensions)
-          testing_support::WriteFileBytes(home.file(kDir + "/12." + e), "an earlier repair's " + e);
+          testing_support::WriteFileBytes(home_.file(kDir + "/12." + e), "an earlier repair's " + e);
       // Each case finds the account as the last one left it, its files changed since: a
       // record with a category, a class and a postdated item, so that no two of the eight
       // files are alike and a copy taken from another file than its own shows.
@@ -214,7 +215,7 @@ TEST_F(RepairAccount, BackupCopiesAreTheFilesAsTheyWereJustBeforeTheRepair) {
       } else {
         EXPECT_EQ(copies, copiesBefore);
         for (const auto& e : kCopyExtensions)
-          EXPECT_EQ(fs::exists(home.file(kDir + "/12." + e)), c.earlierCopies) << e;
+          EXPECT_EQ(fs::exists(home_.file(kDir + "/12." + e)), c.earlierCopies) << e;
       }
       for (const auto& [name, bytes] : AccountFiles())
         EXPECT_EQ(name.find(".new"), std::string::npos) << name << " left behind";
@@ -228,8 +229,8 @@ TEST_F(RepairAccount, BackupCopiesAreTheFilesAsTheyWereJustBeforeTheRepair) {
 TEST_F(RepairAccount, AMissingIndexHasNoCopyAndIsBuiltAnew) {
   MakeDamaged();
   for (const auto& e : kCopyExtensions)
-    testing_support::WriteFileBytes(home.file(kDir + "/12." + e), "an earlier repair's " + e);
-  fs::remove(home.file(kDir + "/12.AI3"));
+    testing_support::WriteFileBytes(home_.file(kDir + "/12." + e), "an earlier repair's " + e);
+  fs::remove(home_.file(kDir + "/12.AI3"));
   const auto before = SetFiles(kCard, kAccount);
   dos::ToneRecorder recorder;
   Run([&](HWND w) { RepairChecking(w, true); });
@@ -254,16 +255,16 @@ TEST_P(RepairCopiesBlocked, CopiesThatCannotAllTakeTheirPlaceLeaveOneGeneration)
   const std::string blocked = GetParam();
   MakeDamaged();
   for (const auto& e : kCopyExtensions)
-    testing_support::WriteFileBytes(home.file(kDir + "/12." + e), "an earlier repair's " + e);
+    testing_support::WriteFileBytes(home_.file(kDir + "/12." + e), "an earlier repair's " + e);
   const auto earlier = SetFiles(kCard, kAccount, kCopyExtensions);
   const auto files = SetFiles(kCard, kAccount);
-  if (blocked == "12.~I5") fs::remove(home.file(kDir + "/" + blocked));
-  fs::create_directories(home.file(kDir + "/" + blocked + "/inside"));
+  if (blocked == "12.~I5") fs::remove(home_.file(kDir + "/" + blocked));
+  fs::create_directories(home_.file(kDir + "/" + blocked + "/inside"));
   Run([&](HWND w) { RepairChecking(w, true); });
   std::size_t fromThis = 0, fromLast = 0;
   for (std::size_t i = 0; i < kCopyExtensions.size(); ++i) {
     const std::string& e = kCopyExtensions[i];
-    const fs::path copy = home.file(kDir + "/12." + e);
+    const fs::path copy = home_.file(kDir + "/12." + e);
     if (!fs::is_regular_file(copy)) continue;
     const std::string bytes = testing_support::ReadFileBytes(copy);
     fromThis += bytes == files.at(kSetExtensions[i]);
@@ -284,10 +285,10 @@ INSTANTIATE_TEST_SUITE_P(Blocked, RepairCopiesBlocked, ::testing::Values("12.~I5
 TEST_F(RepairAccount, ABackupCopyThatFailsStopsTheRepairAndChangesNothing) {
   MakeDamaged();
   for (const auto& e : kCopyExtensions)
-    testing_support::WriteFileBytes(home.file(kDir + "/12." + e), "an earlier repair's " + e);
+    testing_support::WriteFileBytes(home_.file(kDir + "/12." + e), "an earlier repair's " + e);
   const auto files = AccountFiles();
-  const std::uintmax_t indexSize = fs::file_size(home.file(kDir + "/12.AI1"));
-  const std::uintmax_t dataSize = fs::file_size(home.file(kDir + "/12.DTA"));
+  const std::uintmax_t indexSize = fs::file_size(home_.file(kDir + "/12.AI1"));
+  const std::uintmax_t dataSize = fs::file_size(home_.file(kDir + "/12.DTA"));
   ASSERT_LT(indexSize + 100, dataSize) << "the limit lets the index copies through";
   dos::ToneRecorder recorder;
   Run([&](HWND w) {
@@ -319,7 +320,7 @@ TEST_F(RepairAccount, AFailedReorganisationIsLoggedToldAndLeavesTheBalances) {
       {"the disk fills while the indexes are rebuilt", true},
       {"the disk fills while the data file is compacted", false},
   };
-  Debug(1);
+  programs_testing::DebugOn();
   MakeDamaged(false);
   {
     // Enough records that both the data file and an index outgrow the limit, which leaves
@@ -345,7 +346,7 @@ TEST_F(RepairAccount, AFailedReorganisationIsLoggedToldAndLeavesTheBalances) {
         Open(s, kCard, kAccount);
         ASSERT_EQ(SRETREC(s.file, 0, 2), 0) << "a free slot near the start";
       }
-      ASSERT_GT(fs::file_size(home.file(kDir + "/12.DTA")), 2 * kLimit);
+      ASSERT_GT(fs::file_size(home_.file(kDir + "/12.DTA")), 2 * kLimit);
       pmtest::ClearMessageBoxes();
       const std::string logBefore = ErrorLog();
       {
@@ -372,7 +373,7 @@ TEST_F(RepairAccount, AFailedReorganisationIsLoggedToldAndLeavesTheBalances) {
 // Balances that cannot be recalculated (another program holds a record's lock longer than
 // the record store waits for it) are told with their code, in place of the success beep.
 TEST_F(RepairAccount, BalancesThatCannotBeRecalculatedAreTold) {
-  Debug(1);
+  programs_testing::DebugOn();
   MakeDamaged();
   dos::ToneRecorder recorder;
   std::vector<dos::Tone> first, second;
@@ -381,7 +382,7 @@ TEST_F(RepairAccount, BalancesThatCannotBeRecalculatedAreTold) {
     first = recorder.take();
     Account(kCard, kAccount, "Checking", kAccountBank, false, kWrongForward, kWrongEnding);
     testing_support::ChildProcess holder(testing_support::TestProgram("isam_locker"),
-                                         {"data", home.file(kDir + "/12.DTA").string(), "213", "3"});
+                                         {"data", home_.file(kDir + "/12.DTA").string(), "213", "3"});
     ASSERT_EQ(holder.readLine(), "ready");
     Press(w, kRepairOk);
     second = recorder.take();
@@ -433,7 +434,7 @@ class RepairOneOfDataAndIndex : public RepairAccount, public ::testing::WithPara
 TEST_P(RepairOneOfDataAndIndex, TheDataFileIsWhatMustBeThereNotTheIndex) {
   const OneOfTwo c = GetParam();
   MakeDamaged();
-  fs::remove(home.file(kDir + "/12." + c.removed));
+  fs::remove(home_.file(kDir + "/12." + c.removed));
   const auto files = AccountFiles();
   dos::ToneRecorder recorder;
   Run([&](HWND w) { RepairChecking(w, true); });
@@ -450,9 +451,9 @@ TEST_P(RepairOneOfDataAndIndex, TheDataFileIsWhatMustBeThereNotTheIndex) {
   }
   EXPECT_EQ(recorder.take(), kDoneBeep);
   EXPECT_TRUE(pmtest::MessageBoxes().empty()) << MessageTexts();
-  EXPECT_FALSE(fs::exists(home.file(kDir + "/12.~DX"))) << "no copy of a missing index";
+  EXPECT_FALSE(fs::exists(home_.file(kDir + "/12.~DX"))) << "no copy of a missing index";
   EXPECT_EQ(FileBytes(kDir + "/12.~TA"), files.at("12.DTA"));
-  EXPECT_EQ(isam_testing::CheckTree(home.file(kDir + "/12.IDX")).error, "");
+  EXPECT_EQ(isam_testing::CheckTree(home_.file(kDir + "/12.IDX")).error, "");
   Set s;
   Open(s, kCard, kAccount);
   std::vector<std::int32_t> live;
@@ -483,7 +484,7 @@ TEST_F(RepairAccount, ABookOpenedAfterTheFillIsFoundAtOk) {
     WaitFilled();
     Select(w, "Checking");
     {
-      store_testing::WindowProgram book("QD [Household] [Checking]", home.root() / "book.log");
+      store_testing::WindowProgram book("QD [Household] [Checking]", home_.root() / "book.log");
       ASSERT_TRUE(book.ready());
       Press(w, kRepairOk);
       whileOpen = recorder.take();
@@ -527,10 +528,10 @@ TEST_F(RepairAccount, RepairingTwiceLeavesTheSameRecordsAndBalances) {
 // A repair whose set cannot be opened ends silently: the record store logs the cause.
 TEST_F(RepairAccount, ASetThatCannotBeOpenedEndsTheRepairWithoutABeep) {
   MakeDamaged();
-  Debug(1);
+  programs_testing::DebugOn();
   // The primary index cannot be opened: a directory stands in its place.
-  fs::remove(home.file(kDir + "/12.IDX"));
-  fs::create_directory(home.file(kDir + "/12.IDX"));
+  fs::remove(home_.file(kDir + "/12.IDX"));
+  fs::create_directory(home_.file(kDir + "/12.IDX"));
   dos::ToneRecorder recorder;
   Run([&](HWND w) { RepairChecking(w, false); });
   EXPECT_TRUE(recorder.take().empty());

@@ -99,12 +99,12 @@ TEST_F(RepairWindow, LeavesOutTheAccountsWhoseBookIsOpen) {
   Account(1, 5, "Visa", kAccountCreditCard);
   Account(3, 12, "Office");
   Card(4, "Empty");
-  store_testing::WindowProgram book("QD [Household] [Checking]", home.root() / "book.log");
+  store_testing::WindowProgram book("QD [Household] [Checking]", home_.root() / "book.log");
   ASSERT_TRUE(book.ready());
-  store_testing::WindowProgram other("QD [Business] [Office cash]", home.root() / "other.log");
+  store_testing::WindowProgram other("QD [Business] [Office cash]", home_.root() / "other.log");
   ASSERT_TRUE(other.ready());
   WinInitialize(0);
-  MakeSampleIcons(home.install());
+  MakeSampleIcons(home_.install());
   std::vector<Row> rows;
   std::map<std::string, HPOINTER> icons;
   Run([&](HWND w) {
@@ -180,7 +180,7 @@ TEST_F(RepairWindow, OkIsEnabledOnAccountRowsOnly) {
   EXPECT_TRUE(offWithNothingSelected);
   EXPECT_TRUE(tones.empty());
   EXPECT_TRUE(pmtest::MessageBoxes().empty()) << MessageTexts();
-  EXPECT_FALSE(fs::exists(home.file("folio.1/1.DTA"))) << "no file made";
+  EXPECT_FALSE(fs::exists(home_.file("folio.1/1.DTA"))) << "no file made";
 }
 
 // Closing waits for the fill: Close and the close request do nothing while it runs (the

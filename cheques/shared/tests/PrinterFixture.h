@@ -1,5 +1,5 @@
 #pragma once
-// What the tests of both cheque printers share: a scratch installation with one card
+// What the tests of both cheque printers share: the programs' scratch installation with one card
 // ("Household") and one account ("Current"), helpers to write transactions, queue them for
 // printing as the accounts book does and read what the printers remember, the printer's main
 // window loaded in this process as the program loads it, and a print run answered as a user
@@ -18,12 +18,12 @@
 #include "cheques/shared/ChequePrinter.h"
 #include "cheques/shared/ChequeStart.h"
 #include "cheques/shared/QueueLoad.h"
+#include "common/testing/Card.h"
 #include "common/tests/NationalFixture.h"
 #include "platform/pm/pmtest.h"
 #include "platform/spl/pmspl.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/PrintedPdf.h"
-#include "platform/testing/TempHome.h"
 #include "platform/testing/TemplateFit.h"
 #include "print/Print.h"
 #include "print/tests/PrinterSetupChoice.h"
@@ -37,46 +37,25 @@
 
 namespace cheque_printer_test {
 
-class PrinterFixture : public ::testing::Test {
+class PrinterFixture : public programs_testing::ProgramTest {
  protected:
-  static constexpr short kCard = 1;
-  explicit PrinterFixture(const ChequeProgram& program) : program_(program) {}
+  explicit PrinterFixture(const ChequeProgram& program)
+      : ProgramTest(program.name, kChequePrinterTitle), program_(program) {}
 
   void SetUp() override {
-    std::filesystem::create_directory(home_.file("folio.0"));
-    std::filesystem::create_directory(home_.file("folio.1"));
-    common_test::SetNationalAll(",", ".", 2);
-    GuiInitApp(program_.name, kChequePrinterTitle);
-    GuiInitWindows();
-    pmtest::EnableTestMode();
-    _FOLDER folder;
-    folder.szFolder = "Household";
-    ProfileHandle folders;
-    ASSERT_EQ(FolderWrite(folders.cache(), &folder), kStoreOk);
-    _ACCOUNT a;
-    a.szAccount = "Current";
-    ProfileHandle card;
-    ASSERT_EQ(AccountWrite(card.cache(), kCard, &a), kStoreOk);
-    account_ = a.hAccount;
+    ProgramTest::SetUp();
+    ASSERT_EQ(programs_testing::MakeCard(), kCard);
+    account_ = programs_testing::MakeAccounts({{"Current"}})[0];
   }
   void TearDown() override {
     CloseWindow();
-    GuiExitWindows();
+    ProgramTest::TearDown();
   }
 
   std::int32_t Write(std::int32_t cheque, short y, short m, short d, const char* payee, const char* amount,
                      const char* memo = "") {
-    AccountSet set(kCard, account_);
-    EXPECT_TRUE(set.IsOpen());
-    _REC r;
-    r.hAccount = account_;
-    r.lCheq = cheque;
-    r.sYear = y, r.sMonth = m, r.sDay = d;
-    RecSetText(r.szAmount, amount);
-    RecSetText(r.szPayee, payee);
-    RecSetText(r.szMemo, memo);
-    EXPECT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0), 0);
-    return r.lhRec;
+    return programs_testing::WriteRecords(
+        account_, {{.y = y, .m = m, .d = d, .amount = amount, .payee = payee, .cheque = cheque, .memo = memo}})[0];
   }
   // One "PrnCheques" key per handle, as the book writes them.
   static void Queue(const std::vector<std::int32_t>& handles) {
@@ -118,11 +97,7 @@ class PrinterFixture : public ::testing::Test {
   // The window, loaded as "<program> 1 <account>" loads it.
   bool OpenWindow(std::vector<std::string> args = {}, std::function<void()> loaderStep = nullptr) {
     if (args.empty()) args = {std::to_string(kCard), std::to_string(account_)};
-    args_ = {program_.name};
-    args_.insert(args_.end(), args.begin(), args.end());
-    argv_.clear();
-    for (auto& a : args_) argv_.push_back(a.data());
-    GuiSaveCmdLine(static_cast<int>(argv_.size()), argv_.data());
+    SaveCommandLine(args);
     program_.stateStart();
     ChequeState().loaderStep = std::move(loaderStep);
     program_.registerAll();
@@ -309,10 +284,7 @@ class PrinterFixture : public ::testing::Test {
     return lines;
   }
 
-  testing_support::TempHome home_{true};
   short account_ = 0;
-  std::vector<std::string> args_;
-  std::vector<char*> argv_;
 
  private:
   const ChequeProgram& program_;
