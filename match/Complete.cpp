@@ -102,13 +102,8 @@ bool AccountPlan(ChangePlan& plan, AccountSet& set, short y, short m, short d, _
     return false;
   }
   account->sReconYear = y, account->sReconMonth = m, account->sReconDay = d;
-  _ACCOUNT stored = *account;
-  const double now = GuiNow();
-  stored.sAccessYear = static_cast<short>(GuiYear(now));
-  stored.sAccessMonth = static_cast<short>(GuiMonth(now));
-  stored.sAccessDay = static_cast<short>(GuiDay(now));
   char raw[AccountRecord::kSize];
-  AccountRecord::encode(stored, raw);
+  AccountRecord::encodeWrittenToday(*account, raw);
   plan.PutKey(kAccountApp, HandleKey(account->hAccount), std::string(raw, sizeof raw));
   return true;
 }

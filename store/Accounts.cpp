@@ -34,6 +34,15 @@ void AccountRecord::encode(const _ACCOUNT& a, char (&out)[kSize]) {
   PutShort(out + kReconDay, a.sReconDay);
 }
 
+void AccountRecord::encodeWrittenToday(const _ACCOUNT& account, char (&out)[kSize]) {
+  _ACCOUNT stored = account;
+  const double now = GuiNow();
+  stored.sAccessYear = static_cast<short>(GuiYear(now));
+  stored.sAccessMonth = static_cast<short>(GuiMonth(now));
+  stored.sAccessDay = static_cast<short>(GuiDay(now));
+  encode(stored, out);
+}
+
 void AccountRecord::decode(const char (&in)[kSize], _ACCOUNT& a) {
   a.szAccount = GetField(in + kName, kTextWidth);
   a.szNumber = GetField(in + kNumber, kTextWidth);
@@ -151,14 +160,8 @@ short AccountWrite(ProfileCache* phIni, short hFolder, _ACCOUNT* pAcct) {
   const bool hadRecord = !isNew && PrfGetStruct(hIni, kAccountApp, HandleKey(pAcct->hAccount), old,
                                                 AccountRecord::kSize, 1) == 0;
 
-  // The last-write date is today's, whatever the structure holds.
-  _ACCOUNT stored = *pAcct;
-  const double now = GuiNow();
-  stored.sAccessYear = static_cast<short>(GuiYear(now));
-  stored.sAccessMonth = static_cast<short>(GuiMonth(now));
-  stored.sAccessDay = static_cast<short>(GuiDay(now));
   char raw[AccountRecord::kSize];
-  AccountRecord::encode(stored, raw);
+  AccountRecord::encodeWrittenToday(*pAcct, raw);
   const short r = PrfPutStruct(hIni, kAccountApp, HandleKey(pAcct->hAccount), raw,
                                AccountRecord::kSize, 1);
   if (r != 0) {

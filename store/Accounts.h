@@ -55,6 +55,9 @@ struct AccountRecord {
   static void encode(const _ACCOUNT& account, char (&out)[kSize]);
   // Fills every stored field of account (bClosed, lNextCheque's neighbours included).
   static void decode(const char (&in)[kSize], _ACCOUNT& account);
+  // The bytes stored for account by a write today: its last-write date is today's, whatever
+  // the structure holds.
+  static void encodeWrittenToday(const _ACCOUNT& account, char (&out)[kSize]);
 };
 
 inline constexpr const char* kAccountApp = "accounts";
