@@ -34,6 +34,7 @@
 #include "store/RecordWrite.h"
 #include "store/Uncleared.h"
 #include "platform/testing/ChildRun.h"
+#include "store/tests/AccountFigures.h"
 #include "store/tests/TwoAccountCard.h"
 
 namespace {
@@ -148,9 +149,6 @@ std::string State(std::string* error) {
   AccountStoppedSaveFinish(bank.file, &bank.info, &bank.cache, kCard, kBank);
   const HINI card = static_cast<HINI>(bank.cache);
   std::multiset<std::string> lines;
-  std::map<short, std::int32_t> years;
-  std::set<std::int32_t> uncleared;
-  Scaled running, cleared;
   std::vector<_REC> all;
   {
     _REC r;
@@ -159,24 +157,11 @@ std::string State(std::string* error) {
     short started = 0;
     while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0) all.push_back(r);
   }
-  // The store counts a year's balance-forward records first in their year.
-  std::stable_sort(all.begin(), all.end(), [](const _REC& a, const _REC& b) {
-    if (a.sYear != b.sYear) return a.sYear < b.sYear;
-    const auto forward = [](const _REC& x) { return x.sFlag == kSummaryFlag && x.lhParent == 0; };
-    return forward(a) && !forward(b);
-  });
-  for (const _REC& r : all) {
+  InStoreOrder(&all);
+  for (const _REC& r : all)
     lines.insert(Trim(RecText(r.szPayee)) + " " + RecAmount(r).Text().str() + (r.bCleared ? " c" : " u") +
                  (IsTopRecord(r) ? "" : " line"));
-    if (CountsTotal(r)) running += RecAmount(r);
-    if (CountsForward(r)) cleared += RecAmount(r);
-    if (IsTopRecord(r)) ++years[r.sYear];
-    if (IsTopRecord(r) && r.bCleared == 0) uncleared.insert(r.lhRec);
-    _REC b = r;
-    std::memcpy(b.szAmount, r.szBalance, sizeof b.szAmount);
-    if (IsTopRecord(r) && CountsTotal(r) && !(RecAmount(b) == running))
-      *error += "running balance of " + Trim(RecText(r.szPayee)) + "; ";
-  }
+  *error += AccountFiguresFaults(all, bank.file, &bank.info, &bank.cache, kCard, kBank, 2022, 2025);
   // Split lines listed under their parents: every line must still have one.
   std::set<std::int32_t> tops;
   {
@@ -196,24 +181,6 @@ std::string State(std::string* error) {
   _ACCOUNT a;
   a.hAccount = kBank;
   AccountRead(&bank.cache, kCard, &a);
-  if (!(a.iEnd == running)) *error += "ending balance " + a.iEnd.Text().str() + " for " + running.Text().str() + "; ";
-  if (!(a.iFor == cleared)) *error += "forward balance " + a.iFor.Text().str() + " for " + cleared.Text().str() + "; ";
-  for (short year = 2022; year <= 2025; ++year) {
-    char v[4] = {};
-    PrfGetStruct(card, AccountApplication(kCard, kBank, kRecordsSuffix), GuiStr(year), v, 4, 1);
-    if (GetLong(v) != years[year])
-      *error += "counter of " + std::to_string(year) + " " + std::to_string(GetLong(v)) + " for " +
-                std::to_string(years[year]) + "; ";
-  }
-  std::set<std::int32_t> listed;
-  _REC u;
-  u.hAccount = kBank;
-  short uStarted = 0;
-  String remaining;
-  while (RecordsListUncleared(bank.file, &bank.info, bank.cache, kCard, &u, &uStarted, &remaining) == 0)
-    listed.insert(u.lhRec);
-  if (listed != uncleared)
-    *error += "uncleared list of " + std::to_string(listed.size()) + " for " + std::to_string(uncleared.size()) + "; ";
   ULONG size = 0;
   const String uncApp = AccountApplication(kCard, kBank, kUnclearedSuffix);
   for (const char* app : {"Changes"})

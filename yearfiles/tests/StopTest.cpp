@@ -19,6 +19,7 @@
 #include "store/ProfileRecords.h"
 #include "store/RecordSupport.h"
 #include "store/Uncleared.h"
+#include "store/tests/AccountFigures.h"
 #include "yearfiles/tests/Fixture.h"
 
 namespace yearfiles_test {
@@ -79,49 +80,16 @@ class StopTest : public YearFixture {
     Reopen();
     AccountStoppedSaveFinish(file_, &info_, &cache_, kCard, account_);
     auto all = Records();
-    // The store counts a year's balance-forward records first in their year.
-    std::stable_sort(all.begin(), all.end(), [](const _REC& a, const _REC& b) {
-      if (a.sYear != b.sYear) return a.sYear < b.sYear;
-      const auto forward = [](const _REC& r) { return r.sFlag == kBalanceForwardFlag && r.lhParent == 0; };
-      return forward(a) && !forward(b);
-    });
+    store_test::InStoreOrder(&all);
     std::multiset<std::string> lines;
-    std::map<short, std::int32_t> years;
-    std::set<std::int32_t> uncleared;
-    Scaled running, cleared;
-    for (const _REC& r : all) {
+    for (const _REC& r : all)
       lines.insert(std::to_string(r.sYear) + "-" + std::to_string(r.sMonth) + "-" + std::to_string(r.sDay) + " " +
                    GuiStrTrim(RecText(r.szAmount)).str() + " " + GuiStrTrim(RecText(r.szPayee)).str() +
                    (r.lhParent ? " line" : "") + " c" + std::to_string(r.bCleared) + "v" + std::to_string(r.bVoid) +
                    "f" + std::to_string(r.sFlag));
-      if (CountsTotal(r)) running += RecAmount(r);
-      if (CountsForward(r)) cleared += RecAmount(r);
-      if (IsTopRecord(r)) ++years[r.sYear];
-      if (IsTopRecord(r) && r.bCleared == 0) uncleared.insert(r.lhRec);
-      _REC b = r;
-      std::memcpy(b.szAmount, r.szBalance, sizeof b.szAmount);
-      if (CountsTotal(r) && !(RecAmount(b) == running))
-        *error += "running balance of " + GuiStrTrim(RecText(r.szPayee)).str() + "; ";
-    }
+    *error += store_test::AccountFiguresFaults(all, file_, &info_, &cache_, kCard, account_, 2023, 2026);
     const _ACCOUNT a = Account();
-    if (!(a.iEnd == running)) *error += "ending " + a.iEnd.Text().str() + " for " + running.Text().str() + "; ";
-    if (!(a.iFor == cleared)) *error += "forward " + a.iFor.Text().str() + " for " + cleared.Text().str() + "; ";
     const HINI card = static_cast<HINI>(cache_);
-    for (short year = 2023; year <= 2026; ++year) {
-      char v[4] = {};
-      PrfGetStruct(card, AccountApplication(kCard, account_, kRecordsSuffix), GuiStr(year), v, 4, 1);
-      if (GetLong(v) != years[year])
-        *error += "counter of " + std::to_string(year) + " " + std::to_string(GetLong(v)) + " for " +
-                  std::to_string(years[year]) + "; ";
-    }
-    std::set<std::int32_t> listed;
-    _REC u;
-    u.hAccount = account_;
-    short started = 0;
-    String remaining;
-    while (RecordsListUncleared(file_, &info_, cache_, kCard, &u, &started, &remaining) == 0) listed.insert(u.lhRec);
-    if (listed != uncleared)
-      *error += "uncleared list of " + std::to_string(listed.size()) + " for " + std::to_string(uncleared.size()) + "; ";
     ULONG size = 0;
     if (PrfQueryProfileSize(card, "Changes", nullptr, &size) && size > 0) *error += "a note left; ";
     for (const char* tail : {".old", ".gone"})
