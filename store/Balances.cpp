@@ -1,7 +1,11 @@
 #include "store/Balances.h"
 
+#include <condition_variable>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "store/AccountWriteLock.h"
@@ -127,6 +131,113 @@ class PassLock {
  private:
   short file_;
   bool held_;
+};
+
+// The rewrites of a pass, made in runs: the set's change is taken once for a run of records,
+// as a batch of new records takes it, instead of once a record, and given back between runs so
+// that other programs' writes of the set wait no longer than a run. A program stopped inside a
+// run leaves the set for the next change to make whole, as a stop inside a single write does.
+class PassRuns {
+ public:
+  static constexpr int kLength = 250;
+  explicit PassRuns(short file) : file_(file) {}
+  // Before each step of the walk: a run begun when none is under way.
+  void Step() {
+    if (change_ && ++steps_ < kLength) return;
+    change_.reset();
+    change_.emplace(file_);
+    if (change_->result() != 0) change_.reset();  // this step goes record by record
+    steps_ = 0;
+  }
+  void End() { change_.reset(); }
+  // While a run holds the set's change no other program writes it: what the walk read since
+  // the step began is the record as stored.
+  bool Current() const { return change_.has_value(); }
+  // The record the walk read at `slot` rewritten under its lock (recio::RewriteLocked). A
+  // record that another program holds for a rewrite of its own, which waits for the set's
+  // change, makes the run give way: it is asked for again outside the run.
+  short Rewrite(std::int32_t slot, std::int32_t handle, const std::function<void(recio::Buffer&)>& change,
+                recio::Buffer* written) {
+    if (change_) {
+      const short r = recio::RewriteLocked(file_, slot, handle, change, written, 1);
+      if (r != isamhigh::kLockedElsewhere && r != isamhigh::kLockTimeout) return r;
+      change_.reset();
+    }
+    return recio::RewriteLocked(file_, slot, handle, change, written);
+  }
+
+ private:
+  short file_;
+  int steps_ = 0;
+  std::optional<isamhigh::ChangeRun> change_;
+};
+
+// The journal of a pass. A long pass hands its entries on, a few runs at a time, to a thread
+// of its own that writes them into the settings profile while the pass goes on: the journal's
+// profile writes cost about as much as the rewrites, and go to another file. A short pass
+// writes them at its end, in one commit.
+class PassJournal {
+ public:
+  static constexpr std::size_t kHandOn = 8 * PassRuns::kLength;
+  PassJournal(short hFolder, short hAccount) : folder_(hFolder), account_(hAccount) {}
+  ~PassJournal() { Finish(); }
+  PassJournal(const PassJournal&) = delete;
+  PassJournal& operator=(const PassJournal&) = delete;
+
+  void Add(const JournalEntry& e) {
+    gathered_.push_back(e);
+    if (gathered_.size() >= kHandOn) HandOn();
+  }
+  // Every entry written when it returns.
+  void Finish() {
+    if (!writer_.joinable()) {
+      JournalWrite(0, folder_, account_, gathered_);
+      gathered_.clear();
+      return;
+    }
+    HandOn();
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      done_ = true;
+    }
+    ready_.notify_one();
+    writer_.join();
+  }
+
+ private:
+  void HandOn() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      queued_.insert(queued_.end(), gathered_.begin(), gathered_.end());
+    }
+    gathered_.clear();
+    if (writer_.joinable()) ready_.notify_one();
+    else writer_ = std::thread([this] { Write(); });
+  }
+  // The writer: what is queued, in one commit each time, until the pass has finished.
+  void Write() {
+    const HINI settings = PrfOpen(kSettingsProfile);
+    std::vector<JournalEntry> entries;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        ready_.wait(hold, [&] { return !queued_.empty() || done_; });
+        if (queued_.empty()) break;
+        entries.swap(queued_);
+      }
+      if (settings != 0) JournalWrite(settings, folder_, account_, entries);
+      entries.clear();
+    }
+    if (settings != 0) PrfClose(settings);
+  }
+
+  short folder_, account_;
+  std::vector<JournalEntry> gathered_;  // the pass's own, not yet handed on
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::vector<JournalEntry> queued_;
+  bool done_ = false;
+  std::thread writer_;
 };
 
 }  // namespace
@@ -337,9 +448,11 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
   if (r != 0) return r;
   std::optional<YearOrder>& order = start.order;
 
-  std::vector<JournalEntry> journal;
+  PassJournal journal(hFolder, hAccount);
   short failure = 0;
+  PassRuns runs(sFile);
   for (;;) {
+    runs.Step();
     r = recio::Fwd(dateFile, b);
     if (r == isamhigh::kEndOfIndex) break;
     if (r != 0) {
@@ -348,28 +461,33 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
       break;
     }
     const Stored read(b);
-    if (start.yearStart && read.Before(pRec->sYear, pRec->sMonth, pRec->sDay) && read.Balance() == order->BalanceOf(read)) {
+    const bool right = read.Balance() == order->BalanceOf(read);
+    if (right && start.yearStart && read.Before(pRec->sYear, pRec->sMonth, pRec->sDay)) {
       order->Take(read);
       continue;
     }
     // Only the running balance is written, into the record as it stands under its lock: a
     // memo or amount that another program saved since the walk read it is kept and counted.
-    recio::Buffer written;
-    r = recio::RewriteLocked(sFile, SGETRRN(dateFile), read.Handle(), [&](recio::Buffer& fresh) {
-      PutBalance(fresh, order->BalanceOf(Stored(fresh)));
-    }, &written);
-    if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile: its remover sums again
-    if (r != 0) {
-      if (r != isamhigh::kEndOfIndex) errorlog(String("AccountSum : UpdateIndexRecord == ") + GuiStr(r));
-      failure = r;
-      break;
+    // A record read under the run whose balance is right already is stored as it should be.
+    recio::Buffer written = b;
+    if (!right || !runs.Current()) {
+      r = runs.Rewrite(SGETRRN(dateFile), read.Handle(), [&](recio::Buffer& fresh) {
+        PutBalance(fresh, order->BalanceOf(Stored(fresh)));
+      }, &written);
+      if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile: its remover sums again
+      if (r != 0) {
+        if (r != isamhigh::kEndOfIndex) errorlog(String("AccountSum : UpdateIndexRecord == ") + GuiStr(r));
+        failure = r;
+        break;
+      }
     }
     const Stored s(written);
     order->Take(s);
-    journal.push_back({s.Handle(), kJournalWritten, s.Year(), s.Year()});
+    journal.Add({s.Handle(), kJournalWritten, s.Year(), s.Year()});
   }
+  runs.End();
   // The records rewritten so far are journaled either way, so an open book rereads them.
-  JournalWrite(0, hFolder, hAccount, journal);
+  journal.Finish();
   if (failure != 0) return failure;
 
   CardHandle card(hIni, hFolder);
@@ -460,21 +578,25 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   Scaled cleared;
   std::map<short, std::int32_t> counts;
   std::vector<std::int32_t> uncleared;
+  PassRuns runs(sFile);
   for (;;) {
+    runs.Step();
     r = recio::Fwd(dateFile, b);
     if (r == isamhigh::kEndOfIndex) break;
     if (r != 0) {
       errorlog(String("RecordUpdateBalance : ReadIndexFwdUnlocked == ") + GuiStr(r));
       return r;
     }
-    recio::Buffer written;
-    r = recio::RewriteLocked(sFile, SGETRRN(dateFile), Stored(b).Handle(), [&](recio::Buffer& fresh) {
-      PutBalance(fresh, order.BalanceOf(Stored(fresh)));
-    }, &written);
-    if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile
-    if (r != 0) {
-      errorlog(String("RecordUpdateBalance : UpdateIndexRecord == ") + GuiStr(r));
-      return r;
+    recio::Buffer written = b;
+    if (!runs.Current() || !(Stored(b).Balance() == order.BalanceOf(Stored(b)))) {
+      r = runs.Rewrite(SGETRRN(dateFile), Stored(b).Handle(), [&](recio::Buffer& fresh) {
+        PutBalance(fresh, order.BalanceOf(Stored(fresh)));
+      }, &written);
+      if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile
+      if (r != 0) {
+        errorlog(String("RecordUpdateBalance : UpdateIndexRecord == ") + GuiStr(r));
+        return r;
+      }
     }
     const Stored s(written);
     order.Take(s);
@@ -484,6 +606,7 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
       else uncleared.push_back(s.Handle());
     }
   }
+  runs.End();
   const Scaled total = order.total();
 
   // Counters, uncleared list and balances change together in one update of the card

@@ -19,8 +19,10 @@ inline constexpr std::int32_t kBalancePassSlot = 0x7FFFFFFF / static_cast<std::i
 inline constexpr short kBalanceForwardFlag = -1;
 
 // Recomputes the running balance of every record from pRec's date (sYear, sMonth, sDay) to
-// the end of account pRec->hAccount, journals each record rewritten (1, year, year), writes
-// the account's ending balance and sends UM_ACCOUNTS_REFRESH to the desk.
+// the end of account pRec->hAccount, journals each record it passes (1, year, year), writes
+// the account's ending balance and sends UM_ACCOUNTS_REFRESH to the desk. The records are
+// rewritten in runs, the set's change taken once a run; a record whose balance is right is
+// not rewritten.
 // 0; 1 for a card or account below 1; the index layer's code when a read or rewrite fails
 // part-way: the records rewritten so far are journaled, but the ending balance of the
 // partial pass is not written and the desk is not told.

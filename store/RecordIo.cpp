@@ -118,11 +118,10 @@ short UpdateKeepingBalance(short file, Buffer& b) {
 }
 
 short RewriteLocked(short file, std::int32_t slot, std::int32_t handle,
-                    const std::function<void(Buffer&)>& change, Buffer* written) {
+                    const std::function<void(Buffer&)>& change, Buffer* written, int tries) {
   if (short g = Guard(file)) return g;
-  constexpr int kTries = 3;
   short r = 0;
-  for (int attempt = 0; attempt < kTries; ++attempt) {
+  for (int attempt = 0; attempt < tries; ++attempt) {
     Buffer fresh = WithHandle(handle);
     r = GETINDEXRECORD(file, fresh.data(), kTransKeyLength);
     if (r == isamhigh::kLockedElsewhere || r == isamhigh::kLockTimeout) continue;

@@ -55,9 +55,12 @@ short UpdateKeepingBalance(short file, Buffer& b);
 // leads to another slot or to none while the slot still holds it (a damaged file: the other
 // record is not touched).
 // `change` may be called more than once (once per try) and must only change the image;
-// *written receives the image written.
+// *written receives the image written. tries: how often a lock refused is asked for (once
+// inside a change of the set, where each ask waits a while and the holder may be waiting
+// for the change).
+inline constexpr int kRewriteTries = 3;
 short RewriteLocked(short file, std::int32_t slot, std::int32_t handle,
-                    const std::function<void(Buffer&)>& change, Buffer* written);
+                    const std::function<void(Buffer&)>& change, Buffer* written, int tries = kRewriteTries);
 
 // Another account's record set, opened with RecordOpenFile for one operation and closed
 // when this goes out of scope.
