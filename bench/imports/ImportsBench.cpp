@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +38,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// The processor time of the whole program so far (all its threads), ms: beside the clock's
+// figures, which other programs' work on a busy machine lengthens.
+double CpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
 constexpr int kLong = 50000;
 const int kTransactions = [] {
   const char* n = std::getenv("QD_IMPORT_LINES");
@@ -48,6 +56,7 @@ struct Figures {
   double firstMs = 0;        // until the first lines reached it
   std::vector<double> oneByOne, batched;  // ms of each ten thousand records
   double importMs = 0, saveMs = 0, stopMs = 0;
+  double importCpuMs = 0, saveCpuMs = 0;
   int saved = 0, imported = 0;
 };
 Figures g_figures;
@@ -168,6 +177,7 @@ void ImportAndSave(benchmark::State& state) {
     TransInvoke(s.card, s.account, kTransNew, "", nullptr, 0, 0);
     GuiTestQueueFileDialog(String(s.statement));
     const auto start = Clock::now();
+    const double cpuStart = CpuMs();
     Command(kMenuImportOfx);
     auto mark = start;
     int next = 0;  // the first lines, then each ten thousand
@@ -192,9 +202,12 @@ void ImportAndSave(benchmark::State& state) {
     }
     g_figures.importMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     g_figures.imported = Lines();
+    const double cpuSave = CpuMs();
+    g_figures.importCpuMs = cpuSave - cpuStart;
     const auto saveStart = Clock::now();
     Command(kMenuSave);
     g_figures.saveMs = std::chrono::duration<double, std::milli>(Clock::now() - saveStart).count();
+    g_figures.saveCpuMs = CpuMs() - cpuSave;
     state.SetIterationTime((g_figures.importMs + g_figures.saveMs) / 1000.0);
   }
   g_figures.saved = static_cast<int>(Stored(s).size());
@@ -249,8 +262,10 @@ int main(int argc, char** argv) {
                 g_figures.tens[i], g_figures.tens[i] / 10000.0);
   if (g_figures.tens.size() >= 2)
     std::printf("lines: last ten thousand / first ten thousand: %.2f\n", g_figures.tens.back() / g_figures.tens.front());
-  std::printf("import %10.1f ms  %8.3f ms per transaction\n", g_figures.importMs, g_figures.importMs / kTransactions);
-  std::printf("save   %10.1f ms  %8.3f ms per transaction\n", g_figures.saveMs, g_figures.saveMs / kTransactions);
+  std::printf("import %10.1f ms  %8.3f ms per transaction  (processor %.1f ms)\n", g_figures.importMs,
+              g_figures.importMs / kTransactions, g_figures.importCpuMs);
+  std::printf("save   %10.1f ms  %8.3f ms per transaction  (processor %.1f ms)\n", g_figures.saveMs,
+              g_figures.saveMs / kTransactions, g_figures.saveCpuMs);
   const auto tens = [](const char* what, const std::vector<double>& ms) {
     if (ms.empty()) return;
     double total = 0;
