@@ -134,6 +134,10 @@ std::vector<_ENTRYLINE*> AllLines();                   // item order, every leve
 int LineCount();
 void RemoveLine(_ENTRYLINE* line);                     // with its split lines
 void RemoveLines(const std::vector<_ENTRYLINE*>& lines);  // in one pass over the list
+// New top lines at the list's end for the records, each as CNShowData shows it, in one
+// allocation and one insert (a statement's lines); the lines shown. A stop asked for
+// (bImportStop) ends it.
+ULONG CNShowNewLines(std::vector<_REC>& recs);
 void RemoveAllLines();
 void RedrawList();
 void SelectLine(_ENTRYLINE* line, bool on);

@@ -424,14 +424,9 @@ MRESULT EntryWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case UM_IMPORT_LINES: {
       auto* recs = reinterpret_cast<std::vector<_REC>*>(mp2);
-      ULONG added = 0;
       EntryModuleData::LineNames names;
       m.lineNames = &names;
-      if (recs)
-        for (_REC& r : *recs) {
-          if (m.bImportStop) break;
-          if (CNShowData(0, 0, &r) != 0) ++added;
-        }
+      const ULONG added = recs ? CNShowNewLines(*recs) : 0;
       m.lineNames = nullptr;
       return static_cast<MRESULT>(added);
     }

@@ -47,23 +47,21 @@ String NumberText(const _REC& rec) {
 
 }  // namespace
 
-std::int32_t CNShowData(std::int32_t parentLine, std::int32_t line, _REC* rec) {
-  const HWND list = EntryList();
-  if (!list || !rec) return 0;
+namespace {
+
+// A line just allocated: its number and its texts' places.
+void NameLine(_ENTRYLINE* l) {
+  l->core.hRecord = static_cast<ULONG>(Entry().nextLineId++);
+  PointTexts(l);
+}
+
+// The line takes the record's fields and its shown text.
+void FillLine(_ENTRYLINE* l, _REC* rec) {
   EntryModuleData& m = Entry();
   const String date = DateFormat(rec->sYear, rec->sMonth, rec->sDay);
   const String number = NumberText(*rec);
   const String payee = GuiStrTrim(RecText(rec->szPayee));
   const String amount = ScaledToDollar(RecAmount(*rec), kAmountSigned);
-  _ENTRYLINE* parent = LineOf(parentLine);
-  _ENTRYLINE* l = LineOf(line);
-  const bool fresh = l == nullptr;
-  if (fresh) {
-    l = reinterpret_cast<_ENTRYLINE*>(WinSendMsg(list, CM_ALLOCRECORD, sizeof(_ENTRYLINE) - sizeof(RECORDCORE), 1));
-    if (!l) return 0;
-    l->core.hRecord = static_cast<ULONG>(m.nextLineId++);
-    PointTexts(l);
-  }
   if (rec->hLinkAcct > 0) rec->hCat = kMaxRecordHandle + rec->hLinkAcct;
   l->hCode = rec->hCode;
   l->hCat = rec->hCat;
@@ -87,13 +85,33 @@ std::int32_t CNShowData(std::int32_t parentLine, std::int32_t line, _REC* rec) {
   std::memcpy(l->amount, rec->szAmount, sizeof rec->szAmount);
   l->bTax = rec->bTax;
   l->bHidden = rec->sFlag;
-  // A flagged line cannot also be hidden: the Hide box goes while it is shown.
-  const HWND hide = WinWindowFromID(EntryDlg(), kHide);
-  if (rec->sFlag > 0 || rec->sFlag == -1) WinShowWindow(hide, FALSE);
-  else if (WinSendDlgItemMsg(EntryDlg(), kPanelScroll, SBM_QUERYPOS, 0, 0) == 1) WinShowWindow(hide, TRUE);
   SetFixed(l->text, sizeof l->text, date + "\t" + number + "\t" + payee + "\t" + amount);
   m.cxNumberColumn = std::max<short>(m.cxNumberColumn, static_cast<short>(number.Length()));
   m.cxAmountColumn = std::max<short>(m.cxAmountColumn, static_cast<short>(amount.Length()));
+}
+
+// A flagged line cannot also be hidden: the Hide box goes while it is shown.
+void HideBoxFor(const _REC& rec) {
+  const HWND hide = WinWindowFromID(EntryDlg(), kHide);
+  if (rec.sFlag > 0 || rec.sFlag == -1) WinShowWindow(hide, FALSE);
+  else if (WinSendDlgItemMsg(EntryDlg(), kPanelScroll, SBM_QUERYPOS, 0, 0) == 1) WinShowWindow(hide, TRUE);
+}
+
+}  // namespace
+
+std::int32_t CNShowData(std::int32_t parentLine, std::int32_t line, _REC* rec) {
+  const HWND list = EntryList();
+  if (!list || !rec) return 0;
+  _ENTRYLINE* parent = LineOf(parentLine);
+  _ENTRYLINE* l = LineOf(line);
+  const bool fresh = l == nullptr;
+  if (fresh) {
+    l = reinterpret_cast<_ENTRYLINE*>(WinSendMsg(list, CM_ALLOCRECORD, sizeof(_ENTRYLINE) - sizeof(RECORDCORE), 1));
+    if (!l) return 0;
+    NameLine(l);
+  }
+  FillLine(l, rec);
+  HideBoxFor(*rec);
   if (fresh) {
     if (rec->hLinkAcct > 0 && parent) parent->bUpdateLink = 1;
     RECORDINSERT ri;
@@ -108,6 +126,37 @@ std::int32_t CNShowData(std::int32_t parentLine, std::int32_t line, _REC* rec) {
     WinSendMsg(list, CM_INVALIDATERECORD, reinterpret_cast<MPARAM>(&r), MPFROM2SHORT(1, CMA_TEXTCHANGED));
   }
   return LineId(l);
+}
+
+ULONG CNShowNewLines(std::vector<_REC>& recs) {
+  const HWND list = EntryList();
+  EntryModuleData& m = Entry();
+  if (!list || recs.empty() || m.bImportStop) return 0;
+  auto* first = reinterpret_cast<_ENTRYLINE*>(
+      WinSendMsg(list, CM_ALLOCRECORD, sizeof(_ENTRYLINE) - sizeof(RECORDCORE), static_cast<MPARAM>(recs.size())));
+  ULONG filled = 0;
+  RECORDCORE* at = first ? &first->core : nullptr;
+  for (; at && filled < recs.size() && !m.bImportStop; at = at->preccNextRecord, ++filled) {
+    auto* l = reinterpret_cast<_ENTRYLINE*>(at);
+    NameLine(l);
+    FillLine(l, &recs[filled]);
+  }
+  // Lines allocated and not filled (a stop) go back.
+  std::vector<RECORDCORE*> unused;
+  for (; at; at = at->preccNextRecord) unused.push_back(at);
+  if (!unused.empty())
+    WinSendMsg(list, CM_FREERECORD, reinterpret_cast<MPARAM>(unused.data()), static_cast<MPARAM>(unused.size()));
+  if (filled == 0) return 0;
+  // The Hide box as the last line leaves it.
+  HideBoxFor(recs[filled - 1]);
+  RECORDINSERT ri;
+  ri.pRecordOrder = reinterpret_cast<RECORDCORE*>(CMA_END);
+  ri.pRecordParent = nullptr;
+  ri.zOrder = CMA_TOP;
+  ri.cRecordsInsert = filled;
+  ri.fInvalidateRecord = TRUE;
+  WinSendMsg(list, CM_INSERTRECORD, reinterpret_cast<MPARAM>(&first->core), reinterpret_cast<MPARAM>(&ri));
+  return filled;
 }
 
 void CNGetData(std::int32_t line, _REC* rec) { CNGetLine(line != 0 ? LineOf(line) : nullptr, rec); }

@@ -24,10 +24,11 @@ namespace {
 constexpr std::int32_t kImportTitleText = 73;
 constexpr std::int32_t kRefusedText = 2780, kLineText = 2781;
 // Lines handed to the window thread a trip: the list lays itself out again after each trip,
-// over every line it holds, so the trips grow with the list (an eighth of it), from the
-// first lines shown at once to a trip short enough that a Cancel is heard soon.
-constexpr std::size_t kFewestATrip = 256, kMostATrip = 4096;
-std::size_t LinesATrip(std::size_t handed) { return std::clamp(handed / 8, kFewestATrip, kMostATrip); }
+// over every line it holds, so the trips grow with the list (a quarter of it), from the
+// first lines shown at once to a trip short enough that a Cancel is heard soon (a few
+// hundredths of a second of the window thread's work).
+constexpr std::size_t kFewestATrip = 256, kMostATrip = 8192;
+std::size_t LinesATrip(std::size_t handed) { return std::clamp(handed / 4, kFewestATrip, kMostATrip); }
 
 struct Reader {
   const char* key;
