@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/dos/FaultCount.h"
 #include "store/RecordFile.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
@@ -171,6 +172,61 @@ TEST_F(AccountSumTest, AFailedRewriteMidwayKeepsTheJournalOfWhatWasRewritten) {
   EXPECT_EQ(StoredBalance(bank_, 1), "100");
   EXPECT_EQ(Journal(bank_, 1), (std::vector<short>{1, 2024, 2024})) << "rewritten: journaled";
   EXPECT_TRUE(Journal(bank_, 2).empty());
+  CLOSEINDEXFILE(other);
+  PrfClose(static_cast<HINI>(otherCache));
+}
+
+// A pass longer than many runs and than the journal's hand-on: every record rewritten and
+// journaled (the journal written beside the pass), the running balances counted across the
+// runs' edges.
+TEST_F(AccountSumTest, ALongPassRewritesAndJournalsEveryRecordAcrossItsRuns) {
+  constexpr int kRecords = 2600;  // a day each, over eight years
+  for (int i = 0; i < kRecords; ++i)
+    Add(i + 1, static_cast<short>(2020 + i / 336), static_cast<short>(1 + i % 336 / 28), static_cast<short>(1 + i % 28), "1");
+  ASSERT_EQ(Sum(0, 0, 0), 0);
+  for (int i = 1; i <= kRecords; ++i) ASSERT_EQ(StoredBalance(bank_, i), std::to_string(i)) << "record " << i;
+  EXPECT_EQ(JournalCount(bank_), kRecords);
+  EXPECT_EQ(Journal(bank_, kRecords), (std::vector<short>{1, 2027, 2027}));
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(kRecords));
+}
+
+// A record whose balance is right is left as it is (no write of the set), and journaled still.
+TEST_F(AccountSumTest, ARecordWhoseBalanceIsRightIsNotRewritten) {
+  constexpr int kRecords = 20;
+  for (int i = 1; i <= kRecords; ++i) Add(i, 2024, 1, static_cast<short>(i), "5");
+  dos::FaultArm(0);
+  ASSERT_EQ(Sum(0, 0, 0), 0);  // every balance stale
+  const std::uint64_t stale = dos::FaultWrites();
+  dos::FaultArm(0);
+  ASSERT_EQ(Sum(0, 0, 0), 0);  // every balance right
+  const std::uint64_t right = dos::FaultWrites();
+  EXPECT_GE(stale, right + kRecords) << "the second pass rewrote records";
+  EXPECT_EQ(StoredBalance(bank_, kRecords), "100");
+  EXPECT_EQ(Journal(bank_, kRecords), (std::vector<short>{1, 2024, 2024}));
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(100));
+}
+
+// A record another open holds locked (a rewrite of its own waiting for the set) makes the
+// pass's run give the set back; the record is rewritten once the holder lets it go.
+TEST_F(AccountSumTest, ARecordHeldElsewhereIsRewrittenOnceItIsLetGo) {
+  Add(1, 2024, 1, 1, "100");
+  Add(2, 2024, 1, 2, "50");
+  Add(3, 2024, 1, 3, "7");
+  short other = 0;
+  AInfo otherInfo{};
+  ProfileCache otherCache = 0;
+  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
+  recio::Buffer b = recio::WithHandle(2);
+  ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+  std::thread holder([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    UNLOCKCURRENTINDEXRECORD(other);
+  });
+  EXPECT_EQ(Sum(0, 0, 0), 0);
+  holder.join();
+  EXPECT_EQ(StoredBalance(bank_, 2), "150");
+  EXPECT_EQ(StoredBalance(bank_, 3), "157");
+  EXPECT_EQ(Account(bank_).iEnd, Scaled(157));
   CLOSEINDEXFILE(other);
   PrfClose(static_cast<HINI>(otherCache));
 }
