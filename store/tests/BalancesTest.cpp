@@ -35,6 +35,22 @@ class AccountSumTest : public TransactionFixture {
     _REC from = Rec(bank_, y, m, d, "0");
     return AccountSum(File(bank_), Info(bank_), cache_, kCard, &from);
   }
+  // Another open of the set (as another program's), closed with the test.
+  struct OtherOpen {
+    short file = 0;
+    AInfo info{};
+    ProfileCache cache = 0;
+    ~OtherOpen() {
+      if (file > 0) CLOSEINDEXFILE(file);
+      if (cache != 0) PrfClose(static_cast<HINI>(cache));
+    }
+  };
+  // The other open holds record `handle` locked.
+  void HoldElsewhere(OtherOpen& other, std::int32_t handle) {
+    ASSERT_EQ(RecordOpenFile(&other.file, &other.info, &other.cache, kCard, bank_), 0);
+    recio::Buffer b = recio::WithHandle(handle);
+    ASSERT_EQ(GETINDEXRECORD(other.file, b.data(), 11), 0);
+  }
   short bank_ = 0;
 };
 
@@ -159,12 +175,8 @@ TEST_F(AccountSumTest, AFailedRewriteMidwayKeepsTheJournalOfWhatWasRewritten) {
   Add(2, 2024, 1, 2, "50");
   SetAccountBalances(bank_, 0, 42);
   // Another open of the set holds record 2 locked.
-  short other = 0;
-  AInfo otherInfo{};
-  ProfileCache otherCache = 0;
-  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
-  recio::Buffer b = recio::WithHandle(2);
-  ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+  OtherOpen other;
+  ASSERT_NO_FATAL_FAILURE(HoldElsewhere(other, 2));
   ASSERT_EQ(SSETMOD(File(bank_), 0, 0), 0);  // a set that does not wait: refused at once
   const short r = Sum(0, 0, 0);
   EXPECT_EQ(r, isamhigh::kLockedElsewhere);
@@ -172,8 +184,6 @@ TEST_F(AccountSumTest, AFailedRewriteMidwayKeepsTheJournalOfWhatWasRewritten) {
   EXPECT_EQ(StoredBalance(bank_, 1), "100");
   EXPECT_EQ(Journal(bank_, 1), (std::vector<short>{1, 2024, 2024})) << "rewritten: journaled";
   EXPECT_TRUE(Journal(bank_, 2).empty());
-  CLOSEINDEXFILE(other);
-  PrfClose(static_cast<HINI>(otherCache));
 }
 
 // A pass longer than many runs and than the journal's hand-on: every record rewritten and
@@ -212,32 +222,24 @@ TEST_F(AccountSumTest, ARecordHeldElsewhereIsRewrittenOnceItIsLetGo) {
   Add(1, 2024, 1, 1, "100");
   Add(2, 2024, 1, 2, "50");
   Add(3, 2024, 1, 3, "7");
-  short other = 0;
-  AInfo otherInfo{};
-  ProfileCache otherCache = 0;
-  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
-  recio::Buffer b = recio::WithHandle(2);
-  ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+  OtherOpen other;
+  ASSERT_NO_FATAL_FAILURE(HoldElsewhere(other, 2));
   std::thread holder([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    UNLOCKCURRENTINDEXRECORD(other);
+    UNLOCKCURRENTINDEXRECORD(other.file);
   });
   EXPECT_EQ(Sum(0, 0, 0), 0);
   holder.join();
   EXPECT_EQ(StoredBalance(bank_, 2), "150");
   EXPECT_EQ(StoredBalance(bank_, 3), "157");
   EXPECT_EQ(Account(bank_).iEnd, Scaled(157));
-  CLOSEINDEXFILE(other);
-  PrfClose(static_cast<HINI>(otherCache));
 }
 
 TEST_F(AccountSumTest, APassWaitsForAnotherProgramsPass) {
   Add(1, 2024, 1, 1, "100");
-  short other = 0;
-  AInfo otherInfo{};
-  ProfileCache otherCache = 0;
-  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
-  ASSERT_EQ(SSETLOK(other, kBalancePassSlot), 0) << "another program's pass runs";
+  OtherOpen other;
+  ASSERT_EQ(RecordOpenFile(&other.file, &other.info, &other.cache, kCard, bank_), 0);
+  ASSERT_EQ(SSETLOK(other.file, kBalancePassSlot), 0) << "another program's pass runs";
   std::atomic<bool> done{false};
   std::thread pass([&] {
     EXPECT_EQ(Sum(0, 0, 0), 0);
@@ -246,14 +248,12 @@ TEST_F(AccountSumTest, APassWaitsForAnotherProgramsPass) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_FALSE(done) << "the pass waits";
   recio::Buffer b = recio::WithHandle(1);  // read through the other open: the pass owns its own
-  ASSERT_EQ(GETINDEXRECORDUNLOCKED(other, b.data(), 11), 0);
+  ASSERT_EQ(GETINDEXRECORDUNLOCKED(other.file, b.data(), 11), 0);
   EXPECT_EQ(Field(std::string(b.data(), b.size()), TransRecord::kBalance), "999999");
-  ASSERT_EQ(SFRELOK(other, kBalancePassSlot), 0);
+  ASSERT_EQ(SFRELOK(other.file, kBalancePassSlot), 0);
   pass.join();
   EXPECT_TRUE(done);
   EXPECT_EQ(StoredBalance(bank_, 1), "100");
-  CLOSEINDEXFILE(other);
-  PrfClose(static_cast<HINI>(otherCache));
 }
 
 TEST_F(AccountSumTest, RecalculationRebuildsCountersUnclearedAndBalances) {
@@ -311,19 +311,13 @@ TEST_F(AccountSumTest, FailedRecalculationLeavesCountersAsTheyWere) {
   Add(1, 2024, 1, 1, "100");
   YearCounterAdd(Card(), kCard, bank_, 2024, 1);
   UnclearedSet(Card(), kCard, bank_, 1, true);
-  short other = 0;
-  AInfo otherInfo{};
-  ProfileCache otherCache = 0;
-  ASSERT_EQ(RecordOpenFile(&other, &otherInfo, &otherCache, kCard, bank_), 0);
-  recio::Buffer b = recio::WithHandle(1);
-  ASSERT_EQ(GETINDEXRECORD(other, b.data(), 11), 0);
+  OtherOpen other;
+  ASSERT_NO_FATAL_FAILURE(HoldElsewhere(other, 1));
   ASSERT_EQ(SSETMOD(File(bank_), 0, 0), 0);  // a set that does not wait: refused at once
   EXPECT_EQ(RecordUpdateBalance(File(bank_), Info(bank_), cache_, kCard, bank_),
             isamhigh::kLockedElsewhere);
   EXPECT_EQ(Counter(bank_, 2024), 1);
   EXPECT_TRUE(Uncleared(bank_, 1));
-  CLOSEINDEXFILE(other);
-  PrfClose(static_cast<HINI>(otherCache));
 }
 
 TEST_F(AccountSumTest, ProfileHandleZeroOpensTheCardProfileForTheCall) {
