@@ -141,13 +141,17 @@ class PassRuns {
  public:
   static constexpr int kLength = 250;
   explicit PassRuns(short file) : file_(file) {}
-  // Before each step of the walk: a run begun when none is under way.
+  // Before each step of the walk: a run of kLength steps begun at the first and after each
+  // run. A run whose change could not be had, or that gave way, goes on record by record.
   void Step() {
-    if (change_ && ++steps_ < kLength) return;
+    if (steps_ > 0 && steps_ < kLength) {
+      ++steps_;
+      return;
+    }
     change_.reset();
     change_.emplace(file_);
-    if (change_->result() != 0) change_.reset();  // this step goes record by record
-    steps_ = 0;
+    if (change_->result() != 0) change_.reset();
+    steps_ = 1;
   }
   void End() { change_.reset(); }
   // While a run holds the set's change no other program writes it: what the walk read since
