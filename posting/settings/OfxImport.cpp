@@ -1,5 +1,6 @@
 // The OFX statement reader: the file is one stream of tags and values, SGML (version 1,
 // elements without end tags) and XML (version 2) alike; only the transactions' tags count.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -119,7 +120,11 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
     if (!tag.empty() && tag.back() == '2') tag.pop_back();
     tag = Upper(Trim(tag));
     if (tag == "PAYEE" || tag == "PAYEEID") tag = "NAME";
-    const std::string value = Decoded(Unescape(Trim(raw)), charset);
+    // Decoded only for the tags that take a value: most tags of a statement take none.
+    std::string value;
+    static const char* const kValued[] = {"TRNTYPE", "DTPOSTED", "REFNUM", "CHECKNUM", "TRNAMT", "NAME", "MEMO"};
+    if (std::any_of(std::begin(kValued), std::end(kValued), [&](const char* t) { return tag == t; }))
+      value = Decoded(Unescape(Trim(raw)), charset);
     if (tag == "STMTTRN") {
       // A transaction starts with nothing of what stood before it.
       Reset(&w, line);
@@ -166,7 +171,7 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
       const int start = w.t.line ? w.t.line : line;
       if (!w.dated) refuse(w.dateLine ? w.dateLine : start, kBadDateText);
       else if (!w.amounted) refuse(w.amountLine ? w.amountLine : start, w.amountReason);
-      else result.items.push_back(w.t);
+      else result.items.push_back(std::move(w.t));
       Reset(&w, line);
       inTransaction = false;
     } else if (tag == "/OFX") {
