@@ -465,18 +465,20 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
       break;
     }
     const Stored read(b);
-    const bool right = read.Balance() == order->BalanceOf(read);
+    const Scaled want = order->BalanceOf(read);
+    const bool right = read.Balance() == want;
     if (right && start.yearStart && read.Before(pRec->sYear, pRec->sMonth, pRec->sDay)) {
       order->Take(read);
       continue;
     }
     // Only the running balance is written, into the record as it stands under its lock: a
     // memo or amount that another program saved since the walk read it is kept and counted.
-    // A record read under the run whose balance is right already is stored as it should be.
+    // A record read under the run is the one stored: whose balance is right already stays,
+    // and the balance of the one rewritten is the one reckoned from what the walk read.
     recio::Buffer written = b;
     if (!right || !runs.Current()) {
       r = runs.Rewrite(SGETRRN(dateFile), read.Handle(), [&](recio::Buffer& fresh) {
-        PutBalance(fresh, order->BalanceOf(Stored(fresh)));
+        PutBalance(fresh, runs.Current() ? want : order->BalanceOf(Stored(fresh)));
       }, &written);
       if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile: its remover sums again
       if (r != 0) {
