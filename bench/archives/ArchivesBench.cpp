@@ -1,8 +1,12 @@
 // A backup set in copy form of an installation of three cards with 100,000 records in all,
 // and its restore, each beside std::filesystem::copy of the same files in the same run.
 // Counters: milliseconds per megabyte of the run and of the plain copy, and their ratio
-// (goal: at most 1.5 both ways).
+// over all rounds (goal: at most 1.5 both ways). Each round starts with the file system's
+// pending writes flushed: the removal of the last round's copies is otherwise freed on disk
+// at the next commit, and whichever side asks for one first pays for it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -72,6 +76,14 @@ void Setup() {
   }
 }
 
+// The file system's pending writes and frees flushed to disk.
+void Settle() {
+  const int fd = ::open(g_home->root().c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
+}
+
 double Seconds(const std::function<void()>& f) {
   const auto start = std::chrono::steady_clock::now();
   f();
@@ -102,21 +114,27 @@ void BM_BackupThenRestore(benchmark::State& state) {
     fs::remove_all(drive);
     fs::remove_all(plain);
     fs::create_directories(drive);
+    Settle();
     archives::BackupPlan plan{g_home->install(), drive, false, "", GuiNow()};
     const double backup = Seconds([&] { archives::BackupRun(plan, log); });
     const double copied = Seconds([&] { PlainCopy(g_home->install(), plain); });
     if (restore) {
-      run = Seconds([&] { archives::RestoreRun(archives::RestorePlan{g_home->install(), drive, 1, ""}, log); });
-      copy = Seconds([&] { PlainCopy(plain, g_home->install()); });
+      const double restored = Seconds([&] { archives::RestoreRun(archives::RestorePlan{g_home->install(), drive, 1, ""}, log); });
+      const double recopied = Seconds([&] { PlainCopy(plain, g_home->install()); });
+      run += restored;
+      copy += recopied;
+      state.SetIterationTime(restored);
       // The data as it stood before each restore is kept aside; the next round does not need it.
       for (const auto& e : fs::directory_iterator(g_home->install()))
         if (e.path().filename().string().rfind("before-restore-", 0) == 0) fs::remove_all(e.path());
     } else {
-      run = backup;
-      copy = copied;
+      run += backup;
+      copy += copied;
+      state.SetIterationTime(backup);
     }
-    state.SetIterationTime(run);
   }
+  run /= static_cast<double>(state.iterations());
+  copy /= static_cast<double>(state.iterations());
   const double mb = static_cast<double>(SetBytes()) / (1024.0 * 1024.0);
   state.SetLabel(restore ? "Restore" : "Backup");
   state.counters["MB"] = mb;
@@ -125,7 +143,7 @@ void BM_BackupThenRestore(benchmark::State& state) {
   state.counters["ratio"] = run / copy;
 }
 
-BENCHMARK(BM_BackupThenRestore)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupThenRestore)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
