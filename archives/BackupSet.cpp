@@ -88,6 +88,9 @@ fs::path ArchiveFile(const fs::path& root, int set) {
 }
 
 int NextSet(const fs::path& root) {
+  // Only looked at: a root without its profile yet is not given one before the set is whole.
+  std::error_code ec;
+  if (!fs::exists(root / "archives.ini", ec)) return kFirstSet;
   ProfileHandle ini{String((root / "archives.ini").string().c_str())};
   unsigned char b[2] = {};
   if (!ini || PrfGetStruct(ini.get(), kIndexApp, kIndexKey, b, 2, 1) != 0) return kFirstSet;
