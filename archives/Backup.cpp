@@ -127,7 +127,7 @@ bool PackInstallation(const BackupPlan& plan, const fs::path& root, int set, con
   if (!CopyInstallation(plan.install, stage, SetDirectory(root, set), log)) return false;
   std::vector<std::string> args{ArchiveName(root, set).string()};
   for (auto it = fs::recursive_directory_iterator(stage, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->is_regular_file(ec)) args.push_back(fs::relative(it->path(), stage, ec).string());
+    if (it->is_regular_file(ec)) args.push_back(it->path().lexically_relative(stage).string());
   const int code = RunCommand(plan.zipProgram, args, stage.string(), log.line);
   if (code != 0) return Fail(log, kTextStepFailed, plan.zipProgram + " = " + std::to_string(code));
   if (!fs::exists(ArchiveFile(root, set), ec)) return Fail(log, kTextStepFailed, "no " + ArchiveFile(root, set).string());

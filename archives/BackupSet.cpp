@@ -1,6 +1,12 @@
 #include "archives/BackupSet.h"
 
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -129,7 +135,7 @@ std::vector<fs::path> TreeFiles(const fs::path& dir) {
   std::vector<fs::path> out;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->symlink_status(ec).type() == fs::file_type::regular) out.push_back(fs::relative(it->path(), dir, ec));
+    if (it->symlink_status(ec).type() == fs::file_type::regular) out.push_back(it->path().lexically_relative(dir));
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -246,14 +252,38 @@ std::uint64_t BackupEstimate(const fs::path& install) {
   return total;
 }
 
+bool CopyFileBytes(const fs::path& from, const fs::path& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+  const int out = ok ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+  ok = out >= 0 && ::fchmod(out, st.st_mode & 07777) == 0;
+  // In the kernel, from page cache to page cache; sendfile where the two file systems
+  // cannot copy between them.
+  bool ranged = true;
+  for (off_t done = 0; ok && done < st.st_size;) {
+    const auto left = static_cast<std::size_t>(st.st_size - done);
+    const ssize_t n = ranged ? ::copy_file_range(in, nullptr, out, nullptr, left, 0) : ::sendfile(out, in, nullptr, left);
+    if (n < 0 && ranged && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+      ranged = false;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;  // an error, or the file shorter than it was
+    else done += n;
+  }
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  ::close(in);
+  return ok;
+}
+
 bool CopyDataFile(const fs::path& from, const fs::path& to, CopyInto into) {
   if (dos::FaultBeforeWrite() != 0) return false;  // a test's failed copy
   if (prf::IsProfileFile(from.string()))
     return prf::CopyProfile(from.string(), to.string(),
                             into == CopyInto::kSet ? prf::CopyTarget::kFresh : prf::CopyTarget::kInUse);
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  return !ec;
+  return CopyFileBytes(from, to);
 }
 
 bool RestorablePath(const fs::path& relative) {

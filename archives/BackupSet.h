@@ -77,6 +77,9 @@ std::vector<fs::path> DataFiles(const fs::path& dir);
 // The bytes of the files of every data directory: what a copy-form backup needs.
 std::uint64_t BackupEstimate(const fs::path& install);
 
+// Copies a plain file byte for byte into to (made, or replaced), with from's permissions.
+bool CopyFileBytes(const fs::path& from, const fs::path& to);
+
 // Copies one file of the installation: a profile through its consistent copy, any other
 // file byte for byte. False when it was not copied. Into a set the copy is a fresh file;
 // back into the installation it meets profiles other programs may have open.

@@ -40,8 +40,7 @@ struct Removed {
 // The name of a staged file inside the installation. An archive written with paths as the
 // system gives them holds the installation's own path (without its root) before the name.
 fs::path InstallationName(const fs::path& staged, const fs::path& from, const fs::path& install) {
-  std::error_code ec;
-  const fs::path rel = fs::relative(staged, from, ec);
+  const fs::path rel = staged.lexically_relative(from);
   const fs::path inside = install.relative_path();
   auto r = rel.begin();
   for (auto i = inside.begin(); i != inside.end(); ++i, ++r)
@@ -60,6 +59,7 @@ bool Stage(const fs::path& from, const fs::path& staging, const fs::path& instal
     if (it->symlink_status(ec).type() == fs::file_type::regular) files.push_back(it->path());
   if (ec) return Fail(log, kTextStepFailed, "read " + from.string());
   std::sort(files.begin(), files.end());
+  fs::path made;  // the last folder made: the files come in name order, a folder's together
   for (const fs::path& f : files) {
     const fs::path name = InstallationName(f, from, install);
     if (name == kSetListName) continue;
@@ -68,10 +68,12 @@ bool Stage(const fs::path& from, const fs::path& staging, const fs::path& instal
       continue;
     }
     const fs::path target = staging / name;
-    fs::create_directories(target.parent_path(), ec);
-    if (!fs::is_directory(target.parent_path(), ec)) return Fail(log, kTextNoFolder, "create " + target.parent_path().string());
-    std::error_code copyEc;
-    if (dos::FaultBeforeWrite() != 0 || !fs::copy_file(f, target, fs::copy_options::overwrite_existing, copyEc) || copyEc)
+    if (target.parent_path() != made) {
+      fs::create_directories(target.parent_path(), ec);
+      if (!fs::is_directory(target.parent_path(), ec)) return Fail(log, kTextNoFolder, "create " + target.parent_path().string());
+      made = target.parent_path();
+    }
+    if (dos::FaultBeforeWrite() != 0 || !CopyFileBytes(f, target))
       return Fail(log, kTextStepFailed, "copy " + f.string(), name.generic_string());
   }
   return true;
