@@ -6,7 +6,10 @@
 // aside into a dated folder: a stop anywhere leaves the old data or the new one.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "archives/Runner.h"
@@ -132,31 +135,22 @@ bool Replaced(const fs::path& relative) {
 }
 
 // A program that holds a file the restore replaces would go on with the old one.
-bool NobodyHolds(const fs::path& install, const RunLog& log) {
-  const std::vector<dos::FileHolder> holders = dos::FileHolders(install, Replaced);
+bool NobodyHolds(const std::vector<dos::FileHolder>& holders, const RunLog& log) {
   if (holders.empty()) return true;
   const dos::FileHolder& h = holders.front();
   return Fail(log, kTextSuiteOpen, "held by " + std::to_string(h.pid) + " " + h.file,
               h.program + " (" + std::to_string(h.pid) + "): " + h.file);
 }
 
-}  // namespace
-
-bool RestoreRun(const RestorePlan& plan, const RunLog& log) {
+// The set read whole (unpacked first when zipped, then checked against its list) and staged.
+// A zipped set is unpacked only once nobodyHolds has answered yes.
+bool ReadSet(const RestorePlan& plan, const std::function<bool()>& nobodyHolds, Removed& unpacked, Removed& staging,
+             const RunLog& log) {
   const fs::path root = BackupRoot(plan.drive);
-  const fs::path setDir = SetDirectory(root, plan.set);
   std::error_code ec;
-  bool listed = false;
-  for (const SetInfo& s : ListSets(root)) listed = listed || s.set == plan.set;
-  if (plan.set < kFirstSet || plan.set > kLastSet || !fs::is_directory(setDir, ec) || !listed)
-    return Fail(log, kTextNoSet, "no set " + setDir.string());
-  if (!NobodyHolds(plan.install, log)) return false;
-  log.line(StrFromTable(kTextRestoring).str() + "..");
-
-  // The set read whole: unpacked first when zipped, then checked against its list.
-  Removed unpacked;
-  fs::path from = setDir;
+  fs::path from = SetDirectory(root, plan.set);
   if (fs::exists(ArchiveFile(root, plan.set), ec)) {
+    if (!nobodyHolds()) return false;
     unpacked.dir = root / ("restore." + std::to_string(plan.set));
     fs::remove_all(unpacked.dir, ec);
     fs::create_directories(unpacked.dir, ec);
@@ -169,14 +163,44 @@ bool RestoreRun(const RestorePlan& plan, const RunLog& log) {
   const std::string missing = SetTreeCheck(from);
   if (!missing.empty()) return Fail(log, kTextSetDamaged, "set " + std::to_string(plan.set) + " lacks " + missing, missing);
 
-  Removed staging{plan.install / "restore.staging"};
+  staging.dir = plan.install / "restore.staging";
   fs::remove_all(staging.dir, ec);
   fs::create_directories(staging.dir, ec);
   if (!fs::is_directory(staging.dir, ec)) return Fail(log, kTextNoFolder, "create " + staging.dir.string());
-  if (!Stage(from, staging.dir, plan.install, log)) return false;
+  return Stage(from, staging.dir, plan.install, log);
+}
+
+}  // namespace
+
+bool RestoreRun(const RestorePlan& plan, const RunLog& log) {
+  const fs::path setDir = SetDirectory(BackupRoot(plan.drive), plan.set);
+  std::error_code ec;
+  bool listed = false;
+  for (const SetInfo& s : ListSets(BackupRoot(plan.drive))) listed = listed || s.set == plan.set;
+  if (plan.set < kFirstSet || plan.set > kLastSet || !fs::is_directory(setDir, ec) || !listed)
+    return Fail(log, kTextNoSet, "no set " + setDir.string());
+  // The first look at the process table runs beside the reading of the set; its answer is
+  // told before any failure of the reading, which waits for it.
+  std::future<std::vector<dos::FileHolder>> look =
+      std::async(std::launch::async, [install = plan.install] { return dos::FileHolders(install, Replaced); });
+  std::optional<bool> answer;
+  const auto nobodyHolds = [&] {
+    if (!answer) answer = NobodyHolds(look.get(), log);
+    return *answer;
+  };
+  std::optional<std::pair<std::int32_t, std::string>> told;
+  const RunLog waiting{log.line, [&](std::int32_t text, const std::string& detail) { told.emplace(text, detail); }};
+  log.line(StrFromTable(kTextRestoring).str() + "..");
+  Removed unpacked, staging;
+  const bool staged = ReadSet(plan, nobodyHolds, unpacked, staging, waiting);
+  if (!nobodyHolds()) return false;
+  if (!staged) {
+    if (told) log.failure(told->first, told->second);
+    return false;
+  }
 
   // Asked again: a program may have started while the set was staged.
-  if (!NobodyHolds(plan.install, log)) return false;
+  if (!NobodyHolds(dos::FileHolders(plan.install, Replaced), log)) return false;
   const InstallSwap swap = SwapOf(plan.install, staging.dir, GuiNow());
   switch (SwapRun(swap)) {
     case SwapResult::kDone:

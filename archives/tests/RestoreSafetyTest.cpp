@@ -330,6 +330,41 @@ TEST_F(RestoreSafety, ARestoreBesideAnOpenAccountIsRefusedAndTheOtherProgramGoes
   EXPECT_EQ(Walks(1)[0].size(), 8u);
 }
 
+// The program holding the card is what a refused restore names, even when the set is damaged
+// too, and a zipped set is not unpacked for a restore that is refused.
+TEST_F(RestoreSafety, AProgramHoldingTheCardIsToldBeforeADamagedSetAndBeforeUnpacking) {
+  const struct {
+    const char* name;
+    bool zip;
+    std::function<void(const fs::path& set)> damage;
+  } cases[] = {
+      {"a copy set lacking a data file", false, [](const fs::path& set) { fs::remove(set / "folio.1/2.DTA"); }},
+      {"a whole zipped set", true, [](const fs::path&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Root());
+    ASSERT_TRUE(archives::BackupRun(Plan(GuiNow(), c.zip, Archiver()), Log()));
+    c.damage(Root() / "1");
+    ChildProcess saver(TestProgram("archives_saver"), {"1", "1"});
+    ASSERT_EQ(saver.readLine(), "ready");
+    const auto before = Everything();
+    failures_.clear();
+    details_.clear();
+    lines_.clear();
+    EXPECT_FALSE(archives::RestoreRun(Restore(1, Archiver()), Log()));
+    EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextSuiteOpen});
+    ASSERT_EQ(details_.size(), 1u);
+    EXPECT_EQ(details_[0].rfind("archives_saver", 0), 0u) << details_[0];
+    for (const std::string& line : lines_) EXPECT_EQ(line.find("inflating"), std::string::npos) << line;
+    EXPECT_FALSE(fs::exists(Root() / "restore.1"));
+    EXPECT_FALSE(fs::exists(home_.file("restore.staging")));
+    EXPECT_TRUE(Everything() == before) << Differing(before, Everything());
+    saver.closeStdin();
+    EXPECT_EQ(saver.wait(), 0);
+  }
+}
+
 // An account made after the backup leaves with the restore (kept aside), so the next new
 // account, which takes its number again, opens empty.
 TEST_F(RestoreSafety, AnAccountMadeAfterTheBackupGoesAndTheNextNewOneOpensEmpty) {
