@@ -2,9 +2,12 @@
 // profiles and every data directory copied (or staged and packed by the archiver), and the
 // set's stamp, "NextIndex" and "rLastActualBackup" written last.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "archives/Runner.h"
 #include "archives/Runs.h"
@@ -70,11 +73,18 @@ std::vector<short> AccountsOf(const std::vector<fs::path>& files) {
   return out;
 }
 
+// What stopped a card's copy, told by the run's own thread: the text of the box, what the
+// error log gets and what the box names.
+struct CardFailure {
+  std::int32_t text = 0;
+  std::string what, detail;
+};
+
 // A card's directory is copied while no save of its accounts runs: every account's writer
 // lock is taken (ascending, as saves take them), so the record files and the card profile's
 // counts come from one moment. Saves wait meanwhile; one that does not end in time ends the
 // backup, naming the program.
-bool CopyCard(const fs::path& dir, const fs::path& target, const RunLog& log) {
+std::optional<CardFailure> CopyCard(const fs::path& dir, const fs::path& target) {
   const std::vector<fs::path> files = DataFiles(dir);
   std::vector<std::unique_ptr<AccountWriteLock>> locks;
   if (const short card = CardOf(dir); card > 0)
@@ -84,12 +94,31 @@ bool CopyCard(const fs::path& dir, const fs::path& target, const RunLog& log) {
       if (!locks.back()->held()) {
         const std::vector<dos::FileHolder> holders = dos::FileHolders(dir);
         const std::string who = holders.empty() ? std::string() : holders.front().program + " (" + std::to_string(holders.front().pid) + ")";
-        return Fail(log, kTextCardBusy, "lock " + dir.string() + " " + std::to_string(account), who);
+        return CardFailure{kTextCardBusy, "lock " + dir.string() + " " + std::to_string(account), who};
       }
     }
   for (const fs::path& f : files)
     if (!CopyDataFile(f, target / f.filename(), CopyInto::kSet))
-      return Fail(log, kTextStepFailed, "copy " + f.string(), f.filename().string());
+      return CardFailure{kTextStepFailed, "copy " + f.string(), f.filename().string()};
+  return std::nullopt;
+}
+
+// The cards are copied side by side, a few threads taking the next card in turn: each holds
+// only its own card's locks, and the kernel's copy of one file does not wait for another's.
+// The first failure in card order is the run's.
+bool CopyCards(const std::vector<fs::path>& dirs, const fs::path& target, const RunLog& log) {
+  constexpr std::size_t kCopiers = 4;
+  std::vector<std::optional<CardFailure>> failed(dirs.size());
+  std::atomic<std::size_t> next{0};
+  const auto copier = [&] {
+    for (std::size_t i = next++; i < dirs.size(); i = next++) failed[i] = CopyCard(dirs[i], target / dirs[i].filename());
+  };
+  std::vector<std::thread> copiers;
+  for (std::size_t n = 1; n < std::min(kCopiers, dirs.size()); ++n) copiers.emplace_back(copier);
+  copier();
+  for (std::thread& t : copiers) t.join();
+  for (const std::optional<CardFailure>& f : failed)
+    if (f) return Fail(log, f->text, f->what, f->detail);
   return true;
 }
 
@@ -100,11 +129,11 @@ bool CopyInstallation(const fs::path& install, const fs::path& target, const fs:
   for (const fs::path& p : ProfileFiles(install))
     if (!CopyDataFile(p, target / p.filename(), CopyInto::kSet))
       return Fail(log, kTextStepFailed, "copy " + p.string(), p.filename().string());
-  for (const fs::path& d : DataDirectories(install)) {
+  const std::vector<fs::path> dirs = DataDirectories(install);
+  for (const fs::path& d : dirs)
     if (!MakeDirectory(setDir / d.filename()) || !MakeDirectory(target / d.filename()))
       return Fail(log, kTextNoFolder, "create " + (target / d.filename()).string());
-    if (!CopyCard(d, target / d.filename(), log)) return false;
-  }
+  if (!CopyCards(dirs, target, log)) return false;
   if (!SetListWrite(target)) return Fail(log, kTextStepFailed, "list " + target.string(), kSetListName);
   return true;
 }
