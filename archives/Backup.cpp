@@ -2,12 +2,11 @@
 // profiles and every data directory copied (or staged and packed by the archiver), and the
 // set's stamp, "NextIndex" and "rLastActualBackup" written last.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "archives/Runner.h"
 #include "archives/Runs.h"
@@ -103,20 +102,11 @@ std::optional<CardFailure> CopyCard(const fs::path& dir, const fs::path& target)
   return std::nullopt;
 }
 
-// The cards are copied side by side, a few threads taking the next card in turn: each holds
-// only its own card's locks, and the kernel's copy of one file does not wait for another's.
-// The first failure in card order is the run's.
+// The cards are copied side by side: each holds only its own card's locks, and the kernel's
+// copy of one file does not wait for another's. The first failure in card order is the run's.
 bool CopyCards(const std::vector<fs::path>& dirs, const fs::path& target, const RunLog& log) {
-  constexpr std::size_t kCopiers = 4;
   std::vector<std::optional<CardFailure>> failed(dirs.size());
-  std::atomic<std::size_t> next{0};
-  const auto copier = [&] {
-    for (std::size_t i = next++; i < dirs.size(); i = next++) failed[i] = CopyCard(dirs[i], target / dirs[i].filename());
-  };
-  std::vector<std::thread> copiers;
-  for (std::size_t n = 1; n < std::min(kCopiers, dirs.size()); ++n) copiers.emplace_back(copier);
-  copier();
-  for (std::thread& t : copiers) t.join();
+  SideBySide(dirs.size(), [&](std::size_t i) { failed[i] = CopyCard(dirs[i], target / dirs[i].filename()); });
   for (const std::optional<CardFailure>& f : failed)
     if (f) return Fail(log, f->text, f->what, f->detail);
   return true;
@@ -196,6 +186,11 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
     if (!MakeDirectory(root)) return Fail(log, kTextNoFolder, "create " + root.string());
   }
   const int set = NextSet(root);
+  // A root's first backup makes the root's profile (empty: naming no set yet) beside the
+  // copy, so that the profile's waits for the disk fall within the copy's time.
+  std::future<void> indexMade;
+  if (!fs::exists(root / "archives.ini", ec))
+    indexMade = std::async(std::launch::async, [ini = root / "archives.ini"] { ProfileHandle made{String(ini.string().c_str())}; });
   log.line(Said(kTextSet) + std::to_string(set));
   if (!PrepareSet(root, set, log)) return false;
   log.line(Said(kTextCopying));
@@ -204,6 +199,7 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
     return false;
   // The set is whole: now it may be listed, and the next backup take the next number.
   if (!StampWrite(root, set, plan.start)) return Fail(log, kTextStepFailed, "stamp " + StampFile(root, set).string());
+  if (indexMade.valid()) indexMade.wait();
   if (!NextSetWrite(root, set + 1)) return Fail(log, kTextStepFailed, "NextIndex");
   if (!LastBackupWrite(plan.install, plan.start)) return Fail(log, kTextStepFailed, "rLastActualBackup");
   return true;

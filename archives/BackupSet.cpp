@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/dos/FaultCount.h"
 #include "platform/gui/core/Date.h"
@@ -94,7 +96,7 @@ fs::path ArchiveFile(const fs::path& root, int set) {
 }
 
 int NextSet(const fs::path& root) {
-  // Only looked at: a root without its profile yet is not given one before the set is whole.
+  // Only looked at: a root without its profile yet is read as naming set 1.
   std::error_code ec;
   if (!fs::exists(root / "archives.ini", ec)) return kFirstSet;
   ProfileHandle ini{String((root / "archives.ini").string().c_str())};
@@ -250,6 +252,19 @@ std::uint64_t BackupEstimate(const fs::path& install) {
       if (!ec) total += size;
     }
   return total;
+}
+
+void SideBySide(std::size_t count, const std::function<void(std::size_t)>& job) {
+  // A few: the copies are the kernel's, and more threads than this only wait for the disk.
+  constexpr std::size_t kThreads = 4;
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t i = next++; i < count; i = next++) job(i);
+  };
+  std::vector<std::thread> others;
+  for (std::size_t n = 1; n < std::min(kThreads, count); ++n) others.emplace_back(worker);
+  worker();
+  for (std::thread& t : others) t.join();
 }
 
 bool CopyFileBytes(const fs::path& from, const fs::path& to) {

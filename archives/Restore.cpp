@@ -53,8 +53,8 @@ fs::path InstallationName(const fs::path& staged, const fs::path& from, const fs
   return rest;
 }
 
-// The set's files that belong in the installation copied into the staging folder, each
-// copy checked.
+// The set's files that belong in the installation copied into the staging folder, side by
+// side, each copy checked; the first failure in name order is told.
 bool Stage(const fs::path& from, const fs::path& staging, const fs::path& install, const RunLog& log) {
   std::error_code ec;
   std::vector<fs::path> files;
@@ -63,6 +63,7 @@ bool Stage(const fs::path& from, const fs::path& staging, const fs::path& instal
   if (ec) return Fail(log, kTextStepFailed, "read " + from.string());
   std::sort(files.begin(), files.end());
   fs::path made;  // the last folder made: the files come in name order, a folder's together
+  std::vector<std::pair<fs::path, fs::path>> copies;  // from the set, into the staging folder
   for (const fs::path& f : files) {
     const fs::path name = InstallationName(f, from, install);
     if (name == kSetListName) continue;
@@ -76,9 +77,16 @@ bool Stage(const fs::path& from, const fs::path& staging, const fs::path& instal
       if (!fs::is_directory(target.parent_path(), ec)) return Fail(log, kTextNoFolder, "create " + target.parent_path().string());
       made = target.parent_path();
     }
-    if (dos::FaultBeforeWrite() != 0 || !CopyFileBytes(f, target))
-      return Fail(log, kTextStepFailed, "copy " + f.string(), name.generic_string());
+    copies.emplace_back(f, target);
   }
+  std::vector<char> copied(copies.size(), 0);
+  SideBySide(copies.size(), [&](std::size_t i) {
+    copied[i] = dos::FaultBeforeWrite() == 0 && CopyFileBytes(copies[i].first, copies[i].second);
+  });
+  for (std::size_t i = 0; i < copies.size(); ++i)
+    if (!copied[i])
+      return Fail(log, kTextStepFailed, "copy " + copies[i].first.string(),
+                  copies[i].second.lexically_relative(staging).generic_string());
   return true;
 }
 
