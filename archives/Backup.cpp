@@ -197,8 +197,17 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
   const fs::path setDir = SetDirectory(root, set);
   if (plan.zip ? !PackInstallation(plan, root, set, log) : !CopyInstallation(plan.install, setDir, setDir, log))
     return false;
-  // The set is whole: now it may be listed, and the next backup take the next number.
+  // The set on disk before its stamp lists it: else a power cut could leave a listed set of
+  // short or empty files.
+  if (!FlushTree(setDir) || (plan.zip && !Flush(ArchiveFile(root, set))))
+    return Fail(log, kTextStepFailed, "flush " + setDir.string(), setDir.filename().string());
+  // The set is whole: now it may be listed, and the next backup take the next number (the
+  // stamp on disk before the number passes it).
   if (!StampWrite(root, set, plan.start)) return Fail(log, kTextStepFailed, "stamp " + StampFile(root, set).string());
+  if (!Flush(StampFile(root, set)) || !Flush(root)) {
+    fs::remove(StampFile(root, set), ec);  // a backup told as failed lists no set
+    return Fail(log, kTextStepFailed, "flush " + StampFile(root, set).string(), StampFile(root, set).filename().string());
+  }
   if (indexMade.valid()) indexMade.wait();
   if (!NextSetWrite(root, set + 1)) return Fail(log, kTextStepFailed, "NextIndex");
   if (!LastBackupWrite(plan.install, plan.start)) return Fail(log, kTextStepFailed, "rLastActualBackup");

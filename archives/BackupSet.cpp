@@ -293,6 +293,49 @@ bool CopyFileBytes(const fs::path& from, const fs::path& to) {
   return ok;
 }
 
+namespace {
+
+bool FsyncOf(const fs::path& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+bool FsyncOf(const fs::path& path) {
+  std::error_code ec;
+  return FsyncOf(path, fs::is_directory(path, ec) ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+}
+
+}  // namespace
+
+bool Flush(const fs::path& path) {
+  if (dos::FaultBeforeWrite() != 0) return false;  // a test's failed flush
+  return FsyncOf(path);
+}
+
+bool FlushTree(const fs::path& dir) {
+  if (dos::FaultBeforeWrite() != 0) return false;  // a test's failed flush
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The file system's write errors since this opening are told here too.
+  const bool ok = ::syncfs(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+bool FlushEach(const fs::path& dir) {
+  std::vector<fs::path> paths{dir};
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::file_type type = it->symlink_status(ec).type();
+    if (type == fs::file_type::regular || type == fs::file_type::directory) paths.push_back(it->path());
+  }
+  if (ec) return false;
+  std::vector<char> flushed(paths.size(), 0);
+  SideBySide(paths.size(), [&](std::size_t i) { flushed[i] = FsyncOf(paths[i]); });
+  return std::find(flushed.begin(), flushed.end(), 0) == flushed.end();
+}
+
 bool CopyDataFile(const fs::path& from, const fs::path& to, CopyInto into) {
   if (dos::FaultBeforeWrite() != 0) return false;  // a test's failed copy
   if (prf::IsProfileFile(from.string()))

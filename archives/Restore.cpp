@@ -175,7 +175,11 @@ bool ReadSet(const RestorePlan& plan, const std::function<bool()>& nobodyHolds, 
   fs::remove_all(staging.dir, ec);
   fs::create_directories(staging.dir, ec);
   if (!fs::is_directory(staging.dir, ec)) return Fail(log, kTextNoFolder, "create " + staging.dir.string());
-  return Stage(from, staging.dir, plan.install, log);
+  if (!Stage(from, staging.dir, plan.install, log)) return false;
+  // On disk before the note names them: else a power cut after the swap could leave short
+  // or empty files in place, the old ones only aside.
+  if (!FlushTree(staging.dir)) return Fail(log, kTextStepFailed, "flush " + staging.dir.string(), staging.dir.filename().string());
+  return true;
 }
 
 }  // namespace
@@ -215,6 +219,10 @@ bool RestoreRun(const RestorePlan& plan, const RunLog& log) {
       staging.dir.clear();
       if (fs::exists(swap.aside, ec)) log.line(StrFromTable(kTextSetAside).str() + ": " + swap.aside.filename().string());
       return true;
+    case SwapResult::kUnflushed:
+      // The set stands in place, on disk; only the note's removal may not be.
+      staging.dir.clear();
+      return Fail(log, kTextStepFailed, "flush " + plan.install.string(), kSwapNote);
     case SwapResult::kUndone: return Fail(log, kTextRestoreUndone, "swap undone");
     case SwapResult::kFailed: break;
   }

@@ -460,5 +460,76 @@ TEST_F(RestoreSafety, JournalsLinksAndFailedCopiesAreNeverTakenForData) {
   }
 }
 
+// Each step of a restore failing in turn, its flushes to disk among them (the staged files
+// before the note, the folders renamed into before the note goes): the restore fails and the
+// installation stands as before. Only the flush of the note's removal, the last step, leaves
+// the set in place, whole, and is told as a failure all the same.
+TEST_F(RestoreSafety, AFailedFlushFailsTheRestoreAndLeavesTheDataAsBefore) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  const auto set = Data(Root() / "1");
+  Write(1, 2, "9");
+  const auto before = Data();
+  ASSERT_NE(before, set);
+  std::set<std::string> named;
+  bool finished = false, lastFlush = false;
+  for (std::uint64_t n = 1; n < 200 && !finished; ++n) {
+    SCOPED_TRACE("step " + std::to_string(n) + " fails");
+    failures_.clear();
+    details_.clear();
+    dos::FaultArm(n, dos::FaultMode::kFail);
+    finished = archives::RestoreRun(Restore(1), Log());
+    dos::FaultArm(0);
+    if (finished) break;
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_FALSE(fs::exists(home_.file(kSwapNote)));
+    const std::string detail = details_.empty() ? std::string() : details_[0];
+    named.insert(detail);
+    if (detail == kSwapNote) {
+      EXPECT_EQ(failures_[0], archives::kTextStepFailed);
+      EXPECT_TRUE(Data() == set) << Differing(set, Data());
+      lastFlush = true;
+      Reinstate(before);
+      continue;
+    }
+    EXPECT_FALSE(lastFlush) << "the note's flush is the last step";
+    EXPECT_TRUE(failures_[0] == archives::kTextStepFailed || failures_[0] == archives::kTextRestoreUndone) << failures_[0];
+    EXPECT_TRUE(Data() == before) << Differing(before, Data());
+    EXPECT_TRUE(Aside().empty()) << "nothing kept aside";
+    EXPECT_FALSE(fs::exists(home_.file("restore.staging")));
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(lastFlush);
+  EXPECT_TRUE(named.count("restore.staging")) << "the staged files' flush failed, naming its folder";
+  EXPECT_TRUE(Data() == set) << Differing(set, Data());
+}
+
+// Each step of a backup failing in turn, the flush of the set before its stamp and of the
+// stamp among them: the backup fails and, up to the stamp's flush, lists no set.
+TEST_F(RestoreSafety, AFailedFlushFailsTheBackupAndListsNoSet) {
+  std::set<std::string> named;
+  bool finished = false;
+  for (std::uint64_t n = 1; n < 200 && !finished; ++n) {
+    SCOPED_TRACE("step " + std::to_string(n) + " fails");
+    fs::remove_all(Root());
+    failures_.clear();
+    details_.clear();
+    dos::FaultArm(n, dos::FaultMode::kFail);
+    finished = archives::BackupRun(Plan(GuiNow()), Log());
+    dos::FaultArm(0);
+    if (finished) break;
+    EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextStepFailed});
+    // After the stamp's flush come the profile writes of the next number and the date, whose
+    // failures leave the set listed, as ever.
+    if (!named.count("index.1")) {
+      EXPECT_TRUE(archives::ListSets(Root()).empty());
+    }
+    if (!details_.empty()) named.insert(details_[0]);
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(named.count("1")) << "the set's flush failed, naming its folder";
+  EXPECT_TRUE(named.count("index.1")) << "the stamp's flush failed, naming it";
+  ASSERT_EQ(archives::ListSets(Root()).size(), 1u);
+}
+
 }  // namespace
 }  // namespace archives_test
