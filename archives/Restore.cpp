@@ -227,8 +227,9 @@ bool RestoreRun(const RestorePlan& plan, const RunLog& log) {
     case SwapResult::kFailed: break;
   }
   // A note that stands is left, with its staging folder, to the next start of a program,
-  // which finishes or undoes what is left.
-  if (fs::exists(plan.install / kSwapNote, ec)) staging.dir.clear();
+  // which finishes or undoes what is left; so is the staging of a swap that got past its note
+  // (its aside folder made), whose note's removal may not be on disk.
+  if (fs::exists(plan.install / kSwapNote, ec) || fs::exists(swap.aside, ec)) staging.dir.clear();
   return Fail(log, kTextRestoreUndone, "swap failed");
 }
 

@@ -120,14 +120,15 @@ bool Backwards(const InstallSwap& s) {
   return ok;
 }
 
-// The note goes once the renames are on disk. False when its removal could not be flushed.
+// The note goes once the renames are on disk; the staging and aside folders once its
+// removal is (a note a power cut brings back finds them whole). False when it could not be.
 bool Tidy(const InstallSwap& s, bool keepAside) {
   std::error_code ec;
   fs::remove(s.install / kSwapNote, ec);
-  const bool flushed = Flushed(s.install);
+  if (!Flushed(s.install)) return false;
   fs::remove_all(s.staging, ec);
   if (!keepAside || fs::is_empty(s.aside, ec)) fs::remove(s.aside, ec);
-  return flushed;
+  return true;
 }
 
 SwapResult Carry(const InstallSwap& s) {

@@ -35,7 +35,8 @@ inline constexpr const char* kSwapNote = "qdswap.note";
 // gone; kUnflushed: so too, but the note's removal could not be flushed (a power cut may
 // bring it back, and the next start then finds nothing left to move); kUndone: a rename or
 // its flush failed and everything stands as before; kFailed: the note could not be written
-// (nothing moved), or an undo step failed too (the note stays for the next start).
+// (nothing moved, no aside folder made), or an undo step or its flush failed too (the note,
+// or the staging and aside folders, stay for the next start).
 SwapResult SwapRun(const InstallSwap& swap);
 
 // The swap a stopped program left in install, finished or undone; kDone when there is none.
