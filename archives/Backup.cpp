@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <optional>
 
 #include "archives/Runner.h"
 #include "archives/Runs.h"
@@ -70,11 +72,18 @@ std::vector<short> AccountsOf(const std::vector<fs::path>& files) {
   return out;
 }
 
+// What stopped a card's copy, told by the run's own thread: the text of the box, what the
+// error log gets and what the box names.
+struct CardFailure {
+  std::int32_t text = 0;
+  std::string what, detail;
+};
+
 // A card's directory is copied while no save of its accounts runs: every account's writer
 // lock is taken (ascending, as saves take them), so the record files and the card profile's
 // counts come from one moment. Saves wait meanwhile; one that does not end in time ends the
 // backup, naming the program.
-bool CopyCard(const fs::path& dir, const fs::path& target, const RunLog& log) {
+std::optional<CardFailure> CopyCard(const fs::path& dir, const fs::path& target) {
   const std::vector<fs::path> files = DataFiles(dir);
   std::vector<std::unique_ptr<AccountWriteLock>> locks;
   if (const short card = CardOf(dir); card > 0)
@@ -84,12 +93,22 @@ bool CopyCard(const fs::path& dir, const fs::path& target, const RunLog& log) {
       if (!locks.back()->held()) {
         const std::vector<dos::FileHolder> holders = dos::FileHolders(dir);
         const std::string who = holders.empty() ? std::string() : holders.front().program + " (" + std::to_string(holders.front().pid) + ")";
-        return Fail(log, kTextCardBusy, "lock " + dir.string() + " " + std::to_string(account), who);
+        return CardFailure{kTextCardBusy, "lock " + dir.string() + " " + std::to_string(account), who};
       }
     }
   for (const fs::path& f : files)
     if (!CopyDataFile(f, target / f.filename(), CopyInto::kSet))
-      return Fail(log, kTextStepFailed, "copy " + f.string(), f.filename().string());
+      return CardFailure{kTextStepFailed, "copy " + f.string(), f.filename().string()};
+  return std::nullopt;
+}
+
+// The cards are copied side by side: each holds only its own card's locks, and the kernel's
+// copy of one file does not wait for another's. The first failure in card order is the run's.
+bool CopyCards(const std::vector<fs::path>& dirs, const fs::path& target, const RunLog& log) {
+  std::vector<std::optional<CardFailure>> failed(dirs.size());
+  SideBySide(dirs.size(), [&](std::size_t i) { failed[i] = CopyCard(dirs[i], target / dirs[i].filename()); });
+  for (const std::optional<CardFailure>& f : failed)
+    if (f) return Fail(log, f->text, f->what, f->detail);
   return true;
 }
 
@@ -100,11 +119,11 @@ bool CopyInstallation(const fs::path& install, const fs::path& target, const fs:
   for (const fs::path& p : ProfileFiles(install))
     if (!CopyDataFile(p, target / p.filename(), CopyInto::kSet))
       return Fail(log, kTextStepFailed, "copy " + p.string(), p.filename().string());
-  for (const fs::path& d : DataDirectories(install)) {
+  const std::vector<fs::path> dirs = DataDirectories(install);
+  for (const fs::path& d : dirs)
     if (!MakeDirectory(setDir / d.filename()) || !MakeDirectory(target / d.filename()))
       return Fail(log, kTextNoFolder, "create " + (target / d.filename()).string());
-    if (!CopyCard(d, target / d.filename(), log)) return false;
-  }
+  if (!CopyCards(dirs, target, log)) return false;
   if (!SetListWrite(target)) return Fail(log, kTextStepFailed, "list " + target.string(), kSetListName);
   return true;
 }
@@ -127,7 +146,7 @@ bool PackInstallation(const BackupPlan& plan, const fs::path& root, int set, con
   if (!CopyInstallation(plan.install, stage, SetDirectory(root, set), log)) return false;
   std::vector<std::string> args{ArchiveName(root, set).string()};
   for (auto it = fs::recursive_directory_iterator(stage, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->is_regular_file(ec)) args.push_back(fs::relative(it->path(), stage, ec).string());
+    if (it->is_regular_file(ec)) args.push_back(it->path().lexically_relative(stage).string());
   const int code = RunCommand(plan.zipProgram, args, stage.string(), log.line);
   if (code != 0) return Fail(log, kTextStepFailed, plan.zipProgram + " = " + std::to_string(code));
   if (!fs::exists(ArchiveFile(root, set), ec)) return Fail(log, kTextStepFailed, "no " + ArchiveFile(root, set).string());
@@ -167,14 +186,29 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
     if (!MakeDirectory(root)) return Fail(log, kTextNoFolder, "create " + root.string());
   }
   const int set = NextSet(root);
+  // A root's first backup makes the root's profile (empty: naming no set yet) beside the
+  // copy, so that the profile's waits for the disk fall within the copy's time.
+  std::future<void> indexMade;
+  if (!fs::exists(root / "archives.ini", ec))
+    indexMade = std::async(std::launch::async, [ini = root / "archives.ini"] { ProfileHandle made{String(ini.string().c_str())}; });
   log.line(Said(kTextSet) + std::to_string(set));
   if (!PrepareSet(root, set, log)) return false;
   log.line(Said(kTextCopying));
   const fs::path setDir = SetDirectory(root, set);
   if (plan.zip ? !PackInstallation(plan, root, set, log) : !CopyInstallation(plan.install, setDir, setDir, log))
     return false;
-  // The set is whole: now it may be listed, and the next backup take the next number.
+  // The set on disk before its stamp lists it: else a power cut could leave a listed set of
+  // short or empty files.
+  if (!FlushTree(setDir) || (plan.zip && !Flush(ArchiveFile(root, set))))
+    return Fail(log, kTextStepFailed, "flush " + setDir.string(), setDir.filename().string());
+  // The set is whole: now it may be listed, and the next backup take the next number (the
+  // stamp on disk before the number passes it).
   if (!StampWrite(root, set, plan.start)) return Fail(log, kTextStepFailed, "stamp " + StampFile(root, set).string());
+  if (!Flush(StampFile(root, set)) || !Flush(root)) {
+    fs::remove(StampFile(root, set), ec);  // a backup told as failed lists no set
+    return Fail(log, kTextStepFailed, "flush " + StampFile(root, set).string(), StampFile(root, set).filename().string());
+  }
+  if (indexMade.valid()) indexMade.wait();
   if (!NextSetWrite(root, set + 1)) return Fail(log, kTextStepFailed, "NextIndex");
   if (!LastBackupWrite(plan.install, plan.start)) return Fail(log, kTextStepFailed, "rLastActualBackup");
   return true;

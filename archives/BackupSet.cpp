@@ -1,8 +1,16 @@
 #include "archives/BackupSet.h"
 
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/dos/FaultCount.h"
 #include "platform/gui/core/Date.h"
@@ -88,6 +96,9 @@ fs::path ArchiveFile(const fs::path& root, int set) {
 }
 
 int NextSet(const fs::path& root) {
+  // Only looked at: a root without its profile yet is read as naming set 1.
+  std::error_code ec;
+  if (!fs::exists(root / "archives.ini", ec)) return kFirstSet;
   ProfileHandle ini{String((root / "archives.ini").string().c_str())};
   unsigned char b[2] = {};
   if (!ini || PrfGetStruct(ini.get(), kIndexApp, kIndexKey, b, 2, 1) != 0) return kFirstSet;
@@ -126,7 +137,7 @@ std::vector<fs::path> TreeFiles(const fs::path& dir) {
   std::vector<fs::path> out;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->symlink_status(ec).type() == fs::file_type::regular) out.push_back(fs::relative(it->path(), dir, ec));
+    if (it->symlink_status(ec).type() == fs::file_type::regular) out.push_back(it->path().lexically_relative(dir));
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -243,14 +254,94 @@ std::uint64_t BackupEstimate(const fs::path& install) {
   return total;
 }
 
+void SideBySide(std::size_t count, const std::function<void(std::size_t)>& job) {
+  // A few: the copies are the kernel's, and more threads than this only wait for the disk.
+  constexpr std::size_t kThreads = 4;
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t i = next++; i < count; i = next++) job(i);
+  };
+  std::vector<std::thread> others;
+  for (std::size_t n = 1; n < std::min(kThreads, count); ++n) others.emplace_back(worker);
+  worker();
+  for (std::thread& t : others) t.join();
+}
+
+bool CopyFileBytes(const fs::path& from, const fs::path& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+  const int out = ok ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+  ok = out >= 0 && ::fchmod(out, st.st_mode & 07777) == 0;
+  // In the kernel, from page cache to page cache; sendfile where the two file systems
+  // cannot copy between them.
+  bool ranged = true;
+  for (off_t done = 0; ok && done < st.st_size;) {
+    const auto left = static_cast<std::size_t>(st.st_size - done);
+    const ssize_t n = ranged ? ::copy_file_range(in, nullptr, out, nullptr, left, 0) : ::sendfile(out, in, nullptr, left);
+    if (n < 0 && ranged && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+      ranged = false;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;  // an error, or the file shorter than it was
+    else done += n;
+  }
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  ::close(in);
+  return ok;
+}
+
+namespace {
+
+bool FsyncOf(const fs::path& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+bool FsyncOf(const fs::path& path) {
+  std::error_code ec;
+  return FsyncOf(path, fs::is_directory(path, ec) ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+}
+
+}  // namespace
+
+bool Flush(const fs::path& path) {
+  if (dos::FaultBeforeWrite() != 0) return false;  // a test's failed flush
+  return FsyncOf(path);
+}
+
+bool FlushTree(const fs::path& dir) {
+  if (dos::FaultBeforeWrite() != 0) return false;  // a test's failed flush
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The file system's write errors since this opening are told here too.
+  const bool ok = ::syncfs(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+bool FlushEach(const fs::path& dir) {
+  std::vector<fs::path> paths{dir};
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::file_type type = it->symlink_status(ec).type();
+    if (type == fs::file_type::regular || type == fs::file_type::directory) paths.push_back(it->path());
+  }
+  if (ec) return false;
+  std::vector<char> flushed(paths.size(), 0);
+  SideBySide(paths.size(), [&](std::size_t i) { flushed[i] = FsyncOf(paths[i]); });
+  return std::find(flushed.begin(), flushed.end(), 0) == flushed.end();
+}
+
 bool CopyDataFile(const fs::path& from, const fs::path& to, CopyInto into) {
   if (dos::FaultBeforeWrite() != 0) return false;  // a test's failed copy
   if (prf::IsProfileFile(from.string()))
     return prf::CopyProfile(from.string(), to.string(),
                             into == CopyInto::kSet ? prf::CopyTarget::kFresh : prf::CopyTarget::kInUse);
-  std::error_code ec;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  return !ec;
+  return CopyFileBytes(from, to);
 }
 
 bool RestorablePath(const fs::path& relative) {

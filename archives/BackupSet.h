@@ -11,6 +11,7 @@
 // one whose stamp is no date and time was not written by a backup.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,24 @@ std::vector<fs::path> DataDirectories(const fs::path& dir);
 std::vector<fs::path> DataFiles(const fs::path& dir);
 // The bytes of the files of every data directory: what a copy-form backup needs.
 std::uint64_t BackupEstimate(const fs::path& install);
+
+// Runs job(0) to job(count - 1) side by side on a few threads (this one among them), each
+// taking the next number in turn; back when every job has ended.
+void SideBySide(std::size_t count, const std::function<void(std::size_t)>& job);
+
+// Copies a plain file byte for byte into to (made, or replaced), with from's permissions.
+bool CopyFileBytes(const fs::path& from, const fs::path& to);
+
+// On disk, not only in the page cache: what a set or a restore's staging folder must be
+// before anything names it whole. False when the flush failed (a test's failed flush too).
+// Flush: one file or folder (a folder: the names in it). FlushTree: every file and folder
+// below dir, through the flush of dir's whole file system (syncfs), which costs less than
+// one fsync a file.
+bool Flush(const fs::path& path);
+bool FlushTree(const fs::path& dir);
+// The other form of FlushTree, measured beside it: an fsync of each file and folder, side
+// by side.
+bool FlushEach(const fs::path& dir);
 
 // Copies one file of the installation: a profile through its consistent copy, any other
 // file byte for byte. False when it was not copied. Into a set the copy is a fresh file;

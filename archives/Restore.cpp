@@ -6,7 +6,10 @@
 // aside into a dated folder: a stop anywhere leaves the old data or the new one.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "archives/Runner.h"
@@ -40,8 +43,7 @@ struct Removed {
 // The name of a staged file inside the installation. An archive written with paths as the
 // system gives them holds the installation's own path (without its root) before the name.
 fs::path InstallationName(const fs::path& staged, const fs::path& from, const fs::path& install) {
-  std::error_code ec;
-  const fs::path rel = fs::relative(staged, from, ec);
+  const fs::path rel = staged.lexically_relative(from);
   const fs::path inside = install.relative_path();
   auto r = rel.begin();
   for (auto i = inside.begin(); i != inside.end(); ++i, ++r)
@@ -51,8 +53,8 @@ fs::path InstallationName(const fs::path& staged, const fs::path& from, const fs
   return rest;
 }
 
-// The set's files that belong in the installation copied into the staging folder, each
-// copy checked.
+// The set's files that belong in the installation copied into the staging folder, side by
+// side, each copy checked; the first failure in name order is told.
 bool Stage(const fs::path& from, const fs::path& staging, const fs::path& install, const RunLog& log) {
   std::error_code ec;
   std::vector<fs::path> files;
@@ -60,6 +62,8 @@ bool Stage(const fs::path& from, const fs::path& staging, const fs::path& instal
     if (it->symlink_status(ec).type() == fs::file_type::regular) files.push_back(it->path());
   if (ec) return Fail(log, kTextStepFailed, "read " + from.string());
   std::sort(files.begin(), files.end());
+  fs::path made;  // the last folder made: the files come in name order, a folder's together
+  std::vector<std::pair<fs::path, fs::path>> copies;  // from the set, into the staging folder
   for (const fs::path& f : files) {
     const fs::path name = InstallationName(f, from, install);
     if (name == kSetListName) continue;
@@ -68,12 +72,21 @@ bool Stage(const fs::path& from, const fs::path& staging, const fs::path& instal
       continue;
     }
     const fs::path target = staging / name;
-    fs::create_directories(target.parent_path(), ec);
-    if (!fs::is_directory(target.parent_path(), ec)) return Fail(log, kTextNoFolder, "create " + target.parent_path().string());
-    std::error_code copyEc;
-    if (dos::FaultBeforeWrite() != 0 || !fs::copy_file(f, target, fs::copy_options::overwrite_existing, copyEc) || copyEc)
-      return Fail(log, kTextStepFailed, "copy " + f.string(), name.generic_string());
+    if (target.parent_path() != made) {
+      fs::create_directories(target.parent_path(), ec);
+      if (!fs::is_directory(target.parent_path(), ec)) return Fail(log, kTextNoFolder, "create " + target.parent_path().string());
+      made = target.parent_path();
+    }
+    copies.emplace_back(f, target);
   }
+  std::vector<char> copied(copies.size(), 0);
+  SideBySide(copies.size(), [&](std::size_t i) {
+    copied[i] = dos::FaultBeforeWrite() == 0 && CopyFileBytes(copies[i].first, copies[i].second);
+  });
+  for (std::size_t i = 0; i < copies.size(); ++i)
+    if (!copied[i])
+      return Fail(log, kTextStepFailed, "copy " + copies[i].first.string(),
+                  copies[i].second.lexically_relative(staging).generic_string());
   return true;
 }
 
@@ -130,31 +143,22 @@ bool Replaced(const fs::path& relative) {
 }
 
 // A program that holds a file the restore replaces would go on with the old one.
-bool NobodyHolds(const fs::path& install, const RunLog& log) {
-  const std::vector<dos::FileHolder> holders = dos::FileHolders(install, Replaced);
+bool NobodyHolds(const std::vector<dos::FileHolder>& holders, const RunLog& log) {
   if (holders.empty()) return true;
   const dos::FileHolder& h = holders.front();
   return Fail(log, kTextSuiteOpen, "held by " + std::to_string(h.pid) + " " + h.file,
               h.program + " (" + std::to_string(h.pid) + "): " + h.file);
 }
 
-}  // namespace
-
-bool RestoreRun(const RestorePlan& plan, const RunLog& log) {
+// The set read whole (unpacked first when zipped, then checked against its list) and staged.
+// A zipped set is unpacked only once nobodyHolds has answered yes.
+bool ReadSet(const RestorePlan& plan, const std::function<bool()>& nobodyHolds, Removed& unpacked, Removed& staging,
+             const RunLog& log) {
   const fs::path root = BackupRoot(plan.drive);
-  const fs::path setDir = SetDirectory(root, plan.set);
   std::error_code ec;
-  bool listed = false;
-  for (const SetInfo& s : ListSets(root)) listed = listed || s.set == plan.set;
-  if (plan.set < kFirstSet || plan.set > kLastSet || !fs::is_directory(setDir, ec) || !listed)
-    return Fail(log, kTextNoSet, "no set " + setDir.string());
-  if (!NobodyHolds(plan.install, log)) return false;
-  log.line(StrFromTable(kTextRestoring).str() + "..");
-
-  // The set read whole: unpacked first when zipped, then checked against its list.
-  Removed unpacked;
-  fs::path from = setDir;
+  fs::path from = SetDirectory(root, plan.set);
   if (fs::exists(ArchiveFile(root, plan.set), ec)) {
+    if (!nobodyHolds()) return false;
     unpacked.dir = root / ("restore." + std::to_string(plan.set));
     fs::remove_all(unpacked.dir, ec);
     fs::create_directories(unpacked.dir, ec);
@@ -167,26 +171,65 @@ bool RestoreRun(const RestorePlan& plan, const RunLog& log) {
   const std::string missing = SetTreeCheck(from);
   if (!missing.empty()) return Fail(log, kTextSetDamaged, "set " + std::to_string(plan.set) + " lacks " + missing, missing);
 
-  Removed staging{plan.install / "restore.staging"};
+  staging.dir = plan.install / "restore.staging";
   fs::remove_all(staging.dir, ec);
   fs::create_directories(staging.dir, ec);
   if (!fs::is_directory(staging.dir, ec)) return Fail(log, kTextNoFolder, "create " + staging.dir.string());
   if (!Stage(from, staging.dir, plan.install, log)) return false;
+  // On disk before the note names them: else a power cut after the swap could leave short
+  // or empty files in place, the old ones only aside.
+  if (!FlushTree(staging.dir)) return Fail(log, kTextStepFailed, "flush " + staging.dir.string(), staging.dir.filename().string());
+  return true;
+}
+
+}  // namespace
+
+bool RestoreRun(const RestorePlan& plan, const RunLog& log) {
+  const fs::path setDir = SetDirectory(BackupRoot(plan.drive), plan.set);
+  std::error_code ec;
+  bool listed = false;
+  for (const SetInfo& s : ListSets(BackupRoot(plan.drive))) listed = listed || s.set == plan.set;
+  if (plan.set < kFirstSet || plan.set > kLastSet || !fs::is_directory(setDir, ec) || !listed)
+    return Fail(log, kTextNoSet, "no set " + setDir.string());
+  // The first look at the process table runs beside the reading of the set; its answer is
+  // told before any failure of the reading, which waits for it.
+  std::future<std::vector<dos::FileHolder>> look =
+      std::async(std::launch::async, [install = plan.install] { return dos::FileHolders(install, Replaced); });
+  std::optional<bool> answer;
+  const auto nobodyHolds = [&] {
+    if (!answer) answer = NobodyHolds(look.get(), log);
+    return *answer;
+  };
+  std::optional<std::pair<std::int32_t, std::string>> told;
+  const RunLog waiting{log.line, [&](std::int32_t text, const std::string& detail) { told.emplace(text, detail); }};
+  log.line(StrFromTable(kTextRestoring).str() + "..");
+  Removed unpacked, staging;
+  const bool staged = ReadSet(plan, nobodyHolds, unpacked, staging, waiting);
+  if (!nobodyHolds()) return false;
+  if (!staged) {
+    if (told) log.failure(told->first, told->second);
+    return false;
+  }
 
   // Asked again: a program may have started while the set was staged.
-  if (!NobodyHolds(plan.install, log)) return false;
+  if (!NobodyHolds(dos::FileHolders(plan.install, Replaced), log)) return false;
   const InstallSwap swap = SwapOf(plan.install, staging.dir, GuiNow());
   switch (SwapRun(swap)) {
     case SwapResult::kDone:
       staging.dir.clear();
       if (fs::exists(swap.aside, ec)) log.line(StrFromTable(kTextSetAside).str() + ": " + swap.aside.filename().string());
       return true;
+    case SwapResult::kUnflushed:
+      // The set stands in place, on disk; only the note's removal may not be.
+      staging.dir.clear();
+      return Fail(log, kTextStepFailed, "flush " + plan.install.string(), kSwapNote);
     case SwapResult::kUndone: return Fail(log, kTextRestoreUndone, "swap undone");
     case SwapResult::kFailed: break;
   }
   // A note that stands is left, with its staging folder, to the next start of a program,
-  // which finishes or undoes what is left.
-  if (fs::exists(plan.install / kSwapNote, ec)) staging.dir.clear();
+  // which finishes or undoes what is left; so is the staging of a swap that got past its note
+  // (its aside folder made), whose note's removal may not be on disk.
+  if (fs::exists(plan.install / kSwapNote, ec) || fs::exists(swap.aside, ec)) staging.dir.clear();
   return Fail(log, kTextRestoreUndone, "swap failed");
 }
 

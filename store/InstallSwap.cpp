@@ -29,11 +29,14 @@ bool Move(const fs::path& from, const fs::path& to) {
   return !ec;
 }
 
-void SyncDirectory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// A folder's names on disk: each flush a step a test can fail or stop the program before.
+bool Flushed(const fs::path& dir) {
+  bool ok = dos::FaultBeforeWrite() == 0;
+  const int fd = ok ? ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  ok = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (!ok) errorlog(String(("InstallSwap : flush " + dir.string()).c_str()));
+  return ok;
 }
 
 std::string NoteText(const InstallSwap& s) {
@@ -58,8 +61,10 @@ bool NoteWrite(const InstallSwap& s) {
     fs::remove(part, ec);
     return false;
   }
-  SyncDirectory(s.install);
-  return true;
+  if (Flushed(s.install)) return true;
+  // A note not known to be on disk is taken back: nothing has moved yet.
+  fs::remove(note, ec);
+  return false;
 }
 
 bool NoteRead(const fs::path& install, InstallSwap* s) {
@@ -115,13 +120,15 @@ bool Backwards(const InstallSwap& s) {
   return ok;
 }
 
-void Tidy(const InstallSwap& s, bool keepAside) {
+// The note goes once the renames are on disk; the staging and aside folders once its
+// removal is (a note a power cut brings back finds them whole). False when it could not be.
+bool Tidy(const InstallSwap& s, bool keepAside) {
   std::error_code ec;
-  SyncDirectory(s.install);
   fs::remove(s.install / kSwapNote, ec);
-  SyncDirectory(s.install);
+  if (!Flushed(s.install)) return false;
   fs::remove_all(s.staging, ec);
   if (!keepAside || fs::is_empty(s.aside, ec)) fs::remove(s.aside, ec);
+  return true;
 }
 
 SwapResult Carry(const InstallSwap& s) {
@@ -131,13 +138,12 @@ SwapResult Carry(const InstallSwap& s) {
         errorlog(String(("InstallSwap : the note names " + e).c_str()));
         return SwapResult::kFailed;
       }
-  if (Forwards(s)) {
-    Tidy(s, true);
-    return SwapResult::kDone;
-  }
-  if (!Backwards(s)) return SwapResult::kFailed;
-  Tidy(s, false);
-  return SwapResult::kUndone;
+  // The folders renamed into are flushed before the note goes: else a power cut could bring
+  // back neither the old entries nor the new, with no note to say so.
+  if (Forwards(s) && Flushed(s.install) && Flushed(s.aside))
+    return Tidy(s, true) ? SwapResult::kDone : SwapResult::kUnflushed;
+  if (!Backwards(s) || !Flushed(s.install) || !Flushed(s.staging)) return SwapResult::kFailed;
+  return Tidy(s, false) ? SwapResult::kUndone : SwapResult::kFailed;
 }
 
 }  // namespace

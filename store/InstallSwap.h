@@ -26,14 +26,17 @@ struct InstallSwap {
   std::vector<std::string> in, out;
 };
 
-enum class SwapResult { kDone, kUndone, kFailed };
+enum class SwapResult { kDone, kUnflushed, kUndone, kFailed };
 
 inline constexpr const char* kSwapNote = "qdswap.note";
 
-// Writes the note (whole, or not at all), then carries the swap out. kDone: the new
-// entries are in place and the note is gone; kUndone: a rename failed and everything stands
-// as before; kFailed: the note could not be written (nothing moved), or an undo step failed
-// too (the note stays for the next start).
+// Writes the note (whole and on disk, or not at all), then carries the swap out, each step
+// on disk before the next relies on it. kDone: the new entries are in place and the note is
+// gone; kUnflushed: so too, but the note's removal could not be flushed (a power cut may
+// bring it back, and the next start then finds nothing left to move); kUndone: a rename or
+// its flush failed and everything stands as before; kFailed: the note could not be written
+// (nothing moved, no aside folder made), or an undo step or its flush failed too (the note,
+// or the staging and aside folders, stay for the next start).
 SwapResult SwapRun(const InstallSwap& swap);
 
 // The swap a stopped program left in install, finished or undone; kDone when there is none.

@@ -330,6 +330,41 @@ TEST_F(RestoreSafety, ARestoreBesideAnOpenAccountIsRefusedAndTheOtherProgramGoes
   EXPECT_EQ(Walks(1)[0].size(), 8u);
 }
 
+// The program holding the card is what a refused restore names, even when the set is damaged
+// too, and a zipped set is not unpacked for a restore that is refused.
+TEST_F(RestoreSafety, AProgramHoldingTheCardIsToldBeforeADamagedSetAndBeforeUnpacking) {
+  const struct {
+    const char* name;
+    bool zip;
+    std::function<void(const fs::path& set)> damage;
+  } cases[] = {
+      {"a copy set lacking a data file", false, [](const fs::path& set) { fs::remove(set / "folio.1/2.DTA"); }},
+      {"a whole zipped set", true, [](const fs::path&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Root());
+    ASSERT_TRUE(archives::BackupRun(Plan(GuiNow(), c.zip, Archiver()), Log()));
+    c.damage(Root() / "1");
+    ChildProcess saver(TestProgram("archives_saver"), {"1", "1"});
+    ASSERT_EQ(saver.readLine(), "ready");
+    const auto before = Everything();
+    failures_.clear();
+    details_.clear();
+    lines_.clear();
+    EXPECT_FALSE(archives::RestoreRun(Restore(1, Archiver()), Log()));
+    EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextSuiteOpen});
+    ASSERT_EQ(details_.size(), 1u);
+    EXPECT_EQ(details_[0].rfind("archives_saver", 0), 0u) << details_[0];
+    for (const std::string& line : lines_) EXPECT_EQ(line.find("inflating"), std::string::npos) << line;
+    EXPECT_FALSE(fs::exists(Root() / "restore.1"));
+    EXPECT_FALSE(fs::exists(home_.file("restore.staging")));
+    EXPECT_TRUE(Everything() == before) << Differing(before, Everything());
+    saver.closeStdin();
+    EXPECT_EQ(saver.wait(), 0);
+  }
+}
+
 // An account made after the backup leaves with the restore (kept aside), so the next new
 // account, which takes its number again, opens empty.
 TEST_F(RestoreSafety, AnAccountMadeAfterTheBackupGoesAndTheNextNewOneOpensEmpty) {
@@ -423,6 +458,77 @@ TEST_F(RestoreSafety, JournalsLinksAndFailedCopiesAreNeverTakenForData) {
     EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextStepFailed});
     EXPECT_TRUE(Everything() == before) << Differing(before, Everything());
   }
+}
+
+// Each step of a restore failing in turn, its flushes to disk among them (the staged files
+// before the note, the folders renamed into before the note goes): the restore fails and the
+// installation stands as before. Only the flush of the note's removal, the last step, leaves
+// the set in place, whole, and is told as a failure all the same.
+TEST_F(RestoreSafety, AFailedFlushFailsTheRestoreAndLeavesTheDataAsBefore) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  const auto set = Data(Root() / "1");
+  Write(1, 2, "9");
+  const auto before = Data();
+  ASSERT_NE(before, set);
+  std::set<std::string> named;
+  bool finished = false, lastFlush = false;
+  for (std::uint64_t n = 1; n < 200 && !finished; ++n) {
+    SCOPED_TRACE("step " + std::to_string(n) + " fails");
+    failures_.clear();
+    details_.clear();
+    dos::FaultArm(n, dos::FaultMode::kFail);
+    finished = archives::RestoreRun(Restore(1), Log());
+    dos::FaultArm(0);
+    if (finished) break;
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_FALSE(fs::exists(home_.file(kSwapNote)));
+    const std::string detail = details_.empty() ? std::string() : details_[0];
+    named.insert(detail);
+    if (detail == kSwapNote) {
+      EXPECT_EQ(failures_[0], archives::kTextStepFailed);
+      EXPECT_TRUE(Data() == set) << Differing(set, Data());
+      lastFlush = true;
+      Reinstate(before);
+      continue;
+    }
+    EXPECT_FALSE(lastFlush) << "the note's flush is the last step";
+    EXPECT_TRUE(failures_[0] == archives::kTextStepFailed || failures_[0] == archives::kTextRestoreUndone) << failures_[0];
+    EXPECT_TRUE(Data() == before) << Differing(before, Data());
+    EXPECT_TRUE(Aside().empty()) << "nothing kept aside";
+    EXPECT_FALSE(fs::exists(home_.file("restore.staging")));
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(lastFlush);
+  EXPECT_TRUE(named.count("restore.staging")) << "the staged files' flush failed, naming its folder";
+  EXPECT_TRUE(Data() == set) << Differing(set, Data());
+}
+
+// Each step of a backup failing in turn, the flush of the set before its stamp and of the
+// stamp among them: the backup fails and, up to the stamp's flush, lists no set.
+TEST_F(RestoreSafety, AFailedFlushFailsTheBackupAndListsNoSet) {
+  std::set<std::string> named;
+  bool finished = false;
+  for (std::uint64_t n = 1; n < 200 && !finished; ++n) {
+    SCOPED_TRACE("step " + std::to_string(n) + " fails");
+    fs::remove_all(Root());
+    failures_.clear();
+    details_.clear();
+    dos::FaultArm(n, dos::FaultMode::kFail);
+    finished = archives::BackupRun(Plan(GuiNow()), Log());
+    dos::FaultArm(0);
+    if (finished) break;
+    EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextStepFailed});
+    // After the stamp's flush come the profile writes of the next number and the date, whose
+    // failures leave the set listed, as ever.
+    if (!named.count("index.1")) {
+      EXPECT_TRUE(archives::ListSets(Root()).empty());
+    }
+    if (!details_.empty()) named.insert(details_[0]);
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(named.count("1")) << "the set's flush failed, naming its folder";
+  EXPECT_TRUE(named.count("index.1")) << "the stamp's flush failed, naming it";
+  ASSERT_EQ(archives::ListSets(Root()).size(), 1u);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 // A backup set in copy form of an installation of three cards with 100,000 records in all,
 // and its restore, each beside std::filesystem::copy of the same files in the same run.
 // Counters: milliseconds per megabyte of the run and of the plain copy, and their ratio
-// (goal: at most 1.5 both ways).
+// over all rounds (goal: at most 1.5 both ways); the same for the plain copy followed by the
+// flush to disk the runs make (syncfs: "synced"), and the ratio to the copy followed by an
+// fsync of each file instead ("each"). Each round starts with the file system's
+// pending writes flushed: the removal of the last round's copies is otherwise freed on disk
+// at the next commit, and whichever side asks for one first pays for it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -72,6 +78,14 @@ void Setup() {
   }
 }
 
+// The file system's pending writes and frees flushed to disk.
+void Settle() {
+  const int fd = ::open(g_home->root().c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
+}
+
 double Seconds(const std::function<void()>& f) {
   const auto start = std::chrono::steady_clock::now();
   f();
@@ -92,40 +106,71 @@ std::uint64_t SetBytes() {
   return bytes;
 }
 
+// The plain copy twice, each time from settled: alone, then followed by a flush to disk,
+// once as the runs flush (syncfs) and once by an fsync of each file and folder.
+struct Plain {
+  double copy = 0, synced = 0, each = 0;
+};
+Plain PlainRounds(const fs::path& from, const fs::path& to) {
+  Plain p;
+  Settle();
+  p.copy = Seconds([&] { PlainCopy(from, to); });
+  p.synced = p.copy + Seconds([&] { archives::FlushTree(to); });
+  Settle();
+  const double again = Seconds([&] { PlainCopy(from, to); });
+  p.each = again + Seconds([&] { archives::FlushEach(to); });
+  return p;
+}
+
 void BM_BackupThenRestore(benchmark::State& state) {
   Setup();
   const bool restore = state.range(0) == 1;
   const archives::RunLog log{[](const std::string&) {}, [](std::int32_t, const std::string&) {}};
   const fs::path drive = g_home->root() / "drive", plain = g_home->root() / "plain";
-  double run = 0, copy = 0;
+  double run = 0;
+  Plain sum;
+  const auto add = [&](const Plain& p) {
+    sum.copy += p.copy;
+    sum.synced += p.synced;
+    sum.each += p.each;
+  };
   for (auto _ : state) {
     fs::remove_all(drive);
     fs::remove_all(plain);
     fs::create_directories(drive);
+    Settle();
     archives::BackupPlan plan{g_home->install(), drive, false, "", GuiNow()};
     const double backup = Seconds([&] { archives::BackupRun(plan, log); });
-    const double copied = Seconds([&] { PlainCopy(g_home->install(), plain); });
+    const Plain copied = PlainRounds(g_home->install(), plain);
     if (restore) {
-      run = Seconds([&] { archives::RestoreRun(archives::RestorePlan{g_home->install(), drive, 1, ""}, log); });
-      copy = Seconds([&] { PlainCopy(plain, g_home->install()); });
+      Settle();
+      const double restored = Seconds([&] { archives::RestoreRun(archives::RestorePlan{g_home->install(), drive, 1, ""}, log); });
+      add(PlainRounds(plain, g_home->install()));
+      run += restored;
+      state.SetIterationTime(restored);
       // The data as it stood before each restore is kept aside; the next round does not need it.
       for (const auto& e : fs::directory_iterator(g_home->install()))
         if (e.path().filename().string().rfind("before-restore-", 0) == 0) fs::remove_all(e.path());
     } else {
-      run = backup;
-      copy = copied;
+      run += backup;
+      add(copied);
+      state.SetIterationTime(backup);
     }
-    state.SetIterationTime(run);
   }
+  const double rounds = static_cast<double>(state.iterations());
+  run /= rounds;
   const double mb = static_cast<double>(SetBytes()) / (1024.0 * 1024.0);
   state.SetLabel(restore ? "Restore" : "Backup");
   state.counters["MB"] = mb;
   state.counters["ms_per_MB"] = run * 1000 / mb;
-  state.counters["copy_ms_per_MB"] = copy * 1000 / mb;
-  state.counters["ratio"] = run / copy;
+  state.counters["copy_ms_per_MB"] = sum.copy / rounds * 1000 / mb;
+  state.counters["ratio"] = run / (sum.copy / rounds);
+  state.counters["synced_ms_per_MB"] = sum.synced / rounds * 1000 / mb;
+  state.counters["ratio_synced"] = run / (sum.synced / rounds);
+  state.counters["ratio_each"] = run / (sum.each / rounds);
 }
 
-BENCHMARK(BM_BackupThenRestore)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupThenRestore)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // Copies of whole profile files. A profile is an SQLite database in WAL mode: its newest
 // writes may still lie in the write-ahead log beside it, so a byte copy of the main file can
 // be stale or torn. These copies go through SQLite's backup API, which reads one consistent
-// state and writes it into the target under the target's own locks.
+// state; into a profile in use it writes under the target's own locks, into a fresh file
+// through memory and one write.
 #include <string>
 
 namespace prf {

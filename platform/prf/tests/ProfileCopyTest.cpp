@@ -1,6 +1,7 @@
 // Whole-profile copies: a copy holds what the write-ahead log still holds, replaces an older
 // target in place, and looking at a profile this process holds open closes nothing of it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -49,6 +50,34 @@ TEST(ProfileCopy, TheCopyHoldsWhatTheLogStillHoldsAndReplacesTheTarget) {
   EXPECT_EQ(Value(again, "Key"), "third");
   PrfCloseProfile(again);
   PrfCloseProfile(src);
+}
+
+// A fresh copy is made in memory and written whole: nothing is made beside the target, and a
+// source of another page size than SQLite's usual one comes over page for page.
+TEST(ProfileCopy, AFreshCopyKeepsThePageSizeAndLeavesNoJournalBesideIt) {
+  TempHome home;
+  for (const int pageSize : {4096, 8192}) {
+    const std::string from = home.file("from" + std::to_string(pageSize) + ".dat").string();
+    const std::string to = home.file("to" + std::to_string(pageSize) + ".dat").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(from.c_str(), &db), SQLITE_OK);
+    const std::string sql = "PRAGMA page_size=" + std::to_string(pageSize) +
+                            "; PRAGMA journal_mode=WAL; CREATE TABLE t(v); INSERT INTO t VALUES('kept');";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    // Held open: the rows lie in the write-ahead log only.
+    ASSERT_TRUE(prf::CopyProfile(from, to, prf::CopyTarget::kFresh));
+    sqlite3_close(db);
+    for (const char* tail : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(fs::exists(to + tail)) << pageSize << tail;
+    ASSERT_EQ(sqlite3_open_v2(to.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT (SELECT v FROM t), (SELECT page_size FROM pragma_page_size)", -1, &s, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))), "kept");
+    EXPECT_EQ(sqlite3_column_int(s, 1), pageSize);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
 }
 
 TEST(ProfileCopy, OnlyProfilesAreProfiles) {
