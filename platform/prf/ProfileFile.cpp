@@ -227,6 +227,11 @@ std::unique_ptr<ProfileFile> ProfileFile::open(const std::string& path) {
   // commits cheap (a crash can lose the last commits, never corrupt the file).
   if (execRetry(f->db_, "PRAGMA journal_mode=WAL") != SQLITE_OK) return nullptr;
   if (execRetry(f->db_, "PRAGMA synchronous=NORMAL") != SQLITE_OK) return nullptr;
+  // Each write's savepoint keeps the pages it changes in a sub-journal; once one write of a
+  // batch passes SQLite's spill size it goes to a temporary file, and every later write of
+  // the batch pays a file write for each page it touches. In memory it stays as small as
+  // the largest single write.
+  if (execRetry(f->db_, "PRAGMA temp_store=MEMORY") != SQLITE_OK) return nullptr;
   if (!hasTable) {
     // Another program may be creating the same file this moment: the IF NOT EXISTS
     // inside one write transaction makes the second creation a no-op.
