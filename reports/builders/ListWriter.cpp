@@ -3,7 +3,6 @@
 
 #include <charconv>
 
-#include "shared/profile/Profile.h"
 
 std::size_t ReportListWriter::AppAt(std::string_view app) {
   // The fixed applications come as the same literals every time: their place is kept by
@@ -72,32 +71,30 @@ void ReportListWriter::PutAmount(std::string_view app, std::string_view key, con
 bool ReportListWriter::Flush(HINI hIni) {
   if (!PrfBeginUpdate(hIni)) return false;
   bool ok = true;
+  // Written as the profile's text and struct calls store them (a text with its zero byte),
+  // straight from the kept bytes: a list of a long account is megabytes, copied twice more
+  // on the way otherwise.
+  const auto put = [&](const std::string& app, const std::string& key, const void* data, std::size_t size) {
+    if (PrfWriteProfileData(hIni, app.c_str(), key.c_str(), data, static_cast<ULONG>(size)) == 0) ok = false;
+  };
+  std::string amount;
   for (App& a : apps_) {
-    const String app(a.name);
     for (Value& v : a.values) {
       if (!v.dirty) continue;
-      const String key(v.key);
-      short rc = 0;
       switch (v.kind) {
-        case Kind::kHandle: rc = PrfPutStruct(hIni, app, key, &v.handle, 4, 1); break;
+        case Kind::kHandle: put(a.name, v.key, &v.handle, 4); break;
         case Kind::kFlag: {
           const std::int16_t flag = 1;
-          rc = PrfPutStruct(hIni, app, key, &flag, 2, 1);
+          put(a.name, v.key, &flag, 2);
           break;
         }
-        case Kind::kAmount: {
-          const String text = v.amount.Text();
-          rc = PrfPutString(hIni, app, key, &text, 1);
+        case Kind::kAmount:
+          amount = v.amount.Text().str();
+          put(a.name, v.key, amount.c_str(), amount.size() + 1);
           break;
-        }
         case Kind::kList:
-        case Kind::kText: {
-          const String text(v.text);
-          rc = PrfPutString(hIni, app, key, &text, 1);
-          break;
-        }
+        case Kind::kText: put(a.name, v.key, v.text.c_str(), v.text.size() + 1); break;
       }
-      if (rc != 0) ok = false;
       v.dirty = false;
     }
   }
