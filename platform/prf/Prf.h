@@ -100,6 +100,12 @@ BOOL PrfWriteProfileString(HINI hini, const char* app, const char* key, const ch
 BOOL PrfBeginUpdate(HINI hini);
 BOOL PrfEndUpdate(HINI hini, bool commit);
 
+// For a profile that one program remakes at each use and nobody keeps (a report run's
+// lists): this handle's commits no longer wait for the disk to flush them. A crash of the
+// program loses nothing; a crash of the machine may lose or damage the file. Every other
+// promise holds. FALSE inside an update of the handle, or for a bad handle.
+BOOL PrfScratchProfile(HINI hini);
+
 // Read-modify-write of one value in one transaction: change gets the current value (empty,
 // present false, when the key is absent) and edits it in place; returning true stores the
 // edited value, false leaves the profile as it was (the call then returns FALSE).

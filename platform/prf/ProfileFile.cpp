@@ -451,6 +451,10 @@ bool ProfileFile::intact() {
   return ok;
 }
 
+bool ProfileFile::scratch() {
+  return !inTransaction() && execRetry(db_, "PRAGMA synchronous=OFF") == SQLITE_OK;
+}
+
 void ProfileFile::checkpoint() {
   if (db_ && sqlite3_get_autocommit(db_))
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

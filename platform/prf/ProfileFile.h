@@ -80,6 +80,9 @@ class ProfileFile : public Store {
   // another program still needs it, so that a program that copies the bare file (a backup)
   // gets every commit. Never waits.
   void checkpoint() override;
+  // This connection's commits and its copies of the log into the file skip the disk's
+  // flush; false inside a transaction.
+  bool scratch() override;
 
  private:
   ProfileFile() = default;

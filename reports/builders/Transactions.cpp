@@ -225,6 +225,9 @@ short TransGenerate() {
     CannotOpen(listName);
     return kPassFailed;
   }
+  // The lists are made again at every run and kept by nobody: their commit need not wait
+  // for the disk.
+  PrfScratchProfile(list.get());
   ClearLists(list.value());
   ReportListWriter lists;
   ProfileHandle card;
