@@ -268,7 +268,7 @@ short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, c
   p.periods.StartAt(rec, date);
   BuildFileSubtotal(p.out, p.periods, rec, date, p.balance, 0);
   p.out.Line("O0");
-  p.out.Field('D', DateFormat(rec.sYear, rec.sMonth, rec.sDay).str());
+  p.out.Field('D', p.day.Of(rec.sYear, rec.sMonth, rec.sDay));
   if (rec.lhParent > 0) {
     p.out.Line("C-s-");
   } else {

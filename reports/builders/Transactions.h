@@ -14,6 +14,7 @@
 #include "reports/builders/DateSubtotals.h"
 #include "reports/builders/ListWriter.h"
 #include "reports/builders/NameLookups.h"
+#include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFileOut.h"
 #include "store/Accounts.h"
 #include "store/TransactionRecord.h"
@@ -73,6 +74,7 @@ struct AccountPass {
   std::unordered_map<std::string, FlagAndList> payees;
   std::unordered_map<std::int32_t, FlagAndList> classes;  // 0: no class
   std::unordered_map<std::int32_t, ReportListWriter::Slot> monthMinimum;  // by year and month
+  DayText day;
 };
 
 // The thread function of the first stage; its exit code is TransGenerate's result.
