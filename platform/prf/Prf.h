@@ -103,7 +103,10 @@ BOOL PrfEndUpdate(HINI hini, bool commit);
 // For a profile that one program remakes at each use and nobody keeps (a report run's
 // lists): this handle's commits no longer wait for the disk to flush them. A crash of the
 // program loses nothing; a crash of the machine may lose or damage the file. Every other
-// promise holds. FALSE inside an update of the handle, or for a bad handle.
+// promise holds but one: writes inside an update are checked once, with the whole file, at its
+// commit rather than one by one: a failed write or a failed check fails the update whole
+// (PrfEndUpdate FALSE, nothing of it kept). FALSE inside an update of the handle, or for a
+// bad handle.
 BOOL PrfScratchProfile(HINI hini);
 
 // Read-modify-write of one value in one transaction: change gets the current value (empty,
