@@ -101,8 +101,9 @@ BOOL PrfBeginUpdate(HINI hini);
 BOOL PrfEndUpdate(HINI hini, bool commit);
 
 // For a profile that one program remakes at each use and nobody keeps (a report run's
-// lists): this handle's commits no longer wait for the disk to flush them. A crash of the
-// program loses nothing; a crash of the machine may lose or damage the file. Every other
+// lists): this handle's commits no longer wait for the disk to flush them, and its journal
+// is kept in memory while no other handle has the file open. A crash during a commit may
+// then damage the file, and while the handle writes, other handles' reads wait. Every other
 // promise holds but one: writes inside an update are checked once, with the whole file, at its
 // commit rather than one by one: a failed write or a failed check fails the update whole
 // (PrfEndUpdate FALSE, nothing of it kept). FALSE inside an update of the handle, or for a

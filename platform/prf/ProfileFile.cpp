@@ -479,6 +479,11 @@ bool ProfileFile::intact() {
 
 bool ProfileFile::scratch() {
   if (inTransaction() || execRetry(db_, "PRAGMA synchronous=OFF") != SQLITE_OK) return false;
+  // A journal in memory writes each page once, into the file, where the log writes it twice.
+  // A crash during a commit then likely leaves the file damaged, and while this connection
+  // writes, other connections' reads wait: fit only for a file no other program opens and
+  // none keeps. While another connection has the file open it stays in the log.
+  sqlite3_exec(db_, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
   scratch_ = true;
   return true;
 }

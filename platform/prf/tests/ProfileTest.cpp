@@ -475,9 +475,19 @@ TEST_F(Profile, AScratchProfileKeepsEveryWriteOfABatch) {
   ASSERT_TRUE(Put(h, "A", "large", Bytes(300000, 1)));
   for (int i = 0; i < 3000; ++i) ASSERT_TRUE(Put(h, "B", std::to_string(i).c_str(), Bytes(50, i)));
   ASSERT_TRUE(PrfEndUpdate(h, true));
+  // A second handle takes the file back into the shared log; the scratch handle writes on.
+  const HINI other = PrfOpenProfile("test.ini");
+  ASSERT_NE(other, 0u);
+  EXPECT_EQ(Get(other, "B", "7"), Bytes(50, 7));
+  ASSERT_TRUE(PrfBeginUpdate(h));
+  ASSERT_TRUE(Put(h, "C", "after", "seen"));
+  ASSERT_TRUE(PrfEndUpdate(h, true));
+  EXPECT_EQ(Get(other, "C", "after"), "seen");
+  ASSERT_TRUE(PrfCloseProfile(other));
   ASSERT_TRUE(PrfCloseProfile(h));
   h = PrfOpenProfile("test.ini");
   ASSERT_NE(h, 0u);
+  EXPECT_EQ(Get(h, "C", "after"), "seen");
   EXPECT_EQ(Get(h, "A", "large"), Bytes(300000, 1));
   EXPECT_EQ(Get(h, "B", "2999"), Bytes(50, 2999));
   const auto keys = Get(h, "B", nullptr);
