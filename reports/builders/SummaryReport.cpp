@@ -9,6 +9,7 @@
 #include "platform/gui/core/Date.h"
 #include "platform/gui/window/Window.h"
 #include "reports/RunState.h"
+#include "reports/builders/KeptRecords.h"
 #include "reports/builders/ReportList.h"
 #include "reports/builders/RunOptions.h"
 #include "reports/builders/Utilities.h"
@@ -88,7 +89,7 @@ short ItemRecords(HINI hIniList, const String& list, const String& item, Summary
     _REC rec;
     rec.hAccount = account;
     rec.lhRec = e.handle;
-    if (RecordReadAlone(r.files.file(), hFolder, &rec) != 0) {
+    if (!KeptPassRecord(&rec) && RecordReadAlone(r.files.file(), hFolder, &rec) != 0) {
       UnreadableSaid();
       return kSummaryFailed;
     }
