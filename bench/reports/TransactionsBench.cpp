@@ -8,7 +8,7 @@
 // nine years against one of ten, less a period of one). The payee subtotal of all 1,000
 // payees beside SQLite reading the same records by date from a table of their stored form.
 // A weekly Summary of 100 payees over one year of 100,000 records (a second account) beside
-// the bare walk of that year. The Unreconciled and the Budgets reports beside SQLite.
+// the bare walk of that year. The Unreconciled and the Budgets reports beside the bare walk.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -239,25 +239,23 @@ void BM_WeeklyPayeeSummary(benchmark::State& state) {
 }
 
 // The Unreconciled records report over the whole account (two records in three uncleared),
-// beside SQLite reading the same records by date.
+// beside the bare walk of the same account.
 void BM_Unreconciled(benchmark::State& state) {
   Setup();
   PeriodOf(kFirstYear, kFirstYear + kYears - 1);
-  Paired(state, "sqlite", SqliteWalk, [] { return Timed([] { tUnclearedGenerate(); }); }, kRecords);
+  Paired(state, "bare", BareWalk, [] { return Timed([] { tUnclearedGenerate(); }); }, kRecords);
 }
 
 // The Budgets report after the transactions pass, every category and month chosen: its cost
 // is the categories' reads and month sums, the pass's the records; both per record, beside
-// SQLite's reading.
+// the bare walk of the same account.
 void BM_BudgetReport(benchmark::State& state) {
   Setup();
   DLG_BudOptions.Set(nullptr, kBudgetOptionsTemplate, "Dialog", DLG_BudOptionsProc, ReportsModule());
   DLG_BudOptions.Load();
-  Paired(state, "sqlite", SqliteWalk, [] {
-    return Timed([] {
-      Pass(kFirstYear, kFirstYear + kYears - 1, false);
-      tGetBudgetRecs();
-    });
+  // As in the pass's own bench, clearing the lists of the pass before is not timed.
+  Paired(state, "bare", BareWalk, [] {
+    return Pass(kFirstYear, kFirstYear + kYears - 1, false) + Timed([] { tGetBudgetRecs(); });
   }, kRecords);
   DLG_BudOptions.Unload();
 }

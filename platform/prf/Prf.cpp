@@ -227,6 +227,10 @@ BOOL PrfProfileUnreadable(const char* fileName) {
 
 std::string PrfUserProfileFile() { return userProfilePath(); }
 
+BOOL PrfScratchProfile(HINI hini) {
+  return withHandle(hini, [&](Handle& h) { return h.depth == 0 && h.file->scratch(); });
+}
+
 BOOL PrfProfileIntact(HINI hini) {
   return withHandle(hini, [&](Handle& h) { return h.file->intact(); });
 }

@@ -100,6 +100,16 @@ BOOL PrfWriteProfileString(HINI hini, const char* app, const char* key, const ch
 BOOL PrfBeginUpdate(HINI hini);
 BOOL PrfEndUpdate(HINI hini, bool commit);
 
+// For a profile that one program remakes at each use and nobody keeps (a report run's
+// lists): this handle's commits no longer wait for the disk to flush them, and its journal
+// is kept in memory while no other handle has the file open. A crash during a commit may
+// then damage the file, and while the handle writes, other handles' reads wait. Every other
+// promise holds but one: writes inside an update are checked once, with the whole file, at its
+// commit rather than one by one: a failed write or a failed check fails the update whole
+// (PrfEndUpdate FALSE, nothing of it kept). FALSE inside an update of the handle, or for a
+// bad handle.
+BOOL PrfScratchProfile(HINI hini);
+
 // Read-modify-write of one value in one transaction: change gets the current value (empty,
 // present false, when the key is absent) and edits it in place; returning true stores the
 // edited value, false leaves the profile as it was (the call then returns FALSE).

@@ -227,6 +227,11 @@ std::unique_ptr<ProfileFile> ProfileFile::open(const std::string& path) {
   // commits cheap (a crash can lose the last commits, never corrupt the file).
   if (execRetry(f->db_, "PRAGMA journal_mode=WAL") != SQLITE_OK) return nullptr;
   if (execRetry(f->db_, "PRAGMA synchronous=NORMAL") != SQLITE_OK) return nullptr;
+  // Each write's savepoint keeps the pages it changes in a sub-journal; once one write of a
+  // batch passes SQLite's spill size it goes to a temporary file, and every later write of
+  // the batch pays a file write for each page it touches. In memory it stays as small as
+  // the largest single write.
+  if (execRetry(f->db_, "PRAGMA temp_store=MEMORY") != SQLITE_OK) return nullptr;
   if (!hasTable) {
     // Another program may be creating the same file this moment: the IF NOT EXISTS
     // inside one write transaction makes the second creation a no-op.
@@ -321,7 +326,23 @@ std::optional<std::string> ProfileFile::value(std::string_view app, std::string_
   return v;
 }
 
+bool ProfileFile::writeUnchecked(std::string_view app, std::string_view key, std::string_view data) {
+  StmtUse use{upsert_};
+  bindBytes(upsert_, 1, app);
+  bindBytes(upsert_, 2, key);
+  bindBytes(upsert_, 3, data);
+  unchecked_ = true;
+  if (runStmt(upsert_) == SQLITE_DONE) return true;
+  // Without a savepoint a failed write may have left part of itself: the transaction ends
+  // here, so that the update's later writes are refused and its commit fails.
+  rollback();
+  return false;
+}
+
 bool ProfileFile::write(std::string_view app, std::string_view key, std::string_view data) {
+  // A report run's lists are tens of thousands of keys in one transaction: a savepoint and a
+  // read-back for each were most of their cost. The commit checks the whole file instead.
+  if (scratch_ && inTransaction()) return writeUnchecked(app, key, data);
   // The value is read back before the write counts: a damaged file may take a write that no
   // read finds again (an index that misses its row). Such a write is taken back and refused.
   // Inside a caller's transaction a savepoint holds it; alone, a transaction of its own.
@@ -413,10 +434,19 @@ std::optional<std::string> ProfileFile::appList() {
 
 bool ProfileFile::begin() {
   StmtUse use{begin_};
+  unchecked_ = false;
   return runStmt(begin_) == SQLITE_DONE;
 }
 
 bool ProfileFile::commit() {
+  // Writes that were not read back one by one: a damaged file may have taken one that no
+  // read finds again (an index that misses its row), and the check of every table and index
+  // finds that. Such a transaction is taken back whole.
+  if (unchecked_ && inTransaction() && !intact()) {
+    rollback();
+    return false;
+  }
+  unchecked_ = false;
   StmtUse use{commit_};
   if (runStmt(commit_) == SQLITE_DONE) return true;
   rollback();
@@ -424,6 +454,7 @@ bool ProfileFile::commit() {
 }
 
 void ProfileFile::rollback() {
+  unchecked_ = false;
   if (sqlite3_get_autocommit(db_)) return;  // already ended by SQLite after an error
   StmtUse use{rollback_};
   runStmt(rollback_);
@@ -444,6 +475,17 @@ bool ProfileFile::intact() {
   const bool ok = first != nullptr && std::string_view(first) == "ok";
   sqlite3_finalize(s);
   return ok;
+}
+
+bool ProfileFile::scratch() {
+  if (inTransaction() || execRetry(db_, "PRAGMA synchronous=OFF") != SQLITE_OK) return false;
+  // A journal in memory writes each page once, into the file, where the log writes it twice.
+  // A crash during a commit then likely leaves the file damaged, and while this connection
+  // writes, other connections' reads wait: fit only for a file no other program opens and
+  // none keeps. While another connection has the file open it stays in the log.
+  sqlite3_exec(db_, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+  scratch_ = true;
+  return true;
 }
 
 void ProfileFile::checkpoint() {

@@ -80,13 +80,21 @@ class ProfileFile : public Store {
   // another program still needs it, so that a program that copies the bare file (a backup)
   // gets every commit. Never waits.
   void checkpoint() override;
+  // This connection's commits and its copies of the log into the file skip the disk's
+  // flush, and a write inside a transaction is checked with the rest of the transaction at
+  // its commit instead of one by one; false inside a transaction.
+  bool scratch() override;
 
  private:
   ProfileFile() = default;
   std::uint64_t device_ = 0, inode_ = 0;  // as registered while open; 0 when not
   bool prepareAll();
+  // A write of a scratch profile's transaction: checked at the commit.
+  bool writeUnchecked(std::string_view app, std::string_view key, std::string_view data);
 
   sqlite3* db_ = nullptr;
+  bool scratch_ = false;
+  bool unchecked_ = false;  // this transaction holds writes not yet read back
   sqlite3_stmt* size_ = nullptr;
   sqlite3_stmt* read_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;

@@ -36,6 +36,10 @@ class Store {
   // Brings the bare file up to date for a copy of it (a backup); never waits.
   virtual void checkpoint() = 0;
 
+  // Commits on this store no longer wait for the disk (PrfScratchProfile). A store in
+  // memory has none to wait for.
+  virtual bool scratch() { return true; }
+
   // Whether the file's structure checks whole (every entry in every index of it): a damaged
   // file may read a key as absent without any error. A store in memory is whole.
   virtual bool intact() { return true; }

@@ -115,13 +115,13 @@ short SubtotalCode(HINI hIniList, WorkFileOut& out, short hOnlyAccount, const St
     const std::string_view entry(text.data() + at, end - at);
     at = end + 1;
     GaugeAutoPos();
-    const auto comma = entry.find(',');
-    const short account = GuiVal(String(entry.substr(0, comma))).ToShort();
+    const ReportListEntry e = ReportListEntry::Of(entry);
+    const short account = e.account;
     if (!run.files.OpenFor(account)) return 1;
     if (account != hOnlyAccount) continue;
     _REC rec;
     rec.hAccount = account;
-    rec.lhRec = comma == std::string_view::npos ? 0 : GuiVal(String(entry.substr(comma + 1))).ToLong();
+    rec.lhRec = e.handle;
     if (RecordReadAlone(run.files.file(), hFolder, &rec) != 0 || rec.bDeleted == 1) continue;
     if (month == 0) {
       month = rec.sMonth;

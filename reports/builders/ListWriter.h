@@ -19,14 +19,28 @@
 
 class ReportListWriter {
  public:
+  // The place of one value, for a caller that files under the same key again and again
+  // (a category's keys): found once, it spares hashing the names at every record. Taking a
+  // place files nothing; the key keeps the order of its first filing.
+  struct Slot {
+    std::size_t app = 0, value = 0;
+  };
+  Slot SlotOf(std::string_view app, std::string_view key);
+
   // Appends "account,handle" to the record list under app and key.
   void BuildFileAddRecToList(std::string_view app, std::string_view key, short account, std::int32_t lhRec);
+  void BuildFileAddRecToList(Slot at, short account, std::int32_t lhRec);
   void PutHandle(std::string_view app, std::string_view key, std::int32_t handle);  // 4 bytes
+  void PutHandle(Slot at, std::int32_t handle);
   void PutFlag(std::string_view app, std::string_view key);                         // 2 bytes
+  void PutFlag(Slot at);
   void PutText(std::string_view app, std::string_view key, std::string_view text);
+  void PutText(Slot at, std::string_view text);
   // Amount texts (the text form of Scaled): a month total and a month's lowest balance.
   const Scaled* Amount(std::string_view app, std::string_view key) const;
+  const Scaled* Amount(Slot at) const;
   void PutAmount(std::string_view app, std::string_view key, const Scaled& amount);
+  void PutAmount(Slot at, const Scaled& amount);
   // Writes every value changed since the last flush, in the order first filed; false when
   // the profile refused the update (nothing of it is then stored).
   bool Flush(HINI hIni);
@@ -54,6 +68,7 @@ class ReportListWriter {
   };
   std::size_t AppAt(std::string_view app);
   Value& At(std::string_view app, std::string_view key, Kind kind);
+  Value& At(Slot at, Kind kind);
   const Value* Find(std::string_view app, std::string_view key) const;
   std::vector<App> apps_;
   Index appIndex_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <string_view>
 
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Scaled.h"
@@ -128,7 +129,7 @@ void LineArrayBuilder::Widen(char tag, std::string_view value) {
 bool LineArrayBuilder::LineEnded() {
   if (!Reserve(index_ + 8)) return false;
   _REPORTLINE& ended = ReportLines[static_cast<std::size_t>(index_)];
-  const bool heading = ended.nState == kLineTotal && String(ended.szCode) == accountLabel_;
+  const bool heading = ended.nState == kLineTotal && std::string_view(ended.szCode) == accountLabel_.view();
   if (breakDue_) {
     // The page break goes before this line, now that it is known: a line of an account's
     // totals (the opening, the closing block) opening a page takes the account's name with it.

@@ -1,6 +1,7 @@
 // Record lists and item handles of the report list profile.
 #include "reports/builders/ReportList.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "platform/gui/core/Scaled.h"
@@ -23,13 +24,35 @@ std::vector<std::pair<short, std::int32_t>> ReportListRead(HINI hIni, const Stri
   while (at < text.size()) {
     std::size_t end = text.find('\t', at);
     if (end == std::string::npos) end = text.size();
-    const std::string entry = text.substr(at, end - at);
-    const auto comma = entry.find(',');
-    if (comma != std::string::npos)
-      out.emplace_back(GuiVal(String(entry.substr(0, comma))).ToShort(), GuiVal(String(entry.substr(comma + 1))).ToLong());
+    const std::string_view entry(text.data() + at, end - at);
+    if (entry.find(',') != std::string_view::npos) {
+      const ReportListEntry e = ReportListEntry::Of(entry);
+      out.emplace_back(e.account, e.handle);
+    }
     at = end + 1;
   }
   return out;
+}
+
+namespace {
+
+// A plain decimal number within T's range as itself; any other text as GuiVal takes it.
+template <class T>
+T EntryNumber(std::string_view text, T (Scaled::*convert)() const) {
+  T value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc() && end == text.data() + text.size()) return value;
+  return (GuiVal(String(std::string(text))).*convert)();
+}
+
+}  // namespace
+
+ReportListEntry ReportListEntry::Of(std::string_view entry) {
+  const auto comma = entry.find(',');
+  ReportListEntry e;
+  e.account = EntryNumber<std::int16_t>(entry.substr(0, comma), &Scaled::ToShort);
+  if (comma != std::string_view::npos) e.handle = EntryNumber<std::int32_t>(entry.substr(comma + 1), &Scaled::ToLong);
+  return e;
 }
 
 short ReportItemHandleWrite(HINI hIni, const String& app, const String& key, std::int32_t handle) {

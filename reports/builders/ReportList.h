@@ -6,6 +6,7 @@
 // TABs, in the order the pass met the records.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,13 @@ inline constexpr const char* kChequesKey = "Cheques";  // every cheque-numbered 
 short ReportListAppend(HINI hIni, const String& app, const String& key, short account, std::int32_t handle);
 // The entries of a record list: (account, record handle) pairs, empty when the key is missing.
 std::vector<std::pair<short, std::int32_t>> ReportListRead(HINI hIni, const String& app, const String& key);
+// One entry "account,handle" of a record list: the account, and the handle (0 without one).
+// Read as the amount reader reads a number, without making an amount of every plain one.
+struct ReportListEntry {
+  short account = 0;
+  std::int32_t handle = 0;
+  static ReportListEntry Of(std::string_view entry);
+};
 // Item handles: a 4-byte long; ReportItemHandleRead gives false when none of that size is stored.
 short ReportItemHandleWrite(HINI hIni, const String& app, const String& key, std::int32_t handle);
 bool ReportItemHandleRead(HINI hIni, const String& app, const String& key, std::int32_t* handle);

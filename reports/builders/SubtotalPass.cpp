@@ -101,9 +101,9 @@ void Entry(ItemWalk& w, const _REC& rec, const Scaled& amount) {
 
 // One entry "account,handle" of a record list.
 void Walk(ItemWalk& w, std::string_view entry, Scaled* pTotal) {
-  const auto comma = entry.find(',');
-  const short account = GuiVal(String(entry.substr(0, comma))).ToShort();
-  const std::int32_t handle = comma == std::string_view::npos ? 0 : GuiVal(String(entry.substr(comma + 1))).ToLong();
+  const ReportListEntry e = ReportListEntry::Of(entry);
+  const short account = e.account;
+  const std::int32_t handle = e.handle;
   _REC rec;
   rec.lhRec = handle;
   rec.hAccount = account;
@@ -225,7 +225,7 @@ short SubtotalNonDate(HINI hIniList, WorkFileOut& out, const String& szList, con
     if (end == std::string::npos) end = text.size();
     const std::string_view entry(text.data() + at, end - at);
     at = end + 1;
-    const short account = GuiVal(String(entry.substr(0, entry.find(',')))).ToShort();
+    const short account = ReportListEntry::Of(entry).account;
     if (!files.OpenFor(account)) {
       ++misses.accounts;
       break;

@@ -9,6 +9,8 @@
 #include "platform/gui/core/Date.h"
 #include "platform/gui/window/Window.h"
 #include "reports/RunState.h"
+#include "reports/builders/KeptRecords.h"
+#include "reports/builders/ReportList.h"
 #include "reports/builders/RunOptions.h"
 #include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFiles.h"
@@ -81,13 +83,13 @@ short ItemRecords(HINI hIniList, const String& list, const String& item, Summary
     const std::string_view entry(all.data() + at, end - at);
     at = end + 1;
     GaugeAutoPos();
-    const auto comma = entry.find(',');
-    const short account = GuiVal(String(entry.substr(0, comma))).ToShort();
+    const ReportListEntry e = ReportListEntry::Of(entry);
+    const short account = e.account;
     if (!r.files.OpenFor(account)) return kSummaryFilesFailed;
     _REC rec;
     rec.hAccount = account;
-    rec.lhRec = comma == std::string_view::npos ? 0 : GuiVal(String(entry.substr(comma + 1))).ToLong();
-    if (RecordReadAlone(r.files.file(), hFolder, &rec) != 0) {
+    rec.lhRec = e.handle;
+    if (!KeptPassRecord(&rec) && RecordReadAlone(r.files.file(), hFolder, &rec) != 0) {
       UnreadableSaid();
       return kSummaryFailed;
     }

@@ -32,16 +32,33 @@ void AmountSet(_REC& rec, const Scaled& amount) { RecSetText(rec.szAmount, amoun
 bool Counted(const _REC& rec) { return rec.bDeleted == 0 && rec.bVoid == 0 && rec.lhParent == 0 && rec.hPost == 0; }
 std::string Sign(short type) { return type == kIncome ? "+ " : "- "; }
 
+using Slot = ReportListWriter::Slot;
+
 void File(AccountPass& p, std::string_view app, std::string_view key, const _REC& rec) {
   p.lists.BuildFileAddRecToList(app, key, hAccount, rec.lhRec);
 }
 
+void File(AccountPass& p, Slot at, const _REC& rec) { p.lists.BuildFileAddRecToList(at, hAccount, rec.lhRec); }
+
 // The lowest running balance of the record's month over the accounts of the pass.
 void MonthMinimum(AccountPass& p, const _REC& rec) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%d.%d", rec.sYear, rec.sMonth);
-  const Scaled* stored = p.lists.Amount(rl::kMinBalance, key);
-  if (!stored || p.balance < *stored) p.lists.PutAmount(rl::kMinBalance, key, p.balance);
+  auto [it, fresh] = p.monthMinimum.try_emplace(rec.sYear * 100 + rec.sMonth);
+  if (fresh) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%d.%d", rec.sYear, rec.sMonth);
+    it->second = p.lists.SlotOf(rl::kMinBalance, key);
+  }
+  const Scaled* stored = p.lists.Amount(it->second);
+  if (!stored || p.balance < *stored) p.lists.PutAmount(it->second, p.balance);
+}
+
+// A flag and a record list under the same key, as payees and classes file.
+void FlagAndFile(AccountPass& p, FlagAndList& at, bool fresh, const char* flagApp, const char* listApp,
+                 std::string_view flagKey, std::string_view listKey, const _REC& rec) {
+  if (fresh) at.flag = p.lists.SlotOf(flagApp, flagKey);
+  p.lists.PutFlag(at.flag);
+  if (fresh) at.list = p.lists.SlotOf(listApp, listKey);
+  File(p, at.list, rec);
 }
 
 void Count(AccountPass& p, const _REC& rec) {
@@ -85,16 +102,45 @@ void PayeeAndAmount(AccountPass& p, _REC& rec) {
     RecSetText(rec.szPayee, String(payee));
   }
   p.out.Field('Y', p.account.szAccount.str());
-  p.lists.PutFlag(rl::kPayees, payee);
-  File(p, rl::kPayeesList, payee, rec);
+  auto [it, fresh] = p.payees.try_emplace(payee);
+  FlagAndFile(p, it->second, fresh, rl::kPayees, rl::kPayeesList, payee, payee, rec);
   if (rec.bDeleted != 0 || rec.bVoid != 0) return;
   const String shown = ScaledToDollar(AmountOf(rec), 1);
   if (rec.lhParent > 0) p.out.Field('T', "[" + shown.str() + "]");
   else p.out.Field('T', shown.str());
 }
 
+CategoryKeys& KeysOf(AccountPass& p, std::int32_t hCat) {
+  auto [it, fresh] = p.categories.try_emplace(hCat);
+  CategoryKeys& c = it->second;
+  if (!fresh) return c;
+  c.app = std::to_string(hCat);
+  if (const NameLookups::Category& own = p.names.CategoryOf(hCat, 0); own.found) {
+    c.own = true;
+    c.single = Sign(own.type) + GuiStrTrim(own.name).str();
+  }
+  if (const NameLookups::Category& path = p.names.CategoryOf(hCat, 1); path.found) {
+    c.path = true;
+    c.column = Sign(path.type) + GuiStrTrim(path.name).str();
+  }
+  return c;
+}
+
+void MonthTotal(AccountPass& p, CategoryKeys& c, short month, const Scaled& actual) {
+  Slot at;
+  if (month >= 1 && month <= 12) {
+    std::optional<Slot>& kept = c.months[month];
+    if (!kept) kept = p.lists.SlotOf(c.app, std::to_string(month));
+    at = *kept;
+  } else {
+    at = p.lists.SlotOf(c.app, std::to_string(month));
+  }
+  const Scaled* stored = p.lists.Amount(at);
+  p.lists.PutAmount(at, stored ? *stored + actual : actual);
+}
+
 void Category(AccountPass& p, _REC& rec, EntryKeys& keys) {
-  const std::string app = std::to_string(rec.hCat), month = std::to_string(rec.sMonth);
+  CategoryKeys& c = KeysOf(p, rec.hCat);
   Scaled amount = AmountOf(rec);
   const bool reversed = p.account.sType == kAccountCreditCard || p.account.sType == kAccountLiability;
   if (reversed) {
@@ -110,23 +156,32 @@ void Category(AccountPass& p, _REC& rec, EntryKeys& keys) {
       if (p.account.sCurrency > 0 && p.doStandard != 0) ExchangeForeign(&actual, p.rate, 0);
       if (reversed) actual = -actual;
     }
-    const Scaled* stored = p.lists.Amount(app, month);
-    p.lists.PutAmount(app, month, stored ? *stored + actual : actual);
+    MonthTotal(p, c, rec.sMonth, actual);
   }
 
-  std::string single;
-  if (const NameLookups::Category& own = p.names.CategoryOf(rec.hCat, 0); own.found) {
-    single = Sign(own.type) + GuiStrTrim(own.name).str();
-    p.lists.PutText(rl::kNoTreeCategories, app, single);
-    File(p, rl::kNoTreeCategoriesList, app, rec);
-    p.lists.PutHandle(rl::kSingleCats, single, rec.hCat);
-    File(p, rl::kSingleCatsList, single, rec);
+  if (c.own) {
+    if (!c.ownFiled) {
+      c.noTreeText = p.lists.SlotOf(rl::kNoTreeCategories, c.app);
+      c.noTreeList = p.lists.SlotOf(rl::kNoTreeCategoriesList, c.app);
+      c.singleHandle = p.lists.SlotOf(rl::kSingleCats, c.single);
+      c.singleList = p.lists.SlotOf(rl::kSingleCatsList, c.single);
+      c.ownFiled = true;
+    }
+    p.lists.PutText(c.noTreeText, c.single);
+    File(p, c.noTreeList, rec);
+    p.lists.PutHandle(c.singleHandle, rec.hCat);
+    File(p, c.singleList, rec);
   }
-  if (const NameLookups::Category& path = p.names.CategoryOf(rec.hCat, 1); path.found) {
-    if (!keys.numCat.empty()) keys.numCat += "/" + single;
-    keys.column = Sign(path.type) + GuiStrTrim(path.name).str();
-    File(p, rl::kCategoriesList, keys.column, rec);
-    p.lists.PutHandle(rl::kCategories, keys.column, rec.hCat);
+  if (c.path) {
+    if (!keys.numCat.empty()) keys.numCat += "/" + c.single;
+    keys.column = c.column;
+    if (!c.pathFiled) {
+      c.categoriesList = p.lists.SlotOf(rl::kCategoriesList, c.column);
+      c.categoriesHandle = p.lists.SlotOf(rl::kCategories, c.column);
+      c.pathFiled = true;
+    }
+    File(p, c.categoriesList, rec);
+    p.lists.PutHandle(c.categoriesHandle, rec.hCat);
   }
 }
 
@@ -138,13 +193,23 @@ void NoCategory(AccountPass& p, _REC& rec, short bAdjust, const Scaled& remainde
   const std::string& item = out ? p.texts.uncategorizedOut : p.texts.uncategorizedIn;
   const std::int32_t handle = out ? -1 : 0;
   if (!(bAdjust != 0 && amount.IsZero())) {
-    const std::string handleKey = std::to_string(handle);
-    p.lists.PutHandle(rl::kCategories, item, handle);
-    p.lists.PutText(rl::kNoTreeCategories, handleKey, item);
-    File(p, rl::kCategoriesList, item, rec);
-    File(p, rl::kNoTreeCategoriesList, handleKey, rec);
-    File(p, rl::kSingleCatsList, item, rec);
-    p.lists.PutHandle(rl::kSingleCats, item, handle);
+    UncategorizedKeys& k = p.uncategorized[out ? 0 : 1];
+    if (!k.filed) {
+      const std::string handleKey = std::to_string(handle);
+      k.categoriesHandle = p.lists.SlotOf(rl::kCategories, item);
+      k.noTreeText = p.lists.SlotOf(rl::kNoTreeCategories, handleKey);
+      k.categoriesList = p.lists.SlotOf(rl::kCategoriesList, item);
+      k.noTreeList = p.lists.SlotOf(rl::kNoTreeCategoriesList, handleKey);
+      k.singleList = p.lists.SlotOf(rl::kSingleCatsList, item);
+      k.singleHandle = p.lists.SlotOf(rl::kSingleCats, item);
+      k.filed = true;
+    }
+    p.lists.PutHandle(k.categoriesHandle, handle);
+    p.lists.PutText(k.noTreeText, item);
+    File(p, k.categoriesList, rec);
+    File(p, k.noTreeList, rec);
+    File(p, k.singleList, rec);
+    p.lists.PutHandle(k.singleHandle, handle);
   }
   saved.copy(rec.szAmount, sizeof rec.szAmount);
 }
@@ -152,16 +217,16 @@ void NoCategory(AccountPass& p, _REC& rec, short bAdjust, const Scaled& remainde
 void ClassAndRest(AccountPass& p, const _REC& rec, EntryKeys& keys) {
   if (rec.hClass > 0) {
     if (const NameLookups::Item& cls = p.names.Class(rec.hClass); cls.found) {
-      const std::string name = GuiStrTrim(cls.name).str();
       keys.column += "/" + cls.name.str();
       if (!keys.numClass.empty()) keys.numClass += "/" + cls.name.str();
-      p.lists.PutFlag(rl::kClasses, name);
-      File(p, rl::kClassesList, cls.name.str(), rec);
+      auto [it, fresh] = p.classes.try_emplace(rec.hClass);
+      FlagAndFile(p, it->second, fresh, rl::kClasses, rl::kClassesList, fresh ? GuiStrTrim(cls.name).str() : std::string(),
+                  cls.name.str(), rec);
     }
   } else {
     const std::string& none = p.texts.noClass;
-    p.lists.PutFlag(rl::kClasses, none);
-    File(p, rl::kClassesList, none, rec);
+    auto [it, fresh] = p.classes.try_emplace(0);
+    FlagAndFile(p, it->second, fresh, rl::kClasses, rl::kClassesList, none, none, rec);
   }
   if (keys.column != kNoCategoryColumn) {
     if (rec.hClass > 0) File(p, rl::kCatClassList, keys.column, rec);
@@ -203,7 +268,7 @@ short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, c
   p.periods.StartAt(rec, date);
   BuildFileSubtotal(p.out, p.periods, rec, date, p.balance, 0);
   p.out.Line("O0");
-  p.out.Field('D', DateFormat(rec.sYear, rec.sMonth, rec.sDay).str());
+  p.out.Field('D', p.day.Of(rec.sYear, rec.sMonth, rec.sDay));
   if (rec.lhParent > 0) {
     p.out.Line("C-s-");
   } else {

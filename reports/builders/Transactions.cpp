@@ -11,6 +11,7 @@
 #include "platform/gui/core/Sound.h"
 #include "platform/gui/window/Window.h"
 #include "reports/RunState.h"
+#include "reports/builders/KeptRecords.h"
 #include "reports/builders/RunOptions.h"
 #include "reports/builders/ReportList.h"
 #include "reports/builders/SubtotalPass.h"
@@ -86,6 +87,7 @@ Scaled Remainder(AccountSet& set, const _REC& rec) {
 }
 
 void PassOn(AccountPass& pass, AccountSet& set, _REC& rec, short adjust) {
+  KeepPassRecord(rec);
   pass.splitOwnPart.reset();
   if (rec.bSplit != 0) pass.splitOwnPart = SplitOwnPart(set.file(), set.info(), rec);
   if (adjust != 0 && rec.hCat < 1) {
@@ -101,6 +103,7 @@ void PassOn(AccountPass& pass, AccountSet& set, _REC& rec, short adjust) {
   short started = 0;
   while (bReportCancel.load() == 0 &&
          RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &split, &started) == 0) {
+    KeepPassRecord(split);
     // The lines of a void transaction are void with it: shown, never counted.
     if (rec.bVoid != 0) split.bVoid = 1;
     BuildFileTwo(pass, split, 1, split.hCat < 0 ? adjust : 0, Scaled());
@@ -225,7 +228,11 @@ short TransGenerate() {
     CannotOpen(listName);
     return kPassFailed;
   }
+  // The lists are made again at every run and kept by nobody: their commit need not wait
+  // for the disk.
+  PrfScratchProfile(list.get());
   ClearLists(list.value());
+  ForgetPassRecords();
   ReportListWriter lists;
   ProfileHandle card;
   NameLookups names(card.cache(), hFolder);

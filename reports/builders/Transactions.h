@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
 #include "reports/builders/DateSubtotals.h"
 #include "reports/builders/ListWriter.h"
 #include "reports/builders/NameLookups.h"
+#include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFileOut.h"
 #include "store/Accounts.h"
 #include "store/TransactionRecord.h"
@@ -27,6 +29,27 @@ enum TransPassResult : short {
 struct EntryTexts {
   std::string unnamed, noClass, uncategorizedOut, uncategorizedIn;  // the last two signed
   static EntryTexts Load();
+};
+
+// The keys a category's records file under, made once for the account: its texts and the
+// places of its values in the lists (each taken when first filed, as the key's order asks).
+struct CategoryKeys {
+  using Slot = ReportListWriter::Slot;
+  std::string app;  // the handle as text
+  bool own = false, path = false;  // the own name and the full path read
+  std::string single, column;      // signed own name, signed full path
+  std::optional<Slot> months[13];  // month totals by sMonth
+  bool ownFiled = false, pathFiled = false;
+  Slot noTreeText, noTreeList, singleHandle, singleList, categoriesList, categoriesHandle;
+};
+// The places a record without a category files under (the out or the in item).
+struct UncategorizedKeys {
+  bool filed = false;
+  ReportListWriter::Slot categoriesHandle, noTreeText, categoriesList, noTreeList, singleList, singleHandle;
+};
+// A payee's or class's flag and record list.
+struct FlagAndList {
+  ReportListWriter::Slot flag, list;
 };
 
 // What the walk of one account shares with the entry of each record.
@@ -45,6 +68,13 @@ struct AccountPass {
   // account's currency; a category's month total counts the transaction at its parts.
   std::optional<Scaled> splitOwnPart;
   const EntryTexts texts = EntryTexts::Load();
+  // Found once an account rather than at every record.
+  std::unordered_map<std::int32_t, CategoryKeys> categories;
+  UncategorizedKeys uncategorized[2];  // out, in
+  std::unordered_map<std::string, FlagAndList> payees;
+  std::unordered_map<std::int32_t, FlagAndList> classes;  // 0: no class
+  std::unordered_map<std::int32_t, ReportListWriter::Slot> monthMinimum;  // by year and month
+  DayText day;
 };
 
 // The thread function of the first stage; its exit code is TransGenerate's result.

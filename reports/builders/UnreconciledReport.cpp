@@ -30,6 +30,7 @@ struct Unreconciled {
   ProfileHandle& settings;
   short doStandard = 0;
   double from = 0, to = 0;
+  DayText day;
 };
 
 void TotalLine(WorkFileOut& out, std::int32_t label, const Scaled& amount) {
@@ -40,15 +41,15 @@ void TotalLine(WorkFileOut& out, std::int32_t label, const Scaled& amount) {
   out.Line("^");
 }
 
-void RecordLine(Unreconciled& u, const _ACCOUNT& account, const _REC& rec, const Scaled& amount, NameLookups& names) {
+void RecordLine(Unreconciled& u, const std::string& account, const _REC& rec, const Scaled& amount, NameLookups& names) {
   WorkFileOut& out = u.out;
   out.Line("O0");
-  out.Field('D', DateFormat(rec.sYear, rec.sMonth, rec.sDay).str());
+  out.Field('D', u.day.Of(rec.sYear, rec.sMonth, rec.sDay));
   out.Line("C---");
   if (rec.lCheq > 0) out.Field('N', std::to_string(rec.lCheq));
   else if (rec.hCode > 0)
     if (const auto& code = names.Code(rec.hCode); code.found) out.Field('N', code.name.str());
-  out.Field('Y', GuiStrTrim(account.szAccount).str());
+  out.Field('Y', account);
   out.Field('P', RecTrimmed(rec.szPayee));
   out.Field('T', ScaledToDollar(amount, 1).str());
   if (const std::string column = names.CategoryColumn(rec.hCat, rec.hClass); !column.empty()) out.Field('L', column);
@@ -96,7 +97,7 @@ void Account(Unreconciled& u, RecordFileCache& files, short number) {
     if (date < u.from) continue;
     Scaled shown = amount;
     if (convert) ExchangeForeign(&shown, rate[0], 0);
-    RecordLine(u, account, rec, shown, names);
+    RecordLine(u, name.str(), rec, shown, names);
     uncleared += shown;
   }
   // Both figures in the report's currency: the sum never adds one currency to another.
@@ -126,7 +127,7 @@ int tUnclearedGenerate() {
     return 1;
   }
   ProfileHandle settings(String("qdhub.ini"));
-  Unreconciled u{out, settings, doStandard, GuiDateTime(y1, m1, d1), GuiDateTime(y2, m2, d2)};
+  Unreconciled u{out, settings, doStandard, GuiDateTime(y1, m1, d1), GuiDateTime(y2, m2, d2), DayText()};
   {
     RecordFileCache files;
     const HINI ini = ReportProfile();

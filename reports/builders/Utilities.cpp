@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/Dates.h"
 #include "platform/gui/core/Files.h"
 #include "platform/gui/window/Progress.h"
 #include "reports/RunState.h"
@@ -80,3 +81,14 @@ short prnTypeFromAccount(short folder, short account, std::int32_t* phIni) {
 
 Scaled mmin(const Scaled& a, const Scaled& b) { return b < a ? b : a; }
 short mmax(short a, short b) { return a < b ? b : a; }
+
+const std::string& DayText::Of(short year, short month, short day) {
+  if (!made_ || year != year_ || month != month_ || day != day_) {
+    text_ = DateFormat(year, month, day).str();
+    year_ = year;
+    month_ = month;
+    day_ = day;
+    made_ = true;
+  }
+  return text_;
+}

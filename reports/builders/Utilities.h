@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
@@ -26,3 +27,15 @@ void RemoveTmpFiles();
 short prnTypeFromAccount(short folder, short account, std::int32_t* phIni);
 Scaled mmin(const Scaled& a, const Scaled& b);
 short mmax(short a, short b);
+
+// The date text of the records a builder walks, made again only when the day changes: the
+// records come in date order, many to a day.
+class DayText {
+ public:
+  const std::string& Of(short year, short month, short day);
+
+ private:
+  short year_ = 0, month_ = 0, day_ = 0;
+  std::string text_;
+  bool made_ = false;
+};

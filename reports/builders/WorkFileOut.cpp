@@ -3,28 +3,44 @@
 
 #include "reports/builders/WorkFiles.h"
 
+namespace {
+constexpr std::size_t kBlock = 64 * 1024;
+}
+
 WorkFileOut::WorkFileOut(const String& name) {
   if (FileOpen(file_, ReportRunFile(name), kFileWrite | kFileText) != kFileOk) file_ = nullptr;
+  if (file_) pending_.reserve(kBlock + 1024);
 }
 
 WorkFileOut::~WorkFileOut() { Close(); }
 
 void WorkFileOut::Line(std::string_view text) {
   if (!file_) return;
-  scratch_.assign(text);
-  if (FilePutLine(file_, String(scratch_)) != kFileOk) failed_ = true;
+  pending_ += text;
+  Ended();
 }
 
 void WorkFileOut::Field(char tag, std::string_view value) {
   if (!file_) return;
-  scratch_.clear();
-  scratch_ += tag;
-  scratch_ += value;
-  if (FilePutLine(file_, String(scratch_)) != kFileOk) failed_ = true;
+  pending_ += tag;
+  pending_ += value;
+  Ended();
+}
+
+// The line end of FilePutLine, so that the file reads the same as one written line by line.
+void WorkFileOut::Ended() {
+  pending_ += "\r\n";
+  if (pending_.size() >= kBlock) WriteOut();
+}
+
+void WorkFileOut::WriteOut() {
+  if (!pending_.empty() && FilePutStruct(file_, pending_.data(), pending_.size()) != kFileOk) failed_ = true;
+  pending_.clear();
 }
 
 bool WorkFileOut::Close() {
   if (!file_) return false;
+  WriteOut();
   const bool closed = FileClose(file_) == kFileOk;
   file_ = nullptr;
   return closed && !failed_;

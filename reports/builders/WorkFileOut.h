@@ -1,6 +1,8 @@
 #pragma once
 // A work file open for writing, one tagged field per line, closed by its owner. A write that
 // fails is remembered, so that a builder never hands on a cut file as a whole report.
+// Lines are gathered and written a block at a time: a pass writes close to a million.
+#include <string>
 #include <string_view>
 
 #include "platform/gui/core/Files.h"
@@ -22,7 +24,9 @@ class WorkFileOut {
   bool Close();
 
  private:
+  void Ended();
+  void WriteOut();
   GuiFile* file_ = nullptr;
   bool failed_ = false;
-  std::string scratch_;
+  std::string pending_;  // whole lines, each ended as the file's text lines are
 };

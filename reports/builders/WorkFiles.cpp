@@ -3,7 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Scaled.h"
@@ -18,11 +21,60 @@ String g_runFolder;  // null: no run holds a folder; files lie in the current di
 // A number field: GuiVal's reading, cut to a short toward zero.
 short NumberOf(std::string_view value) { return GuiVal(String(value)).ToShort(); }
 
+// The lines of a work file as FileGetLine gives them (without the "\n" and a "\r" before
+// it), read a block at a time: a report of a long account has close to a million.
+class LineReader {
+ public:
+  LineReader(GuiFile* file, std::int64_t size) : file_(file), left_(size > 0 ? static_cast<std::uint64_t>(size) : 0) {}
+  // The next line, valid until the next call; false at the end or when a read failed.
+  bool Next(std::string_view* line) {
+    for (;;) {
+      const std::size_t nl = block_.find('\n', at_);
+      if (nl != std::string::npos) {
+        std::size_t end = nl;
+        if (end > at_ && block_[end - 1] == '\r') --end;
+        *line = std::string_view(block_).substr(at_, end - at_);
+        at_ = nl + 1;
+        return true;
+      }
+      if (!Fill()) {
+        if (at_ >= block_.size()) return false;
+        *line = std::string_view(block_).substr(at_);  // a last line without its end
+        at_ = block_.size();
+        return true;
+      }
+    }
+  }
+
+ private:
+  // Appends the next block after what is left of the current one; false when none is left.
+  bool Fill() {
+    if (left_ == 0) return false;
+    block_.erase(0, at_);
+    at_ = 0;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left_, kBlock));
+    const std::size_t kept = block_.size();
+    block_.resize(kept + n);
+    if (FileGetStruct(file_, block_.data() + kept, n) != kFileOk) {
+      block_.resize(kept);
+      left_ = 0;
+      return false;
+    }
+    left_ -= n;
+    return true;
+  }
+  static constexpr std::uint64_t kBlock = 256 * 1024;
+  GuiFile* file_;
+  std::uint64_t left_;
+  std::string block_;
+  std::size_t at_ = 0;
+};
+
 // Skips a dropped group section: every line up to and including the next "^".
-void SkipSection(GuiFile* file) {
-  String line;
-  while (FileGetLine(file, line) == kFileOk)
-    if (line.str() == "^") return;
+void SkipSection(LineReader& lines) {
+  std::string_view line;
+  while (lines.Next(&line))
+    if (line == "^") return;
 }
 
 // Applies one field line to the pending entry; false for a "U" line that drops the section.
@@ -87,15 +139,15 @@ ReportRunFolder::~ReportRunFolder() {
 bool ReadWorkFile(const String& name, WorkFileSink& sink) {
   GuiFile* file = nullptr;
   if (FileOpen(file, ReportRunFile(name), kFileRead | kFileText) != kFileOk) return false;
-  String line;
-  while (bReportCancel.load() == 0 && FileGetLine(file, line) == kFileOk) {
-    const std::string_view text = line.view();
+  LineReader lines(file, FileSize(ReportRunFile(name)));
+  std::string_view text;
+  while (bReportCancel.load() == 0 && lines.Next(&text)) {
     if (text.empty()) continue;
     if (text[0] == '^') {
       if (!sink.LineEnded()) break;
       continue;
     }
-    if (!ApplyField(text[0], text.substr(1), sink)) SkipSection(file);
+    if (!ApplyField(text[0], text.substr(1), sink)) SkipSection(lines);
   }
   FileClose(file);
   return true;

@@ -8,6 +8,7 @@
 #include "print/Print.h"
 #include "reports/Reports.h"
 #include "reports/RunState.h"
+#include "reports/builders/KeptRecords.h"
 #include "reports/builders/RunOptions.h"
 #include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFiles.h"
@@ -52,6 +53,7 @@ void RunEnd(bool reportRan) {
   Frame1.Unload();
   RemoveTmpFiles();
   if (reportRan) {
+    ForgetPassRecords();
     PrfClose(PrfOpen(ReportRunFile(kReportListProfile)));
     FileRemove(ReportRunFile(kReportListProfile));
   }

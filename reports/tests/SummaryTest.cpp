@@ -9,6 +9,7 @@
 #include "platform/gui/window/Progress.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/testing/TemplateFit.h"
+#include "reports/builders/KeptRecords.h"
 #include "reports/builders/SummaryReport.h"
 #include "reports/Reports.h"
 #include "reports/builders/Transactions.h"
@@ -332,3 +333,38 @@ TEST_F(Summary, TheDialogsTextsFitItsControls) {
 }
 
 }  // namespace
+
+// The Summary counts the records the pass kept as it counts them read from their accounts:
+// void transactions and their split lines, split parts, a credit card's sign, a rate, periods.
+TEST_F(Summary, RecordsKeptByThePassSummarizeAsTheAccountsRead) {
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  const std::int32_t home = Category("Home", kCategoryExpense);
+  const short euro = AddAccount("Euro", kAccountBank, 1);
+  {
+    ProfileHandle hub(String("qdhub.ini"));
+    const String rate("2");
+    PrfPutString(hub.get(), kCurrencyRatesApp, "1", &rate, 1);
+  }
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 10, .amount = -1000, .payee = "Shop", .cat = food});
+  const std::int32_t split = Add(kBank, Rec{.y = 2024, .m = 1, .d = 20, .amount = -5000, .payee = "Shop", .cat = food, .split = 1});
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 20, .amount = -2000, .payee = "Shop", .cat = home, .parent = split});
+  const std::int32_t voided = Add(kBank, Rec{.y = 2024, .m = 2, .d = 3, .amount = -700, .payee = "Shop", .cat = food, .voided = 1, .split = 1});
+  Add(kBank, Rec{.y = 2024, .m = 2, .d = 3, .amount = -300, .payee = "Shop", .cat = home, .parent = voided});
+  Add(kVisa, Rec{.y = 2024, .m = 2, .d = 14, .amount = -1200, .payee = "Shop", .cat = home});
+  Add(euro, Rec{.y = 2024, .m = 3, .d = 12, .amount = 3000, .payee = "Abroad", .cat = food});
+  Choose({{"Current", kBank}, {"Visa", kVisa}, {"Euro", euro}});
+  Period(2024, 1, 1, 2024, 3, 31, 1);
+  ASSERT_EQ(TransGenerate(), kPassDone);
+  for (const short kind : {short{0}, short{1}}) {
+    for (const short periods : {kPeriodNone, kPeriodMonth}) {
+      const auto kept = Summarize(kind, periods);
+      DLG_Summarize.Unload();
+      ForgetPassRecords();
+      const auto read = Summarize(kind, periods);
+      DLG_Summarize.Unload();
+      EXPECT_EQ(kept, read) << "kind " << kind << " periods " << periods;
+      EXPECT_GT(kept.size(), 3u);
+      ASSERT_EQ(TransGenerate(), kPassDone);  // the records kept again
+    }
+  }
+}

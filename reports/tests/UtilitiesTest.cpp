@@ -61,6 +61,37 @@ TEST_F(BuilderUtilities, RecordListsKeepTheOrderThePassMetTheRecordsAndClearList
   PrfClose(ini);
 }
 
+// Plain numbers are read directly; every other text as the amount reader takes it, so that
+// both ways give the same entry.
+TEST_F(BuilderUtilities, AListEntryReadsAsTheAmountReaderWouldReadIt) {
+  struct Case {
+    const char* entry;
+    short account;
+    std::int32_t handle;
+  };
+  const Case cases[] = {
+      {"3,1200000001", 3, 1200000001},
+      {"-1,0", -1, 0},
+      {"7", 7, 0},                                        // no handle
+      {"40000,2147483648", 32767, 2147483647},            // beyond the range: saturated
+      {"-40000,-2147483649", -32768, -2147483647 - 1},
+      {"2,17.9", 2, 17},                                  // not a plain number: truncated
+      {"+4, 5", 4, 5},
+      {"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const ReportListEntry e = ReportListEntry::Of(c.entry);
+    EXPECT_EQ(e.account, c.account) << c.entry;
+    EXPECT_EQ(e.handle, c.handle) << c.entry;
+    const std::string text(c.entry);
+    const auto comma = text.find(',');
+    EXPECT_EQ(e.account, GuiVal(String(text.substr(0, comma))).ToShort()) << c.entry;
+    if (comma != std::string::npos) {
+      EXPECT_EQ(e.handle, GuiVal(String(text.substr(comma + 1))).ToLong()) << c.entry;
+    }
+  }
+}
+
 TEST_F(BuilderUtilities, SignKindsAndComparisons) {
   _ACCOUNT card{};
   card.szAccount = "Visa";

@@ -463,3 +463,34 @@ TEST_F(Profile, ClosingLeavesTheBareFileComplete) {
   PrfCloseProfile(copy);
   PrfCloseProfile(keeper);
 }
+
+TEST_F(Profile, AScratchProfileKeepsEveryWriteOfABatch) {
+  EXPECT_FALSE(PrfScratchProfile(0));
+  ASSERT_TRUE(PrfBeginUpdate(h));
+  EXPECT_FALSE(PrfScratchProfile(h)) << "inside an update";
+  ASSERT_TRUE(PrfEndUpdate(h, true));
+  ASSERT_TRUE(PrfScratchProfile(h));
+  // A value larger than SQLite's sub-journal spill first, then many small ones.
+  ASSERT_TRUE(PrfBeginUpdate(h));
+  ASSERT_TRUE(Put(h, "A", "large", Bytes(300000, 1)));
+  for (int i = 0; i < 3000; ++i) ASSERT_TRUE(Put(h, "B", std::to_string(i).c_str(), Bytes(50, i)));
+  ASSERT_TRUE(PrfEndUpdate(h, true));
+  // A second handle takes the file back into the shared log; the scratch handle writes on.
+  const HINI other = PrfOpenProfile("test.ini");
+  ASSERT_NE(other, 0u);
+  EXPECT_EQ(Get(other, "B", "7"), Bytes(50, 7));
+  ASSERT_TRUE(PrfBeginUpdate(h));
+  ASSERT_TRUE(Put(h, "C", "after", "seen"));
+  ASSERT_TRUE(PrfEndUpdate(h, true));
+  EXPECT_EQ(Get(other, "C", "after"), "seen");
+  ASSERT_TRUE(PrfCloseProfile(other));
+  ASSERT_TRUE(PrfCloseProfile(h));
+  h = PrfOpenProfile("test.ini");
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(Get(h, "C", "after"), "seen");
+  EXPECT_EQ(Get(h, "A", "large"), Bytes(300000, 1));
+  EXPECT_EQ(Get(h, "B", "2999"), Bytes(50, 2999));
+  const auto keys = Get(h, "B", nullptr);
+  ASSERT_TRUE(keys);
+  EXPECT_EQ(std::count(keys->begin(), keys->end(), '\0'), 3001);
+}
