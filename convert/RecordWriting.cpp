@@ -1,5 +1,9 @@
 // The importer's record writer, the link step of its transfers, the link queue and its
 // resolution after the register, and the link-error entries.
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "common/Amounts.h"
 #include "convert/Convert.h"
 #include "convert/RecordWriting.h"
@@ -56,16 +60,34 @@ String AccountName(ProfileCache profile, short hAccount) {
 
 String Labelled(std::int32_t text, const String& value) { return StrFromTable(text) + String(":  ") + value; }
 
+// The link queue of "qdconvert.ini" is committed once a block (before the next block's note)
+// and at the register's end instead of once a transfer. Until then the claims stand in
+// memory beside the queue's keys of each account, read at its first look, so that the
+// claim test reads no profile.
+struct Owed {
+  std::vector<LinkEntry> queue;
+  std::set<std::pair<short, std::int32_t>> claimed;
+  std::set<short> claimedRead;
+};
+thread_local Owed g_owed;
+
+void ClaimedRead(short hAccount) {
+  Owed& o = g_owed;
+  if (!o.claimedRead.insert(hAccount).second) return;
+  const HINI ini = Convert().hIniConvert.get();
+  for (const String& key : PrfKeyNames(ini, String(kQueuePrefix) + GuiStr(hAccount)))
+    o.claimed.emplace(hAccount, GuiVal(key).ToLong());
+}
+
 void Queue(const _REC& rec) {
   LinkEntry e;
   e.mirrorAccount = rec.hLinkAcct;
   e.mirrorHandle = rec.lhLink;
   e.handle = rec.lhRec;
   e.account = rec.hAccount;
-  char value[LinkEntry::kSize];
-  e.encode(value);
-  PrfPutStruct(Convert().hIniConvert.get(), String(kQueuePrefix) + GuiStr(rec.hLinkAcct), GuiStr(rec.lhLink), value,
-               LinkEntry::kSize, 1);
+  ClaimedRead(rec.hLinkAcct);
+  g_owed.claimed.emplace(rec.hLinkAcct, rec.lhLink);
+  g_owed.queue.push_back(e);
 }
 
 bool HandleTaken(short file, std::int32_t handle) {
@@ -125,16 +147,9 @@ void NoteAhead(short file, const _REC& rec) {
   std::vector<std::int32_t> handles{rec.lhRec};
   for (std::int32_t h = rec.lhRec + 1; h < rec.lhRec + kNoteBlock && h <= kMaxRecordHandle && !HandleTaken(file, h); ++h)
     handles.push_back(h);
+  QIFRecordsOwedCommit();
   ChangeAddedNote(Convert().hFolder, rec.hAccount, handles);
   b = {file, rec.hAccount, rec.lhRec, rec.lhRec + static_cast<std::int32_t>(handles.size())};
-}
-
-void UnclearedKeep(ProfileCache profile, const _REC& rec) {
-  const HINI ini = static_cast<HINI>(profile);
-  const String app = AccountApplication(Convert().hFolder, rec.hAccount, kUnclearedSuffix);
-  const std::int32_t handle = rec.lhRec;
-  if (rec.bCleared == 0) PrfPutStruct(ini, app, GuiStr(handle), &handle, sizeof handle, 1);
-  else PrfDeleteKey(ini, app, GuiStr(handle));
 }
 
 }  // namespace
@@ -193,6 +208,25 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
 
 void QIFNotedForget() { g_noted = NotedBlock(); }
 
+void QIFRecordsOwedCommit() {
+  Owed& o = g_owed;
+  if (!o.queue.empty()) {
+    const HINI ini = Convert().hIniConvert.get();
+    const bool inUpdate = PrfBeginUpdate(ini);
+    for (const LinkEntry& e : o.queue) {
+      char value[LinkEntry::kSize];
+      e.encode(value);
+      PrfPutStruct(ini, String(kQueuePrefix) + GuiStr(e.mirrorAccount), GuiStr(e.mirrorHandle), value,
+                   LinkEntry::kSize, 1);
+    }
+    if (inUpdate && !PrfEndUpdate(ini, true)) errorlog("QIFRecordWrite : the link queue was not committed");
+  }
+  o.queue.clear();
+  // The profile holds every claim now; the next look reads it again.
+  o.claimed.clear();
+  o.claimedRead.clear();
+}
+
 short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* account, std::int32_t* lastHandle) {
   short seq = 0;
   if (*lastHandle == 0) {
@@ -223,8 +257,10 @@ short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* acco
     errorlog(String("QIFRecordWrite : WriteIndexRecord == ") + GuiStr(r));
     return 1;
   }
+  // No uncleared key: the balance pass after the register (RecordUpdateBalance) makes the
+  // account's uncleared list again from its records.
   if (linked) Queue(*rec);
-  UnclearedKeep(profile, *rec);
+  if (g_owed.queue.size() >= static_cast<std::size_t>(kNoteBlock)) QIFRecordsOwedCommit();
   return 0;
 }
 
@@ -260,12 +296,14 @@ void LinkErrorAdd(const _REC& rec, const String& otherName, ProfileCache profile
 }
 
 bool LinkClaimed(short hAccount, std::int32_t lhRec) {
-  char value[LinkEntry::kSize];
-  return PrfGetStruct(Convert().hIniConvert.get(), String(kQueuePrefix) + GuiStr(hAccount), GuiStr(lhRec), value,
-                      LinkEntry::kSize, 1) == 0;
+  ClaimedRead(hAccount);
+  return g_owed.claimed.count({hAccount, lhRec}) != 0;
 }
 
 void LinkQueueClear() {
+  g_owed.queue.clear();
+  g_owed.claimed.clear();
+  g_owed.claimedRead.clear();
   const HINI ini = Convert().hIniConvert.get();
   for (const String& app : PrfSplitNames(PrfGetApps(ini)))
     if (GuiStrLeft(app, 7) == String(kQueuePrefix)) PrfDeleteApp(ini, app);
@@ -308,6 +346,7 @@ void LinksOfAccount(const String& app) {
 }  // namespace
 
 void _QIFDoLinks() {
+  QIFRecordsOwedCommit();
   const std::vector<String> apps = PrfSplitNames(PrfGetApps(Convert().hIniConvert.get()));
   if (apps.empty()) return;
   ProgressAdd(StrFromTable(kTextLinking) + String(" - ") + StrFromTable(kTextLinkLines) + String(".."));

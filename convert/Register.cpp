@@ -358,6 +358,11 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
   g.rec.hAccount = account->hAccount;
   _ImportClearRecord(&g.rec);
   if (!RegisterReadable(file.lines, file.next)) return -1;
+  // What the run looked up belongs to the register before: the lists and accounts may have
+  // changed between.
+  ImportNamesForget();
+  LinkCandidatesForget();
+  QIFRecordsOwedCommit();
   short result = 0;
   char letter = 0;
   std::string value;
@@ -369,6 +374,7 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
     else if (letter != '^') g.fields = true;
     result = FieldRead(g, letter, value);
   }
+  QIFRecordsOwedCommit();
   if (g.lastHandle >= 1) AccountWrite(profile, Convert().hFolder, account);
   return result;
 }

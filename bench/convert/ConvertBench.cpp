@@ -35,6 +35,7 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 constexpr short kCard = 1;
 testing_support::TempHome* g_home = nullptr;
 short g_other = 0;
@@ -116,7 +117,6 @@ void Counterparts(const std::vector<Tx>& txs) {
   }
 }
 
-using Clock = std::chrono::steady_clock;
 
 void PerTransaction(benchmark::State& state, Clock::duration elapsed) {
   const double us = std::chrono::duration<double, std::micro>(elapsed).count();
@@ -129,15 +129,23 @@ void ImportOnce(QifFile& file, short account) {
   short recordFile = 0, run = account;
   _ACCOUNT a;
   a.hAccount = account;
+  auto t0 = Clock::now();
   QIFRecordOpenFile(&recordFile, cache.cache(), kCard, account);
   _QIFImportRegister(file, &a, 0, &recordFile, cache.cache(), &run);
   if (recordFile > 0) CLOSEINDEXFILE(recordFile);
+  auto t1 = Clock::now();
+  decltype(t1) t2, t3;
   {
     AccountSet set(cache.cache(), kCard, account);
     ORGANISEINDEXFILE(set.file());
+    t2 = Clock::now();
     RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account);
+    t3 = Clock::now();
   }
   _QIFDoLinks();
+  auto t4 = Clock::now();
+  const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::printf("phases: register %.0f organise %.0f balance %.0f links %.0f\n", ms(t1 - t0), ms(t2 - t1), ms(t3 - t2), ms(t4 - t3));
   LinkQueueClear();
 }
 
