@@ -78,6 +78,7 @@ struct Register {
   bool postdated = false, deleted = false;
   bool fields = false;  // the transaction being read has a field line
   _REC rec;
+  bool splitting = false;  // the Splitting light: on from the first split transaction to the end
 };
 
 void CounterShow(const Register& g) {
@@ -324,9 +325,10 @@ short FieldRead(Register& g, char letter, const std::string& value) {
     }
     case 'M': RecSetText(g.rec.szMemo, v); return 0;
     case 'S': {
-      Frame()[kSplitting].SetProperty(kPropPressed, 1);
+      // Each change of the light is a trip to the window thread: once a register.
+      if (!g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 1);
+      g.splitting = true;
       const short r = _QIFImportDoSplits(v, g);
-      Frame()[kSplitting].SetProperty(kPropPressed, 0);
       if (r == 0) _ImportClearRecord(&g.rec);
       return r;
     }
@@ -352,7 +354,7 @@ std::function<void(std::int32_t)>& RegisterCountSeen() {
 
 short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, short* recordFile, ProfileCache* profile,
                          short* runAccount) {
-  Register g{file, account, sectionType, recordFile, profile, runAccount, 0, 0, false, false, false, _REC()};
+  Register g{file, account, sectionType, recordFile, profile, runAccount, 0, 0, false, false, false, _REC(), false};
   g.postdated = OptionChecked(kOptPostdated);
   g.deleted = OptionChecked(kOptDeleted);
   g.rec.hAccount = account->hAccount;
@@ -375,6 +377,7 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
     result = FieldRead(g, letter, value);
   }
   QIFRecordsOwedCommit();
+  if (g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 0);
   if (g.lastHandle >= 1) AccountWrite(profile, Convert().hFolder, account);
   return result;
 }
