@@ -62,6 +62,16 @@ bool After(const _REC& c, const _REC& t, bool sameDay) {
   return sameDay && c.sDay > t.sDay;
 }
 
+// One record of a pass met: the first with the most points wins, and on the day only with
+// three or more.
+void Meet(Best& best, const _REC& t, const _REC& c, bool sameDay) {
+  if (!MayBeCounterpart(t, c)) return;
+  const int score = Score(t, c, sameDay);
+  if (score <= best.score) return;
+  best.score = score;
+  if (!sameDay || score >= 3) best.handle = c.lhRec, best.rec = c;
+}
+
 Best Pass(AccountSet& set, const _REC& t, bool sameDay) {
   Best best;
   _REC c;
@@ -70,11 +80,7 @@ Best Pass(AccountSet& set, const _REC& t, bool sameDay) {
   while (best.score < 6 && RecordsListFwd(set.file(), set.info(), Convert().hFolder, &c, &started) == 0) {
     if (After(c, t, sameDay)) break;
     c.hAccount = t.hLinkAcct;
-    if (!MayBeCounterpart(t, c)) continue;
-    const int score = Score(t, c, sameDay);
-    if (score <= best.score) continue;
-    best.score = score;
-    if (!sameDay || score >= 3) best.handle = c.lhRec, best.rec = c;
+    Meet(best, t, c, sameDay);
   }
   return best;
 }
@@ -126,22 +132,14 @@ Candidates& CandidatesOf(short hAccount, ProfileCache profile) {
   return k;
 }
 
-// The walk's pass over the day's (or month's) records of the transfer's amount: the first
-// with the most points wins, and on the day only with three or more.
+// The walk's pass over the day's (or month's) records of the transfer's amount.
 Best Pass(const Candidates& k, const _REC& t, bool sameDay) {
   Best best;
   const auto& lists = sameDay ? k.byDay : k.byMonth;
   const auto at = lists.find(Key(t, sameDay));
   if (at == lists.end()) return best;
-  for (const std::size_t i : at->second) {
-    if (best.score >= 6) break;
-    const _REC& c = k.records[i];
-    if (!MayBeCounterpart(t, c)) continue;
-    const int score = Score(t, c, sameDay);
-    if (score <= best.score) continue;
-    best.score = score;
-    if (!sameDay || score >= 3) best.handle = c.lhRec, best.rec = c;
-  }
+  for (std::size_t i = 0; i < at->second.size() && best.score < 6; ++i)
+    Meet(best, t, k.records[at->second[i]], sameDay);
   return best;
 }
 

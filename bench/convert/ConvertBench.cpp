@@ -109,14 +109,13 @@ void Counterparts(const std::vector<Tx>& txs, const std::string& name = "Other")
   for (const Tx& t : txs) {
     if (!t.transfer) continue;
     _REC r;
-    r.hAccount = g_other;
+    r.hAccount = a.hAccount;
     r.sYear = t.y, r.sMonth = t.m, r.sDay = t.d;
     RecSetText(r.szAmount, GuiStr(-t.cents));
     RecSetText(r.szPayee, String("Payee ") + GuiStr(t.payee));
     RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0);
   }
 }
-
 
 void PerTransaction(benchmark::State& state, Clock::duration elapsed) {
   const double us = std::chrono::duration<double, std::micro>(elapsed).count();
@@ -193,6 +192,7 @@ void BM_Import(benchmark::State& state) {
     const auto start = Clock::now();
     ImportOnce(file, account);
     elapsed += Clock::now() - start;
+    state.counters["link_error_lines"] = static_cast<double>(Convert().LinkErrorList.size());
     ImportDone(state);
   }
   PerTransaction(state, elapsed);
@@ -239,6 +239,9 @@ void BM_Export(benchmark::State& state) {
   ImportOnce(file, account);
   AccountSetImporting(0);
   const std::string path = g_home->file("export.qif").string(), copy = g_home->file("copy.qif").string();
+  // The walk after the export would find what the export read kept for it: one walk first,
+  // so that both start from the same kept nodes.
+  BareWalkSeconds(kCard, account);
   Clock::duration elapsed{};
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -370,6 +373,8 @@ void BM_ImportAgainstBatch(benchmark::State& state) {
     start = Clock::now();
     ImportNoted(file, into, &phases);
     import += Clock::now() - start;
+    // Every transfer finds its counterpart: a list of link errors would time another import.
+    state.counters["link_error_lines"] = static_cast<double>(Convert().LinkErrorList.size());
     ImportDone(state);
   }
   const double b = std::chrono::duration<double, std::milli>(batch).count();
@@ -385,7 +390,7 @@ void BM_ImportAgainstBatch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ImportAgainstBatch)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportAgainstBatch)->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RecordWrite)->Args({10000, 0})->Args({50000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Import)->Args({10000, 0})->Args({50000, 0})->Args({50000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Export)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
