@@ -222,9 +222,12 @@ void QIFRecordsOwedCommit() {
     if (inUpdate && !PrfEndUpdate(ini, true)) errorlog("QIFRecordWrite : the link queue was not committed");
   }
   o.queue.clear();
-  // The profile holds every claim now; the next look reads it again.
-  o.claimed.clear();
-  o.claimedRead.clear();
+}
+
+void LinkClaimsForget() {
+  QIFRecordsOwedCommit();
+  g_owed.claimed.clear();
+  g_owed.claimedRead.clear();
 }
 
 short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* account, std::int32_t* lastHandle) {

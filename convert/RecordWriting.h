@@ -24,8 +24,11 @@ short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* acco
 // in blocks ahead of their writes. A new import forgets the blocks of the one before.
 void QIFNotedForget();
 // The transfers' link queue is committed a block at a time; this commits the rest. The
-// register's start and end and the link pass call it.
+// register's end and the link pass call it.
 void QIFRecordsOwedCommit();
+// The claims held in memory (committed first) forgotten: a register's start reads the queue
+// again.
+void LinkClaimsForget();
 
 // The counterpart chosen in the other account (hLinkAcct): its handle, 0 for none.
 std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile);

@@ -364,7 +364,7 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
   // changed between.
   ImportNamesForget();
   LinkCandidatesForget();
-  QIFRecordsOwedCommit();
+  LinkClaimsForget();
   short result = 0;
   char letter = 0;
   std::string value;
