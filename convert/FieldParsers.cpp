@@ -35,7 +35,7 @@ struct Names {
   std::map<std::string, std::int32_t> classes, codes;                // the handle, 0 none
   std::map<std::string, short> accounts;                             // the account, -1 none
 };
-thread_local Names g_names;
+Names g_names;
 
 template <class Look>
 std::int32_t Remembered(std::map<std::string, std::int32_t>& known, const String& name, Look look) {

@@ -95,7 +95,7 @@ struct Candidates {
   std::vector<_REC> records;
   std::unordered_map<std::string, std::vector<std::size_t>> byDay, byMonth;
 };
-thread_local std::unordered_map<short, Candidates> g_candidates;
+std::unordered_map<short, Candidates> g_candidates;
 
 std::string Key(const _REC& r, bool sameDay) {
   const Scaled a = RecAmount(r);

@@ -69,7 +69,7 @@ struct Owed {
   std::set<std::pair<short, std::int32_t>> claimed;
   std::set<short> claimedRead;
 };
-thread_local Owed g_owed;
+Owed g_owed;
 
 void ClaimedRead(short hAccount) {
   Owed& o = g_owed;

@@ -347,6 +347,12 @@ bool QifRegistersReadable(const QifFile& file) {
   return true;
 }
 
+void ImportRunForget() {
+  ImportNamesForget();
+  LinkCandidatesForget();
+  LinkClaimsForget();
+}
+
 std::function<void(std::int32_t)>& RegisterCountSeen() {
   static std::function<void(std::int32_t)> seen;
   return seen;
@@ -362,9 +368,7 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
   if (!RegisterReadable(file.lines, file.next)) return -1;
   // What the run looked up belongs to the register before: the lists and accounts may have
   // changed between.
-  ImportNamesForget();
-  LinkCandidatesForget();
-  LinkClaimsForget();
+  ImportRunForget();
   short result = 0;
   char letter = 0;
   std::string value;
