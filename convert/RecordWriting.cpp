@@ -1,5 +1,6 @@
 // The importer's record writer, the link step of its transfers, the link queue and its
 // resolution after the register, and the link-error entries.
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "store/Folders.h"
 #include "store/Handles.h"
 #include "store/LanguageText.h"
+#include "store/RecordBatch.h"
 #include "store/RecordIo.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
@@ -314,18 +316,29 @@ void LinkQueueClear() {
 
 namespace {
 
-// One mirror account's queue: each counterpart gets the imported record as its pair.
+// One mirror account's queue: each counterpart gets the imported record as its pair. The
+// counterparts are rewritten through the store's batch, a run at a time under the account's
+// writer lock, each noted for the import before its run.
 void LinksOfAccount(const String& app) {
   const HINI ini = Convert().hIniConvert.get();
   const std::vector<String> keys = PrfKeyNames(ini, app);
   if (keys.empty()) return;
   Frame()[kLinking].SetProperty(kPropPressed, 1);
   AccountSet set;
+  std::optional<RecordBatch> batch;
+  std::vector<_REC> run;
+  const auto rewrite = [&] {
+    if (!run.empty()) batch->Rewrite(run);
+    run.clear();
+  };
   for (const String& key : keys) {
     char value[LinkEntry::kSize];
     if (PrfGetStruct(ini, app, key, value, LinkEntry::kSize, 1) != 0) continue;
     const LinkEntry e = LinkEntry::decode(value);
-    if (!set.IsOpen() && set.Open(Convert().hFolder, static_cast<short>(e.mirrorAccount)) != 0) break;
+    if (!set.IsOpen()) {
+      if (set.Open(Convert().hFolder, static_cast<short>(e.mirrorAccount)) != 0) break;
+      batch.emplace(set.file(), set.info(), set.profile(), Convert().hFolder, static_cast<short>(e.mirrorAccount));
+    }
     _REC mirror;
     mirror.hAccount = static_cast<short>(e.mirrorAccount);
     mirror.lhRec = e.mirrorHandle;
@@ -340,8 +353,11 @@ void LinksOfAccount(const String& app) {
     mirror.hLinkAcct = static_cast<short>(e.account);
     mirror.lhLink = e.handle;
     mirror.hCat = kTransferCategoryBase + e.account;
-    RecordWrite(set.file(), set.info(), set.profile(), Convert().hFolder, &mirror, 0);
+    run.push_back(mirror);
+    if (run.size() >= static_cast<std::size_t>(RecordBatch::kRunLength)) rewrite();
   }
+  rewrite();
+  batch.reset();
   set.Close();
   Frame()[kLinking].SetProperty(kPropPressed, 0);
 }
