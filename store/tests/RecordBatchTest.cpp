@@ -366,7 +366,8 @@ void MakeCardWithLines(const TempHome& home) {
 // The rewrites of those lines, read back as they stand: amounts moved, dates moved earlier and
 // later, cleared marks turned both ways, memos, links without a mirror (one to an account the
 // card lacks, which is dropped), a handle that names no record and a date that cannot be.
-std::vector<_REC> Rewrites(short file, AInfo* info) {
+// moveYears false moves months instead: a rewrite leaves the year counters as they were.
+std::vector<_REC> Rewrites(short file, AInfo* info, bool moveYears = true) {
   std::vector<_REC> recs;
   _REC r;
   r.hAccount = kBank;
@@ -378,7 +379,8 @@ std::vector<_REC> Rewrites(short file, AInfo* info) {
     _REC w = recs[k];
     const int i = static_cast<int>(k);
     if (i % 4 == 0) RecSetText(w.szAmount, std::to_string(-(300 + i)).c_str());
-    if (i % 5 == 1) w.sYear = static_cast<short>(w.sYear + (i % 2 == 0 ? 1 : -2));
+    if (i % 5 == 1 && moveYears) w.sYear = static_cast<short>(w.sYear + (i % 2 == 0 ? 1 : -2));
+    if (i % 5 == 1 && !moveYears) w.sMonth = static_cast<short>(w.sMonth % 2 == 0 ? w.sMonth - 1 : w.sMonth + 1);
     if (i % 3 == 2) w.bCleared = w.bCleared == 0 ? 1 : 0;
     if (i % 6 == 3) RecSetText(w.szMemo, ("Memo " + std::to_string(i)).c_str());
     if (i % 7 == 4 && IsTopRecord(w)) {
@@ -491,4 +493,41 @@ TEST(RecordBatch, RewritesInRunsLeaveWhatRewritesOneByOneLeave) {
   EXPECT_NE(one.find("link 2/"), std::string::npos) << one;
   EXPECT_EQ(one.find("link 77/"), std::string::npos) << one;
   EXPECT_EQ(runs, one);
+}
+
+// A rewrite batch in runs of four stopped before each of its writes in turn: after the next
+// open every line is there once, with the balances, counters and uncleared list of the
+// records as they stand, and no note is left. (The rewrites keep their years: a rewrite to
+// another year leaves the year counters as RecordWrite leaves them, unmoved.)
+TEST(RecordBatch, AStopBeforeAnyWriteOfARewriteBatchLeavesTheAccountRightAfterTheNextOpen) {
+  TempHome home;
+  const auto stoppedAt = [&](std::uint64_t n, bool* stopped) {
+    return InChild([&](int fd) {
+      dos::FaultArm(n);
+      Set bank(kBank);
+      std::vector<_REC> recs = Rewrites(bank.file, &bank.info, false);
+      RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank, 4);
+      batch.Rewrite(recs);
+      batch.EndRun();
+      _REC from;
+      from.hAccount = kBank;
+      from.sYear = 1901, from.sMonth = 1, from.sDay = 1;
+      AccountSum(bank.file, &bank.info, bank.cache, kCard, &from);
+      Put(fd, "writes " + std::to_string(dos::FaultWrites()));
+    }, stopped);
+  };
+  ASSERT_EQ(InChild([&](int) { MakeCardWithLines(home); }), "");
+  bool stopped = true;
+  const std::string whole = stoppedAt(0, &stopped);
+  ASSERT_FALSE(stopped);
+  ASSERT_EQ(whole.compare(0, 7, "writes "), 0) << whole;
+  const std::uint64_t writes = std::stoull(whole.substr(7));
+  ASSERT_GT(writes, 30u);
+  EXPECT_EQ(InChild([&](int fd) { Put(fd, Check({}, "Line ")); }), "");
+  for (std::uint64_t n = 1; n <= writes; ++n) {
+    ASSERT_EQ(InChild([&](int) { MakeCardWithLines(home); }), "");
+    stoppedAt(n, &stopped);
+    EXPECT_TRUE(stopped) << "write " << n << " of " << writes;
+    EXPECT_EQ(InChild([&](int fd) { Put(fd, Check({}, "Line ")); }), "") << "stopped before write " << n << " of " << writes;
+  }
 }
