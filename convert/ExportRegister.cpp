@@ -29,12 +29,17 @@ void AccountNamesWrite(ExportRun& run) {
   }
 }
 
-// "[" name "]" of a transfer account; empty when the table does not have it.
-String TransferText(short hLinkAcct) {
+// "[" name "]" of a transfer account; empty when the table does not have it. Read once a
+// register.
+String TransferText(ExportRun& run, short hLinkAcct) {
+  const auto [at, isNew] = run.transfers.try_emplace(hLinkAcct);
+  if (!isNew) return at->second;
   String name[1];
   if (PrfGetString(Convert().hIniConvert.get(), kAccountsApp, GuiStr(hLinkAcct), name, 1) != 0 || name[0].IsNull())
-    return String("");
-  return String("[") + name[0] + String("]");
+    at->second = String("");
+  else
+    at->second = String("[") + name[0] + String("]");
+  return at->second;
 }
 
 // The account editor's opening record carries nothing to name: no category or transfer, no
@@ -49,6 +54,7 @@ struct Register {
   _ACCOUNT account;
   bool postdated = false, deleted = false;
   std::int32_t count = 0;
+  bool splitting = false;  // the Splitting light: on from the first split parent to the end
 };
 
 // A void record says so whatever the options: written plain it would come back as money
@@ -65,12 +71,14 @@ String PayeeLine(const Register& g, const _REC& r) {
 // The category or "[" account "]" of a transfer, then "/" and the class: a transfer's
 // class travels as an ordinary category's does.
 String CategoryText(Register& g, const _REC& r) {
-  const String text = r.hLinkAcct > 0 ? TransferText(r.hLinkAcct) : ExportCategoryName(g.run, r.hCat);
+  const String text = r.hLinkAcct > 0 ? TransferText(g.run, r.hLinkAcct) : ExportCategoryName(g.run, r.hCat);
   return text + ExportClassText(g.run, r.hClass);
 }
 
 void SplitsWrite(Register& g, const _REC& parent) {
-  Frame()[kSplitting].SetProperty(kPropPressed, 1);
+  // Each change of the light is a trip to the window thread: once a register, not a parent.
+  if (!g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 1);
+  g.splitting = true;
   _REC split;
   short started = 0;
   while (g.run.out.ok() &&
@@ -81,7 +89,6 @@ void SplitsWrite(Register& g, const _REC& parent) {
     g.run.out.Put(String("$") + QifAmount(RecAmount(split), g.account.sType));
     if (const String memo(RecTrimmed(split.szMemo)); !memo.IsEmpty()) g.run.out.Put(String("E") + memo);
   }
-  Frame()[kSplitting].SetProperty(kPropPressed, 0);
 }
 
 void RecordWriteOut(Register& g, const _REC& r, bool first) {
@@ -112,6 +119,7 @@ bool Skipped(const Register& g, const _REC& r) {
 
 void _ExportRecs(ExportRun& run) {
   AccountNamesWrite(run);
+  run.transfers.clear();
   AccountSet set(run.card.cache(), run.hFolder, run.hAccount);
   if (!set.IsOpen()) {
     errorlog(String("_ExportRecs : RecordOpenFile == ") + GuiStr(set.file()));
@@ -148,6 +156,7 @@ void _ExportRecs(ExportRun& run) {
     first = false;
   }
   out.Put("^");
+  if (g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 0);
   run.exported = g.count;
   if (out.ok()) run.written.push_back(GuiStrTrim(g.account.szAccount));
 }

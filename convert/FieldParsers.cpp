@@ -1,6 +1,10 @@
 // The field parsers of a QIF transaction: the date, the amount, the cheque number or code,
 // and the category, class or transfer. The date and amount are read as the statement import
 // reads them (one reader of the format), the date in the order the user chose.
+#include <map>
+#include <string>
+#include <utility>
+
 #include "common/National.h"
 #include "convert/Convert.h"
 #include "convert/Import.h"
@@ -22,6 +26,34 @@ enum FieldText : std::int32_t {
   kTextBadNumber = 9308,
 };
 constexpr ULONG kHelpDate = 5000, kHelpCategory = 5006, kHelpAccount = 5008;
+
+// What the register looked up by name, read once a run: a name's answer stands until the
+// import writes a list entry or an account of its own (ImportNamesForget then), as nobody
+// else writes the card's lists while an import holds it.
+struct Names {
+  std::map<std::pair<std::string, short>, std::int32_t> categories;  // name, type: handle (0 none)
+  std::map<std::string, std::int32_t> classes, codes;                // the handle, 0 none
+  std::map<std::string, short> accounts;                             // the account, -1 none
+};
+Names g_names;
+
+template <class Look>
+std::int32_t Remembered(std::map<std::string, std::int32_t>& known, const String& name, Look look) {
+  const auto [at, isNew] = known.try_emplace(name.str(), 0);
+  if (isNew) at->second = look();
+  return at->second;
+}
+
+// The account of the name, -1 when the card has none.
+short AccountNamed(const String& name, ProfileCache* cache) {
+  const auto [at, isNew] = g_names.accounts.try_emplace(name.str(), -1);
+  if (isNew) {
+    _ACCOUNT named;
+    named.szAccount = name;
+    if (AccountGetFromName(cache, Convert().hFolder, &named) == 0) at->second = named.hAccount;
+  }
+  return at->second;
+}
 
 void Refusal(const String& text, ULONG help, std::int32_t line) {
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", help,
@@ -56,17 +88,21 @@ short SectionAccount(const String& name, _REC* rec, short sectionType, ProfileCa
 
 // Whether name finds the section's own account, as a transfer's name finds its account.
 bool IsOwnAccount(const String& name, short hAccount, ProfileCache* cache) {
-  _ACCOUNT named;
-  named.szAccount = name;
-  return AccountGetFromName(cache, Convert().hFolder, &named) == 0 && named.hAccount == hAccount;
+  const short named = AccountNamed(name, cache);
+  return named != -1 && named == hAccount;
 }
 
 std::int32_t ClassHandle(const String& name, ProfileCache* cache) {
+  const std::int32_t known = Remembered(g_names.classes, name, [&] {
+    std::int32_t handle = 0;
+    short deleted = 0;
+    return ClassGetFromName(cache, Convert().hFolder, &handle, name, &deleted) == 0 && handle >= 1 ? handle : 0;
+  });
+  if (known >= 1) return known;
   std::int32_t handle = 0;
-  short deleted = 0;
-  if (ClassGetFromName(cache, Convert().hFolder, &handle, name, &deleted) == 0 && handle >= 1) return handle;
-  handle = 0;
-  return ClassWrite(cache, Convert().hFolder, &handle, name) == 0 ? handle : 0;
+  const short r = ClassWrite(cache, Convert().hFolder, &handle, name);
+  g_names.classes.clear();
+  return r == 0 ? handle : 0;
 }
 
 // Whether the amounts read are turned for the account (credit card, liability).
@@ -86,15 +122,21 @@ short CategoryHandle(const String& part, const String& value, _REC* rec, Profile
   cat.szCat = GuiStrTrim(part).IsEmpty() ? String("(") + StrFromTable(kTextNoCategory) + String(")") : part;
   const short other = cat.sCatType == kCategoryIncome ? kCategoryExpense : kCategoryIncome;
   for (const short type : {cat.sCatType, other}) {
-    _CATEGORY found;
-    found.szCat = GuiStrTrim(cat.szCat);
-    found.sCatType = type;
-    if (CategoryGetFromName(cache, Convert().hFolder, &found) == 0 && found.hCat > 0) {
-      rec->hCat = found.hCat;
+    const String name = GuiStrTrim(cat.szCat);
+    const auto [at, isNew] = g_names.categories.try_emplace({name.str(), type}, 0);
+    if (isNew) {
+      _CATEGORY found;
+      found.szCat = name;
+      found.sCatType = type;
+      if (CategoryGetFromName(cache, Convert().hFolder, &found) == 0 && found.hCat > 0) at->second = found.hCat;
+    }
+    if (at->second > 0) {
+      rec->hCat = at->second;
       return 0;
     }
   }
   const short r = CategoryWrite(cache, Convert().hFolder, &cat);
+  g_names.categories.clear();
   if (r == 0 && cat.hCat > 0) {
     rec->hCat = cat.hCat;
     return 0;
@@ -191,15 +233,22 @@ void _ImportGetNumber(const String& value, _REC* rec, ProfileCache* cache) {
                 GuiStrTrim(value) + String(")"));
     return;
   }
-  std::int32_t handle = 0;
-  short deleted = 0;
-  if (CodeGetFromName(cache, Convert().hFolder, &handle, value, &deleted) == 0 && handle >= 1) {
-    rec->hCode = handle;
+  const std::int32_t known = Remembered(g_names.codes, value, [&] {
+    std::int32_t handle = 0;
+    short deleted = 0;
+    return CodeGetFromName(cache, Convert().hFolder, &handle, value, &deleted) == 0 && handle >= 1 ? handle : 0;
+  });
+  if (known >= 1) {
+    rec->hCode = known;
     return;
   }
-  handle = 0;
-  if (CodeWrite(cache, Convert().hFolder, &handle, value) == 0) rec->hCode = Created(value, handle);
+  std::int32_t handle = 0;
+  const short r = CodeWrite(cache, Convert().hFolder, &handle, value);
+  g_names.codes.clear();
+  if (r == 0) rec->hCode = Created(value, handle);
 }
+
+void ImportNamesForget() { g_names = Names(); }
 
 short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, short sectionType, ProfileCache* cache) {
   const String whole = GuiStrTrim(value);
@@ -220,9 +269,8 @@ short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, s
     // The first transaction names the section's own account when it is the opening
     // balance; naming any other account it is a transfer like every later one.
     if (written <= 0 && IsOwnAccount(name, rec->hAccount, cache)) return 0;
-    _ACCOUNT other;
-    other.szAccount = name;
-    rec->hLinkAcct = AccountGetFromName(cache, Convert().hFolder, &other) == 0 ? other.hAccount : 0;
+    const short other = AccountNamed(name, cache);
+    rec->hLinkAcct = other == -1 ? 0 : other;
     // A transfer to an account the card lacks is told as a link error when it is written.
     if (rec->hLinkAcct <= 0) Convert().unknownTransfer = GuiStrMid(trimmed, 1, trimmed.Length() - 2);
     return 0;

@@ -271,6 +271,7 @@ void tQIFImport() {
   // constructor finishes a dead one), so the user's retry imports each record once.
   ChangeAdded added(s.hFolder, String("QIF import"));
   QIFNotedForget();
+  ImportRunForget();
   ImportAccountsLeftRemove(r.card.cache(), s.hFolder);
   Frame()[kLinking].SetProperty(kPropPressed, 0);
   Frame()[kSplitting].SetProperty(kPropPressed, 0);

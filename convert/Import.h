@@ -83,3 +83,9 @@ short _ImportGetAmount(const String& value, _REC* rec);
 void _ImportGetNumber(const String& value, _REC* rec, ProfileCache* cache);
 // -1 when the import is to end.
 short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, short sectionType, ProfileCache* cache);
+// The parsers look a name (category, class, code, account) up once a run; a register's start
+// and every account the import writes forget what they found.
+void ImportNamesForget();
+// Everything a run read to go quicker (the names, the link search's candidates and the queue's
+// claims) forgotten: an import's and each register's start, and the program's.
+void ImportRunForget();

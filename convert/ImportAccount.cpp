@@ -110,6 +110,7 @@ short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, Profil
     *account = asRead;
     account->hAccount = 0;
   }
+  ImportNamesForget();
   if (AccountWrite(cache, s.hFolder, account) != 0) {
     AccountFailedBox(kHelpLookupFailed);
     return 0;

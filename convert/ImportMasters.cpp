@@ -152,6 +152,8 @@ void MemSplits(QifFile& file, Mems& g, _MEMORIZED& item, const std::string& firs
 }  // namespace
 
 short _QIFImportMems(QifFile& file, ProfileCache* cache, short account) {
+  // The list passes write the card's lists past the parsers' names: they are read again.
+  ImportNamesForget();
   Mems g{cache, account, Frame()[kOptMemorized].GetCheck() == kMemorizedWithHandles, _REC()};
   _MEMORIZED mem;
   char letter = 0;

@@ -1,5 +1,10 @@
 // The importer's record writer, the link step of its transfers, the link queue and its
 // resolution after the register, and the link-error entries.
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "common/Amounts.h"
 #include "convert/Convert.h"
 #include "convert/RecordWriting.h"
@@ -13,6 +18,7 @@
 #include "store/Folders.h"
 #include "store/Handles.h"
 #include "store/LanguageText.h"
+#include "store/RecordBatch.h"
 #include "store/RecordIo.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
@@ -56,16 +62,34 @@ String AccountName(ProfileCache profile, short hAccount) {
 
 String Labelled(std::int32_t text, const String& value) { return StrFromTable(text) + String(":  ") + value; }
 
+// The link queue of "qdconvert.ini" is committed once a block (before the next block's note)
+// and at the register's end instead of once a transfer. Until then the claims stand in
+// memory beside the queue's keys of each account, read at its first look, so that the
+// claim test reads no profile.
+struct Owed {
+  std::vector<LinkEntry> queue;
+  std::set<std::pair<short, std::int32_t>> claimed;
+  std::set<short> claimedRead;
+};
+Owed g_owed;
+
+void ClaimedRead(short hAccount) {
+  Owed& o = g_owed;
+  if (!o.claimedRead.insert(hAccount).second) return;
+  const HINI ini = Convert().hIniConvert.get();
+  for (const String& key : PrfKeyNames(ini, String(kQueuePrefix) + GuiStr(hAccount)))
+    o.claimed.emplace(hAccount, GuiVal(key).ToLong());
+}
+
 void Queue(const _REC& rec) {
   LinkEntry e;
   e.mirrorAccount = rec.hLinkAcct;
   e.mirrorHandle = rec.lhLink;
   e.handle = rec.lhRec;
   e.account = rec.hAccount;
-  char value[LinkEntry::kSize];
-  e.encode(value);
-  PrfPutStruct(Convert().hIniConvert.get(), String(kQueuePrefix) + GuiStr(rec.hLinkAcct), GuiStr(rec.lhLink), value,
-               LinkEntry::kSize, 1);
+  ClaimedRead(rec.hLinkAcct);
+  g_owed.claimed.emplace(rec.hLinkAcct, rec.lhLink);
+  g_owed.queue.push_back(e);
 }
 
 bool HandleTaken(short file, std::int32_t handle) {
@@ -125,16 +149,9 @@ void NoteAhead(short file, const _REC& rec) {
   std::vector<std::int32_t> handles{rec.lhRec};
   for (std::int32_t h = rec.lhRec + 1; h < rec.lhRec + kNoteBlock && h <= kMaxRecordHandle && !HandleTaken(file, h); ++h)
     handles.push_back(h);
+  QIFRecordsOwedCommit();
   ChangeAddedNote(Convert().hFolder, rec.hAccount, handles);
   b = {file, rec.hAccount, rec.lhRec, rec.lhRec + static_cast<std::int32_t>(handles.size())};
-}
-
-void UnclearedKeep(ProfileCache profile, const _REC& rec) {
-  const HINI ini = static_cast<HINI>(profile);
-  const String app = AccountApplication(Convert().hFolder, rec.hAccount, kUnclearedSuffix);
-  const std::int32_t handle = rec.lhRec;
-  if (rec.bCleared == 0) PrfPutStruct(ini, app, GuiStr(handle), &handle, sizeof handle, 1);
-  else PrfDeleteKey(ini, app, GuiStr(handle));
 }
 
 }  // namespace
@@ -193,6 +210,28 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
 
 void QIFNotedForget() { g_noted = NotedBlock(); }
 
+void QIFRecordsOwedCommit() {
+  Owed& o = g_owed;
+  if (!o.queue.empty()) {
+    const HINI ini = Convert().hIniConvert.get();
+    const bool inUpdate = PrfBeginUpdate(ini);
+    for (const LinkEntry& e : o.queue) {
+      char value[LinkEntry::kSize];
+      e.encode(value);
+      PrfPutStruct(ini, String(kQueuePrefix) + GuiStr(e.mirrorAccount), GuiStr(e.mirrorHandle), value,
+                   LinkEntry::kSize, 1);
+    }
+    if (inUpdate && !PrfEndUpdate(ini, true)) errorlog("QIFRecordWrite : the link queue was not committed");
+  }
+  o.queue.clear();
+}
+
+void LinkClaimsForget() {
+  QIFRecordsOwedCommit();
+  g_owed.claimed.clear();
+  g_owed.claimedRead.clear();
+}
+
 short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* account, std::int32_t* lastHandle) {
   short seq = 0;
   if (*lastHandle == 0) {
@@ -223,8 +262,10 @@ short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* acco
     errorlog(String("QIFRecordWrite : WriteIndexRecord == ") + GuiStr(r));
     return 1;
   }
+  // No uncleared key: the balance pass after the register (RecordUpdateBalance) makes the
+  // account's uncleared list again from its records.
   if (linked) Queue(*rec);
-  UnclearedKeep(profile, *rec);
+  if (g_owed.queue.size() >= static_cast<std::size_t>(kNoteBlock)) QIFRecordsOwedCommit();
   return 0;
 }
 
@@ -260,12 +301,14 @@ void LinkErrorAdd(const _REC& rec, const String& otherName, ProfileCache profile
 }
 
 bool LinkClaimed(short hAccount, std::int32_t lhRec) {
-  char value[LinkEntry::kSize];
-  return PrfGetStruct(Convert().hIniConvert.get(), String(kQueuePrefix) + GuiStr(hAccount), GuiStr(lhRec), value,
-                      LinkEntry::kSize, 1) == 0;
+  ClaimedRead(hAccount);
+  return g_owed.claimed.count({hAccount, lhRec}) != 0;
 }
 
 void LinkQueueClear() {
+  g_owed.queue.clear();
+  g_owed.claimed.clear();
+  g_owed.claimedRead.clear();
   const HINI ini = Convert().hIniConvert.get();
   for (const String& app : PrfSplitNames(PrfGetApps(ini)))
     if (GuiStrLeft(app, 7) == String(kQueuePrefix)) PrfDeleteApp(ini, app);
@@ -273,18 +316,29 @@ void LinkQueueClear() {
 
 namespace {
 
-// One mirror account's queue: each counterpart gets the imported record as its pair.
+// One mirror account's queue: each counterpart gets the imported record as its pair. The
+// counterparts are rewritten through the store's batch, a run at a time under the account's
+// writer lock, each noted for the import before its run.
 void LinksOfAccount(const String& app) {
   const HINI ini = Convert().hIniConvert.get();
   const std::vector<String> keys = PrfKeyNames(ini, app);
   if (keys.empty()) return;
   Frame()[kLinking].SetProperty(kPropPressed, 1);
   AccountSet set;
+  std::optional<RecordBatch> batch;
+  std::vector<_REC> run;
+  const auto rewrite = [&] {
+    if (!run.empty()) batch->Rewrite(run);
+    run.clear();
+  };
   for (const String& key : keys) {
     char value[LinkEntry::kSize];
     if (PrfGetStruct(ini, app, key, value, LinkEntry::kSize, 1) != 0) continue;
     const LinkEntry e = LinkEntry::decode(value);
-    if (!set.IsOpen() && set.Open(Convert().hFolder, static_cast<short>(e.mirrorAccount)) != 0) break;
+    if (!set.IsOpen()) {
+      if (set.Open(Convert().hFolder, static_cast<short>(e.mirrorAccount)) != 0) break;
+      batch.emplace(set.file(), set.info(), set.profile(), Convert().hFolder, static_cast<short>(e.mirrorAccount));
+    }
     _REC mirror;
     mirror.hAccount = static_cast<short>(e.mirrorAccount);
     mirror.lhRec = e.mirrorHandle;
@@ -299,8 +353,11 @@ void LinksOfAccount(const String& app) {
     mirror.hLinkAcct = static_cast<short>(e.account);
     mirror.lhLink = e.handle;
     mirror.hCat = kTransferCategoryBase + e.account;
-    RecordWrite(set.file(), set.info(), set.profile(), Convert().hFolder, &mirror, 0);
+    run.push_back(mirror);
+    if (run.size() >= static_cast<std::size_t>(RecordBatch::kRunLength)) rewrite();
   }
+  rewrite();
+  batch.reset();
   set.Close();
   Frame()[kLinking].SetProperty(kPropPressed, 0);
 }
@@ -308,6 +365,7 @@ void LinksOfAccount(const String& app) {
 }  // namespace
 
 void _QIFDoLinks() {
+  QIFRecordsOwedCommit();
   const std::vector<String> apps = PrfSplitNames(PrfGetApps(Convert().hIniConvert.get()));
   if (apps.empty()) return;
   ProgressAdd(StrFromTable(kTextLinking) + String(" - ") + StrFromTable(kTextLinkLines) + String(".."));

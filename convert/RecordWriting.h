@@ -23,9 +23,18 @@ short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* acco
 // While an import is noted (ChangeAdded), QIFRecordWrite notes the handles of its new records
 // in blocks ahead of their writes. A new import forgets the blocks of the one before.
 void QIFNotedForget();
+// The transfers' link queue is committed a block at a time; this commits the rest. The
+// register's end and the link pass call it.
+void QIFRecordsOwedCommit();
+// The claims held in memory (committed first) forgotten: a register's start reads the queue
+// again.
+void LinkClaimsForget();
 
 // The counterpart chosen in the other account (hLinkAcct): its handle, 0 for none.
 std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile);
+// The link search reads each other account's candidates once a register; a register's start
+// forgets them (the link pass between rewrites the counterparts).
+void LinkCandidatesForget();
 
 // Whether a transfer of this import already chose the record as its counterpart.
 bool LinkClaimed(short hAccount, std::int32_t lhRec);

@@ -78,6 +78,7 @@ struct Register {
   bool postdated = false, deleted = false;
   bool fields = false;  // the transaction being read has a field line
   _REC rec;
+  bool splitting = false;  // the Splitting light: on from the first split transaction to the end
 };
 
 void CounterShow(const Register& g) {
@@ -324,9 +325,10 @@ short FieldRead(Register& g, char letter, const std::string& value) {
     }
     case 'M': RecSetText(g.rec.szMemo, v); return 0;
     case 'S': {
-      Frame()[kSplitting].SetProperty(kPropPressed, 1);
+      // Each change of the light is a trip to the window thread: once a register.
+      if (!g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 1);
+      g.splitting = true;
       const short r = _QIFImportDoSplits(v, g);
-      Frame()[kSplitting].SetProperty(kPropPressed, 0);
       if (r == 0) _ImportClearRecord(&g.rec);
       return r;
     }
@@ -345,6 +347,12 @@ bool QifRegistersReadable(const QifFile& file) {
   return true;
 }
 
+void ImportRunForget() {
+  ImportNamesForget();
+  LinkCandidatesForget();
+  LinkClaimsForget();
+}
+
 std::function<void(std::int32_t)>& RegisterCountSeen() {
   static std::function<void(std::int32_t)> seen;
   return seen;
@@ -352,12 +360,15 @@ std::function<void(std::int32_t)>& RegisterCountSeen() {
 
 short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, short* recordFile, ProfileCache* profile,
                          short* runAccount) {
-  Register g{file, account, sectionType, recordFile, profile, runAccount, 0, 0, false, false, false, _REC()};
+  Register g{file, account, sectionType, recordFile, profile, runAccount, 0, 0, false, false, false, _REC(), false};
   g.postdated = OptionChecked(kOptPostdated);
   g.deleted = OptionChecked(kOptDeleted);
   g.rec.hAccount = account->hAccount;
   _ImportClearRecord(&g.rec);
   if (!RegisterReadable(file.lines, file.next)) return -1;
+  // What the run looked up belongs to the register before: the lists and accounts may have
+  // changed between.
+  ImportRunForget();
   short result = 0;
   char letter = 0;
   std::string value;
@@ -369,6 +380,8 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
     else if (letter != '^') g.fields = true;
     result = FieldRead(g, letter, value);
   }
+  QIFRecordsOwedCommit();
+  if (g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 0);
   if (g.lastHandle >= 1) AccountWrite(profile, Convert().hFolder, account);
   return result;
 }

@@ -354,6 +354,7 @@ _WINDOW& Frame() {
 
 void ConvertReset() {
   ConvertState& s = Convert();
+  ImportRunForget();
   s.hIniConvert.Close();
   s.hFolder = s.ConvertMode = s.hAccount = 0;
   s.exportAccounts.clear();

@@ -1,5 +1,8 @@
 #include "store/RecordBatch.h"
 
+#include <algorithm>
+#include <map>
+
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/ChangePlan.h"
@@ -36,7 +39,7 @@ std::optional<std::string> RecordBatch::NoteFrom(const Date& date) {
 
 // The notes go first, each committed on its own before any byte of the run: a program
 // stopped later leaves them for the account's next open.
-short RecordBatch::StartRun() {
+short RecordBatch::StartRun(bool adds) {
   lock_.emplace(folder_, std::initializer_list<short>{account_}, AccountWriteLock::kSaveWaitMs);
   if (!lock_->held()) {
     lock_.reset();
@@ -54,7 +57,7 @@ short RecordBatch::StartRun() {
   // An import notes the handles of the whole run in one commit before the run's first byte.
   reserved_.clear();
   next_ = 0;
-  if (ChangeAddedActive() &&
+  if (adds && ChangeAddedActive() &&
       recio::NewHandles(file_, static_cast<std::size_t>(runLength_), &reserved_, "RecordWrite") == kStoreOk)
     ChangeAddedNote(folder_, account_, reserved_);
   else
@@ -92,16 +95,92 @@ short RecordBatch::WriteInRun(_REC* pRec) {
 
 short RecordBatch::Write(_REC* pRec, short bLink) {
   if (pRec == nullptr) return kStoreRefused;
+  if (pRec->lhRec >= 1 && pRec->hAccount == account_ && file_ > 0 && (pRec->hLinkAcct < 1 || bLink == 0))
+    return Rewrite(std::span<_REC>(pRec, 1)).front();
   if (pRec->lhRec >= 1 || pRec->hLinkAcct >= 1 || pRec->hAccount != account_ || file_ <= 0) {
     // Its notes and the locks of two accounts are RecordWrite's own.
     EndRun();
     return RecordWrite(file_, info_, cache_, folder_, pRec, bLink);
   }
   if (!inRun_)
-    if (const short r = StartRun()) return r;
+    if (const short r = StartRun(true)) return r;
   const short r = WriteInRun(pRec);
   if (++written_ >= runLength_) EndRun();
   return r;
+}
+
+// Every record of the run is read and checked first, so that the pass's note is moved once,
+// for the earliest date a rewrite leaves or takes, before the run's first rewrite.
+void RecordBatch::RewriteInRun(std::span<_REC> recs, short* results) {
+  std::vector<_REC> stored(recs.size());
+  std::vector<bool> moves(recs.size(), false);
+  std::map<short, bool> linkReadable;
+  std::optional<Date> from;
+  for (std::size_t i = 0; i < recs.size(); ++i) {
+    _REC& rec = recs[i];
+    results[i] = rec.hAccount != account_ ? short(kStoreRefused) : RecordRewriteRead(file_, cache_, folder_, &rec, &stored[i]);
+    if (results[i] != kStoreOk) continue;
+    // A link to an account that cannot be read is dropped, as RecordWrite drops it.
+    if (rec.hLinkAcct >= 1) {
+      const auto [at, fresh] = linkReadable.try_emplace(rec.hLinkAcct, false);
+      if (fresh) {
+        _ACCOUNT link;
+        link.hAccount = rec.hLinkAcct;
+        at->second = AccountRead(&cache_, folder_, &link) == kStoreOk;
+      }
+      if (!at->second) {
+        errorlog("RecordWrite : AccountRead (for link) != 0");
+        rec.hLinkAcct = 0;
+        rec.lhLink = 0;
+      }
+    }
+    moves[i] = AmountsMoved(false, stored[i], rec) || DateMoved(false, stored[i], rec);
+    if (!moves[i]) continue;
+    const _REC& earlier = DatedBefore(stored[i], rec) ? stored[i] : rec;
+    const Date d{earlier.sYear, earlier.sMonth, earlier.sDay};
+    if (!from || d < *from) from = d;
+  }
+  const std::optional<Date> notedBefore = noted_;
+  const std::optional<std::string> before = from ? NoteFrom(*from) : std::nullopt;
+  bool passOwed = false;
+  for (std::size_t i = 0; i < recs.size(); ++i) {
+    if (results[i] != kStoreOk) continue;
+    _REC& rec = recs[i];
+    results[i] = RecordRewriteOwn(file_, cache_, folder_, book_.account, &rec, stored[i]);
+    if (results[i] != kStoreOk) continue;
+    passOwed = passOwed || moves[i];
+    book_.any = true;
+    if (CountsForward(stored[i])) book_.forward -= RecAmount(stored[i]);
+    if (CountsForward(rec)) book_.forward += RecAmount(rec);
+    book_.uncleared.emplace_back(rec.lhRec, IsTopRecord(rec) && rec.bCleared == 0);
+  }
+  // No pass is owed for rewrites refused.
+  if (before && !passOwed) {
+    SumPendingRestore(card(), folder_, account_, *before);
+    noted_ = notedBefore;
+  }
+}
+
+std::vector<short> RecordBatch::Rewrite(std::span<_REC> recs) {
+  std::vector<short> results(recs.size(), kStoreRefused);
+  if (file_ <= 0) return results;
+  std::size_t at = 0;
+  while (at < recs.size()) {
+    if (!inRun_) {
+      // A record this open holds locked from an earlier step is let go before the wait.
+      UNLOCKCURRENTINDEXRECORD(file_);
+      if (const short r = StartRun(false)) {
+        std::fill(results.begin() + static_cast<std::ptrdiff_t>(at), results.end(), r);
+        return results;
+      }
+    }
+    const std::size_t n = std::min(recs.size() - at, static_cast<std::size_t>(runLength_ - written_));
+    RewriteInRun(recs.subspan(at, n), results.data() + at);
+    at += n;
+    written_ += static_cast<int>(n);
+    if (written_ >= runLength_) EndRun();
+  }
+  return results;
 }
 
 // The set first: other programs' writes of it go on while the profile is written. The counts'

@@ -12,8 +12,14 @@
 // is written, and the pass's date moved earlier, committed, before any record that needs it;
 // the account's next open redoes the counts and the pass (AccountStoppedSaveFinish).
 //
+// Rewrites of the account's records (no mirror written) go in the same runs: a run's records
+// are read and checked under its lock, the pass's note is moved once for the earliest date any
+// of them leaves or takes, committed before the run's first rewrite, and their forward balance
+// and uncleared list go into the run's one update of the card profile.
+//
 // The caller sums the account from the earliest date at the end, as after RecordWrite.
 #include <optional>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -36,16 +42,21 @@ class RecordBatch {
   // The earliest date the batch will write: noted once at the first run, so that records in
   // any order move the pass's note no more.
   void Expect(short year, short month, short day);
-  // As RecordWrite, with its results. A rewrite, a transfer or a record of another account
-  // ends the open run and is written by RecordWrite itself.
+  // As RecordWrite, with its results. A rewrite without its mirror goes into the run as
+  // Rewrite's; a new transfer, a rewrite of both sides or a record of another account ends
+  // the open run and is written by RecordWrite itself.
   short Write(_REC* pRec, short bLink);
+  // Records of the account standing (lhRec set) rewritten as RecordWrite with bLink 0 rewrites
+  // each, in runs; RecordWrite's result for each record, in their order.
+  std::vector<short> Rewrite(std::span<_REC> recs);
   // Commits the open run and gives the account back to other writers.
   void EndRun();
 
  private:
   using Date = std::tuple<short, short, short>;
-  short StartRun();
+  short StartRun(bool adds);
   short WriteInRun(_REC* pRec);
+  void RewriteInRun(std::span<_REC> recs, short* results);
   // Moves the pass's note to `date` when it is earlier than the batch noted; the note as it
   // stood before, when it was moved.
   std::optional<std::string> NoteFrom(const Date& date);
@@ -66,3 +77,12 @@ class RecordBatch {
   std::optional<AccountWriteLock> lock_;
   std::optional<isamhigh::ChangeRun> change_;
 };
+
+// The steps of a rewrite that RecordBatch shares with RecordWrite (a record of the account
+// standing, no mirror written). The first checks the date and reads the stored record into
+// *stored (pRec gets its running balance); the second, under the caller's writer lock and
+// after its notes, replaces the record and writes its journal entry. RecordWrite's results;
+// the caller makes what is committed beside the record.
+short RecordRewriteRead(short sFile, ProfileCache hIni, short hFolder, _REC* pRec, _REC* stored);
+short RecordRewriteOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
+                       const _REC& stored);

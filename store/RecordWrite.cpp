@@ -9,6 +9,7 @@
 
 #include "store/AccountWriteLock.h"
 #include "store/BatchBook.h"
+#include "store/RecordBatch.h"
 #include "store/ChangePlan.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -616,4 +617,25 @@ short RecordWriteNewOwn(short sFile, ProfileCache hIni, short hFolder, const _AC
   const short w = WriteOwn(s);
   if (w != 0) pRec->lhRec = 0;
   return w;
+}
+
+short RecordRewriteRead(short sFile, ProfileCache hIni, short hFolder, _REC* pRec, _REC* stored) {
+  if (pRec == nullptr || pRec->lhRec < 1 || hFolder < 1 || hIni == 0) return kStoreRefused;
+  Save s(sFile, hIni, hFolder, pRec);
+  if (DateRefused(s)) return kRecordDateRefused;
+  if (const short r = ReadStored(s)) return r;
+  *stored = s.stored;
+  return kStoreOk;
+}
+
+short RecordRewriteOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
+                       const _REC& stored) {
+  if (pRec == nullptr || pRec->lhRec < 1 || hFolder < 1 || hIni == 0) return kStoreRefused;
+  Save s(sFile, hIni, hFolder, pRec);
+  s.account = account;
+  s.stored = stored;
+  s.amountsMoved = AmountsMoved(false, stored, *pRec);
+  if (const short w = WriteOwn(s)) return w;
+  if (!s.amountsMoved && !s.importing && IsTopRecord(*pRec)) JournalWritten(s);
+  return kStoreOk;
 }

@@ -35,6 +35,7 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 constexpr short kCard = 1;
 testing_support::TempHome* g_home = nullptr;
 short g_other = 0;
@@ -82,7 +83,7 @@ std::vector<Tx> Register(int count, bool transfers) {
   return out;
 }
 
-std::vector<std::string> Lines(const std::vector<Tx>& txs) {
+std::vector<std::string> Lines(const std::vector<Tx>& txs, const std::string& other = "Other") {
   std::vector<std::string> lines;
   char text[64];
   for (const Tx& t : txs) {
@@ -91,24 +92,24 @@ std::vector<std::string> Lines(const std::vector<Tx>& txs) {
     std::snprintf(text, sizeof text, "T-%d.%02d", -t.cents / 100, -t.cents % 100);
     lines.emplace_back(text);
     lines.push_back("PPayee " + std::to_string(t.payee));
-    lines.push_back(t.transfer ? std::string("L[Other]") : "LCategory " + std::to_string(t.category));
+    lines.push_back(t.transfer ? "L[" + other + "]" : "LCategory " + std::to_string(t.category));
     lines.emplace_back("^");
   }
   return lines;
 }
 
-// The counterparts of the transfers, in the second account.
-void Counterparts(const std::vector<Tx>& txs) {
+// The counterparts of the transfers, in a second account of the name.
+void Counterparts(const std::vector<Tx>& txs, const std::string& name = "Other") {
   _ACCOUNT a;
-  a.szAccount = "Other";
+  a.szAccount = String(name);
   ProfileHandle cache;
   AccountWrite(cache.cache(), kCard, &a);
-  g_other = a.hAccount;
-  AccountSet set(cache.cache(), kCard, g_other);
+  if (name == "Other") g_other = a.hAccount;
+  AccountSet set(cache.cache(), kCard, a.hAccount);
   for (const Tx& t : txs) {
     if (!t.transfer) continue;
     _REC r;
-    r.hAccount = g_other;
+    r.hAccount = a.hAccount;
     r.sYear = t.y, r.sMonth = t.m, r.sDay = t.d;
     RecSetText(r.szAmount, GuiStr(-t.cents));
     RecSetText(r.szPayee, String("Payee ") + GuiStr(t.payee));
@@ -116,15 +117,19 @@ void Counterparts(const std::vector<Tx>& txs) {
   }
 }
 
-using Clock = std::chrono::steady_clock;
-
 void PerTransaction(benchmark::State& state, Clock::duration elapsed) {
   const double us = std::chrono::duration<double, std::micro>(elapsed).count();
   state.counters["us_per_transaction"] = us / static_cast<double>(state.range(0) * state.iterations());
 }
 
+// Where an import's time went: the register, the set reorganised, the balances, the links.
+struct Phases {
+  double ms[4] = {};
+};
+
 // From the register reader to the end of the link pass, as the import runs them.
-void ImportOnce(QifFile& file, short account) {
+void ImportOnce(QifFile& file, short account, Phases* phases = nullptr) {
+  const auto t0 = Clock::now();
   ProfileHandle cache;
   short recordFile = 0, run = account;
   _ACCOUNT a;
@@ -132,21 +137,29 @@ void ImportOnce(QifFile& file, short account) {
   QIFRecordOpenFile(&recordFile, cache.cache(), kCard, account);
   _QIFImportRegister(file, &a, 0, &recordFile, cache.cache(), &run);
   if (recordFile > 0) CLOSEINDEXFILE(recordFile);
+  const auto t1 = Clock::now();
+  Clock::time_point t2, t3;
   {
     AccountSet set(cache.cache(), kCard, account);
     ORGANISEINDEXFILE(set.file());
+    t2 = Clock::now();
     RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account);
+    t3 = Clock::now();
   }
   _QIFDoLinks();
   LinkQueueClear();
+  if (phases) {
+    const Clock::time_point marks[] = {t0, t1, t2, t3, Clock::now()};
+    for (int i = 0; i < 4; ++i) phases->ms[i] = std::chrono::duration<double, std::milli>(marks[i + 1] - marks[i]).count();
+  }
 }
 
 // The same as the import runs it: noted before its first write (ChangeAdded, the handles
 // noted in blocks ahead of the records), the note dropped once it stands.
-void ImportNoted(QifFile& file, short account) {
+void ImportNoted(QifFile& file, short account, Phases* phases = nullptr) {
   ChangeAdded added(kCard, String("QIF import"));
   QIFNotedForget();
-  ImportOnce(file, account);
+  ImportOnce(file, account, phases);
   added.Done();
 }
 
@@ -179,6 +192,7 @@ void BM_Import(benchmark::State& state) {
     const auto start = Clock::now();
     ImportOnce(file, account);
     elapsed += Clock::now() - start;
+    state.counters["link_error_lines"] = static_cast<double>(Convert().LinkErrorList.size());
     ImportDone(state);
   }
   PerTransaction(state, elapsed);
@@ -225,6 +239,9 @@ void BM_Export(benchmark::State& state) {
   ImportOnce(file, account);
   AccountSetImporting(0);
   const std::string path = g_home->file("export.qif").string(), copy = g_home->file("copy.qif").string();
+  // The walk after the export would find what the export read kept for it: one walk first,
+  // so that both start from the same kept nodes.
+  BareWalkSeconds(kCard, account);
   Clock::duration elapsed{};
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -319,13 +336,19 @@ void BM_RecordWrite(benchmark::State& state) {
 
 // The same records through the store's batch write (runs of handles noted at once), the floor
 // the whole-card import is held to (within 1.5x), then the import of the same register in
-// the same run; the ratio printed.
+// the same run; the ratio printed, and where the import's time went. Second argument 1: one
+// transaction in ten a transfer whose counterpart stands in an account of its own (the
+// batch writes the same records plain: the floor of the records, not of the pairing).
 void BM_ImportAgainstBatch(benchmark::State& state) {
   Setup();
-  const std::vector<Tx> txs = Register(static_cast<int>(state.range(0)), false);
+  const bool transfers = state.range(1) != 0;
+  const std::vector<Tx> txs = Register(static_cast<int>(state.range(0)), transfers);
+  const std::string other = "Other " + std::to_string(state.range(0));
+  if (transfers) Counterparts(txs, other);
   QifFile file;
-  file.lines = Lines(txs);
+  file.lines = Lines(txs, other);
   Clock::duration batch{}, import{};
+  Phases phases;
   for (auto _ : state) {
     state.PauseTiming();
     const short account = NewAccount();
@@ -348,8 +371,10 @@ void BM_ImportAgainstBatch(benchmark::State& state) {
     batch += Clock::now() - start;
     const short into = ImportPrepared(state, file);
     start = Clock::now();
-    ImportNoted(file, into);
+    ImportNoted(file, into, &phases);
     import += Clock::now() - start;
+    // Every transfer finds its counterpart: a list of link errors would time another import.
+    state.counters["link_error_lines"] = static_cast<double>(Convert().LinkErrorList.size());
     ImportDone(state);
   }
   const double b = std::chrono::duration<double, std::milli>(batch).count();
@@ -357,13 +382,15 @@ void BM_ImportAgainstBatch(benchmark::State& state) {
   state.counters["batch_ms"] = b;
   state.counters["import_ms"] = i;
   state.counters["x_batch"] = i / b;
-  std::printf("%lld records: batch write %.0f ms, noted import %.0f ms: %.2fx\n", static_cast<long long>(state.range(0)),
-              b, i, i / b);
+  std::printf("%lld records%s: batch write %.0f ms, noted import %.0f ms: %.2fx (register %.0f, reorganise %.0f, "
+              "balances %.0f, links %.0f ms)\n",
+              static_cast<long long>(state.range(0)), transfers ? " with transfers" : "", b, i, i / b, phases.ms[0],
+              phases.ms[1], phases.ms[2], phases.ms[3]);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ImportAgainstBatch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportAgainstBatch)->Args({10000, 0})->Args({10000, 1})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RecordWrite)->Args({10000, 0})->Args({50000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Import)->Args({10000, 0})->Args({50000, 0})->Args({50000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Export)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -100,10 +100,11 @@ short MakeCard(testing_support::TempHome& home) {
 }
 
 // The window thread waits for its events asleep, as the program's does (a wait that keeps
-// asking holds a processor the run's thread wants); a timer wakes it to look at `done`.
+// asking holds a processor the run's thread wants); a timer wakes it to look at `done`, every
+// millisecond: the export ends within some tens of them.
 void Pump(const std::function<bool()>& done) {
   QTimer wake;
-  wake.start(10);
+  wake.start(1);
   while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 

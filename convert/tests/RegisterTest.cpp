@@ -16,6 +16,8 @@
 #include "convert/tests/Fixture.h"
 #include "isam/high/isamhigh.h"
 #include "platform/testing/TemplateFit.h"
+#include "store/Categories.h"
+#include "store/CodesClasses.h"
 #include "store/Handles.h"
 #include "store/LanguageText.h"
 #include "store/Messages.h"
@@ -38,21 +40,26 @@ class ConvertRegister : public ConvertFixture {
     Run({"1", "1", "0"}, [&](HWND w) {
       for (const auto& [id, state] : options) WinCheckButton(w, id, state);
       if (dialog) pmtest::QueueDialogAction(dialog);
-      QifFile f;
-      f.lines = lines;
-      _ACCOUNT a;
-      a.hAccount = account;
-      short file = 0, run = account;
-      ProfileHandle cache;
-      if (account > 0) {
-        EXPECT_EQ(QIFRecordOpenFile(&file, cache.cache(), kCard, account), 0);
-      }
-      result = _QIFImportRegister(f, &a, 0, &file, cache.cache(), &run);
-      if (file > 0) CLOSEINDEXFILE(file);
-      cache.Close();
+      result = RegisterRead(lines, account);
       if (after) after();
       progress = ListLines(w);
     });
+    return result;
+  }
+  // The register lines read into account (0: the file names none) in the running window.
+  short RegisterRead(const std::vector<std::string>& lines, short account) {
+    QifFile f;
+    f.lines = lines;
+    _ACCOUNT a;
+    a.hAccount = account;
+    short file = 0, run = account;
+    ProfileHandle cache;
+    if (account > 0) {
+      EXPECT_EQ(QIFRecordOpenFile(&file, cache.cache(), kCard, account), 0);
+    }
+    const short result = _QIFImportRegister(f, &a, 0, &file, cache.cache(), &run);
+    if (file > 0) CLOSEINDEXFILE(file);
+    cache.Close();
     return result;
   }
   // The account's records in date order, after the reorganisation the import makes.
@@ -399,6 +406,43 @@ TEST_F(ConvertRegister, AnUnrelatedRecordKeepsItsCategoryAndTheTransferIsListed)
   ASSERT_EQ(mine.size(), 2u);
   EXPECT_EQ(mine[1].hLinkAcct, 0);
   EXPECT_NE(std::find(errors.begin(), errors.end(), StrFromTable(785) + String(":  Checking")), errors.end());
+}
+
+// The names a register looked up are its own: a category and class removed from the card
+// before the next register of the same run are made again there, never taken from the
+// register before.
+TEST_F(ConvertRegister, EachRegisterLooksTheCardsNamesUpAgain) {
+  const short checking = Account("Checking");
+  _CATEGORY made;
+  made.szCat = String("Food");
+  made.sCatType = kCategoryExpense;
+  ASSERT_EQ(CategoryWrite(card.cache(), kCard, &made), 0);
+  std::int32_t madeClass = 0;
+  ASSERT_EQ(ClassWrite(card.cache(), kCard, &madeClass, String("Biz")), 0);
+  card.Close();
+  std::vector<_REC> mine;
+  Run({"1", "1", "0"}, [&](HWND) {
+    ASSERT_EQ(RegisterRead({"D1/4/05", "T-3.00", "PA", "LFood/Biz", "^"}, checking), 0);
+    mine = Records(checking);
+    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_EQ(mine[0].hCat, made.hCat) << "the card's own";
+    ASSERT_EQ(mine[0].hClass, madeClass);
+    ASSERT_EQ(CategoryDelete(card.cache(), kCard, mine[0].hCat, 1), 0);
+    ASSERT_EQ(ClassDelete(card.cache(), kCard, mine[0].hClass, 1), 0);
+    card.Close();
+    ASSERT_EQ(RegisterRead({"D1/5/05", "T-4.00", "PB", "LFood/Biz", "^"}, checking), 0);
+  });
+  mine = Records(checking);
+  ASSERT_EQ(mine.size(), 2u);
+  _CATEGORY food;
+  food.szCat = String("Food");
+  food.sCatType = kCategoryExpense;
+  ASSERT_EQ(CategoryGetFromName(card.cache(), kCard, &food), 0) << "made again";
+  EXPECT_EQ(mine[1].hCat, food.hCat);
+  std::int32_t biz = 0;
+  short deleted = 0;
+  ASSERT_EQ(ClassGetFromName(card.cache(), kCard, &biz, "Biz", &deleted), 0) << "made again";
+  EXPECT_EQ(mine[1].hClass, biz);
 }
 
 // Two imported transfers of one amount and one counterpart: the first takes it, the second

@@ -26,6 +26,7 @@
 #include "store/ProfileRecords.h"
 #include "store/RecordBatch.h"
 #include "store/RecordFile.h"
+#include "store/RecordIo.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
@@ -342,3 +343,191 @@ TEST(RecordBatch, TwoProgramsWritingOneAccountAtOnceLoseNothingAndAgreeOnEveryBa
 }
 
 }  // namespace
+
+namespace {
+
+// The bank account with lines 0..29 written one by one and summed, for the rewrites below.
+void MakeCardWithLines(const TempHome& home) {
+  MakeCard(home);
+  Set bank(kBank);
+  std::int32_t parent = 0;
+  for (int i = 0; i < 30; ++i) {
+    _REC r = Line(i, "Line ");
+    if (IsSplit(i)) r.lhParent = parent;
+    RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 1);
+    if (!IsSplit(i)) parent = r.lhRec;
+  }
+  _REC from;
+  from.hAccount = kBank;
+  from.sYear = 1901, from.sMonth = 1, from.sDay = 1;
+  AccountSum(bank.file, &bank.info, bank.cache, kCard, &from);
+}
+
+// The rewrites of those lines, read back as they stand: amounts moved, dates moved earlier and
+// later, cleared marks turned both ways, memos, links without a mirror (one to an account the
+// card lacks, which is dropped), a handle that names no record and a date that cannot be.
+// moveYears false moves months instead: a rewrite leaves the year counters as they were.
+std::vector<_REC> Rewrites(short file, AInfo* info, bool moveYears = true) {
+  std::vector<_REC> recs;
+  _REC r;
+  r.hAccount = kBank;
+  r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
+  short started = 0;
+  while (RecordsListFwd(file, info, kCard, &r, &started) == 0) recs.push_back(r);
+  std::vector<_REC> out;
+  for (std::size_t k = 0; k < recs.size(); ++k) {
+    _REC w = recs[k];
+    const int i = static_cast<int>(k);
+    if (i % 4 == 0) RecSetText(w.szAmount, std::to_string(-(300 + i)).c_str());
+    if (i % 5 == 1 && moveYears) w.sYear = static_cast<short>(w.sYear + (i % 2 == 0 ? 1 : -2));
+    if (i % 5 == 1 && !moveYears) w.sMonth = static_cast<short>(w.sMonth % 2 == 0 ? w.sMonth - 1 : w.sMonth + 1);
+    if (i % 3 == 2) w.bCleared = w.bCleared == 0 ? 1 : 0;
+    if (i % 6 == 3) RecSetText(w.szMemo, ("Memo " + std::to_string(i)).c_str());
+    if (i % 7 == 4 && IsTopRecord(w)) {
+      w.hLinkAcct = i % 2 == 0 ? kVisa : 77;
+      w.lhLink = 1000 + i;
+      w.hCat = kMaxRecordHandle + w.hLinkAcct;
+    }
+    out.push_back(w);
+  }
+  _REC gone = recs.front();
+  gone.lhRec = kMaxRecordHandle - 5;
+  out.insert(out.begin() + 9, gone);
+  _REC bad = recs.back();
+  bad.sMonth = 13;
+  out.insert(out.begin() + 17, bad);
+  return out;
+}
+
+std::string Text(const Scaled& s) { return s.Text().str(); }
+
+// Everything the account holds that the rewrites touch, handles told by their lines' payees:
+// every record with its fields, the forward and ending balances, the year counters, the
+// uncleared list and the notes, before the caller's sum and after it.
+std::string Described(Set& bank) {
+  std::string out;
+  std::map<std::int32_t, std::string> payees;
+  auto records = [&] {
+    _REC r;
+    r.hAccount = kBank;
+    r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
+    short started = 0;
+    std::vector<_REC> all;
+    while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0) all.push_back(r);
+    for (const _REC& a : all) payees[a.lhRec] = Payee(a);
+    for (const _REC& a : all) {
+      // The links as stored: a read drops one whose mirror is not there.
+      recio::Buffer image = recio::WithHandle(a.lhRec);
+      _REC stored;
+      if (recio::Get(bank.file, image, kTransKeyLength) == 0) recio::Decode(image, stored);
+      _REC b = a;
+      std::memcpy(b.szAmount, a.szBalance, sizeof b.szAmount);
+      out += Payee(a) + " " + RecordDateText(a).str() + " " + Text(RecAmount(a)) + " bal " + Text(RecAmount(b)) +
+             " clr " + std::to_string(a.bCleared) + " cat " + std::to_string(stored.hCat) + " link " +
+             std::to_string(stored.hLinkAcct) + "/" + std::to_string(stored.lhLink) + " parent " + payees[a.lhParent] + " memo " +
+             std::string(RecTrimmed(a.szMemo)) + "\n";
+    }
+  };
+  auto profile = [&] {
+    const HINI card = static_cast<HINI>(bank.cache);
+    _ACCOUNT a;
+    a.hAccount = kBank;
+    AccountRead(&bank.cache, kCard, &a);
+    out += "forward " + Text(a.iFor) + " ending " + Text(a.iEnd) + "\n";
+    for (short year = 2020; year <= 2026; ++year) {
+      char v[4] = {};
+      PrfGetStruct(card, AccountApplication(kCard, kBank, kRecordsSuffix), GuiStr(year), v, 4, 1);
+      out += "year " + std::to_string(year) + " " + std::to_string(GetLong(v)) + "\n";
+    }
+    _REC u;
+    u.hAccount = kBank;
+    short uStarted = 0;
+    String remaining;
+    std::set<std::string> uncleared;
+    while (RecordsListUncleared(bank.file, &bank.info, bank.cache, kCard, &u, &uStarted, &remaining) == 0)
+      uncleared.insert(payees[u.lhRec]);
+    for (const std::string& p : uncleared) out += "uncleared " + p + "\n";
+    short y = 0, m = 0, d = 0;
+    if (SumPendingRead(card, kCard, kBank, &y, &m, &d))
+      out += "pass owed from " + std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) + "\n";
+    ULONG size = 0;
+    if (PrfQueryProfileSize(card, AccountApplication(kCard, kBank, ".recount").c_str(), nullptr, &size) && size > 0)
+      out += "counts owed\n";
+  };
+  records();
+  profile();
+  _REC from;
+  from.hAccount = kBank;
+  from.sYear = 1901, from.sMonth = 1, from.sDay = 1;
+  AccountSum(bank.file, &bank.info, bank.cache, kCard, &from);
+  out += "-- summed\n";
+  records();
+  profile();
+  return out;
+}
+
+}  // namespace
+
+// The same rewrites into two copies of the account, one by RecordWrite each and one by the
+// batch in runs of four: the same results, records, balances, counters, uncleared list and
+// notes, before the sum and after it.
+TEST(RecordBatch, RewritesInRunsLeaveWhatRewritesOneByOneLeave) {
+  TempHome home;
+  const auto way = [&](bool batched) {
+    return InChild([&](int fd) {
+      MakeCardWithLines(home);
+      Set bank(kBank);
+      std::vector<_REC> recs = Rewrites(bank.file, &bank.info);
+      std::string results;
+      if (batched) {
+        RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank, 4);
+        for (short r : batch.Rewrite(recs)) results += std::to_string(r) + " ";
+      } else {
+        for (_REC& r : recs) results += std::to_string(RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 0)) + " ";
+      }
+      Put(fd, results + "\n" + Described(bank));
+    });
+  };
+  const std::string one = way(false), runs = way(true);
+  EXPECT_NE(one.find("pass owed from"), std::string::npos) << one;
+  EXPECT_NE(one.find("link 2/"), std::string::npos) << one;
+  EXPECT_EQ(one.find("link 77/"), std::string::npos) << one;
+  EXPECT_EQ(runs, one);
+}
+
+// A rewrite batch in runs of four stopped before each of its writes in turn: after the next
+// open every line is there once, with the balances, counters and uncleared list of the
+// records as they stand, and no note is left. (The rewrites keep their years: a rewrite to
+// another year leaves the year counters as RecordWrite leaves them, unmoved.)
+TEST(RecordBatch, AStopBeforeAnyWriteOfARewriteBatchLeavesTheAccountRightAfterTheNextOpen) {
+  TempHome home;
+  const auto stoppedAt = [&](std::uint64_t n, bool* stopped) {
+    return InChild([&](int fd) {
+      dos::FaultArm(n);
+      Set bank(kBank);
+      std::vector<_REC> recs = Rewrites(bank.file, &bank.info, false);
+      RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank, 4);
+      batch.Rewrite(recs);
+      batch.EndRun();
+      _REC from;
+      from.hAccount = kBank;
+      from.sYear = 1901, from.sMonth = 1, from.sDay = 1;
+      AccountSum(bank.file, &bank.info, bank.cache, kCard, &from);
+      Put(fd, "writes " + std::to_string(dos::FaultWrites()));
+    }, stopped);
+  };
+  ASSERT_EQ(InChild([&](int) { MakeCardWithLines(home); }), "");
+  bool stopped = true;
+  const std::string whole = stoppedAt(0, &stopped);
+  ASSERT_FALSE(stopped);
+  ASSERT_EQ(whole.compare(0, 7, "writes "), 0) << whole;
+  const std::uint64_t writes = std::stoull(whole.substr(7));
+  ASSERT_GT(writes, 30u);
+  EXPECT_EQ(InChild([&](int fd) { Put(fd, Check({}, "Line ")); }), "");
+  for (std::uint64_t n = 1; n <= writes; ++n) {
+    ASSERT_EQ(InChild([&](int) { MakeCardWithLines(home); }), "");
+    stoppedAt(n, &stopped);
+    EXPECT_TRUE(stopped) << "write " << n << " of " << writes;
+    EXPECT_EQ(InChild([&](int fd) { Put(fd, Check({}, "Line ")); }), "") << "stopped before write " << n << " of " << writes;
+  }
+}
