@@ -162,12 +162,16 @@ class PassRuns {
   // change, makes the run give way: it is asked for again outside the run.
   short Rewrite(std::int32_t slot, std::int32_t handle, const std::function<void(recio::Buffer&)>& change,
                 recio::Buffer* written) {
+    // The ask made inside the run counts: a record held elsewhere is waited for no longer
+    // than a rewrite outside a run waits.
+    int tries = recio::kRewriteTries;
     if (change_) {
       const short r = recio::RewriteLocked(file_, slot, handle, change, written, 1);
       if (r != isamhigh::kLockedElsewhere && r != isamhigh::kLockTimeout) return r;
       change_.reset();
+      --tries;
     }
-    return recio::RewriteLocked(file_, slot, handle, change, written);
+    return recio::RewriteLocked(file_, slot, handle, change, written, tries);
   }
 
  private:

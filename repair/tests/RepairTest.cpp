@@ -1,6 +1,7 @@
 // The repair of one account: a damaged set is compacted, every index rebuilt from the data
 // and the balances recalculated; the backup copies; and the repairs that are refused or fail
 // and leave the account as it was.
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -381,6 +382,21 @@ TEST_F(RepairAccount, BalancesThatCannotBeRecalculatedAreTold) {
     RepairChecking(w, false);
     first = recorder.take();
     Account(kCard, kAccount, "Checking", kAccountBank, false, kWrongForward, kWrongEnding);
+    // The held record's running balance is wrong too, so the pass must rewrite it (a record
+    // already right is not rewritten and needs no lock).
+    {
+      Set s;
+      Open(s, kCard, kAccount);
+      bool found = false;
+      for (recio::Buffer b : Walk(s, -1)) {
+        if (Slot(s, recio::HandleOf(b)) != 3) continue;
+        std::memset(b.data() + TransRecord::kBalance.offset, ' ', TransRecord::kBalance.width);
+        std::memcpy(b.data() + TransRecord::kBalance.offset, "4242", 4);
+        ASSERT_EQ(UPDATEINDEXRECORD(s.file, b.data(), 11), 0);
+        found = true;
+      }
+      ASSERT_TRUE(found) << "a record at slot 3";
+    }
     testing_support::ChildProcess holder(testing_support::TestProgram("isam_locker"),
                                          {"data", home_.file(kDir + "/12.DTA").string(), "213", "3"});
     ASSERT_EQ(holder.readLine(), "ready");
