@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "charts/graphs/Container.h"
+#include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
@@ -44,6 +45,8 @@ struct BuildTables {
   std::set<short> chosenAccounts;                                  // those with a "GraphAccounts" record
   std::int32_t records = 0;                                        // container records made
   std::vector<std::pair<std::string, ULONG>> pendingLines;         // detail lines not yet in 3011
+  std::vector<DetailLineFigures> pendingFigures;                   // their figures, line by line
+  std::vector<DetailLineFigures> builtFigures;                     // those of 3011's lines after the header
 };
 BuildTables& Tables();
 // Empties the tables and the build's caches of names (a new build).

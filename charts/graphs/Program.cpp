@@ -1,6 +1,7 @@
 // The graphs program's start and end, the window procedure with its dispatch, the create
 // handler with its set-up thread, the end of a build thread and the close protocol.
 #include "charts/budgets/Budgets.h"
+#include "charts/graphs/Accumulate.h"
 #include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
@@ -363,7 +364,9 @@ void Frame1ThreadEnded(Thread ended) {
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kMenuItem, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
   PrfPutStruct(g.hIniGraphs, "Graphs", "LastOption", &g.LastOption, 2, 1);
   ContainerTextsRefresh(g.hwndContainer);
-  MonthGraphRefresh();
+  const std::vector<DetailLineFigures> built = std::move(Tables().builtFigures);
+  Tables().builtFigures.clear();
+  MonthGraphRefresh(&built);
   Frame1().Control(kGauge)->Hide();
   if (DLG_GraphItems().Handle()) {
     DLG_GraphItems().Control(3086)->DeleteAll();
