@@ -210,14 +210,13 @@ void TotalsAdd(const _REC& rec, const Item& item, const Scaled& amount) {
   }
 }
 
-GRAPHRECORD* RecordMake(GRAPHRECORD* parent, std::int32_t handle, short kind, const String& title,
-                        const String& fullName, const Scaled& amount) {
-  GRAPHRECORD* r = ContainerRecordAdd(Graphs().hwndContainer, parent, handle, kind, title, fullName, amount);
-  if (r) {
-    Tables().cnRecords[handle] = r;
-    ++Tables().records;
-  }
-  return r;
+// A new pending record under the pending record `parent` (0: the top level).
+void RecordMake(std::size_t parent, std::int32_t handle, short kind, const String& title, const String& fullName,
+                const Scaled& amount) {
+  BuildTables& t = Tables();
+  t.pendingRecords.push_back({handle, parent, kind, title, fullName, amount});
+  t.pendingOf[handle] = t.pendingRecords.size();
+  ++t.records;
 }
 
 // The category's kept levels, root first. The walk ends at the top, at a level that cannot
@@ -241,21 +240,21 @@ void ContainerItemAdd(ProfileCache* cache, const Item& item, const Scaled& amoun
   BuildTables& t = Tables();
   if (Graphs().LastOption == kGroupCategories && item.handle > 0 && item.parent != 0) {
     for (std::int32_t h : Ancestry(cache, item.handle)) {
-      if (auto it = t.cnRecords.find(h); it != t.cnRecords.end()) {
-        ContainerAmountAdd(it->second, amount);
+      if (auto it = t.pendingOf.find(h); it != t.pendingOf.end()) {
+        t.pendingRecords[it->second - 1].sum += amount;
         continue;
       }
       const Level& l = LevelOf(cache, h);
-      auto parent = t.cnRecords.find(l.parent);
-      RecordMake(parent == t.cnRecords.end() ? nullptr : parent->second, h, l.type, l.name, l.fullName, amount);
+      auto parent = t.pendingOf.find(l.parent);
+      RecordMake(parent == t.pendingOf.end() ? 0 : parent->second, h, l.type, l.name, l.fullName, amount);
     }
     return;
   }
-  if (auto it = t.cnRecords.find(item.handle); it != t.cnRecords.end()) {
-    ContainerAmountAdd(it->second, amount);
+  if (auto it = t.pendingOf.find(item.handle); it != t.pendingOf.end()) {
+    t.pendingRecords[it->second - 1].sum += amount;
     return;
   }
-  RecordMake(nullptr, item.handle, item.series, item.Name(), item.Name(), amount);
+  RecordMake(0, item.handle, item.series, item.Name(), item.Name(), amount);
 }
 
 }  // namespace
@@ -271,16 +270,15 @@ void BuildTablesReset() {
 }
 
 // Sorted here once, the lines go in at the end in one call: one by one at their sorted
-// places would compare each with every line before it. The list is drawn once, after the
-// last piece, not after each. The lines' figures stay, in the list's order, for the month
-// graph that follows the build.
-void DetailLinesFlush() {
+// places would compare each with every line before it. The lines' figures stay, in the
+// list's order, for the month graph that follows the build.
+std::vector<DetailListLine> DetailLinesSorted() {
   BuildTables& t = Tables();
   auto& pending = t.pendingLines;
   t.builtFigures.clear();
-  if (pending.empty()) return;
-  const std::vector<std::size_t> order = DetailListSortedOrder(pending);
   std::vector<DetailListLine> sorted;
+  if (pending.empty()) return sorted;
+  const std::vector<std::size_t> order = DetailListSortedOrder(pending);
   sorted.reserve(pending.size());
   t.builtFigures.reserve(pending.size());
   for (std::size_t i : order) {
@@ -289,8 +287,29 @@ void DetailLinesFlush() {
   }
   pending.clear();
   t.pendingFigures.clear();
+  return sorted;
+}
+
+// The list is drawn once, after the last piece, not after each.
+void DetailLinesPut(const std::vector<DetailListLine>& lines) {
+  if (lines.empty()) return;
   ListRedrawHold hold(true);
-  DetailListAppend(kListShown, sorted);
+  DetailListAppend(kListShown, lines);
+}
+
+// In the order made, so that each parent goes in before its children and every record is
+// its parent's last child, as when each went in at once.
+void ContainerRecordsPut() {
+  BuildTables& t = Tables();
+  std::vector<GRAPHRECORD*> made(t.pendingRecords.size(), nullptr);
+  for (std::size_t i = 0; i < t.pendingRecords.size(); ++i) {
+    const PendingRecord& p = t.pendingRecords[i];
+    GRAPHRECORD* parent = p.parent ? made[p.parent - 1] : nullptr;
+    made[i] = ContainerRecordAdd(Graphs().hwndContainer, parent, p.handle, p.kind, p.title, p.fullName, p.sum);
+    if (made[i]) t.cnRecords[p.handle] = made[i];
+  }
+  t.pendingRecords.clear();
+  t.pendingOf.clear();
 }
 
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache) {

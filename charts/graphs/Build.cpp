@@ -3,6 +3,7 @@
 // on which of the two threads runs first. It walks each chosen account's transactions of the
 // window's months in date order and hands every counted record to GraphRecordAdd; in the
 // categories grouping it first gathers the budgets.
+#include <functional>
 #include <tuple>
 
 #include "charts/budgets/Budgets.h"
@@ -27,6 +28,11 @@ void MenuDisabled(USHORT id, bool off) {
   WinSendMsg(WinWindowFromID(Frame1().Handle(), FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
              MPFROM2SHORT(MIA_DISABLED, off ? MIA_DISABLED : 0));
 }
+// On the window's thread, in one call.
+void OnWindowThread(const std::function<void()>& work) {
+  WinSendMsg(Frame1().Handle(), UM_BUILD_WORK, reinterpret_cast<MPARAM>(&work), 0);
+}
+
 void Gauge(LONG percent) { WinSendMsg(Ctl(kGauge), GAM_SETPOS, static_cast<MPARAM>(percent), 0); }
 
 String ListCaption(short grouping) {
@@ -193,10 +199,14 @@ void AccountsWalk() {
 
 void Finish() {
   const GraphsState& g = Graphs();
-  DetailLinesFlush();
-  DetailListItem(0, nullptr, kDetailHeader, kListShown);
-  short up = 1;
-  WinSendMsg(g.hwndContainer, CM_SORTRECORD, reinterpret_cast<MPARAM>(ItemSortCompare), reinterpret_cast<MPARAM>(&up));
+  const std::vector<DetailListLine> lines = DetailLinesSorted();
+  OnWindowThread([&] {
+    ContainerRecordsPut();
+    DetailLinesPut(lines);
+    DetailListItem(0, nullptr, kDetailHeader, kListShown);
+    short up = 1;
+    WinSendMsg(g.hwndContainer, CM_SORTRECORD, reinterpret_cast<MPARAM>(ItemSortCompare), reinterpret_cast<MPARAM>(&up));
+  });
 }
 
 }  // namespace
@@ -213,7 +223,7 @@ void tGraphData() {
   GraphsState& g = Graphs();
   GraphsSetupDone().Wait();
   g.hIniGraphs = g.hIniGraphs ? g.hIniGraphs : PrfOpen(kGraphsProfile);
-  StartUp();
+  OnWindowThread(StartUp);
   if (Hooks().inBuild) Hooks().inBuild();
   if (g.LastOption == kGroupCategories && !BuildStopAsked()) {
     ProfileHandle cache;

@@ -203,6 +203,9 @@ String PeriodText(std::int32_t textNumber);
 void NotBuiltYet(const String& what);
 
 // ---- The build -------------------------------------------------------------------------
+// Frame1's own message: a piece of the build's window work run on the window's thread in one
+// call (mp1 a const std::function<void()>*), rather than one call across threads a step.
+inline constexpr ULONG UM_BUILD_WORK = WM_USER + 0x300;
 // Starts the build thread owned by Frame1 unless one runs; false when one runs.
 bool GraphBuildStart();
 void tGraphData();

@@ -186,6 +186,7 @@ MRESULT Frame1Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_PAINT: Frame1Paint(hwnd); return 0;
     case GUI_THREAD_ENDED: Frame1ThreadEnded(Thread::FromMP(mp1)); break;
+    case UM_BUILD_WORK: (*reinterpret_cast<const std::function<void()>*>(mp1))(); return 0;
     case WM_MOUSEMOVE: Frame1MouseMove(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)); break;
     case WM_BUTTON1DBLCLK: Frame1DoubleClick(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)); break;
     case WM_BUTTON2UP: Frame1Button2Up(SHORT1FROMMP(mp1)); break;
