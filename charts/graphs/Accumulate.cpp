@@ -180,7 +180,7 @@ void LineAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* c
   else line.number = InParentheses(kTextNone).view();
   const std::string_view payee = FieldTrimmed(rec.szPayee, sizeof rec.szPayee);
   line.payee = payee.empty() ? InParentheses(kTextUnnamed).view() : payee;
-  const String shown = ScaledToDollar(amount, 1);
+  const String shown = DetailLineAmount(amount);
   line.amount = shown.view();
   auto [name, fresh] = Caches().accounts.try_emplace(account.account);
   if (fresh) name->second = GuiStrTrim(account.name);

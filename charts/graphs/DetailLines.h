@@ -76,6 +76,9 @@ struct DetailLineParts {
   short series = 0, zoomMark = 0;
 };
 std::string DetailLineCompose(const DetailLineParts& parts);
+// A line's amount as shown: ScaledToDollar with its sign, without GMP's text for a whole
+// number of smallest units that fits a long (every stored amount that can be typed).
+String DetailLineAmount(const Scaled& amount);
 // Reads a line text into the record; false (record unchanged) when it holds no TAB.
 bool DetailLineParse(const String& text, _GRAPHLINE* line);
 
