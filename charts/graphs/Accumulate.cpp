@@ -33,6 +33,7 @@ struct NameCaches {
   std::unordered_map<std::int32_t, String> codes, classes;
   std::unordered_map<std::int32_t, String> texts, accounts;
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> ancestries;
+  std::unordered_map<std::int32_t, String> listedFullNames;  // from the budgets' pass over the categories
 };
 NameCaches& Caches() {
   static NameCaches caches;
@@ -53,6 +54,11 @@ const Level& LevelOf(ProfileCache* cache, std::int32_t hCat) {
   l.deleted = deleted != 0;
   l.parent = c.hParent;
   l.name = GuiStrTrim(c.szCat);
+  // The full name as the budgets' pass read it, when it did: the same read of the same level.
+  if (auto listed = Caches().listedFullNames.find(hCat); listed != Caches().listedFullNames.end()) {
+    l.fullName = listed->second;
+    return l;
+  }
   _CATEGORY t;
   t.hCat = hCat;
   t.sBudgetYear = Graphs().BudgetYear;
@@ -262,6 +268,10 @@ void ContainerItemAdd(ProfileCache* cache, const Item& item, const Scaled& amoun
 BuildTables& Tables() {
   static BuildTables tables;
   return tables;
+}
+
+void CategoryListed(const _CATEGORY& category) {
+  Caches().listedFullNames.try_emplace(category.hCat, GuiStrTrim(category.szCat));
 }
 
 void BuildTablesReset() {

@@ -20,6 +20,7 @@
 #include "charts/graphs/Graphs.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
+#include "store/Categories.h"
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
 
@@ -71,6 +72,9 @@ std::vector<std::pair<std::string, ULONG>> DetailLinesSorted();
 void ContainerRecordsPut();
 void DetailLinesPut(const std::vector<std::pair<std::string, ULONG>>& lines);
 
+// A category as the budgets' pass listed it with its full name: the build reads it again
+// only for its own name.
+void CategoryListed(const _CATEGORY& category);
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache);
 void GraphAmountsAdd(short position, const String& item, std::int32_t handle, const Scaled& amount, short series);
 // The stored amounts of an item (nullptr when it has none).

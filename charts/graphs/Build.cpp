@@ -95,6 +95,7 @@ void Budgets(ProfileCache* cache) {
   String keys;
   while (CategoriesList(cache, g.hFolder, &c, 1, &deleted, &started, &keys) == 0) {
     // A deleted category is passed over; those after it keep their budgets and items.
+    CategoryListed(c);
     if (!deleted) BudgetOf(cache, c.hCat, c.sCatType, months);
     c = _CATEGORY{};
   }

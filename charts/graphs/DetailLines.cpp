@@ -177,7 +177,9 @@ String DetailLineAmount(const Scaled& amount) {
 std::string DetailLineCompose(const DetailLineParts& p) {
   auto& widths = Graphs().DetailColWidth;
   const std::string_view measured[] = {p.number, p.payee, p.item, p.account, p.amount};
-  for (int i = 0; i < 5; ++i) widths[i] = std::max(widths[i], Characters(measured[i]));
+  // A text has no more characters than bytes: one no longer than its column is not counted.
+  for (int i = 0; i < 5; ++i)
+    if (measured[i].size() > static_cast<std::size_t>(widths[i])) widths[i] = std::max(widths[i], Characters(measured[i]));
   std::string out;
   out.reserve(64 + 2 * p.item.size() + p.number.size() + p.payee.size() + p.amount.size() + p.account.size());
   KeyAppend(&out, p.year, p.month, p.day);
