@@ -298,41 +298,50 @@ void DetailListAppend(short list, const std::vector<DetailListLine>& lines) {
 
 bool DetailListOrder(const DetailListLine& a, const DetailListLine& b) { return WinListCompare(a.first, b.first) < 0; }
 
-// The texts folded to capitals once, then compared as bytes, which is the lists' comparison;
-// the first eight bytes of each as a number first, most lines differing there (the date).
-// A build's lines come by date: each day's lines are then sorted among themselves alone.
+// The lists' comparison with the first sixteen bytes of each text folded once, as two
+// numbers, most lines differing there (the date, the item's start); the rest compared only
+// between texts whose starts are alike. A build's lines come by date: each day's lines are
+// then sorted among themselves alone.
 std::vector<std::size_t> DetailListSortedOrder(const std::vector<DetailListLine>& lines) {
   const std::size_t n = lines.size();
-  std::string folded;
-  std::vector<std::size_t> start(n + 1, 0);
-  for (std::size_t i = 0; i < n; ++i) start[i + 1] = start[i] + lines[i].first.size();
-  folded.resize(start[n]);
-  std::vector<std::uint64_t> head(n, 0);
+  constexpr std::size_t kHead = 16;
+  struct Head {
+    std::uint64_t first = 0, second = 0;  // bytes 0 to 7 and 8 to 15, a shorter text padded with zeros
+  };
+  const auto fold = [](unsigned char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+  std::vector<Head> heads(n);
   for (std::size_t i = 0; i < n; ++i) {
-    char* to = folded.data() + start[i];
-    for (unsigned char c : lines[i].first) *to++ = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    for (std::size_t k = 0; k < 8; ++k) {
-      const std::size_t at = start[i] + k;
-      head[i] = head[i] << 8 | (at < start[i + 1] ? static_cast<unsigned char>(folded[at]) : 0u);
+    const std::string& t = lines[i].first;
+    for (std::size_t k = 0; k < kHead; ++k) {
+      std::uint64_t& part = k < 8 ? heads[i].first : heads[i].second;
+      part = part << 8 | (k < t.size() ? fold(static_cast<unsigned char>(t[k])) : 0u);
     }
   }
-  const auto text = [&](std::size_t i) { return std::string_view(folded).substr(start[i], start[i + 1] - start[i]); };
-  // Heads apart decide; equal heads (a shorter text padded with zeros) leave it to the texts.
+  // Starts alike: the texts agree in their first sixteen bytes or end inside them, so the
+  // rest decides, a text that ends first going first.
+  const auto rest = [&](const std::string& a, const std::string& b) {
+    for (std::size_t k = kHead; k < a.size() && k < b.size(); ++k) {
+      const unsigned char x = fold(static_cast<unsigned char>(a[k])), y = fold(static_cast<unsigned char>(b[k]));
+      if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+  };
   const auto before = [&](std::size_t a, std::size_t b) {
-    if (head[a] != head[b]) return head[a] < head[b];
-    return text(a) < text(b);
+    if (heads[a].first != heads[b].first) return heads[a].first < heads[b].first;
+    if (heads[a].second != heads[b].second) return heads[a].second < heads[b].second;
+    return rest(lines[a].first, lines[b].first);
   };
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = i;
-  bool byHead = true;
-  for (std::size_t i = 1; i < n && byHead; ++i) byHead = head[i - 1] <= head[i];
-  if (!byHead) {
+  bool byDay = true;
+  for (std::size_t i = 1; i < n && byDay; ++i) byDay = heads[i - 1].first <= heads[i].first;
+  if (!byDay) {
     std::stable_sort(order.begin(), order.end(), before);
     return order;
   }
   for (std::size_t from = 0; from < n;) {
     std::size_t to = from + 1;
-    while (to < n && head[to] == head[from]) ++to;
+    while (to < n && heads[to].first == heads[from].first) ++to;
     std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from), order.begin() + static_cast<std::ptrdiff_t>(to),
                      before);
     from = to;

@@ -203,7 +203,11 @@ TEST_F(DetailLines, TheOwnSortOfManyLinesGivesTheListsOrder) {
       {"20240301b", "2024030", "20240301", "20240301a", "2024", "20240301B", "", "20240301\xc3\xa9",
        "20240301\x7f", "20240301_", "20240301["},
       {"19991231z", "20000101a", "20000101a", "20000101A", "20000102", "20000102\tq"},
-      {"zz", "ZZ", "a", "A", "20240301x", "Zz", "20240301X"}};
+      {"zz", "ZZ", "a", "A", "20240301x", "Zz", "20240301X"},
+      {"20240301Top 1:Mid 2:Leaf 3\tb", "20240301TOP 1:MID 2:LEAF 3\ta", "20240301Top 1:Mid 2:Leaf 2\tz",
+       "20240301Top 1:Mid 2", "20240301Top 1:Mid 2:leaf 3", "20240301Top 1:Mi", "20240301Top 1:Mid"},
+      {std::string("20240301AB\0\0", 12), "20240301AB", std::string("20240301AB\0", 11),
+       std::string("20240301AB\0\0\0\0\0\0x", 17), std::string("20240301AB\0\0\0\0\0\0", 16)}};
   for (const auto& texts : cases) {
     std::vector<DetailListLine> lines;
     for (std::size_t i = 0; i < texts.size(); ++i) lines.emplace_back(texts[i], static_cast<ULONG>(i));
