@@ -28,9 +28,10 @@ void MenuDisabled(USHORT id, bool off) {
   WinSendMsg(WinWindowFromID(Frame1().Handle(), FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
              MPFROM2SHORT(MIA_DISABLED, off ? MIA_DISABLED : 0));
 }
-// On the window's thread, in one call.
+// On the window's thread, in one call; without the window here (its calls then reach none).
 void OnWindowThread(const std::function<void()>& work) {
-  WinSendMsg(Frame1().Handle(), UM_BUILD_WORK, reinterpret_cast<MPARAM>(&work), 0);
+  if (const HWND frame = Frame1().Handle()) WinSendMsg(frame, UM_BUILD_WORK, reinterpret_cast<MPARAM>(&work), 0);
+  else work();
 }
 
 void Gauge(LONG percent) { WinSendMsg(Ctl(kGauge), GAM_SETPOS, static_cast<MPARAM>(percent), 0); }
