@@ -2,6 +2,7 @@
 #include "charts/graphs/Accumulate.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "charts/graphs/DetailLines.h"
@@ -32,6 +33,7 @@ struct NameCaches {
   std::unordered_map<std::int32_t, String> codes, classes;
   std::unordered_map<std::int32_t, String> texts, accounts;
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> ancestries;
+  std::unordered_map<std::int32_t, String> listedFullNames;  // from the budgets' pass over the categories
 };
 NameCaches& Caches() {
   static NameCaches caches;
@@ -52,6 +54,11 @@ const Level& LevelOf(ProfileCache* cache, std::int32_t hCat) {
   l.deleted = deleted != 0;
   l.parent = c.hParent;
   l.name = GuiStrTrim(c.szCat);
+  // The full name as the budgets' pass read it, when it did: the same read of the same level.
+  if (auto listed = Caches().listedFullNames.find(hCat); listed != Caches().listedFullNames.end()) {
+    l.fullName = listed->second;
+    return l;
+  }
   _CATEGORY t;
   t.hCat = hCat;
   t.sBudgetYear = Graphs().BudgetYear;
@@ -59,7 +66,8 @@ const Level& LevelOf(ProfileCache* cache, std::int32_t hCat) {
   return l;
 }
 
-String NameOf(std::unordered_map<std::int32_t, String>& names, ProfileCache* cache, std::int32_t handle, bool code) {
+const String& NameOf(std::unordered_map<std::int32_t, String>& names, ProfileCache* cache, std::int32_t handle,
+                     bool code) {
   auto [it, fresh] = names.try_emplace(handle);
   if (fresh) {
     short deleted = 0;
@@ -100,17 +108,28 @@ short SideWithoutCategory(short accountType, const Scaled& amount) {
 
 struct Item {
   std::int32_t handle = 0;
-  String name, fullName;
+  const String* cached = nullptr;  // the name, when a cache of this build holds it
+  String own;
   short series = 3;
   std::int32_t parent = 0;  // categories: the category's parent level
+  const String& Name() const { return cached ? *cached : own; }
 };
 
+// The bytes of a fixed-width field up to its first NUL, blanks trimmed at both ends (as
+// GuiStrTrim of GuiStrFromField).
+std::string_view FieldTrimmed(const char* field, std::size_t width) {
+  const void* nul = std::memchr(field, '\0', width);
+  std::string_view t(field, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : width);
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
 // The side of a record without category is read from the amount as stored.
-Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, const Scaled& amount) {
-  Item item;
-  auto named = [&item](std::int32_t handle, const String& name) {
-    item.handle = handle;
-    item.name = name;
+void ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, const Scaled& amount, Item* item) {
+  auto named = [item](std::int32_t handle, const String& name) {
+    item->handle = handle;
+    item->cached = &name;
   };
   switch (Graphs().LastOption) {
     case kGroupCodes:
@@ -119,23 +138,25 @@ Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* ca
       else named(-4, InParentheses(kTextNone));
       break;
     case kGroupDescription: {
-      const String payee = GuiStrTrim(GuiStrFromField(rec.szPayee, sizeof rec.szPayee));
-      item.name = payee.Length() ? payee : InParentheses(kTextUnnamed);
-      auto [it, fresh] = Tables().infoHandles.try_emplace(item.name.str(), Tables().records + 1);
-      item.handle = it->second;
+      const std::string_view payee = FieldTrimmed(rec.szPayee, sizeof rec.szPayee);
+      if (payee.empty()) item->cached = &InParentheses(kTextUnnamed);
+      else item->own = String(payee);
+      auto [it, fresh] = Tables().infoHandles.try_emplace(item->Name().str(), Tables().records + 1);
+      item->handle = it->second;
       break;
     }
     case kGroupCategories:
       if (rec.hCat < 1) {
-        item.series = SideWithoutCategory(account.type, amount);
-        item.handle = item.series == 1 ? -1 : -2;
-        item.name = TextOf(kTextNoCategory) + "/" + TextOf(item.series == 1 ? kTextIncome : kTextExpense);
+        item->series = SideWithoutCategory(account.type, amount);
+        item->handle = item->series == 1 ? -1 : -2;
+        item->own = TextOf(kTextNoCategory) + "/" + TextOf(item->series == 1 ? kTextIncome : kTextExpense);
       } else {
         const Level& l = LevelOf(cache, rec.hCat);
-        item.handle = rec.hCat;
-        item.name = l.read ? l.fullName : String("(") + GuiStr(rec.hCat) + ")";
-        item.series = l.read && l.type >= 1 && l.type <= 3 ? l.type : 3;
-        item.parent = l.read ? l.parent : 0;
+        item->handle = rec.hCat;
+        if (l.read) item->cached = &l.fullName;
+        else item->own = String("(") + GuiStr(rec.hCat) + ")";
+        item->series = l.read && l.type >= 1 && l.type <= 3 ? l.type : 3;
+        item->parent = l.read ? l.parent : 0;
       }
       break;
     case kGroupClasses:
@@ -144,8 +165,6 @@ Item ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* ca
       break;
     default: break;
   }
-  item.fullName = item.name;
-  return item;
 }
 
 bool IsTransfer(const _REC& rec) { return rec.hLinkAcct >= 1 && rec.lhLink >= 1; }
@@ -159,23 +178,28 @@ short MonthPosition(const _REC& rec) {
 
 void LineAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, const Item& item,
              const Scaled& amount, bool chosenTransfer) {
-  _GRAPHLINE line;
-  line.sYear = rec.sYear, line.sMonth = rec.sMonth, line.sDay = rec.sDay;
-  if (rec.hCode > 0) line.szNumber = NameOf(Caches().codes, cache, rec.hCode, true);
-  else if (rec.lCheq > 0) line.szNumber = GuiStr(rec.lCheq);
-  else line.szNumber = InParentheses(kTextNone);
-  const String payee = GuiStrTrim(GuiStrFromField(rec.szPayee, sizeof rec.szPayee));
-  line.szPayee = payee.Length() ? payee : InParentheses(kTextUnnamed);
-  line.szAmount = ScaledToDollar(amount, 1);
+  DetailLineParts line;
+  line.year = rec.sYear, line.month = rec.sMonth, line.day = rec.sDay;
+  char cheque[24];
+  if (rec.hCode > 0) line.number = NameOf(Caches().codes, cache, rec.hCode, true).view();
+  else if (rec.lCheq > 0) line.number = std::string_view(cheque, static_cast<std::size_t>(std::to_chars(cheque, cheque + sizeof cheque, rec.lCheq).ptr - cheque));
+  else line.number = InParentheses(kTextNone).view();
+  const std::string_view payee = FieldTrimmed(rec.szPayee, sizeof rec.szPayee);
+  line.payee = payee.empty() ? InParentheses(kTextUnnamed).view() : payee;
+  const String shown = DetailLineAmount(amount);
+  line.amount = shown.view();
   auto [name, fresh] = Caches().accounts.try_emplace(account.account);
   if (fresh) name->second = GuiStrTrim(account.name);
-  line.szAccount = name->second;
-  line.sAcctType = account.type;
-  line.iAmount = chosenTransfer ? Scaled(0) : amount;
-  line.sSeries = item.series;
-  line.hItem = item.handle;
-  line.szItem = item.name;
-  Tables().pendingLines.emplace_back(DetailLineText(&line).str(), static_cast<ULONG>(item.handle));
+  line.account = name->second.view();
+  line.acctType = account.type;
+  const Scaled none;
+  line.graphAmount = chosenTransfer ? &none : &amount;
+  line.series = item.series;
+  line.itemHandle = item.handle;
+  line.item = item.Name().view();
+  BuildTables& t = Tables();
+  t.pendingLines.emplace_back(DetailLineCompose(line), static_cast<ULONG>(item.handle));
+  t.pendingFigures.push_back({rec.sYear, rec.sMonth, *line.graphAmount, item.handle, item.series});
 }
 
 void TotalsAdd(const _REC& rec, const Item& item, const Scaled& amount) {
@@ -185,21 +209,20 @@ void TotalsAdd(const _REC& rec, const Item& item, const Scaled& amount) {
     g.ActualCounts[item.series - 1][0] += 1;
     g.ActualCounts[item.series - 1][p] += 1;
   }
-  GraphAmountsAdd(p, item.name, item.handle, amount, item.series);
+  GraphAmountsAdd(p, item.Name(), item.handle, amount, item.series);
   if (item.series == 1 || item.series == 2) {
     g.ActualAmounts[item.series - 1][0] += amount;
     g.ActualAmounts[item.series - 1][p] += amount;
   }
 }
 
-GRAPHRECORD* RecordMake(GRAPHRECORD* parent, std::int32_t handle, short kind, const String& title,
-                        const String& fullName, const Scaled& amount) {
-  GRAPHRECORD* r = ContainerRecordAdd(Graphs().hwndContainer, parent, handle, kind, title, fullName, amount);
-  if (r) {
-    Tables().cnRecords[handle] = r;
-    ++Tables().records;
-  }
-  return r;
+// A new pending record under the pending record `parent` (0: the top level).
+void RecordMake(std::size_t parent, std::int32_t handle, short kind, const String& title, const String& fullName,
+                const Scaled& amount) {
+  BuildTables& t = Tables();
+  t.pendingRecords.push_back({handle, parent, kind, title, fullName, amount});
+  t.pendingOf[handle] = t.pendingRecords.size();
+  ++t.records;
 }
 
 // The category's kept levels, root first. The walk ends at the top, at a level that cannot
@@ -223,21 +246,21 @@ void ContainerItemAdd(ProfileCache* cache, const Item& item, const Scaled& amoun
   BuildTables& t = Tables();
   if (Graphs().LastOption == kGroupCategories && item.handle > 0 && item.parent != 0) {
     for (std::int32_t h : Ancestry(cache, item.handle)) {
-      if (auto it = t.cnRecords.find(h); it != t.cnRecords.end()) {
-        ContainerAmountAdd(it->second, amount);
+      if (auto it = t.pendingOf.find(h); it != t.pendingOf.end()) {
+        t.pendingRecords[it->second - 1].sum += amount;
         continue;
       }
       const Level& l = LevelOf(cache, h);
-      auto parent = t.cnRecords.find(l.parent);
-      RecordMake(parent == t.cnRecords.end() ? nullptr : parent->second, h, l.type, l.name, l.fullName, amount);
+      auto parent = t.pendingOf.find(l.parent);
+      RecordMake(parent == t.pendingOf.end() ? 0 : parent->second, h, l.type, l.name, l.fullName, amount);
     }
     return;
   }
-  if (auto it = t.cnRecords.find(item.handle); it != t.cnRecords.end()) {
-    ContainerAmountAdd(it->second, amount);
+  if (auto it = t.pendingOf.find(item.handle); it != t.pendingOf.end()) {
+    t.pendingRecords[it->second - 1].sum += amount;
     return;
   }
-  RecordMake(nullptr, item.handle, item.series, item.name, item.fullName, amount);
+  RecordMake(0, item.handle, item.series, item.Name(), item.Name(), amount);
 }
 
 }  // namespace
@@ -247,26 +270,64 @@ BuildTables& Tables() {
   return tables;
 }
 
+void CategoryListed(const _CATEGORY& category) {
+  Caches().listedFullNames.try_emplace(category.hCat, GuiStrTrim(category.szCat));
+}
+
 void BuildTablesReset() {
   Tables() = BuildTables{};
   Caches() = NameCaches{};
 }
 
 // Sorted here once, the lines go in at the end in one call: one by one at their sorted
-// places would compare each with every line before it. The list is drawn once, after the
-// last piece, not after each.
-void DetailLinesFlush() {
-  auto& pending = Tables().pendingLines;
-  if (pending.empty()) return;
-  std::stable_sort(pending.begin(), pending.end(), DetailListOrder);
-  ListRedrawHold hold(true);
-  DetailListAppend(kListShown, pending);
+// places would compare each with every line before it. The lines' figures stay, in the
+// list's order, for the month graph that follows the build.
+std::vector<DetailListLine> DetailLinesSorted() {
+  BuildTables& t = Tables();
+  auto& pending = t.pendingLines;
+  t.builtFigures.clear();
+  std::vector<DetailListLine> sorted;
+  if (pending.empty()) return sorted;
+  const std::vector<std::size_t> order = DetailListSortedOrder(pending);
+  sorted.reserve(pending.size());
+  t.builtFigures.reserve(pending.size());
+  for (std::size_t i : order) {
+    sorted.push_back(std::move(pending[i]));
+    t.builtFigures.push_back(std::move(t.pendingFigures[i]));
+  }
   pending.clear();
+  t.pendingFigures.clear();
+  return sorted;
+}
+
+// The list is drawn once, after the last piece, not after each.
+void DetailLinesPut(const std::vector<DetailListLine>& lines) {
+  if (lines.empty()) return;
+  ListRedrawHold hold(true);
+  DetailListAppend(kListShown, lines);
+}
+
+// In the order made, so that each parent goes in before its children and every record is
+// its parent's last child, as when each went in at once.
+void ContainerRecordsPut() {
+  BuildTables& t = Tables();
+  std::vector<GRAPHRECORD*> made(t.pendingRecords.size(), nullptr);
+  for (std::size_t i = 0; i < t.pendingRecords.size(); ++i) {
+    const PendingRecord& p = t.pendingRecords[i];
+    GRAPHRECORD* parent = p.parent ? made[p.parent - 1] : nullptr;
+    made[i] = ContainerRecordAdd(Graphs().hwndContainer, parent, p.handle, p.kind, p.title, p.fullName, p.sum);
+    if (made[i]) t.cnRecords[p.handle] = made[i];
+  }
+  t.pendingRecords.clear();
+  t.pendingOf.clear();
 }
 
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache) {
-  Scaled amount = GuiVal(GuiStrFromField(rec.szAmount, sizeof rec.szAmount));
-  const Item item = ItemOf(rec, account, cache, amount);
+  const void* nul = std::memchr(rec.szAmount, '\0', sizeof rec.szAmount);
+  Scaled amount = Scaled::FromPrefix(
+      std::string_view(rec.szAmount, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - rec.szAmount) : sizeof rec.szAmount));
+  Item item;
+  ItemOf(rec, account, cache, amount, &item);
   if (TurnedRound(account.type) && !amount.IsZero()) amount = -amount;
   if (rec.lhRec > 0) {
     const bool chosenTransfer = IsTransfer(rec) && Tables().chosenAccounts.count(rec.hLinkAcct) > 0;

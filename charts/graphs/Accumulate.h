@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "charts/graphs/Container.h"
+#include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
+#include "store/Categories.h"
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
 
@@ -37,20 +39,42 @@ struct GraphAmountsRecord {
   static GraphAmountsRecord decode(const char (&in)[kSize]);
 };
 
+// A container record the build has made but not yet put into the container: the records go
+// in at the build's end, all in one call on the window's thread, rather than with two calls
+// across threads each.
+struct PendingRecord {
+  std::int32_t handle = 0;
+  std::size_t parent = 0;  // 1 + the parent's position among the pending records; 0 the top level
+  short kind = 0;
+  String title, fullName;
+  Scaled sum;
+};
+
 struct BuildTables {
   std::map<std::string, std::int32_t> infoHandles;                 // description -> item handle
-  std::unordered_map<std::int32_t, GRAPHRECORD*> cnRecords;        // item or level -> its record
+  std::unordered_map<std::int32_t, GRAPHRECORD*> cnRecords;        // item or level -> its record (after the build)
+  std::vector<PendingRecord> pendingRecords;                       // the records made, in order
+  std::unordered_map<std::int32_t, std::size_t> pendingOf;         // item or level -> 1 + its position there
   std::array<std::map<std::int32_t, GraphAmountsRecord>, 3> amounts;  // by series 1 to 3
   std::set<short> chosenAccounts;                                  // those with a "GraphAccounts" record
   std::int32_t records = 0;                                        // container records made
   std::vector<std::pair<std::string, ULONG>> pendingLines;         // detail lines not yet in 3011
+  std::vector<DetailLineFigures> pendingFigures;                   // their figures, line by line
+  std::vector<DetailLineFigures> builtFigures;                     // those of 3011's lines after the header
 };
 BuildTables& Tables();
 // Empties the tables and the build's caches of names (a new build).
 void BuildTablesReset();
-// Puts the pending detail lines into the emptied list 3011, in the list's sorted order.
-void DetailLinesFlush();
+// The pending detail lines in the list's sorted order, their figures kept in that order.
+std::vector<std::pair<std::string, ULONG>> DetailLinesSorted();
+// Puts the pending records into the emptied container and the sorted lines into the emptied
+// list 3011 (the window's thread).
+void ContainerRecordsPut();
+void DetailLinesPut(const std::vector<std::pair<std::string, ULONG>>& lines);
 
+// A category as the budgets' pass listed it with its full name: the build reads it again
+// only for its own name.
+void CategoryListed(const _CATEGORY& category);
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache);
 void GraphAmountsAdd(short position, const String& item, std::int32_t handle, const Scaled& amount, short series);
 // The stored amounts of an item (nullptr when it has none).

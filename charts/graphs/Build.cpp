@@ -3,6 +3,7 @@
 // on which of the two threads runs first. It walks each chosen account's transactions of the
 // window's months in date order and hands every counted record to GraphRecordAdd; in the
 // categories grouping it first gathers the budgets.
+#include <functional>
 #include <tuple>
 
 #include "charts/budgets/Budgets.h"
@@ -27,6 +28,12 @@ void MenuDisabled(USHORT id, bool off) {
   WinSendMsg(WinWindowFromID(Frame1().Handle(), FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
              MPFROM2SHORT(MIA_DISABLED, off ? MIA_DISABLED : 0));
 }
+// On the window's thread, in one call; without the window here (its calls then reach none).
+void OnWindowThread(const std::function<void()>& work) {
+  if (const HWND frame = Frame1().Handle()) WinSendMsg(frame, UM_BUILD_WORK, reinterpret_cast<MPARAM>(&work), 0);
+  else work();
+}
+
 void Gauge(LONG percent) { WinSendMsg(Ctl(kGauge), GAM_SETPOS, static_cast<MPARAM>(percent), 0); }
 
 String ListCaption(short grouping) {
@@ -89,6 +96,7 @@ void Budgets(ProfileCache* cache) {
   String keys;
   while (CategoriesList(cache, g.hFolder, &c, 1, &deleted, &started, &keys) == 0) {
     // A deleted category is passed over; those after it keep their budgets and items.
+    CategoryListed(c);
     if (!deleted) BudgetOf(cache, c.hCat, c.sCatType, months);
     c = _CATEGORY{};
   }
@@ -193,10 +201,14 @@ void AccountsWalk() {
 
 void Finish() {
   const GraphsState& g = Graphs();
-  DetailLinesFlush();
-  DetailListItem(0, nullptr, kDetailHeader, kListShown);
-  short up = 1;
-  WinSendMsg(g.hwndContainer, CM_SORTRECORD, reinterpret_cast<MPARAM>(ItemSortCompare), reinterpret_cast<MPARAM>(&up));
+  const std::vector<DetailListLine> lines = DetailLinesSorted();
+  OnWindowThread([&] {
+    ContainerRecordsPut();
+    DetailLinesPut(lines);
+    DetailListItem(0, nullptr, kDetailHeader, kListShown);
+    short up = 1;
+    WinSendMsg(g.hwndContainer, CM_SORTRECORD, reinterpret_cast<MPARAM>(ItemSortCompare), reinterpret_cast<MPARAM>(&up));
+  });
 }
 
 }  // namespace
@@ -213,7 +225,7 @@ void tGraphData() {
   GraphsState& g = Graphs();
   GraphsSetupDone().Wait();
   g.hIniGraphs = g.hIniGraphs ? g.hIniGraphs : PrfOpen(kGraphsProfile);
-  StartUp();
+  OnWindowThread(StartUp);
   if (Hooks().inBuild) Hooks().inBuild();
   if (g.LastOption == kGroupCategories && !BuildStopAsked()) {
     ProfileHandle cache;

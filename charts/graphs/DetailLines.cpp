@@ -2,11 +2,14 @@
 #include "charts/graphs/DetailLines.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "charts/graphs/Graphs.h"
+#include "common/Amounts.h"
+#include "common/National.h"
 #include "common/Dates.h"
 #include "platform/pm/pmlistorder.h"
 
@@ -20,11 +23,76 @@ _WINDOW* ListOf(short list) {
 }
 
 // Characters, not bytes: the list draws its columns by characters.
-short Characters(const String& s) {
+short Characters(std::string_view s) {
   short n = 0;
-  for (unsigned char c : s.str())
+  for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
+}
+
+// A text into a line, a TAB in it as a blank: it would split the line into the wrong fields
+// when it is read back.
+void TextAppend(std::string* out, std::string_view t) {
+  const std::size_t at = out->size();
+  out->append(t);
+  if (t.find('\t') == std::string_view::npos) return;
+  for (std::size_t i = at; i < out->size(); ++i)
+    if ((*out)[i] == '\t') (*out)[i] = ' ';
+}
+
+void NumberAppend(std::string* out, long long n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out->append(digits, end);
+}
+
+// The decimal digits of n.
+std::string_view Digits(unsigned long n, char (&buffer)[24]) {
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+  return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+// "%04d%02d%02d".
+void KeyAppend(std::string* out, short year, short month, short day) {
+  if (year < 0 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) {
+    char key[32];
+    std::snprintf(key, sizeof key, "%04d%02d%02d", year, month, day);
+    out->append(key);
+    return;
+  }
+  const char key[8] = {char('0' + year / 1000),      char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                       char('0' + year % 10),        char('0' + month / 10),      char('0' + month % 10),
+                       char('0' + day / 10),         char('0' + day % 10)};
+  out->append(key, sizeof key);
+}
+
+// The Scaled text form (Scaled::ToString), without GMP's text for a mantissa that fits a long.
+void ScaledAppend(std::string* out, const Scaled& v) {
+  const mpz_srcptr m = v.Mantissa().get_mpz_t();
+  if (!mpz_fits_slong_p(m)) {
+    out->append(v.ToString());
+    return;
+  }
+  const long n = mpz_get_si(m);
+  const unsigned long magnitude = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const std::size_t length = static_cast<std::size_t>(end - digits), scale = static_cast<std::size_t>(v.Scale());
+  if (n < 0) *out += '-';
+  if (scale == 0) {
+    out->append(digits, length);
+    return;
+  }
+  if (length <= scale) {
+    *out += '0';
+    *out += '.';
+    out->append(scale - length, '0');
+    out->append(digits, length);
+    return;
+  }
+  out->append(digits, length - scale);
+  *out += '.';
+  out->append(digits + (length - scale), scale);
 }
 
 // A TAB inside a name would split the line into the wrong fields when it is read back.
@@ -33,6 +101,7 @@ void Clean(String* field) {
     *field = String("");
     return;
   }
+  if (field->view().find('\t') == std::string_view::npos) return;
   std::string s = field->str();
   for (char& c : s)
     if (c == '\t') c = ' ';
@@ -58,17 +127,79 @@ String ItemText(_WINDOW* list, int index) {
 String DetailLineText(_GRAPHLINE* line) {
   String* const texts[] = {&line->szNumber, &line->szPayee, &line->szAmount, &line->szAccount, &line->szItem};
   for (String* t : texts) Clean(t);
+  DetailLineParts parts;
+  parts.year = line->sYear, parts.month = line->sMonth, parts.day = line->sDay;
+  parts.number = line->szNumber.view();
+  parts.payee = line->szPayee.view();
+  parts.amount = line->szAmount.view();
+  parts.account = line->szAccount.view();
+  parts.item = line->szItem.view();
+  parts.graphAmount = &line->iAmount;
+  parts.acctType = line->sAcctType;
+  parts.itemHandle = line->hItem;
+  parts.series = line->sSeries;
+  parts.zoomMark = line->ZoomMark;
+  return String(DetailLineCompose(parts));
+}
+
+String DetailLineAmount(const Scaled& amount) {
+  const mpz_srcptr m = amount.Mantissa().get_mpz_t();
+  if (amount.Scale() != 0 || !mpz_fits_slong_p(m)) return ScaledToDollar(amount, kAmountSigned);
+  const NationalSettings& nat = CommonNational();
+  const long n = mpz_get_si(m);
+  char buffer[24];
+  const std::string_view digits = Digits(n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n), buffer);
+  const std::size_t decimals = nat.digits > 0 ? static_cast<std::size_t>(nat.digits) : 0;
+  std::string out;
+  if (n < 0) out += '-';
+  if (decimals > 0 && digits.size() <= decimals) {
+    out += '0';
+    out += nat.decimal.str();
+    out.append(decimals - digits.size(), '0');
+    out.append(digits);
+    return String(std::move(out));
+  }
+  const std::string_view integer = digits.substr(0, digits.size() - decimals);
+  // Groups of three from the right, the first group whatever is left over (one to three).
+  const std::size_t lead = integer.size() <= 3 ? integer.size() : (integer.size() - 1) % 3 + 1;
+  out.append(integer.substr(0, lead));
+  for (std::size_t at = lead; at < integer.size(); at += 3) {
+    out += nat.thousands.str();
+    out.append(integer.substr(at, 3));
+  }
+  if (decimals > 0) {
+    out += nat.decimal.str();
+    out.append(digits.substr(digits.size() - decimals));
+  }
+  return String(std::move(out));
+}
+
+std::string DetailLineCompose(const DetailLineParts& p) {
   auto& widths = Graphs().DetailColWidth;
-  const String* const measured[] = {&line->szNumber, &line->szPayee, &line->szItem, &line->szAccount, &line->szAmount};
+  const std::string_view measured[] = {p.number, p.payee, p.item, p.account, p.amount};
+  // A text has no more characters than bytes: one no longer than its column is not counted.
   for (int i = 0; i < 5; ++i)
-    if (Characters(*measured[i]) > widths[i]) widths[i] = Characters(*measured[i]);
-  char key[32];
-  std::snprintf(key, sizeof key, "%04d%02d%02d", line->sYear, line->sMonth, line->sDay);
-  const String tab("\t");
-  return String(key) + line->szItem + tab + GuiStr(line->sYear) + tab + GuiStr(line->sMonth) + tab +
-         GuiStr(line->sDay) + tab + line->szNumber + tab + line->szPayee + tab + line->szAmount + tab +
-         line->szAccount + tab + line->szItem + tab + line->iAmount.Text() + tab + GuiStr(line->sAcctType) + tab +
-         GuiStr(line->hItem) + tab + GuiStr(line->sSeries) + tab + GuiStr(line->ZoomMark);
+    if (measured[i].size() > static_cast<std::size_t>(widths[i])) widths[i] = std::max(widths[i], Characters(measured[i]));
+  std::string out;
+  out.reserve(64 + 2 * p.item.size() + p.number.size() + p.payee.size() + p.amount.size() + p.account.size());
+  KeyAppend(&out, p.year, p.month, p.day);
+  TextAppend(&out, p.item);
+  for (short n : {p.year, p.month, p.day}) {
+    out += '\t';
+    NumberAppend(&out, n);
+  }
+  for (std::string_view t : {p.number, p.payee, p.amount, p.account, p.item}) {
+    out += '\t';
+    TextAppend(&out, t);
+  }
+  out += '\t';
+  if (p.graphAmount) ScaledAppend(&out, *p.graphAmount);
+  else out += '0';
+  for (std::int32_t n : {std::int32_t{p.acctType}, p.itemHandle, std::int32_t{p.series}, std::int32_t{p.zoomMark}}) {
+    out += '\t';
+    NumberAppend(&out, n);
+  }
+  return out;
 }
 
 bool DetailLineParse(const String& text, _GRAPHLINE* line) {
@@ -167,6 +298,65 @@ void DetailListAppend(short list, const std::vector<DetailListLine>& lines) {
 
 bool DetailListOrder(const DetailListLine& a, const DetailListLine& b) { return WinListCompare(a.first, b.first) < 0; }
 
+// The lists' comparison with the first sixteen bytes of each text folded once, as two
+// numbers, most lines differing there (the date, the item's start); the rest compared only
+// between texts whose starts are alike. A build's lines come by date: each day's lines are
+// then sorted among themselves alone.
+std::vector<std::size_t> DetailListSortedOrder(const std::vector<DetailListLine>& lines) {
+  const std::size_t n = lines.size();
+  constexpr std::size_t kHead = 16;
+  struct Head {
+    std::uint64_t first = 0, second = 0;  // bytes 0 to 7 and 8 to 15, a shorter text padded with zeros
+  };
+  const auto fold = [](unsigned char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+  std::vector<Head> heads(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& t = lines[i].first;
+    for (std::size_t k = 0; k < kHead; ++k) {
+      std::uint64_t& part = k < 8 ? heads[i].first : heads[i].second;
+      part = part << 8 | (k < t.size() ? fold(static_cast<unsigned char>(t[k])) : 0u);
+    }
+  }
+  // Starts alike: the texts agree in their first sixteen bytes or end inside them, so the
+  // rest decides, a text that ends first going first.
+  const auto rest = [&](const std::string& a, const std::string& b) {
+    for (std::size_t k = kHead; k < a.size() && k < b.size(); ++k) {
+      const unsigned char x = fold(static_cast<unsigned char>(a[k])), y = fold(static_cast<unsigned char>(b[k]));
+      if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+  };
+  const auto before = [&](std::size_t a, std::size_t b) {
+    if (heads[a].first != heads[b].first) return heads[a].first < heads[b].first;
+    if (heads[a].second != heads[b].second) return heads[a].second < heads[b].second;
+    return rest(lines[a].first, lines[b].first);
+  };
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  bool byDay = true;
+  for (std::size_t i = 1; i < n && byDay; ++i) byDay = heads[i - 1].first <= heads[i].first;
+  if (!byDay) {
+    std::stable_sort(order.begin(), order.end(), before);
+    return order;
+  }
+  for (std::size_t from = 0; from < n;) {
+    std::size_t to = from + 1;
+    while (to < n && heads[to].first == heads[from].first) ++to;
+    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from), order.begin() + static_cast<std::ptrdiff_t>(to),
+                     before);
+    from = to;
+  }
+  return order;
+}
+
+void DetailListSort(std::vector<DetailListLine>* lines) {
+  const std::vector<std::size_t> order = DetailListSortedOrder(*lines);
+  std::vector<DetailListLine> sorted;
+  sorted.reserve(lines->size());
+  for (std::size_t i : order) sorted.push_back(std::move((*lines)[i]));
+  *lines = std::move(sorted);
+}
+
 int DetailListItem(int index, _GRAPHLINE* line, short mode, short list) {
   if (index == 0 && mode == kDetailHeader && list == kListShown) {
     const String tab("\t");
@@ -219,7 +409,7 @@ void DetailLinesReturnAll(short from, short to) {
   _WINDOW* a = ListOf(from);
   if (!a || !ListOf(to)) return;
   std::vector<DetailListLine> lines = DetailListLines(from);
-  std::stable_sort(lines.begin(), lines.end(), DetailListOrder);
+  DetailListSort(&lines);
   WinSendMsg(a->Handle(), LM_DELETEALL, 0, 0);
   DetailListAppend(to, lines);
 }

@@ -10,6 +10,7 @@
 // item | graph amount (Scaled text) | account type | item handle | series | zoom mark
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,9 +58,27 @@ void DetailListAppend(short list, const std::vector<DetailListLine>& lines);
 // The lists' own sorted order: bytes compared with ASCII letters folded to capitals (an
 // equal line goes after those already in, so sort with std::stable_sort).
 bool DetailListOrder(const DetailListLine& a, const DetailListLine& b);
+// The positions of lines in that order, stable: what std::stable_sort by DetailListOrder
+// gives, each text folded once rather than at every comparison.
+std::vector<std::size_t> DetailListSortedOrder(const std::vector<DetailListLine>& lines);
+void DetailListSort(std::vector<DetailListLine>* lines);
 
 // The line text of a record (its null texts made empty, the column widths raised).
 String DetailLineText(_GRAPHLINE* line);
+// The same from the line's parts as they stand, for the build's many lines: a TAB in a text
+// goes into the line as a blank, and the column widths are raised.
+struct DetailLineParts {
+  short year = 0, month = 0, day = 0;
+  std::string_view number, payee, amount, account, item;
+  const Scaled* graphAmount = nullptr;  // 0 when none
+  short acctType = 0;
+  std::int32_t itemHandle = 0;
+  short series = 0, zoomMark = 0;
+};
+std::string DetailLineCompose(const DetailLineParts& parts);
+// A line's amount as shown: ScaledToDollar with its sign, without GMP's text for a whole
+// number of smallest units that fits a long (every stored amount that can be typed).
+String DetailLineAmount(const Scaled& amount);
 // Reads a line text into the record; false (record unchanged) when it holds no TAB.
 bool DetailLineParse(const String& text, _GRAPHLINE* line);
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
@@ -171,7 +172,9 @@ void Frame1Layout();
 void Frame1MouseMove(LONG x, LONG y);
 void Frame1DoubleClick(LONG x, LONG y);
 void GraphDesignsInit();
-void MonthGraphRefresh();
+// From the lines of the shown list; after a build from the figures it kept of them (used
+// only while the list holds those lines and no other).
+void MonthGraphRefresh(const std::vector<struct DetailLineFigures>* built = nullptr);
 MRESULT DetailListMeasure(HWND list);
 MRESULT DetailListDraw(OWNERITEM* item);
 // The statistics of an item (handle 0: a month of the graph); kind 1 income, 2 expense.
@@ -200,6 +203,9 @@ String PeriodText(std::int32_t textNumber);
 void NotBuiltYet(const String& what);
 
 // ---- The build -------------------------------------------------------------------------
+// Frame1's own message: a piece of the build's window work run on the window's thread in one
+// call (mp1 a const std::function<void()>*), rather than one call across threads a step.
+inline constexpr ULONG UM_BUILD_WORK = WM_USER + 0x300;
 // Starts the build thread owned by Frame1 unless one runs; false when one runs.
 bool GraphBuildStart();
 void tGraphData();

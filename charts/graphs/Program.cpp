@@ -1,6 +1,7 @@
 // The graphs program's start and end, the window procedure with its dispatch, the create
 // handler with its set-up thread, the end of a build thread and the close protocol.
 #include "charts/budgets/Budgets.h"
+#include "charts/graphs/Accumulate.h"
 #include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
@@ -185,6 +186,7 @@ MRESULT Frame1Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_PAINT: Frame1Paint(hwnd); return 0;
     case GUI_THREAD_ENDED: Frame1ThreadEnded(Thread::FromMP(mp1)); break;
+    case UM_BUILD_WORK: (*reinterpret_cast<const std::function<void()>*>(mp1))(); return 0;
     case WM_MOUSEMOVE: Frame1MouseMove(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)); break;
     case WM_BUTTON1DBLCLK: Frame1DoubleClick(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)); break;
     case WM_BUTTON2UP: Frame1Button2Up(SHORT1FROMMP(mp1)); break;
@@ -363,7 +365,9 @@ void Frame1ThreadEnded(Thread ended) {
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kMenuItem, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
   PrfPutStruct(g.hIniGraphs, "Graphs", "LastOption", &g.LastOption, 2, 1);
   ContainerTextsRefresh(g.hwndContainer);
-  MonthGraphRefresh();
+  const std::vector<DetailLineFigures> built = std::move(Tables().builtFigures);
+  Tables().builtFigures.clear();
+  MonthGraphRefresh(&built);
   Frame1().Control(kGauge)->Hide();
   if (DLG_GraphItems().Handle()) {
     DLG_GraphItems().Control(3086)->DeleteAll();

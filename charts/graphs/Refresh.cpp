@@ -77,7 +77,7 @@ Scaled GraphValue(const Scaled& total) {
   }
 }
 
-void MonthGraphRefresh() {
+void MonthGraphRefresh(const std::vector<DetailLineFigures>* built) {
   GraphsState& g = Graphs();
   for (auto& item : g.MonthGraphItems) item.value = 0.0;
   for (auto& row : g.ActualAmounts) row.fill(Scaled(0));
@@ -87,15 +87,19 @@ void MonthGraphRefresh() {
   GaugePace pace(gauge);
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   const int n = DetailLineCount(kListShown);
+  // The build's figures stand for the lines only while the list holds all of them.
+  if (built && built->size() + 1 != static_cast<std::size_t>(n)) built = nullptr;
   MonthTable table;
   BarTotals bars{};
   short year = 0, month = 0;
   bool current = false;
   int steps = 0;
+  DetailLineFigures read;
   for (int i = 1; i <= n; ++i) {
-    DetailLineFigures l;
     const bool last = i == n;
-    if (!last && (DetailListFigures(i, &l, kListShown) != 0 || l.amount.IsZero())) continue;
+    const DetailLineFigures& l = last || !built ? read : (*built)[static_cast<std::size_t>(i - 1)];
+    if (!last && !built && DetailListFigures(i, &read, kListShown) != 0) continue;
+    if (!last && l.amount.IsZero()) continue;
     if (!last) {
       const short s = SeriesOf(l);
       const int p = PositionOf(l.year, l.month);

@@ -68,7 +68,7 @@ bool ItemHidden(ULONG handle) {
 void UnparkedShow(std::vector<DetailListLine> shown, std::vector<DetailListLine> unparked) {
   std::vector<DetailListLine> hidden;
   for (DetailListLine& line : unparked) (ItemHidden(line.second) ? hidden : shown).push_back(std::move(line));
-  std::stable_sort(shown.begin(), shown.end(), DetailListOrder);
+  DetailListSort(&shown);
   ListReplace(kListShown, shown);
   DetailListAppend(kListHidden, hidden);
 }

@@ -2,6 +2,14 @@
 // number, the handle of a replaced line, and names holding a TAB.
 #include "charts/graphs/tests/GraphsFixture.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/Amounts.h"
+#include "common/National.h"
+#include "platform/prf/Prf.h"
+
 namespace graphs_test {
 namespace {
 
@@ -183,6 +191,62 @@ TEST_F(DetailLines, ColumnWidthsFollowTheLongestTextsInCharacters) {
   EXPECT_EQ(w[2], 4) << "four characters, five bytes";
   EXPECT_EQ(w[3], 7);   // account
   EXPECT_EQ(w[4], 6);   // amount
+}
+
+// The build's own sort of many lines puts them as a stable sort by the lists' comparison
+// does: letters folded, shorter first on a common start, equal lines in their first order,
+// lines of one day among themselves and lines that do not come by date.
+TEST_F(DetailLines, TheOwnSortOfManyLinesGivesTheListsOrder) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"20240302food\tb", "20240301Rent\ta", "20240301books\tc", "20240301BOOKS\tc", "20240301Books\td",
+       "20240302Food\ta", "20240302food\tb"},
+      {"20240301b", "2024030", "20240301", "20240301a", "2024", "20240301B", "", "20240301\xc3\xa9",
+       "20240301\x7f", "20240301_", "20240301["},
+      {"19991231z", "20000101a", "20000101a", "20000101A", "20000102", "20000102\tq"},
+      {"zz", "ZZ", "a", "A", "20240301x", "Zz", "20240301X"},
+      {"20240301Top 1:Mid 2:Leaf 3\tb", "20240301TOP 1:MID 2:LEAF 3\ta", "20240301Top 1:Mid 2:Leaf 2\tz",
+       "20240301Top 1:Mid 2", "20240301Top 1:Mid 2:leaf 3", "20240301Top 1:Mi", "20240301Top 1:Mid"},
+      {std::string("20240301AB\0\0", 12), "20240301AB", std::string("20240301AB\0", 11),
+       std::string("20240301AB\0\0\0\0\0\0x", 17), std::string("20240301AB\0\0\0\0\0\0", 16)}};
+  for (const auto& texts : cases) {
+    std::vector<DetailListLine> lines;
+    for (std::size_t i = 0; i < texts.size(); ++i) lines.emplace_back(texts[i], static_cast<ULONG>(i));
+    std::vector<DetailListLine> expected = lines;
+    std::stable_sort(expected.begin(), expected.end(), DetailListOrder);
+    std::vector<DetailListLine> got = lines;
+    DetailListSort(&got);
+    EXPECT_EQ(got, expected) << texts.front();
+    std::vector<std::size_t> order = DetailListSortedOrder(lines);
+    ASSERT_EQ(order.size(), lines.size());
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(lines[order[i]], expected[i]) << i;
+  }
+}
+
+// A line's amount reads as the amount function shows it, under every national form of
+// decimals and separators, at the edges of the thousands groups and of a long.
+TEST_F(DetailLines, ALinesAmountIsShownAsTheAmountFunctionShowsIt) {
+  const NationalSettings kept = CommonNational();
+  const auto national = [](const char* thousands, const char* decimal, const char* digits) {
+    PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sThousand", thousands);
+    PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "sDecimal", decimal);
+    PrfWriteProfileString(HINI_USERPROFILE, kNationalApp, "iDigits", digits);
+    NationalSettingsRead();
+  };
+  const struct { const char *thousands, *decimal, *digits; } settings[] = {
+      {",", ".", "2"}, {".", ",", "2"}, {"", ".", "0"}, {" ", ",", "3"}, {"'", ".", "1"}};
+  const std::vector<Scaled> amounts = {
+      Scaled(0), Scaled(1), Scaled(-1), Scaled(9), Scaled(99), Scaled(-100), Scaled(999), Scaled(1000),
+      Scaled(-1250), Scaled(99999), Scaled(100000), Scaled(-123456), Scaled(1234567), Scaled(-12345678),
+      Scaled(2147483647LL), Scaled(-9223372036854775807LL - 1), Scaled(9223372036854775807LL),
+      Scaled(mpz_class("123456789012345678901234"), 0), Scaled(mpz_class("-98765432109876543210"), 0),
+      Scaled(mpz_class(-125099), 2), Scaled(mpz_class(5), 1)};
+  for (const auto& s : settings) {
+    national(s.thousands, s.decimal, s.digits);
+    for (const Scaled& a : amounts)
+      EXPECT_EQ(DetailLineAmount(a).str(), ScaledToDollar(a, kAmountSigned).str()) << a.ToString() << " " << s.digits;
+  }
+  national(kept.thousands.c_str(), kept.decimal.c_str(), std::to_string(kept.digits).c_str());
+  EXPECT_EQ(CommonNational().digits, kept.digits);
 }
 
 }  // namespace
