@@ -215,6 +215,39 @@ TEST_F(ImportStop, AnImportStoppedAnywhereIsTakenBackWholeAtTheNextOpenAndTheRet
   }
 }
 
+// Stopped before each write of the link pass in turn (from its progress line to the program's
+// close: the counterpart's image noted, its rewrite's run, the pass's sum), the import is taken
+// back whole at the next open, the counterpart as it stood, or stands whole; the retry imports once.
+TEST_F(ImportStop, AnImportStoppedAtAnyWriteOfItsLinkPassIsTakenBackOrStandsWhole) {
+  MakeCard();
+  const std::string before = Snap();
+  const Run whole = Start({"import", home.file("card.qif").string()});
+  ASSERT_GT(whole.writes, kImported) << whole.out;
+  const std::string after = Snap();
+  ASSERT_NE(after.find("From Checking:1 cleared 0 transfer 2 category 2"), std::string::npos) << after;
+  const std::string accounts = Names();
+  long linking = 0;
+  for (std::size_t i = 0; i < whole.lines.size(); ++i)
+    if (whole.lines[i].rfind(StrFromTable(kTextLinking).str(), 0) == 0) linking = whole.steps[i];
+  ASSERT_GT(linking, kImported) << "the link pass's line after the register";
+  ASSERT_GT(whole.writes, linking + 2) << "the pass writes after its line";
+  for (long n = linking; n <= whole.writes; ++n) {
+    SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(whole.writes));
+    MakeCard();
+    Start({"import", home.file("card.qif").string()}, n);
+    if (Names() == accounts) {
+      ASSERT_GT(Start({"open", "2"}).writes, -1);
+    }
+    ASSERT_GT(Start({"open", std::to_string(checking)}).writes, -1);
+    const std::string next = Snap();
+    EXPECT_TRUE(next == before || next == after) << next;
+    if (next == before) {
+      ASSERT_GT(Start({"import", home.file("card.qif").string()}).writes, 0);
+    }
+    EXPECT_EQ(Snap(), after) << "the retry imports once";
+  }
+}
+
 // A set that cannot be reorganised after the register (its first write there fails) leaves no
 // half-indexed account: the import is taken back, the account as before, and one message
 // names the account.
