@@ -318,7 +318,7 @@ namespace {
 
 // One mirror account's queue: each counterpart gets the imported record as its pair. The
 // counterparts are rewritten through the store's batch, a run at a time under the account's
-// writer lock, each noted for the import before its run.
+// writer lock, the run's images noted for the import in one commit before the run.
 void LinksOfAccount(const String& app) {
   const HINI ini = Convert().hIniConvert.get();
   const std::vector<String> keys = PrfKeyNames(ini, app);
@@ -327,9 +327,12 @@ void LinksOfAccount(const String& app) {
   AccountSet set;
   std::optional<RecordBatch> batch;
   std::vector<_REC> run;
+  std::vector<ChangeAddedImage> images;
   const auto rewrite = [&] {
+    if (!images.empty()) ChangeAddedNoteReplaced(Convert().hFolder, images);
     if (!run.empty()) batch->Rewrite(run);
     run.clear();
+    images.clear();
   };
   for (const String& key : keys) {
     char value[LinkEntry::kSize];
@@ -348,7 +351,7 @@ void LinksOfAccount(const String& app) {
     if (ChangeAddedActive()) {
       recio::Buffer image = recio::WithHandle(mirror.lhRec);
       if (recio::Get(set.file(), image, kTransKeyLength) != 0) continue;
-      ChangeAddedNoteReplaced(Convert().hFolder, mirror.hAccount, mirror.lhRec, std::string(image.data(), image.size()));
+      images.push_back({mirror.hAccount, mirror.lhRec, std::string(image.data(), image.size())});
     }
     mirror.hLinkAcct = static_cast<short>(e.account);
     mirror.lhLink = e.handle;

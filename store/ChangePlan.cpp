@@ -1053,15 +1053,25 @@ void ChangeAddedNote(short hFolder, short hAccount, const std::vector<std::int32
 }
 
 void ChangeAddedNoteReplaced(short hFolder, short hAccount, std::int32_t handle, const std::string& image) {
+  ChangeAddedNoteReplaced(hFolder, {ChangeAddedImage{hAccount, handle, image}});
+}
+
+void ChangeAddedNoteReplaced(short hFolder, const std::vector<ChangeAddedImage>& images) {
   AddedLive* live = g_added;
-  if (live == nullptr || live->folder != hFolder) return;
-  Out o;
-  o.I32(hAccount);
-  o.I32(handle);
-  o.Str(image);
-  const std::string key = kReplacedKey + std::to_string(live->chunk++);
-  if (!PrfWriteProfileData(live->card, AddedApp(live->id).c_str(), key.c_str(), o.b.data(), static_cast<ULONG>(o.b.size())))
-    errorlog("ChangeAdded : a record the import rewrites was not noted");
+  if (live == nullptr || live->folder != hFolder || images.empty()) return;
+  const bool inUpdate = PrfBeginUpdate(live->card);
+  bool noted = true;
+  for (const ChangeAddedImage& r : images) {
+    Out o;
+    o.I32(r.hAccount);
+    o.I32(r.handle);
+    o.Str(r.image);
+    const std::string key = kReplacedKey + std::to_string(live->chunk++);
+    noted = PrfWriteProfileData(live->card, AddedApp(live->id).c_str(), key.c_str(), o.b.data(),
+                                static_cast<ULONG>(o.b.size())) && noted;
+  }
+  if (inUpdate) noted = PrfEndUpdate(live->card, true) && noted;
+  if (!noted) errorlog("ChangeAdded : a record the import rewrites was not noted");
 }
 
 // ---------------------------------------------------------------------------------------

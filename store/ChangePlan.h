@@ -49,7 +49,7 @@
 // as rewritten (ChangeAddedNoteReplaced), recounts the accounts and says so once. TakeBack() does the same at once (Cancel, a failure the importer cannot pass).
 //
 // A record written by RecordWrite under an import (a transfer, a rewrite) costs one commit of
-// its own; the batch's runs one commit per run.
+// its own; the batch's runs one commit per run, and so do a run's images noted together.
 //
 // Who finishes what a stopped program left: AccountStoppedSaveFinish (every book's open of the
 // account) and every ChangePlan and ChangeAdded of the same accounts or card, through
@@ -162,3 +162,11 @@ void ChangeAddedNote(short hFolder, short hAccount, const std::vector<std::int32
 // its back link): the record's stored image as it stands, noted before the rewrite. The
 // take back puts it back as it was (the first image noted of a record wins).
 void ChangeAddedNoteReplaced(short hFolder, short hAccount, std::int32_t handle, const std::string& image);
+// The same for a run of records (a batch's rewrites), noted in one commit before the run's
+// first rewrite, each as the call above notes it, in their order.
+struct ChangeAddedImage {
+  short hAccount = 0;
+  std::int32_t handle = 0;
+  std::string image;  // the stored image as it stands
+};
+void ChangeAddedNoteReplaced(short hFolder, const std::vector<ChangeAddedImage>& images);

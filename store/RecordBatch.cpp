@@ -89,7 +89,7 @@ short RecordBatch::WriteInRun(_REC* pRec) {
   book_.any = true;
   if (CountsForward(*pRec)) book_.forward += RecAmount(*pRec);
   book_.uncleared.emplace_back(pRec->lhRec, IsTopRecord(*pRec) && pRec->bCleared == 0);
-  if (IsTopRecord(*pRec)) ++book_.years[pRec->sYear];
+  for (const auto& [year, delta] : RecordYearsMoved(true, _REC{}, *pRec)) book_.years[year] += delta;
   return kStoreOk;
 }
 
@@ -153,6 +153,7 @@ void RecordBatch::RewriteInRun(std::span<_REC> recs, short* results) {
     if (CountsForward(stored[i])) book_.forward -= RecAmount(stored[i]);
     if (CountsForward(rec)) book_.forward += RecAmount(rec);
     book_.uncleared.emplace_back(rec.lhRec, IsTopRecord(rec) && rec.bCleared == 0);
+    for (const auto& [year, delta] : RecordYearsMoved(false, stored[i], rec)) book_.years[year] += delta;
   }
   // No pass is owed for rewrites refused.
   if (before && !passOwed) {
@@ -196,7 +197,8 @@ void RecordBatch::EndRun() {
       a.iFor += book_.forward;
       return true;
     });
-    for (const auto& [year, count] : book_.years) YearCounterAdd(h, folder_, account_, year, count);
+    for (const auto& [year, count] : book_.years)
+      if (count != 0) YearCounterAdd(h, folder_, account_, year, count);
     for (const auto& [handle, enter] : book_.uncleared) UnclearedSet(h, folder_, account_, handle, enter);
   }
   if (countsNoted_) CountsOwedDone(h, folder_, account_);

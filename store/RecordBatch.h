@@ -18,6 +18,7 @@
 // and uncleared list go into the run's one update of the card profile.
 //
 // The caller sums the account from the earliest date at the end, as after RecordWrite.
+#include <map>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -86,3 +87,8 @@ class RecordBatch {
 short RecordRewriteRead(short sFile, ProfileCache hIni, short hFolder, _REC* pRec, _REC* stored);
 short RecordRewriteOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
                        const _REC& stored);
+// What a write moves in the account's year counters (top records by year), as an add and a
+// removal move them: a new top record into its year; a rewrite out of the stored record's
+// year and into its new one (a change of year, or of being a split line). Years left
+// unchanged are not named.
+std::map<short, std::int32_t> RecordYearsMoved(bool isNew, const _REC& stored, const _REC& rec);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -356,6 +357,7 @@ struct Save {
   bool amountsMoved = false;
   bool balanceChange = false;
   bool countsNoted = false;
+  std::map<short, std::int32_t> years;  // the year counters the write moves
   std::string notedBefore;
   std::function<void()> mirrorSum;  // the mirror account's pass, made once the locks are given back
 
@@ -450,7 +452,8 @@ short WriteMirror(Save& s) {
 // Noted before the write: the caller's AccountSum follows, and a program stopped in between
 // leaves the note for the account's next opener.
 void NoteSumOwed(Save& s) {
-  if (s.isNew || CountsForward(s.stored) || CountsForward(*s.pRec))
+  s.years = RecordYearsMoved(s.isNew, s.stored, *s.pRec);
+  if (s.isNew || CountsForward(s.stored) || CountsForward(*s.pRec) || !s.years.empty())
     s.countsNoted = CountsOwedNote(s.card(), s.hFolder, s.pRec->hAccount);
   s.amountsMoved = AmountsMoved(s.isNew, s.stored, *s.pRec);
   s.balanceChange = s.amountsMoved || DateMoved(s.isNew, s.stored, *s.pRec);
@@ -530,7 +533,7 @@ void AfterWrite(Save& s) {
   });
   if (!s.amountsMoved && !s.importing && IsTopRecord(rec)) JournalWritten(s);
   UnclearedSet(s.card(), s.hFolder, rec.hAccount, rec.lhRec, IsTopRecord(rec) && rec.bCleared == 0);
-  if (s.isNew && IsTopRecord(rec)) YearCounterAdd(s.card(), s.hFolder, rec.hAccount, rec.sYear, 1);
+  for (const auto& [year, delta] : s.years) YearCounterAdd(s.card(), s.hFolder, rec.hAccount, year, delta);
   if (s.countsNoted) CountsOwedDone(s.card(), s.hFolder, rec.hAccount);
 }
 
@@ -598,6 +601,14 @@ short RecordWrite(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, 
   if (s.mirrorSum) s.mirrorSum();
   if (r == kStoreOk) TransferNotesDone(s);
   return r;
+}
+
+std::map<short, std::int32_t> RecordYearsMoved(bool isNew, const _REC& stored, const _REC& rec) {
+  std::map<short, std::int32_t> moved;
+  if (!isNew && IsTopRecord(stored)) --moved[stored.sYear];
+  if (IsTopRecord(rec)) ++moved[rec.sYear];
+  std::erase_if(moved, [](const auto& year) { return year.second == 0; });
+  return moved;
 }
 
 short RecordWriteNewOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,

@@ -159,6 +159,25 @@ class ImportStop : public ConvertFixture {
     for (const std::string& l : lines) text += l + "\n";
     return text;
   }
+  // After a stopped run: the accounts opened as their books open them (`made`, the one the
+  // import makes, when it stands), then the card is as before the import or as after it, and
+  // after the user's retry as after it, nothing twice.
+  void OpenedAndRetried(const std::string& accounts, const std::string& made, const std::string& before,
+                        const std::string& after) {
+    if (Names() == accounts) {
+      ASSERT_GT(Start({"open", made}).writes, -1);
+    }
+    ASSERT_GT(Start({"open", std::to_string(checking)}).writes, -1);
+    const std::string next = Snap();
+    EXPECT_TRUE(next == before || next == after) << next;
+    // An import that stood before the stop (the program stopped in its close) is not made
+    // again: the user sees its records.
+    if (next == before) {
+      ASSERT_GT(Start({"import", home.file("card.qif").string()}).writes, 0);
+    }
+    EXPECT_EQ(Snap(), after) << "the retry imports once";
+    EXPECT_EQ(Names(), accounts) << "the retry makes its account once";
+  }
   _ACCOUNT Read(short account) {
     _ACCOUNT a;
     a.hAccount = account;
@@ -199,19 +218,31 @@ TEST_F(ImportStop, AnImportStoppedAnywhereIsTakenBackWholeAtTheNextOpenAndTheRet
     if (n < whole.writes - 2) {
       ASSERT_EQ(ran, -1) << "the stop came";
     }
-    if (Names() == accounts) {
-      ASSERT_GT(Start({"open", account}).writes, -1);
-    }
-    ASSERT_GT(Start({"open", std::to_string(checking)}).writes, -1);
-    const std::string next = Snap();
-    EXPECT_TRUE(next == before || next == after) << next;
-    // An import that stood before the stop (the program stopped in its close) is not made
-    // again: the user sees its records.
-    if (next == before) {
-      ASSERT_GT(Start({"import", home.file("card.qif").string()}).writes, 0);
-    }
-    EXPECT_EQ(Snap(), after) << "the retry imports once";
-    EXPECT_EQ(Names(), accounts) << "the retry makes its account once";
+    ASSERT_NO_FATAL_FAILURE(OpenedAndRetried(accounts, account, before, after));
+  }
+}
+
+// Stopped before each write of the link pass in turn (from its progress line to the program's
+// close: the counterpart's image noted, its rewrite's run, the pass's sum), the import is taken
+// back whole at the next open, the counterpart as it stood, or stands whole; the retry imports once.
+TEST_F(ImportStop, AnImportStoppedAtAnyWriteOfItsLinkPassIsTakenBackOrStandsWhole) {
+  MakeCard();
+  const std::string before = Snap();
+  const Run whole = Start({"import", home.file("card.qif").string()});
+  ASSERT_GT(whole.writes, kImported) << whole.out;
+  const std::string after = Snap();
+  ASSERT_NE(after.find("From Checking:1 cleared 0 transfer 2 category 2"), std::string::npos) << after;
+  const std::string accounts = Names();
+  long linking = 0;
+  for (std::size_t i = 0; i < whole.lines.size(); ++i)
+    if (whole.lines[i].rfind(StrFromTable(kTextLinking).str(), 0) == 0) linking = whole.steps[i];
+  ASSERT_GT(linking, kImported) << "the link pass's line after the register";
+  ASSERT_GT(whole.writes, linking + 2) << "the pass writes after its line";
+  for (long n = linking; n <= whole.writes; ++n) {
+    SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(whole.writes));
+    MakeCard();
+    Start({"import", home.file("card.qif").string()}, n);
+    ASSERT_NO_FATAL_FAILURE(OpenedAndRetried(accounts, "2", before, after));
   }
 }
 

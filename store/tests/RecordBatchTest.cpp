@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -366,7 +367,7 @@ void MakeCardWithLines(const TempHome& home) {
 // The rewrites of those lines, read back as they stand: amounts moved, dates moved earlier and
 // later, cleared marks turned both ways, memos, links without a mirror (one to an account the
 // card lacks, which is dropped), a handle that names no record and a date that cannot be.
-// moveYears false moves months instead: a rewrite leaves the year counters as they were.
+// moveYears false moves months instead, so that no rewrite moves a year counter.
 std::vector<_REC> Rewrites(short file, AInfo* info, bool moveYears = true) {
   std::vector<_REC> recs;
   _REC r;
@@ -497,8 +498,7 @@ TEST(RecordBatch, RewritesInRunsLeaveWhatRewritesOneByOneLeave) {
 
 // A rewrite batch in runs of four stopped before each of its writes in turn: after the next
 // open every line is there once, with the balances, counters and uncleared list of the
-// records as they stand, and no note is left. (The rewrites keep their years: a rewrite to
-// another year leaves the year counters as RecordWrite leaves them, unmoved.)
+// records as they stand, and no note is left. (The rewrites keep their years.)
 TEST(RecordBatch, AStopBeforeAnyWriteOfARewriteBatchLeavesTheAccountRightAfterTheNextOpen) {
   TempHome home;
   const auto stoppedAt = [&](std::uint64_t n, bool* stopped) {
@@ -529,5 +529,84 @@ TEST(RecordBatch, AStopBeforeAnyWriteOfARewriteBatchLeavesTheAccountRightAfterTh
     stoppedAt(n, &stopped);
     EXPECT_TRUE(stopped) << "write " << n << " of " << writes;
     EXPECT_EQ(InChild([&](int fd) { Put(fd, Check({}, "Line ")); }), "") << "stopped before write " << n << " of " << writes;
+  }
+}
+
+namespace {
+
+// A rewrite that moves a record's date, by RecordWrite or through the batch: the year counters
+// it leaves, then those a recount from the records makes.
+struct YearMove {
+  const char* name;
+  short fromYear, fromMonth, fromDay, toYear, toMonth, toDay;
+  bool isVoid = false, splitParent = false, splitLine = false;
+};
+
+std::string Counters(const Set& bank) {
+  std::string out;
+  for (short year = 2021; year <= 2026; ++year) {
+    char v[4] = {};
+    PrfGetStruct(static_cast<HINI>(bank.cache), AccountApplication(kCard, kBank, kRecordsSuffix), GuiStr(year), v, 4, 1);
+    out += std::to_string(year) + ":" + std::to_string(GetLong(v)) + " ";
+  }
+  return out;
+}
+
+std::string MovedCounters(const TempHome& home, const YearMove& c, bool batched) {
+  return InChild([&](int fd) {
+    MakeCard(home);
+    Set bank(kBank);
+    _REC parent = Line(0, "Parent ");
+    parent.sYear = c.fromYear, parent.sMonth = c.fromMonth, parent.sDay = c.fromDay;
+    parent.bVoid = c.isVoid ? 1 : 0;
+    parent.bSplit = c.splitParent || c.splitLine ? 1 : 0;
+    if (RecordWrite(bank.file, &bank.info, bank.cache, kCard, &parent, 0) != 0) Put(fd, "parent refused; ");
+    _REC line = Line(1, "Split ");
+    line.sYear = c.fromYear, line.sMonth = c.fromMonth, line.sDay = c.fromDay;
+    line.lhParent = parent.lhRec;
+    if (parent.bSplit != 0 && RecordWrite(bank.file, &bank.info, bank.cache, kCard, &line, 0) != 0)
+      Put(fd, "split line refused; ");
+    _REC& moved = c.splitLine ? line : parent;
+    moved.sYear = c.toYear, moved.sMonth = c.toMonth, moved.sDay = c.toDay;
+    short r = 0;
+    if (batched) {
+      RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank);
+      r = batch.Rewrite(std::span<_REC>(&moved, 1)).front();
+    } else {
+      r = RecordWrite(bank.file, &bank.info, bank.cache, kCard, &moved, 0);
+    }
+    if (r != 0) Put(fd, "rewrite refused " + std::to_string(r) + "; ");
+    const std::string left = Counters(bank);
+    if (AccountCountsRedo(bank.file, &bank.info, bank.cache, kCard, kBank) != 0) Put(fd, "recount failed; ");
+    Put(fd, left + "| " + Counters(bank));
+  });
+}
+
+}  // namespace
+
+// The rewrite takes the record out of its old year's counter and into its new one, as the
+// next open's recount counts them: across the year's end both ways, within a year, a void
+// record, a split parent (its line stays) and a split line (never counted).
+TEST(RecordBatch, ARewriteToAnotherYearMovesTheYearCountersAsARecountCountsThem) {
+  TempHome home;
+  const YearMove cases[] = {
+      {"31 December to 1 January", 2023, 12, 31, 2024, 1, 1},
+      {"1 January back to 31 December", 2025, 1, 1, 2024, 12, 31},
+      {"within one year", 2025, 1, 1, 2025, 12, 31},
+      {"a void record", 2025, 12, 31, 2026, 1, 1, true},
+      {"a split parent", 2024, 12, 31, 2025, 1, 1, false, true},
+      {"a split line", 2024, 12, 31, 2025, 1, 1, false, false, true},
+  };
+  for (const YearMove& c : cases) {
+    for (bool batched : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (batched ? " through the batch" : " by RecordWrite"));
+      const std::string out = MovedCounters(home, c, batched);
+      const std::size_t bar = out.find("| ");
+      ASSERT_NE(bar, std::string::npos) << out;
+      EXPECT_EQ(out.substr(0, bar), out.substr(bar + 2));
+      // The record is counted in the year it went to (a split line in neither).
+      const std::string to = std::to_string(c.toYear) + ":";
+      EXPECT_NE(out.substr(bar + 2).find(to + (c.splitLine ? "0 " : "1 ")), std::string::npos) << out;
+    }
   }
 }
