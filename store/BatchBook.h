@@ -15,7 +15,7 @@
 struct BatchBook {
   _ACCOUNT account;                                       // read at the run's start
   Scaled forward;                                         // to add to the forward balance
-  std::map<short, std::int32_t> years;                    // top records added, by year
+  std::map<short, std::int32_t> years;                    // top records added or moved, by year
   std::vector<std::pair<std::int32_t, bool>> uncleared;   // handle, entered or taken out
   bool any = false;
 };

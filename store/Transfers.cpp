@@ -7,6 +7,7 @@
 #include "store/Balances.h"
 #include "store/ErrorLog.h"
 #include "store/Handles.h"
+#include "store/RecordBatch.h"
 #include "store/RecordIo.h"
 #include "store/RecordSupport.h"
 
@@ -109,7 +110,8 @@ void MirrorCounts(ProfileCache* cache, short hFolder, const _REC& rec, const _RE
   });
   const HINI card = static_cast<HINI>(*cache);
   UnclearedSet(card, hFolder, rec.hAccount, rec.lhRec, rec.bCleared == 0 && IsTopRecord(rec));
-  if (isNew && IsTopRecord(rec)) YearCounterAdd(card, hFolder, rec.hAccount, rec.sYear, 1);
+  for (const auto& [year, delta] : RecordYearsMoved(isNew, stored, rec))
+    YearCounterAdd(card, hFolder, rec.hAccount, year, delta);
   if (countsOwed) CountsOwedDone(card, hFolder, rec.hAccount);
 }
 
@@ -159,7 +161,8 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
     notedBefore = SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, from.sYear, from.sMonth, from.sDay);
 
   // As RecordWrite notes them: the counts this write owes, until they are written.
-  const bool countsOwed = (isNew || CountsForward(stored) || CountsForward(*pRec)) &&
+  const bool countsOwed = (isNew || CountsForward(stored) || CountsForward(*pRec) ||
+                           !RecordYearsMoved(isNew, stored, *pRec).empty()) &&
                           CountsOwedNote(static_cast<HINI>(cache), hFolder, pRec->hAccount);
   const short w = WriteMirrorRecord(sFile, pRec, mine.sType, isNew, beforeNewWrite);
   if (w != 0) {

@@ -1,5 +1,7 @@
 #include "store/Transfers.h"
 
+#include <algorithm>
+
 #include "store/Balances.h"
 #include "store/Exchange.h"
 #include "store/RecordRead.h"
@@ -151,6 +153,34 @@ TEST_F(TransfersTest, StoredMirrorKeepsItsOwnFlagsAndFollowsEdits) {
   r.bVoid = 0;
   ASSERT_EQ(Write(r), 0);
   EXPECT_EQ(Account(savings).iFor, Scaled(250)) << "un-voided: added once";
+}
+
+// A transfer moved across a year's end moves its mirror's count in the other account's year
+// counters too, both ways (as the next open's recount counts them).
+TEST_F(TransfersTest, AMirrorMovedToAnotherYearMovesItsYearCount) {
+  const short bank = MakeAccount("Bank", kAccountBank);
+  const short savings = MakeAccount("Savings", kAccountBank);
+  // A year no record was ever counted in has no counter: it counts none.
+  const auto count = [&](short account, short year) { return std::max(Counter(account, year), 0); };
+  _REC r = Rec(bank, 2024, 12, 31, "-100");
+  r.hLinkAcct = savings;
+  ASSERT_EQ(Write(r), 0);
+  EXPECT_EQ(count(savings, 2024), 1);
+  EXPECT_EQ(count(savings, 2025), 0);
+  r.sYear = 2025, r.sMonth = 1, r.sDay = 1;
+  ASSERT_EQ(Write(r), 0);
+  EXPECT_EQ(ReadBack(savings, r.lhLink).sYear, 2025);
+  EXPECT_EQ(count(savings, 2024), 0) << "left its old year";
+  EXPECT_EQ(count(savings, 2025), 1) << "counted in its new year";
+  EXPECT_EQ(count(bank, 2024), 0);
+  EXPECT_EQ(count(bank, 2025), 1);
+  r.sYear = 2024, r.sMonth = 12, r.sDay = 31;
+  ASSERT_EQ(Write(r), 0);
+  EXPECT_EQ(count(savings, 2024), 1) << "and back";
+  EXPECT_EQ(count(savings, 2025), 0);
+  r.sMonth = 1, r.sDay = 1;
+  ASSERT_EQ(Write(r), 0);
+  EXPECT_EQ(count(savings, 2024), 1) << "within one year";
 }
 
 TEST_F(TransfersTest, MirrorInAnotherCurrencyIsConverted) {
