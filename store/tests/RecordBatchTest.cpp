@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -33,6 +34,7 @@
 #include "store/RecordWrite.h"
 #include "store/Uncleared.h"
 #include "platform/testing/ChildRun.h"
+#include "store/tests/AccountFigures.h"
 #include "store/tests/TwoAccountCard.h"
 
 namespace {
@@ -117,43 +119,28 @@ std::string Check(const std::set<int>& reported, const char* prefix = "Batch ") 
   r.hAccount = kBank;
   r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
   short started = 0;
-  Scaled running(0), cleared(0);
-  std::map<short, std::int32_t> years;
-  std::set<std::int32_t> uncleared;
+  Scaled running(0);
   std::map<std::string, int> seen;
+  std::vector<_REC> inOrder;
+  short firstYear = 9999, lastYear = 0;
   while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0) {
+    inOrder.push_back(r);
     ++seen[Payee(r)];
+    firstYear = std::min(firstYear, r.sYear), lastYear = std::max(lastYear, r.sYear);
+    // Stricter than the figures below: every top record's balance, void ones too.
     if (CountsTotal(r)) running += RecAmount(r);
-    if (CountsForward(r)) cleared += RecAmount(r);
-    if (IsTopRecord(r)) ++years[r.sYear];
-    if (IsTopRecord(r) && r.bCleared == 0) uncleared.insert(r.lhRec);
     _REC b = r;
     std::memcpy(b.szAmount, r.szBalance, sizeof b.szAmount);
     if (IsTopRecord(r) && !(RecAmount(b) == running)) error += "running balance of " + std::to_string(r.lhRec) + "; ";
   }
+  error += store_test::AccountFiguresFaults(inOrder, bank.file, &bank.info, &bank.cache, kCard, kBank, firstYear,
+                                            lastYear);
   for (const auto& [payee, n] : seen)
     if (n > 1) error += payee + " " + std::to_string(n) + " times; ";
   int missing = 0;
   for (int i : reported)
     if (seen.count(prefix + std::to_string(i)) == 0 && ++missing <= 5) error += "reported line " + std::to_string(i) + " missing; ";
-  _ACCOUNT a;
-  a.hAccount = kBank;
-  AccountRead(&bank.cache, kCard, &a);
   const HINI card = static_cast<HINI>(bank.cache);
-  if (!(a.iEnd == running)) error += "ending balance " + a.iEnd.Text().str() + " for " + running.Text().str() + "; ";
-  if (!(a.iFor == cleared)) error += "forward balance " + a.iFor.Text().str() + " for " + cleared.Text().str() + "; ";
-  for (const auto& [year, n] : years) {
-    char v[4] = {};
-    PrfGetStruct(card, AccountApplication(kCard, kBank, kRecordsSuffix), GuiStr(year), v, 4, 1);
-    if (GetLong(v) != n) error += "counter of " + std::to_string(year) + " " + std::to_string(GetLong(v)) + " for " + std::to_string(n) + "; ";
-  }
-  std::set<std::int32_t> listed;
-  _REC u;
-  u.hAccount = kBank;
-  short uStarted = 0;
-  String remaining;
-  while (RecordsListUncleared(bank.file, &bank.info, bank.cache, kCard, &u, &uStarted, &remaining) == 0) listed.insert(u.lhRec);
-  if (listed != uncleared) error += "uncleared list of " + std::to_string(listed.size()) + " for " + std::to_string(uncleared.size()) + "; ";
   for (const char* note : {".recount", ".sumfrom"}) {
     ULONG size = 0;
     if (PrfQueryProfileSize(card, AccountApplication(kCard, kBank, note).c_str(), nullptr, &size) && size > 0)
