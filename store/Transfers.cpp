@@ -1,6 +1,7 @@
 #include "store/Transfers.h"
 
 #include <cstring>
+#include <map>
 
 #include "store/AccountWriteLock.h"
 #include "store/Accounts.h"
@@ -100,9 +101,10 @@ short ReadStoredMirror(short sFile, bool isNew, _REC* pRec, _REC* stored) {
 }
 
 // The mirror account's forward balance (with its write date, in one update with a fresh read),
-// uncleared list and year counter, then the note of the counts owed taken away.
+// uncleared list and year counters (`years`, as RecordYearsMoved gives them), then the note of
+// the counts owed taken away.
 void MirrorCounts(ProfileCache* cache, short hFolder, const _REC& rec, const _REC& stored, bool isNew,
-                  bool countsOwed) {
+                  const std::map<short, std::int32_t>& years, bool countsOwed) {
   AccountChange(cache, hFolder, rec.hAccount, [&](_ACCOUNT& a) {
     if (!isNew && CountsForward(stored)) a.iFor -= RecAmount(stored);
     if (CountsForward(rec)) a.iFor += RecAmount(rec);
@@ -110,7 +112,7 @@ void MirrorCounts(ProfileCache* cache, short hFolder, const _REC& rec, const _RE
   });
   const HINI card = static_cast<HINI>(*cache);
   UnclearedSet(card, hFolder, rec.hAccount, rec.lhRec, rec.bCleared == 0 && IsTopRecord(rec));
-  for (const auto& [year, delta] : RecordYearsMoved(isNew, stored, rec))
+  for (const auto& [year, delta] : years)
     YearCounterAdd(card, hFolder, rec.hAccount, year, delta);
   if (countsOwed) CountsOwedDone(card, hFolder, rec.hAccount);
 }
@@ -161,8 +163,8 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
     notedBefore = SumPendingNote(static_cast<HINI>(cache), hFolder, pRec->hAccount, from.sYear, from.sMonth, from.sDay);
 
   // As RecordWrite notes them: the counts this write owes, until they are written.
-  const bool countsOwed = (isNew || CountsForward(stored) || CountsForward(*pRec) ||
-                           !RecordYearsMoved(isNew, stored, *pRec).empty()) &&
+  const std::map<short, std::int32_t> years = RecordYearsMoved(isNew, stored, *pRec);
+  const bool countsOwed = (isNew || CountsForward(stored) || CountsForward(*pRec) || !years.empty()) &&
                           CountsOwedNote(static_cast<HINI>(cache), hFolder, pRec->hAccount);
   const short w = WriteMirrorRecord(sFile, pRec, mine.sType, isNew, beforeNewWrite);
   if (w != 0) {
@@ -174,7 +176,7 @@ short RecordWriteLinkTelling(short sFile, AInfo* pAInfo, ProfileCache hIni, shor
     return w;
   }
 
-  MirrorCounts(&cache, hFolder, *pRec, stored, isNew, countsOwed);
+  MirrorCounts(&cache, hFolder, *pRec, stored, isNew, years, countsOwed);
   const HINI card = static_cast<HINI>(cache);
   if (IsTopRecord(*pRec)) {
     if (balanceChange) {
