@@ -1,6 +1,6 @@
 // The backup run: the root and the set directory made, the old set removed first, the
-// profiles and every data directory copied (or staged and packed by the archiver), and the
-// set's stamp, "NextIndex" and "rLastActualBackup" written last.
+// profiles and every data directory copied (or staged and packed by the archiver), and then
+// "NextIndex", the set's stamp and "rLastActualBackup" written last.
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "archives/Runs.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Sound.h"
+#include "platform/dos/FaultCount.h"
 #include "platform/dos/Holders.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountWriteLock.h"
@@ -154,6 +155,7 @@ bool PackInstallation(const BackupPlan& plan, const fs::path& root, int set, con
 }
 
 bool StampWrite(const fs::path& root, int set, double start) {
+  if (dos::FaultBeforeWrite() != 0) return false;  // a test's failed write
   unsigned char bytes[SetStamp::kSize];
   SetStamp::Of(start).encode(bytes);
   std::ofstream out(StampFile(root, set), std::ios::binary | std::ios::trunc);
@@ -170,6 +172,19 @@ bool LastBackupWrite(const fs::path& install, double start) {
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
   ProfileHandle hub{String((install / "qdhub.ini").string().c_str())};
   return hub && PrfPutStruct(hub.get(), "LastBackup", "rLastActualBackup", bytes, 8, 1) == 0;
+}
+
+// A backup that fails once its number has moved lists no set: the stamp goes, and only once
+// its removal is on disk does the number come back, so that a retry writes this set again
+// and not the next (an older listed set). A stamp that stays (a second failure) keeps the
+// number past its set, which no later backup then takes again.
+bool TakeBack(const fs::path& root, int set, const RunLog& log, const std::string& what, const std::string& detail = "") {
+  const fs::path stamp = StampFile(root, set);
+  std::error_code ec;
+  fs::remove(stamp, ec);
+  const bool gone = !fs::exists(stamp, ec) && !ec && Flush(root);
+  if (gone) NextSetWrite(root, set);
+  return Fail(log, kTextStepFailed, what, detail.empty() ? stamp.filename().string() : detail);
 }
 
 }  // namespace
@@ -201,16 +216,16 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
   // short or empty files.
   if (!FlushTree(setDir) || (plan.zip && !Flush(ArchiveFile(root, set))))
     return Fail(log, kTextStepFailed, "flush " + setDir.string(), setDir.filename().string());
-  // The set is whole: now it may be listed, and the next backup take the next number (the
-  // stamp on disk before the number passes it).
-  if (!StampWrite(root, set, plan.start)) return Fail(log, kTextStepFailed, "stamp " + StampFile(root, set).string());
-  if (!Flush(StampFile(root, set)) || !Flush(root)) {
-    fs::remove(StampFile(root, set), ec);  // a backup told as failed lists no set
-    return Fail(log, kTextStepFailed, "flush " + StampFile(root, set).string(), StampFile(root, set).filename().string());
-  }
+  // The set is whole. The number passes it before its stamp lists it: a stop between the
+  // two leaves a set that is not listed, never a listed one that the next backup, given
+  // the same number, would remove to write again.
   if (indexMade.valid()) indexMade.wait();
-  if (!NextSetWrite(root, set + 1)) return Fail(log, kTextStepFailed, "NextIndex");
-  if (!LastBackupWrite(plan.install, plan.start)) return Fail(log, kTextStepFailed, "rLastActualBackup");
+  if (!NextSetWrite(root, set + 1)) return Fail(log, kTextStepFailed, "NextIndex", "archives.ini");
+  const std::string stamp = StampFile(root, set).filename().string();
+  if (!StampWrite(root, set, plan.start)) return TakeBack(root, set, log, "stamp " + stamp);
+  if (!Flush(StampFile(root, set)) || !Flush(root)) return TakeBack(root, set, log, "flush " + stamp);
+  // The desk's reminder date only for a set that is listed.
+  if (!LastBackupWrite(plan.install, plan.start)) return TakeBack(root, set, log, "rLastActualBackup", "qdhub.ini");
   return true;
 }
 

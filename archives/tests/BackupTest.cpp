@@ -35,12 +35,6 @@ class BackupTest : public ArchivesFixture {
     return std::string(b, size);
   }
   static std::string Short(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-  double LastBackup() {
-    ProfileHandle hub{String("qdhub.ini")};
-    double v = 0;
-    if (PrfGetStruct(hub.get(), "LastBackup", "rLastActualBackup", &v, 8, 1) != 0) return -1;
-    return v;
-  }
   // The dated folder a restore set the replaced data aside in ("" when none).
   fs::path Aside() const {
     for (const auto& e : fs::directory_iterator(home_.install()))

@@ -56,6 +56,17 @@ class ArchivesFixture : public programs_testing::ProgramTest {
     GuiSetClock([now] { return now; });
   }
   fs::path Root() const { return drive_ / "qd322.bak"; }
+  // "rLastActualBackup" of the installation's "qdhub.ini" (-1: none), and a value put there.
+  double LastBackup() const {
+    ProfileHandle hub{String(home_.file("qdhub.ini").string().c_str())};
+    double v = 0;
+    if (PrfGetStruct(hub.get(), "LastBackup", "rLastActualBackup", &v, 8, 1) != 0) return -1;
+    return v;
+  }
+  void LastBackupPut(double v) const {
+    ProfileHandle hub{String(home_.file("qdhub.ini").string().c_str())};
+    ASSERT_EQ(PrfPutStruct(hub.get(), "LastBackup", "rLastActualBackup", &v, 8, 1), 0);
+  }
 
   archives::RunLog Log() {
     return archives::RunLog{[this](const std::string& l) { lines_.push_back(l); },

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -167,6 +168,33 @@ class RestoreSafety : public ArchivesFixture {
     for (const auto& e : fs::directory_iterator(home_.install()))
       if (e.path().filename().string().rfind("before-restore-", 0) == 0) return e.path();
     return {};
+  }
+
+  // A drive that has come round its ring: sets 1 to 4 listed, each of a day of its own, and
+  // "NextIndex" naming set 3, which the next backup replaces while set 4 stays; the drive
+  // is kept aside, to be put back before each run.
+  static double Day(int d) { return GuiDateTime(2026, 5, d, 12, 30); }
+  static std::string StampOf(double moment) {
+    unsigned char b[archives::SetStamp::kSize];
+    archives::SetStamp::Of(moment).encode(b);
+    return std::string(reinterpret_cast<const char*>(b), sizeof b);
+  }
+  void Ring() {
+    for (int d = 1; d <= 4; ++d) ASSERT_TRUE(archives::BackupRun(Plan(Day(d)), Log()));
+    ASSERT_TRUE(archives::NextSetWrite(Root(), 3));
+    fs::copy(Root(), RingKept(), fs::copy_options::recursive);
+  }
+  void RingBack() const {
+    fs::remove_all(Root());
+    fs::copy(RingKept(), Root(), fs::copy_options::recursive);
+    LastBackupPut(archives::LastBackupValue(Day(4)));
+  }
+  fs::path RingKept() const { return home_.root() / "ring"; }
+  // The listed sets' stamps, by set.
+  std::map<int, std::string> Stamps() const {
+    std::map<int, std::string> out;
+    for (const archives::SetInfo& s : archives::ListSets(Root())) out[s.set] = ReadFileBytes(archives::StampFile(Root(), s.set));
+    return out;
   }
 };
 
@@ -504,7 +532,7 @@ TEST_F(RestoreSafety, AFailedFlushFailsTheRestoreAndLeavesTheDataAsBefore) {
 }
 
 // Each step of a backup failing in turn, the flush of the set before its stamp and of the
-// stamp among them: the backup fails and, up to the stamp's flush, lists no set.
+// stamp among them, and the profile writes after it: the backup fails and lists no set.
 TEST_F(RestoreSafety, AFailedFlushFailsTheBackupAndListsNoSet) {
   std::set<std::string> named;
   bool finished = false;
@@ -518,17 +546,105 @@ TEST_F(RestoreSafety, AFailedFlushFailsTheBackupAndListsNoSet) {
     dos::FaultArm(0);
     if (finished) break;
     EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextStepFailed});
-    // After the stamp's flush come the profile writes of the next number and the date, whose
-    // failures leave the set listed, as ever.
-    if (!named.count("index.1")) {
-      EXPECT_TRUE(archives::ListSets(Root()).empty());
-    }
+    EXPECT_TRUE(archives::ListSets(Root()).empty()) << "a backup told as failed lists no set";
     if (!details_.empty()) named.insert(details_[0]);
   }
   EXPECT_TRUE(finished);
   EXPECT_TRUE(named.count("1")) << "the set's flush failed, naming its folder";
   EXPECT_TRUE(named.count("index.1")) << "the stamp's flush failed, naming it";
   ASSERT_EQ(archives::ListSets(Root()).size(), 1u);
+}
+
+// Each write of a backup failing in turn, on a drive that has come round its ring: the
+// backup lists no new set and loses no other, "NextIndex" and "rLastActualBackup" stay as
+// they were, and the retry writes exactly one set, where the failed one would have gone.
+TEST_F(RestoreSafety, AFailedWriteOfABackupKeepsTheRingAndARetryWritesOneSet) {
+  Ring();
+  std::map<int, std::string> kept = Stamps();
+  ASSERT_EQ(kept.size(), 4u);
+  kept.erase(3);  // replaced: removed before the copy begins
+  std::vector<std::string> named;
+  bool finished = false;
+  for (std::uint64_t n = 1; n < 200 && !finished; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    RingBack();
+    failures_.clear();
+    details_.clear();
+    dos::FaultArm(n, dos::FaultMode::kFail);
+    finished = archives::BackupRun(Plan(Day(10)), Log());
+    dos::FaultArm(0);
+    if (finished) break;
+    ASSERT_EQ(failures_, std::vector<std::int32_t>{archives::kTextStepFailed});
+    named.push_back(details_[0]);
+    EXPECT_EQ(Stamps(), kept);
+    EXPECT_EQ(archives::NextSet(Root()), 3);
+    EXPECT_EQ(archives::LastBackupValue(Day(4)), LastBackup());
+    failures_.clear();
+    ASSERT_TRUE(archives::BackupRun(Plan(Day(11)), Log())) << ::testing::PrintToString(details_);
+    std::map<int, std::string> retried = kept;
+    retried[3] = StampOf(Day(11));
+    EXPECT_EQ(Stamps(), retried);
+    EXPECT_EQ(archives::NextSet(Root()), 4);
+    EXPECT_EQ(archives::LastBackupValue(Day(11)), LastBackup());
+  }
+  ASSERT_TRUE(finished);
+  // The last writes, in order: the set's flush, the next number, the stamp with its two
+  // flushes, the date.
+  ASSERT_GE(named.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(named.end() - 6, named.end()),
+            (std::vector<std::string>{"3", "archives.ini", "index.3", "index.3", "index.3", "qdhub.ini"}));
+  kept[3] = StampOf(Day(10));
+  EXPECT_EQ(Stamps(), kept);
+  EXPECT_EQ(archives::NextSet(Root()), 4);
+  EXPECT_EQ(archives::LastBackupValue(Day(10)), LastBackup());
+}
+
+// A backup stopped before each of its writes, on a drive that has come round its ring: the
+// sets listed before stay as they were; the new set, when listed, is past the number the
+// next backup takes; and that backup writes exactly one set, leaving every other listed set.
+TEST_F(RestoreSafety, AStopAtAnyWriteOfABackupLeavesNoListedSetToTheNext) {
+  Ring();
+  std::map<int, std::string> kept = Stamps();
+  kept.erase(3);
+  bool finished = false, unlistedPast = false, listedPast = false;
+  char start[32];
+  std::snprintf(start, sizeof start, "%.17g", Day(10));
+  for (int n = 1; n < 200 && !finished; ++n) {
+    SCOPED_TRACE("stopped before write " + std::to_string(n));
+    RingBack();
+    int code = 0;
+    {
+      ChildProcess backup(TestProgram("archives_backup"), {home_.install().string(), drive_.string(), start},
+                          {"QUONDAR_FAULT_WRITE=" + std::to_string(n)});
+      code = backup.wait();
+    }
+    finished = code == 0;
+    if (!finished) {
+      ASSERT_EQ(code, -1) << "the backup stops, it does not fail";
+    }
+    const std::map<int, std::string> stopped = Stamps();
+    const int next = archives::NextSet(Root());
+    std::map<int, std::string> others = stopped;
+    if (others.count(3)) {
+      EXPECT_EQ(others[3], StampOf(Day(10)));
+      EXPECT_EQ(next, 4) << "a listed new set is passed by the number";
+      others.erase(3);
+      listedPast = listedPast || !finished;
+    } else {
+      EXPECT_TRUE(next == 3 || next == 4) << next;
+      unlistedPast = unlistedPast || next == 4;
+    }
+    EXPECT_EQ(others, kept);
+    failures_.clear();
+    ASSERT_TRUE(archives::BackupRun(Plan(Day(11)), Log())) << ::testing::PrintToString(details_);
+    std::map<int, std::string> retried = stopped;
+    retried[next] = StampOf(Day(11));
+    EXPECT_EQ(Stamps(), retried) << "one set written, no other listed set taken";
+    EXPECT_EQ(archives::NextSet(Root()), next + 1);
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(unlistedPast) << "a stop between the number and the stamp's flush";
+  EXPECT_TRUE(listedPast) << "a stop after the stamp, before the date";
 }
 
 }  // namespace
