@@ -48,6 +48,8 @@ short SuiteWindowsOpen();
 
 // ---- Set list and archiver settings (SetList.cpp) ---------------------------------------
 void DrivesFill(const String& stored);
+// The sets of the chosen drive listed anew, as they are on it; the log list stays.
+void SetsFill();
 void DLG_BackupLB_DriveSelect();
 void DLG_BackupLB_DriveEnter();
 void DLG_BackupLB_ArchivesSelect();

@@ -108,7 +108,7 @@ void LogLine(const String& line) {
 }
 void LogClear() { Ctl(kLog).DeleteAll(); }
 
-void DLG_BackupLB_DriveSelect() {
+void SetsFill() {
   const std::string drive = SelectedDrive();
   if (drive.empty()) return;
   _WINDOW& sets = Ctl(kSets);
@@ -119,6 +119,12 @@ void DLG_BackupLB_DriveSelect() {
     const SHORT i = sets.InsertItem(SetItemText(s));
     if (i >= 0) sets.SetItemHandle(i, s.set);
   }
+}
+
+void DLG_BackupLB_DriveSelect() {
+  const std::string drive = SelectedDrive();
+  if (drive.empty()) return;
+  SetsFill();
   DLG_BackupLB_DriveEnter();
   if (WinIsWindowEnabled(WinWindowFromID(Dlg(), kBackupButton))) StoreSetting("BackupDrive", String(drive.c_str()));
 }
@@ -164,6 +170,7 @@ void DLG_BackupPB_DelClick() {
     errorlog(String(("DLG_BackupPB_DelClick : remove (" + step + ")").c_str()));
     WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(257).c_str(), "Quondar", 5002,
                   MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
+    SetsFill();  // its stamp may be gone already: no longer a set
     return;
   }
   Ctl(kSets).DeleteItem(Ctl(kSets).Selection());

@@ -274,6 +274,8 @@ void DLG_BackupThreadEnd(Thread ended) {
   Enable(kCloseButton, true);
   Enable(kBackupButton, true);
   if (backup && s.lastRunOk) DLG_BackupLB_DriveSelect();  // the new set is listed
+  // A failed backup may have removed the set it was replacing; the log keeps its messages.
+  if (backup && !s.lastRunOk) SetsFill();
   // A desk started while the restore ran lists cards the set does not hold.
   if (!backup && s.lastRunOk)
     if (const HWND desk = GetHWND(DeskTitle())) WinPostMsg(desk, UM_RESTORE_DONE, 0, 0);

@@ -2,6 +2,7 @@
 // set numbers, a failed step that lists nothing, restores of both forms, and archive paths
 // that would leave the installation.
 #include <cstring>
+#include <functional>
 
 #include "archives/tests/Fixture.h"
 #include "platform/testing/TempHome.h"
@@ -112,6 +113,35 @@ TEST_F(BackupTest, AFailedStepListsNoSetAndAdvancesNothing) {
   failures_.clear();
   EXPECT_FALSE(archives::BackupRun(Plan(GuiNow()), Log()));
   EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextNoFolder});
+}
+
+// A root profile that cannot take the next number is named before anything of the drive
+// changes: the set it would have replaced stays listed, whole.
+TEST_F(BackupTest, AnArchivesProfileThatCannotBeOpenedIsRefusedBeforeAnySetGoes) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& ini)> spoil;
+  } cases[] = {
+      {"another program's file", [](const fs::path& ini) { WriteFileBytes(ini, "not a profile at all, and long enough"); }},
+      {"a folder", [](const fs::path& ini) { fs::create_directories(ini / "x"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Root());
+    ASSERT_TRUE(archives::BackupRun(Plan(GuiDateTime(2026, 2, 1, 8, 0)), Log()));
+    const fs::path ini = Root() / "archives.ini";
+    for (const char* tail : {"", "-wal", "-shm"}) fs::remove(ini.string() + tail);
+    c.spoil(ini);
+    const std::string stamp = ReadFileBytes(Root() / "index.1");
+    failures_.clear();
+    details_.clear();
+    EXPECT_FALSE(archives::BackupRun(Plan(GuiDateTime(2026, 2, 2, 8, 0)), Log()));
+    EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextStepFailed});
+    EXPECT_EQ(details_, std::vector<std::string>{"archives.ini"});
+    ASSERT_EQ(archives::ListSets(Root()).size(), 1u);
+    EXPECT_EQ(ReadFileBytes(Root() / "index.1"), stamp);
+    EXPECT_EQ(archives::SetTreeCheck(Root() / "1"), "") << "the set is whole";
+  }
 }
 
 TEST_F(BackupTest, ACopyRestoreBringsChangedFilesBackByteEqual) {

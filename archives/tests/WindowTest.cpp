@@ -275,6 +275,34 @@ TEST_F(WindowTest, AFailedBackupShowsTheFailureBox) {
   EXPECT_TRUE(Items(kSets).empty());
 }
 
+// The set list shows what is on the drive after a run or a removal that failed part-way:
+// a failed backup took away the set it was replacing, a failed removal the set's stamp.
+TEST_F(WindowTest, AFailedBackupOrRemovalListsWhatIsLeftOnTheDrive) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiDateTime(2026, 4, 1, 10, 0)), Log()));
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiDateTime(2026, 4, 2, 10, 0)), Log()));
+  ASSERT_TRUE(archives::NextSetWrite(Root(), 1));
+  ASSERT_TRUE(Open());
+  ASSERT_EQ(Items(kSets).size(), 2u);
+  Programs(testing_support::TestProgram("test_archiver"), testing_support::TestProgram("test_archiver"));
+  Press(kZipBox);
+  setenv("TEST_ARCHIVER_FAIL", "1", 1);
+  Press(kBackupButton);
+  Finish();
+  unsetenv("TEST_ARCHIVER_FAIL");
+  EXPECT_FALSE(Backup().lastRunOk);
+  EXPECT_EQ(Items(kSets), std::vector<std::string>{"#2 - 2 April 2026 - 10:00"});
+  EXPECT_FALSE(Items(kLog).empty()) << "the log keeps what the run said";
+  // Set 2's archive cannot be removed (a folder with a file in it stands in its place).
+  fs::create_directories(Root() / "2" / "2.zip" / "in the way");
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kSets, 0));
+  pmtest::ProcessEvents(20);
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Press(kDeleteSet);
+  EXPECT_EQ(pmtest::MessageBoxes().back().text, StrFromTable(archives::kTextNotRemoved).str());
+  EXPECT_TRUE(archives::ListSets(Root()).empty());
+  EXPECT_TRUE(Items(kSets).empty());
+}
+
 TEST_F(WindowTest, TheTemplateFitsAndAPicture) {
   ASSERT_TRUE(testing_support::MissingFitFaces().empty()) << "install fonts-dejavu-core and fonts-liberation";
   ArchivesRegister();
