@@ -204,6 +204,7 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
   // it names is removed, else each try would remove one and fail.
   if (PrfProfileUnreadable((root / "archives.ini").c_str()))
     return Fail(log, kTextStepFailed, "unreadable " + (root / "archives.ini").string(), "archives.ini");
+  if (!RootProfileOurs(root)) return Fail(log, kTextStepFailed, "take over " + (root / "archives.ini").string(), "archives.ini");
   const int set = NextSet(root);
   // A root's first backup makes the root's profile (empty: naming no set yet) beside the
   // copy, so that the profile's waits for the disk fall within the copy's time.

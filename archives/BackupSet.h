@@ -2,6 +2,7 @@
 // The backup sets on a drive. A drive is a writable directory (a mount point, or the one
 // "BackupDrive" names); its backup root "qd322.bak" holds:
 //   archives.ini   profile, "Archives" / "NextIndex": the set the next backup writes (2 bytes)
+//   archives.os2   an older release's "archives.ini", kept when ours took its place
 //   index.N        the set stamp of set N (1 to 10), written when the set is complete
 //   N/             the set: the profiles "*.INI" of the installation and one directory per
 //                  "folio.*" holding that directory's files, and the set's list of files
@@ -53,6 +54,11 @@ fs::path ArchiveName(const fs::path& root, int set);   // N/N, as the archiver i
 // outside 1 to 10: set 1.
 int NextSet(const fs::path& root);
 bool NextSetWrite(const fs::path& root, int next);
+// A root profile of an older release (an OS/2 binary file) is read but never written, so a
+// number stored through it would not last: its "NextIndex" goes into a profile of ours that
+// takes its place, the old file kept beside it as "archives.os2". True when the root's
+// profile is ours (or not there yet).
+bool RootProfileOurs(const fs::path& root);
 
 struct SetInfo {
   int set = 0;

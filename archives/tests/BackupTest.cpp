@@ -1,10 +1,15 @@
 // The backup and restore runs on a scratch installation: the layout of a first set, the
 // set numbers, a failed step that lists nothing, restores of both forms, and archive paths
 // that would leave the installation.
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
 #include "archives/tests/Fixture.h"
+#include "platform/dos/FaultCount.h"
+#include "platform/prf/ProfileCopy.h"
+#include "platform/testing/BinaryIniWriter.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/TempHome.h"
 
 namespace archives_test {
@@ -142,6 +147,54 @@ TEST_F(BackupTest, AnArchivesProfileThatCannotBeOpenedIsRefusedBeforeAnySetGoes)
     EXPECT_EQ(ReadFileBytes(Root() / "index.1"), stamp);
     EXPECT_EQ(archives::SetTreeCheck(Root() / "1"), "") << "the set is whole";
   }
+}
+
+// The root profile of an older release is an OS/2 binary file, read in place and never
+// written: a number stored through it would not last, and every backup would write the
+// same set. Its number is handed on to a profile that takes its place, the old file kept
+// beside it; a write of the hand-over that fails changes nothing of the drive but the
+// profile (then ours, holding the same number).
+TEST_F(BackupTest, AnOlderReleasesRootProfileHandsItsNumberOn) {
+  const std::string older = testing_support::WriteBinaryIni({{"Archives", {{"NextIndex", Short(3)}}}});
+  const std::string oldStamp = Short(1999) + Short(9) + Short(9) + Short(9) + Short(9);
+  bool finished = false, failedOlder = false, failedOurs = false;
+  for (std::uint64_t n = 1; n < 100 && !finished; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    fs::remove_all(Root());
+    for (int set = 1; set <= 4; ++set) {
+      fs::create_directories(Root() / std::to_string(set));
+      WriteFileBytes(Root() / ("index." + std::to_string(set)), oldStamp);
+    }
+    WriteFileBytes(Root() / "archives.ini", older);
+    failures_.clear();
+    dos::FaultArm(n, dos::FaultMode::kFail);
+    finished = archives::BackupRun(Plan(GuiDateTime(2026, 6, 1, 9, 0)), Log());
+    dos::FaultArm(0);
+    if (finished) break;
+    EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextStepFailed});
+    EXPECT_EQ(archives::NextSet(Root()), 3);
+    if (archives::ListSets(Root()).size() == 4u) {
+      EXPECT_EQ(ReadFileBytes(Root() / "index.3"), oldStamp) << "refused before the set goes";
+      const bool stillOlder = ReadFileBytes(Root() / "archives.ini") == older;
+      EXPECT_TRUE(stillOlder || prf::IsProfileFile((Root() / "archives.ini").string()));
+      (stillOlder ? failedOlder : failedOurs) = true;
+    }
+  }
+  ASSERT_TRUE(finished);
+  EXPECT_TRUE(failedOlder) << "a failure before the rename";
+  EXPECT_TRUE(failedOurs) << "the flush after it";
+  EXPECT_EQ(ReadFileBytes(Root() / "archives.os2"), older) << "the old file is kept";
+  EXPECT_TRUE(prf::IsProfileFile((Root() / "archives.ini").string()));
+  // The next backup in a program of its own, which reads the drive afresh.
+  char start[32];
+  std::snprintf(start, sizeof start, "%.17g", GuiDateTime(2026, 6, 2, 9, 0));
+  testing_support::ChildProcess next(testing_support::TestProgram("archives_backup"),
+                                     {home_.install().string(), drive_.string(), start});
+  ASSERT_EQ(next.wait(), 0);
+  EXPECT_EQ(NextIndexBytes(Root()), Short(5));
+  EXPECT_EQ(ReadFileBytes(Root() / "index.3"), Short(2026) + Short(6) + Short(1) + Short(9) + Short(0));
+  EXPECT_EQ(ReadFileBytes(Root() / "index.4"), Short(2026) + Short(6) + Short(2) + Short(9) + Short(0));
+  EXPECT_EQ(ReadFileBytes(Root() / "index.1"), oldStamp);
 }
 
 TEST_F(BackupTest, ACopyRestoreBringsChangedFilesBackByteEqual) {
