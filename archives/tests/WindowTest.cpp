@@ -52,6 +52,15 @@ class WindowTest : public ArchivesFixture {
     Ctl(kUnzipField).SetText(String(unzip.c_str()));
     ZipBoxRule();
   }
+  // A zipped backup through the window whose archiver fails, to its end.
+  void FailedZipBackup() {
+    Programs(testing_support::TestProgram("test_archiver"), testing_support::TestProgram("test_archiver"));
+    Press(kZipBox);
+    setenv("TEST_ARCHIVER_FAIL", "1", 1);
+    Press(kBackupButton);
+    Finish();
+    unsetenv("TEST_ARCHIVER_FAIL");
+  }
   // Waits for the running thread and its end event.
   static void Finish() {
     ASSERT_TRUE(pmtest::WaitFor([] { return !ThreadRunning(); }, 30000));
@@ -263,12 +272,7 @@ TEST_F(WindowTest, WhileARunGoesTheButtonsAreHeldAndClosingIsRefused) {
 
 TEST_F(WindowTest, AFailedBackupShowsTheFailureBox) {
   ASSERT_TRUE(Open());
-  Programs(testing_support::TestProgram("test_archiver"), testing_support::TestProgram("test_archiver"));
-  Press(kZipBox);
-  setenv("TEST_ARCHIVER_FAIL", "1", 1);
-  Press(kBackupButton);
-  Finish();
-  unsetenv("TEST_ARCHIVER_FAIL");
+  FailedZipBackup();
   ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
   EXPECT_EQ(pmtest::MessageBoxes()[0].text, StrFromTable(archives::kTextStepFailed).str());
   EXPECT_FALSE(Backup().lastRunOk);
@@ -283,12 +287,7 @@ TEST_F(WindowTest, AFailedBackupOrRemovalListsWhatIsLeftOnTheDrive) {
   ASSERT_TRUE(archives::NextSetWrite(Root(), 1));
   ASSERT_TRUE(Open());
   ASSERT_EQ(Items(kSets).size(), 2u);
-  Programs(testing_support::TestProgram("test_archiver"), testing_support::TestProgram("test_archiver"));
-  Press(kZipBox);
-  setenv("TEST_ARCHIVER_FAIL", "1", 1);
-  Press(kBackupButton);
-  Finish();
-  unsetenv("TEST_ARCHIVER_FAIL");
+  FailedZipBackup();
   EXPECT_FALSE(Backup().lastRunOk);
   EXPECT_EQ(Items(kSets), std::vector<std::string>{"#2 - 2 April 2026 - 10:00"});
   EXPECT_FALSE(Items(kLog).empty()) << "the log keeps what the run said";
