@@ -197,6 +197,37 @@ TEST_F(BackupTest, AnOlderReleasesRootProfileHandsItsNumberOn) {
   EXPECT_EQ(ReadFileBytes(Root() / "index.1"), oldStamp);
 }
 
+// The hand-over stopped before each of its writes: the drive holds the old file or ours,
+// each naming the same set, until the backup goes on to replace that set.
+TEST_F(BackupTest, AStoppedHandOverLeavesTheOldProfileOrOurs) {
+  const std::string older = testing_support::WriteBinaryIni({{"Archives", {{"NextIndex", Short(3)}}}});
+  const std::string oldStamp = Short(1999) + Short(9) + Short(9) + Short(9) + Short(9);
+  char start[32];
+  std::snprintf(start, sizeof start, "%.17g", GuiDateTime(2026, 6, 1, 9, 0));
+  bool past = false, sawOlder = false, sawOurs = false;
+  for (int n = 1; n < 100 && !past; ++n) {
+    SCOPED_TRACE("stopped before write " + std::to_string(n));
+    fs::remove_all(Root());
+    fs::create_directories(Root() / "3");
+    WriteFileBytes(Root() / "index.3", oldStamp);
+    WriteFileBytes(Root() / "archives.ini", older);
+    testing_support::ChildProcess backup(testing_support::TestProgram("archives_backup"),
+                                         {home_.install().string(), drive_.string(), start},
+                                         {"QUONDAR_FAULT_WRITE=" + std::to_string(n)});
+    const int code = backup.wait();
+    past = ReadFileBytes(Root() / "index.3") != oldStamp;  // the backup went on to the set
+    if (past) break;
+    EXPECT_EQ(code, -1) << "stopped";
+    const bool stillOlder = ReadFileBytes(Root() / "archives.ini") == older;
+    EXPECT_TRUE(stillOlder || prf::IsProfileFile((Root() / "archives.ini").string()));
+    (stillOlder ? sawOlder : sawOurs) = true;
+    EXPECT_EQ(archives::NextSet(Root()), 3);
+  }
+  EXPECT_TRUE(past);
+  EXPECT_TRUE(sawOlder);
+  EXPECT_TRUE(sawOurs);
+}
+
 TEST_F(BackupTest, ACopyRestoreBringsChangedFilesBackByteEqual) {
   ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
   const auto saved = Installed();
