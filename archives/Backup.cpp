@@ -202,15 +202,16 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
   }
   // A root profile that cannot be opened would take no next number: refused before the set
   // it names is removed, else each try would remove one and fail.
-  if (PrfProfileUnreadable((root / "archives.ini").c_str()))
-    return Fail(log, kTextStepFailed, "unreadable " + (root / "archives.ini").string(), "archives.ini");
-  if (!RootProfileOurs(root)) return Fail(log, kTextStepFailed, "take over " + (root / "archives.ini").string(), "archives.ini");
+  const fs::path ini = RootProfile(root);
+  const std::string iniName = ini.filename().string();
+  if (PrfProfileUnreadable(ini.c_str())) return Fail(log, kTextStepFailed, "unreadable " + ini.string(), iniName);
+  if (!RootProfileOurs(root)) return Fail(log, kTextStepFailed, "take over " + ini.string(), iniName);
   const int set = NextSet(root);
   // A root's first backup makes the root's profile (empty: naming no set yet) beside the
   // copy, so that the profile's waits for the disk fall within the copy's time.
   std::future<void> indexMade;
-  if (!fs::exists(root / "archives.ini", ec))
-    indexMade = std::async(std::launch::async, [ini = root / "archives.ini"] { ProfileHandle made{String(ini.string().c_str())}; });
+  if (!fs::exists(ini, ec))
+    indexMade = std::async(std::launch::async, [ini] { ProfileHandle made{String(ini.string().c_str())}; });
   log.line(Said(kTextSet) + std::to_string(set));
   if (!PrepareSet(root, set, log)) return false;
   log.line(Said(kTextCopying));
@@ -225,7 +226,7 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
   // two leaves a set that is not listed, never a listed one that the next backup, given
   // the same number, would remove to write again.
   if (indexMade.valid()) indexMade.wait();
-  if (!NextSetWrite(root, set + 1)) return Fail(log, kTextStepFailed, "NextIndex", "archives.ini");
+  if (!NextSetWrite(root, set + 1)) return Fail(log, kTextStepFailed, "NextIndex", iniName);
   const std::string stamp = StampFile(root, set).filename().string();
   if (!StampWrite(root, set, plan.start)) return TakeBack(root, set, log, "stamp " + stamp);
   if (!Flush(StampFile(root, set)) || !Flush(root)) return TakeBack(root, set, log, "flush " + stamp);

@@ -89,6 +89,7 @@ SetStamp SetStamp::Of(double moment) {
 }
 
 fs::path BackupRoot(const fs::path& drive) { return drive / "qd322.bak"; }
+fs::path RootProfile(const fs::path& root) { return root / "archives.ini"; }
 fs::path SetDirectory(const fs::path& root, int set) { return root / std::to_string(set); }
 fs::path StampFile(const fs::path& root, int set) { return root / ("index." + std::to_string(set)); }
 fs::path ArchiveName(const fs::path& root, int set) { return SetDirectory(root, set) / std::to_string(set); }
@@ -99,8 +100,8 @@ fs::path ArchiveFile(const fs::path& root, int set) {
 int NextSet(const fs::path& root) {
   // Only looked at: a root without its profile yet is read as naming set 1.
   std::error_code ec;
-  if (!fs::exists(root / "archives.ini", ec)) return kFirstSet;
-  ProfileHandle ini{String((root / "archives.ini").string().c_str())};
+  if (!fs::exists(RootProfile(root), ec)) return kFirstSet;
+  ProfileHandle ini{String(RootProfile(root).string().c_str())};
   unsigned char b[2] = {};
   if (!ini || PrfGetStruct(ini.get(), kIndexApp, kIndexKey, b, 2, 1) != 0) return kFirstSet;
   const auto n = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | b[1] << 8));
@@ -118,10 +119,10 @@ bool NextSetPut(const fs::path& profile, int next) {
 
 }  // namespace
 
-bool NextSetWrite(const fs::path& root, int next) { return NextSetPut(root / "archives.ini", next); }
+bool NextSetWrite(const fs::path& root, int next) { return NextSetPut(RootProfile(root), next); }
 
 bool RootProfileOurs(const fs::path& root) {
-  const fs::path ini = root / "archives.ini", made = root / "archives.new", kept = root / "archives.os2";
+  const fs::path ini = RootProfile(root), made = root / "archives.new", kept = root / "archives.os2";
   if (!prf::IsBinaryProfileFile(ini.string())) return true;
   std::error_code ec;
   for (const char* tail : {"", "-wal", "-shm", "-journal"}) fs::remove(made.string() + tail, ec);

@@ -45,6 +45,7 @@ bool SetListWrite(const fs::path& dir);
 std::string SetTreeCheck(const fs::path& dir);
 
 fs::path BackupRoot(const fs::path& drive);
+fs::path RootProfile(const fs::path& root);            // archives.ini
 fs::path SetDirectory(const fs::path& root, int set);
 fs::path StampFile(const fs::path& root, int set);
 fs::path ArchiveFile(const fs::path& root, int set);   // N/N.zip

@@ -31,8 +31,9 @@ struct RestorePlan {
   std::string unzipProgram;  // the unarchiver, for a zipped set
 };
 
-// Writes the next set whole: its stamp, "NextIndex" and "rLastActualBackup" come last, only
-// after every file is in the set. False after the first step that failed (told to log).
+// Writes the next set whole: "NextIndex", its stamp and "rLastActualBackup" come last, only
+// after every file is in the set on disk. False after the first step that failed (told to
+// log); a run told as failed lists no new set.
 bool BackupRun(const BackupPlan& plan, const RunLog& log);
 // Brings the set back in the form it was written in. False after the first failed step.
 bool RestoreRun(const RestorePlan& plan, const RunLog& log);
