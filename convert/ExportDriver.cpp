@@ -21,21 +21,33 @@ int QifOut::Open(const String& path) {
   return result_;
 }
 
-void QifOut::Put(const String& line) {
+namespace {
+
+// Lines gathered before a write: few writes, each flushed at once.
+constexpr std::size_t kQifBlock = 1 << 16;
+
+}  // namespace
+
+void QifOut::Put(std::string_view head, std::string_view rest, std::string_view tail) {
   if (!ok() || file_ == nullptr) return;
-  result_ = FilePutLines(file_, line);
+  pending_ += head;
+  pending_ += rest;
+  pending_ += tail;
+  pending_ += "\r\n";
+  if (pending_.size() >= kQifBlock) Flush();
+}
+
+void QifOut::Flush() {
+  if (ok() && file_ != nullptr && !pending_.empty()) result_ = FilePutStruct(file_, pending_.data(), pending_.size());
+  pending_.clear();
 }
 
 int QifOut::Close() {
   if (file_ == nullptr) return result_;
+  Flush();
   const int closed = FileClose(file_);
   if (ok()) result_ = closed;
   return result_;
-}
-
-String QifAmount(const Scaled& stored, short accountType) {
-  const bool turned = (accountType == 1 || accountType == 4) && !OptionChecked(kOptReverse);
-  return ScaledToDollar(turned ? -stored : stored, kAmountSigned);
 }
 
 namespace {
@@ -48,10 +60,15 @@ const String& Kept(std::map<std::int32_t, String>& kept, std::int32_t handle, Re
   return it->second;
 }
 
+const String& NoName() {
+  static const String empty("");
+  return empty;
+}
+
 }  // namespace
 
-String ExportCodeName(ExportRun& run, std::int32_t hCode) {
-  if (hCode <= 0) return String("");
+const String& ExportCodeName(ExportRun& run, std::int32_t hCode) {
+  if (hCode <= 0) return NoName();
   return Kept(run.codes, hCode, [&] {
     String name;
     short deleted = 0;
@@ -60,8 +77,8 @@ String ExportCodeName(ExportRun& run, std::int32_t hCode) {
   });
 }
 
-String ExportClassText(ExportRun& run, std::int32_t hClass) {
-  if (hClass <= 0) return String("");
+const String& ExportClassText(ExportRun& run, std::int32_t hClass) {
+  if (hClass <= 0) return NoName();
   return Kept(run.classes, hClass, [&] {
     String name;
     short deleted = 0;
@@ -70,8 +87,8 @@ String ExportClassText(ExportRun& run, std::int32_t hClass) {
   });
 }
 
-String ExportCategoryName(ExportRun& run, std::int32_t hCat) {
-  if (hCat <= 0) return String("");
+const String& ExportCategoryName(ExportRun& run, std::int32_t hCat) {
+  if (hCat <= 0) return NoName();
   return Kept(run.categories, hCat, [&] {
     _CATEGORY cat;
     cat.hCat = hCat;
