@@ -16,17 +16,18 @@ QifOut::~QifOut() {
   if (file_ != nullptr) FileClose(file_);
 }
 
-int QifOut::Open(const String& path) {
-  result_ = FileOpen(file_, path, kFileWrite | kFileText);
-  return result_;
-}
-
 namespace {
 
 // Lines gathered before a write: few writes, each flushed at once.
 constexpr std::size_t kQifBlock = 1 << 16;
 
 }  // namespace
+
+int QifOut::Open(const String& path) {
+  result_ = FileOpen(file_, path, kFileWrite | kFileText);
+  pending_.reserve(2 * kQifBlock);
+  return result_;
+}
 
 void QifOut::Put(std::string_view head, std::string_view rest, std::string_view tail) {
   if (!ok() || file_ == nullptr) return;
