@@ -18,11 +18,14 @@
 namespace {
 
 constexpr const char* kAccountsApp = "ExportAccounts";
+constexpr std::int32_t kCountEvery = 16;
 
 // Every account of the card by number, closed ones too: a transfer to a closed account
-// still names it. (The account list section leaves closed accounts out.)
+// still names it. (The account list section leaves closed accounts out.) One commit for the
+// table, not one for each account.
 void AccountNamesWrite(ExportRun& run) {
   const HINI ini = Convert().hIniConvert.get();
+  const bool inUpdate = PrfBeginUpdate(ini);
   PrfDeleteApp(ini, kAccountsApp);
   _ACCOUNT account;
   short started = 0;
@@ -31,6 +34,7 @@ void AccountNamesWrite(ExportRun& run) {
     const String name[1] = {GuiStrTrim(account.szAccount)};
     PrfPutString(ini, kAccountsApp, GuiStr(account.hAccount), name, 1);
   }
+  if (inUpdate && !PrfEndUpdate(ini, true)) errorlog("_ExportRecs : the table of account names was not committed");
 }
 
 // "[" name "]" of a transfer account; empty when the table does not have it. Read once a
@@ -117,7 +121,9 @@ void SplitsWrite(Register& g, const _REC& parent) {
 void RecordWriteOut(Register& g, const _REC& r, bool first) {
   QifOut& out = g.run.out;
   if (!first) out.Put("^");
-  ProgressCount(++g.count);
+  // The counter is shown a few dozen times a second at most: asking the clock at every
+  // transaction is wasted; the register's end gives its last value.
+  if (++g.count % kCountEvery == 0) ProgressCount(g.count);
   g.line.assign("D");
   QifDateAppend(g.line, r.sYear, r.sMonth, r.sDay);
   out.Put(std::string_view(g.line));
@@ -182,6 +188,7 @@ void _ExportRecs(ExportRun& run) {
     first = false;
   }
   out.Put("^");
+  ProgressCount(g.count);
   if (g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 0);
   run.exported = g.count;
   if (out.ok()) run.written.push_back(GuiStrTrim(g.account.szAccount));
