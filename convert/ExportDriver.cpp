@@ -1,5 +1,7 @@
 // The export thread: the sections the window's options select, in their fixed order, into
 // one QIF file; and the class, category and account-list sections.
+#include <thread>
+
 #include "common/Amounts.h"
 #include "convert/Convert.h"
 #include "platform/gui/window/guikit.h"
@@ -187,7 +189,9 @@ void tQIFExport() {
   QueueHelpHook hook;  // help in the boxes this thread shows
   ConvertState& s = Convert();
   ProgressAdd(StrFromTable(kTextExportTo) + String("..") + s.QIFFilePath);
-  LastPathKeep("Export");
+  // The hub keeps the path with a commit that waits for the disk: beside the export's
+  // walk, not before it (joined on every way out of the run).
+  const std::jthread keep([] { LastPathKeep("Export"); });
   ExportRun run;
   run.hFolder = s.hFolder;
   run.hAccount = s.hAccount;
