@@ -49,8 +49,10 @@ struct ExportRun {
   short hAccount = 0;
   // Names read once per run: every record asks for its category, class and code again.
   std::map<std::int32_t, String> categories, classes, codes;
-  // The "[" account "]" texts of transfers, read once a register.
+  // The "[" account "]" texts of transfers, read once a register from the table of account
+  // names, written at the run's first register.
   std::map<short, String> transfers;
+  bool namesWritten = false;
   // The transactions written so far, over every register of the run (the counter's value).
   std::int32_t exported = 0;
   // The names of the accounts whose registers were written, in order.

@@ -149,7 +149,9 @@ bool Skipped(const Register& g, const _REC& r) {
 }  // namespace
 
 void _ExportRecs(ExportRun& run) {
-  AccountNamesWrite(run);
+  // The card's accounts stand still for the run: one table for all its registers.
+  if (!run.namesWritten) AccountNamesWrite(run);
+  run.namesWritten = true;
   run.transfers.clear();
   AccountSet set(run.card.cache(), run.hFolder, run.hAccount);
   if (!set.IsOpen()) {
