@@ -10,6 +10,7 @@
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
+#include "shared/amounts/National.h"
 #include "shared/profile/Profile.h"
 #include "store/TransactionRecord.h"
 
@@ -65,9 +66,10 @@ String QifAmount(const Scaled& stored, short accountType);
 // Whether the account's amounts are turned: a trip to the window, so read once a register.
 bool QifAmountTurned(short accountType);
 // The texts of QifAmount (turned or not), of a record's stored amount and of QifDateText,
-// appended to the line being put together.
-void QifAmountAppend(std::string& out, const Scaled& amount, bool turned);
-void QifRecordAmountAppend(std::string& out, const _REC& r, bool turned);
+// appended to the line being put together; nat is CommonNational(), asked once a register
+// (each ask takes a lock).
+void QifAmountAppend(std::string& out, const Scaled& amount, bool turned, const NationalSettings& nat);
+void QifRecordAmountAppend(std::string& out, const _REC& r, bool turned, const NationalSettings& nat);
 void QifDateAppend(std::string& out, short year, short month, short day);
 
 void _ExportPosts(ExportRun& run);

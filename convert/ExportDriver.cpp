@@ -15,7 +15,9 @@
 #include "store/LanguageText.h"
 
 QifOut::~QifOut() {
-  if (file_ != nullptr) FileClose(file_);
+  if (file_ == nullptr) return;
+  Flush();  // a run cut short leaves what it had written, as line by line writing did
+  FileClose(file_);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/Amounts.h"
+#include "common/National.h"
 #include "convert/Convert.h"
 #include "platform/gui/window/guikit.h"
 #include "convert/Export.h"
@@ -59,6 +60,7 @@ bool IsOpeningRecord(const _REC& r) {
 struct Register {
   ExportRun& run;
   AccountSet& set;
+  const NationalSettings& nat;
   _ACCOUNT account;
   bool postdated = false, deleted = false;
   bool turned = false;  // the amounts' signs turned (the account's type and Reverse amounts)
@@ -91,7 +93,7 @@ void CategoryPut(Register& g, const _REC& r, const char* letter, bool whenEmpty)
 // An amount line: its letter and the stored amount as the file shows it.
 void AmountPut(Register& g, const char* letter, const _REC& r) {
   g.line.assign(letter);
-  QifRecordAmountAppend(g.line, r, g.turned);
+  QifRecordAmountAppend(g.line, r, g.turned, g.nat);
   g.run.out.Put(std::string_view(g.line));
 }
 
@@ -158,7 +160,7 @@ void _ExportRecs(ExportRun& run) {
     errorlog(String("_ExportRecs : RecordOpenFile == ") + GuiStr(set.file()));
     return;
   }
-  Register g{run, set, {}};
+  Register g{run, set, CommonNational(), {}};
   set.ReadAccount(&g.account);
   g.count = run.exported;
   ProgressAdd(String("  ") + GuiStrTrim(g.account.szAccount));

@@ -16,8 +16,7 @@ namespace {
 
 // |units| as ScaledToDollar shows it: the integer digits grouped in threes, the national
 // decimals after the separator ("0" before a fraction alone).
-void UnitsAppend(std::string& out, unsigned long long units) {
-  const NationalSettings& nat = CommonNational();
+void UnitsAppend(std::string& out, unsigned long long units, const NationalSettings& nat) {
   char buffer[24];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, units).ptr;
   const std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
@@ -43,9 +42,10 @@ void UnitsAppend(std::string& out, unsigned long long units) {
   }
 }
 
-void SignedAppend(std::string& out, long long units) {
+void SignedAppend(std::string& out, long long units, const NationalSettings& nat) {
   if (units < 0) out += '-';
-  UnitsAppend(out, units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units));
+  UnitsAppend(out, units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units),
+              nat);
 }
 
 // The stored text as GuiVal reads it when it is a sign and up to 18 digits alone (every
@@ -77,20 +77,20 @@ bool QifAmountTurned(short accountType) {
   return (accountType == kAccountCreditCard || accountType == kAccountLiability) && !OptionChecked(kOptReverse);
 }
 
-void QifAmountAppend(std::string& out, const Scaled& amount, bool turned) {
+void QifAmountAppend(std::string& out, const Scaled& amount, bool turned, const NationalSettings& nat) {
   const mpz_srcptr m = amount.Mantissa().get_mpz_t();
   if (amount.Scale() == 0 && mpz_fits_slong_p(m)) {
     const long units = mpz_get_si(m);
-    if (!turned) return SignedAppend(out, units);
-    if (units != LONG_MIN) return SignedAppend(out, -units);
+    if (!turned) return SignedAppend(out, units, nat);
+    if (units != LONG_MIN) return SignedAppend(out, -units, nat);
   }
   out += ScaledToDollar(turned ? -amount : amount, kAmountSigned).view();
 }
 
-void QifRecordAmountAppend(std::string& out, const _REC& r, bool turned) {
+void QifRecordAmountAppend(std::string& out, const _REC& r, bool turned, const NationalSettings& nat) {
   long long units = 0;
-  if (StoredUnits(RecTrimmed(r.szAmount), &units)) return SignedAppend(out, turned ? -units : units);
-  QifAmountAppend(out, RecAmount(r), turned);
+  if (StoredUnits(RecTrimmed(r.szAmount), &units)) return SignedAppend(out, turned ? -units : units, nat);
+  QifAmountAppend(out, RecAmount(r), turned, nat);
 }
 
 void QifDateAppend(std::string& out, short year, short month, short day) {
@@ -116,6 +116,6 @@ void QifDateAppend(std::string& out, short year, short month, short day) {
 
 String QifAmount(const Scaled& stored, short accountType) {
   std::string text;
-  QifAmountAppend(text, stored, QifAmountTurned(accountType));
+  QifAmountAppend(text, stored, QifAmountTurned(accountType), CommonNational());
   return String(std::move(text));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Amounts.h"
+#include "common/National.h"
 #include "common/tests/NationalFixture.h"
 #include "convert/Export.h"
 #include "convert/tests/Fixture.h"
@@ -29,7 +30,7 @@ const National kNationals[] = {{",", ".", 0}, {",", ".", 1}, {",", ".", 2}, {"."
 
 std::string Appended(const Scaled& amount, bool turned) {
   std::string out = "T";
-  QifAmountAppend(out, amount, turned);
+  QifAmountAppend(out, amount, turned, CommonNational());
   return out;
 }
 
@@ -66,7 +67,7 @@ TEST_F(ExportText, AStoredAmountReadsAsTheRecordsAmount) {
       RecSetText(r.szAmount, String(text));
       for (const bool turned : {false, true}) {
         std::string got = "$";
-        QifRecordAmountAppend(got, r, turned);
+        QifRecordAmountAppend(got, r, turned, CommonNational());
         const Scaled stored = RecAmount(r);
         EXPECT_EQ(got, "$" + ScaledToDollar(turned ? -stored : stored, kAmountSigned).str())
             << "\"" << text << "\" turned " << turned << " with " << n.digits << " decimals";
