@@ -3,16 +3,20 @@
 // the section writers in the order the export thread calls them.
 #include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
+#include "shared/amounts/National.h"
 #include "shared/profile/Profile.h"
+#include "store/TransactionRecord.h"
 
-// The QIF file being written, its one owner. The first line that cannot be written (a full
-// disk) ends the writing: every later line is dropped, so the file never holds a record
-// with a hole in it, and the export reports the failure instead of its success.
+// The QIF file being written, its one owner. Lines are gathered and written a block at a
+// time. The first block that cannot be written (a full disk) ends the writing: every later
+// line is dropped, and the export reports the failure instead of its success.
 class QifOut {
  public:
   QifOut() = default;
@@ -21,14 +25,20 @@ class QifOut {
   QifOut& operator=(const QifOut&) = delete;
 
   int Open(const String& path);  // emptied or created; the file library's result
-  void Put(const String& line);  // one line, ended by CR LF
+  // One line, its parts in turn, ended by CR LF.
+  void Put(std::string_view head, std::string_view rest = {}, std::string_view tail = {});
+  void Put(const String& line) { Put(line.view()); }
+  void Put(const char* line) { Put(std::string_view(line)); }
   bool ok() const { return result_ == kFileOk; }
-  // Closes the file: the first failure of a line or of the close itself, else kFileOk.
+  // Writes what is gathered and closes the file: the first failure of a block or of the
+  // close itself, else kFileOk.
   int Close();
 
  private:
+  void Flush();
   GuiFile* file_ = nullptr;
   int result_ = kFileOk;
+  std::string pending_;
 };
 
 // What the passes of one export share: the file, the card profile cache (opened by the
@@ -40,8 +50,10 @@ struct ExportRun {
   short hAccount = 0;
   // Names read once per run: every record asks for its category, class and code again.
   std::map<std::int32_t, String> categories, classes, codes;
-  // The "[" account "]" texts of transfers, read once a register.
+  // The "[" account "]" texts of transfers, read once a register from the table of account
+  // names, written at the run's first register.
   std::map<short, String> transfers;
+  bool namesWritten = false;
   // The transactions written so far, over every register of the run (the counter's value).
   std::int32_t exported = 0;
   // The names of the accounts whose registers were written, in order.
@@ -51,6 +63,14 @@ struct ExportRun {
 // The amount as the file shows it: the signed amount text, with the sign turned for a
 // credit-card or liability account unless Reverse amounts is checked (read at each call).
 String QifAmount(const Scaled& stored, short accountType);
+// Whether the account's amounts are turned: a trip to the window, so read once a register.
+bool QifAmountTurned(short accountType);
+// The texts of QifAmount (turned or not), of a record's stored amount and of QifDateText,
+// appended to the line being put together; nat is CommonNational(), asked once a register
+// (each ask takes a lock).
+void QifAmountAppend(std::string& out, const Scaled& amount, bool turned, const NationalSettings& nat);
+void QifRecordAmountAppend(std::string& out, const _REC& r, bool turned, const NationalSettings& nat);
+void QifDateAppend(std::string& out, short year, short month, short day);
 
 void _ExportPosts(ExportRun& run);
 void _ExportDesigns(ExportRun& run);
@@ -67,7 +87,7 @@ void _ExportMems(ExportRun& run);
 
 // The trimmed name of a code (empty when it cannot be read or is marked deleted), and the
 // "/" + class name a class adds to an "L" text (empty likewise).
-String ExportCodeName(ExportRun& run, std::int32_t hCode);
-String ExportClassText(ExportRun& run, std::int32_t hClass);
+const String& ExportCodeName(ExportRun& run, std::int32_t hCode);
+const String& ExportClassText(ExportRun& run, std::int32_t hClass);
 // The trimmed full name of a category; empty when it cannot be read or is marked deleted.
-String ExportCategoryName(ExportRun& run, std::int32_t hCat);
+const String& ExportCategoryName(ExportRun& run, std::int32_t hCat);

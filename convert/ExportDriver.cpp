@@ -1,5 +1,7 @@
 // The export thread: the sections the window's options select, in their fixed order, into
 // one QIF file; and the class, category and account-list sections.
+#include <thread>
+
 #include "common/Amounts.h"
 #include "convert/Convert.h"
 #include "platform/gui/window/guikit.h"
@@ -13,29 +15,44 @@
 #include "store/LanguageText.h"
 
 QifOut::~QifOut() {
-  if (file_ != nullptr) FileClose(file_);
+  if (file_ == nullptr) return;
+  Flush();  // a run cut short leaves what it had written, as line by line writing did
+  FileClose(file_);
 }
+
+namespace {
+
+// Lines gathered before a write: few writes, each flushed at once.
+constexpr std::size_t kQifBlock = 1 << 16;
+
+}  // namespace
 
 int QifOut::Open(const String& path) {
   result_ = FileOpen(file_, path, kFileWrite | kFileText);
+  pending_.reserve(2 * kQifBlock);
   return result_;
 }
 
-void QifOut::Put(const String& line) {
+void QifOut::Put(std::string_view head, std::string_view rest, std::string_view tail) {
   if (!ok() || file_ == nullptr) return;
-  result_ = FilePutLines(file_, line);
+  pending_ += head;
+  pending_ += rest;
+  pending_ += tail;
+  pending_ += "\r\n";
+  if (pending_.size() >= kQifBlock) Flush();
+}
+
+void QifOut::Flush() {
+  if (ok() && file_ != nullptr && !pending_.empty()) result_ = FilePutStruct(file_, pending_.data(), pending_.size());
+  pending_.clear();
 }
 
 int QifOut::Close() {
   if (file_ == nullptr) return result_;
+  Flush();
   const int closed = FileClose(file_);
   if (ok()) result_ = closed;
   return result_;
-}
-
-String QifAmount(const Scaled& stored, short accountType) {
-  const bool turned = (accountType == 1 || accountType == 4) && !OptionChecked(kOptReverse);
-  return ScaledToDollar(turned ? -stored : stored, kAmountSigned);
 }
 
 namespace {
@@ -48,10 +65,15 @@ const String& Kept(std::map<std::int32_t, String>& kept, std::int32_t handle, Re
   return it->second;
 }
 
+const String& NoName() {
+  static const String empty("");
+  return empty;
+}
+
 }  // namespace
 
-String ExportCodeName(ExportRun& run, std::int32_t hCode) {
-  if (hCode <= 0) return String("");
+const String& ExportCodeName(ExportRun& run, std::int32_t hCode) {
+  if (hCode <= 0) return NoName();
   return Kept(run.codes, hCode, [&] {
     String name;
     short deleted = 0;
@@ -60,8 +82,8 @@ String ExportCodeName(ExportRun& run, std::int32_t hCode) {
   });
 }
 
-String ExportClassText(ExportRun& run, std::int32_t hClass) {
-  if (hClass <= 0) return String("");
+const String& ExportClassText(ExportRun& run, std::int32_t hClass) {
+  if (hClass <= 0) return NoName();
   return Kept(run.classes, hClass, [&] {
     String name;
     short deleted = 0;
@@ -70,8 +92,8 @@ String ExportClassText(ExportRun& run, std::int32_t hClass) {
   });
 }
 
-String ExportCategoryName(ExportRun& run, std::int32_t hCat) {
-  if (hCat <= 0) return String("");
+const String& ExportCategoryName(ExportRun& run, std::int32_t hCat) {
+  if (hCat <= 0) return NoName();
   return Kept(run.categories, hCat, [&] {
     _CATEGORY cat;
     cat.hCat = hCat;
@@ -169,7 +191,9 @@ void tQIFExport() {
   QueueHelpHook hook;  // help in the boxes this thread shows
   ConvertState& s = Convert();
   ProgressAdd(StrFromTable(kTextExportTo) + String("..") + s.QIFFilePath);
-  LastPathKeep("Export");
+  // The hub keeps the path with a commit that waits for the disk: beside the export's
+  // walk, not before it (joined on every way out of the run).
+  const std::jthread keep([] { LastPathKeep("Export"); });
   ExportRun run;
   run.hFolder = s.hFolder;
   run.hAccount = s.hAccount;

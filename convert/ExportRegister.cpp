@@ -1,6 +1,11 @@
 // The register of the exported account: its header, then one record per transaction in
 // date order with its split lines, transfers named through a table of the card's accounts.
+#include <charconv>
+#include <string>
+#include <string_view>
+
 #include "common/Amounts.h"
+#include "common/National.h"
 #include "convert/Convert.h"
 #include "platform/gui/window/guikit.h"
 #include "convert/Export.h"
@@ -14,11 +19,14 @@
 namespace {
 
 constexpr const char* kAccountsApp = "ExportAccounts";
+constexpr std::int32_t kCountEvery = 16;
 
 // Every account of the card by number, closed ones too: a transfer to a closed account
-// still names it. (The account list section leaves closed accounts out.)
+// still names it. (The account list section leaves closed accounts out.) One commit for the
+// table, not one for each account.
 void AccountNamesWrite(ExportRun& run) {
   const HINI ini = Convert().hIniConvert.get();
+  const bool inUpdate = PrfBeginUpdate(ini);
   PrfDeleteApp(ini, kAccountsApp);
   _ACCOUNT account;
   short started = 0;
@@ -27,11 +35,12 @@ void AccountNamesWrite(ExportRun& run) {
     const String name[1] = {GuiStrTrim(account.szAccount)};
     PrfPutString(ini, kAccountsApp, GuiStr(account.hAccount), name, 1);
   }
+  if (inUpdate && !PrfEndUpdate(ini, true)) errorlog("_ExportRecs : the table of account names was not committed");
 }
 
 // "[" name "]" of a transfer account; empty when the table does not have it. Read once a
 // register.
-String TransferText(ExportRun& run, short hLinkAcct) {
+const String& TransferText(ExportRun& run, short hLinkAcct) {
   const auto [at, isNew] = run.transfers.try_emplace(hLinkAcct);
   if (!isNew) return at->second;
   String name[1];
@@ -51,28 +60,48 @@ bool IsOpeningRecord(const _REC& r) {
 struct Register {
   ExportRun& run;
   AccountSet& set;
+  const NationalSettings& nat;
   _ACCOUNT account;
   bool postdated = false, deleted = false;
+  bool turned = false;  // the amounts' signs turned (the account's type and Reverse amounts)
   std::int32_t count = 0;
   bool splitting = false;  // the Splitting light: on from the first split parent to the end
+  std::string line{};      // the line being put together
 };
 
 // A void record says so whatever the options: written plain it would come back as money
 // spent. The deleted marks travel with the Deleted option, as deleted records do.
-String PayeeLine(const Register& g, const _REC& r) {
-  const String payee(RecTrimmed(r.szPayee));
+void PayeePut(Register& g, const _REC& r) {
+  const std::string_view payee = RecTrimmed(r.szPayee);
   if (g.deleted && (r.bVoid || r.bDeleted)) {
     const char* prefix = r.bVoid && r.bDeleted ? "PVOIDDELETED:" : r.bVoid ? "PVOID:" : "PDELETED:";
-    return String(prefix) + payee;
+    g.run.out.Put(prefix, payee);
+    return;
   }
-  return String(r.bVoid ? "PVOID:" : "P") + payee;
+  g.run.out.Put(r.bVoid ? "PVOID:" : "P", payee);
 }
 
 // The category or "[" account "]" of a transfer, then "/" and the class: a transfer's
-// class travels as an ordinary category's does.
-String CategoryText(Register& g, const _REC& r) {
-  const String text = r.hLinkAcct > 0 ? TransferText(g.run, r.hLinkAcct) : ExportCategoryName(g.run, r.hCat);
-  return text + ExportClassText(g.run, r.hClass);
+// class travels as an ordinary category's does. The line opens with letter; with
+// whenEmpty false no line is put for a record that names none.
+void CategoryPut(Register& g, const _REC& r, const char* letter, bool whenEmpty) {
+  const String& text = r.hLinkAcct > 0 ? TransferText(g.run, r.hLinkAcct) : ExportCategoryName(g.run, r.hCat);
+  const String& klass = ExportClassText(g.run, r.hClass);
+  if (whenEmpty || !text.IsEmpty() || !klass.IsEmpty()) g.run.out.Put(letter, text.view(), klass.view());
+}
+
+// An amount line: its letter and the stored amount as the file shows it.
+void AmountPut(Register& g, const char* letter, const _REC& r) {
+  g.line.assign(letter);
+  QifRecordAmountAppend(g.line, r, g.turned, g.nat);
+  g.run.out.Put(std::string_view(g.line));
+}
+
+// A positive number after its letter.
+void NumberPut(QifOut& out, const char* letter, std::int32_t n) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.Put(letter, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void SplitsWrite(Register& g, const _REC& parent) {
@@ -85,29 +114,33 @@ void SplitsWrite(Register& g, const _REC& parent) {
          RecordListSplits(g.set.file(), g.set.info(), g.run.hFolder, parent.lhRec, &split, &started) == 0) {
     // Every split line opens with its "S", also one without a category: its amount and
     // memo must never fall to the line before it.
-    g.run.out.Put(String("S") + CategoryText(g, split));
-    g.run.out.Put(String("$") + QifAmount(RecAmount(split), g.account.sType));
-    if (const String memo(RecTrimmed(split.szMemo)); !memo.IsEmpty()) g.run.out.Put(String("E") + memo);
+    CategoryPut(g, split, "S", true);
+    AmountPut(g, "$", split);
+    if (const std::string_view memo = RecTrimmed(split.szMemo); !memo.empty()) g.run.out.Put("E", memo);
   }
 }
 
 void RecordWriteOut(Register& g, const _REC& r, bool first) {
   QifOut& out = g.run.out;
   if (!first) out.Put("^");
-  ProgressCount(++g.count);
-  out.Put(String("D") + QifDateText(r.sYear, r.sMonth, r.sDay));
-  out.Put(String("T") + QifAmount(RecAmount(r), g.account.sType));
+  // The counter is shown a few dozen times a second at most: asking the clock at every
+  // transaction is wasted; the register's end gives its last value.
+  if (++g.count % kCountEvery == 0) ProgressCount(g.count);
+  g.line.assign("D");
+  QifDateAppend(g.line, r.sYear, r.sMonth, r.sDay);
+  out.Put(std::string_view(g.line));
+  AmountPut(g, "T", r);
   if (r.bCleared || r.bTax) out.Put(r.bCleared && r.bTax ? "CXT" : r.bCleared ? "CX" : "CT");
-  if (r.lCheq > 0) out.Put(String("N") + GuiStr(r.lCheq));
-  else if (const String code = ExportCodeName(g.run, r.hCode); !code.IsEmpty()) out.Put(String("N") + code);
-  out.Put(PayeeLine(g, r));
-  if (r.hPost > 0) out.Put(String("O") + GuiStr(r.hPost));
+  if (r.lCheq > 0) NumberPut(out, "N", r.lCheq);
+  else if (const String& code = ExportCodeName(g.run, r.hCode); !code.IsEmpty()) out.Put("N", code.view());
+  PayeePut(g, r);
+  if (r.hPost > 0) NumberPut(out, "O", r.hPost);
   if (first && IsOpeningRecord(r)) {
     out.Put(String("L[") + GuiStrTrim(g.account.szAccount) + String("]"));
     return;
   }
-  if (const String text = CategoryText(g, r); !text.IsEmpty()) out.Put(String("L") + text);
-  if (const String memo(RecTrimmed(r.szMemo)); !memo.IsEmpty()) out.Put(String("M") + memo);
+  CategoryPut(g, r, "L", false);
+  if (const std::string_view memo = RecTrimmed(r.szMemo); !memo.empty()) out.Put("M", memo);
   if (r.bSplit) SplitsWrite(g, r);
 }
 
@@ -118,14 +151,16 @@ bool Skipped(const Register& g, const _REC& r) {
 }  // namespace
 
 void _ExportRecs(ExportRun& run) {
-  AccountNamesWrite(run);
+  // The card's accounts stand still for the run: one table for all its registers.
+  if (!run.namesWritten) AccountNamesWrite(run);
+  run.namesWritten = true;
   run.transfers.clear();
   AccountSet set(run.card.cache(), run.hFolder, run.hAccount);
   if (!set.IsOpen()) {
     errorlog(String("_ExportRecs : RecordOpenFile == ") + GuiStr(set.file()));
     return;
   }
-  Register g{run, set, {}};
+  Register g{run, set, CommonNational(), {}};
   set.ReadAccount(&g.account);
   g.count = run.exported;
   ProgressAdd(String("  ") + GuiStrTrim(g.account.szAccount));
@@ -145,6 +180,7 @@ void _ExportRecs(ExportRun& run) {
   }
   g.postdated = OptionChecked(kOptPostdated);
   g.deleted = OptionChecked(kOptDeleted);
+  g.turned = QifAmountTurned(g.account.sType);
   _REC r;
   short started = 0;
   bool first = true;
@@ -156,6 +192,7 @@ void _ExportRecs(ExportRun& run) {
     first = false;
   }
   out.Put("^");
+  ProgressCount(g.count);
   if (g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 0);
   run.exported = g.count;
   if (out.ok()) run.written.push_back(GuiStrTrim(g.account.szAccount));

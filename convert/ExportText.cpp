@@ -1,0 +1,121 @@
+// The export's amount and date texts, put together in the line being written: a whole
+// number of smallest units that fits 64 bits without GMP's text, a date without printf.
+// Anything else goes through the shared functions, whose texts these equal.
+#include <charconv>
+#include <climits>
+
+#include "common/Amounts.h"
+#include "common/National.h"
+#include "convert/Convert.h"
+#include "convert/Export.h"
+#include "posting/settings/QifFormat.h"
+#include "store/Accounts.h"
+#include "store/RecordSupport.h"
+
+namespace {
+
+// |units| as ScaledToDollar shows it: the integer digits grouped in threes, the national
+// decimals after the separator ("0" before a fraction alone).
+void UnitsAppend(std::string& out, unsigned long long units, const NationalSettings& nat) {
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, units).ptr;
+  const std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t decimals = nat.digits > 0 ? static_cast<std::size_t>(nat.digits) : 0;
+  if (decimals > 0 && digits.size() <= decimals) {
+    out += '0';
+    out += nat.decimal.view();
+    out.append(decimals - digits.size(), '0');
+    out += digits;
+    return;
+  }
+  const std::string_view integer = digits.substr(0, digits.size() - decimals);
+  // Groups of three from the right, the first one whatever is left over (one to three).
+  const std::size_t lead = integer.size() <= 3 ? integer.size() : (integer.size() - 1) % 3 + 1;
+  out += integer.substr(0, lead);
+  for (std::size_t at = lead; at < integer.size(); at += 3) {
+    out += nat.thousands.view();
+    out += integer.substr(at, 3);
+  }
+  if (decimals > 0) {
+    out += nat.decimal.view();
+    out += digits.substr(digits.size() - decimals);
+  }
+}
+
+void SignedAppend(std::string& out, long long units, const NationalSettings& nat) {
+  if (units < 0) out += '-';
+  UnitsAppend(out, units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units),
+              nat);
+}
+
+// The stored text as GuiVal reads it when it is a sign and up to 18 digits alone (every
+// amount the store writes): false for anything else.
+bool StoredUnits(std::string_view text, long long* units) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.size() > 18) return false;
+  long long v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *units = negative ? -v : v;
+  return true;
+}
+
+void TwoDigits(std::string& out, int v) {
+  out += static_cast<char>('0' + v / 10);
+  out += static_cast<char>('0' + v % 10);
+}
+
+}  // namespace
+
+bool QifAmountTurned(short accountType) {
+  return (accountType == kAccountCreditCard || accountType == kAccountLiability) && !OptionChecked(kOptReverse);
+}
+
+void QifAmountAppend(std::string& out, const Scaled& amount, bool turned, const NationalSettings& nat) {
+  const mpz_srcptr m = amount.Mantissa().get_mpz_t();
+  if (amount.Scale() == 0 && mpz_fits_slong_p(m)) {
+    const long units = mpz_get_si(m);
+    if (!turned) return SignedAppend(out, units, nat);
+    if (units != LONG_MIN) return SignedAppend(out, -units, nat);
+  }
+  out += ScaledToDollar(turned ? -amount : amount, kAmountSigned).view();
+}
+
+void QifRecordAmountAppend(std::string& out, const _REC& r, bool turned, const NationalSettings& nat) {
+  long long units = 0;
+  if (StoredUnits(RecTrimmed(r.szAmount), &units)) return SignedAppend(out, turned ? -units : units, nat);
+  QifAmountAppend(out, RecAmount(r), turned, nat);
+}
+
+void QifDateAppend(std::string& out, short year, short month, short day) {
+  if (month < 0 || month > 99 || day < 0 || day > 99 || year < 0 || year > 9999) {
+    out += QifDateText(year, month, day).view();
+    return;
+  }
+  // Month as it is, day right-aligned in two places, the year in two digits from 1970 to 2069
+  // (they read back so) and in four otherwise.
+  if (month >= 10) out += static_cast<char>('0' + month / 10);
+  out += static_cast<char>('0' + month % 10);
+  out += '/';
+  out += day >= 10 ? static_cast<char>('0' + day / 10) : ' ';
+  out += static_cast<char>('0' + day % 10);
+  out += '/';
+  if (year >= 1970 && year <= 2069) {
+    TwoDigits(out, year % 100);
+  } else {
+    TwoDigits(out, year / 100);
+    TwoDigits(out, year % 100);
+  }
+}
+
+String QifAmount(const Scaled& stored, short accountType) {
+  std::string text;
+  QifAmountAppend(text, stored, QifAmountTurned(accountType), CommonNational());
+  return String(std::move(text));
+}
