@@ -148,18 +148,25 @@ class HeldStore final : public Store {
   bool write(std::string_view app, std::string_view key, std::string_view data) override {
     std::lock_guard lock(c_->m);
     return step([&] {
-      const Entry* now = c_->find(app, key);
-      Entry entry{now ? now->seq : c_->nextSeq, std::string(data)};
-      noteUndo(app, key, c_->put(app, key, std::move(entry)));
-      if (!now) ++c_->nextSeq;
+      std::string value(data);  // made first: a write that fails changes nothing
+      auto a = c_->apps.find(app);
+      if (a != c_->apps.end()) {
+        if (const auto k = a->second.keys.find(key); k != a->second.keys.end()) {
+          // A rewrite keeps its place; the note is made before anything changes.
+          const bool noted = noteUndo(app, key, Entry{k->second.seq, {}});
+          value.swap(k->second.value);
+          if (noted) undo_.back().before->value = std::move(value);
+          return;
+        }
+      }
+      c_->put(app, key, Entry{c_->nextSeq, std::move(value)});
+      ++c_->nextSeq;
     });
   }
 
   bool deleteKey(std::string_view app, std::string_view key) override {
     std::lock_guard lock(c_->m);
-    return step([&] {
-      if (auto before = c_->take(app, key)) noteUndo(app, key, std::move(before));
-    });
+    return step([&] { remove(app, key); });
   }
 
   bool deleteApp(std::string_view app) override {
@@ -169,7 +176,7 @@ class HeldStore final : public Store {
       if (a == c_->apps.end()) return;
       std::vector<std::string> keys;
       for (const auto& [seq, name] : a->second.order) keys.push_back(*name);
-      for (const std::string& key : keys) noteUndo(app, key, c_->take(app, key));
+      for (const std::string& key : keys) remove(app, key);
     });
   }
 
@@ -266,9 +273,19 @@ class HeldStore final : public Store {
 
   // What a step changed or took of the keys there were when the update began: a key the
   // update made itself goes at a rollback without a note.
-  void noteUndo(std::string_view app, std::string_view key, std::optional<Entry> before) {
-    if (inTransaction_ && before && before->seq < seqAtBegin_)
-      undo_.push_back(Undo{std::string(app), std::string(key), std::move(before)});
+  // Takes a key out, noted first: what may fail comes before anything changes.
+  void remove(std::string_view app, std::string_view key) {
+    const Entry* e = c_->find(app, key);
+    if (!e) return;
+    const bool noted = noteUndo(app, key, Entry{e->seq, {}});
+    auto before = c_->take(app, key);
+    if (noted) undo_.back().before->value = std::move(before->value);
+  }
+
+  bool noteUndo(std::string_view app, std::string_view key, std::optional<Entry> before) {
+    if (!inTransaction_ || !before || before->seq >= seqAtBegin_) return false;
+    undo_.push_back(Undo{std::string(app), std::string(key), std::move(before)});
+    return true;
   }
 
   std::shared_ptr<HeldContents> c_;
