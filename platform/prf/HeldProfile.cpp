@@ -295,6 +295,13 @@ class HeldStore final : public Store {
   std::vector<Undo> undo_;
 };
 
+// Lets go of the held files that are gone or changed: a run's lists are deleted with its
+// window, and their memory goes at the next open of a profile.
+void LetGoOfChanged(Registry& r) {
+  for (auto it = r.files.begin(); it != r.files.end();)
+    it = SignatureOf(it->second.path) == it->second.signature ? std::next(it) : r.files.erase(it);
+}
+
 }  // namespace
 
 std::shared_ptr<HeldContents> ReadAll(ProfileFile& source) {
@@ -312,24 +319,21 @@ std::unique_ptr<Store> Hold(const std::string& path, std::pair<std::uint64_t, st
   const auto signature = SignatureOf(path);
   Registry& r = registry();
   std::lock_guard lock(r.m);
-  for (auto it = r.files.begin(); it != r.files.end();)
-    it = SignatureOf(it->second.path) == it->second.signature ? std::next(it) : r.files.erase(it);
+  LetGoOfChanged(r);
   if (signature && signature->dev == file.first && signature->ino == file.second)
     r.files[file] = HeldFile{path, *signature, contents};
   return std::make_unique<HeldStore>(std::move(contents));
 }
 
 std::unique_ptr<Store> OpenHeld(const std::string& path) {
-  const auto signature = SignatureOf(path);
-  if (!signature) return nullptr;
   Registry& r = registry();
   std::lock_guard lock(r.m);
+  if (r.files.empty()) return nullptr;
+  LetGoOfChanged(r);
+  const auto signature = SignatureOf(path);
+  if (!signature) return nullptr;
   const auto it = r.files.find({signature->dev, signature->ino});
-  if (it == r.files.end()) return nullptr;
-  if (it->second.signature != *signature) {
-    r.files.erase(it);
-    return nullptr;
-  }
+  if (it == r.files.end() || it->second.signature != *signature) return nullptr;
   return std::make_unique<HeldStore>(it->second.contents);
 }
 
