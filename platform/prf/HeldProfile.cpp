@@ -183,7 +183,7 @@ class HeldStore final : public Store {
   std::optional<std::string> keyList(std::string_view app) override {
     std::lock_guard lock(c_->m);
     const auto a = c_->apps.find(app);
-    if (a == c_->apps.end()) return std::nullopt;
+    if (a == c_->apps.end() || a->second.order.empty()) return std::nullopt;
     std::string list;
     for (const auto& [seq, name] : a->second.order) {
       list += *name;
@@ -196,7 +196,9 @@ class HeldStore final : public Store {
     std::lock_guard lock(c_->m);
     // In the order of each application's oldest key.
     std::vector<std::pair<std::uint64_t, const std::string*>> order;
-    for (const auto& [name, app] : c_->apps) order.emplace_back(app.order.begin()->first, &name);
+    // An application left without keys by a failed write is not there.
+    for (const auto& [name, app] : c_->apps)
+      if (!app.order.empty()) order.emplace_back(app.order.begin()->first, &name);
     std::sort(order.begin(), order.end());
     std::string list;
     for (const auto& [seq, name] : order) {
