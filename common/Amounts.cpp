@@ -1,6 +1,9 @@
 #include "common/Amounts.h"
 
+#include <charconv>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "common/National.h"
 #include "shared/amounts/Rounding.h"
@@ -44,25 +47,48 @@ Scaled DollarToScaled(const String& text) {
 
 String ScaledToDollar(const Scaled& amount, std::int16_t signMode) {
   const NationalSettings& nat = CommonNational();
-  const Scaled whole = amount.Whole();
-  std::string prefix;
-  if (whole.Sign() < 0 && signMode == kAmountSigned) prefix = "-";
-  const std::string digits = whole.Abs().ToString();
+  // The digits of the whole part without its sign: in plain 64-bit numbers where the
+  // mantissa fits, which is every amount of an account (reports make one of each record).
+  bool negative = false;
+  std::string digits;
+  const mpz_class& mantissa = amount.Mantissa();
+  if (mpz_fits_slong_p(mantissa.get_mpz_t()) && amount.Scale() <= 18) {
+    std::int64_t whole = mantissa.get_si();
+    for (int i = 0; i < amount.Scale(); ++i) whole /= 10;  // toward zero, as Whole()
+    negative = whole < 0;
+    const std::uint64_t size = negative ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
+    char text[24];
+    digits.assign(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, size).ptr - text));
+  } else {
+    const Scaled whole = amount.Whole();
+    negative = whole.Sign() < 0;
+    digits = whole.Abs().ToString();
+  }
+  std::string out;
+  if (negative && signMode == kAmountSigned) out = "-";
 
   const std::size_t n = nat.digits > 0 ? static_cast<std::size_t>(nat.digits) : 0;
-  if (n > 0 && digits.size() <= n)
-    return String(prefix + "0" + nat.decimal.str() + std::string(n - digits.size(), '0') + digits);
-
-  std::string integer = digits.substr(0, digits.size() - n);
-  const std::string fraction = digits.substr(digits.size() - n);
-  std::string grouped;
-  while (integer.size() >= 4) {
-    grouped = nat.thousands.str() + integer.substr(integer.size() - 3) + grouped;
-    integer.resize(integer.size() - 3);
+  if (n > 0 && digits.size() <= n) {
+    out += '0';
+    out += nat.decimal.str();
+    out.append(n - digits.size(), '0');
+    out += digits;
+    return String(std::move(out));
   }
-  std::string out = prefix + integer + grouped;
-  if (n > 0) out += nat.decimal.str() + fraction;
-  return String(out);
+  // The integer part in groups of three from the right, the first of one to three digits.
+  const std::size_t integer = digits.size() - n;
+  std::size_t first = integer;
+  while (first >= 4) first -= 3;
+  out.append(digits, 0, first);
+  for (std::size_t at = first; at < integer; at += 3) {
+    out += nat.thousands.str();
+    out.append(digits, at, 3);
+  }
+  if (n > 0) {
+    out += nat.decimal.str();
+    out.append(digits, integer, n);
+  }
+  return String(std::move(out));
 }
 
 Scaled DecimalPointToScaled(const String& text, std::int16_t rounding, std::int16_t useNational) {

@@ -138,6 +138,31 @@ TEST(Amounts, ScaledToDollarGroupsAndPads) {
   EXPECT_EQ(ScaledToDollar(Scaled(mpz_class(123459), 1), 1), String("123.45"));
 }
 
+// Amounts at the edge of plain 64-bit numbers and of the decimals shown read the same on
+// either side of it.
+TEST(Amounts, ScaledToDollarAtTheEdgeOf64Bits) {
+  testing_support::TempHome home;
+  SetAmounts(",", ".", 2);
+  const struct {
+    const char* mantissa;
+    int scale;
+    const char* shown;
+  } cases[] = {
+      {"9223372036854775807", 0, "92,233,720,368,547,758.07"},
+      {"-9223372036854775808", 0, "-92,233,720,368,547,758.08"},
+      {"9223372036854775808", 0, "92,233,720,368,547,758.08"},
+      {"-9223372036854775809", 0, "-92,233,720,368,547,758.09"},
+      {"-5", 1, "0.00"},
+      {"-123459", 1, "-123.45"},
+      {"-1234567", 18, "0.00"},
+      {"-12345670000000000000", 19, "-0.01"},
+      {"12345", 19, "0.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ScaledToDollar(Scaled(mpz_class(c.mantissa), c.scale), kAmountSigned), String(c.shown))
+        << c.mantissa << " scale " << c.scale;
+}
+
 TEST(Amounts, ShownAmountsReadBack) {
   testing_support::TempHome home;
   const char* separators[][2] = {{",", "."}, {".", ","}, {" ", ","}, {"'", "."}};

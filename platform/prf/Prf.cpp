@@ -17,6 +17,7 @@
 
 #include "platform/dos/FaultCount.h"
 #include "platform/prf/BinaryProfile.h"
+#include "platform/prf/HeldProfile.h"
 #include "platform/prf/National.h"
 #include "platform/prf/ProfileFile.h"
 
@@ -27,6 +28,7 @@ struct Handle {
   // makes its own calls meanwhile.
   std::recursive_mutex m;
   std::unique_ptr<prf::Store> file;  // null once closed
+  std::string path;                        // the file as opened, made absolute
   int depth = 0;                           // open PrfBeginUpdate calls
   bool rollbackAsked = false;              // some PrfEndUpdate of the nest said no
 };
@@ -147,6 +149,7 @@ extern "C" __attribute__((visibility("default"))) void qdtest_ForgetProcessState
   Table& t = table();
   std::lock_guard lock(t.m);
   t.user.reset();
+  prf::ForgetHeldProfiles();
 }
 
 namespace {
@@ -182,6 +185,7 @@ ULONG copyOut(const std::string& bytes, void* buffer, ULONG room) {
 // Profiles of the old releases are OS/2 binary files: they are read in place and never
 // written, so the user's only copy stays as it was; everything else must be one of ours.
 std::unique_ptr<prf::Store> OpenStore(const std::string& path, bool create) {
+  if (auto held = prf::OpenHeld(path)) return held;
   // A file a connection of this process has open is one of ours, and is not opened to look.
   if (prf::LookUnlessOpenHere(path, false, [&] { return prf::IsBinaryProfileFile(path); }))
     return prf::OpenBinaryProfile(path);
@@ -200,6 +204,8 @@ HINI OpenHandle(const char* fileName, bool create) {
   if (!file) return 0;
   auto h = std::make_shared<Handle>();
   h->file = std::move(file);
+  std::error_code ec;
+  h->path = std::filesystem::absolute(path, ec).string();
   Table& t = table();
   std::lock_guard lock(t.m);
   // Numbers are not reused, so a stale handle never reaches another file.
@@ -229,6 +235,23 @@ std::string PrfUserProfileFile() { return userProfilePath(); }
 
 BOOL PrfScratchProfile(HINI hini) {
   return withHandle(hini, [&](Handle& h) { return h.depth == 0 && h.file->scratch(); });
+}
+
+BOOL PrfHoldProfile(HINI hini) {
+  return withHandle(hini, [&](Handle& h) {
+    if (h.depth != 0) return false;
+    if (prf::IsHeld(*h.file)) return true;
+    // Another connection here would go on reading the file; an old binary profile already
+    // lives in memory.
+    auto* file = dynamic_cast<prf::ProfileFile*>(h.file.get());
+    if (!file || !file->aloneHere() || h.path.empty()) return false;
+    auto contents = prf::ReadAll(*file);
+    if (!contents) return false;
+    const auto id = file->fileId();
+    h.file.reset();  // the connection ends: the file is left as it is now
+    h.file = prf::Hold(h.path, id, std::move(contents));
+    return true;
+  });
 }
 
 BOOL PrfProfileIntact(HINI hini) {

@@ -110,6 +110,17 @@ BOOL PrfEndUpdate(HINI hini, bool commit);
 // bad handle.
 BOOL PrfScratchProfile(HINI hini);
 
+// For a profile that only this process reads and that it makes anew at each use (a report
+// run's lists, in the run's own folder): from now on its contents live in this process's
+// memory, and every handle this process opens on the file later reads and writes them there,
+// with every promise above. The file keeps what it holds now and is not written again; other
+// processes see that. The contents are let go once the file is deleted, replaced or changed
+// on disk (the next open reads the file as it then is), and they are never damaged by a
+// crash, which loses them. FALSE inside an update of the handle, for a bad handle, for an old
+// binary profile, or while another handle of this process has the file open (it would go on
+// reading the file); TRUE again for a handle already held.
+BOOL PrfHoldProfile(HINI hini);
+
 // Read-modify-write of one value in one transaction: change gets the current value (empty,
 // present false, when the key is absent) and edits it in place; returning true stores the
 // edited value, false leaves the profile as it was (the call then returns FALSE).

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace prf {
@@ -486,6 +487,34 @@ bool ProfileFile::scratch() {
   sqlite3_exec(db_, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
   scratch_ = true;
   return true;
+}
+
+bool ProfileFile::readAll(const Row& row) {
+  sqlite3_stmt* s = nullptr;
+  if (prepareRetry(db_, "SELECT seq, app, key, value FROM profile ORDER BY seq", &s) != SQLITE_OK) {
+    sqlite3_finalize(s);
+    return false;
+  }
+  // A restart after a busy file starts the rows again: the caller's are dropped first.
+  std::vector<std::tuple<std::uint64_t, std::string, std::string, std::string>> rows;
+  const int rc = runStmt(
+      s,
+      [&](sqlite3_stmt* r) {
+        rows.emplace_back(static_cast<std::uint64_t>(sqlite3_column_int64(r, 0)), columnBytes(r, 1),
+                          columnBytes(r, 2), columnBytes(r, 3));
+      },
+      [&] { rows.clear(); });
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) return false;
+  for (const auto& [seq, app, key, value] : rows) row(seq, app, key, value);
+  return true;
+}
+
+bool ProfileFile::aloneHere() const {
+  OpenFiles& files = openFiles();
+  std::lock_guard lock(files.m);
+  const auto it = files.count.find({device_, inode_});
+  return inode_ != 0 && it != files.count.end() && it->second == 1;
 }
 
 void ProfileFile::checkpoint() {

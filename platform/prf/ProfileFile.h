@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/prf/Store.h"
 
@@ -84,6 +85,16 @@ class ProfileFile : public Store {
   // flush, and a write inside a transaction is checked with the rest of the transaction at
   // its commit instead of one by one; false inside a transaction.
   bool scratch() override;
+
+  // The file as opened (device, inode); 0, 0 when it could not be told.
+  std::pair<std::uint64_t, std::uint64_t> fileId() const { return {device_, inode_}; }
+  // Whether no other connection of this process has the file open.
+  bool aloneHere() const;
+  // Every key of every application in the order the keys were made, each with its place
+  // (the order of listing, across applications too); false when the file cannot be read.
+  using Row = std::function<void(std::uint64_t seq, std::string_view app, std::string_view key,
+                                 std::string_view value)>;
+  bool readAll(const Row& row);
 
  private:
   ProfileFile() = default;

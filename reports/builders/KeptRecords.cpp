@@ -1,9 +1,11 @@
 // The pass's records, in a table of what the Summary counts of each.
 #include "reports/builders/KeptRecords.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,10 +16,27 @@ struct Kept {
   char amount[sizeof(_REC::szAmount)];
 };
 
-// The pass and the Summary run on threads of their own, one after the other.
+// The pass and the Summary run on threads of their own, one after the other. The pass adds
+// its records in the order it meets them, cheaply; the first look after it puts them in the
+// order of their keys, the last one kept of a record standing for it.
 struct Table {
   std::mutex m;
-  std::unordered_map<std::uint64_t, Kept> records;
+  std::vector<std::pair<std::uint64_t, Kept>> records;
+  bool ordered = true;
+  void order() {
+    if (ordered) return;
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Of the same record kept twice, the later one stands.
+    std::vector<std::pair<std::uint64_t, Kept>> once;
+    once.reserve(records.size());
+    for (auto& r : records) {
+      if (!once.empty() && once.back().first == r.first) once.back() = r;
+      else once.push_back(r);
+    }
+    records.swap(once);
+    ordered = true;
+  }
 };
 
 Table& table() {
@@ -44,20 +63,25 @@ void KeepPassRecord(const _REC& rec) {
   std::memcpy(k.amount, rec.szAmount, sizeof k.amount);
   Table& t = table();
   std::lock_guard lock(t.m);
-  t.records.insert_or_assign(KeyOf(rec.hAccount, rec.lhRec), k);
+  t.records.emplace_back(KeyOf(rec.hAccount, rec.lhRec), k);
+  t.ordered = false;
 }
 
 void ForgetPassRecords() {
   Table& t = table();
   std::lock_guard lock(t.m);
-  std::unordered_map<std::uint64_t, Kept>().swap(t.records);
+  std::vector<std::pair<std::uint64_t, Kept>>().swap(t.records);
+  t.ordered = true;
 }
 
 bool KeptPassRecord(_REC* rec) {
   Table& t = table();
   std::lock_guard lock(t.m);
-  const auto it = t.records.find(KeyOf(rec->hAccount, rec->lhRec));
-  if (it == t.records.end()) return false;
+  t.order();
+  const std::uint64_t key = KeyOf(rec->hAccount, rec->lhRec);
+  const auto it = std::lower_bound(t.records.begin(), t.records.end(), key,
+                                   [](const auto& r, std::uint64_t k) { return r.first < k; });
+  if (it == t.records.end() || it->first != key) return false;
   const Kept& k = it->second;
   rec->sYear = k.year;
   rec->sMonth = k.month;

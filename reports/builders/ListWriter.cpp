@@ -25,7 +25,7 @@ ReportListWriter::Slot ReportListWriter::SlotOf(std::string_view app, std::strin
   auto vit = a.index.find(key);
   if (vit == a.index.end()) {
     vit = a.index.emplace(std::string(key), a.values.size()).first;
-    a.values.push_back(Value{std::string(key), Kind::kText, {}, 0, Scaled(), false});
+    a.values.push_back(Value{&vit->first, Kind::kText, {}, 0, Scaled(), false});
   }
   return Slot{at, vit->second};
 }
@@ -100,8 +100,8 @@ bool ReportListWriter::Flush(HINI hIni) {
   // Written as the profile's text and struct calls store them (a text with its zero byte),
   // straight from the kept bytes: a list of a long account is megabytes, copied twice more
   // on the way otherwise.
-  const auto put = [&](const std::string& app, const std::string& key, const void* data, std::size_t size) {
-    if (PrfWriteProfileData(hIni, app.c_str(), key.c_str(), data, static_cast<ULONG>(size)) == 0) ok = false;
+  const auto put = [&](const std::string& app, const std::string* key, const void* data, std::size_t size) {
+    if (PrfWriteProfileData(hIni, app.c_str(), key->c_str(), data, static_cast<ULONG>(size)) == 0) ok = false;
   };
   std::string amount;
   for (App& a : apps_) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -48,7 +49,7 @@ class ReportListWriter {
  private:
   enum class Kind { kList, kHandle, kFlag, kText, kAmount };
   struct Value {
-    std::string key;
+    const std::string* key = nullptr;  // the name in its application's index
     Kind kind = Kind::kText;
     std::string text;  // list, text or amount text
     std::int32_t handle = 0;
@@ -66,6 +67,9 @@ class ReportListWriter {
     std::vector<Value> values;
     Index index;
   };
+  // Values name their key by the index's own string: an application moved as the list of
+  // them grows must keep its index's nodes where they are.
+  static_assert(std::is_nothrow_move_constructible_v<App>);
   std::size_t AppAt(std::string_view app);
   Value& At(std::string_view app, std::string_view key, Kind kind);
   Value& At(Slot at, Kind kind);

@@ -61,8 +61,7 @@ void FlagAndFile(AccountPass& p, FlagAndList& at, bool fresh, const char* flagAp
   File(p, at.list, rec);
 }
 
-void Count(AccountPass& p, const _REC& rec) {
-  const Scaled amount = AmountOf(rec);
+void Count(AccountPass& p, const _REC& rec, const Scaled& amount) {
   p.balance += amount;
   MonthMinimum(p, rec);
   p.total += amount;
@@ -93,7 +92,7 @@ void NumberColumn(AccountPass& p, const _REC& rec, EntryKeys& keys) {
   keys.numCat = keys.numClass = keys.number;
 }
 
-void PayeeAndAmount(AccountPass& p, _REC& rec) {
+void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount) {
   std::string payee(RecTrimmed(rec.szPayee));
   if (!payee.empty()) {
     p.out.Field('P', payee);
@@ -105,7 +104,7 @@ void PayeeAndAmount(AccountPass& p, _REC& rec) {
   auto [it, fresh] = p.payees.try_emplace(payee);
   FlagAndFile(p, it->second, fresh, rl::kPayees, rl::kPayeesList, payee, payee, rec);
   if (rec.bDeleted != 0 || rec.bVoid != 0) return;
-  const String shown = ScaledToDollar(AmountOf(rec), 1);
+  const String shown = ScaledToDollar(amount, 1);
   if (rec.lhParent > 0) p.out.Field('T', "[" + shown.str() + "]");
   else p.out.Field('T', shown.str());
 }
@@ -139,9 +138,8 @@ void MonthTotal(AccountPass& p, CategoryKeys& c, short month, const Scaled& actu
   p.lists.PutAmount(at, stored ? *stored + actual : actual);
 }
 
-void Category(AccountPass& p, _REC& rec, EntryKeys& keys) {
+void Category(AccountPass& p, _REC& rec, EntryKeys& keys, Scaled amount) {
   CategoryKeys& c = KeysOf(p, rec.hCat);
-  Scaled amount = AmountOf(rec);
   const bool reversed = p.account.sType == kAccountCreditCard || p.account.sType == kAccountLiability;
   if (reversed) {
     amount = -amount;
@@ -185,10 +183,11 @@ void Category(AccountPass& p, _REC& rec, EntryKeys& keys) {
   }
 }
 
-void NoCategory(AccountPass& p, _REC& rec, short bAdjust, const Scaled& remainder) {
+void NoCategory(AccountPass& p, _REC& rec, short bAdjust, const Scaled& remainder, const Scaled& own) {
   const std::string saved(rec.szAmount, sizeof rec.szAmount);
   if (bAdjust != 0) AmountSet(rec, remainder);
-  const Scaled amount = AmountOf(rec);
+  // The remainder as the record's field holds it.
+  const Scaled amount = bAdjust != 0 ? AmountOf(rec) : own;
   const bool out = amount.Sign() < 0;
   const std::string& item = out ? p.texts.uncategorizedOut : p.texts.uncategorizedIn;
   const std::int32_t handle = out ? -1 : 0;
@@ -275,12 +274,14 @@ short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, c
     if (rec.bCleared == 1) p.out.Line("C X");
     if (rec.bVoid != 0) p.out.Line("C-v-");
   }
-  if (Counted(rec)) Count(p, rec);
+  // The amount as the record's field holds it, read once.
+  const Scaled amount = AmountOf(rec);
+  if (Counted(rec)) Count(p, rec, amount);
   EntryKeys keys;
   NumberColumn(p, rec, keys);
-  PayeeAndAmount(p, rec);
-  if (rec.hCat > 0) Category(p, rec, keys);
-  else NoCategory(p, rec, bAdjust, remainder);
+  PayeeAndAmount(p, rec, amount);
+  if (rec.hCat > 0) Category(p, rec, keys, amount);
+  else NoCategory(p, rec, bAdjust, remainder, amount);
   ClassAndRest(p, rec, keys);
   return 0;
 }

@@ -228,10 +228,13 @@ short TransGenerate() {
     CannotOpen(listName);
     return kPassFailed;
   }
-  // The lists are made again at every run and kept by nobody: their commit need not wait
-  // for the disk.
+  // The lists are made again at every run and read by this process alone: they are kept in
+  // its memory, emptied in the file first so that nothing of an earlier pass is read should
+  // the file change under them. Where that cannot be (another handle of ours has the file
+  // open) they stay in the file, whose commits need not wait for the disk.
   PrfScratchProfile(list.get());
   ClearLists(list.value());
+  PrfHoldProfile(list.get());
   ForgetPassRecords();
   ReportListWriter lists;
   ProfileHandle card;

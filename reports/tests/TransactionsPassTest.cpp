@@ -104,6 +104,29 @@ TEST_F(TransactionsPass, AnEntryShowsItsColumnsAndIsFiledUnderEveryItem) {
   EXPECT_EQ(ListValue(std::to_string(food).c_str(), "3"), "-1250");
 }
 
+// The lists are read by every later open of the run until their file goes with the window;
+// a handle already open on the file when the pass begins reads them too.
+TEST_F(TransactionsPass, TheListsAreReadUntilTheirFileIsDeletedAndByAHandleOpenBefore) {
+  const std::int32_t rec = Add(kBank, Rec{.m = 3, .d = 10, .amount = -1250, .payee = "Grocer"});
+  Choose({{"Current", kBank}});
+  Period(2024, 3, 1, 2024, 3, 31);
+  const std::string entry = "1," + std::to_string(rec);
+  for (const bool openBefore : {false, true}) {
+    const HINI before = openBefore ? PrfOpen(ReportRunFile(kReportListProfile)) : 0;
+    ASSERT_EQ(TransGenerate(), kPassDone) << openBefore;
+    EXPECT_EQ(ListValue(report_list::kPayeesList, "Grocer"), entry) << openBefore;
+    if (openBefore) {
+      String v[1] = {String()};
+      EXPECT_EQ(PrfGetString(before, report_list::kPayeesList, String("Grocer"), v, 1), 0);
+      EXPECT_EQ(v[0].str(), entry);
+      PrfClose(before);
+    }
+    ReportRunFileRemove(kReportListProfile);
+    EXPECT_EQ(ListValue(report_list::kPayeesList, "Grocer"), "<missing>") << openBefore;
+    ReportRunFileRemove(kReportListProfile);
+  }
+}
+
 TEST_F(TransactionsPass, ACreditCardFilesChequesWithoutNumberLineAndCountsCategoriesNegated) {
   const std::int32_t food = Category("Food", kCategoryExpense);
   Add(kVisa, Rec{.m = 3, .d = 10, .amount = -5000, .cat = food, .cheq = 77});

@@ -9,6 +9,7 @@
 
 #include "platform/prf/BinaryProfile.h"
 #include "platform/prf/Prf.h"
+#include "platform/prf/tests/ProfileCalls.h"
 #include "platform/testing/BinaryIniWriter.h"
 #include "platform/testing/TempHome.h"
 
@@ -21,24 +22,10 @@ using testing_support::WriteFileBytes;
 
 namespace {
 
-std::optional<std::string> Get(HINI h, const char* app, const char* key) {
-  ULONG size = 0;
-  if (!PrfQueryProfileSize(h, app, key, &size)) return std::nullopt;
-  std::string v(size, '\x7f');
-  ULONG got = size;
-  if (!PrfQueryProfileData(h, app, key, v.data(), &got)) return std::nullopt;
-  v.resize(got);
-  return v;
-}
-
 std::string List(std::initializer_list<const char*> names) {
   std::string s;
   for (const char* n : names) s += std::string(n) + '\0';
   return s + '\0';
-}
-
-bool Put(HINI h, const char* app, const char* key, const std::string& v) {
-  return PrfWriteProfileData(h, app, key, v.data(), static_cast<ULONG>(v.size())) != 0;
 }
 
 const IniApps kSample = {

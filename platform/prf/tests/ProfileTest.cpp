@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/prf/Prf.h"
+#include "platform/prf/tests/ProfileCalls.h"
 #include "platform/testing/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -19,22 +20,6 @@ using testing_support::TempHome;
 using testing_support::WriteFileBytes;
 
 namespace {
-
-bool Put(HINI h, const char* app, const char* key, const std::string& v) {
-  return PrfWriteProfileData(h, app, key, v.data(), static_cast<ULONG>(v.size())) != 0;
-}
-
-// The whole value (or name list), read at its queried size; nullopt when absent.
-std::optional<std::string> Get(HINI h, const char* app, const char* key) {
-  ULONG size = 0;
-  if (!PrfQueryProfileSize(h, app, key, &size)) return std::nullopt;
-  std::string v(size, '\x7f');
-  ULONG got = size;
-  if (!PrfQueryProfileData(h, app, key, v.data(), &got)) return std::nullopt;
-  EXPECT_EQ(got, size);
-  v.resize(got);
-  return v;
-}
 
 // A name list as the platform gives it: each name ended by a zero byte, then one more.
 std::string List(std::initializer_list<const char*> names) {

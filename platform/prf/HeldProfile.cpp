@@ -1,0 +1,350 @@
+#include "platform/prf/HeldProfile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace prf {
+
+namespace {
+
+// Looked up by string_view, without making a string of every name asked for.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct Entry {
+  std::uint64_t seq = 0;  // listing order: a new key gets one above every key there is
+  std::string value;
+};
+
+struct App {
+  std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> keys;
+  std::map<std::uint64_t, const std::string*> order;  // seq to the key's name in keys
+};
+
+}  // namespace
+
+struct HeldContents {
+  // Recursive: an update holds it from its begin to its end on the thread that began it.
+  std::recursive_mutex m;
+  std::uint64_t nextSeq = 1;
+  std::unordered_map<std::string, App, NameHash, std::equal_to<>> apps;
+
+  const Entry* find(std::string_view app, std::string_view key) const {
+    const auto a = apps.find(app);
+    if (a == apps.end()) return nullptr;
+    const auto k = a->second.keys.find(key);
+    return k == a->second.keys.end() ? nullptr : &k->second;
+  }
+
+  // Stores entry under app and key (a rewrite keeps its place); the value it replaced, when
+  // there was one.
+  std::optional<Entry> put(std::string_view app, std::string_view key, Entry entry) {
+    auto a = apps.find(app);
+    if (a == apps.end()) a = apps.emplace(std::string(app), App{}).first;
+    App& keys = a->second;
+    auto k = keys.keys.find(key);
+    if (k != keys.keys.end()) {
+      std::optional<Entry> before(std::move(k->second));
+      if (entry.seq != before->seq) {
+        keys.order.erase(before->seq);
+        keys.order.emplace(entry.seq, &k->first);
+      }
+      k->second = std::move(entry);
+      return before;
+    }
+    k = keys.keys.emplace(std::string(key), std::move(entry)).first;
+    try {
+      keys.order.emplace_hint(keys.order.end(), k->second.seq, &k->first);
+    } catch (...) {
+      keys.keys.erase(k);
+      throw;
+    }
+    return std::nullopt;
+  }
+
+  // Takes the key out; what it held, when it was there.
+  std::optional<Entry> take(std::string_view app, std::string_view key) {
+    const auto a = apps.find(app);
+    if (a == apps.end()) return std::nullopt;
+    const auto k = a->second.keys.find(key);
+    if (k == a->second.keys.end()) return std::nullopt;
+    std::optional<Entry> before(std::move(k->second));
+    a->second.order.erase(before->seq);
+    a->second.keys.erase(k);
+    if (a->second.keys.empty()) apps.erase(a);  // an application without keys is not there
+    return before;
+  }
+};
+
+namespace {
+
+struct Signature {
+  std::uint64_t dev = 0, ino = 0;
+  long long size = 0, mtimeNs = 0, ctimeNs = 0;
+  bool operator==(const Signature&) const = default;
+};
+
+std::optional<Signature> SignatureOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  Signature s;
+  s.dev = static_cast<std::uint64_t>(st.st_dev);
+  s.ino = static_cast<std::uint64_t>(st.st_ino);
+  s.size = static_cast<long long>(st.st_size);
+  s.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  s.ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  return s;
+}
+
+struct HeldFile {
+  std::string path;
+  Signature signature;
+  std::shared_ptr<HeldContents> contents;
+};
+
+struct Registry {
+  std::mutex m;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, HeldFile> files;
+};
+
+// Never destroyed: profiles may be read from static destructors.
+Registry& registry() {
+  static auto* r = new Registry;
+  return *r;
+}
+
+class HeldStore final : public Store {
+ public:
+  explicit HeldStore(std::shared_ptr<HeldContents> contents) : c_(std::move(contents)) {}
+  ~HeldStore() override {
+    if (inTransaction_) rollback();
+  }
+
+  std::optional<std::uint64_t> valueSize(std::string_view app, std::string_view key) override {
+    std::lock_guard lock(c_->m);
+    const Entry* e = c_->find(app, key);
+    if (!e) return std::nullopt;
+    return e->value.size();
+  }
+
+  std::optional<std::string> value(std::string_view app, std::string_view key, std::uint64_t maxBytes,
+                                   bool* failed) override {
+    if (failed) *failed = false;
+    std::lock_guard lock(c_->m);
+    const Entry* e = c_->find(app, key);
+    if (!e) return std::nullopt;
+    return e->value.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, e->value.size())));
+  }
+
+  bool write(std::string_view app, std::string_view key, std::string_view data) override {
+    std::lock_guard lock(c_->m);
+    return step([&] {
+      std::string value(data);  // made first: a write that fails changes nothing
+      auto a = c_->apps.find(app);
+      if (a != c_->apps.end()) {
+        if (const auto k = a->second.keys.find(key); k != a->second.keys.end()) {
+          // A rewrite keeps its place; the note is made before anything changes.
+          const bool noted = noteUndo(app, key, Entry{k->second.seq, {}});
+          value.swap(k->second.value);
+          if (noted) undo_.back().before->value = std::move(value);
+          return;
+        }
+      }
+      c_->put(app, key, Entry{c_->nextSeq, std::move(value)});
+      ++c_->nextSeq;
+    });
+  }
+
+  bool deleteKey(std::string_view app, std::string_view key) override {
+    std::lock_guard lock(c_->m);
+    return step([&] { remove(app, key); });
+  }
+
+  bool deleteApp(std::string_view app) override {
+    std::lock_guard lock(c_->m);
+    return step([&] {
+      const auto a = c_->apps.find(app);
+      if (a == c_->apps.end()) return;
+      std::vector<std::string> keys;
+      for (const auto& [seq, name] : a->second.order) keys.push_back(*name);
+      for (const std::string& key : keys) remove(app, key);
+    });
+  }
+
+  std::optional<std::string> keyList(std::string_view app) override {
+    std::lock_guard lock(c_->m);
+    const auto a = c_->apps.find(app);
+    if (a == c_->apps.end() || a->second.order.empty()) return std::nullopt;
+    std::string list;
+    for (const auto& [seq, name] : a->second.order) {
+      list += *name;
+      list += '\0';
+    }
+    return list + '\0';
+  }
+
+  std::optional<std::string> appList() override {
+    std::lock_guard lock(c_->m);
+    // In the order of each application's oldest key.
+    std::vector<std::pair<std::uint64_t, const std::string*>> order;
+    // An application left without keys by a failed write is not there.
+    for (const auto& [name, app] : c_->apps)
+      if (!app.order.empty()) order.emplace_back(app.order.begin()->first, &name);
+    std::sort(order.begin(), order.end());
+    std::string list;
+    for (const auto& [seq, name] : order) {
+      list += *name;
+      list += '\0';
+    }
+    return list + '\0';
+  }
+
+  bool begin() override {
+    c_->m.lock();  // held until the commit or the rollback
+    inTransaction_ = true;
+    failed_ = false;
+    undo_.clear();
+    seqAtBegin_ = c_->nextSeq;
+    return true;
+  }
+
+  bool commit() override {
+    if (!inTransaction_) return false;
+    // A write that failed fails the update whole.
+    if (failed_) {
+      rollback();
+      return false;
+    }
+    undo_.clear();
+    inTransaction_ = false;
+    c_->m.unlock();
+    return true;
+  }
+
+  void rollback() override {
+    if (!inTransaction_) return;
+    // The keys the update made first go, then what it changed or took comes back.
+    for (auto a = c_->apps.begin(); a != c_->apps.end();) {
+      auto& order = a->second.order;
+      for (auto k = order.lower_bound(seqAtBegin_); k != order.end();) {
+        const auto made = a->second.keys.find(*k->second);
+        k = order.erase(k);
+        a->second.keys.erase(made);
+      }
+      a = a->second.keys.empty() ? c_->apps.erase(a) : std::next(a);
+    }
+    for (auto u = undo_.rbegin(); u != undo_.rend(); ++u) {
+      c_->take(u->app, u->key);
+      if (u->before) c_->put(u->app, u->key, std::move(*u->before));
+    }
+    undo_.clear();
+    c_->nextSeq = seqAtBegin_;
+    inTransaction_ = false;
+    c_->m.unlock();
+  }
+
+  bool inTransaction() const override { return inTransaction_; }
+  void checkpoint() override {}  // nothing of it is in the file
+
+ private:
+  struct Undo {
+    std::string app, key;
+    std::optional<Entry> before;
+  };
+
+  // One write: false when memory ran out, which inside an update fails the update.
+  template <class F>
+  bool step(F&& f) {
+    try {
+      f();
+      return true;
+    } catch (const std::bad_alloc&) {
+      if (inTransaction_) failed_ = true;
+      return false;
+    }
+  }
+
+  // What a step changed or took of the keys there were when the update began: a key the
+  // update made itself goes at a rollback without a note.
+  // Takes a key out, noted first: what may fail comes before anything changes.
+  void remove(std::string_view app, std::string_view key) {
+    const Entry* e = c_->find(app, key);
+    if (!e) return;
+    const bool noted = noteUndo(app, key, Entry{e->seq, {}});
+    auto before = c_->take(app, key);
+    if (noted) undo_.back().before->value = std::move(before->value);
+  }
+
+  bool noteUndo(std::string_view app, std::string_view key, std::optional<Entry> before) {
+    if (!inTransaction_ || !before || before->seq >= seqAtBegin_) return false;
+    undo_.push_back(Undo{std::string(app), std::string(key), std::move(before)});
+    return true;
+  }
+
+  std::shared_ptr<HeldContents> c_;
+  bool inTransaction_ = false;
+  bool failed_ = false;
+  std::uint64_t seqAtBegin_ = 0;
+  std::vector<Undo> undo_;
+};
+
+// Lets go of the held files that are gone or changed: a run's lists are deleted with its
+// window, and their memory goes at the next open of a profile.
+void LetGoOfChanged(Registry& r) {
+  for (auto it = r.files.begin(); it != r.files.end();)
+    it = SignatureOf(it->second.path) == it->second.signature ? std::next(it) : r.files.erase(it);
+}
+
+}  // namespace
+
+std::shared_ptr<HeldContents> ReadAll(ProfileFile& source) {
+  auto contents = std::make_shared<HeldContents>();
+  const bool read = source.readAll([&](std::uint64_t seq, std::string_view app, std::string_view key,
+                                       std::string_view value) {
+    contents->put(app, key, Entry{seq, std::string(value)});
+    contents->nextSeq = std::max(contents->nextSeq, seq + 1);
+  });
+  return read ? contents : nullptr;
+}
+
+std::unique_ptr<Store> Hold(const std::string& path, std::pair<std::uint64_t, std::uint64_t> file,
+                            std::shared_ptr<HeldContents> contents) {
+  const auto signature = SignatureOf(path);
+  Registry& r = registry();
+  std::lock_guard lock(r.m);
+  LetGoOfChanged(r);
+  if (signature && signature->dev == file.first && signature->ino == file.second)
+    r.files[file] = HeldFile{path, *signature, contents};
+  return std::make_unique<HeldStore>(std::move(contents));
+}
+
+std::unique_ptr<Store> OpenHeld(const std::string& path) {
+  Registry& r = registry();
+  std::lock_guard lock(r.m);
+  if (r.files.empty()) return nullptr;
+  LetGoOfChanged(r);
+  const auto signature = SignatureOf(path);
+  if (!signature) return nullptr;
+  const auto it = r.files.find({signature->dev, signature->ino});
+  if (it == r.files.end() || it->second.signature != *signature) return nullptr;
+  return std::make_unique<HeldStore>(it->second.contents);
+}
+
+bool IsHeld(const Store& store) { return dynamic_cast<const HeldStore*>(&store) != nullptr; }
+
+void ForgetHeldProfiles() {
+  Registry& r = registry();
+  std::lock_guard lock(r.m);
+  r.files.clear();
+}
+
+}  // namespace prf

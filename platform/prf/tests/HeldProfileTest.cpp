@@ -1,0 +1,240 @@
+// Profiles held in the process's memory: every read gives what a profile file gives after the
+// same calls, every handle opened later on the file reads the held contents, the file itself
+// stays as it was, and the contents are let go once the file is deleted or changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/prf/Prf.h"
+#include "platform/prf/tests/ProfileCalls.h"
+#include "platform/testing/TempHome.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
+using testing_support::TempHome;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+std::vector<std::string> Names(const std::optional<std::string>& list) {
+  std::vector<std::string> out;
+  if (!list) return out;
+  for (std::size_t at = 0; at < list->size() && (*list)[at] != '\0';) {
+    const std::size_t end = list->find('\0', at);
+    out.push_back(list->substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+// Everything a handle reads: the application list, and each application's key list and
+// values in listing order.
+std::string Dump(HINI h) {
+  std::string out;
+  const auto apps = Get(h, nullptr, nullptr);
+  out += apps ? "apps " + std::to_string(apps->size()) + "\n" : "no app list\n";
+  for (const std::string& app : Names(apps)) {
+    out += "[" + app + "]\n";
+    for (const std::string& key : Names(Get(h, app.c_str(), nullptr)))
+      out += key + "=" + Get(h, app.c_str(), key.c_str()).value_or("<absent>") + "\n";
+  }
+  return out;
+}
+
+// A step done through both handles alike.
+struct Step {
+  enum Kind { kPut, kDeleteKey, kDeleteApp, kBegin, kCommit, kRollback };
+  Step(Kind k, const char* a = nullptr, const char* n = nullptr, std::string v = {})
+      : kind(k), app(a), key(n), value(std::move(v)) {}
+  Kind kind;
+  const char* app;
+  const char* key;
+  std::string value;
+};
+
+class HeldProfile : public ::testing::Test {
+ protected:
+  TempHome home;
+  HINI file = 0, held = 0;
+  void SetUp() override {
+    file = PrfOpenProfile("file.ini");
+    held = PrfOpenProfile("held.ini");
+    ASSERT_NE(file, 0u);
+    ASSERT_NE(held, 0u);
+  }
+  void TearDown() override {
+    if (file) PrfCloseProfile(file);
+    if (held) PrfCloseProfile(held);
+  }
+  // The steps through both handles: every call answers alike, and both read alike after it.
+  void Both(const std::vector<Step>& steps, const std::string& what) {
+    int i = 0;
+    for (const Step& s : steps) {
+      const auto on = [&](HINI h) -> BOOL {
+        switch (s.kind) {
+          case Step::kPut: return Put(h, s.app, s.key, s.value) ? 1 : 0;
+          case Step::kDeleteKey: return PrfWriteProfileData(h, s.app, s.key, nullptr, 0);
+          case Step::kDeleteApp: return PrfWriteProfileData(h, s.app, nullptr, nullptr, 0);
+          case Step::kBegin: return PrfBeginUpdate(h);
+          case Step::kCommit: return PrfEndUpdate(h, true);
+          case Step::kRollback: return PrfEndUpdate(h, false);
+        }
+        return 0;
+      };
+      EXPECT_EQ(on(held), on(file)) << what << " step " << i;
+      ASSERT_EQ(Dump(held), Dump(file)) << what << " after step " << i;
+      ++i;
+    }
+  }
+};
+
+using K = Step::Kind;
+
+}  // namespace
+
+TEST_F(HeldProfile, ReadsAsTheFileWouldAfterTheSameCalls) {
+  const std::vector<Step> before = {
+      {K::kPut, "B", "old", "1"}, {K::kPut, "A", "x", "2"}, {K::kPut, "B", "older", std::string("\0z", 2)}};
+  Both(before, "before the hold");
+  ASSERT_TRUE(PrfHoldProfile(held));
+  ASSERT_EQ(Dump(held), Dump(file)) << "the file's contents are taken whole";
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"a rewrite keeps its place, a new key goes last, an empty value stays",
+       {{K::kPut, "B", "old", "rewritten"}, {K::kPut, "B", "new", ""}, {K::kPut, "C", "c", "3"}}},
+      {"a deleted key written again goes last; an application goes with its last key",
+       {{K::kDeleteKey, "B", "old"}, {K::kPut, "B", "old", "again"}, {K::kDeleteKey, "A", "x"},
+        {K::kDeleteKey, "A", "x"}, {K::kPut, "A", "x", "back"}}},
+      {"applications list by their oldest key",
+       {{K::kDeleteKey, "B", "older"}, {K::kDeleteApp, "C"}, {K::kDeleteApp, "none"}, {K::kPut, "C", "c", "4"}}},
+      {"a rollback gives back rewrites, deletes and new keys",
+       {{K::kBegin},
+        {K::kPut, "B", "old", "changed"},
+        {K::kPut, "B", "old", "changed twice"},
+        {K::kPut, "N", "n", "new"},
+        {K::kPut, "N", "n", "new again"},
+        {K::kDeleteApp, "A"},
+        {K::kPut, "A", "y", "made"},
+        {K::kDeleteKey, "C", "c"},
+        {K::kPut, "C", "c", "remade"},
+        {K::kRollback},
+        {K::kPut, "Z", "z", "after the rollback goes last"}}},
+      {"a nested update commits once, whole",
+       {{K::kBegin}, {K::kBegin}, {K::kPut, "A", "x", "inner"}, {K::kCommit}, {K::kDeleteApp, "B"},
+        {K::kCommit}}},
+      {"an inner rollback takes the whole update back",
+       {{K::kBegin}, {K::kBegin}, {K::kPut, "A", "x", "lost"}, {K::kRollback}, {K::kPut, "D", "d", "lost"},
+        {K::kCommit}}},
+      {"every key goes",
+       {{K::kDeleteApp, "A"}, {K::kDeleteApp, "C"}, {K::kDeleteApp, "Z"}, {K::kDeleteApp, "B"}}},
+  };
+  for (const auto& c : cases) Both(c.steps, c.what);
+}
+
+TEST_F(HeldProfile, ManyKeysInRandomStepsReadAsTheFile) {
+  ASSERT_TRUE(PrfHoldProfile(held));
+  std::mt19937 rng(7);
+  std::vector<Step> steps;
+  static const char* const apps[] = {"a", "b", "c"};
+  static const char* const keys[] = {"k0", "k1", "k2", "k3", "k4", "k5"};
+  bool open = false;
+  for (int i = 0; i < 400; ++i) {
+    const unsigned r = rng() % 20;
+    const char* app = apps[rng() % 3];
+    const char* key = keys[rng() % 6];
+    if (r == 0 && !open) {
+      steps.push_back({K::kBegin});
+      open = true;
+    } else if (r == 1 && open) {
+      steps.push_back({rng() % 2 ? K::kCommit : K::kRollback});
+      open = false;
+    } else if (r < 4) {
+      steps.push_back({K::kDeleteKey, app, key});
+    } else if (r == 4) {
+      steps.push_back({K::kDeleteApp, app});
+    } else {
+      steps.push_back({K::kPut, app, key, std::to_string(i)});
+    }
+  }
+  if (open) steps.push_back({K::kCommit});
+  Both(steps, "random");
+}
+
+TEST_F(HeldProfile, LaterHandlesReadTheHeldContentsAndTheFileStaysAsItWas) {
+  ASSERT_TRUE(Put(held, "A", "before", "on disk"));
+  ASSERT_TRUE(PrfHoldProfile(held));
+  EXPECT_TRUE(PrfHoldProfile(held)) << "held already";
+  const std::string onDisk = ReadFileBytes(home.file("held.ini"));
+  ASSERT_TRUE(PrfBeginUpdate(held));
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(Put(held, "L", std::to_string(i).c_str(), std::string(100, 'x')));
+  ASSERT_TRUE(PrfEndUpdate(held, true));
+  const HINI later = PrfOpenProfile("held.ini");
+  ASSERT_NE(later, 0u);
+  EXPECT_EQ(Get(later, "L", "999"), std::string(100, 'x'));
+  EXPECT_EQ(Get(later, "A", "before"), "on disk");
+  ASSERT_TRUE(Put(later, "A", "by the later handle", "seen"));
+  EXPECT_EQ(Get(held, "A", "by the later handle"), "seen");
+  ASSERT_TRUE(PrfCloseProfile(later));
+  ASSERT_TRUE(PrfCloseProfile(held));
+  held = PrfOpenProfile(home.file("held.ini").c_str());  // by another name of the same file
+  ASSERT_NE(held, 0u);
+  EXPECT_EQ(Get(held, "A", "by the later handle"), "seen") << "held after every handle closed";
+  EXPECT_EQ(ReadFileBytes(home.file("held.ini")), onDisk) << "the file is not written";
+}
+
+TEST_F(HeldProfile, ADeletedOrChangedFileIsReadAsItIsThen) {
+  const struct {
+    const char* what;
+    bool remove;  // else written over with a fresh profile of other contents
+  } cases[] = {{"deleted", true}, {"changed on disk", false}};
+  for (const auto& c : cases) {
+    const HINI h = PrfOpenProfile("gone.ini");
+    ASSERT_NE(h, 0u) << c.what;
+    ASSERT_TRUE(Put(h, "A", "on disk", "1")) << c.what;
+    ASSERT_TRUE(PrfHoldProfile(h)) << c.what;
+    ASSERT_TRUE(Put(h, "A", "in memory", "2")) << c.what;
+    if (c.remove) {
+      fs::remove(home.file("gone.ini"));
+    } else {
+      const HINI other = PrfOpenProfile("other.ini");
+      ASSERT_TRUE(Put(other, "B", "other", "3"));
+      PrfCloseProfile(other);
+      const std::string bytes = ReadFileBytes(home.file("other.ini"));
+      WriteFileBytes(home.file("gone.ini"), bytes);
+    }
+    const HINI again = PrfOpenProfile("gone.ini");
+    ASSERT_NE(again, 0u) << c.what;
+    EXPECT_EQ(Get(again, "A", "in memory"), std::nullopt) << c.what;
+    EXPECT_EQ(Get(again, "B", "other"), c.remove ? std::nullopt : std::optional<std::string>("3")) << c.what;
+    EXPECT_EQ(Get(h, "A", "in memory"), "2") << c.what << ": the held handle reads on";
+    PrfCloseProfile(again);
+    PrfCloseProfile(h);
+    fs::remove(home.file("gone.ini"));
+  }
+}
+
+TEST_F(HeldProfile, IsRefusedWhereTheFileWouldStillBeReadOrWritten) {
+  EXPECT_FALSE(PrfHoldProfile(0));
+  ASSERT_TRUE(PrfBeginUpdate(held));
+  EXPECT_FALSE(PrfHoldProfile(held)) << "inside an update";
+  ASSERT_TRUE(PrfEndUpdate(held, true));
+  const HINI second = PrfOpenProfile("held.ini");
+  ASSERT_NE(second, 0u);
+  EXPECT_FALSE(PrfHoldProfile(held)) << "another handle has the file open";
+  ASSERT_TRUE(Put(second, "A", "k", "by the second"));
+  EXPECT_EQ(Get(held, "A", "k"), "by the second") << "both still read the file";
+  PrfCloseProfile(second);
+  EXPECT_TRUE(PrfHoldProfile(held));
+  EXPECT_EQ(Get(held, "A", "k"), "by the second");
+  const HINI missing = PrfOpenProfileNoCreate("missing.ini");
+  ASSERT_NE(missing, 0u);
+  EXPECT_FALSE(PrfHoldProfile(missing)) << "not a profile file";
+  PrfCloseProfile(missing);
+}
