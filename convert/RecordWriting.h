@@ -20,6 +20,11 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
 // with a link-error entry. 0, or 1 on any failure (logged).
 short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* account, std::int32_t* lastHandle);
 
+// The register's writes are held as one change of the set for a run of up to a block; this
+// gives the run back. The register's end, and anything that closes the set or waits for the
+// user after a write, call it.
+void QIFRecordRunEnd();
+
 // While an import is noted (ChangeAdded), QIFRecordWrite notes the handles of its new records
 // in blocks ahead of their writes. A new import forgets the blocks of the one before.
 void QIFNotedForget();
@@ -32,6 +37,9 @@ void LinkClaimsForget();
 
 // The counterpart chosen in the other account (hLinkAcct): its handle, 0 for none.
 std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile);
+// Whether the search for this transfer reads an account's set (its own account, or another
+// one's candidates not yet read), which the register's held run must not be beside.
+bool LinkSearchWalks(const _REC& rec);
 // The link search reads each other account's candidates once a register; a register's start
 // forgets them (the link pass between rewrites the counterparts).
 void LinkCandidatesForget();

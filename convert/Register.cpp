@@ -229,6 +229,7 @@ short AccountChoice(Register& g) {
   s.QIFAccountType = type;
   g.rec.hAccount = g.account->hAccount;
   *g.runAccount = g.account->hAccount;
+  QIFRecordRunEnd();
   if (*g.recordFile > 0) CLOSEINDEXFILE(*g.recordFile);
   *g.recordFile = 0;
   if (QIFRecordOpenFile(g.recordFile, g.profile, s.hFolder, g.account->hAccount) != 0) {
@@ -380,6 +381,7 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
     else if (letter != '^') g.fields = true;
     result = FieldRead(g, letter, value);
   }
+  QIFRecordRunEnd();
   QIFRecordsOwedCommit();
   if (g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 0);
   if (g.lastHandle >= 1) AccountWrite(profile, Convert().hFolder, account);
