@@ -205,15 +205,22 @@ std::string WithoutCurrency(const std::string& value) {
 
 }  // namespace
 
-short _ImportGetAmount(const String& value, _REC* rec) {
+bool ImportAmountOf(const String& value, Scaled* amount) {
   std::string units;
   const AmountRead read = ImportAmount(WithoutCurrency(value.str()), CommonNational(), false, &units);
-  if (read != AmountRead::kRead || units.size() > sizeof rec->szAmount) {
+  if (read != AmountRead::kRead || units.size() > sizeof _REC::szAmount) return false;
+  const Scaled got = GuiVal(String(units));
+  *amount = AmountsTurned() ? -got : got;
+  return true;
+}
+
+short _ImportGetAmount(const String& value, _REC* rec) {
+  Scaled amount;
+  if (!ImportAmountOf(value, &amount)) {
     Refusal(StrFromTable(kTextBadAmount) + String(" (") + GuiStrTrim(value) + String(")."), kHelpDate, kTextBadAmount);
     return -1;
   }
-  const Scaled amount = GuiVal(String(units));
-  RecSetAmount(rec->szAmount, AmountsTurned() ? -amount : amount);
+  RecSetAmount(rec->szAmount, amount);
   return 0;
 }
 

@@ -1,8 +1,10 @@
 // The importer's record writer, the link step of its transfers, the link queue and its
 // resolution after the register, and the link-error entries.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <set>
 #include <utility>
 #include <vector>
@@ -180,19 +182,49 @@ void NoteAhead(short file, const _REC& rec) {
   b = {file, rec.hAccount, rec.lhRec, rec.lhRec + static_cast<std::int32_t>(handles.size())};
 }
 
-// The running balance the balance pass after the register gives each record, reckoned in the
-// register's order from the account's ending balance, goes into the record as it is written:
-// the pass leaves a record whose balance is right already, instead of rewriting every one.
-// Records out of date order, or among records the account had, get theirs from the pass as
-// before; either way the pass decides what is stored.
-thread_local Scaled g_running;
+// The register's records read ahead, and the running balances reckoned from them at its first
+// write, in the order written.
+struct Expected {
+  std::vector<ExpectedRecord> records;
+  std::vector<Scaled> balances;
+  std::size_t next = 0;
+};
+thread_local Expected g_expected;
 
-void RunningBalancePut(char (&image)[TransRecord::kSize]) {
-  GuiStrFill(image + TransRecord::kBalance.offset, TransRecord::kBalance.width, g_running.Text());
+// The balance pass walks the date index: date, cheque number as stored text, then the
+// record's slot in the data file (its number's bytes lowest first, as the index compares
+// them). A new record takes the slot after the highest, when the data file has no free one;
+// the first write knows the highest, and the account's ending balance, which the register's
+// records follow on.
+void BalancesReckon(short file, const Scaled& from) {
+  Expected& e = g_expected;
+  e.balances.clear();
+  const std::int32_t highest = SGETDFS(file);
+  if (highest < 0 || highest != SGETDFU(file)) return;
+  const auto slotOrder = [&](std::size_t i) {
+    const auto slot = static_cast<std::uint32_t>(highest) + 1 + static_cast<std::uint32_t>(i);
+    return (slot & 0xFFu) << 24 | (slot & 0xFF00u) << 8 | (slot >> 8 & 0xFF00u) | slot >> 24;
+  };
+  std::vector<std::size_t> order(e.records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const ExpectedRecord &x = e.records[a], &y = e.records[b];
+    return std::forward_as_tuple(x.year, x.month, x.day, x.cheque, slotOrder(a)) <
+           std::forward_as_tuple(y.year, y.month, y.day, y.cheque, slotOrder(b));
+  });
+  e.balances.resize(e.records.size());
+  Scaled total = from;
+  for (std::size_t i : order) {
+    if (e.records[i].counts) total += e.records[i].amount;
+    e.balances[i] = total;
+  }
 }
 
-void RunningBalanceTake(const _REC& rec) {
-  if (rec.bDeleted == 0 && rec.bVoid == 0 && rec.hPost == 0 && rec.lhParent == 0) g_running += RecAmount(rec);
+// The next record's balance into its image, when one was reckoned for it.
+void ExpectedBalancePut(std::size_t at, char (&image)[TransRecord::kSize]) {
+  const Expected& e = g_expected;
+  if (at >= e.balances.size()) return;
+  GuiStrFill(image + TransRecord::kBalance.offset, TransRecord::kBalance.width, e.balances[at].Text());
 }
 
 }  // namespace
@@ -253,6 +285,8 @@ void QIFNotedForget() { g_noted = NotedBlock(); }
 
 void QIFRecordRunEnd() { g_run.change.reset(); }
 
+void QIFBalancesExpect(std::vector<ExpectedRecord> records) { g_expected = {std::move(records), {}, 0}; }
+
 void QIFRecordsOwedCommit() {
   Owed& o = g_owed;
   if (!o.queue.empty()) {
@@ -283,18 +317,18 @@ short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* acco
     ProfileCache cache = profile;
     if (AccountRead(&cache, Convert().hFolder, account) != 0) return 1;
     if (!FirstHandle(file, rec, &seq)) return 1;
-    g_running = account->iEnd;
+    BalancesReckon(file, account->iEnd);
   } else {
     rec->lhRec = *lastHandle + 1;
   }
   if (rec->hLinkAcct >= 1 && LinkSearchWalks(*rec)) QIFRecordRunEnd();
   const bool linked = LinkStep(rec, profile);
-  RunningBalanceTake(*rec);
+  const std::size_t expected = g_expected.next++;
   char image[TransRecord::kSize];
   short r = 0;
   for (;;) {
     TransRecord::encodeImported(*rec, image);
-    RunningBalancePut(image);
+    ExpectedBalancePut(expected, image);
     NoteAhead(file, *rec);
     RunHeld(file);
     r = CHECKINDEXBUFFER(file, TransRecord::kSize);

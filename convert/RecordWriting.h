@@ -4,6 +4,8 @@
 // their counterpart through a queue resolved after the register, and the link errors of
 // transfers that found none.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "isam/high/isamhigh.h"
 #include "store/Accounts.h"
@@ -24,6 +26,21 @@ short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* acco
 // gives the run back. The register's end, and anything that closes the set or waits for the
 // user after a write, call it.
 void QIFRecordRunEnd();
+
+// A record the register will write, read ahead from its lines: its date and cheque number
+// (its place in the date index) and the amount it adds to the account's total, if any.
+struct ExpectedRecord {
+  short year = 0, month = 0, day = 0;
+  std::string cheque;  // as stored: the number's text, "0" for none
+  Scaled amount;
+  bool counts = false;
+};
+// The register's records in the order it will write them (a register's start). The writer
+// reckons from them the running balance the balance pass after the register gives each one,
+// in the date index's order, and writes each record with its own: the pass then rewrites only
+// the records whose balance it finds otherwise (records the account had among them, a write
+// that failed), instead of every one.
+void QIFBalancesExpect(std::vector<ExpectedRecord> records);
 
 // While an import is noted (ChangeAdded), QIFRecordWrite notes the handles of its new records
 // in blocks ahead of their writes. A new import forgets the blocks of the one before.
