@@ -66,16 +66,15 @@ String AccountName(ProfileCache profile, short hAccount) {
 
 String Labelled(std::int32_t text, const String& value) { return StrFromTable(text) + String(":  ") + value; }
 
-// The link queue of "qdconvert.ini" is committed once a block of entries and at the
-// register's end instead of once a transfer. Until then the claims stand in
-// memory beside the queue's keys of each account, read at its first look, so that the
-// claim test reads no profile.
-// The handles a block notes ahead (see NoteAhead), and the longest run of writes held as
-// one change of the set.
+// The handles a block notes ahead (see NoteAhead), the longest run of writes held as one
+// change of the set, and the link queue's entries committed together.
 constexpr std::int32_t kNoteBlock = 256;
 
-// The entries committed are kept too, by their profile application and key, so that the
-// link pass reads the queue's keys from the profile and each value from here.
+// The link queue of "qdconvert.ini" is committed once a block of entries and at the
+// register's end instead of once a transfer. Until then the claims stand in memory beside
+// the queue's keys of each account, read at its first look, so that the claim test reads no
+// profile. The entries committed are kept too, by their profile application and key, so
+// that the link pass reads the queue's keys from the profile and each value from here.
 struct Owed {
   std::vector<LinkEntry> queue;
   std::set<std::pair<short, std::int32_t>> claimed;
