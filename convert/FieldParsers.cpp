@@ -8,6 +8,7 @@
 #include "common/National.h"
 #include "convert/Convert.h"
 #include "convert/Import.h"
+#include "convert/RecordWriting.h"
 #include "platform/gui/core/Scaled.h"
 #include "posting/settings/Imports.h"
 #include "posting/settings/QifFormat.h"
@@ -55,7 +56,9 @@ short AccountNamed(const String& name, ProfileCache* cache) {
   return at->second;
 }
 
+// No set is held while the user reads a box: the register's run of writes is given back.
 void Refusal(const String& text, ULONG help, std::int32_t line) {
+  QIFRecordRunEnd();
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", help,
                 MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
   ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(line));
@@ -76,6 +79,7 @@ short SectionAccount(const String& name, _REC* rec, short sectionType, ProfileCa
   const short number = _QIFFindAccount(&account, 0, 0, cache);
   if (number <= 0) {
     ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextAccountNotWritten));
+    QIFRecordRunEnd();
     WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextAccountFailed).c_str(), "Quondar",
                   kHelpAccount, MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
     return -1;
@@ -146,6 +150,7 @@ short CategoryHandle(const String& part, const String& value, _REC* rec, Profile
                 cat.szCat + String(" (") + GuiStr(r) + String(")"));
   errorlog(String("_ImportGetCategory : pCat.hCat (") + cat.szCat + String(" / ") + value + String(") = ") +
            GuiStr(cat.hCat));
+  QIFRecordRunEnd();
   const ULONG answer = WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextCategoryQuestion).c_str(),
                                      "Quondar", kHelpCategory, MB_YESNO | MB_WARNING | MB_HELP | MB_MOVEABLE);
   if (answer == MBID_YES) {
@@ -205,15 +210,22 @@ std::string WithoutCurrency(const std::string& value) {
 
 }  // namespace
 
-short _ImportGetAmount(const String& value, _REC* rec) {
+bool ImportAmountOf(const String& value, Scaled* amount) {
   std::string units;
   const AmountRead read = ImportAmount(WithoutCurrency(value.str()), CommonNational(), false, &units);
-  if (read != AmountRead::kRead || units.size() > sizeof rec->szAmount) {
+  if (read != AmountRead::kRead || units.size() > sizeof _REC::szAmount) return false;
+  const Scaled got = GuiVal(String(units));
+  *amount = AmountsTurned() ? -got : got;
+  return true;
+}
+
+short _ImportGetAmount(const String& value, _REC* rec) {
+  Scaled amount;
+  if (!ImportAmountOf(value, &amount)) {
     Refusal(StrFromTable(kTextBadAmount) + String(" (") + GuiStrTrim(value) + String(")."), kHelpDate, kTextBadAmount);
     return -1;
   }
-  const Scaled amount = GuiVal(String(units));
-  RecSetAmount(rec->szAmount, AmountsTurned() ? -amount : amount);
+  RecSetAmount(rec->szAmount, amount);
   return 0;
 }
 

@@ -80,6 +80,8 @@ void ImportAccountSelect(short hFolder, short hAccount);
 // read (after their message and progress line): -1, the record's fields then untouched.
 short _ImportGetDate(const String& value, _REC* rec);
 short _ImportGetAmount(const String& value, _REC* rec);
+// The amount _ImportGetAmount would store, told to no one: false when it would refuse it.
+bool ImportAmountOf(const String& value, Scaled* amount);
 void _ImportGetNumber(const String& value, _REC* rec, ProfileCache* cache);
 // -1 when the import is to end.
 short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, short sectionType, ProfileCache* cache);

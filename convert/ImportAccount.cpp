@@ -3,6 +3,7 @@
 #include "common/Amounts.h"
 #include "convert/Convert.h"
 #include "convert/Import.h"
+#include "convert/RecordWriting.h"
 #include "posting/settings/QifFormat.h"
 #include "store/AccountSet.h"
 #include "store/ErrorLog.h"
@@ -17,6 +18,7 @@ enum ImportAccountText : std::int32_t {
 constexpr ULONG kHelpLookupFailed = 5007, kHelpHeaderFailed = 5008;
 
 void AccountFailedBox(ULONG help) {
+  QIFRecordRunEnd();  // no set held while the user reads the box
   WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), StrFromTable(kTextAccountFailed).c_str(), "Quondar", help,
                 MB_OK | MB_ERROR | MB_HELP | MB_MOVEABLE);
 }

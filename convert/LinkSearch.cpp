@@ -158,6 +158,12 @@ void LastLineReplace(const String& text) {
 
 void LinkCandidatesForget() { g_candidates.clear(); }
 
+bool LinkSearchWalks(const _REC& rec) {
+  if (rec.hLinkAcct == rec.hAccount) return true;
+  const auto at = g_candidates.find(rec.hLinkAcct);
+  return at == g_candidates.end() || !at->second.open;
+}
+
 std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile) {
   // A transfer into the account being written walks it as it stands: its records change
   // under the register.

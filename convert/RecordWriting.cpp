@@ -1,6 +1,10 @@
 // The importer's record writer, the link step of its transfers, the link queue and its
 // resolution after the register, and the link-error entries.
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <set>
 #include <utility>
 #include <vector>
@@ -62,14 +66,20 @@ String AccountName(ProfileCache profile, short hAccount) {
 
 String Labelled(std::int32_t text, const String& value) { return StrFromTable(text) + String(":  ") + value; }
 
-// The link queue of "qdconvert.ini" is committed once a block (before the next block's note)
-// and at the register's end instead of once a transfer. Until then the claims stand in
-// memory beside the queue's keys of each account, read at its first look, so that the
-// claim test reads no profile.
+// The handles a block notes ahead (see NoteAhead), the longest run of writes held as one
+// change of the set, and the link queue's entries committed together.
+constexpr std::int32_t kNoteBlock = 256;
+
+// The link queue of "qdconvert.ini" is committed once a block of entries and at the
+// register's end instead of once a transfer. Until then the claims stand in memory beside
+// the queue's keys of each account, read at its first look, so that the claim test reads no
+// profile. The entries committed are kept too, by their profile application and key, so
+// that the link pass reads the queue's keys from the profile and each value from here.
 struct Owed {
   std::vector<LinkEntry> queue;
   std::set<std::pair<short, std::int32_t>> claimed;
   std::set<short> claimedRead;
+  std::map<std::pair<std::string, std::string>, LinkEntry> committed;
 };
 Owed g_owed;
 
@@ -93,11 +103,30 @@ void Queue(const _REC& rec) {
 }
 
 bool HandleTaken(short file, std::int32_t handle) {
-  _REC probe;
-  probe.lhRec = handle;
-  char image[TransRecord::kSize];
-  TransRecord::encodeImported(probe, image);
-  return CHECKINDEXBUFFER(file, TransRecord::kSize) == 0 && GETINDEXRECORDUNLOCKED(file, image, 11) == 0;
+  recio::Buffer probe = recio::WithHandle(handle);
+  return recio::Get(file, probe, kTransKeyLength) == 0;
+}
+
+// The register's writes go into the set a run at a time as one change of it (taken once a
+// run, not once a write), at most a noted block long. The run is given back before anything
+// that may read the set through another open or wait for the user: a link search that walks
+// an account, a failed write's questions, the set's close, the register's end. A stop inside
+// leaves the set marked, and its next change rebuilds the indexes, as after a stop in a write.
+struct WriteRun {
+  short file = 0;
+  std::int32_t writes = 0;
+  std::optional<isamhigh::ChangeRun> change;
+};
+thread_local WriteRun g_run;
+
+void RunHeld(short file) {
+  WriteRun& w = g_run;
+  if (w.change && (w.file != file || w.writes >= kNoteBlock)) w.change.reset();
+  if (w.change) return;
+  w.change.emplace(file);
+  w.file = file;
+  w.writes = 0;
+  if (w.change->result() != 0) w.change.reset();
 }
 
 // The first record of a run takes the first free handle of the day's series.
@@ -132,7 +161,6 @@ bool LinkStep(_REC* rec, ProfileCache profile) {
 // is noted in one commit before the first of them is written, so that a stop anywhere leaves
 // every record the import wrote noted, at one commit per block instead of per record. A
 // handle noted but never written is passed over by the take back.
-constexpr std::int32_t kNoteBlock = 256;
 struct NotedBlock {
   short file = 0, account = 0;
   std::int32_t from = 0, to = 0;  // [from, to)
@@ -149,9 +177,53 @@ void NoteAhead(short file, const _REC& rec) {
   std::vector<std::int32_t> handles{rec.lhRec};
   for (std::int32_t h = rec.lhRec + 1; h < rec.lhRec + kNoteBlock && h <= kMaxRecordHandle && !HandleTaken(file, h); ++h)
     handles.push_back(h);
-  QIFRecordsOwedCommit();
   ChangeAddedNote(Convert().hFolder, rec.hAccount, handles);
   b = {file, rec.hAccount, rec.lhRec, rec.lhRec + static_cast<std::int32_t>(handles.size())};
+}
+
+// The register's records read ahead, and the running balances reckoned from them at its first
+// write, in the order written.
+struct Expected {
+  std::vector<ExpectedRecord> records;
+  std::vector<Scaled> balances;
+  std::size_t next = 0;
+};
+thread_local Expected g_expected;
+
+// The balance pass walks the date index: date, cheque number as stored text, then the
+// record's slot in the data file (its number's bytes lowest first, as the index compares
+// them). A new record takes the slot after the highest, when the data file has no free one;
+// the first write knows the highest, and the account's ending balance, which the register's
+// records follow on.
+void BalancesReckon(short file, const Scaled& from) {
+  Expected& e = g_expected;
+  e.balances.clear();
+  const std::int32_t highest = SGETDFS(file);
+  if (highest < 0 || highest != SGETDFU(file)) return;
+  const auto slotOrder = [&](std::size_t i) {
+    const auto slot = static_cast<std::uint32_t>(highest) + 1 + static_cast<std::uint32_t>(i);
+    return (slot & 0xFFu) << 24 | (slot & 0xFF00u) << 8 | (slot >> 8 & 0xFF00u) | slot >> 24;
+  };
+  std::vector<std::size_t> order(e.records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const ExpectedRecord &x = e.records[a], &y = e.records[b];
+    return std::forward_as_tuple(x.year, x.month, x.day, x.cheque, slotOrder(a)) <
+           std::forward_as_tuple(y.year, y.month, y.day, y.cheque, slotOrder(b));
+  });
+  e.balances.resize(e.records.size());
+  Scaled total = from;
+  for (std::size_t i : order) {
+    if (e.records[i].counts) total += e.records[i].amount;
+    e.balances[i] = total;
+  }
+}
+
+// The next record's balance into its image, when one was reckoned for it.
+void ExpectedBalancePut(std::size_t at, char (&image)[TransRecord::kSize]) {
+  const Expected& e = g_expected;
+  if (at >= e.balances.size()) return;
+  GuiStrFill(image + TransRecord::kBalance.offset, TransRecord::kBalance.width, e.balances[at].Text());
 }
 
 }  // namespace
@@ -210,6 +282,10 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
 
 void QIFNotedForget() { g_noted = NotedBlock(); }
 
+void QIFRecordRunEnd() { g_run.change.reset(); }
+
+void QIFBalancesExpect(std::vector<ExpectedRecord> records) { g_expected = {std::move(records), {}, 0}; }
+
 void QIFRecordsOwedCommit() {
   Owed& o = g_owed;
   if (!o.queue.empty()) {
@@ -218,8 +294,9 @@ void QIFRecordsOwedCommit() {
     for (const LinkEntry& e : o.queue) {
       char value[LinkEntry::kSize];
       e.encode(value);
-      PrfPutStruct(ini, String(kQueuePrefix) + GuiStr(e.mirrorAccount), GuiStr(e.mirrorHandle), value,
-                   LinkEntry::kSize, 1);
+      const String app = String(kQueuePrefix) + GuiStr(e.mirrorAccount), key = GuiStr(e.mirrorHandle);
+      PrfPutStruct(ini, app, key, value, LinkEntry::kSize, 1);
+      o.committed[{app.str(), key.str()}] = LinkEntry::decode(value);
     }
     if (inUpdate && !PrfEndUpdate(ini, true)) errorlog("QIFRecordWrite : the link queue was not committed");
   }
@@ -239,29 +316,37 @@ short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* acco
     ProfileCache cache = profile;
     if (AccountRead(&cache, Convert().hFolder, account) != 0) return 1;
     if (!FirstHandle(file, rec, &seq)) return 1;
+    BalancesReckon(file, account->iEnd);
   } else {
     rec->lhRec = *lastHandle + 1;
   }
+  if (rec->hLinkAcct >= 1 && LinkSearchWalks(*rec)) QIFRecordRunEnd();
   const bool linked = LinkStep(rec, profile);
+  const std::size_t expected = g_expected.next++;
   char image[TransRecord::kSize];
   short r = 0;
   for (;;) {
     TransRecord::encodeImported(*rec, image);
+    ExpectedBalancePut(expected, image);
     NoteAhead(file, *rec);
+    RunHeld(file);
     r = CHECKINDEXBUFFER(file, TransRecord::kSize);
     if (r == 0) r = WRITEINDEXRECORD(file, image);
     if (r != isamhigh::kNotAdded || !HandleTaken(file, rec->lhRec)) break;
     // Taken by an earlier import of the day: the next free handle of the series.
     if (HandleGenerateLong(&rec->lhRec, &seq) != 0) {
+      QIFRecordRunEnd();
       errorlog("QIFRecordWrite : unable to generate unique handle for transaction.");
       return 1;
     }
   }
   *lastHandle = rec->lhRec;
   if (r != 0) {
+    QIFRecordRunEnd();
     errorlog(String("QIFRecordWrite : WriteIndexRecord == ") + GuiStr(r));
     return 1;
   }
+  ++g_run.writes;
   // No uncleared key: the balance pass after the register (RecordUpdateBalance) makes the
   // account's uncleared list again from its records.
   if (linked) Queue(*rec);
@@ -307,6 +392,7 @@ bool LinkClaimed(short hAccount, std::int32_t lhRec) {
 
 void LinkQueueClear() {
   g_owed.queue.clear();
+  g_owed.committed.clear();
   g_owed.claimed.clear();
   g_owed.claimedRead.clear();
   const HINI ini = Convert().hIniConvert.get();
@@ -334,25 +420,34 @@ void LinksOfAccount(const String& app) {
     run.clear();
     images.clear();
   };
+  const auto& committed = g_owed.committed;
   for (const String& key : keys) {
-    char value[LinkEntry::kSize];
-    if (PrfGetStruct(ini, app, key, value, LinkEntry::kSize, 1) != 0) continue;
-    const LinkEntry e = LinkEntry::decode(value);
+    LinkEntry e;
+    if (const auto kept = committed.find({app.str(), key.str()}); kept != committed.end()) {
+      e = kept->second;
+    } else {
+      char value[LinkEntry::kSize];
+      if (PrfGetStruct(ini, app, key, value, LinkEntry::kSize, 1) != 0) continue;
+      e = LinkEntry::decode(value);
+    }
     if (!set.IsOpen()) {
       if (set.Open(Convert().hFolder, static_cast<short>(e.mirrorAccount)) != 0) break;
       batch.emplace(set.file(), set.info(), set.profile(), Convert().hFolder, static_cast<short>(e.mirrorAccount));
     }
+    // The counterpart as it is stored, read once: its record, and its image for the note.
+    recio::Buffer image = recio::WithHandle(e.mirrorHandle);
+    if (const short r = recio::Get(set.file(), image, kTransKeyLength); r != 0) {
+      errorlog(String("_QIFDoLinks : counterpart ") + GuiStr(e.mirrorHandle) + String(" not read = ") + GuiStr(r));
+      continue;
+    }
     _REC mirror;
     mirror.hAccount = static_cast<short>(e.mirrorAccount);
     mirror.lhRec = e.mirrorHandle;
-    if (RecordRead(set.file(), set.info(), Convert().hFolder, &mirror) != 0) continue;
+    recio::Decode(image, mirror);
+    RecordTransferCorrections(Convert().hFolder, mirror);
     // The counterpart as it stood goes into the import's note first: a take back of the
     // import puts it back, so that no counterpart is left pointing at a record gone.
-    if (ChangeAddedActive()) {
-      recio::Buffer image = recio::WithHandle(mirror.lhRec);
-      if (recio::Get(set.file(), image, kTransKeyLength) != 0) continue;
-      images.push_back({mirror.hAccount, mirror.lhRec, std::string(image.data(), image.size())});
-    }
+    if (ChangeAddedActive()) images.push_back({mirror.hAccount, mirror.lhRec, std::string(image.data(), image.size())});
     mirror.hLinkAcct = static_cast<short>(e.account);
     mirror.lhLink = e.handle;
     mirror.hCat = kTransferCategoryBase + e.account;

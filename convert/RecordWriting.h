@@ -4,6 +4,8 @@
 // their counterpart through a queue resolved after the register, and the link errors of
 // transfers that found none.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "isam/high/isamhigh.h"
 #include "store/Accounts.h"
@@ -20,6 +22,26 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
 // with a link-error entry. 0, or 1 on any failure (logged).
 short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* account, std::int32_t* lastHandle);
 
+// The register's writes are held as one change of the set for a run of up to a block; this
+// gives the run back. The register's end, and anything that closes the set or waits for the
+// user after a write, call it.
+void QIFRecordRunEnd();
+
+// A record the register will write, read ahead from its lines: its date and cheque number
+// (its place in the date index) and the amount it adds to the account's total, if any.
+struct ExpectedRecord {
+  short year = 0, month = 0, day = 0;
+  std::string cheque;  // as stored: the number's text, "0" for none
+  Scaled amount;
+  bool counts = false;
+};
+// The register's records in the order it will write them (a register's start). The writer
+// reckons from them the running balance the balance pass after the register gives each one,
+// in the date index's order, and writes each record with its own: the pass then rewrites only
+// the records whose balance it finds otherwise (records the account had among them, a write
+// that failed), instead of every one.
+void QIFBalancesExpect(std::vector<ExpectedRecord> records);
+
 // While an import is noted (ChangeAdded), QIFRecordWrite notes the handles of its new records
 // in blocks ahead of their writes. A new import forgets the blocks of the one before.
 void QIFNotedForget();
@@ -32,6 +54,9 @@ void LinkClaimsForget();
 
 // The counterpart chosen in the other account (hLinkAcct): its handle, 0 for none.
 std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile);
+// Whether the search for this transfer reads an account's set (its own account, or another
+// one's candidates not yet read), which the register's held run must not be beside.
+bool LinkSearchWalks(const _REC& rec);
 // The link search reads each other account's candidates once a register; a register's start
 // forgets them (the link pass between rewrites the counterparts).
 void LinkCandidatesForget();

@@ -1,6 +1,7 @@
 // The register section of a QIF file: its transactions, with their split lines, written into
 // the section's account through the importer's record writer.
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "convert/Convert.h"
@@ -91,15 +92,59 @@ bool AskGoOn(std::int32_t text) {
                        MB_YESNO | MB_WARNING | MB_HELP | MB_MOVEABLE) == MBID_YES;
 }
 
+// The payee's void and deleted prefixes set the record's marks; the payee without them.
+std::string PayeeMarksRead(_REC& rec, bool deleted, const std::string& value) {
+  const char* prefixes[] = {"VOIDDELETED:", "VOID:", "DELETED:"};
+  if (QifStartsWith(value, prefixes[0])) {
+    if (deleted) rec.bDeleted = rec.bVoid = 1;
+    return value.substr(12);
+  }
+  if (QifStartsWith(value, prefixes[1])) {
+    rec.bVoid = 1;
+    return value.substr(5);
+  }
+  if (QifStartsWith(value, prefixes[2])) {
+    if (deleted) rec.bDeleted = 1;
+    return value.substr(8);
+  }
+  return value;
+}
+
+// What the register will write, read ahead for the running balances (QIFBalancesExpect).
+struct BalancesAhead {
+  bool postdated = false, deleted = false;
+  std::vector<ExpectedRecord> records;
+
+  // A transaction read: its record, then its split lines (which count nothing).
+  void Transaction(const _REC& rec, const Scaled& amount, int splits) {
+    const bool counts = rec.bDeleted == 0 && rec.bVoid == 0 && rec.hPost == 0;
+    records.push_back({rec.sYear, rec.sMonth, rec.sDay, GuiStr(rec.lCheq).str(), amount, counts});
+    for (int i = 0; i < splits; ++i) records.push_back({rec.sYear, rec.sMonth, rec.sDay, "0", Scaled(), false});
+  }
+};
+
 // What the register holds, checked in the chosen date order before anything is written:
 // every transaction dated, and possible dates and cheque numbers only. A file that would
 // be read as other values is refused whole, never imported half-way. The refusal names
 // the file's line.
-bool RegisterReadable(const std::vector<std::string>& lines, std::size_t next) {
+//
+// With `ahead`, the records the register will write are also told there in their order, as
+// the fields read them: each one's place in the date index and whether its amount counts.
+bool RegisterReadable(const std::vector<std::string>& lines, std::size_t next, BalancesAhead* ahead = nullptr) {
   char letter = 0;
   std::string value;
   bool fields = false, dated = false;
   std::size_t first = 0;
+  _REC rec;
+  _ImportClearRecord(&rec);
+  Scaled amount;
+  int splits = 0;  // split lines of the transaction being read
+  const auto written = [&] {
+    if (ahead && fields && dated) ahead->Transaction(rec, amount, splits);
+    _ImportClearRecord(&rec);
+    amount = Scaled();
+    splits = 0;
+  };
   const auto refuse = [](std::int32_t text, std::size_t line) {
     WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP),
                   (StrFromTable(text) + String(". ") + StrFromTable(kTextLine) + String(" ") +
@@ -114,41 +159,39 @@ bool RegisterReadable(const std::vector<std::string>& lines, std::size_t next) {
     const std::size_t line = next;  // the 1-based number of the line just read
     if (letter == '^') {
       if (fields && !dated) return refuse(kTextUndated, first);
+      written();
       fields = dated = false;
       continue;
     }
     if (QifTrim(value).empty() && letter != 'S') continue;
     if (!fields) first = line;
     fields = true;
+    if (letter == 'S') ++splits;
     if (letter == 'D') {
       _REC probe;
       if (_ImportGetDate(String(value), &probe) != 0) return false;
       dated = true;
+      // The split reader takes the lines after a transaction's first split line as its own.
+      if (splits == 0) rec.sYear = probe.sYear, rec.sMonth = probe.sMonth, rec.sDay = probe.sDay;
     } else if (letter == 'N') {
       std::int32_t cheque = 0;
       const QifNumber read = QifNumberRead(value, &cheque);
       if (read == QifNumber::kNotANumber || read == QifNumber::kTooLarge) return refuse(kTextBadNumber, line);
+      if (splits == 0) rec.lCheq = read == QifNumber::kCheque ? cheque : 0;
+    } else if (ahead && splits == 0) {
+      if (letter == 'T' && !ImportAmountOf(String(value), &amount)) amount = Scaled();
+      if (letter == 'P') PayeeMarksRead(rec, ahead->deleted, value);
+      if (letter == 'O' && ahead->postdated) rec.hPost = GuiVal(String(value)).ToLong();
     }
   }
   // A transaction the file ends in is written when it has split lines: dated too.
   if (fields && !dated) return refuse(kTextUndated, first);
+  if (splits > 0) written();
   return true;
 }
 
 void PayeeRead(Register& g, const std::string& value) {
-  const char* prefixes[] = {"VOIDDELETED:", "VOID:", "DELETED:"};
-  std::string payee = value;
-  if (QifStartsWith(value, prefixes[0])) {
-    if (g.deleted) g.rec.bDeleted = g.rec.bVoid = 1;
-    payee = value.substr(12);
-  } else if (QifStartsWith(value, prefixes[1])) {
-    g.rec.bVoid = 1;
-    payee = value.substr(5);
-  } else if (QifStartsWith(value, prefixes[2])) {
-    if (g.deleted) g.rec.bDeleted = 1;
-    payee = value.substr(8);
-  }
-  RecSetText(g.rec.szPayee, String(payee));
+  RecSetText(g.rec.szPayee, String(PayeeMarksRead(g.rec, g.deleted, value)));
 }
 
 void ClearedRead(Register& g, const std::string& value) {
@@ -229,6 +272,7 @@ short AccountChoice(Register& g) {
   s.QIFAccountType = type;
   g.rec.hAccount = g.account->hAccount;
   *g.runAccount = g.account->hAccount;
+  QIFRecordRunEnd();
   if (*g.recordFile > 0) CLOSEINDEXFILE(*g.recordFile);
   *g.recordFile = 0;
   if (QIFRecordOpenFile(g.recordFile, g.profile, s.hFolder, g.account->hAccount) != 0) {
@@ -365,7 +409,11 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
   g.deleted = OptionChecked(kOptDeleted);
   g.rec.hAccount = account->hAccount;
   _ImportClearRecord(&g.rec);
-  if (!RegisterReadable(file.lines, file.next)) return -1;
+  BalancesAhead ahead;
+  ahead.postdated = g.postdated;
+  ahead.deleted = g.deleted;
+  if (!RegisterReadable(file.lines, file.next, &ahead)) return -1;
+  QIFBalancesExpect(std::move(ahead.records));
   // What the run looked up belongs to the register before: the lists and accounts may have
   // changed between.
   ImportRunForget();
@@ -380,6 +428,8 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
     else if (letter != '^') g.fields = true;
     result = FieldRead(g, letter, value);
   }
+  QIFRecordRunEnd();
+  QIFBalancesExpect({});
   QIFRecordsOwedCommit();
   if (g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 0);
   if (g.lastHandle >= 1) AccountWrite(profile, Convert().hFolder, account);

@@ -246,6 +246,35 @@ TEST_F(ImportStop, AnImportStoppedAtAnyWriteOfItsLinkPassIsTakenBackOrStandsWhol
   }
 }
 
+// Stopped before each write at the start and at the end of the register (from its progress
+// line to the balances' line; the register holds its writes as one change of the account's
+// set a run at a time), the import is taken back whole at the next open, the set's indexes
+// made whole, and the retry imports once.
+TEST_F(ImportStop, AnImportStoppedInsideItsRegistersRunIsTakenBackWhole) {
+  MakeCard();
+  const std::string before = Snap();
+  const Run whole = Start({"import", home.file("card.qif").string()});
+  ASSERT_GT(whole.writes, kImported) << whole.out;
+  const std::string after = Snap();
+  const std::string accounts = Names();
+  constexpr std::int32_t kTextRegisterPass = 761, kTextBalances = 896;
+  long from = 0, to = 0;
+  for (std::size_t i = 0; i < whole.lines.size(); ++i) {
+    if (whole.lines[i].rfind(StrFromTable(kTextRegisterPass).str(), 0) == 0) from = whole.steps[i];
+    if (whole.lines[i].rfind(StrFromTable(kTextBalances).str(), 0) == 0) to = whole.steps[i];
+  }
+  ASSERT_GT(to, from + 40) << "the register writes between its line and the balances' line" << whole.out;
+  std::set<long> stops;
+  for (long n = from; n < from + 16; ++n) stops.insert(n);
+  for (long n = to - 16; n <= to; ++n) stops.insert(n);
+  for (long n : stops) {
+    SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(whole.writes));
+    MakeCard();
+    ASSERT_EQ(Start({"import", home.file("card.qif").string()}, n).writes, -1) << "the stop came";
+    ASSERT_NO_FATAL_FAILURE(OpenedAndRetried(accounts, "2", before, after));
+  }
+}
+
 // A set that cannot be reorganised after the register (its first write there fails) leaves no
 // half-indexed account: the import is taken back, the account as before, and one message
 // names the account.

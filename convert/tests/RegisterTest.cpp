@@ -16,6 +16,7 @@
 #include "convert/tests/Fixture.h"
 #include "isam/high/isamhigh.h"
 #include "platform/testing/TemplateFit.h"
+#include "store/Balances.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/Handles.h"
@@ -139,6 +140,49 @@ TEST_F(ConvertRegister, SplitLinesBecomeRecordsUnderTheirParent) {
   EXPECT_EQ(apples->hCat, food.hCat);
   EXPECT_EQ(RecTrimmed(apples->szAmount), "-1000");
   EXPECT_EQ(RecTrimmed(records[3].szMemo), "") << "the next transaction starts cleared";
+}
+
+// Each record the register writes carries the running balance that the account's walk in
+// date order gives it, so that the balance pass after the register rewrites none: days out
+// of order, a day's cheque numbers in their stored text's order, split lines, a void and a
+// postdated record that count nothing, a day of more records than one byte numbers (the
+// date index orders a day's records by their slot's bytes), and an account whose records
+// all come before the register's.
+TEST_F(ConvertRegister, EachRecordIsWrittenWithItsRunningBalance) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 300; ++i)
+    for (const std::string& l : {std::string("D3/4/05"), "T-" + std::to_string(1 + i) + ".00", std::string("^")})
+      many.push_back(l);
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    long long opening;
+  } cases[] = {
+      {"Mixed",
+       {"D2/9/05", "T-7.00", "^", "D1/2/05", "N10", "T-1.00", "^", "D1/2/05", "N9", "T-2.00", "^", "D1/2/05", "T-4.00",
+        "^", "D1/3/05", "T-30.00", "S", "$-10.00", "S", "$-20.00", "^", "D1/1/05", "T5.00", "PVOID:Gone", "^", "D1/1/05",
+        "T8.00", "O1", "^", "D1/5/05", "T100.00", "^"},
+       0},
+      {"Many", many, 0},
+      {"Following", {"D1/2/05", "T-1.00", "^", "D1/1/05", "T3.00", "^"}, 100000},
+  };
+  for (const auto& c : cases) {
+    const short account = Account(c.name);
+    if (c.opening != 0) {
+      Write(account, {2004, 12, 1, c.opening, "Opening"});
+      AccountSet set(card.cache(), kCard, account);
+      ASSERT_EQ(RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account), 0);
+    }
+    ASSERT_EQ(Import(c.lines, account, {{kOptPostdated, 1}}), 0) << c.name;
+    Scaled running;
+    int counted = 0;
+    for (const _REC& r : Records(account)) {
+      if (r.bVoid == 0 && r.bDeleted == 0 && r.hPost == 0 && r.lhParent == 0) running += RecAmount(r), ++counted;
+      EXPECT_EQ(GuiVal(String(RecTrimmed(r.szBalance))).ToString(), running.ToString())
+          << c.name << ": " << r.sMonth << "/" << r.sDay << " " << RecTrimmed(r.szAmount) << " cheque " << r.lCheq;
+    }
+    EXPECT_GT(counted, 1) << c.name;
+  }
 }
 
 // The counter counts a transaction with split lines once; a split line that cannot be
