@@ -383,6 +383,43 @@ bool ProfileFile::write(std::string_view app, std::string_view key, std::string_
   return commit();
 }
 
+std::vector<bool> ProfileFile::writeMany(std::string_view app, const std::vector<KeyValue>& items) {
+  // Alone, each write keeps its own commit (a stop between two leaves the first); many
+  // values of a caller's transaction cost a savepoint and its release once instead of each.
+  if (!inTransaction() || (scratch_ && inTransaction()) || items.size() < 2) return Store::writeMany(app, items);
+  {
+    StmtUse use{savepoint_};
+    if (runStmt(savepoint_) != SQLITE_DONE) return Store::writeMany(app, items);
+  }
+  bool ok = true;
+  for (std::size_t i = 0; ok && i < items.size(); ++i) {
+    {
+      StmtUse use{upsert_};
+      bindBytes(upsert_, 1, app);
+      bindBytes(upsert_, 2, items[i].first);
+      bindBytes(upsert_, 3, items[i].second);
+      ok = runStmt(upsert_) == SQLITE_DONE;
+    }
+    if (ok) {
+      bool failed = false;
+      const std::optional<std::string> back = value(app, items[i].first, UINT64_MAX, &failed);
+      ok = !failed && back && *back == items[i].second;
+    }
+  }
+  if (!ok && inTransaction()) {
+    StmtUse use{rollbackTo_};
+    runStmt(rollbackTo_);
+  }
+  if (inTransaction()) {
+    StmtUse use{release_};
+    if (runStmt(release_) != SQLITE_DONE) ok = false;
+  }
+  if (ok) return std::vector<bool>(items.size(), true);
+  // Whatever failed is found and refused alone; the others are written as before.
+  if (!inTransaction()) return std::vector<bool>(items.size(), false);
+  return Store::writeMany(app, items);
+}
+
 bool ProfileFile::deleteKey(std::string_view app, std::string_view key) {
   StmtUse use{delKey_};
   bindBytes(delKey_, 1, app);

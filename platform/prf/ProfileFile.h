@@ -60,6 +60,9 @@ class ProfileFile : public Store {
   std::optional<std::string> value(std::string_view app, std::string_view key,
                                    std::uint64_t maxBytes, bool* failed = nullptr) override;
   bool write(std::string_view app, std::string_view key, std::string_view data) override;
+  // Inside a caller's transaction the values share one savepoint, each read back; when any
+  // is refused the savepoint is taken back and each is written on its own, as write() would.
+  std::vector<bool> writeMany(std::string_view app, const std::vector<KeyValue>& items) override;
   bool deleteKey(std::string_view app, std::string_view key) override;
   bool deleteApp(std::string_view app) override;
   // Name lists, each name ended by a zero byte, the list by one more. nullopt for the key
