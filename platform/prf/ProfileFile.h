@@ -92,6 +92,11 @@ class ProfileFile : public Store {
   ProfileFile() = default;
   std::uint64_t device_ = 0, inode_ = 0;  // as registered while open; 0 when not
   bool prepareAll();
+  // One value written and read back inside the open savepoint or transaction.
+  bool upsertChecked(std::string_view app, std::string_view key, std::string_view data);
+  // kManyRows values of distinct keys from items[at] on, in one statement, read back in one.
+  static constexpr std::size_t kManyRows = 32;
+  bool upsertRowsChecked(std::string_view app, const std::vector<KeyValue>& items, std::size_t at);
   // A write of a scratch profile's transaction: checked at the commit.
   bool writeUnchecked(std::string_view app, std::string_view key, std::string_view data);
 
@@ -111,6 +116,8 @@ class ProfileFile : public Store {
   sqlite3_stmt* savepoint_ = nullptr;   // a write inside a caller's transaction
   sqlite3_stmt* release_ = nullptr;
   sqlite3_stmt* rollbackTo_ = nullptr;
+  sqlite3_stmt* upsertRows_ = nullptr;  // prepared at the first use
+  sqlite3_stmt* readRows_ = nullptr;
 };
 
 }  // namespace prf
