@@ -354,22 +354,24 @@ bool ProfileFile::write(std::string_view app, std::string_view key, std::string_
     if (runStmt(open) != SQLITE_DONE) return false;
   }
   bool ok = upsertChecked(app, key, data);
-  if (inCaller) {
-    if (!ok && inTransaction()) {
-      StmtUse use{rollbackTo_};
-      runStmt(rollbackTo_);
-    }
-    if (inTransaction()) {
-      StmtUse use{release_};
-      if (runStmt(release_) != SQLITE_DONE) ok = false;
-    }
-    return ok;
-  }
+  if (inCaller) return endSavepoint(ok);
   if (!ok) {
     rollback();
     return false;
   }
   return commit();
+}
+
+bool ProfileFile::endSavepoint(bool ok) {
+  if (!ok && inTransaction()) {
+    StmtUse use{rollbackTo_};
+    runStmt(rollbackTo_);
+  }
+  if (inTransaction()) {
+    StmtUse use{release_};
+    if (runStmt(release_) != SQLITE_DONE) ok = false;
+  }
+  return ok;
 }
 
 bool ProfileFile::upsertChecked(std::string_view app, std::string_view key, std::string_view data) {
@@ -457,14 +459,7 @@ std::vector<bool> ProfileFile::writeMany(std::string_view app, const std::vector
       ++at;
     }
   }
-  if (!ok && inTransaction()) {
-    StmtUse use{rollbackTo_};
-    runStmt(rollbackTo_);
-  }
-  if (inTransaction()) {
-    StmtUse use{release_};
-    if (runStmt(release_) != SQLITE_DONE) ok = false;
-  }
+  ok = endSavepoint(ok);
   if (ok) return std::vector<bool>(items.size(), true);
   // Whatever failed is found and refused alone; the others are written as before.
   if (!inTransaction()) return std::vector<bool>(items.size(), false);

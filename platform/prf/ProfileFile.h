@@ -92,6 +92,9 @@ class ProfileFile : public Store {
   ProfileFile() = default;
   std::uint64_t device_ = 0, inode_ = 0;  // as registered while open; 0 when not
   bool prepareAll();
+  // Ends the write's savepoint inside a caller's transaction: taken back unless ok; ok when
+  // it was kept.
+  bool endSavepoint(bool ok);
   // One value written and read back inside the open savepoint or transaction.
   bool upsertChecked(std::string_view app, std::string_view key, std::string_view data);
   // kManyRows values of distinct keys from items[at] on, in one statement, read back in one.

@@ -206,6 +206,28 @@ std::uint64_t WritesOfWholeSave(const TempHome& home, const SaveShape& shape) {
   return writes;
 }
 
+// The stops of a long save: the first and last `ends` writes, `around` writes about each run's
+// end, and writes chosen by `seed` in between until there are `count`.
+struct StopPoints {
+  std::uint64_t ends, around, seed;
+  std::size_t count;
+};
+void SweepAroundRuns(const TempHome& home, const SaveShape& shape, const StopPoints& p) {
+  const std::uint64_t writes = WritesOfWholeSave(home, shape);
+  ASSERT_GT(writes, static_cast<std::uint64_t>(shape.lines));
+  std::set<std::uint64_t> at;
+  for (std::uint64_t n = 1; n <= p.ends; ++n) at.insert(n);
+  for (std::uint64_t n = writes - p.ends; n <= writes; ++n) at.insert(n);
+  const std::uint64_t runs = static_cast<std::uint64_t>(shape.lines / shape.runLength);
+  const std::uint64_t perRun = writes / runs;
+  for (std::uint64_t run = 1; run < runs; ++run)
+    for (std::uint64_t d = 0; d < p.around; ++d) at.insert(run * perRun - p.around / 2 + d);
+  std::mt19937_64 seed(p.seed);
+  std::uniform_int_distribution<std::uint64_t> any(1, writes);
+  while (at.size() < p.count) at.insert(any(seed));
+  Sweep(home, shape, std::vector<std::uint64_t>(at.begin(), at.end()), writes);
+}
+
 // Small runs, the lines in no date order and no date expected, so that the pass's note moves
 // within runs: every write of the save in turn.
 TEST(RecordBatch, AStopBeforeAnyWriteOfASmallBatchLeavesEveryReportedLineOnceAndTheCountsRight) {
@@ -222,19 +244,7 @@ TEST(RecordBatch, AStopBeforeAnyWriteOfASmallBatchLeavesEveryReportedLineOnceAnd
 // of every run's start and end, and writes chosen by a fixed seed in between.
 TEST(RecordBatch, AStopBeforeAWriteOfABatchOfAThousandLinesLeavesEveryReportedLineOnceAndTheCountsRight) {
   TempHome home;
-  const SaveShape shape{1000, RecordBatch::kRunLength, true};
-  const std::uint64_t writes = WritesOfWholeSave(home, shape);
-  ASSERT_GT(writes, 1000u);
-  std::set<std::uint64_t> at;
-  for (std::uint64_t n = 1; n <= 12; ++n) at.insert(n);
-  for (std::uint64_t n = writes - 12; n <= writes; ++n) at.insert(n);
-  const std::uint64_t perRun = writes / (1000 / RecordBatch::kRunLength);
-  for (std::uint64_t run = 1; run < 1000 / RecordBatch::kRunLength; ++run)
-    for (std::uint64_t d = 0; d < 6; ++d) at.insert(run * perRun - 3 + d);
-  std::mt19937_64 seed(49);
-  std::uniform_int_distribution<std::uint64_t> any(1, writes);
-  while (at.size() < 110) at.insert(any(seed));
-  Sweep(home, shape, std::vector<std::uint64_t>(at.begin(), at.end()), writes);
+  SweepAroundRuns(home, SaveShape{1000, RecordBatch::kRunLength, true}, {12, 6, 49, 110});
 }
 
 // Lines in date order are written with the running balance the pass gives them: a stop
@@ -244,18 +254,7 @@ TEST(RecordBatch, AStopBeforeAWriteOfABatchInDateOrderLeavesEveryReportedLineOnc
   TempHome home;
   SaveShape shape{300, 40, true};
   shape.inDateOrder = true;
-  const std::uint64_t writes = WritesOfWholeSave(home, shape);
-  ASSERT_GT(writes, 300u);
-  std::set<std::uint64_t> at;
-  for (std::uint64_t n = 1; n <= 6; ++n) at.insert(n);
-  for (std::uint64_t n = writes - 6; n <= writes; ++n) at.insert(n);
-  const std::uint64_t perRun = writes / (300 / 40);
-  for (std::uint64_t run = 1; run < 300 / 40; ++run)
-    for (std::uint64_t d = 0; d < 4; ++d) at.insert(run * perRun - 2 + d);
-  std::mt19937_64 seed(97);
-  std::uniform_int_distribution<std::uint64_t> any(1, writes);
-  while (at.size() < 60) at.insert(any(seed));
-  Sweep(home, shape, std::vector<std::uint64_t>(at.begin(), at.end()), writes);
+  SweepAroundRuns(home, shape, {6, 4, 97, 60});
 }
 
 // The running balance each new record carries before the pass: the pass's own where it lands
