@@ -173,6 +173,7 @@ void RecordBatch::RewriteInRun(std::span<_REC> recs, short* results) {
 std::vector<short> RecordBatch::Rewrite(std::span<_REC> recs) {
   std::vector<short> results(recs.size(), kStoreRefused);
   if (file_ <= 0) return results;
+  tail_.Forget();  // a rewrite may move amounts before the end
   std::size_t at = 0;
   while (at < recs.size()) {
     if (!inRun_) {
