@@ -1,6 +1,8 @@
 #include "store/Balances.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -249,6 +251,50 @@ class PassJournal {
 };
 
 }  // namespace
+
+void BalanceTail::Learn(short dateFile) {
+  known_ = false;
+  recio::Buffer b = recio::Blank();
+  if (recio::After(dateFile, b, 0) != 0) return;
+  const short r = recio::Bck(dateFile, b);
+  if (r == isamhigh::kEndOfIndex) {
+    key_.fill('\0');
+    total_ = Scaled();
+    known_ = true;
+    return;
+  }
+  if (r != 0) return;
+  const Stored last(b);
+  // A balance-forward record counts ahead of its year's others: what follows it is not its
+  // balance plus an amount.
+  if (last.Forward()) return;
+  std::copy_n(b.data() + kKeyFrom, kKeyLength, key_.data());
+  // A counted record carries the total after it; one that does not count, the total so far.
+  total_ = last.Balance();
+  known_ = true;
+}
+
+bool BalanceTail::Place(_REC& rec, short accountType) {
+  if (!known_) return false;
+  recio::Buffer b = recio::Blank();
+  TransRecord::encode(rec, accountType, b);
+  const Stored s(b);
+  if (s.Forward()) {
+    known_ = false;
+    return false;
+  }
+  // The total at the end is the sum, in whatever order the records before it stand. A record
+  // that is the first of its year after the last one's finds no balance-forward record there.
+  if (s.Counts()) total_ += s.Amount();
+  // One that lands before the last leaves its balance, and those after it, to the pass.
+  // Equal keys stand in the order of their slot numbers' bytes, which a new slot mostly
+  // follows: a guess, which the pass checks.
+  if (std::memcmp(b.data() + kKeyFrom, key_.data(), kKeyLength) < 0) return false;
+  PutBalance(b, total_);
+  std::memcpy(rec.szBalance, b.data() + TransRecord::kBalance.offset, sizeof rec.szBalance);
+  std::copy_n(b.data() + kKeyFrom, kKeyLength, key_.data());
+  return true;
+}
 
 namespace {
 constexpr const char* kSumPendingSuffix = ".sumfrom";
@@ -554,7 +600,7 @@ short AccountCountsRedo(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFo
   const bool inUpdate = PrfBeginUpdate(h);
   PutYearCounts(h, hFolder, hAccount, counts);
   // A save commits its uncleared list with its counts: entered as the save would have.
-  for (const auto& [handle, enter] : uncleared) UnclearedSet(h, hFolder, hAccount, handle, enter);
+  UnclearedSetMany(h, hFolder, hAccount, uncleared);
   AccountChange(card.cache(), hFolder, hAccount, [&](_ACCOUNT& a) {
     a.iFor = cleared;
     return true;
@@ -587,7 +633,7 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   YearOrder order(std::move(forwards), Scaled());
   Scaled cleared;
   std::map<short, std::int32_t> counts;
-  std::vector<std::int32_t> uncleared;
+  std::vector<std::pair<std::int32_t, bool>> uncleared;
   PassRuns runs(sFile);
   for (;;) {
     runs.Step();
@@ -613,7 +659,7 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
     if (s.Top() && s.Year() > 0) ++counts[s.Year()];
     if (s.Counts()) {
       if (s.Cleared()) cleared += s.Amount();
-      else uncleared.push_back(s.Handle());
+      else uncleared.emplace_back(s.Handle(), true);
     }
   }
   runs.End();
@@ -627,7 +673,7 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   const String unclearedApp = AccountApplication(hFolder, hAccount, kUnclearedSuffix);
   PutYearCounts(h, hFolder, hAccount, counts);
   PrfDeleteApp(h, unclearedApp);
-  for (std::int32_t handle : uncleared) UnclearedSet(h, hFolder, hAccount, handle, true);
+  UnclearedSetMany(h, hFolder, hAccount, uncleared);
   // The walk summed every record from the first: a balance pass that a save left owed is
   // made (the account's next open would sum it all again).
   SumPendingDone(h, hFolder, hAccount, 0, 0, 0);

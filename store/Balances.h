@@ -2,9 +2,11 @@
 // Running balances and the account's ending and forward balances, derived from the records
 // in date order. AccountSum follows every change that moves amounts (from the earliest date
 // the change touched); RecordUpdateBalance recalculates a whole account.
+#include <array>
 #include <string>
 
 #include "isam/high/isamhigh.h"
+#include "platform/gui/core/Scaled.h"
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
 
@@ -30,6 +32,30 @@ inline constexpr short kBalanceForwardFlag = -1;
 // The sum owed that a save noted is taken away only when, read again while no save of the
 // account runs, the balances from the date on agree with the records.
 short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _REC* pRec);
+
+// The running balance of records added at the end of an account's date index, reckoned as
+// the balance pass reckons it from the balance of the record that stands last: a batch of new
+// records in date order (a statement) then carries the balances the pass would write, and
+// the pass, finding them right, leaves the records as they are. Only a guess: a record that
+// lands elsewhere, or a last record whose balance was wrong, leaves the pass a rewrite to
+// make, as before.
+class BalanceTail {
+ public:
+  // The last record of the date index (dateFile) as it stands; the caller holds the set's
+  // change, so no other program adds behind it meanwhile.
+  void Learn(short dateFile);
+  // rec (encoded as stored, accountType its account's) gets the balance it carries if it
+  // lands last, and becomes the last; false, its balance left, where that is not known.
+  bool Place(_REC& rec, short accountType);
+  void Forget() { known_ = false; }
+  bool known() const { return known_; }
+
+ private:
+  static constexpr int kKeyFrom = 11, kKeyLength = 22;  // the date index's key in the image
+  bool known_ = false;
+  std::array<char, kKeyLength> key_{};
+  Scaled total_;
+};
 
 // Recalculates account hAccount from its first record: running balances, ending and forward
 // balances, the year counters and the uncleared list. No journal, no message.

@@ -22,8 +22,9 @@ struct BatchBook {
 
 // A new record that is no transfer, as RecordWrite writes it: the date checked, a new handle
 // taken and the record added (into `account`'s set sFile); beforeWrite is called with the
-// record, its handle set, just before the first byte of it is written. RecordWrite's results.
+// record, its handle set, just before the first byte of it is written (it may set the
+// running balance the record is written with). RecordWrite's results.
 // The caller holds the account's writer lock and makes everything beside the record.
 // reserved: a handle the caller took for it already (recio::NewHandles), 0 for a new one.
 short RecordWriteNewOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
-                        const std::function<void(const _REC&)>& beforeWrite, std::int32_t reserved = 0);
+                        const std::function<void(_REC&)>& beforeWrite, std::int32_t reserved = 0);

@@ -70,17 +70,24 @@ short RecordBatch::StartRun(bool adds) {
     EndRun();
     return r;
   }
+  // Learned once, under a run's change: the last record's stored balance is stale once a
+  // record of the batch lands before it. Between runs another program may write, which makes
+  // the guesses wrong, not the balances: the pass checks each.
+  if (!adds) tail_.Forget();
+  else if (!tail_.known()) tail_.Learn(recio::AlternateFile(info_, kAltDate));
   return kStoreOk;
 }
 
 short RecordBatch::WriteInRun(_REC* pRec) {
   std::optional<std::string> before;
   const std::optional<Date> notedBefore = noted_;
-  const short w = RecordWriteNewOwn(file_, cache_, folder_, book_.account, pRec, [&](const _REC& rec) {
+  const short w = RecordWriteNewOwn(file_, cache_, folder_, book_.account, pRec, [&](_REC& rec) {
     if (IsTopRecord(rec)) before = NoteFrom({rec.sYear, rec.sMonth, rec.sDay});
+    tail_.Place(rec, book_.account.sType);
   }, next_ < reserved_.size() ? reserved_[next_] : 0);
   if (w == 0 && next_ < reserved_.size()) ++next_;
   if (w != 0) {
+    tail_.Forget();  // the last record is not the one placed
     // No pass is owed for a write refused.
     if (before) SumPendingRestore(card(), folder_, account_, *before);
     if (before) noted_ = notedBefore;
@@ -100,6 +107,7 @@ short RecordBatch::Write(_REC* pRec, short bLink) {
   if (pRec->lhRec >= 1 || pRec->hLinkAcct >= 1 || pRec->hAccount != account_ || file_ <= 0) {
     // Its notes and the locks of two accounts are RecordWrite's own.
     EndRun();
+    tail_.Forget();
     return RecordWrite(file_, info_, cache_, folder_, pRec, bLink);
   }
   if (!inRun_)
@@ -165,6 +173,7 @@ void RecordBatch::RewriteInRun(std::span<_REC> recs, short* results) {
 std::vector<short> RecordBatch::Rewrite(std::span<_REC> recs) {
   std::vector<short> results(recs.size(), kStoreRefused);
   if (file_ <= 0) return results;
+  tail_.Forget();  // a rewrite may move amounts before the end
   std::size_t at = 0;
   while (at < recs.size()) {
     if (!inRun_) {
@@ -199,7 +208,7 @@ void RecordBatch::EndRun() {
     });
     for (const auto& [year, count] : book_.years)
       if (count != 0) YearCounterAdd(h, folder_, account_, year, count);
-    for (const auto& [handle, enter] : book_.uncleared) UnclearedSet(h, folder_, account_, handle, enter);
+    UnclearedSetMany(h, folder_, account_, book_.uncleared);
   }
   if (countsNoted_) CountsOwedDone(h, folder_, account_);
   countsNoted_ = false;

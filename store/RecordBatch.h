@@ -17,6 +17,9 @@
 // of them leaves or takes, committed before the run's first rewrite, and their forward balance
 // and uncleared list go into the run's one update of the card profile.
 //
+// New records that land at the end of the date index (a statement in date order) are written
+// with the running balance the pass would give them, which it then finds right and leaves.
+//
 // The caller sums the account from the earliest date at the end, as after RecordWrite.
 #include <map>
 #include <optional>
@@ -26,6 +29,7 @@
 
 #include "isam/high/isamhigh.h"
 #include "store/AccountWriteLock.h"
+#include "store/Balances.h"
 #include "store/BatchBook.h"
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
@@ -75,6 +79,7 @@ class RecordBatch {
   std::vector<std::int32_t> reserved_;  // the run's handles an import noted (ChangeAdded)
   std::size_t next_ = 0;
   BatchBook book_;
+  BalanceTail tail_;  // new records in date order carry the balance the pass would give them
   std::optional<AccountWriteLock> lock_;
   std::optional<isamhigh::ChangeRun> change_;
 };

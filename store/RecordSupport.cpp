@@ -55,11 +55,14 @@ void JournalWrite(HINI settings, short hFolder, short hAccount,
   // One transaction for the whole batch: a pass over a large account journals every record,
   // and one commit per key would take minutes.
   const bool batch = entries.size() > 1 && PrfBeginUpdate(h);
+  std::vector<std::pair<std::string, std::string>> values;
+  values.reserve(entries.size());
   for (const JournalEntry& e : entries) {
     char value[JournalEntry::kSize];
     e.encode(value);
-    PrfPutStruct(h, app, HandleKey(e.handle), value, 2, 3);
+    values.emplace_back(HandleKey(e.handle).str(), std::string(value, sizeof value));
   }
+  PrfWriteProfileDataMany(h, app.c_str(), values);
   if (batch) PrfEndUpdate(h, true);
   if (settings == 0) PrfClose(h);
 }
@@ -92,6 +95,30 @@ void UnclearedSet(HINI card, short hFolder, short hAccount, std::int32_t handle,
   } else {
     PrfDeleteKey(card, app, HandleKey(handle));
   }
+}
+
+void UnclearedSetMany(HINI card, short hFolder, short hAccount,
+                      const std::vector<std::pair<std::int32_t, bool>>& handles) {
+  if (card == 0) return;
+  const String app = AccountApplication(hFolder, hAccount, kUnclearedSuffix);
+  // Entries go together; a key taken out ends the entries before it, so the order holds.
+  std::vector<std::pair<std::string, std::string>> entries;
+  const auto enterGathered = [&] {
+    if (entries.empty()) return;
+    PrfWriteProfileDataMany(card, app.c_str(), entries);
+    entries.clear();
+  };
+  for (const auto& [handle, enter] : handles) {
+    if (!enter) {
+      enterGathered();
+      PrfDeleteKey(card, app, HandleKey(handle));
+      continue;
+    }
+    char value[4];
+    PutLong(value, handle);
+    entries.emplace_back(HandleKey(handle).str(), std::string(value, sizeof value));
+  }
+  enterGathered();
 }
 
 short AccountChangeImpl(ProfileCache* phIni, short hFolder, short hAccount,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/core/Scaled.h"
@@ -85,6 +86,10 @@ void JournalWrite(HINI settings, short hFolder, short hAccount, const JournalEnt
 void YearCounterAdd(HINI card, short hFolder, short hAccount, short year, std::int32_t delta);
 // Enters a handle in the account's uncleared list, or takes it out (a missing key is fine).
 void UnclearedSet(HINI card, short hFolder, short hAccount, std::int32_t handle, bool enter);
+// Many handles entered or taken out, in their order, as UnclearedSet makes each: inside the
+// caller's update of the card the entries of a run are checked together.
+void UnclearedSetMany(HINI card, short hFolder, short hAccount,
+                      const std::vector<std::pair<std::int32_t, bool>>& handles);
 
 // Changes an account's balances in one read-modify-write of the card profile: reads the
 // account, lets change edit it, and writes it back, so that the account's other fields (the

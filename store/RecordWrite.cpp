@@ -612,7 +612,7 @@ std::map<short, std::int32_t> RecordYearsMoved(bool isNew, const _REC& stored, c
 }
 
 short RecordWriteNewOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
-                        const std::function<void(const _REC&)>& beforeWrite, std::int32_t reserved) {
+                        const std::function<void(_REC&)>& beforeWrite, std::int32_t reserved) {
   if (pRec == nullptr || hFolder < 1 || hIni == 0) return kStoreRefused;
   Save s(sFile, hIni, hFolder, pRec);
   if (DateRefused(s)) return kRecordDateRefused;

@@ -211,6 +211,10 @@ void ImportAndSave(benchmark::State& state) {
     state.SetIterationTime((g_figures.importMs + g_figures.saveMs) / 1000.0);
   }
   g_figures.saved = static_cast<int>(Stored(s).size());
+  // QD_IMPORT_KEEP=dir: the card's files as the save left them, to compare two builds' bytes.
+  if (const char* keep = std::getenv("QD_IMPORT_KEEP"); keep && *keep)
+    std::filesystem::copy(s.home->install(), keep,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
 }
 BENCHMARK(ImportAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

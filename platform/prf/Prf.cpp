@@ -337,6 +337,28 @@ BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void
   });
 }
 
+BOOL PrfWriteProfileDataMany(HINI hini, const char* app,
+                             const std::vector<std::pair<std::string, std::string>>& items) {
+  if (!validName(app)) return 0;
+  return withHandle(hini, [&](Handle& h) {
+    if (updateLost(h)) return false;
+    bool all = true;
+    std::vector<prf::Store::KeyValue> group;
+    for (const auto& kv : items) {
+      // Each value counts among the process's writes, as it would alone; outside an update
+      // each is written (and committed) before the next is counted.
+      if (kv.first.empty() || dos::FaultBeforeWrite() != 0) {
+        all = false;
+        continue;
+      }
+      if (h.depth == 0) all = h.file->write(app, kv.first, kv.second) && all;
+      else group.push_back(kv);
+    }
+    for (const bool done : h.file->writeMany(app, group)) all = all && done;
+    return all;
+  });
+}
+
 ULONG PrfQueryProfileString(HINI hini, const char* app, const char* key, const char* defaultText,
                             char* buffer, ULONG size) {
   if (!buffer || size == 0 || !validName(app) || !validName(key)) return 0;

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/pm/pmtypes.h"
 
@@ -76,6 +78,12 @@ BOOL PrfQueryProfileData(HINI hini, const char* app, const char* key, void* buff
 // when there was nothing to delete).
 BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void* data,
                          ULONG size);
+
+// Values of one application, each written as PrfWriteProfileData writes it (key and value;
+// keys must be named), in their order: inside an update of the handle they are checked
+// together, which costs less for many. TRUE when every one was written.
+BOOL PrfWriteProfileDataMany(HINI hini, const char* app,
+                             const std::vector<std::pair<std::string, std::string>>& items);
 
 // Text values are stored with their zero byte. The read copies the text up to its first
 // zero byte, at most size - 1 bytes, and always ends the buffer with a zero byte; a missing

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <set>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -288,7 +289,7 @@ bool ProfileFile::prepareAll() {
 
 ProfileFile::~ProfileFile() {
   for (sqlite3_stmt* s : {size_, read_, upsert_, delKey_, delApp_, keys_, apps_,
-                          begin_, commit_, rollback_, savepoint_, release_, rollbackTo_})
+                          begin_, commit_, rollback_, savepoint_, release_, rollbackTo_, upsertRows_, readRows_})
     sqlite3_finalize(s);
   if (db_) {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -353,35 +354,117 @@ bool ProfileFile::write(std::string_view app, std::string_view key, std::string_
     StmtUse use{open};
     if (runStmt(open) != SQLITE_DONE) return false;
   }
-  bool ok;
-  {
-    StmtUse use{upsert_};
-    bindBytes(upsert_, 1, app);
-    bindBytes(upsert_, 2, key);
-    bindBytes(upsert_, 3, data);
-    ok = runStmt(upsert_) == SQLITE_DONE;
-  }
-  if (ok) {
-    bool failed = false;
-    const std::optional<std::string> back = value(app, key, UINT64_MAX, &failed);
-    ok = !failed && back && *back == data;
-  }
-  if (inCaller) {
-    if (!ok && inTransaction()) {
-      StmtUse use{rollbackTo_};
-      runStmt(rollbackTo_);
-    }
-    if (inTransaction()) {
-      StmtUse use{release_};
-      if (runStmt(release_) != SQLITE_DONE) ok = false;
-    }
-    return ok;
-  }
+  bool ok = upsertChecked(app, key, data);
+  if (inCaller) return endSavepoint(ok);
   if (!ok) {
     rollback();
     return false;
   }
   return commit();
+}
+
+bool ProfileFile::endSavepoint(bool ok) {
+  if (!ok && inTransaction()) {
+    StmtUse use{rollbackTo_};
+    runStmt(rollbackTo_);
+  }
+  if (inTransaction()) {
+    StmtUse use{release_};
+    if (runStmt(release_) != SQLITE_DONE) ok = false;
+  }
+  return ok;
+}
+
+bool ProfileFile::upsertChecked(std::string_view app, std::string_view key, std::string_view data) {
+  {
+    StmtUse use{upsert_};
+    bindBytes(upsert_, 1, app);
+    bindBytes(upsert_, 2, key);
+    bindBytes(upsert_, 3, data);
+    if (runStmt(upsert_) != SQLITE_DONE) return false;
+  }
+  bool failed = false;
+  const std::optional<std::string> back = value(app, key, UINT64_MAX, &failed);
+  return !failed && back && *back == data;
+}
+
+bool ProfileFile::upsertRowsChecked(std::string_view app, const std::vector<KeyValue>& items, std::size_t at) {
+  if (!upsertRows_) {
+    std::string upsert = "INSERT INTO profile(app, key, value) VALUES", read =
+        "SELECT key, value FROM profile WHERE app = ?1 AND key IN (";
+    for (std::size_t i = 0; i < kManyRows; ++i) {
+      upsert += (i ? ", (?1, ?" : "(?1, ?") + std::to_string(2 + 2 * i) + ", ?" + std::to_string(3 + 2 * i) + ")";
+      read += (i ? ", ?" : "?") + std::to_string(2 + i);
+    }
+    upsert += " ON CONFLICT(app, key) DO UPDATE SET value = excluded.value";
+    read += ")";
+    sqlite3_stmt* u = nullptr;
+    sqlite3_stmt* r = nullptr;
+    if (prepareRetry(db_, upsert.c_str(), &u, SQLITE_PREPARE_PERSISTENT) != SQLITE_OK ||
+        prepareRetry(db_, read.c_str(), &r, SQLITE_PREPARE_PERSISTENT) != SQLITE_OK) {
+      sqlite3_finalize(u);
+      sqlite3_finalize(r);
+      return false;
+    }
+    upsertRows_ = u;
+    readRows_ = r;
+  }
+  {
+    // The rows go in their order, as one statement each would put them.
+    StmtUse use{upsertRows_};
+    bindBytes(upsertRows_, 1, app);
+    for (std::size_t i = 0; i < kManyRows; ++i) {
+      bindBytes(upsertRows_, static_cast<int>(2 + 2 * i), items[at + i].first);
+      bindBytes(upsertRows_, static_cast<int>(3 + 2 * i), items[at + i].second);
+    }
+    if (runStmt(upsertRows_) != SQLITE_DONE) return false;
+  }
+  std::map<std::string_view, std::string_view> wanted;
+  for (std::size_t i = 0; i < kManyRows; ++i) wanted.emplace(items[at + i].first, items[at + i].second);
+  std::size_t found = 0;
+  bool same = true;
+  StmtUse use{readRows_};
+  bindBytes(readRows_, 1, app);
+  for (std::size_t i = 0; i < kManyRows; ++i) bindBytes(readRows_, static_cast<int>(2 + i), items[at + i].first);
+  const int rc = runStmt(readRows_, [&](sqlite3_stmt* r) {
+    const auto it = wanted.find(columnBytes(r, 0));
+    if (it == wanted.end() || columnBytes(r, 1) != it->second) same = false;
+    ++found;
+  }, [&] {
+    found = 0;
+    same = true;
+  });
+  return rc == SQLITE_DONE && same && found == kManyRows;
+}
+
+std::vector<bool> ProfileFile::writeMany(std::string_view app, const std::vector<KeyValue>& items) {
+  // Alone, each write keeps its own commit (a stop between two leaves the first); many
+  // values of a caller's transaction cost a savepoint once instead of each, and a statement
+  // for a few dozen.
+  if (!inTransaction() || (scratch_ && inTransaction()) || items.size() < 2) return Store::writeMany(app, items);
+  {
+    StmtUse use{savepoint_};
+    if (runStmt(savepoint_) != SQLITE_DONE) return Store::writeMany(app, items);
+  }
+  bool ok = true;
+  std::size_t at = 0;
+  while (ok && at < items.size()) {
+    bool distinct = items.size() - at >= kManyRows;
+    std::set<std::string_view> keys;
+    for (std::size_t i = 0; distinct && i < kManyRows; ++i) distinct = keys.insert(items[at + i].first).second;
+    if (distinct) {
+      ok = upsertRowsChecked(app, items, at);
+      at += kManyRows;
+    } else {
+      ok = upsertChecked(app, items[at].first, items[at].second);
+      ++at;
+    }
+  }
+  ok = endSavepoint(ok);
+  if (ok) return std::vector<bool>(items.size(), true);
+  // Whatever failed is found and refused alone; the others are written as before.
+  if (!inTransaction()) return std::vector<bool>(items.size(), false);
+  return Store::writeMany(app, items);
 }
 
 bool ProfileFile::deleteKey(std::string_view app, std::string_view key) {

@@ -61,6 +61,9 @@ class ProfileFile : public Store {
   std::optional<std::string> value(std::string_view app, std::string_view key,
                                    std::uint64_t maxBytes, bool* failed = nullptr) override;
   bool write(std::string_view app, std::string_view key, std::string_view data) override;
+  // Inside a caller's transaction the values share one savepoint, each read back; when any
+  // is refused the savepoint is taken back and each is written on its own, as write() would.
+  std::vector<bool> writeMany(std::string_view app, const std::vector<KeyValue>& items) override;
   bool deleteKey(std::string_view app, std::string_view key) override;
   bool deleteApp(std::string_view app) override;
   // Name lists, each name ended by a zero byte, the list by one more. nullopt for the key
@@ -100,6 +103,14 @@ class ProfileFile : public Store {
   ProfileFile() = default;
   std::uint64_t device_ = 0, inode_ = 0;  // as registered while open; 0 when not
   bool prepareAll();
+  // Ends the write's savepoint inside a caller's transaction: taken back unless ok; ok when
+  // it was kept.
+  bool endSavepoint(bool ok);
+  // One value written and read back inside the open savepoint or transaction.
+  bool upsertChecked(std::string_view app, std::string_view key, std::string_view data);
+  // kManyRows values of distinct keys from items[at] on, in one statement, read back in one.
+  static constexpr std::size_t kManyRows = 32;
+  bool upsertRowsChecked(std::string_view app, const std::vector<KeyValue>& items, std::size_t at);
   // A write of a scratch profile's transaction: checked at the commit.
   bool writeUnchecked(std::string_view app, std::string_view key, std::string_view data);
 
@@ -119,6 +130,8 @@ class ProfileFile : public Store {
   sqlite3_stmt* savepoint_ = nullptr;   // a write inside a caller's transaction
   sqlite3_stmt* release_ = nullptr;
   sqlite3_stmt* rollbackTo_ = nullptr;
+  sqlite3_stmt* upsertRows_ = nullptr;  // prepared at the first use
+  sqlite3_stmt* readRows_ = nullptr;
 };
 
 }  // namespace prf

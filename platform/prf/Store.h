@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace prf {
 
@@ -19,6 +21,15 @@ class Store {
   virtual std::optional<std::string> value(std::string_view app, std::string_view key,
                                            std::uint64_t maxBytes, bool* failed = nullptr) = 0;
   virtual bool write(std::string_view app, std::string_view key, std::string_view data) = 0;
+  // Values of one application written as write() writes each, in their order; what each
+  // write returned. A store may check them together where that costs less.
+  using KeyValue = std::pair<std::string, std::string>;
+  virtual std::vector<bool> writeMany(std::string_view app, const std::vector<KeyValue>& items) {
+    std::vector<bool> done;
+    done.reserve(items.size());
+    for (const KeyValue& kv : items) done.push_back(write(app, kv.first, kv.second));
+    return done;
+  }
   virtual bool deleteKey(std::string_view app, std::string_view key) = 0;
   virtual bool deleteApp(std::string_view app) = 0;
   // Name lists, each name ended by a zero byte, the list by one more. nullopt for the key

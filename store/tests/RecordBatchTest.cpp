@@ -85,17 +85,27 @@ struct SaveShape {
   int lines = 1000;
   int runLength = RecordBatch::kRunLength;
   bool expect = true;
+  bool inDateOrder = false;  // three lines a day from 2025 on, as a statement comes
 };
+_REC LineOf(const SaveShape& shape, int i) {
+  _REC r = Line(i);
+  if (!shape.inDateOrder) return r;
+  const int day = i / 3;
+  r.sYear = static_cast<short>(2025 + day / 336);
+  r.sMonth = static_cast<short>(1 + day % 336 / 28);
+  r.sDay = static_cast<short>(1 + day % 28);
+  return r;
+}
 void BatchSave(const SaveShape& shape, const std::function<void(int)>& report) {
   Set bank(kBank);
-  _REC earliest = Line(0);
+  _REC earliest = LineOf(shape, 0);
   for (int i = 0; i < shape.lines; ++i)
-    if (DatedBefore(Line(i), earliest)) earliest = Line(i);
+    if (DatedBefore(LineOf(shape, i), earliest)) earliest = LineOf(shape, i);
   RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank, shape.runLength);
   if (shape.expect) batch.Expect(earliest.sYear, earliest.sMonth, earliest.sDay);
   std::int32_t parent = 0;
   for (int i = 0; i < shape.lines; ++i) {
-    _REC r = Line(i);
+    _REC r = LineOf(shape, i);
     if (IsSplit(i)) {
       if (parent < 1) continue;
       r.lhParent = parent;
@@ -196,6 +206,28 @@ std::uint64_t WritesOfWholeSave(const TempHome& home, const SaveShape& shape) {
   return writes;
 }
 
+// The stops of a long save: the first and last `ends` writes, `around` writes about each run's
+// end, and writes chosen by `seed` in between until there are `count`.
+struct StopPoints {
+  std::uint64_t ends, around, seed;
+  std::size_t count;
+};
+void SweepAroundRuns(const TempHome& home, const SaveShape& shape, const StopPoints& p) {
+  const std::uint64_t writes = WritesOfWholeSave(home, shape);
+  ASSERT_GT(writes, static_cast<std::uint64_t>(shape.lines));
+  std::set<std::uint64_t> at;
+  for (std::uint64_t n = 1; n <= p.ends; ++n) at.insert(n);
+  for (std::uint64_t n = writes - p.ends; n <= writes; ++n) at.insert(n);
+  const std::uint64_t runs = static_cast<std::uint64_t>(shape.lines / shape.runLength);
+  const std::uint64_t perRun = writes / runs;
+  for (std::uint64_t run = 1; run < runs; ++run)
+    for (std::uint64_t d = 0; d < p.around; ++d) at.insert(run * perRun - p.around / 2 + d);
+  std::mt19937_64 seed(p.seed);
+  std::uniform_int_distribution<std::uint64_t> any(1, writes);
+  while (at.size() < p.count) at.insert(any(seed));
+  Sweep(home, shape, std::vector<std::uint64_t>(at.begin(), at.end()), writes);
+}
+
 // Small runs, the lines in no date order and no date expected, so that the pass's note moves
 // within runs: every write of the save in turn.
 TEST(RecordBatch, AStopBeforeAnyWriteOfASmallBatchLeavesEveryReportedLineOnceAndTheCountsRight) {
@@ -212,19 +244,106 @@ TEST(RecordBatch, AStopBeforeAnyWriteOfASmallBatchLeavesEveryReportedLineOnceAnd
 // of every run's start and end, and writes chosen by a fixed seed in between.
 TEST(RecordBatch, AStopBeforeAWriteOfABatchOfAThousandLinesLeavesEveryReportedLineOnceAndTheCountsRight) {
   TempHome home;
-  const SaveShape shape{1000, RecordBatch::kRunLength, true};
-  const std::uint64_t writes = WritesOfWholeSave(home, shape);
-  ASSERT_GT(writes, 1000u);
-  std::set<std::uint64_t> at;
-  for (std::uint64_t n = 1; n <= 12; ++n) at.insert(n);
-  for (std::uint64_t n = writes - 12; n <= writes; ++n) at.insert(n);
-  const std::uint64_t perRun = writes / (1000 / RecordBatch::kRunLength);
-  for (std::uint64_t run = 1; run < 1000 / RecordBatch::kRunLength; ++run)
-    for (std::uint64_t d = 0; d < 6; ++d) at.insert(run * perRun - 3 + d);
-  std::mt19937_64 seed(49);
-  std::uniform_int_distribution<std::uint64_t> any(1, writes);
-  while (at.size() < 110) at.insert(any(seed));
-  Sweep(home, shape, std::vector<std::uint64_t>(at.begin(), at.end()), writes);
+  SweepAroundRuns(home, SaveShape{1000, RecordBatch::kRunLength, true}, {12, 6, 49, 110});
+}
+
+// Lines in date order are written with the running balance the pass gives them: a stop
+// between a record and the pass leaves those guesses for the next open to check. The first
+// and last writes, those around every run's ends, and writes chosen by a fixed seed.
+TEST(RecordBatch, AStopBeforeAWriteOfABatchInDateOrderLeavesEveryReportedLineOnceAndTheBalancesRight) {
+  TempHome home;
+  SaveShape shape{300, 40, true};
+  shape.inDateOrder = true;
+  SweepAroundRuns(home, shape, {6, 4, 97, 60});
+}
+
+// The running balance each new record carries before the pass: the pass's own where it lands
+// at the end of the account (equal dates in the order written), its amount where it lands
+// before the last record (which then stands wrong until the pass); the pass then leaves every
+// balance right. A split line carries the total so far; a void line does not count.
+TEST(RecordBatch, NewLinesAtTheEndCarryTheirRunningBalanceBeforeThePass) {
+  // A balance: from the account's ending balance before the batch, or as it stands.
+  struct Want {
+    int value;
+    bool fromOpening = true;
+  };
+  struct Step {
+    short year, month, day;
+    int amount;
+    bool split, isVoid;
+    Want before, after;  // the balance as written, and after the pass
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"in date order", {{2025, 1, 1, -5, false, false, {-5}, {-5}},
+                         {2025, 1, 2, 7, false, false, {2}, {2}},
+                         {2025, 1, 3, -1, false, false, {1}, {1}}}},
+      {"equal dates", {{2025, 1, 1, -5, false, false, {-5}, {-5}},
+                       {2025, 1, 1, -6, false, false, {-11}, {-11}},
+                       {2025, 1, 1, -7, false, false, {-18}, {-18}}}},
+      {"one before the last", {{2025, 1, 1, -5, false, false, {-5}, {-5}},
+                               {2025, 1, 3, -6, false, false, {-11}, {-12}},
+                               {2025, 1, 2, -1, false, false, {-1, false}, {-6}},
+                               {2025, 1, 4, -2, false, false, {-14}, {-14}}}},
+      {"a day before every other", {{1902, 1, 1, -5, false, false, {-5, false}, {-5, false}},
+                                    {2025, 1, 1, -6, false, false, {-11}, {-11}}}},
+      {"a split line and a void one", {{2025, 1, 1, -5, false, false, {-5}, {-5}},
+                                       {2025, 1, 1, -2, true, false, {-5}, {-5}},
+                                       {2025, 1, 2, -9, false, true, {-5}, {-5}},
+                                       {2025, 1, 3, -1, false, false, {-6}, {-6}}}},
+      {"a later year", {{2027, 6, 1, 3, false, false, {3}, {3}}}},
+  };
+  for (const Case& c : cases) {
+    TempHome home;
+    const std::string out = InChild([&](int fd) {
+      MakeCard(home);
+      Set bank(kBank);
+      _ACCOUNT account;
+      account.hAccount = kBank;
+      AccountRead(&bank.cache, kCard, &account);
+      const Scaled opening = account.iEnd;
+      std::vector<std::int32_t> handles;
+      {
+        // Runs of two: what the batch knows of the end carries from run to run.
+        RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank, 2);
+        std::int32_t parent = 0;
+        for (const Step& st : c.steps) {
+          _REC r;
+          r.hAccount = kBank;
+          r.sYear = st.year, r.sMonth = st.month, r.sDay = st.day;
+          RecSetText(r.szAmount, std::to_string(st.amount).c_str());
+          r.bVoid = st.isVoid ? 1 : 0;
+          if (st.split) r.lhParent = parent;
+          if (batch.Write(&r, 1) != 0) Put(fd, "refused; ");
+          if (!st.split) parent = r.lhRec;
+          handles.push_back(r.lhRec);
+        }
+      }
+      const auto balances = [&](Want Step::*want, const char* when) {
+        for (std::size_t i = 0; i < handles.size(); ++i) {
+          recio::Buffer b = recio::WithHandle(handles[i]);
+          if (recio::Get(bank.file, b, kTransKeyLength) != 0) Put(fd, "not read; ");
+          _REC r;
+          recio::Decode(b, r);
+          std::memcpy(r.szAmount, r.szBalance, sizeof r.szAmount);
+          const Want w = c.steps[i].*want;
+          const Scaled expected = w.fromOpening ? opening + Scaled(w.value) : Scaled(w.value);
+          if (!(RecAmount(r) == expected))
+            Put(fd, std::string(when) + " line " + std::to_string(i) + " " + RecAmount(r).Text().str() + " (opening " + opening.Text().str() + "); ");
+        }
+      };
+      balances(&Step::before, "before the pass");
+      _REC from;
+      from.hAccount = kBank;
+      from.sYear = 1901, from.sMonth = 1, from.sDay = 1;
+      AccountSum(bank.file, &bank.info, bank.cache, kCard, &from);
+      balances(&Step::after, "after the pass");
+    });
+    EXPECT_EQ(out, "") << c.name;
+  }
 }
 
 // The batch beside RecordWrite one by one: the same records, balances and counts, a transfer

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dos/FaultCount.h"
 #include "platform/prf/Prf.h"
 #include "platform/prf/tests/ProfileCalls.h"
 #include "platform/testing/TempHome.h"
@@ -329,6 +330,54 @@ TEST_F(Profile, AnUpdateCommitsAllOrNothing) {
 
   EXPECT_FALSE(PrfEndUpdate(h, true)) << "no update open";
   PrfCloseProfile(other);
+}
+
+// Many values of one application in one call: each written as a write of its own writes it
+// (a rewrite keeps its key's place, each counts among the process's writes), inside an update
+// or alone, and a write refused leaves that value out and the call FALSE, the others in.
+TEST_F(Profile, ManyValuesAreWrittenAsEachAloneWouldBe) {
+  const struct {
+    const char* name;
+    bool inUpdate;
+    std::uint64_t failAt;  // the value whose write is refused (1-based), 0 none
+  } cases[] = {
+      {"alone", false, 0},       {"in an update", true, 0},   {"alone, the first refused", false, 1},
+      {"in an update, the second refused", true, 2}, {"in an update, the last refused", true, 4},
+  };
+  for (const auto& c : cases) {
+    PrfWriteProfileData(h, "M", nullptr, nullptr, 0);
+    ASSERT_TRUE(Put(h, "M", "k3", "old"));
+    const std::vector<std::pair<std::string, std::string>> items = {
+        {"k1", "one"}, {"k2", std::string("t\0wo", 4)}, {"k3", "three"}, {"k4", Bytes(300, 7)}};
+    if (c.inUpdate) {
+      ASSERT_TRUE(PrfBeginUpdate(h));
+    }
+    dos::FaultArm(c.failAt, dos::FaultMode::kFail);
+    const BOOL all = PrfWriteProfileDataMany(h, "M", items);
+    const std::uint64_t writes = dos::FaultWrites();
+    dos::FaultArm(0);
+    if (c.inUpdate) {
+      ASSERT_TRUE(PrfEndUpdate(h, true));
+    }
+    EXPECT_EQ(all != 0, c.failAt == 0) << c.name;
+    EXPECT_EQ(writes, items.size()) << c.name;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const bool refused = c.failAt == i + 1;
+      const std::optional<std::string> want =
+          refused ? (items[i].first == "k3" ? std::optional<std::string>("old") : std::nullopt)
+                  : std::optional<std::string>(items[i].second);
+      EXPECT_EQ(Get(h, "M", items[i].first.c_str()), want) << c.name << ": " << items[i].first;
+    }
+    const std::string order = c.failAt == 1 ? List({"k3", "k2", "k4"})
+                              : c.failAt == 2 ? List({"k3", "k1", "k4"})
+                              : c.failAt == 4 ? List({"k3", "k1", "k2"})
+                                              : List({"k3", "k1", "k2", "k4"});
+    EXPECT_EQ(Get(h, "M", nullptr), order) << c.name << ": the rewritten key keeps its place";
+  }
+  EXPECT_FALSE(PrfWriteProfileDataMany(h, "M", {{"", "x"}, {"k5", "five"}})) << "an empty key is refused";
+  EXPECT_EQ(Get(h, "M", "k5"), "five") << "the others are written";
+  EXPECT_FALSE(PrfWriteProfileDataMany(h, "", {{"k6", "six"}}));
+  EXPECT_FALSE(PrfWriteProfileDataMany(0, "M", {{"k6", "six"}}));
 }
 
 TEST_F(Profile, ClosingDuringAnUpdateRollsItBack) {
