@@ -33,7 +33,7 @@ struct NameCaches {
   std::unordered_map<std::int32_t, String> codes, classes;
   std::unordered_map<std::int32_t, String> texts, accounts;
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> ancestries;
-  std::unordered_map<std::int32_t, String> listedFullNames;  // from the budgets' pass over the categories
+  CategoryLevels categories;  // read by the budgets' pass
 };
 NameCaches& Caches() {
   static NameCaches caches;
@@ -44,25 +44,21 @@ const Level& LevelOf(ProfileCache* cache, std::int32_t hCat) {
   auto [it, fresh] = Caches().levels.try_emplace(hCat);
   Level& l = it->second;
   if (!fresh) return l;
+  const CategoryLevels& levels = Caches().categories;
   _CATEGORY c;
   c.hCat = hCat;
   c.sBudgetYear = Graphs().BudgetYear;
   short deleted = 0;
-  if (CategoryRead(cache, Graphs().hFolder, &c, 0, &deleted) != 0) return l;
+  if (levels.Read(cache, Graphs().hFolder, &c, 0, &deleted) != 0) return l;
   l.read = true;
   l.type = c.sCatType;
   l.deleted = deleted != 0;
   l.parent = c.hParent;
   l.name = GuiStrTrim(c.szCat);
-  // The full name as the budgets' pass read it, when it did: the same read of the same level.
-  if (auto listed = Caches().listedFullNames.find(hCat); listed != Caches().listedFullNames.end()) {
-    l.fullName = listed->second;
-    return l;
-  }
   _CATEGORY t;
   t.hCat = hCat;
   t.sBudgetYear = Graphs().BudgetYear;
-  l.fullName = CategoryRead(cache, Graphs().hFolder, &t, 1, &deleted) == 0 ? GuiStrTrim(t.szCat) : l.name;
+  l.fullName = levels.Read(cache, Graphs().hFolder, &t, 1, &deleted) == 0 ? GuiStrTrim(t.szCat) : l.name;
   return l;
 }
 
@@ -270,9 +266,7 @@ BuildTables& Tables() {
   return tables;
 }
 
-void CategoryListed(const _CATEGORY& category) {
-  Caches().listedFullNames.try_emplace(category.hCat, GuiStrTrim(category.szCat));
-}
+CategoryLevels& BuildCategoryLevels() { return Caches().categories; }
 
 void BuildTablesReset() {
   Tables() = BuildTables{};

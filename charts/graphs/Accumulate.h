@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "charts/graphs/CategoryLevels.h"
 #include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
@@ -72,9 +73,9 @@ std::vector<std::pair<std::string, ULONG>> DetailLinesSorted();
 void ContainerRecordsPut();
 void DetailLinesPut(const std::vector<std::pair<std::string, ULONG>>& lines);
 
-// A category as the budgets' pass listed it with its full name: the build reads it again
-// only for its own name.
-void CategoryListed(const _CATEGORY& category);
+// The card's category levels for this build (loaded by the budgets' pass, emptied with the
+// tables): the build's reads of categories go through them.
+CategoryLevels& BuildCategoryLevels();
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache);
 void GraphAmountsAdd(short position, const String& item, std::int32_t handle, const Scaled& amount, short series);
 // The stored amounts of an item (nullptr when it has none).

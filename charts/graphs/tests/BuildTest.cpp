@@ -312,6 +312,37 @@ TEST_F(Build, AnAncestryThatLoopsEndsAtTheRepeatedLevel) {
   EXPECT_EQ(std::string(Item(child)->Amount), ScaledToDollar(Scaled(-4000), 1).str());
 }
 
+// The categories are read once a build: a level renamed and its parent marked between two
+// builds show in the second as they then stand.
+TEST_F(Build, ACategoryChangedBetweenBuildsShowsAsItThenStands) {
+  const auto n = Accounts({{"Bank"}});
+  const std::int32_t child = Category("Home:Repairs", kCategoryExpense);
+  Write(n[0], {{2024, 3, 5, "-4000", "Plumber", child}});
+  Built(3, 2024, 1);
+  ASSERT_NE(Item(child), nullptr);
+  EXPECT_STREQ(Item(child)->FullName, "Home:Repairs");
+  EXPECT_EQ(LineOf("Plumber", "Bank").szItem.str(), "Home:Repairs");
+  std::int32_t home = 0;
+  {
+    ProfileHandle card;
+    _CATEGORY c;
+    c.hCat = child;
+    ASSERT_EQ(CategoryRead(card.cache(), kCard, &c, 0, nullptr), 0);
+    home = c.hParent;
+    c.szCat = "Home:Fixes";
+    ASSERT_EQ(CategoryWrite(card.cache(), kCard, &c), 0);
+    ASSERT_EQ(CategoryDelete(card.cache(), kCard, home, 0), 0);
+  }
+  ASSERT_NE(Item(home), nullptr);
+  WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(kCmdRefresh), 0);
+  WaitBuilt();
+  ASSERT_NE(Item(child), nullptr);
+  EXPECT_STREQ(Item(child)->FullName, "Fixes");
+  EXPECT_STREQ(Item(child)->Title, "Fixes");
+  EXPECT_EQ(LineOf("Plumber", "Bank").szItem.str(), "Fixes");
+  EXPECT_EQ(Item(home), nullptr) << "the marked parent has no item";
+}
+
 class Refresh : public GraphsFixture {
  protected:
   void SetUp() override {
