@@ -56,7 +56,7 @@ struct BuildTables {
   std::unordered_map<std::int32_t, GRAPHRECORD*> cnRecords;        // item or level -> its record (after the build)
   std::vector<PendingRecord> pendingRecords;                       // the records made, in order
   std::unordered_map<std::int32_t, std::size_t> pendingOf;         // item or level -> 1 + its position there
-  std::array<std::map<std::int32_t, GraphAmountsRecord>, 3> amounts;  // by series 1 to 3
+  std::array<std::unordered_map<std::int32_t, GraphAmountsRecord>, 3> amounts;  // by series 1 to 3
   std::set<short> chosenAccounts;                                  // those with a "GraphAccounts" record
   std::int32_t records = 0;                                        // container records made
   std::vector<std::pair<std::string, ULONG>> pendingLines;         // detail lines not yet in 3011

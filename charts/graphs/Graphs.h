@@ -104,8 +104,10 @@ struct GraphsState {
   std::array<std::array<Scaled, 14>, 2> ActualAmounts{}, BudgetAmounts{};
   std::array<std::array<std::int32_t, 14>, 2> ActualCounts{};
   std::array<short, 5> DetailColWidth{};
-  Thread GraphThread;
-  GraphDesign MonthGraphDesign;
+  // On a line of its own: the window's thread asks it while the build writes the figures
+  // and widths beside it, line by line.
+  alignas(64) Thread GraphThread;
+  alignas(64) GraphDesign MonthGraphDesign;
   GraphDataSet MonthGraphSets[2];
   GraphDataItem MonthGraphItems[2 * 13];
   std::int32_t MonthGraphSetCount = 2, MonthGraphItemCount = 13;

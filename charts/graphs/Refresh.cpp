@@ -94,6 +94,7 @@ void MonthGraphRefresh(const std::vector<DetailLineFigures>* built) {
   short year = 0, month = 0;
   bool current = false;
   int steps = 0;
+  LONG asked = -1;
   DetailLineFigures read;
   for (int i = 1; i <= n; ++i) {
     const bool last = i == n;
@@ -113,7 +114,8 @@ void MonthGraphRefresh(const std::vector<DetailLineFigures>* built) {
       year = l.year, month = l.month, current = true;
       table.Add(l);
     }
-    pace.Show(++steps * 100 / std::max(n, 1));
+    // The pace reads the clock at each new figure it is asked: asked once a figure, not once a line.
+    if (const LONG percent = ++steps * 100 / std::max(n, 1); percent != asked) pace.Show(asked = percent);
   }
   // Drawn as doubles only now; the expense bars stand upwards.
   for (int i = 0; i < 2 * 13; ++i) g.MonthGraphItems[i].value = (bars[i].Sign() < 0 ? -bars[i] : bars[i]).ToDouble();
