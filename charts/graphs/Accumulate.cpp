@@ -195,7 +195,7 @@ void LineAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* c
   line.item = item.Name().view();
   BuildTables& t = Tables();
   t.pendingLines.emplace_back(DetailLineCompose(line), static_cast<ULONG>(item.handle));
-  t.pendingFigures.push_back({rec.sYear, rec.sMonth, *line.graphAmount, item.handle, item.series});
+  t.monthFigures.Add(rec.sYear, rec.sMonth, *line.graphAmount, item.handle, item.series);
 }
 
 void TotalsAdd(const _REC& rec, const Item& item, const Scaled& amount) {
@@ -274,23 +274,16 @@ void BuildTablesReset() {
 }
 
 // Sorted here once, the lines go in at the end in one call: one by one at their sorted
-// places would compare each with every line before it. The lines' figures stay, in the
-// list's order, for the month graph that follows the build.
+// places would compare each with every line before it.
 std::vector<DetailListLine> DetailLinesSorted() {
   BuildTables& t = Tables();
   auto& pending = t.pendingLines;
-  t.builtFigures.clear();
   std::vector<DetailListLine> sorted;
   if (pending.empty()) return sorted;
   const std::vector<std::size_t> order = DetailListSortedOrder(pending);
   sorted.reserve(pending.size());
-  t.builtFigures.reserve(pending.size());
-  for (std::size_t i : order) {
-    sorted.push_back(std::move(pending[i]));
-    t.builtFigures.push_back(std::move(t.pendingFigures[i]));
-  }
+  for (std::size_t i : order) sorted.push_back(std::move(pending[i]));
   pending.clear();
-  t.pendingFigures.clear();
   return sorted;
 }
 

@@ -19,6 +19,7 @@
 #include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
+#include "charts/graphs/MonthFigures.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Categories.h"
@@ -60,13 +61,12 @@ struct BuildTables {
   std::set<short> chosenAccounts;                                  // those with a "GraphAccounts" record
   std::int32_t records = 0;                                        // container records made
   std::vector<std::pair<std::string, ULONG>> pendingLines;         // detail lines not yet in 3011
-  std::vector<DetailLineFigures> pendingFigures;                   // their figures, line by line
-  std::vector<DetailLineFigures> builtFigures;                     // those of 3011's lines after the header
+  MonthFigures monthFigures;                                       // the month graph's sums of the lines
 };
 BuildTables& Tables();
 // Empties the tables and the build's caches of names (a new build).
 void BuildTablesReset();
-// The pending detail lines in the list's sorted order, their figures kept in that order.
+// The pending detail lines in the list's sorted order.
 std::vector<std::pair<std::string, ULONG>> DetailLinesSorted();
 // Puts the pending records into the emptied container and the sorted lines into the emptied
 // list 3011 (the window's thread).

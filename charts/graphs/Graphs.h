@@ -174,9 +174,9 @@ void Frame1Layout();
 void Frame1MouseMove(LONG x, LONG y);
 void Frame1DoubleClick(LONG x, LONG y);
 void GraphDesignsInit();
-// From the lines of the shown list; after a build from the figures it kept of them (used
-// only while the list holds those lines and no other).
-void MonthGraphRefresh(const std::vector<struct DetailLineFigures>* built = nullptr);
+// From the lines of the shown list; after a build from the sums it kept of them (used only
+// while the list holds those lines and no other).
+void MonthGraphRefresh(const class MonthFigures* built = nullptr);
 MRESULT DetailListMeasure(HWND list);
 MRESULT DetailListDraw(OWNERITEM* item);
 // The statistics of an item (handle 0: a month of the graph); kind 1 income, 2 expense.

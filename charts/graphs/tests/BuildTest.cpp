@@ -343,6 +343,44 @@ TEST_F(Build, ACategoryChangedBetweenBuildsShowsAsItThenStands) {
   EXPECT_EQ(Item(home), nullptr) << "the marked parent has no item";
 }
 
+// The month graph after a build comes from the sums the build kept of its lines: it is the
+// graph a pass over the shown lines gives, in every grouping, for lines of both signs under
+// one item (a description whose month total turns negative), lines of no amount, transfers
+// between chosen accounts and lines outside the window's first and last month's edges.
+TEST_F(Build, TheMonthGraphAfterABuildIsTheOneItsLinesGive) {
+  const auto n = Accounts({{"Bank"}, {"Savings"}});
+  const std::int32_t food = Category("Food", kCategoryExpense), pay = Category("Pay", kCategoryIncome);
+  Write(n[0], {{2024, 1, 1, "-1250", "Grocer", food},
+               {2024, 1, 31, "500", "Grocer", 0},
+               {2024, 1, 15, "-700", "Grocer", 0},
+               {2024, 2, 1, "0", "Nothing", food},
+               {2024, 2, 10, "300000", "Employer", pay},
+               {2024, 2, 12, "-4000", "Employer", pay},
+               {2024, 2, 20, "-2500", "To savings", 0, n[1]},
+               {2024, 3, 31, "-999", "Grocer", food},
+               {2024, 4, 1, "-5", "After", food}});
+  Write(n[1], {{2024, 3, 1, "77", "Interest", 0}, {2023, 12, 31, "-3", "Before", 0}});
+  for (short grouping : {kGroupCategories, kGroupDescription, kGroupCodes, kGroupClasses}) {
+    if (Frame1().Handle()) {
+      Frame1().Unload();
+      Graphs() = GraphsState{};
+    }
+    StoreGrouping(grouping);
+    ASSERT_TRUE(Open({"1", "0", "0"}, Choose(1, 2024, 3)));
+    WaitBuilt();
+    const GraphsState built = Graphs();
+    std::vector<double> bars;
+    for (const GraphDataItem& item : built.MonthGraphItems) bars.push_back(item.value);
+    ASSERT_GT(DetailLineCount(kListShown), 8) << grouping;
+    MonthGraphRefresh();
+    const GraphsState& again = Graphs();
+    for (std::size_t i = 0; i < bars.size(); ++i) EXPECT_EQ(again.MonthGraphItems[i].value, bars[i]) << grouping << " bar " << i;
+    EXPECT_EQ(again.ActualAmounts, built.ActualAmounts) << grouping;
+    EXPECT_EQ(again.ActualCounts, built.ActualCounts) << grouping;
+    EXPECT_NE(bars[13], 0.0) << grouping << " January's expense";
+  }
+}
+
 class Refresh : public GraphsFixture {
  protected:
   void SetUp() override {
