@@ -295,15 +295,9 @@ TEST_F(Build, AnAncestryThatLoopsEndsAtTheRepeatedLevel) {
     short deleted = 0;
     ASSERT_EQ(CategoryRead(card.cache(), kCard, &c, 0, &deleted), 0);
     top = c.hParent;
-    // The stored top level names the child as its parent: a loop of two levels.
-    ProfileHandle raw{CardProfileName(kCard)};
-    char bytes[CategoryRecord::kSize];
-    ASSERT_EQ(PrfGetStruct(raw.get(), kCategoryApp, HandleKey(top), bytes, CategoryRecord::kSize, 1), 0);
-    CategoryRecord r = CategoryRecord::decode(bytes);
-    r.parent = child;
-    r.encode(bytes);
-    ASSERT_EQ(PrfPutStruct(raw.get(), kCategoryApp, HandleKey(top), bytes, CategoryRecord::kSize, 1), 0);
   }
+  // The stored top level names the child as its parent: a loop of two levels.
+  ASSERT_NO_FATAL_FAILURE(StoredParent(top, child));
   Write(n[0], {{2024, 3, 5, "-4000", "Plumber", child}});
   Built(3, 2024, 1);
   ASSERT_NE(Item(child), nullptr);

@@ -6,23 +6,12 @@
 #include <vector>
 
 #include "charts/graphs/tests/GraphsFixture.h"
-#include "store/ProfileRecords.h"
 
 namespace graphs_test {
 namespace {
 
 class Levels : public GraphsFixture {
  protected:
-  // A level's stored parent rewritten as it stands in the profile.
-  static void StoredParent(std::int32_t handle, std::int32_t parent) {
-    ProfileHandle raw{CardProfileName(kCard)};
-    char bytes[CategoryRecord::kSize];
-    ASSERT_EQ(PrfGetStruct(raw.get(), kCategoryApp, HandleKey(handle), bytes, CategoryRecord::kSize, 1), 0);
-    CategoryRecord r = CategoryRecord::decode(bytes);
-    r.parent = parent;
-    r.encode(bytes);
-    ASSERT_EQ(PrfPutStruct(raw.get(), kCategoryApp, HandleKey(handle), bytes, CategoryRecord::kSize, 1), 0);
-  }
   static std::int32_t Parent(std::int32_t handle) {
     ProfileHandle card;
     _CATEGORY c;
@@ -75,8 +64,8 @@ TEST_F(Levels, EveryHandleReadsAsCategoryReadReadsItBeforeAndAfterAChange) {
     ASSERT_EQ(CategoryWrite(card.cache(), kCard, &taxed), 0);
     ASSERT_EQ(CategoryDelete(card.cache(), kCard, old, 0), 0);  // a marked middle level
   }
-  StoredParent(ring, loop);       // a loop of two levels
-  StoredParent(lost, 987654321);  // a parent that is no level
+  ASSERT_NO_FATAL_FAILURE(StoredParent(ring, loop));       // a loop of two levels
+  ASSERT_NO_FATAL_FAILURE(StoredParent(lost, 987654321));  // a parent that is no level
   const std::int32_t transfer = kTransferCategoryBase + n[1];
   const std::vector<std::int32_t> handles = {roof,  repairs, home,   salary, Parent(salary), tyres,
                                              old,   car,     loop,   ring,   orphan,         lost,
