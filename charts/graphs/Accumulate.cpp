@@ -33,7 +33,7 @@ struct NameCaches {
   std::unordered_map<std::int32_t, String> codes, classes;
   std::unordered_map<std::int32_t, String> texts, accounts;
   std::unordered_map<std::int32_t, std::vector<std::int32_t>> ancestries;
-  std::unordered_map<std::int32_t, String> listedFullNames;  // from the budgets' pass over the categories
+  CategoryLevels categories;  // read by the budgets' pass
 };
 NameCaches& Caches() {
   static NameCaches caches;
@@ -44,25 +44,21 @@ const Level& LevelOf(ProfileCache* cache, std::int32_t hCat) {
   auto [it, fresh] = Caches().levels.try_emplace(hCat);
   Level& l = it->second;
   if (!fresh) return l;
+  const CategoryLevels& levels = Caches().categories;
   _CATEGORY c;
   c.hCat = hCat;
   c.sBudgetYear = Graphs().BudgetYear;
   short deleted = 0;
-  if (CategoryRead(cache, Graphs().hFolder, &c, 0, &deleted) != 0) return l;
+  if (levels.Read(cache, Graphs().hFolder, &c, 0, &deleted) != 0) return l;
   l.read = true;
   l.type = c.sCatType;
   l.deleted = deleted != 0;
   l.parent = c.hParent;
   l.name = GuiStrTrim(c.szCat);
-  // The full name as the budgets' pass read it, when it did: the same read of the same level.
-  if (auto listed = Caches().listedFullNames.find(hCat); listed != Caches().listedFullNames.end()) {
-    l.fullName = listed->second;
-    return l;
-  }
   _CATEGORY t;
   t.hCat = hCat;
   t.sBudgetYear = Graphs().BudgetYear;
-  l.fullName = CategoryRead(cache, Graphs().hFolder, &t, 1, &deleted) == 0 ? GuiStrTrim(t.szCat) : l.name;
+  l.fullName = levels.Read(cache, Graphs().hFolder, &t, 1, &deleted) == 0 ? GuiStrTrim(t.szCat) : l.name;
   return l;
 }
 
@@ -199,7 +195,7 @@ void LineAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* c
   line.item = item.Name().view();
   BuildTables& t = Tables();
   t.pendingLines.emplace_back(DetailLineCompose(line), static_cast<ULONG>(item.handle));
-  t.pendingFigures.push_back({rec.sYear, rec.sMonth, *line.graphAmount, item.handle, item.series});
+  t.monthFigures.Add(rec.sYear, rec.sMonth, *line.graphAmount, item.handle, item.series);
 }
 
 void TotalsAdd(const _REC& rec, const Item& item, const Scaled& amount) {
@@ -270,9 +266,7 @@ BuildTables& Tables() {
   return tables;
 }
 
-void CategoryListed(const _CATEGORY& category) {
-  Caches().listedFullNames.try_emplace(category.hCat, GuiStrTrim(category.szCat));
-}
+CategoryLevels& BuildCategoryLevels() { return Caches().categories; }
 
 void BuildTablesReset() {
   Tables() = BuildTables{};
@@ -280,23 +274,16 @@ void BuildTablesReset() {
 }
 
 // Sorted here once, the lines go in at the end in one call: one by one at their sorted
-// places would compare each with every line before it. The lines' figures stay, in the
-// list's order, for the month graph that follows the build.
+// places would compare each with every line before it.
 std::vector<DetailListLine> DetailLinesSorted() {
   BuildTables& t = Tables();
   auto& pending = t.pendingLines;
-  t.builtFigures.clear();
   std::vector<DetailListLine> sorted;
   if (pending.empty()) return sorted;
   const std::vector<std::size_t> order = DetailListSortedOrder(pending);
   sorted.reserve(pending.size());
-  t.builtFigures.reserve(pending.size());
-  for (std::size_t i : order) {
-    sorted.push_back(std::move(pending[i]));
-    t.builtFigures.push_back(std::move(t.pendingFigures[i]));
-  }
+  for (std::size_t i : order) sorted.push_back(std::move(pending[i]));
   pending.clear();
-  t.pendingFigures.clear();
   return sorted;
 }
 

@@ -15,9 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "charts/graphs/CategoryLevels.h"
 #include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
+#include "charts/graphs/MonthFigures.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Categories.h"
@@ -55,26 +57,25 @@ struct BuildTables {
   std::unordered_map<std::int32_t, GRAPHRECORD*> cnRecords;        // item or level -> its record (after the build)
   std::vector<PendingRecord> pendingRecords;                       // the records made, in order
   std::unordered_map<std::int32_t, std::size_t> pendingOf;         // item or level -> 1 + its position there
-  std::array<std::map<std::int32_t, GraphAmountsRecord>, 3> amounts;  // by series 1 to 3
+  std::array<std::unordered_map<std::int32_t, GraphAmountsRecord>, 3> amounts;  // by series 1 to 3
   std::set<short> chosenAccounts;                                  // those with a "GraphAccounts" record
   std::int32_t records = 0;                                        // container records made
   std::vector<std::pair<std::string, ULONG>> pendingLines;         // detail lines not yet in 3011
-  std::vector<DetailLineFigures> pendingFigures;                   // their figures, line by line
-  std::vector<DetailLineFigures> builtFigures;                     // those of 3011's lines after the header
+  MonthFigures monthFigures;                                       // the month graph's sums of the lines
 };
 BuildTables& Tables();
 // Empties the tables and the build's caches of names (a new build).
 void BuildTablesReset();
-// The pending detail lines in the list's sorted order, their figures kept in that order.
+// The pending detail lines in the list's sorted order.
 std::vector<std::pair<std::string, ULONG>> DetailLinesSorted();
 // Puts the pending records into the emptied container and the sorted lines into the emptied
 // list 3011 (the window's thread).
 void ContainerRecordsPut();
 void DetailLinesPut(const std::vector<std::pair<std::string, ULONG>>& lines);
 
-// A category as the budgets' pass listed it with its full name: the build reads it again
-// only for its own name.
-void CategoryListed(const _CATEGORY& category);
+// The card's category levels for this build (loaded by the budgets' pass, emptied with the
+// tables): the build's reads of categories go through them.
+CategoryLevels& BuildCategoryLevels();
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache);
 void GraphAmountsAdd(short position, const String& item, std::int32_t handle, const Scaled& amount, short series);
 // The stored amounts of an item (nullptr when it has none).

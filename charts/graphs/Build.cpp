@@ -91,14 +91,16 @@ void Budgets(ProfileCache* cache) {
   if (PrfGetStruct(g.hIniGraphs, "GraphOptions", "InitDate", stored, 2, 2) == 0) first = InitDateRecord::decode(stored);
   // Months outside the year have no budget to read.
   const InitDateRecord* months = first && first->month >= 1 && first->month <= 12 ? &*first : nullptr;
-  _CATEGORY c;
-  short deleted = 0, started = 0;
-  String keys;
-  while (CategoriesList(cache, g.hFolder, &c, 1, &deleted, &started, &keys) == 0) {
+  // The levels in the order CategoriesList gives them, a level that cannot be read passed over.
+  CategoryLevels& levels = BuildCategoryLevels();
+  levels.Load(cache, g.hFolder);
+  for (const String& key : levels.Keys()) {
+    _CATEGORY c;
+    c.hCat = GuiVal(key).ToLong();
+    short deleted = 0;
+    if (levels.Read(cache, g.hFolder, &c, 1, &deleted) != 0) continue;
     // A deleted category is passed over; those after it keep their budgets and items.
-    CategoryListed(c);
     if (!deleted) BudgetOf(cache, c.hCat, c.sCatType, months);
-    c = _CATEGORY{};
   }
   _ACCOUNT a;
   short accountsStarted = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -319,8 +320,18 @@ std::vector<std::size_t> DetailListSortedOrder(const std::vector<DetailListLine>
   }
   // Starts alike: the texts agree in their first sixteen bytes or end inside them, so the
   // rest decides, a text that ends first going first.
+  // Equal bytes fold alike: runs of them are passed eight at a time, only a byte that differs
+  // is folded.
   const auto rest = [&](const std::string& a, const std::string& b) {
-    for (std::size_t k = kHead; k < a.size() && k < b.size(); ++k) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t k = kHead; k < n; ++k) {
+      for (std::uint64_t x = 0, y = 0; k + 8 <= n; k += 8) {
+        std::memcpy(&x, a.data() + k, 8);
+        std::memcpy(&y, b.data() + k, 8);
+        if (x != y) break;
+      }
+      if (k >= n) break;
+      if (a[k] == b[k]) continue;
       const unsigned char x = fold(static_cast<unsigned char>(a[k])), y = fold(static_cast<unsigned char>(b[k]));
       if (x != y) return x < y;
     }

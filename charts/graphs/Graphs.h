@@ -104,8 +104,10 @@ struct GraphsState {
   std::array<std::array<Scaled, 14>, 2> ActualAmounts{}, BudgetAmounts{};
   std::array<std::array<std::int32_t, 14>, 2> ActualCounts{};
   std::array<short, 5> DetailColWidth{};
-  Thread GraphThread;
-  GraphDesign MonthGraphDesign;
+  // On a line of its own: the window's thread asks it while the build writes the figures
+  // and widths beside it, line by line.
+  alignas(64) Thread GraphThread;
+  alignas(64) GraphDesign MonthGraphDesign;
   GraphDataSet MonthGraphSets[2];
   GraphDataItem MonthGraphItems[2 * 13];
   std::int32_t MonthGraphSetCount = 2, MonthGraphItemCount = 13;
@@ -172,9 +174,9 @@ void Frame1Layout();
 void Frame1MouseMove(LONG x, LONG y);
 void Frame1DoubleClick(LONG x, LONG y);
 void GraphDesignsInit();
-// From the lines of the shown list; after a build from the figures it kept of them (used
-// only while the list holds those lines and no other).
-void MonthGraphRefresh(const std::vector<struct DetailLineFigures>* built = nullptr);
+// From the lines of the shown list; after a build from the sums it kept of them (used only
+// while the list holds those lines and no other).
+void MonthGraphRefresh(const class MonthFigures* built = nullptr);
 MRESULT DetailListMeasure(HWND list);
 MRESULT DetailListDraw(OWNERITEM* item);
 // The statistics of an item (handle 0: a month of the graph); kind 1 income, 2 expense.

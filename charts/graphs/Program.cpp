@@ -365,8 +365,8 @@ void Frame1ThreadEnded(Thread ended) {
     WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(kMenuItem, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
   PrfPutStruct(g.hIniGraphs, "Graphs", "LastOption", &g.LastOption, 2, 1);
   ContainerTextsRefresh(g.hwndContainer);
-  const std::vector<DetailLineFigures> built = std::move(Tables().builtFigures);
-  Tables().builtFigures.clear();
+  const MonthFigures built = std::move(Tables().monthFigures);
+  Tables().monthFigures = MonthFigures{};
   MonthGraphRefresh(&built);
   Frame1().Control(kGauge)->Hide();
   if (DLG_GraphItems().Handle()) {

@@ -6,6 +6,7 @@
 
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
+#include "charts/graphs/MonthFigures.h"
 #include "platform/gui/window/guikit.h"
 
 namespace {
@@ -32,9 +33,9 @@ struct MonthTable {
   }
 };
 
-short SeriesOf(const DetailLineFigures& l) {
-  if (l.series == 3) return l.amount.Sign() < 0 ? 2 : 1;
-  return l.series;
+short SeriesOf(short series, const Scaled& amount) {
+  if (series == 3) return amount.Sign() < 0 ? 2 : 1;
+  return series;
 }
 
 int PositionOf(short year, short month) {
@@ -48,22 +49,39 @@ int PositionOf(short year, short month) {
 // six-digit value at each addition would lose cents on the way (123,456.78 + 0.49).
 using BarTotals = std::array<Scaled, 2 * 13>;
 
+// An item's month total into the figures of its position p (-1: outside the window).
+void SlotInto(Slot s, int p, BarTotals* bars) {
+  GraphsState& g = Graphs();
+  if (s.series == 3) s.series = s.total.Sign() < 0 ? 2 : 1;
+  if (s.series != 1 && s.series != 2) return;
+  if (p >= 0) {
+    g.ActualAmounts[s.series - 1][0] += s.total;
+    g.ActualAmounts[s.series - 1][p + 1] += s.total;
+  }
+  if (s.total.IsZero() || p < 0) return;
+  const Scaled scaled = GraphValue(s.total);
+  (*bars)[(scaled.Sign() < 0 ? 1 : 0) * 13 + p] += scaled;
+}
+
 // The month's item totals into the figures of its position.
 void MonthEmpty(MonthTable* table, short year, short month, BarTotals* bars) {
-  GraphsState& g = Graphs();
   const int p = PositionOf(year, month);
-  for (Slot& s : table->slots) {
-    if (s.series == 3) s.series = s.total.Sign() < 0 ? 2 : 1;
-    if (s.series != 1 && s.series != 2) continue;
-    if (p >= 0) {
-      g.ActualAmounts[s.series - 1][0] += s.total;
-      g.ActualAmounts[s.series - 1][p + 1] += s.total;
-    }
-    if (s.total.IsZero() || p < 0) continue;
-    const Scaled scaled = GraphValue(s.total);
-    (*bars)[(scaled.Sign() < 0 ? 1 : 0) * 13 + p] += scaled;
-  }
+  for (const Slot& s : table->slots) SlotInto(s, p, bars);
   table->Clear();
+}
+
+// The sums a build kept: each item's month total counts as the pass over its lines counts
+// it (a build's lines come by date, each month's lines together).
+void BuiltInto(const MonthFigures& built, BarTotals* bars) {
+  GraphsState& g = Graphs();
+  for (const MonthFigures::Sum& sum : built.Sums()) {
+    const int p = PositionOf(sum.year, sum.month);
+    for (int s = 0; s < 2; ++s) {
+      g.ActualCounts[s][0] += sum.lines[s];
+      if (p >= 0) g.ActualCounts[s][p + 1] += sum.lines[s];
+    }
+    SlotInto({sum.item, sum.total, sum.series}, p, bars);
+  }
 }
 
 }  // namespace
@@ -77,7 +95,20 @@ Scaled GraphValue(const Scaled& total) {
   }
 }
 
-void MonthGraphRefresh(const std::vector<DetailLineFigures>* built) {
+void MonthFigures::Add(short year, short month, const Scaled& amount, std::int32_t item, short series) {
+  ++lines_;
+  if (amount.IsZero()) return;
+  const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint16_t>(year)) << 48 |
+                            static_cast<std::uint64_t>(static_cast<std::uint16_t>(month)) << 32 |
+                            static_cast<std::uint32_t>(item);
+  auto [it, fresh] = at_.try_emplace(key, sums_.size());
+  if (fresh) sums_.push_back({year, month, item, series, amount, {}});
+  else sums_[it->second].total += amount;
+  const short s = SeriesOf(series, amount);
+  if (s == 1 || s == 2) ++sums_[it->second].lines[s - 1];
+}
+
+void MonthGraphRefresh(const MonthFigures* built) {
   GraphsState& g = Graphs();
   for (auto& item : g.MonthGraphItems) item.value = 0.0;
   for (auto& row : g.ActualAmounts) row.fill(Scaled(0));
@@ -87,21 +118,23 @@ void MonthGraphRefresh(const std::vector<DetailLineFigures>* built) {
   GaugePace pace(gauge);
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
   const int n = DetailLineCount(kListShown);
-  // The build's figures stand for the lines only while the list holds all of them.
-  if (built && built->size() + 1 != static_cast<std::size_t>(n)) built = nullptr;
+  // The build's sums stand for the lines only while the list holds all of them.
+  if (built && built->Lines() + 1 != n) built = nullptr;
   MonthTable table;
   BarTotals bars{};
+  if (built) BuiltInto(*built, &bars);
   short year = 0, month = 0;
   bool current = false;
   int steps = 0;
+  LONG asked = -1;
   DetailLineFigures read;
-  for (int i = 1; i <= n; ++i) {
+  for (int i = built ? n + 1 : 1; i <= n; ++i) {
     const bool last = i == n;
-    const DetailLineFigures& l = last || !built ? read : (*built)[static_cast<std::size_t>(i - 1)];
-    if (!last && !built && DetailListFigures(i, &read, kListShown) != 0) continue;
+    const DetailLineFigures& l = read;
+    if (!last && DetailListFigures(i, &read, kListShown) != 0) continue;
     if (!last && l.amount.IsZero()) continue;
     if (!last) {
-      const short s = SeriesOf(l);
+      const short s = SeriesOf(l.series, l.amount);
       const int p = PositionOf(l.year, l.month);
       if (s == 1 || s == 2) {
         g.ActualCounts[s - 1][0] += 1;
@@ -113,7 +146,8 @@ void MonthGraphRefresh(const std::vector<DetailLineFigures>* built) {
       year = l.year, month = l.month, current = true;
       table.Add(l);
     }
-    pace.Show(++steps * 100 / std::max(n, 1));
+    // The pace reads the clock at each new figure it is asked: asked once a figure, not once a line.
+    if (const LONG percent = ++steps * 100 / std::max(n, 1); percent != asked) pace.Show(asked = percent);
   }
   // Drawn as doubles only now; the expense bars stand upwards.
   for (int i = 0; i < 2 * 13; ++i) g.MonthGraphItems[i].value = (bars[i].Sign() < 0 ? -bars[i] : bars[i]).ToDouble();

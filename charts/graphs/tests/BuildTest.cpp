@@ -295,21 +295,84 @@ TEST_F(Build, AnAncestryThatLoopsEndsAtTheRepeatedLevel) {
     short deleted = 0;
     ASSERT_EQ(CategoryRead(card.cache(), kCard, &c, 0, &deleted), 0);
     top = c.hParent;
-    // The stored top level names the child as its parent: a loop of two levels.
-    ProfileHandle raw{CardProfileName(kCard)};
-    char bytes[CategoryRecord::kSize];
-    ASSERT_EQ(PrfGetStruct(raw.get(), kCategoryApp, HandleKey(top), bytes, CategoryRecord::kSize, 1), 0);
-    CategoryRecord r = CategoryRecord::decode(bytes);
-    r.parent = child;
-    r.encode(bytes);
-    ASSERT_EQ(PrfPutStruct(raw.get(), kCategoryApp, HandleKey(top), bytes, CategoryRecord::kSize, 1), 0);
   }
+  // The stored top level names the child as its parent: a loop of two levels.
+  ASSERT_NO_FATAL_FAILURE(StoredParent(top, child));
   Write(n[0], {{2024, 3, 5, "-4000", "Plumber", child}});
   Built(3, 2024, 1);
   ASSERT_NE(Item(child), nullptr);
   ASSERT_NE(Item(top), nullptr);
   EXPECT_EQ(std::string(Item(top)->Amount), ScaledToDollar(Scaled(-4000), 1).str()) << "each level once";
   EXPECT_EQ(std::string(Item(child)->Amount), ScaledToDollar(Scaled(-4000), 1).str());
+}
+
+// The categories are read once a build: a level renamed and its parent marked between two
+// builds show in the second as they then stand.
+TEST_F(Build, ACategoryChangedBetweenBuildsShowsAsItThenStands) {
+  const auto n = Accounts({{"Bank"}});
+  const std::int32_t child = Category("Home:Repairs", kCategoryExpense);
+  Write(n[0], {{2024, 3, 5, "-4000", "Plumber", child}});
+  Built(3, 2024, 1);
+  ASSERT_NE(Item(child), nullptr);
+  EXPECT_STREQ(Item(child)->FullName, "Home:Repairs");
+  EXPECT_EQ(LineOf("Plumber", "Bank").szItem.str(), "Home:Repairs");
+  std::int32_t home = 0;
+  {
+    ProfileHandle card;
+    _CATEGORY c;
+    c.hCat = child;
+    ASSERT_EQ(CategoryRead(card.cache(), kCard, &c, 0, nullptr), 0);
+    home = c.hParent;
+    c.szCat = "Home:Fixes";
+    ASSERT_EQ(CategoryWrite(card.cache(), kCard, &c), 0);
+    ASSERT_EQ(CategoryDelete(card.cache(), kCard, home, 0), 0);
+  }
+  ASSERT_NE(Item(home), nullptr);
+  WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(kCmdRefresh), 0);
+  WaitBuilt();
+  ASSERT_NE(Item(child), nullptr);
+  EXPECT_STREQ(Item(child)->FullName, "Fixes");
+  EXPECT_STREQ(Item(child)->Title, "Fixes");
+  EXPECT_EQ(LineOf("Plumber", "Bank").szItem.str(), "Fixes");
+  EXPECT_EQ(Item(home), nullptr) << "the marked parent has no item";
+}
+
+// The month graph after a build comes from the sums the build kept of its lines: it is the
+// graph a pass over the shown lines gives, in every grouping, for lines of both signs under
+// one item (a description whose month total turns negative), lines of no amount, transfers
+// between chosen accounts and lines outside the window's first and last month's edges.
+TEST_F(Build, TheMonthGraphAfterABuildIsTheOneItsLinesGive) {
+  const auto n = Accounts({{"Bank"}, {"Savings"}});
+  const std::int32_t food = Category("Food", kCategoryExpense), pay = Category("Pay", kCategoryIncome);
+  Write(n[0], {{2024, 1, 1, "-1250", "Grocer", food},
+               {2024, 1, 31, "500", "Grocer", 0},
+               {2024, 1, 15, "-700", "Grocer", 0},
+               {2024, 2, 1, "0", "Nothing", food},
+               {2024, 2, 10, "300000", "Employer", pay},
+               {2024, 2, 12, "-4000", "Employer", pay},
+               {2024, 2, 20, "-2500", "To savings", 0, n[1]},
+               {2024, 3, 31, "-999", "Grocer", food},
+               {2024, 4, 1, "-5", "After", food}});
+  Write(n[1], {{2024, 3, 1, "77", "Interest", 0}, {2023, 12, 31, "-3", "Before", 0}});
+  for (short grouping : {kGroupCategories, kGroupDescription, kGroupCodes, kGroupClasses}) {
+    if (Frame1().Handle()) {
+      Frame1().Unload();
+      Graphs() = GraphsState{};
+    }
+    StoreGrouping(grouping);
+    ASSERT_TRUE(Open({"1", "0", "0"}, Choose(1, 2024, 3)));
+    WaitBuilt();
+    const GraphsState built = Graphs();
+    std::vector<double> bars;
+    for (const GraphDataItem& item : built.MonthGraphItems) bars.push_back(item.value);
+    ASSERT_GT(DetailLineCount(kListShown), 8) << grouping;
+    MonthGraphRefresh();
+    const GraphsState& again = Graphs();
+    for (std::size_t i = 0; i < bars.size(); ++i) EXPECT_EQ(again.MonthGraphItems[i].value, bars[i]) << grouping << " bar " << i;
+    EXPECT_EQ(again.ActualAmounts, built.ActualAmounts) << grouping;
+    EXPECT_EQ(again.ActualCounts, built.ActualCounts) << grouping;
+    EXPECT_NE(bars[13], 0.0) << grouping << " January's expense";
+  }
 }
 
 class Refresh : public GraphsFixture {

@@ -207,7 +207,15 @@ TEST_F(DetailLines, TheOwnSortOfManyLinesGivesTheListsOrder) {
       {"20240301Top 1:Mid 2:Leaf 3\tb", "20240301TOP 1:MID 2:LEAF 3\ta", "20240301Top 1:Mid 2:Leaf 2\tz",
        "20240301Top 1:Mid 2", "20240301Top 1:Mid 2:leaf 3", "20240301Top 1:Mi", "20240301Top 1:Mid"},
       {std::string("20240301AB\0\0", 12), "20240301AB", std::string("20240301AB\0", 11),
-       std::string("20240301AB\0\0\0\0\0\0x", 17), std::string("20240301AB\0\0\0\0\0\0", 16)}};
+       std::string("20240301AB\0\0\0\0\0\0x", 17), std::string("20240301AB\0\0\0\0\0\0", 16)},
+      // Long common starts: a difference or a folded one inside an eight-byte run, at its
+      // first or last byte, in the last bytes after the runs, or only in length.
+      {"20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A\tx", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPAYEE A\tx",
+       "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A\ty", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A\tX",
+       "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee B\ta",
+       "20240301top 1:mid 2:leaf 3\t2024\t3\t1\tpayee a\tw", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A\tx",
+       "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A\tx1", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A\tx0",
+       "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t2", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\t"}};
   for (const auto& texts : cases) {
     std::vector<DetailListLine> lines;
     for (std::size_t i = 0; i < texts.size(); ++i) lines.emplace_back(texts[i], static_cast<ULONG>(i));

@@ -13,6 +13,7 @@
 #include "store/Budgets.h"
 #include "store/Categories.h"
 #include "store/LanguageText.h"
+#include "store/ProfileRecords.h"
 
 namespace graphs_test {
 
@@ -40,6 +41,16 @@ class GraphsFixture : public programs_testing::ProgramTest {
   // Writes the accounts; their numbers in the order given.
   std::vector<short> Accounts(const std::vector<programs_testing::AccountRow>& rows) { return programs_testing::MakeAccounts(rows); }
   std::int32_t Category(const char* path, short type) { return programs_testing::MakeCategory(path, type); }
+  // A level's parent rewritten as it stands in the card profile (damaged data).
+  static void StoredParent(std::int32_t handle, std::int32_t parent) {
+    ProfileHandle raw{CardProfileName(kCard)};
+    char bytes[CategoryRecord::kSize];
+    ASSERT_EQ(PrfGetStruct(raw.get(), kCategoryApp, HandleKey(handle), bytes, CategoryRecord::kSize, 1), 0);
+    CategoryRecord r = CategoryRecord::decode(bytes);
+    r.parent = parent;
+    r.encode(bytes);
+    ASSERT_EQ(PrfPutStruct(raw.get(), kCategoryApp, HandleKey(handle), bytes, CategoryRecord::kSize, 1), 0);
+  }
   // A budget without a year (the one a build with no budget year reads): cents per month.
   void Budget(std::int32_t hCat, std::array<long long, 12> months, short weekly = 0, short weekday = 0) {
     programs_testing::MakeBudget(hCat, 0, months, weekly, weekday);
