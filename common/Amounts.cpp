@@ -45,48 +45,60 @@ Scaled DollarToScaled(const String& text) {
   return GuiVal(String(kept)).Whole();
 }
 
-String ScaledToDollar(const Scaled& amount, std::int16_t signMode) {
-  const NationalSettings& nat = CommonNational();
-  // The digits of the whole part without its sign: in plain 64-bit numbers where the
-  // mantissa fits, which is every amount of an account (reports make one of each record).
-  bool negative = false;
-  std::string digits;
-  const mpz_class& mantissa = amount.Mantissa();
-  if (mpz_fits_slong_p(mantissa.get_mpz_t()) && amount.Scale() <= 18) {
-    std::int64_t whole = mantissa.get_si();
-    for (int i = 0; i < amount.Scale(); ++i) whole /= 10;  // toward zero, as Whole()
-    negative = whole < 0;
-    const std::uint64_t size = negative ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
-    char text[24];
-    digits.assign(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, size).ptr - text));
-  } else {
-    const Scaled whole = amount.Whole();
-    negative = whole.Sign() < 0;
-    digits = whole.Abs().ToString();
-  }
-  std::string out;
-  if (negative && signMode == kAmountSigned) out = "-";
+namespace {
 
+std::string_view UnsignedDigits(std::uint64_t size, char (&text)[24]) {
+  return {text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, size).ptr - text)};
+}
+
+}  // namespace
+
+void DollarDigitsAppend(std::string& out, bool negative, std::string_view digits, std::int16_t signMode,
+                        const NationalSettings& nat) {
+  if (negative && signMode == kAmountSigned) out += '-';
   const std::size_t n = nat.digits > 0 ? static_cast<std::size_t>(nat.digits) : 0;
   if (n > 0 && digits.size() <= n) {
     out += '0';
-    out += nat.decimal.str();
+    out += nat.decimal.view();
     out.append(n - digits.size(), '0');
     out += digits;
-    return String(std::move(out));
+    return;
   }
   // The integer part in groups of three from the right, the first of one to three digits.
   const std::size_t integer = digits.size() - n;
   std::size_t first = integer;
   while (first >= 4) first -= 3;
-  out.append(digits, 0, first);
+  out += digits.substr(0, first);
   for (std::size_t at = first; at < integer; at += 3) {
-    out += nat.thousands.str();
-    out.append(digits, at, 3);
+    out += nat.thousands.view();
+    out += digits.substr(at, 3);
   }
   if (n > 0) {
-    out += nat.decimal.str();
-    out.append(digits, integer, n);
+    out += nat.decimal.view();
+    out += digits.substr(integer, n);
+  }
+}
+
+void UnitsToDollarAppend(std::string& out, std::int64_t units, std::int16_t signMode, const NationalSettings& nat) {
+  const bool negative = units < 0;
+  char text[24];
+  const std::uint64_t size = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+  DollarDigitsAppend(out, negative, UnsignedDigits(size, text), signMode, nat);
+}
+
+String ScaledToDollar(const Scaled& amount, std::int16_t signMode) {
+  const NationalSettings& nat = CommonNational();
+  std::string out;
+  // The whole part in plain 64-bit numbers where the mantissa fits, which is every amount of
+  // an account (reports make one of each record).
+  const mpz_class& mantissa = amount.Mantissa();
+  if (mpz_fits_slong_p(mantissa.get_mpz_t()) && amount.Scale() <= 18) {
+    std::int64_t whole = mantissa.get_si();
+    for (int i = 0; i < amount.Scale(); ++i) whole /= 10;  // toward zero, as Whole()
+    UnitsToDollarAppend(out, whole, signMode, nat);
+  } else {
+    const Scaled whole = amount.Whole();
+    DollarDigitsAppend(out, whole.Sign() < 0, whole.Abs().ToString(), signMode, nat);
   }
   return String(std::move(out));
 }

@@ -4,6 +4,8 @@
 // decimals says only how many of its right-hand digits are shown after the separator.
 // All four functions only read the national settings and are safe on any thread.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
@@ -21,6 +23,14 @@ Scaled DollarToScaled(const String& text);
 // by the thousands separator, and the decimal separator with exactly the national number of
 // decimals. A fraction of a smallest unit is not shown.
 String ScaledToDollar(const Scaled& amount, std::int16_t signMode);
+
+struct NationalSettings;
+// What ScaledToDollar shows for a whole part of `digits` (its digits alone, no sign) under
+// nat, appended to out: for the writers that put many amounts into one text.
+void DollarDigitsAppend(std::string& out, bool negative, std::string_view digits, std::int16_t signMode,
+                        const NationalSettings& nat);
+// The same for a whole number of smallest units.
+void UnitsToDollarAppend(std::string& out, std::int64_t units, std::int16_t signMode, const NationalSettings& nat);
 
 // A decimal text with "." as its point (the text form of a computed Scaled) as smallest
 // units of two decimals (useNational 0) or of the national number (non-zero): truncated

@@ -1,7 +1,6 @@
 // The export's amount and date texts, put together in the line being written: a whole
 // number of smallest units that fits 64 bits without GMP's text, a date without printf.
 // Anything else goes through the shared functions, whose texts these equal.
-#include <charconv>
 #include <climits>
 
 #include "common/Amounts.h"
@@ -14,38 +13,8 @@
 
 namespace {
 
-// |units| as ScaledToDollar shows it: the integer digits grouped in threes, the national
-// decimals after the separator ("0" before a fraction alone).
-void UnitsAppend(std::string& out, unsigned long long units, const NationalSettings& nat) {
-  char buffer[24];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, units).ptr;
-  const std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
-  const std::size_t decimals = nat.digits > 0 ? static_cast<std::size_t>(nat.digits) : 0;
-  if (decimals > 0 && digits.size() <= decimals) {
-    out += '0';
-    out += nat.decimal.view();
-    out.append(decimals - digits.size(), '0');
-    out += digits;
-    return;
-  }
-  const std::string_view integer = digits.substr(0, digits.size() - decimals);
-  // Groups of three from the right, the first one whatever is left over (one to three).
-  const std::size_t lead = integer.size() <= 3 ? integer.size() : (integer.size() - 1) % 3 + 1;
-  out += integer.substr(0, lead);
-  for (std::size_t at = lead; at < integer.size(); at += 3) {
-    out += nat.thousands.view();
-    out += integer.substr(at, 3);
-  }
-  if (decimals > 0) {
-    out += nat.decimal.view();
-    out += digits.substr(digits.size() - decimals);
-  }
-}
-
 void SignedAppend(std::string& out, long long units, const NationalSettings& nat) {
-  if (units < 0) out += '-';
-  UnitsAppend(out, units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units),
-              nat);
+  UnitsToDollarAppend(out, units, kAmountSigned, nat);
 }
 
 // The stored text as GuiVal reads it when it is a sign and up to 18 digits alone (every

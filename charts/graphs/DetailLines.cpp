@@ -47,12 +47,6 @@ void NumberAppend(std::string* out, long long n) {
   out->append(digits, end);
 }
 
-// The decimal digits of n.
-std::string_view Digits(unsigned long n, char (&buffer)[24]) {
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
-  return std::string_view(buffer, static_cast<std::size_t>(end - buffer));
-}
-
 // "%04d%02d%02d".
 void KeyAppend(std::string* out, short year, short month, short day) {
   if (year < 0 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) {
@@ -146,32 +140,8 @@ String DetailLineText(_GRAPHLINE* line) {
 String DetailLineAmount(const Scaled& amount) {
   const mpz_srcptr m = amount.Mantissa().get_mpz_t();
   if (amount.Scale() != 0 || !mpz_fits_slong_p(m)) return ScaledToDollar(amount, kAmountSigned);
-  const NationalSettings& nat = CommonNational();
-  const long n = mpz_get_si(m);
-  char buffer[24];
-  const std::string_view digits = Digits(n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n), buffer);
-  const std::size_t decimals = nat.digits > 0 ? static_cast<std::size_t>(nat.digits) : 0;
   std::string out;
-  if (n < 0) out += '-';
-  if (decimals > 0 && digits.size() <= decimals) {
-    out += '0';
-    out += nat.decimal.str();
-    out.append(decimals - digits.size(), '0');
-    out.append(digits);
-    return String(std::move(out));
-  }
-  const std::string_view integer = digits.substr(0, digits.size() - decimals);
-  // Groups of three from the right, the first group whatever is left over (one to three).
-  const std::size_t lead = integer.size() <= 3 ? integer.size() : (integer.size() - 1) % 3 + 1;
-  out.append(integer.substr(0, lead));
-  for (std::size_t at = lead; at < integer.size(); at += 3) {
-    out += nat.thousands.str();
-    out.append(integer.substr(at, 3));
-  }
-  if (decimals > 0) {
-    out += nat.decimal.str();
-    out.append(digits.substr(digits.size() - decimals));
-  }
+  UnitsToDollarAppend(out, mpz_get_si(m), kAmountSigned, CommonNational());
   return String(std::move(out));
 }
 
