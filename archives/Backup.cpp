@@ -170,7 +170,7 @@ bool LastBackupWrite(const fs::path& install, double start) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);  // the stored double: IEEE 754, little-endian
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
-  ProfileHandle hub{String((install / "qdhub.ini").string().c_str())};
+  ProfileHandle hub{String(HubProfile(install).string().c_str())};
   return hub && PrfPutStruct(hub.get(), "LastBackup", "rLastActualBackup", bytes, 8, 1) == 0;
 }
 
@@ -206,6 +206,11 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
   const std::string iniName = ini.filename().string();
   if (PrfProfileUnreadable(ini.c_str())) return Fail(log, kTextStepFailed, "unreadable " + ini.string(), iniName);
   if (!RootProfileOurs(root)) return Fail(log, kTextStepFailed, "take over " + ini.string(), iniName);
+  // The date goes into the installation's "qdhub.ini" last: one of an older release is taken
+  // over first, or the date would be kept only in this program's memory.
+  const fs::path hub = HubProfile(plan.install);
+  const std::string hubName = hub.filename().string();
+  if (!HubProfileOurs(plan.install)) return Fail(log, kTextStepFailed, "take over " + hub.string(), hubName);
   const int set = NextSet(root);
   // A root's first backup makes the root's profile (empty: naming no set yet) beside the
   // copy, so that the profile's waits for the disk fall within the copy's time.
@@ -231,7 +236,7 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
   if (!StampWrite(root, set, plan.start)) return TakeBack(root, set, log, "stamp " + stamp);
   if (!Flush(StampFile(root, set)) || !Flush(root)) return TakeBack(root, set, log, "flush " + stamp);
   // The desk's reminder date only for a set that is listed.
-  if (!LastBackupWrite(plan.install, plan.start)) return TakeBack(root, set, log, "rLastActualBackup", "qdhub.ini");
+  if (!LastBackupWrite(plan.install, plan.start)) return TakeBack(root, set, log, "rLastActualBackup", hubName);
   return true;
 }
 

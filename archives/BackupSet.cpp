@@ -108,31 +108,11 @@ int NextSet(const fs::path& root) {
   return n >= kFirstSet && n <= kLastSet ? n : kFirstSet;
 }
 
-namespace {
-
-bool NextSetPut(const fs::path& profile, int next) {
-  ProfileHandle ini{String(profile.string().c_str())};
+bool NextSetWrite(const fs::path& root, int next) {
+  ProfileHandle ini{String(RootProfile(root).string().c_str())};
   const auto u = static_cast<std::uint16_t>(next);
   const unsigned char b[2] = {static_cast<unsigned char>(u & 0xFF), static_cast<unsigned char>(u >> 8)};
   return ini && PrfPutStruct(ini.get(), kIndexApp, kIndexKey, b, 2, 1) == 0;
-}
-
-}  // namespace
-
-bool NextSetWrite(const fs::path& root, int next) { return NextSetPut(RootProfile(root), next); }
-
-bool RootProfileOurs(const fs::path& root) {
-  const fs::path ini = RootProfile(root), made = root / "archives.new", kept = root / "archives.os2";
-  if (!prf::IsBinaryProfileFile(ini.string())) return true;
-  std::error_code ec;
-  for (const char* tail : {"", "-wal", "-shm", "-journal"}) fs::remove(made.string() + tail, ec);
-  // Each on disk before the rename puts the new profile in the old one's place in one step:
-  // a stop leaves the old file or ours, each naming the same set.
-  if (!CopyFileBytes(ini, kept) || !NextSetPut(made, NextSet(root)) || fs::exists(made.string() + "-wal", ec) ||
-      !Flush(kept) || !Flush(made))
-    return false;
-  fs::rename(made, ini, ec);
-  return !ec && Flush(root);
 }
 
 std::vector<SetInfo> ListSets(const fs::path& root) {

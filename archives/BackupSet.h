@@ -46,6 +46,7 @@ std::string SetTreeCheck(const fs::path& dir);
 
 fs::path BackupRoot(const fs::path& drive);
 fs::path RootProfile(const fs::path& root);            // archives.ini
+fs::path HubProfile(const fs::path& install);         // the installation's qdhub.ini
 fs::path SetDirectory(const fs::path& root, int set);
 fs::path StampFile(const fs::path& root, int set);
 fs::path ArchiveFile(const fs::path& root, int set);   // N/N.zip
@@ -55,11 +56,13 @@ fs::path ArchiveName(const fs::path& root, int set);   // N/N, as the archiver i
 // outside 1 to 10: set 1.
 int NextSet(const fs::path& root);
 bool NextSetWrite(const fs::path& root, int next);
-// A root profile of an older release (an OS/2 binary file) is read but never written, so a
-// number stored through it would not last: its "NextIndex" goes into a profile of ours that
-// takes its place, the old file kept beside it as "archives.os2". True when the root's
-// profile is ours (or not there yet).
+// A profile of an older release (an OS/2 binary file) is read but never written, so a value
+// stored through it would not last. Its values go into a profile of ours that takes its place,
+// listing the same applications, keys and values in the same order; the old file is kept
+// beside it, "archives.os2" for the root's "archives.ini", "qdhub.os2" for the
+// installation's "qdhub.ini". True when the profile is ours (or not there yet).
 bool RootProfileOurs(const fs::path& root);
+bool HubProfileOurs(const fs::path& install);
 
 struct SetInfo {
   int set = 0;

@@ -13,6 +13,7 @@ namespace {
 struct Fault {
   std::atomic<std::uint64_t> writes{0};
   std::atomic<std::uint64_t> target{0};
+  std::atomic<std::uint64_t> also{0};
   FaultMode mode = FaultMode::kStop;
   int error = 5;
   Fault() {
@@ -36,8 +37,11 @@ void FaultArm(std::uint64_t n, FaultMode mode, int error) {
   f.mode = mode;
   f.error = error;
   f.writes = 0;
+  f.also = 0;
   f.target = n;
 }
+
+void FaultArmAlso(std::uint64_t m) { State().also = m; }
 
 std::uint64_t FaultWrites() { return State().writes.load(); }
 
@@ -45,7 +49,7 @@ int FaultBeforeWrite() {
   Fault& f = State();
   std::uint64_t n = f.writes.fetch_add(1) + 1;
   std::uint64_t t = f.target.load(std::memory_order_relaxed);
-  if (t == 0 || n != t) return 0;
+  if (t == 0 || (n != t && n != f.also.load(std::memory_order_relaxed))) return 0;
   if (f.mode == FaultMode::kFail) return f.error;
   ::kill(::getpid(), SIGKILL);
   for (;;) ::pause();

@@ -13,6 +13,9 @@ enum class FaultMode { kStop, kFail };
 // Stop (SIGKILL, nothing flushed or cleaned up) or fail with `error` before write n (1-based);
 // n = 0 disarms. Counting starts again at 0.
 void FaultArm(std::uint64_t n, FaultMode mode = FaultMode::kStop, int error = 5 /* EIO */);
+// After FaultArm: write m (counted from the same arming) meets the same fault too, for a
+// test of a second failure while the first is being taken back. m = 0: none.
+void FaultArmAlso(std::uint64_t m);
 // Writes counted since the last arming.
 std::uint64_t FaultWrites();
 
