@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -597,6 +598,68 @@ TEST_F(RestoreSafety, AFailedWriteOfABackupKeepsTheRingAndARetryWritesOneSet) {
   EXPECT_EQ(Stamps(), kept);
   EXPECT_EQ(archives::NextSet(Root()), 4);
   EXPECT_EQ(archives::LastBackupValue(Day(10)), LastBackup());
+}
+
+// A backup that fails at one of its last writes, and whose taking back fails too: the
+// stamp's removal not on disk, or the number not put back. The failure is told once, no set
+// is listed that was not before, and the number, left past the failed set, only makes the
+// retry replace the set after it; the retry writes exactly one set.
+TEST_F(RestoreSafety, ASecondFailureWhileTakingABackupBackLeavesTheNumberPastTheSet) {
+  Ring();
+  std::map<int, std::string> kept = Stamps();
+  kept.erase(3);
+  // The writes of a backup that goes through end with the number, the stamp, its flush, the
+  // root's flush and the date; the taking back after a failed write f flushes the root (f + 1)
+  // and then puts the number back (f + 2).
+  RingBack();
+  dos::FaultArm(std::numeric_limits<std::uint64_t>::max(), dos::FaultMode::kFail);
+  ASSERT_TRUE(archives::BackupRun(Plan(Day(10)), Log()));
+  const std::uint64_t writes = dos::FaultWrites();
+  dos::FaultArm(0);
+  ASSERT_GE(writes, 5u);
+  const struct {
+    const char* first;
+    std::uint64_t fromEnd;  // the first failed write, counted back from the last
+    const char* named;      // what the failure box names
+    const char* second;
+    std::uint64_t after;    // the second failed write, counted on from the first (0: none)
+    int next;               // the number left
+  } cases[] = {
+      {"stamp", 3, "index.3", "none", 0, 3},
+      {"stamp", 3, "index.3", "root's flush", 1, 4},
+      {"stamp", 3, "index.3", "number put back", 2, 4},
+      {"stamp's flush", 2, "index.3", "root's flush", 1, 4},
+      {"stamp's flush", 2, "index.3", "number put back", 2, 4},
+      {"root's flush", 1, "index.3", "root's flush", 1, 4},
+      {"root's flush", 1, "index.3", "number put back", 2, 4},
+      {"date", 0, "qdhub.ini", "none", 0, 3},
+      {"date", 0, "qdhub.ini", "root's flush", 1, 4},
+      {"date", 0, "qdhub.ini", "number put back", 2, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " fails, then " + c.second);
+    RingBack();
+    failures_.clear();
+    details_.clear();
+    const std::uint64_t first = writes - c.fromEnd;
+    dos::FaultArm(first, dos::FaultMode::kFail);
+    if (c.after != 0) dos::FaultArmAlso(first + c.after);
+    const bool ok = archives::BackupRun(Plan(Day(10)), Log());
+    dos::FaultArm(0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextStepFailed}) << "told once";
+    EXPECT_EQ(details_, std::vector<std::string>{c.named});
+    EXPECT_EQ(Stamps(), kept) << "the failed set is not listed, no other is lost";
+    EXPECT_EQ(archives::NextSet(Root()), c.next);
+    EXPECT_EQ(archives::LastBackupValue(Day(4)), LastBackup());
+    failures_.clear();
+    ASSERT_TRUE(archives::BackupRun(Plan(Day(11)), Log())) << ::testing::PrintToString(details_);
+    std::map<int, std::string> retried = kept;
+    retried[c.next] = StampOf(Day(11));
+    EXPECT_EQ(Stamps(), retried) << "one set written, in the number's place";
+    EXPECT_EQ(archives::NextSet(Root()), c.next + 1);
+    EXPECT_EQ(archives::LastBackupValue(Day(11)), LastBackup());
+  }
 }
 
 // A backup stopped before each of its writes, on a drive that has come round its ring: the
