@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "archives/tests/Fixture.h"
 #include "platform/dos/FaultCount.h"
@@ -41,6 +42,57 @@ class BackupTest : public ArchivesFixture {
     return std::string(b, size);
   }
   static std::string Short(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+  // Every application, key and value of a profile, in the order the profile layer lists them.
+  using Entries = std::vector<std::tuple<std::string, std::string, std::string>>;
+  static Entries Read(const fs::path& file) {
+    ProfileHandle ini{String(file.string().c_str())};
+    Entries out;
+    for (const String& app : PrfKeyNames(ini.get(), String()))
+      for (const String& key : PrfKeyNames(ini.get(), app)) {
+        ULONG size = PrfGetSize(ini.get(), app, key);
+        std::string value(size, '\0');
+        PrfQueryProfileData(ini.get(), app.c_str(), key.c_str(), value.data(), &size);
+        out.emplace_back(app.str(), key.str(), value.substr(0, size));
+      }
+    return out;
+  }
+  static std::string DoubleBytes(double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    std::string out;
+    for (int i = 0; i < 8; ++i) out += static_cast<char>(bits >> (8 * i));
+    return out;
+  }
+  // The entries with "rLastActualBackup" as a backup started at start leaves it, in its place.
+  static Entries Dated(Entries e, double start) {
+    for (auto& [app, key, value] : e)
+      if (app == "LastBackup" && key == "rLastActualBackup") value = DoubleBytes(archives::LastBackupValue(start));
+    return e;
+  }
+  // The installation's "qdhub.ini" of an older release: its applications and keys in an
+  // order no sort gives, a text with its zero byte, a value with zero bytes inside, and the
+  // date of an older backup.
+  static std::string OlderHub() {
+    return testing_support::WriteBinaryIni(
+        {{"Desk", {{"Card", std::string("Household\0", 10)}, {"Accent", std::string("\x01\0\x02", 3)}}},
+         {"LastBackup", {{"sInvocation", Short(3)}, {"rLastActualBackup", DoubleBytes(GuiDateTime(2025, 1, 2, 1, 1, 1, 1))}}},
+         {"Currencies", {{"2", std::string("EUR\0", 4)}, {"10", std::string("CHF\0", 4)}, {"1", std::string("USD\0", 4)}}}});
+  }
+  fs::path Hub() const { return home_.file("qdhub.ini"); }
+  void UseOlderHub() {
+    for (const char* name : {"qdhub.ini", "qdhub.ini-wal", "qdhub.ini-shm", "qdhub.os2", "qdhub.new", "qdhub.new-wal",
+                             "qdhub.new-shm", "qdhub.new-journal"})
+      fs::remove(home_.file(name));
+    WriteFileBytes(Hub(), OlderHub());
+  }
+  // What a program of its own finds, after a backup in a program of its own.
+  int BackupInAChild(double start, const std::vector<std::string>& env = {}) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", start);
+    testing_support::ChildProcess run(testing_support::TestProgram("archives_backup"),
+                                      {home_.install().string(), drive_.string(), text}, env);
+    return run.wait();
+  }
   // The dated folder a restore set the replaced data aside in ("" when none).
   fs::path Aside() const {
     for (const auto& e : fs::directory_iterator(home_.install()))
@@ -222,6 +274,111 @@ TEST_F(BackupTest, AStoppedHandOverLeavesTheOldProfileOrOurs) {
     EXPECT_TRUE(stillOlder || prf::IsProfileFile((Root() / "archives.ini").string()));
     (stillOlder ? sawOlder : sawOurs) = true;
     EXPECT_EQ(archives::NextSet(Root()), 3);
+  }
+  EXPECT_TRUE(past);
+  EXPECT_TRUE(sawOlder);
+  EXPECT_TRUE(sawOurs);
+}
+
+// The installation's "qdhub.ini" of an older release would take the backup's date only in
+// this program's memory. It is handed over as the root's profile is: a profile of ours with
+// every value in the same order, the old file kept as "qdhub.os2"; the set holds ours, and
+// the date lasts for the programs that open it afterwards.
+TEST_F(BackupTest, AnOlderReleasesHubProfileIsHandedOverAndKeepsTheDate) {
+  UseOlderHub();
+  const Entries older = Read(Hub());
+  ASSERT_EQ(older.size(), 7u);
+  const double start = GuiDateTime(2026, 7, 1, 9, 0);
+  ASSERT_EQ(BackupInAChild(start), 0);
+  EXPECT_EQ(ReadFileBytes(home_.file("qdhub.os2")), OlderHub()) << "the old file is kept";
+  EXPECT_TRUE(prf::IsProfileFile(Hub().string()));
+  EXPECT_FALSE(fs::exists(home_.file("qdhub.new")));
+  EXPECT_EQ(Read(Hub()), Dated(older, start)) << "every value, in its order; the date kept";
+  EXPECT_EQ(LastBackup(), archives::LastBackupValue(start));
+  EXPECT_EQ(Read(Root() / "1" / "qdhub.ini"), older) << "the set holds the profile as handed over";
+  // A later backup finds the profile ours: no second hand-over, the date kept again.
+  const double later = GuiDateTime(2026, 7, 2, 9, 0);
+  ASSERT_TRUE(archives::BackupRun(Plan(later), Log())) << ::testing::PrintToString(details_);
+  EXPECT_EQ(ReadFileBytes(home_.file("qdhub.os2")), OlderHub());
+  EXPECT_EQ(Read(Hub()), Dated(older, later));
+}
+
+// What this program has stored in the old profile (the drive chosen in the window, kept only
+// in memory until now) is handed over with the rest.
+TEST_F(BackupTest, TheHubHandOverKeepsWhatThisProgramStoredInTheOldProfile) {
+  UseOlderHub();
+  Profile("qdhub.ini", "Archives", "BackupDrive", drive_.string());
+  const double start = GuiDateTime(2026, 7, 1, 9, 0);
+  ASSERT_TRUE(archives::BackupRun(Plan(start), Log())) << ::testing::PrintToString(details_);
+  ASSERT_TRUE(prf::IsProfileFile(Hub().string()));
+  EXPECT_EQ(ReadFileBytes(home_.file("qdhub.os2")), OlderHub()) << "the old file as it was";
+  const Entries ours = Read(Hub());
+  ASSERT_EQ(ours.size(), 8u);
+  EXPECT_EQ(ours.back(), std::make_tuple(std::string("Archives"), std::string("BackupDrive"), drive_.string() + '\0'));
+  EXPECT_EQ(LastBackup(), archives::LastBackupValue(start));
+}
+
+// Each write of the hub's hand-over failing in turn: the backup is refused before anything of
+// the drive changes, naming the profile, and the installation holds the old file or ours,
+// each read alike, with no half-made profile left beside it.
+TEST_F(BackupTest, AFailedWriteOfTheHubHandOverLeavesTheOldProfileOrOurs) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiDateTime(2026, 6, 1, 9, 0)), Log()));
+  const std::string stamp = ReadFileBytes(Root() / "index.1");
+  bool past = false, failedOlder = false, failedOurs = false;
+  Entries older;
+  for (std::uint64_t n = 1; n < 100 && !past; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    UseOlderHub();
+    older = Read(Hub());
+    failures_.clear();
+    details_.clear();
+    dos::FaultArm(n, dos::FaultMode::kFail);
+    const bool ok = archives::BackupRun(Plan(GuiDateTime(2026, 6, 2, 9, 0)), Log());
+    dos::FaultArm(0);
+    past = ok || fs::exists(Root() / "2");  // the backup went on to its set
+    if (past) break;
+    EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextStepFailed});
+    EXPECT_EQ(details_, std::vector<std::string>{"qdhub.ini"});
+    ASSERT_EQ(archives::ListSets(Root()).size(), 1u);
+    EXPECT_EQ(ReadFileBytes(Root() / "index.1"), stamp);
+    EXPECT_EQ(archives::NextSet(Root()), 2);
+    const bool stillOlder = ReadFileBytes(Hub()) == OlderHub();
+    EXPECT_TRUE(stillOlder || prf::IsProfileFile(Hub().string()));
+    (stillOlder ? failedOlder : failedOurs) = true;
+    EXPECT_EQ(Read(Hub()), older);
+    for (const char* name : {"qdhub.new", "qdhub.new-wal", "qdhub.new-shm"}) EXPECT_FALSE(fs::exists(home_.file(name))) << name;
+  }
+  ASSERT_TRUE(past);
+  EXPECT_TRUE(failedOlder) << "a failure before the rename";
+  EXPECT_TRUE(failedOurs) << "the flush after it";
+  EXPECT_TRUE(prf::IsProfileFile(Hub().string()));
+  EXPECT_EQ(ReadFileBytes(home_.file("qdhub.os2")), OlderHub());
+  const double start = GuiDateTime(2026, 6, 3, 9, 0);
+  ASSERT_EQ(BackupInAChild(start), 0);
+  EXPECT_EQ(Read(Hub()), Dated(older, start));
+}
+
+// The hub's hand-over stopped before each of its writes: the installation holds the old file
+// or ours, each read alike, and the next backup, in a program of its own, keeps its date.
+TEST_F(BackupTest, AStoppedHubHandOverLeavesTheOldProfileOrOurs) {
+  const double start = GuiDateTime(2026, 6, 1, 9, 0), next = GuiDateTime(2026, 6, 2, 9, 0);
+  bool past = false, sawOlder = false, sawOurs = false;
+  for (int n = 1; n < 100 && !past; ++n) {
+    SCOPED_TRACE("stopped before write " + std::to_string(n));
+    fs::remove_all(Root());
+    UseOlderHub();
+    const Entries older = Read(Hub());
+    const int code = BackupInAChild(start, {"QUONDAR_FAULT_WRITE=" + std::to_string(n)});
+    past = fs::exists(Root() / "1");  // the backup went on to its set
+    if (past) break;
+    EXPECT_EQ(code, -1) << "stopped";
+    const bool stillOlder = ReadFileBytes(Hub()) == OlderHub();
+    EXPECT_TRUE(stillOlder || prf::IsProfileFile(Hub().string()));
+    (stillOlder ? sawOlder : sawOurs) = true;
+    EXPECT_EQ(Read(Hub()), older);
+    ASSERT_EQ(BackupInAChild(next), 0);
+    EXPECT_EQ(Read(Hub()), Dated(older, next)) << "the date kept after the next open";
+    EXPECT_EQ(ReadFileBytes(home_.file("qdhub.os2")), OlderHub());
   }
   EXPECT_TRUE(past);
   EXPECT_TRUE(sawOlder);
