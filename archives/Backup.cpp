@@ -176,8 +176,9 @@ bool LastBackupWrite(const fs::path& install, double start) {
 
 // A backup that fails once its number has moved lists no set: the stamp goes, and only once
 // its removal is on disk does the number come back, so that a retry writes this set again
-// and not the next (an older listed set). A stamp that stays (a second failure) keeps the
-// number past its set, which no later backup then takes again.
+// and not the next (an older listed set). A second failure (the removal not on disk, or the
+// number not put back) leaves the number past its set, which stays unlisted: the next
+// backup writes the set after it, replacing one old set more than it would have.
 bool TakeBack(const fs::path& root, int set, const RunLog& log, const std::string& what, const std::string& detail = "") {
   const fs::path stamp = StampFile(root, set);
   std::error_code ec;
