@@ -575,6 +575,17 @@ std::string Described(Set& bank) {
   return out;
 }
 
+// In a child: the card with its lines made afresh, the bank account's set open and the
+// rewrites of Rewrites given to `run`; what it returns.
+std::string WithRewrites(TempHome& home, const std::function<std::string(Set&, std::vector<_REC>&)>& run) {
+  return InChild([&](int fd) {
+    MakeCardWithLines(home);
+    Set bank(kBank);
+    std::vector<_REC> recs = Rewrites(bank.file, &bank.info);
+    Put(fd, run(bank, recs));
+  });
+}
+
 }  // namespace
 
 // The same rewrites into two copies of the account, one by RecordWrite each and one by the
@@ -583,10 +594,7 @@ std::string Described(Set& bank) {
 TEST(RecordBatch, RewritesInRunsLeaveWhatRewritesOneByOneLeave) {
   TempHome home;
   const auto way = [&](bool batched) {
-    return InChild([&](int fd) {
-      MakeCardWithLines(home);
-      Set bank(kBank);
-      std::vector<_REC> recs = Rewrites(bank.file, &bank.info);
+    return WithRewrites(home, [&](Set& bank, std::vector<_REC>& recs) {
       std::string results;
       if (batched) {
         RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank, 4);
@@ -594,7 +602,7 @@ TEST(RecordBatch, RewritesInRunsLeaveWhatRewritesOneByOneLeave) {
       } else {
         for (_REC& r : recs) results += std::to_string(RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 0)) + " ";
       }
-      Put(fd, results + "\n" + Described(bank));
+      return results + "\n" + Described(bank);
     });
   };
   const std::string one = way(false), runs = way(true);
@@ -625,10 +633,7 @@ std::string Journal() {
 TEST(RecordBatch, RewritesInRunsJournalWhatRewritesOneByOneJournal) {
   TempHome home;
   const auto way = [&](bool batched) {
-    return InChild([&](int fd) {
-      MakeCardWithLines(home);
-      Set bank(kBank);
-      std::vector<_REC> recs = Rewrites(bank.file, &bank.info);
+    return WithRewrites(home, [&](Set& bank, std::vector<_REC>& recs) {
       {
         const HINI ini = PrfOpen(kSettingsProfile);
         PrfDeleteApp(ini, JournalApplication(kCard, kBank));
@@ -648,7 +653,7 @@ TEST(RecordBatch, RewritesInRunsJournalWhatRewritesOneByOneJournal) {
           if (i == 2) out += "in the run:\n\nits end:\n" + Journal();
         }
       }
-      Put(fd, out + "all:\n" + Journal());
+      return out + "all:\n" + Journal();
     });
   };
   const std::string one = way(false), runs = way(true);
