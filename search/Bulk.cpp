@@ -6,7 +6,7 @@
 #include "search/Search.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
-#include "store/RecordRead.h"
+#include "store/RecordReadAlone.h"
 
 namespace {
 
@@ -48,5 +48,5 @@ bool ListedRecord(AccountSet& set, LONG handle, _REC* rec) {
   *rec = _REC{};
   rec->lhRec = static_cast<std::int32_t>(handle);
   rec->hAccount = Search().hAccount;
-  return handle != 0 && RecordRead(set.file(), set.info(), Search().hFolder, rec) == 0;
+  return handle != 0 && RecordReadAlone(set.file(), Search().hFolder, rec) == 0;
 }

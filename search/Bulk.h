@@ -41,6 +41,8 @@ void EarliestLower(double* earliest, const _REC& written);
 // name.
 void SumFromEarliest(AccountSet& set, double earliest, const char* handler);
 // The record of a result line's handle; false for handle 0 or a record that cannot be read.
+// Its neighbour in date order (lhPrev) is not looked for: no bulk command uses it, and the
+// walk over every record of its day would cost more than the write.
 bool ListedRecord(AccountSet& set, LONG handle, _REC* rec);
 
 // A running count shown to the user a few dozen times a second at most, never once a record:

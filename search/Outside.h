@@ -6,11 +6,14 @@
 #include <functional>
 
 #include "platform/gui/core/String.h"
+#include "store/AccountSet.h"
 #include "store/Frame.h"
+#include "store/RecordBatch.h"
 #include "store/TransactionRecord.h"
 #include "isam/high/isamhigh.h"
 
 class _WINDOW;
+class WriteRuns;
 
 // The printer functions as the print worker uses them.
 struct ResultPrinter {
@@ -28,8 +31,28 @@ struct ReplOutside {
   std::function<short(short card, short account, std::int32_t record)> receiveEdit;
   std::function<String(_WINDOW* owner)> calculate;
   std::function<short(short file, AInfo* info, ProfileCache profile, short card, _REC* from)> accountSum;
+  // The real one writes through `runs` while a bulk command holds one open for the set.
   std::function<short(short file, AInfo* info, ProfileCache profile, short card, _REC* rec, short link)> recordWrite;
+  WriteRuns* runs = nullptr;
   ResultPrinter printer;
 };
 ReplOutside& Outside();
 void OutsideReset();
+
+// While one lives, the real recordWrite writes the rewrites of the set's account in the
+// store's runs (RecordBatch: the notes, counts and lock taken once a run, not once a record;
+// a transfer still by RecordWrite, with its mirror). The open run ends with it, before the
+// command's balance pass.
+class WriteRuns {
+ public:
+  WriteRuns(AccountSet& set, short hFolder);
+  ~WriteRuns();
+  WriteRuns(const WriteRuns&) = delete;
+  WriteRuns& operator=(const WriteRuns&) = delete;
+  short file() const { return file_; }
+  RecordBatch& batch() { return batch_; }
+
+ private:
+  short file_;
+  RecordBatch batch_;
+};

@@ -10,6 +10,7 @@
 #include "platform/gui/core/Scaled.h"
 #include "store/Accounts.h"
 #include "store/Frame.h"
+#include "store/RecordSupport.h"
 #include "store/TransactionRecord.h"
 
 struct BatchBook {
@@ -17,6 +18,7 @@ struct BatchBook {
   Scaled forward;                                         // to add to the forward balance
   std::map<short, std::int32_t> years;                    // top records added or moved, by year
   std::vector<std::pair<std::int32_t, bool>> uncleared;   // handle, entered or taken out
+  std::vector<JournalEntry> journal;                      // the book's entries of the run's rewrites
   bool any = false;
 };
 

@@ -154,7 +154,7 @@ void RecordBatch::RewriteInRun(std::span<_REC> recs, short* results) {
   for (std::size_t i = 0; i < recs.size(); ++i) {
     if (results[i] != kStoreOk) continue;
     _REC& rec = recs[i];
-    results[i] = RecordRewriteOwn(file_, cache_, folder_, book_.account, &rec, stored[i]);
+    results[i] = RecordRewriteOwn(file_, cache_, folder_, book_.account, &rec, stored[i], &book_.journal);
     if (results[i] != kStoreOk) continue;
     passOwed = passOwed || moves[i];
     book_.any = true;
@@ -213,5 +213,7 @@ void RecordBatch::EndRun() {
   if (countsNoted_) CountsOwedDone(h, folder_, account_);
   countsNoted_ = false;
   if (inUpdate && !PrfEndUpdate(h, true)) errorlog("RecordWrite : the run's counts were not committed");
+  JournalWrite(0, folder_, account_, book_.journal);
+  book_.journal.clear();
   lock_.reset();
 }

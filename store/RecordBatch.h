@@ -15,7 +15,10 @@
 // Rewrites of the account's records (no mirror written) go in the same runs: a run's records
 // are read and checked under its lock, the pass's note is moved once for the earliest date any
 // of them leaves or takes, committed before the run's first rewrite, and their forward balance
-// and uncleared list go into the run's one update of the card profile.
+// and uncleared list go into the run's one update of the card profile. Their entries of the
+// book's change journal are written together once the run's records stand (one transaction
+// of the settings profile, not one open of it a record); a line moved to another year has
+// its notice sent at its rewrite, as RecordWrite sends it.
 //
 // New records that land at the end of the date index (a statement in date order) are written
 // with the running balance the pass would give them, which it then finds right and leaves.
@@ -87,11 +90,12 @@ class RecordBatch {
 // The steps of a rewrite that RecordBatch shares with RecordWrite (a record of the account
 // standing, no mirror written). The first checks the date and reads the stored record into
 // *stored (pRec gets its running balance); the second, under the caller's writer lock and
-// after its notes, replaces the record and writes its journal entry. RecordWrite's results;
-// the caller makes what is committed beside the record.
+// after its notes, replaces the record and writes its journal entry (or, given `journal`,
+// sends the move notice at once and appends the entry there, for the caller to write once
+// its run stands). RecordWrite's results; the caller makes what is committed beside the record.
 short RecordRewriteRead(short sFile, ProfileCache hIni, short hFolder, _REC* pRec, _REC* stored);
 short RecordRewriteOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
-                       const _REC& stored);
+                       const _REC& stored, std::vector<JournalEntry>* journal = nullptr);
 // What a write moves in the account's year counters (top records by year), as an add and a
 // removal move them: a new top record into its year; a rewrite out of the stored record's
 // year and into its new one (a change of year, or of being a split line). Years left

@@ -496,28 +496,35 @@ short Refuse(Save& s, short w) {
   return w;
 }
 
-// The journal entry the account's book reads, and the move notice it needs first when the
-// line leaves its year's page.
+// The book moves a line that leaves its year's page off that page before it reads the
+// journal: the notice goes first.
+void MovedNotice(const Save& s, short previousYear) {
+  const _REC& rec = *s.pRec;
+  if (rec.sYear == previousYear) return;
+  ProfileCache folders = 0;
+  _FOLDER folder;
+  folder.hFolder = s.hFolder;
+  const bool haveFolder = FolderRead(&folders, &folder) == kStoreOk;
+  if (folders != 0) PrfClose(static_cast<HINI>(folders));
+  if (haveFolder) {
+    StoreSendMessage(BookWindow(folder.szFolder, s.account.szAccount), UM_RECORD_MOVED,
+                     MAKELONG(static_cast<USHORT>(rec.hAccount), static_cast<USHORT>(previousYear)),
+                     static_cast<MPARAM>(static_cast<ULONG>(rec.lhRec)));
+  }
+}
+
+// The journal entry the account's book reads, after the move notice it needs first.
+JournalEntry JournalEntryOf(const Save& s) {
+  const short previousYear = s.stored.sYear != 0 ? s.stored.sYear : s.pRec->sYear;
+  return JournalEntry{s.pRec->lhRec, kJournalWritten, s.pRec->sYear, previousYear};
+}
+
 void JournalWritten(Save& s) {
-  _REC& rec = *s.pRec;
   const HINI settings = PrfOpen(kSettingsProfile);
   if (settings == 0) return;
-  const short newYear = rec.sYear;
-  const short previousYear = s.stored.sYear != 0 ? s.stored.sYear : newYear;
-  if (newYear != previousYear) {
-    // The book moves the line off its old year's page before it reads the journal.
-    ProfileCache folders = 0;
-    _FOLDER folder;
-    folder.hFolder = s.hFolder;
-    const bool haveFolder = FolderRead(&folders, &folder) == kStoreOk;
-    if (folders != 0) PrfClose(static_cast<HINI>(folders));
-    if (haveFolder) {
-      StoreSendMessage(BookWindow(folder.szFolder, s.account.szAccount), UM_RECORD_MOVED,
-                       MAKELONG(static_cast<USHORT>(rec.hAccount), static_cast<USHORT>(previousYear)),
-                       static_cast<MPARAM>(static_cast<ULONG>(rec.lhRec)));
-    }
-  }
-  JournalWrite(settings, s.hFolder, rec.hAccount, JournalEntry{rec.lhRec, kJournalWritten, newYear, previousYear});
+  const JournalEntry entry = JournalEntryOf(s);
+  MovedNotice(s, entry.previousYear);
+  JournalWrite(settings, s.hFolder, s.pRec->hAccount, entry);
   PrfClose(settings);
 }
 
@@ -640,13 +647,19 @@ short RecordRewriteRead(short sFile, ProfileCache hIni, short hFolder, _REC* pRe
 }
 
 short RecordRewriteOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
-                       const _REC& stored) {
+                       const _REC& stored, std::vector<JournalEntry>* journal) {
   if (pRec == nullptr || pRec->lhRec < 1 || hFolder < 1 || hIni == 0) return kStoreRefused;
   Save s(sFile, hIni, hFolder, pRec);
   s.account = account;
   s.stored = stored;
   s.amountsMoved = AmountsMoved(false, stored, *pRec);
   if (const short w = WriteOwn(s)) return w;
-  if (!s.amountsMoved && !s.importing && IsTopRecord(*pRec)) JournalWritten(s);
+  if (s.amountsMoved || s.importing || !IsTopRecord(*pRec)) return kStoreOk;
+  if (journal == nullptr) {
+    JournalWritten(s);
+    return kStoreOk;
+  }
+  journal->push_back(JournalEntryOf(s));
+  MovedNotice(s, journal->back().previousYear);
   return kStoreOk;
 }

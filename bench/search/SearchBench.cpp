@@ -15,6 +15,7 @@
 
 #include "bench/BareWalk.h"
 #include "bench/CardLoad.h"
+#include "bench/search/FindWindow.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "platform/gui/core/Date.h"
@@ -126,22 +127,8 @@ void BM_AmountRangeSearchManyHits(benchmark::State& state) { CompareAmount(state
 // the end of the search (the window has taken every line).
 void BM_WorkerInWindow(benchmark::State& state) {
   Setup();
-  static std::vector<std::string> args;
-  static std::vector<char*> argv;
-  args = {"qdsearch", "1", std::to_string(g_account), "0"};
-  for (auto& a : args) argv.push_back(a.data());
-  GuiSaveCmdLine(static_cast<int>(argv.size()), argv.data());
-  SearchStateReset();
-  ReplRegister();
-  DLG_Repl().Set(nullptr, kReplTemplate, "Dialog", DLG_ReplProc);
-  DLG_Repl().Load(GuiDesktopWindow());
-  WinShowWindow(DLG_Repl().Handle(), TRUE);
-  DLG_Repl()[kFromDate].SetText(DateFormat(kFirstYear, 1, 1));
-  DLG_Repl()[kToDate].SetText(DateFormat(kFirstYear + kYears - 1, 12, 31));
-  DLG_Repl()[kField].Select(kFieldPayee);
-  WinSendMsg(DLG_Repl().Handle(), WM_CONTROL, MPFROM2SHORT(kField, CBN_LBSELECT), 0);
-  DLG_Repl()[kValue].SetText(String("payee 7"));
-  WinSendMsg(DLG_Repl().Handle(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
+  FindWindowLoad(g_account);
+  FindWindowType(kFirstYear, kFirstYear + kYears - 1, kFieldPayee, "payee 7");
   std::vector<double> first, whole;
   long lines = 0;
   for (auto _ : state) {

@@ -5,7 +5,10 @@
 
 #include "search/Outside.h"
 #include "search/tests/Fixture.h"
+#include "store/Balances.h"
 #include "store/LanguageText.h"
+#include "store/RecordIo.h"
+#include "store/RecordLists.h"
 
 namespace search_test {
 namespace {
@@ -244,6 +247,89 @@ TEST_F(SearchReplace, ReplaceIsDisabledForAllFieldsAndForAPickedTransfer) {
   Replace("Gifts +");
   EXPECT_TRUE(Boxes().empty());
   for (std::int32_t h : handles_) EXPECT_EQ(Stored(h).hCat, food_);
+}
+
+// Replace writes in the store's runs: every record it writes is stored byte for byte as
+// RecordWrite one by one (and the balance pass after an amount) stores the same change into
+// a copy of the account, with the same balances; over more than one run.
+class SearchReplaceAsRecordWrite : public SearchReplace {
+ protected:
+  // The same records in both accounts, some cleared, several to a day.
+  void Twins() {
+    for (short a : {account_, other_}) {
+      AccountSet set(kCard, a);
+      for (int i = 0; i < 300; ++i) {
+        const std::string amount = std::to_string(-1000 - i % 7);
+        programs_testing::WriteRecord(set.file(), set.info(), set.profile(), a,
+                                      {.y = kYear, .m = static_cast<short>(1 + i % 12), .d = static_cast<short>(1 + i % 5),
+                                       .amount = amount.c_str(), .payee = "Rent", .cleared = static_cast<short>(i % 3 == 0)});
+      }
+      set.Close();
+      programs_testing::SumAccount(a);
+    }
+  }
+  // The stored images of the account in date order, the handle's key left out, and its balances.
+  static std::string Images(short account) {
+    AccountSet set(kCard, account);
+    std::string out;
+    _REC r;
+    r.hAccount = account;
+    short started = 0;
+    while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) {
+      recio::Buffer b = recio::WithHandle(r.lhRec);
+      EXPECT_EQ(recio::Get(set.file(), b, kTransKeyLength), 0);
+      out += std::string(b.data() + kTransKeyLength, b.size() - kTransKeyLength) + "\n";
+    }
+    _ACCOUNT a;
+    a.hAccount = account;
+    EXPECT_EQ(set.ReadAccount(&a), 0);
+    return out + "forward " + a.iFor.ToString() + " ending " + a.iEnd.ToString();
+  }
+};
+
+TEST_F(SearchReplaceAsRecordWrite, EveryRecordIsStoredAsRecordWriteStoresTheSameChange) {
+  const struct {
+    short field;
+    const char* text;
+    void (*set)(_REC*);
+  } cases[] = {
+      {kFieldMemo, "Paid", [](_REC* r) { RecSetText(r->szMemo, "Paid"); }},
+      {kFieldAmount, "-12.50", [](_REC* r) { RecSetText(r->szAmount, "-1250"); }},
+  };
+  Twins();
+  ASSERT_TRUE(OpenWindow());
+  SetRange(kYear, 1, 1, kYear, 12, 31);
+  PickField(kFieldPayee);
+  DLG_Repl()[kValue].SetText(String("Rent"));
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
+  RunSearch();
+  ASSERT_EQ(Lines().size(), 300u);
+  for (const auto& c : cases) {
+    PickField(c.field);
+    Replace(c.text);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{T(533)})) << c.text;
+    {
+      AccountSet set(kCard, other_);
+      std::vector<_REC> recs;
+      _REC r;
+      r.hAccount = other_;
+      short started = 0;
+      while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) recs.push_back(r);
+      for (_REC& rec : recs) {
+        c.set(&rec);
+        ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &rec, 1), 0);
+      }
+      _REC from;
+      from.hAccount = other_;
+      from.sYear = kYear, from.sMonth = 1, from.sDay = 1;
+      if (c.field == kFieldAmount) {
+        ASSERT_EQ(AccountSum(set.file(), set.info(), set.profile(), kCard, &from), 0);
+      }
+    }
+    const std::string replaced = Images(account_);
+    EXPECT_NE(replaced.find(c.field == kFieldMemo ? "Paid" : "-1250"), std::string::npos) << c.text;
+    EXPECT_EQ(replaced, Images(other_)) << c.text;
+  }
 }
 
 }  // namespace

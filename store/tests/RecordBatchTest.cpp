@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <span>
@@ -22,6 +23,7 @@
 #include "platform/dos/FaultCount.h"
 #include "platform/prf/Prf.h"
 #include "platform/testing/TempHome.h"
+#include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
 #include "store/Folders.h"
@@ -573,6 +575,17 @@ std::string Described(Set& bank) {
   return out;
 }
 
+// In a child: the card with its lines made afresh, the bank account's set open and the
+// rewrites of Rewrites given to `run`; what it returns.
+std::string WithRewrites(TempHome& home, const std::function<std::string(Set&, std::vector<_REC>&)>& run) {
+  return InChild([&](int fd) {
+    MakeCardWithLines(home);
+    Set bank(kBank);
+    std::vector<_REC> recs = Rewrites(bank.file, &bank.info);
+    Put(fd, run(bank, recs));
+  });
+}
+
 }  // namespace
 
 // The same rewrites into two copies of the account, one by RecordWrite each and one by the
@@ -581,10 +594,7 @@ std::string Described(Set& bank) {
 TEST(RecordBatch, RewritesInRunsLeaveWhatRewritesOneByOneLeave) {
   TempHome home;
   const auto way = [&](bool batched) {
-    return InChild([&](int fd) {
-      MakeCardWithLines(home);
-      Set bank(kBank);
-      std::vector<_REC> recs = Rewrites(bank.file, &bank.info);
+    return WithRewrites(home, [&](Set& bank, std::vector<_REC>& recs) {
       std::string results;
       if (batched) {
         RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank, 4);
@@ -592,7 +602,7 @@ TEST(RecordBatch, RewritesInRunsLeaveWhatRewritesOneByOneLeave) {
       } else {
         for (_REC& r : recs) results += std::to_string(RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 0)) + " ";
       }
-      Put(fd, results + "\n" + Described(bank));
+      return results + "\n" + Described(bank);
     });
   };
   const std::string one = way(false), runs = way(true);
@@ -600,6 +610,59 @@ TEST(RecordBatch, RewritesInRunsLeaveWhatRewritesOneByOneLeave) {
   EXPECT_NE(one.find("link 2/"), std::string::npos) << one;
   EXPECT_EQ(one.find("link 77/"), std::string::npos) << one;
   EXPECT_EQ(runs, one);
+}
+
+// The book's change journal of the account: every entry, key and value.
+std::string Journal() {
+  const HINI ini = PrfOpen(kSettingsProfile);
+  const String app = JournalApplication(kCard, kBank);
+  std::string out;
+  for (const String& key : PrfKeyNames(ini, app)) {
+    const std::optional<JournalEntry> e = JournalRead(ini, app, key);
+    out += key.str() + (e ? " " + std::to_string(e->kind) + " " + std::to_string(e->year) + " " +
+                                std::to_string(e->previousYear)
+                          : " not an entry") + "\n";
+  }
+  PrfClose(ini);
+  return out;
+}
+
+// The same rewrites by RecordWrite each and by the batch in runs of four: the same entries of
+// the book's journal, the batch's written when their run ends (not one open of the settings
+// profile a record).
+TEST(RecordBatch, RewritesInRunsJournalWhatRewritesOneByOneJournal) {
+  TempHome home;
+  const auto way = [&](bool batched) {
+    return WithRewrites(home, [&](Set& bank, std::vector<_REC>& recs) {
+      {
+        const HINI ini = PrfOpen(kSettingsProfile);
+        PrfDeleteApp(ini, JournalApplication(kCard, kBank));
+        PrfClose(ini);
+      }
+      std::string out;
+      if (batched) {
+        RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank, 4);
+        batch.Rewrite(std::span<_REC>(recs).first(3));
+        out += "in the run:\n" + Journal();
+        batch.EndRun();
+        out += "its end:\n" + Journal();
+        batch.Rewrite(std::span<_REC>(recs).subspan(3));
+      } else {
+        for (std::size_t i = 0; i < recs.size(); ++i) {
+          RecordWrite(bank.file, &bank.info, bank.cache, kCard, &recs[i], 0);
+          if (i == 2) out += "in the run:\n\nits end:\n" + Journal();
+        }
+      }
+      return out + "all:\n" + Journal();
+    });
+  };
+  const std::string one = way(false), runs = way(true);
+  EXPECT_NE(one.find(" 1 "), std::string::npos) << one;
+  // One by one, each entry stands at its write; the batch's stand together at the run's end.
+  const std::string oneAfterThree = one.substr(one.find("its end:\n"));
+  const std::string runsAfterThree = runs.substr(runs.find("its end:\n"));
+  EXPECT_EQ(runsAfterThree, oneAfterThree);
+  EXPECT_EQ(runs.substr(0, runs.find("its end:")), "in the run:\n") << runs;
 }
 
 // A rewrite batch in runs of four stopped before each of its writes in turn: after the next

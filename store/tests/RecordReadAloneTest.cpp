@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/TempHome.h"
+#include "store/RecordIo.h"
 #include "store/RecordRead.h"
 #include "store/RecordReadAlone.h"
 #include "store/RecordWrite.h"
@@ -46,6 +47,20 @@ TEST(RecordReadAlone, ReadsWhatRecordReadReadsAndLeavesTheNeighbourAlone) {
   EXPECT_EQ(RecordReadAlone(bank.file, kCard, &none), kStoreRefused);
   none.lhRec = 999999;
   EXPECT_NE(RecordReadAlone(bank.file, kCard, &none), 0);
+
+  // The image as the set holds it, byte for byte; left alone when the record cannot be read.
+  recio::Buffer held = recio::WithHandle(handles[2]);
+  ASSERT_EQ(recio::Get(bank.file, held, kTransKeyLength), 0);
+  _REC imaged;
+  imaged.lhRec = handles[2];
+  std::string image;
+  ASSERT_EQ(RecordReadAlone(bank.file, kCard, &imaged, &image), 0);
+  EXPECT_EQ(image, std::string(held.data(), held.size()));
+  EXPECT_EQ(imaged.lCheq, 102);
+  none.lhRec = 999999;
+  image = "kept";
+  EXPECT_NE(RecordReadAlone(bank.file, kCard, &none, &image), 0);
+  EXPECT_EQ(image, "kept");
 }
 
 }  // namespace
