@@ -339,12 +339,19 @@ BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void
 
 BOOL PrfWriteProfileDataMany(HINI hini, const char* app,
                              const std::vector<std::pair<std::string, std::string>>& items) {
+  return PrfWriteProfileDataMany(hini, app, std::vector<std::pair<std::string, std::string>>(items));
+}
+
+BOOL PrfWriteProfileDataMany(HINI hini, const char* app, std::vector<std::pair<std::string, std::string>>&& items) {
+  std::vector<std::pair<std::string, std::string>> taken(std::move(items));
+  items.clear();
   if (!validName(app)) return 0;
   return withHandle(hini, [&](Handle& h) {
     if (updateLost(h)) return false;
     bool all = true;
     std::vector<prf::Store::KeyValue> group;
-    for (const auto& kv : items) {
+    group.reserve(taken.size());
+    for (auto& kv : taken) {
       // Each value counts among the process's writes, as it would alone; outside an update
       // each is written (and committed) before the next is counted.
       if (kv.first.empty() || dos::FaultBeforeWrite() != 0) {
@@ -352,9 +359,9 @@ BOOL PrfWriteProfileDataMany(HINI hini, const char* app,
         continue;
       }
       if (h.depth == 0) all = h.file->write(app, kv.first, kv.second) && all;
-      else group.push_back(kv);
+      else group.push_back(std::move(kv));
     }
-    for (const bool done : h.file->writeMany(app, group)) all = all && done;
+    for (const bool done : h.file->writeManyTaken(app, std::move(group))) all = all && done;
     return all;
   });
 }

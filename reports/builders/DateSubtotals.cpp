@@ -15,7 +15,7 @@ constexpr std::int32_t kTextFortnight = 334, kTextWeek = 335, kTextHalfMonth = 3
 
 short WeekdayOfNewYear(short year) { return static_cast<short>(GuiWeekday(GuiDateTime(year, 1, 1))); }
 
-void SubtotalEntry(WorkFileOut& out, short level, std::int32_t text, Scaled& sum, const Scaled& balance) {
+void SubtotalEntry(WorkFileOut& out, short level, std::int32_t text, RunningSum& sum, const Scaled& balance) {
   const std::string tag = std::to_string(level);
   out.Line("O4");
   out.Field('U', tag);
@@ -23,9 +23,9 @@ void SubtotalEntry(WorkFileOut& out, short level, std::int32_t text, Scaled& sum
   out.Line("O5");
   out.Field('U', tag);
   out.Field('N', StrFromTable(text).str() + ":");
-  out.Field('T', ScaledToDollar(sum, 1).str());
+  out.Field('T', ScaledToDollar(sum.Value(), 1).str());
   out.Line("^");
-  sum = Scaled();
+  sum.Clear();
   BuildFileSubtotalBalToDate(out, level, balance);
 }
 
@@ -53,8 +53,8 @@ void DatePeriods::StartAt(const _REC& rec, double date) {
 }
 
 void DatePeriods::Add(const Scaled& amount) {
-  for (Scaled* s : {&SumWeek, &SumFortnight, &SumHalfMonth, &SumMonth, &SumQuarter, &SumHalfYear, &SumYear})
-    *s += amount;
+  for (RunningSum* s : {&SumWeek, &SumFortnight, &SumHalfMonth, &SumMonth, &SumQuarter, &SumHalfYear, &SumYear})
+    s->Add(amount);
 }
 
 void BuildFileSubtotalBalToDate(WorkFileOut& out, short level, const Scaled& balance) {

@@ -5,6 +5,7 @@
 // carries all seven levels at once; the reader keeps only the level of the chosen grouping,
 // so choosing another date grouping needs no new pass.
 #include "platform/gui/core/Scaled.h"
+#include "reports/builders/RunningSum.h"
 #include "store/TransactionRecord.h"
 
 class WorkFileOut;
@@ -31,7 +32,7 @@ struct DatePeriods {
   short PrevYear = 0;
   int HalfYearState = 0;
   bool started = false;  // StartAt has run
-  Scaled SumWeek, SumFortnight, SumHalfMonth, SumMonth, SumQuarter, SumHalfYear, SumYear;
+  RunningSum SumWeek, SumFortnight, SumHalfMonth, SumMonth, SumQuarter, SumHalfYear, SumYear;
 
   // The state at the start of an account, from the report's first day.
   static DatePeriods From(short year, short month, short day);

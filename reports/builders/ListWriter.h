@@ -17,6 +17,7 @@
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
 #include "platform/prf/Prf.h"
+#include "reports/builders/NumberIndex.h"
 
 class ReportListWriter {
  public:
@@ -27,6 +28,9 @@ class ReportListWriter {
     std::size_t app = 0, value = 0;
   };
   Slot SlotOf(std::string_view app, std::string_view key);
+  // The same for the key that is number's decimal text: a key in digits alone (no sign, no
+  // leading zero) is named by its number until the flush, whichever way it is asked for.
+  Slot SlotOf(std::string_view app, std::uint64_t number);
 
   // Appends "account,handle" to the record list under app and key.
   void BuildFileAddRecToList(std::string_view app, std::string_view key, short account, std::int32_t lhRec);
@@ -42,14 +46,21 @@ class ReportListWriter {
   const Scaled* Amount(Slot at) const;
   void PutAmount(std::string_view app, std::string_view key, const Scaled& amount);
   void PutAmount(Slot at, const Scaled& amount);
+  // Adds amount to the amount at (which it starts when there is none), in place.
+  void AddAmount(Slot at, const Scaled& amount);
   // Writes every value changed since the last flush, in the order first filed; false when
-  // the profile refused the update (nothing of it is then stored).
-  bool Flush(HINI hIni);
+  // the profile refused the update (nothing of it is then stored). The last flush of a pass
+  // (handOver) gives the profile the texts themselves rather than copies; nothing may be
+  // filed after it, and a later flush is refused.
+  bool Flush(HINI hIni, bool handOver = false);
+  // Whether key is a number's decimal text as SlotOf names it, and which.
+  static bool NumberKey(std::string_view key, std::uint64_t* number);
 
  private:
   enum class Kind { kList, kHandle, kFlag, kText, kAmount };
   struct Value {
-    const std::string* key = nullptr;  // the name in its application's index
+    const std::string* key = nullptr;  // the name in its application's index; none: number
+    std::uint64_t number = 0;
     Kind kind = Kind::kText;
     std::string text;  // list, text or amount text
     std::int32_t handle = 0;
@@ -66,6 +77,7 @@ class ReportListWriter {
     std::string name;
     std::vector<Value> values;
     Index index;
+    NumberIndex numbers;
   };
   // Values name their key by the index's own string: an application moved as the list of
   // them grows must keep its index's nodes where they are.
@@ -78,4 +90,5 @@ class ReportListWriter {
   Index appIndex_;
   static constexpr std::size_t kLiterals = 24;
   std::vector<std::pair<const char*, std::size_t>> literals_;  // the first applications by address
+  bool handedOver_ = false;
 };

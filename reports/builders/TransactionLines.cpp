@@ -1,5 +1,6 @@
 // The entry of one transaction or split line in the transactions work file, and its filing
 // under every item it belongs to in the report list profile.
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -64,22 +65,27 @@ void FlagAndFile(AccountPass& p, FlagAndList& at, bool fresh, const char* flagAp
 void Count(AccountPass& p, const _REC& rec, const Scaled& amount) {
   p.balance += amount;
   MonthMinimum(p, rec);
-  p.total += amount;
-  if (amount.Sign() < 0) p.debits += amount;
-  else p.credits += amount;
+  p.total.Add(amount);
+  if (amount.Sign() < 0) p.debits.Add(amount);
+  else p.credits.Add(amount);
   p.periods.Add(amount);
 }
 
 void NumberColumn(AccountPass& p, const _REC& rec, EntryKeys& keys) {
   if (rec.lCheq > 0) {
-    const std::string n = std::to_string(rec.lCheq);
+    // Every cheque number is a new key of three lists: filed by its number, made a text at
+    // the flush.
+    char digits[16];
+    const std::string_view n(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, rec.lCheq).ptr - digits));
+    const auto number = static_cast<std::uint64_t>(rec.lCheq);
     if (p.account.sType == kAccountBank) {
       p.out.Field('N', n);
-      File(p, rl::kChequesList, n, rec);
-      File(p, rl::kCodesList, rl::kChequesKey, rec);
+      File(p, p.lists.SlotOf(rl::kChequesList, number), rec);
+      if (!p.chequesKey) p.chequesKey = p.lists.SlotOf(rl::kCodesList, rl::kChequesKey);
+      File(p, *p.chequesKey, rec);
     }
-    File(p, rl::kCodesList, n, rec);
-    p.lists.PutHandle(rl::kCodes, n, -rec.lCheq);
+    File(p, p.lists.SlotOf(rl::kCodesList, number), rec);
+    p.lists.PutHandle(p.lists.SlotOf(rl::kCodes, number), -rec.lCheq);
     keys.number = n;
   } else if (rec.hCode > 0) {
     const NameLookups::Item& code = p.names.Code(rec.hCode);
@@ -134,8 +140,7 @@ void MonthTotal(AccountPass& p, CategoryKeys& c, short month, const Scaled& actu
   } else {
     at = p.lists.SlotOf(c.app, std::to_string(month));
   }
-  const Scaled* stored = p.lists.Amount(at);
-  p.lists.PutAmount(at, stored ? *stored + actual : actual);
+  p.lists.AddAmount(at, actual);
 }
 
 void Category(AccountPass& p, _REC& rec, EntryKeys& keys, Scaled amount) {

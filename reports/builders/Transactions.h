@@ -63,7 +63,8 @@ struct AccountPass {
   String rate;         // "CurrencyRates" text of the account's currency; null when not read
   short doStandard = 0;
   double from = 0, to = 0;
-  Scaled balance, total, debits, credits;
+  Scaled balance;
+  RunningSum total, debits, credits;
   // For the top record of a split transaction: what its split lines leave it, in the
   // account's currency; a category's month total counts the transaction at its parts.
   std::optional<Scaled> splitOwnPart;
@@ -74,6 +75,7 @@ struct AccountPass {
   std::unordered_map<std::string, FlagAndList> payees;
   std::unordered_map<std::int32_t, FlagAndList> classes;  // 0: no class
   std::unordered_map<std::int32_t, ReportListWriter::Slot> monthMinimum;  // by year and month
+  std::optional<ReportListWriter::Slot> chequesKey;  // the list of every cheque of a bank account
   DayText day;
 };
 
