@@ -19,6 +19,12 @@
 #include "platform/prf/Prf.h"
 #include "reports/builders/NumberIndex.h"
 
+// Texts looked up by string_view, without making a string of every key asked for.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 class ReportListWriter {
  public:
   // The place of one value, for a caller that files under the same key again and again
@@ -67,12 +73,7 @@ class ReportListWriter {
     Scaled amount;
     bool dirty = false;
   };
-  // Looked up by string_view, without making a string of every key a record files under.
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  using Index = std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>;
+  using Index = std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>;
   struct App {
     std::string name;
     std::vector<Value> values;

@@ -90,8 +90,13 @@ void NumberColumn(AccountPass& p, const _REC& rec, EntryKeys& keys) {
   } else if (rec.hCode > 0) {
     const NameLookups::Item& code = p.names.Code(rec.hCode);
     if (!code.found) return;
-    File(p, rl::kCodesList, code.name.str(), rec);
-    p.lists.PutHandle(rl::kCodes, code.name.str(), rec.hCode);
+    auto [it, fresh] = p.codes.try_emplace(rec.hCode);
+    if (fresh) {
+      it->second.list = p.lists.SlotOf(rl::kCodesList, code.name.str());
+      it->second.handle = p.lists.SlotOf(rl::kCodes, code.name.str());
+    }
+    File(p, it->second.list, rec);
+    p.lists.PutHandle(it->second.handle, rec.hCode);
     p.out.Field('N', code.name.str());
     keys.number = code.name.str();
   }
@@ -99,15 +104,17 @@ void NumberColumn(AccountPass& p, const _REC& rec, EntryKeys& keys) {
 }
 
 void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount) {
-  std::string payee(RecTrimmed(rec.szPayee));
+  std::string_view payee = RecTrimmed(rec.szPayee);
   if (!payee.empty()) {
     p.out.Field('P', payee);
   } else {
     payee = p.texts.unnamed;
-    RecSetText(rec.szPayee, String(payee));
+    RecSetText(rec.szPayee, String(p.texts.unnamed));
   }
   p.out.Field('Y', p.account.szAccount.str());
-  auto [it, fresh] = p.payees.try_emplace(payee);
+  auto it = p.payees.find(payee);
+  const bool fresh = it == p.payees.end();
+  if (fresh) it = p.payees.emplace(std::string(payee), FlagAndList{}).first;
   FlagAndFile(p, it->second, fresh, rl::kPayees, rl::kPayeesList, payee, payee, rec);
   if (rec.bDeleted != 0 || rec.bVoid != 0) return;
   const String shown = ScaledToDollar(amount, 1);
