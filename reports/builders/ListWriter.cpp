@@ -36,7 +36,7 @@ ReportListWriter::Slot ReportListWriter::SlotOf(std::string_view app, std::uint6
   App& a = apps_[at];
   bool made = false;
   const std::size_t place = a.numbers.FindOrAdd(number, a.values.size(), &made);
-  if (made) a.values.push_back(Value{nullptr, number, Kind::kText, {}, 0, Scaled(), false});
+  if (made) a.values.push_back(Value{nullptr, number, {}, 0, kNoAmount, Kind::kText, false});
   return Slot{at, place};
 }
 
@@ -47,7 +47,7 @@ ReportListWriter::Slot ReportListWriter::SlotOf(std::string_view app, std::strin
   auto vit = a.index.find(key);
   if (vit == a.index.end()) {
     vit = a.index.emplace(std::string(key), a.values.size()).first;
-    a.values.push_back(Value{&vit->first, 0, Kind::kText, {}, 0, Scaled(), false});
+    a.values.push_back(Value{&vit->first, 0, {}, 0, kNoAmount, Kind::kText, false});
   }
   return Slot{at, vit->second};
 }
@@ -68,7 +68,7 @@ const ReportListWriter::Value* ReportListWriter::Find(std::string_view app, std:
   if (ait == appIndex_.end()) return nullptr;
   const App& a = apps_[ait->second];
   if (std::uint64_t number = 0; NumberKey(key, &number)) {
-    const std::size_t* place = a.numbers.Find(number);
+    const auto place = a.numbers.Find(number);
     return place ? &a.values[*place] : nullptr;
   }
   const auto vit = a.index.find(key);
@@ -110,20 +110,33 @@ void ReportListWriter::PutText(std::string_view app, std::string_view key, std::
 
 const Scaled* ReportListWriter::Amount(Slot at) const {
   const Value& v = apps_[at.app].values[at.value];
-  return v.kind == Kind::kAmount ? &v.amount : nullptr;
+  return v.kind == Kind::kAmount ? &amounts_[v.amount] : nullptr;
 }
 
 const Scaled* ReportListWriter::Amount(std::string_view app, std::string_view key) const {
   const Value* v = Find(app, key);
-  return v && v->kind == Kind::kAmount ? &v->amount : nullptr;
+  return v && v->kind == Kind::kAmount ? &amounts_[v->amount] : nullptr;
 }
 
-void ReportListWriter::PutAmount(Slot at, const Scaled& amount) { At(at, Kind::kAmount).amount = amount; }
+Scaled& ReportListWriter::AmountOf(Value& v) {
+  if (v.amount == kNoAmount) {
+    amounts_.emplace_back();
+    v.amount = static_cast<std::uint32_t>(amounts_.size() - 1);
+  }
+  return amounts_[v.amount];
+}
+
+void ReportListWriter::PutAmount(Slot at, const Scaled& amount) {
+  Value& v = apps_[at.app].values[at.value];
+  AmountOf(v) = amount;
+  v.kind = Kind::kAmount;
+  v.dirty = true;
+}
 
 void ReportListWriter::AddAmount(Slot at, const Scaled& amount) {
   Value& v = apps_[at.app].values[at.value];
-  if (v.kind == Kind::kAmount) v.amount += amount;
-  else v.amount = amount;
+  if (v.kind == Kind::kAmount) AmountOf(v) += amount;
+  else AmountOf(v) = amount;
   v.kind = Kind::kAmount;
   v.dirty = true;
 }
@@ -157,7 +170,7 @@ bool ReportListWriter::Flush(HINI hIni, bool handOver) {
           break;
         }
         case Kind::kAmount:
-          value = v.amount.ToString();
+          value = amounts_[v.amount].ToString();
           value += '\0';
           break;
         case Kind::kList:

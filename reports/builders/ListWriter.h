@@ -48,6 +48,7 @@ class ReportListWriter {
   void PutText(std::string_view app, std::string_view key, std::string_view text);
   void PutText(Slot at, std::string_view text);
   // Amount texts (the text form of Scaled): a month total and a month's lowest balance.
+  // What Amount gives stands until the next value is filed.
   const Scaled* Amount(std::string_view app, std::string_view key) const;
   const Scaled* Amount(Slot at) const;
   void PutAmount(std::string_view app, std::string_view key, const Scaled& amount);
@@ -63,16 +64,19 @@ class ReportListWriter {
   static bool NumberKey(std::string_view key, std::uint64_t* number);
 
  private:
-  enum class Kind { kList, kHandle, kFlag, kText, kAmount };
+  enum class Kind : std::uint8_t { kList, kHandle, kFlag, kText, kAmount };
+  static constexpr std::uint32_t kNoAmount = 0xffffffffu;
+  // Small, as a pass touches several at random for every record: the few amounts stand apart.
   struct Value {
     const std::string* key = nullptr;  // the name in its application's index; none: number
     std::uint64_t number = 0;
-    Kind kind = Kind::kText;
-    std::string text;  // list, text or amount text
+    std::string text;  // list or text
     std::int32_t handle = 0;
-    Scaled amount;
+    std::uint32_t amount = kNoAmount;  // its place in amounts_
+    Kind kind = Kind::kText;
     bool dirty = false;
   };
+  Scaled& AmountOf(Value& v);
   using Index = std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>;
   struct App {
     std::string name;
@@ -91,5 +95,6 @@ class ReportListWriter {
   Index appIndex_;
   static constexpr std::size_t kLiterals = 24;
   std::vector<std::pair<const char*, std::size_t>> literals_;  // the first applications by address
+  std::vector<Scaled> amounts_;
   bool handedOver_ = false;
 };

@@ -3,6 +3,7 @@
 // open addressing, so that filing under a new number costs neither a text nor a node.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class NumberIndex {
@@ -15,7 +16,7 @@ class NumberIndex {
     for (;; at = (at + 1) & (slots_.size() - 1)) {
       Slot& s = slots_[at];
       if (!s.used) {
-        s = Slot{number, fresh, true};
+        s = Slot{number, static_cast<std::uint32_t>(fresh), true};
         ++count_;
         *made = true;
         return fresh;
@@ -26,13 +27,13 @@ class NumberIndex {
       }
     }
   }
-  // The place of number, or nullptr.
-  const std::size_t* Find(std::uint64_t number) const {
-    if (slots_.empty()) return nullptr;
+  // The place of number, if it has one.
+  std::optional<std::size_t> Find(std::uint64_t number) const {
+    if (slots_.empty()) return std::nullopt;
     for (std::size_t at = Home(number);; at = (at + 1) & (slots_.size() - 1)) {
       const Slot& s = slots_[at];
-      if (!s.used) return nullptr;
-      if (s.number == number) return &s.place;
+      if (!s.used) return std::nullopt;
+      if (s.number == number) return s.place;
     }
   }
   std::size_t size() const { return count_; }
@@ -40,7 +41,7 @@ class NumberIndex {
  private:
   struct Slot {
     std::uint64_t number = 0;
-    std::size_t place = 0;
+    std::uint32_t place = 0;  // counts of records, so of values, are 32-bit
     bool used = false;
   };
   std::size_t Home(std::uint64_t number) const {

@@ -2,6 +2,7 @@
 // under every item it belongs to in the report list profile.
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,8 @@ struct EntryKeys {
   std::string column = kNoCategoryColumn;  // the category column
 };
 
-Scaled AmountOf(const _REC& rec) { return GuiVal(RecText(rec.szAmount)); }
+// Read in the field itself: a text of it would be made (and freed) for every record.
+Scaled AmountOf(const _REC& rec) { return Scaled::FromPrefix(std::string_view(rec.szAmount, sizeof rec.szAmount)); }
 void AmountSet(_REC& rec, const Scaled& amount) { RecSetText(rec.szAmount, amount.Text()); }
 bool Counted(const _REC& rec) { return rec.bDeleted == 0 && rec.bVoid == 0 && rec.lhParent == 0 && rec.hPost == 0; }
 std::string Sign(short type) { return type == kIncome ? "+ " : "- "; }
@@ -196,7 +198,8 @@ void Category(AccountPass& p, _REC& rec, EntryKeys& keys, Scaled amount) {
 }
 
 void NoCategory(AccountPass& p, _REC& rec, short bAdjust, const Scaled& remainder, const Scaled& own) {
-  const std::string saved(rec.szAmount, sizeof rec.szAmount);
+  char saved[sizeof rec.szAmount];
+  std::memcpy(saved, rec.szAmount, sizeof saved);
   if (bAdjust != 0) AmountSet(rec, remainder);
   // The remainder as the record's field holds it.
   const Scaled amount = bAdjust != 0 ? AmountOf(rec) : own;
@@ -222,7 +225,7 @@ void NoCategory(AccountPass& p, _REC& rec, short bAdjust, const Scaled& remainde
     File(p, k.singleList, rec);
     p.lists.PutHandle(k.singleHandle, handle);
   }
-  saved.copy(rec.szAmount, sizeof rec.szAmount);
+  std::memcpy(rec.szAmount, saved, sizeof saved);
 }
 
 void ClassAndRest(AccountPass& p, const _REC& rec, EntryKeys& keys) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,12 +153,11 @@ TEST(NumberIndex, EveryNumberKeepsItsPlaceAsTheTableGrows) {
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     EXPECT_EQ(index.FindOrAdd(numbers[i], 99999, &made), i) << numbers[i] << ": the first place stands";
     EXPECT_FALSE(made);
-    ASSERT_NE(index.Find(numbers[i]), nullptr);
-    EXPECT_EQ(*index.Find(numbers[i]), i);
+    EXPECT_EQ(index.Find(numbers[i]), std::optional<std::size_t>(i));
   }
   EXPECT_EQ(index.size(), numbers.size());
-  EXPECT_EQ(index.Find(1001), nullptr);
-  EXPECT_EQ(NumberIndex().Find(0), nullptr);
+  EXPECT_EQ(index.Find(1001), std::nullopt);
+  EXPECT_EQ(NumberIndex().Find(0), std::nullopt);
 }
 
 // The running sum against Scaled's own addition of the same amounts: the same value and
