@@ -349,19 +349,25 @@ BOOL PrfWriteProfileDataMany(HINI hini, const char* app, std::vector<std::pair<s
   return withHandle(hini, [&](Handle& h) {
     if (updateLost(h)) return false;
     bool all = true;
-    std::vector<prf::Store::KeyValue> group;
-    group.reserve(taken.size());
-    for (auto& kv : taken) {
+    std::size_t kept = 0;  // inside an update: the values to write together, moved up in place
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      auto& kv = taken[i];
       // Each value counts among the process's writes, as it would alone; outside an update
       // each is written (and committed) before the next is counted.
       if (kv.first.empty() || dos::FaultBeforeWrite() != 0) {
         all = false;
         continue;
       }
-      if (h.depth == 0) all = h.file->write(app, kv.first, kv.second) && all;
-      else group.push_back(std::move(kv));
+      if (h.depth == 0) {
+        all = h.file->write(app, kv.first, kv.second) && all;
+        continue;
+      }
+      if (kept != i) taken[kept] = std::move(kv);
+      ++kept;
     }
-    for (const bool done : h.file->writeManyTaken(app, std::move(group))) all = all && done;
+    if (h.depth == 0) return all;
+    taken.resize(kept);
+    for (const bool done : h.file->writeManyTaken(app, std::move(taken))) all = all && done;
     return all;
   });
 }

@@ -52,6 +52,15 @@ void DatePeriods::StartAt(const _REC& rec, double date) {
   PrevFortnightWeek = PrevWeek;
 }
 
+short DatePeriods::WeekOf(short weekStart, double date) {
+  if (date != weekDate || weekStart != weekDateStart) {
+    weekDate = date;
+    weekDateStart = weekStart;
+    weekOfDate = static_cast<short>(GuiWeekOfYear(weekStart, date));
+  }
+  return weekOfDate;
+}
+
 void DatePeriods::Add(const Scaled& amount) {
   for (RunningSum* s : {&SumWeek, &SumFortnight, &SumHalfMonth, &SumMonth, &SumQuarter, &SumHalfYear, &SumYear})
     s->Add(amount);
@@ -76,7 +85,7 @@ short BuildFileSubtotal(WorkFileOut& out, DatePeriods& p, const _REC& rec, doubl
   const bool newYear = year != p.PrevYear;
   // Weeks are counted from the weekday of each year's 1 January: a new year begins a week.
   const short weekStart = newYear ? WeekdayOfNewYear(year) : p.WeekStartDay;
-  const short week = static_cast<short>(GuiWeekOfYear(weekStart, date));
+  const short week = p.WeekOf(weekStart, date);
   // Week numbers start again at 1 in a new year: the last fortnight's week is counted from
   // the new year's start too, or no fortnight would end before the next year's close.
   if (newYear && p.PrevYear > 0)

@@ -32,6 +32,10 @@ struct DatePeriods {
   short PrevYear = 0;
   int HalfYearState = 0;
   bool started = false;  // StartAt has run
+  // The week of the last date asked for: the records of a day come together.
+  double weekDate = -1;
+  short weekDateStart = -1, weekOfDate = 0;
+  short WeekOf(short weekStart, double date);
   RunningSum SumWeek, SumFortnight, SumHalfMonth, SumMonth, SumQuarter, SumHalfYear, SumYear;
 
   // The state at the start of an account, from the report's first day.
