@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -165,15 +166,22 @@ class HeldStore final : public Store {
     std::lock_guard lock(c_->m);
     std::vector<bool> done;
     done.reserve(items.size());
-    // The application is found once, and its index made room for once.
+    // The application is found once, and its index made room for once; without the room
+    // each write finds its own, so running short here fails nothing.
     App* keys = nullptr;
-    step([&] {
+    try {
       keys = &c_->appOf(app);
       keys->keys.reserve(keys->keys.size() + items.size());
-    });
-    for (KeyValue& kv : items)
-      done.push_back(step([&] { keys ? writeValue(*keys, app, kv.first, std::move(kv.second)) : writeValue(app, kv.first, std::move(kv.second)); }));
-    if (keys && keys->keys.empty()) c_->apps.erase(std::string(app));  // an application without keys is not there
+    } catch (const std::bad_alloc&) {
+    }
+    for (KeyValue& kv : items) {
+      done.push_back(step([&] {
+        if (keys) writeValue(*keys, app, kv.first, std::move(kv.second));
+        else writeValue(app, kv.first, std::move(kv.second));
+      }));
+    }
+    // An application without keys is not there.
+    if (keys && keys->keys.empty()) c_->apps.erase(std::string(app));
     items.clear();
     return done;
   }

@@ -158,9 +158,9 @@ bool ReportListWriter::Flush(HINI hIni, bool handOver) {
     items.reserve(a.values.size());
     for (Value& v : a.values) {
       if (!v.dirty) continue;
-      std::string key = v.key ? *v.key
-                              : std::string(number, static_cast<std::size_t>(
-                                                        std::to_chars(number, number + sizeof number, v.number).ptr - number));
+      std::string key;
+      if (v.key) key = *v.key;
+      else key.assign(number, std::to_chars(number, number + sizeof number, v.number).ptr);
       std::string value;
       switch (v.kind) {
         case Kind::kHandle: value.assign(reinterpret_cast<const char*>(&v.handle), 4); break;

@@ -78,7 +78,7 @@ void NumberColumn(AccountPass& p, const _REC& rec, EntryKeys& keys) {
     // Every cheque number is a new key of three lists: filed by its number, made a text at
     // the flush.
     char digits[16];
-    const std::string_view n(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, rec.lCheq).ptr - digits));
+    const std::string_view n(digits, std::to_chars(digits, digits + sizeof digits, rec.lCheq).ptr);
     const auto number = static_cast<std::uint64_t>(rec.lCheq);
     if (p.account.sType == kAccountBank) {
       p.out.Field('N', n);
