@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -48,9 +49,7 @@ struct HeldContents {
   // Stores entry under app and key (a rewrite keeps its place); the value it replaced, when
   // there was one.
   std::optional<Entry> put(std::string_view app, std::string_view key, Entry entry) {
-    auto a = apps.find(app);
-    if (a == apps.end()) a = apps.emplace(std::string(app), App{}).first;
-    App& keys = a->second;
+    App& keys = appOf(app);
     auto k = keys.keys.find(key);
     if (k != keys.keys.end()) {
       std::optional<Entry> before(std::move(k->second));
@@ -61,14 +60,26 @@ struct HeldContents {
       k->second = std::move(entry);
       return before;
     }
-    k = keys.keys.emplace(std::string(key), std::move(entry)).first;
+    add(keys, key, std::move(entry));
+    return std::nullopt;
+  }
+
+  // Stores entry under a key that keys does not have.
+  static void add(App& keys, std::string_view key, Entry entry) {
+    const auto k = keys.keys.emplace(std::string(key), std::move(entry)).first;
     try {
       keys.order.emplace_hint(keys.order.end(), k->second.seq, &k->first);
     } catch (...) {
       keys.keys.erase(k);
       throw;
     }
-    return std::nullopt;
+  }
+
+  // The application's keys, made empty when it has none.
+  App& appOf(std::string_view app) {
+    auto a = apps.find(app);
+    if (a == apps.end()) a = apps.emplace(std::string(app), App{}).first;
+    return a->second;
   }
 
   // Takes the key out; what it held, when it was there.
@@ -147,21 +158,32 @@ class HeldStore final : public Store {
 
   bool write(std::string_view app, std::string_view key, std::string_view data) override {
     std::lock_guard lock(c_->m);
-    return step([&] {
-      std::string value(data);  // made first: a write that fails changes nothing
-      auto a = c_->apps.find(app);
-      if (a != c_->apps.end()) {
-        if (const auto k = a->second.keys.find(key); k != a->second.keys.end()) {
-          // A rewrite keeps its place; the note is made before anything changes.
-          const bool noted = noteUndo(app, key, Entry{k->second.seq, {}});
-          value.swap(k->second.value);
-          if (noted) undo_.back().before->value = std::move(value);
-          return;
-        }
-      }
-      c_->put(app, key, Entry{c_->nextSeq, std::move(value)});
-      ++c_->nextSeq;
-    });
+    // The value is made first: a write that fails changes nothing.
+    return step([&] { writeValue(app, key, std::string(data)); });
+  }
+
+  std::vector<bool> writeManyTaken(std::string_view app, std::vector<KeyValue>&& items) override {
+    std::lock_guard lock(c_->m);
+    std::vector<bool> done;
+    done.reserve(items.size());
+    // The application is found once, and its index made room for once; without the room
+    // each write finds its own, so running short here fails nothing.
+    App* keys = nullptr;
+    try {
+      keys = &c_->appOf(app);
+      keys->keys.reserve(keys->keys.size() + items.size());
+    } catch (const std::bad_alloc&) {
+    }
+    for (KeyValue& kv : items) {
+      done.push_back(step([&] {
+        if (keys) writeValue(*keys, app, kv.first, std::move(kv.second));
+        else writeValue(app, kv.first, std::move(kv.second));
+      }));
+    }
+    // An application without keys is not there.
+    if (keys && keys->keys.empty()) c_->apps.erase(std::string(app));
+    items.clear();
+    return done;
   }
 
   bool deleteKey(std::string_view app, std::string_view key) override {
@@ -271,6 +293,26 @@ class HeldStore final : public Store {
       if (inTransaction_) failed_ = true;
       return false;
     }
+  }
+
+  void writeValue(std::string_view app, std::string_view key, std::string&& value) {
+    const auto a = c_->apps.find(app);
+    if (a != c_->apps.end()) return writeValue(a->second, app, key, std::move(value));
+    c_->put(app, key, Entry{c_->nextSeq, std::move(value)});
+    ++c_->nextSeq;
+  }
+
+  // The same in the application's keys, found already.
+  void writeValue(App& keys, std::string_view app, std::string_view key, std::string&& value) {
+    if (const auto k = keys.keys.find(key); k != keys.keys.end()) {
+      // A rewrite keeps its place; the note is made before anything changes.
+      const bool noted = noteUndo(app, key, Entry{k->second.seq, {}});
+      value.swap(k->second.value);
+      if (noted) undo_.back().before->value = std::move(value);
+      return;
+    }
+    HeldContents::add(keys, key, Entry{c_->nextSeq, std::move(value)});
+    ++c_->nextSeq;
   }
 
   // What a step changed or took of the keys there were when the update began: a key the

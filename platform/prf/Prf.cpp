@@ -339,22 +339,35 @@ BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void
 
 BOOL PrfWriteProfileDataMany(HINI hini, const char* app,
                              const std::vector<std::pair<std::string, std::string>>& items) {
+  return PrfWriteProfileDataMany(hini, app, std::vector<std::pair<std::string, std::string>>(items));
+}
+
+BOOL PrfWriteProfileDataMany(HINI hini, const char* app, std::vector<std::pair<std::string, std::string>>&& items) {
+  std::vector<std::pair<std::string, std::string>> taken(std::move(items));
+  items.clear();
   if (!validName(app)) return 0;
   return withHandle(hini, [&](Handle& h) {
     if (updateLost(h)) return false;
     bool all = true;
-    std::vector<prf::Store::KeyValue> group;
-    for (const auto& kv : items) {
+    std::size_t kept = 0;  // inside an update: the values to write together, moved up in place
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      auto& kv = taken[i];
       // Each value counts among the process's writes, as it would alone; outside an update
       // each is written (and committed) before the next is counted.
       if (kv.first.empty() || dos::FaultBeforeWrite() != 0) {
         all = false;
         continue;
       }
-      if (h.depth == 0) all = h.file->write(app, kv.first, kv.second) && all;
-      else group.push_back(kv);
+      if (h.depth == 0) {
+        all = h.file->write(app, kv.first, kv.second) && all;
+        continue;
+      }
+      if (kept != i) taken[kept] = std::move(kv);
+      ++kept;
     }
-    for (const bool done : h.file->writeMany(app, group)) all = all && done;
+    if (h.depth == 0) return all;
+    taken.resize(kept);
+    for (const bool done : h.file->writeManyTaken(app, std::move(taken))) all = all && done;
     return all;
   });
 }

@@ -84,6 +84,9 @@ BOOL PrfWriteProfileData(HINI hini, const char* app, const char* key, const void
 // together, which costs less for many. TRUE when every one was written.
 BOOL PrfWriteProfileDataMany(HINI hini, const char* app,
                              const std::vector<std::pair<std::string, std::string>>& items);
+// The same, taking the values: a profile held in memory keeps them as they are, without a
+// copy of each (a report run's lists are megabytes). items is left empty either way.
+BOOL PrfWriteProfileDataMany(HINI hini, const char* app, std::vector<std::pair<std::string, std::string>>&& items);
 
 // Text values are stored with their zero byte. The read copies the text up to its first
 // zero byte, at most size - 1 bytes, and always ends the buffer with a zero byte; a missing

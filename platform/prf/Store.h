@@ -30,6 +30,10 @@ class Store {
     for (const KeyValue& kv : items) done.push_back(write(app, kv.first, kv.second));
     return done;
   }
+  // The same, taking the values where the store can keep them as they are.
+  virtual std::vector<bool> writeManyTaken(std::string_view app, std::vector<KeyValue>&& items) {
+    return writeMany(app, items);
+  }
   virtual bool deleteKey(std::string_view app, std::string_view key) = 0;
   virtual bool deleteApp(std::string_view app) = 0;
   // Name lists, each name ended by a zero byte, the list by one more. nullopt for the key

@@ -15,7 +15,7 @@ constexpr std::int32_t kTextFortnight = 334, kTextWeek = 335, kTextHalfMonth = 3
 
 short WeekdayOfNewYear(short year) { return static_cast<short>(GuiWeekday(GuiDateTime(year, 1, 1))); }
 
-void SubtotalEntry(WorkFileOut& out, short level, std::int32_t text, Scaled& sum, const Scaled& balance) {
+void SubtotalEntry(WorkFileOut& out, short level, std::int32_t text, RunningSum& sum, const Scaled& balance) {
   const std::string tag = std::to_string(level);
   out.Line("O4");
   out.Field('U', tag);
@@ -23,9 +23,9 @@ void SubtotalEntry(WorkFileOut& out, short level, std::int32_t text, Scaled& sum
   out.Line("O5");
   out.Field('U', tag);
   out.Field('N', StrFromTable(text).str() + ":");
-  out.Field('T', ScaledToDollar(sum, 1).str());
+  out.Field('T', ScaledToDollar(sum.Value(), 1).str());
   out.Line("^");
-  sum = Scaled();
+  sum.Clear();
   BuildFileSubtotalBalToDate(out, level, balance);
 }
 
@@ -52,9 +52,18 @@ void DatePeriods::StartAt(const _REC& rec, double date) {
   PrevFortnightWeek = PrevWeek;
 }
 
+short DatePeriods::WeekOf(short weekStart, double date) {
+  if (date != weekDate || weekStart != weekDateStart) {
+    weekDate = date;
+    weekDateStart = weekStart;
+    weekOfDate = static_cast<short>(GuiWeekOfYear(weekStart, date));
+  }
+  return weekOfDate;
+}
+
 void DatePeriods::Add(const Scaled& amount) {
-  for (Scaled* s : {&SumWeek, &SumFortnight, &SumHalfMonth, &SumMonth, &SumQuarter, &SumHalfYear, &SumYear})
-    *s += amount;
+  for (RunningSum* s : {&SumWeek, &SumFortnight, &SumHalfMonth, &SumMonth, &SumQuarter, &SumHalfYear, &SumYear})
+    s->Add(amount);
 }
 
 void BuildFileSubtotalBalToDate(WorkFileOut& out, short level, const Scaled& balance) {
@@ -76,7 +85,7 @@ short BuildFileSubtotal(WorkFileOut& out, DatePeriods& p, const _REC& rec, doubl
   const bool newYear = year != p.PrevYear;
   // Weeks are counted from the weekday of each year's 1 January: a new year begins a week.
   const short weekStart = newYear ? WeekdayOfNewYear(year) : p.WeekStartDay;
-  const short week = static_cast<short>(GuiWeekOfYear(weekStart, date));
+  const short week = p.WeekOf(weekStart, date);
   // Week numbers start again at 1 in a new year: the last fortnight's week is counted from
   // the new year's start too, or no fortnight would end before the next year's close.
   if (newYear && p.PrevYear > 0)

@@ -5,6 +5,7 @@
 // carries all seven levels at once; the reader keeps only the level of the chosen grouping,
 // so choosing another date grouping needs no new pass.
 #include "platform/gui/core/Scaled.h"
+#include "reports/builders/RunningSum.h"
 #include "store/TransactionRecord.h"
 
 class WorkFileOut;
@@ -31,7 +32,11 @@ struct DatePeriods {
   short PrevYear = 0;
   int HalfYearState = 0;
   bool started = false;  // StartAt has run
-  Scaled SumWeek, SumFortnight, SumHalfMonth, SumMonth, SumQuarter, SumHalfYear, SumYear;
+  // The week of the last date asked for: the records of a day come together.
+  double weekDate = -1;
+  short weekDateStart = -1, weekOfDate = 0;
+  short WeekOf(short weekStart, double date);
+  RunningSum SumWeek, SumFortnight, SumHalfMonth, SumMonth, SumQuarter, SumHalfYear, SumYear;
 
   // The state at the start of an account, from the report's first day.
   static DatePeriods From(short year, short month, short day);

@@ -13,19 +13,41 @@ std::size_t ReportListWriter::AppAt(std::string_view app) {
   auto ait = appIndex_.find(app);
   if (ait == appIndex_.end()) {
     ait = appIndex_.emplace(std::string(app), apps_.size()).first;
-    apps_.push_back(App{std::string(app), {}, {}});
+    apps_.push_back(App{std::string(app), {}, {}, {}});
   }
   if (literals_.size() < kLiterals) literals_.emplace_back(app.data(), ait->second);
   return ait->second;
 }
 
+bool ReportListWriter::NumberKey(std::string_view key, std::uint64_t* number) {
+  // At most 18 digits: every such number fits, and its text is the one to_chars makes.
+  if (key.empty() || key.size() > 18 || (key[0] == '0' && key.size() > 1)) return false;
+  std::uint64_t n = 0;
+  for (const char c : key) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  *number = n;
+  return true;
+}
+
+ReportListWriter::Slot ReportListWriter::SlotOf(std::string_view app, std::uint64_t number) {
+  const std::size_t at = AppAt(app);
+  App& a = apps_[at];
+  bool made = false;
+  const std::size_t place = a.numbers.FindOrAdd(number, a.values.size(), &made);
+  if (made) a.values.push_back(Value{nullptr, number, {}, 0, kNoAmount, Kind::kText, false});
+  return Slot{at, place};
+}
+
 ReportListWriter::Slot ReportListWriter::SlotOf(std::string_view app, std::string_view key) {
+  if (std::uint64_t number = 0; NumberKey(key, &number)) return SlotOf(app, number);
   const std::size_t at = AppAt(app);
   App& a = apps_[at];
   auto vit = a.index.find(key);
   if (vit == a.index.end()) {
     vit = a.index.emplace(std::string(key), a.values.size()).first;
-    a.values.push_back(Value{&vit->first, Kind::kText, {}, 0, Scaled(), false});
+    a.values.push_back(Value{&vit->first, 0, {}, 0, kNoAmount, Kind::kText, false});
   }
   return Slot{at, vit->second};
 }
@@ -45,17 +67,25 @@ const ReportListWriter::Value* ReportListWriter::Find(std::string_view app, std:
   const auto ait = appIndex_.find(app);
   if (ait == appIndex_.end()) return nullptr;
   const App& a = apps_[ait->second];
+  if (std::uint64_t number = 0; NumberKey(key, &number)) {
+    const auto place = a.numbers.Find(number);
+    return place ? &a.values[*place] : nullptr;
+  }
   const auto vit = a.index.find(key);
   return vit == a.index.end() ? nullptr : &a.values[vit->second];
 }
 
 void ReportListWriter::BuildFileAddRecToList(Slot at, short account, std::int32_t lhRec) {
   Value& v = At(at, Kind::kList);
-  char number[16];
-  if (!v.text.empty()) v.text += '\t';
-  v.text.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, account).ptr - number));
-  v.text += ',';
-  v.text.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, lhRec).ptr - number));
+  // The entry is made whole and appended once: a pass appends some ten a record.
+  // At most a tab, 6 places of the account, the comma and 11 of the handle.
+  char entry[40];
+  std::size_t n = v.text.empty() ? 0 : 1;
+  entry[0] = '\t';
+  n = static_cast<std::size_t>(std::to_chars(entry + n, entry + 16, account).ptr - entry);
+  entry[n++] = ',';
+  n = static_cast<std::size_t>(std::to_chars(entry + n, entry + sizeof entry, lhRec).ptr - entry);
+  v.text.append(entry, n);
 }
 
 void ReportListWriter::BuildFileAddRecToList(std::string_view app, std::string_view key, short account, std::int32_t lhRec) {
@@ -80,49 +110,86 @@ void ReportListWriter::PutText(std::string_view app, std::string_view key, std::
 
 const Scaled* ReportListWriter::Amount(Slot at) const {
   const Value& v = apps_[at.app].values[at.value];
-  return v.kind == Kind::kAmount ? &v.amount : nullptr;
+  return v.kind == Kind::kAmount ? &amounts_[v.amount] : nullptr;
 }
 
 const Scaled* ReportListWriter::Amount(std::string_view app, std::string_view key) const {
   const Value* v = Find(app, key);
-  return v && v->kind == Kind::kAmount ? &v->amount : nullptr;
+  return v && v->kind == Kind::kAmount ? &amounts_[v->amount] : nullptr;
 }
 
-void ReportListWriter::PutAmount(Slot at, const Scaled& amount) { At(at, Kind::kAmount).amount = amount; }
+Scaled& ReportListWriter::AmountOf(Value& v) {
+  if (v.amount == kNoAmount) {
+    amounts_.emplace_back();
+    v.amount = static_cast<std::uint32_t>(amounts_.size() - 1);
+  }
+  return amounts_[v.amount];
+}
+
+void ReportListWriter::PutAmount(Slot at, const Scaled& amount) {
+  Value& v = apps_[at.app].values[at.value];
+  AmountOf(v) = amount;
+  v.kind = Kind::kAmount;
+  v.dirty = true;
+}
+
+void ReportListWriter::AddAmount(Slot at, const Scaled& amount) {
+  Value& v = apps_[at.app].values[at.value];
+  if (v.kind == Kind::kAmount) AmountOf(v) += amount;
+  else AmountOf(v) = amount;
+  v.kind = Kind::kAmount;
+  v.dirty = true;
+}
 
 void ReportListWriter::PutAmount(std::string_view app, std::string_view key, const Scaled& amount) {
   PutAmount(SlotOf(app, key), amount);
 }
 
-bool ReportListWriter::Flush(HINI hIni) {
+bool ReportListWriter::Flush(HINI hIni, bool handOver) {
+  if (handedOver_) return false;  // the texts are the profile's now
   if (!PrfBeginUpdate(hIni)) return false;
   bool ok = true;
-  // Written as the profile's text and struct calls store them (a text with its zero byte),
-  // straight from the kept bytes: a list of a long account is megabytes, copied twice more
-  // on the way otherwise.
-  const auto put = [&](const std::string& app, const std::string* key, const void* data, std::size_t size) {
-    if (PrfWriteProfileData(hIni, app.c_str(), key->c_str(), data, static_cast<ULONG>(size)) == 0) ok = false;
-  };
-  std::string amount;
+  // Written as the profile's text and struct calls store them (a text with its zero byte).
+  // A list of a long account is megabytes: the last flush moves it into the profile.
+  std::vector<std::pair<std::string, std::string>> items;
+  char number[24];
   for (App& a : apps_) {
+    items.clear();
+    items.reserve(a.values.size());
     for (Value& v : a.values) {
       if (!v.dirty) continue;
+      std::string key;
+      if (v.key) key = *v.key;
+      else key.assign(number, std::to_chars(number, number + sizeof number, v.number).ptr);
+      std::string value;
       switch (v.kind) {
-        case Kind::kHandle: put(a.name, v.key, &v.handle, 4); break;
+        case Kind::kHandle: value.assign(reinterpret_cast<const char*>(&v.handle), 4); break;
         case Kind::kFlag: {
           const std::int16_t flag = 1;
-          put(a.name, v.key, &flag, 2);
+          value.assign(reinterpret_cast<const char*>(&flag), 2);
           break;
         }
         case Kind::kAmount:
-          amount = v.amount.Text().str();
-          put(a.name, v.key, amount.c_str(), amount.size() + 1);
+          value = amounts_[v.amount].ToString();
+          value += '\0';
           break;
         case Kind::kList:
-        case Kind::kText: put(a.name, v.key, v.text.c_str(), v.text.size() + 1); break;
+        case Kind::kText:
+          if (handOver) {
+            value = std::move(v.text);
+            v.text.clear();
+          } else {
+            value.reserve(v.text.size() + 1);
+            value = v.text;
+          }
+          value += '\0';
+          break;
       }
+      items.emplace_back(std::move(key), std::move(value));
       v.dirty = false;
     }
+    if (!items.empty() && PrfWriteProfileDataMany(hIni, a.name.c_str(), std::move(items)) == 0) ok = false;
   }
+  if (handOver) handedOver_ = true;
   return PrfEndUpdate(hIni, ok) && ok;
 }

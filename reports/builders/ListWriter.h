@@ -17,6 +17,13 @@
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
 #include "platform/prf/Prf.h"
+#include "reports/builders/NumberIndex.h"
+
+// Texts looked up by string_view, without making a string of every key asked for.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 class ReportListWriter {
  public:
@@ -27,6 +34,9 @@ class ReportListWriter {
     std::size_t app = 0, value = 0;
   };
   Slot SlotOf(std::string_view app, std::string_view key);
+  // The same for the key that is number's decimal text: a key in digits alone (no sign, no
+  // leading zero) is named by its number until the flush, whichever way it is asked for.
+  Slot SlotOf(std::string_view app, std::uint64_t number);
 
   // Appends "account,handle" to the record list under app and key.
   void BuildFileAddRecToList(std::string_view app, std::string_view key, short account, std::int32_t lhRec);
@@ -38,34 +48,41 @@ class ReportListWriter {
   void PutText(std::string_view app, std::string_view key, std::string_view text);
   void PutText(Slot at, std::string_view text);
   // Amount texts (the text form of Scaled): a month total and a month's lowest balance.
+  // What Amount gives stands until the next value is filed.
   const Scaled* Amount(std::string_view app, std::string_view key) const;
   const Scaled* Amount(Slot at) const;
   void PutAmount(std::string_view app, std::string_view key, const Scaled& amount);
   void PutAmount(Slot at, const Scaled& amount);
+  // Adds amount to the amount at (which it starts when there is none), in place.
+  void AddAmount(Slot at, const Scaled& amount);
   // Writes every value changed since the last flush, in the order first filed; false when
-  // the profile refused the update (nothing of it is then stored).
-  bool Flush(HINI hIni);
+  // the profile refused the update (nothing of it is then stored). The last flush of a pass
+  // (handOver) gives the profile the texts themselves rather than copies; nothing may be
+  // filed after it, and a later flush is refused.
+  bool Flush(HINI hIni, bool handOver = false);
+  // Whether key is a number's decimal text as SlotOf names it, and which.
+  static bool NumberKey(std::string_view key, std::uint64_t* number);
 
  private:
-  enum class Kind { kList, kHandle, kFlag, kText, kAmount };
+  enum class Kind : std::uint8_t { kList, kHandle, kFlag, kText, kAmount };
+  static constexpr std::uint32_t kNoAmount = 0xffffffffu;
+  // Small, as a pass touches several at random for every record: the few amounts stand apart.
   struct Value {
-    const std::string* key = nullptr;  // the name in its application's index
-    Kind kind = Kind::kText;
-    std::string text;  // list, text or amount text
+    const std::string* key = nullptr;  // the name in its application's index; none: number
+    std::uint64_t number = 0;
+    std::string text;  // list or text
     std::int32_t handle = 0;
-    Scaled amount;
+    std::uint32_t amount = kNoAmount;  // its place in amounts_
+    Kind kind = Kind::kText;
     bool dirty = false;
   };
-  // Looked up by string_view, without making a string of every key a record files under.
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  using Index = std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>;
+  Scaled& AmountOf(Value& v);
+  using Index = std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>;
   struct App {
     std::string name;
     std::vector<Value> values;
     Index index;
+    NumberIndex numbers;
   };
   // Values name their key by the index's own string: an application moved as the list of
   // them grows must keep its index's nodes where they are.
@@ -78,4 +95,6 @@ class ReportListWriter {
   Index appIndex_;
   static constexpr std::size_t kLiterals = 24;
   std::vector<std::pair<const char*, std::size_t>> literals_;  // the first applications by address
+  std::vector<Scaled> amounts_;
+  bool handedOver_ = false;
 };

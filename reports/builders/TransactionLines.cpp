@@ -1,6 +1,8 @@
 // The entry of one transaction or split line in the transactions work file, and its filing
 // under every item it belongs to in the report list profile.
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,7 +29,8 @@ struct EntryKeys {
   std::string column = kNoCategoryColumn;  // the category column
 };
 
-Scaled AmountOf(const _REC& rec) { return GuiVal(RecText(rec.szAmount)); }
+// Read in the field itself: a text of it would be made (and freed) for every record.
+Scaled AmountOf(const _REC& rec) { return Scaled::FromPrefix(std::string_view(rec.szAmount, sizeof rec.szAmount)); }
 void AmountSet(_REC& rec, const Scaled& amount) { RecSetText(rec.szAmount, amount.Text()); }
 bool Counted(const _REC& rec) { return rec.bDeleted == 0 && rec.bVoid == 0 && rec.lhParent == 0 && rec.hPost == 0; }
 std::string Sign(short type) { return type == kIncome ? "+ " : "- "; }
@@ -64,28 +67,38 @@ void FlagAndFile(AccountPass& p, FlagAndList& at, bool fresh, const char* flagAp
 void Count(AccountPass& p, const _REC& rec, const Scaled& amount) {
   p.balance += amount;
   MonthMinimum(p, rec);
-  p.total += amount;
-  if (amount.Sign() < 0) p.debits += amount;
-  else p.credits += amount;
+  p.total.Add(amount);
+  if (amount.Sign() < 0) p.debits.Add(amount);
+  else p.credits.Add(amount);
   p.periods.Add(amount);
 }
 
 void NumberColumn(AccountPass& p, const _REC& rec, EntryKeys& keys) {
   if (rec.lCheq > 0) {
-    const std::string n = std::to_string(rec.lCheq);
+    // Every cheque number is a new key of three lists: filed by its number, made a text at
+    // the flush.
+    char digits[16];
+    const std::string_view n(digits, std::to_chars(digits, digits + sizeof digits, rec.lCheq).ptr);
+    const auto number = static_cast<std::uint64_t>(rec.lCheq);
     if (p.account.sType == kAccountBank) {
       p.out.Field('N', n);
-      File(p, rl::kChequesList, n, rec);
-      File(p, rl::kCodesList, rl::kChequesKey, rec);
+      File(p, p.lists.SlotOf(rl::kChequesList, number), rec);
+      if (!p.chequesKey) p.chequesKey = p.lists.SlotOf(rl::kCodesList, rl::kChequesKey);
+      File(p, *p.chequesKey, rec);
     }
-    File(p, rl::kCodesList, n, rec);
-    p.lists.PutHandle(rl::kCodes, n, -rec.lCheq);
+    File(p, p.lists.SlotOf(rl::kCodesList, number), rec);
+    p.lists.PutHandle(p.lists.SlotOf(rl::kCodes, number), -rec.lCheq);
     keys.number = n;
   } else if (rec.hCode > 0) {
     const NameLookups::Item& code = p.names.Code(rec.hCode);
     if (!code.found) return;
-    File(p, rl::kCodesList, code.name.str(), rec);
-    p.lists.PutHandle(rl::kCodes, code.name.str(), rec.hCode);
+    auto [it, fresh] = p.codes.try_emplace(rec.hCode);
+    if (fresh) {
+      it->second.list = p.lists.SlotOf(rl::kCodesList, code.name.str());
+      it->second.handle = p.lists.SlotOf(rl::kCodes, code.name.str());
+    }
+    File(p, it->second.list, rec);
+    p.lists.PutHandle(it->second.handle, rec.hCode);
     p.out.Field('N', code.name.str());
     keys.number = code.name.str();
   }
@@ -93,15 +106,17 @@ void NumberColumn(AccountPass& p, const _REC& rec, EntryKeys& keys) {
 }
 
 void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount) {
-  std::string payee(RecTrimmed(rec.szPayee));
+  std::string_view payee = RecTrimmed(rec.szPayee);
   if (!payee.empty()) {
     p.out.Field('P', payee);
   } else {
     payee = p.texts.unnamed;
-    RecSetText(rec.szPayee, String(payee));
+    RecSetText(rec.szPayee, String(p.texts.unnamed));
   }
   p.out.Field('Y', p.account.szAccount.str());
-  auto [it, fresh] = p.payees.try_emplace(payee);
+  auto it = p.payees.find(payee);
+  const bool fresh = it == p.payees.end();
+  if (fresh) it = p.payees.emplace(std::string(payee), FlagAndList{}).first;
   FlagAndFile(p, it->second, fresh, rl::kPayees, rl::kPayeesList, payee, payee, rec);
   if (rec.bDeleted != 0 || rec.bVoid != 0) return;
   const String shown = ScaledToDollar(amount, 1);
@@ -134,8 +149,7 @@ void MonthTotal(AccountPass& p, CategoryKeys& c, short month, const Scaled& actu
   } else {
     at = p.lists.SlotOf(c.app, std::to_string(month));
   }
-  const Scaled* stored = p.lists.Amount(at);
-  p.lists.PutAmount(at, stored ? *stored + actual : actual);
+  p.lists.AddAmount(at, actual);
 }
 
 void Category(AccountPass& p, _REC& rec, EntryKeys& keys, Scaled amount) {
@@ -184,7 +198,8 @@ void Category(AccountPass& p, _REC& rec, EntryKeys& keys, Scaled amount) {
 }
 
 void NoCategory(AccountPass& p, _REC& rec, short bAdjust, const Scaled& remainder, const Scaled& own) {
-  const std::string saved(rec.szAmount, sizeof rec.szAmount);
+  char saved[sizeof rec.szAmount];
+  std::memcpy(saved, rec.szAmount, sizeof saved);
   if (bAdjust != 0) AmountSet(rec, remainder);
   // The remainder as the record's field holds it.
   const Scaled amount = bAdjust != 0 ? AmountOf(rec) : own;
@@ -210,7 +225,7 @@ void NoCategory(AccountPass& p, _REC& rec, short bAdjust, const Scaled& remainde
     File(p, k.singleList, rec);
     p.lists.PutHandle(k.singleHandle, handle);
   }
-  saved.copy(rec.szAmount, sizeof rec.szAmount);
+  std::memcpy(rec.szAmount, saved, sizeof saved);
 }
 
 void ClassAndRest(AccountPass& p, const _REC& rec, EntryKeys& keys) {

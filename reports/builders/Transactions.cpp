@@ -142,7 +142,7 @@ void ClosingBlock(AccountPass& p) {
   WorkFileOut& out = p.out;
   out.Line("O4");
   out.Line("^");
-  Entry(out, kTextPeriodTotal, 'T', ScaledToDollar(p.total, 1));
+  Entry(out, kTextPeriodTotal, 'T', ScaledToDollar(p.total.Value(), 1));
   Entry(out, kTextClosing, 'T', ScaledToDollar(p.balance, 1));
   const bool labelled = p.account.sType >= 0 && p.account.sType <= kAccountLiability;
   for (int row = 0; row < 2; ++row) {
@@ -151,7 +151,7 @@ void ClosingBlock(AccountPass& p) {
       const auto& l = kByType[p.account.sType];
       out.Field('N', StrFromTable(row == 0 ? l.credits : l.debits).str() + ":");
     }
-    out.Field('T', (row == 0 ? ScaledToDollar(p.credits, 1) : ScaledToDollar(p.debits, 0)).str());
+    out.Field('T', (row == 0 ? ScaledToDollar(p.credits.Value(), 1) : ScaledToDollar(p.debits.Value(), 0)).str());
     out.Line("^");
   }
   Entry(out, kTextPeriod, 'P', String(PeriodText()));
@@ -240,8 +240,10 @@ short TransGenerate() {
   ProfileHandle card;
   NameLookups names(card.cache(), hFolder);
   const HINI ini = ReportProfile();
-  for (const String& key : PrfKeyNames(ini, "PrintAccounts")) {
+  const auto accounts = PrfKeyNames(ini, "PrintAccounts");
+  for (std::size_t i = 0; i < accounts.size(); ++i) {
     if (bReportCancel.load() != 0) break;
+    const String& key = accounts[i];
     std::int16_t account = 0;
     // A value of another size names no account: reporting the one before again under this
     // name would show a wrong account's records as this one's.
@@ -252,7 +254,8 @@ short TransGenerate() {
     ReportAccountName = key;
     hAccount = account;
     const short built = BuildFile(out, lists, names, card.cache());
-    const bool filed = lists.Flush(list.get());
+    // After the last account nothing more is filed: its lists go to the profile as they are.
+    const bool filed = lists.Flush(list.get(), i + 1 == accounts.size());
     if (built != kPassDone || !filed) {
       out.Close();
       ReportRunFileRemove(workName);

@@ -51,6 +51,10 @@ struct UncategorizedKeys {
 struct FlagAndList {
   ReportListWriter::Slot flag, list;
 };
+// A code's record list and handle.
+struct CodeKeys {
+  ReportListWriter::Slot list, handle;
+};
 
 // What the walk of one account shares with the entry of each record.
 struct AccountPass {
@@ -63,7 +67,8 @@ struct AccountPass {
   String rate;         // "CurrencyRates" text of the account's currency; null when not read
   short doStandard = 0;
   double from = 0, to = 0;
-  Scaled balance, total, debits, credits;
+  Scaled balance;
+  RunningSum total, debits, credits;
   // For the top record of a split transaction: what its split lines leave it, in the
   // account's currency; a category's month total counts the transaction at its parts.
   std::optional<Scaled> splitOwnPart;
@@ -71,9 +76,11 @@ struct AccountPass {
   // Found once an account rather than at every record.
   std::unordered_map<std::int32_t, CategoryKeys> categories;
   UncategorizedKeys uncategorized[2];  // out, in
-  std::unordered_map<std::string, FlagAndList> payees;
+  std::unordered_map<std::string, FlagAndList, TextHash, std::equal_to<>> payees;
+  std::unordered_map<std::int32_t, CodeKeys> codes;
   std::unordered_map<std::int32_t, FlagAndList> classes;  // 0: no class
   std::unordered_map<std::int32_t, ReportListWriter::Slot> monthMinimum;  // by year and month
+  std::optional<ReportListWriter::Slot> chequesKey;  // the list of every cheque of a bank account
   DayText day;
 };
 

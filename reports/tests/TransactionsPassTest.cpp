@@ -304,3 +304,38 @@ TEST_F(TransactionsPass, TaxReportListsOnlyTaxRecords) {
 }
 
 }  // namespace
+
+// A key filed in several accounts lists every account's records, in the accounts' order,
+// whichever account's lists are the last ones handed to the profile: one after the last
+// records, an account without records, or a key that names no account.
+TEST_F(TransactionsPass, AKeyOfSeveralAccountsListsEachAccountsRecords) {
+  const short savings = AddAccount("Savings", kAccountBank);
+  const std::int32_t inBank = Add(kBank, Rec{.m = 3, .d = 5, .amount = -100, .payee = "Shared", .cheq = 1005});
+  const std::int32_t inVisa = Add(kVisa, Rec{.m = 3, .d = 6, .amount = -200, .payee = "Shared", .cheq = 1005});
+  const std::string bank = std::to_string(kBank) + "," + std::to_string(inBank);
+  const std::string visa = std::to_string(kVisa) + "," + std::to_string(inVisa);
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, short>> accounts;
+    bool broken;  // a last key whose value names no account
+    std::string both;
+  } cases[] = {
+      {"the last account has records", {{"Current", kBank}, {"Visa", kVisa}}, false, bank + "\t" + visa},
+      {"the last account has none", {{"Visa", kVisa}, {"Current", kBank}, {"Savings", savings}}, false, visa + "\t" + bank},
+      {"the last key names no account", {{"Current", kBank}, {"Visa", kVisa}}, true, bank + "\t" + visa},
+  };
+  for (const auto& c : cases) {
+    Choose(c.accounts);
+    if (c.broken) {
+      const std::int32_t wrong = kBank;
+      PrfPutStruct(report_, "PrintAccounts", "Broken", &wrong, 4, 1);
+    }
+    Period(2024, 3, 1, 2024, 3, 31);
+    ASSERT_EQ(TransGenerate(), kPassDone) << c.what;
+    EXPECT_EQ(ListValue(report_list::kPayeesList, "Shared"), c.both) << c.what;
+    EXPECT_EQ(ListValue(report_list::kCodesList, "1005"), c.both) << c.what << ": a number key of both";
+    EXPECT_EQ(ListValue(report_list::kChequesList, "1005"), bank) << c.what << ": the bank account's alone";
+    EXPECT_EQ(ItemHandle(report_list::kCodes, "1005"), -1005) << c.what;
+    ReportRunFileRemove(kReportListProfile);
+  }
+}

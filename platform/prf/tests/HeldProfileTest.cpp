@@ -48,13 +48,16 @@ std::string Dump(HINI h) {
 
 // A step done through both handles alike.
 struct Step {
-  enum Kind { kPut, kDeleteKey, kDeleteApp, kBegin, kCommit, kRollback };
+  enum Kind { kPut, kDeleteKey, kDeleteApp, kBegin, kCommit, kRollback, kPutManyTaken };
+  using Many = std::vector<std::pair<std::string, std::string>>;
   Step(Kind k, const char* a = nullptr, const char* n = nullptr, std::string v = {})
       : kind(k), app(a), key(n), value(std::move(v)) {}
+  Step(const char* a, Many m) : kind(kPutManyTaken), app(a), key(nullptr), many(std::move(m)) {}
   Kind kind;
   const char* app;
   const char* key;
   std::string value;
+  Many many;  // kPutManyTaken: the values given up to the profile
 };
 
 class HeldProfile : public ::testing::Test {
@@ -83,6 +86,12 @@ class HeldProfile : public ::testing::Test {
           case Step::kBegin: return PrfBeginUpdate(h);
           case Step::kCommit: return PrfEndUpdate(h, true);
           case Step::kRollback: return PrfEndUpdate(h, false);
+          case Step::kPutManyTaken: {
+            Step::Many given = s.many;
+            const BOOL done = PrfWriteProfileDataMany(h, s.app, std::move(given));
+            EXPECT_TRUE(given.empty()) << what << " step " << i << ": the values are taken";
+            return done;
+          }
         }
         return 0;
       };
@@ -132,6 +141,18 @@ TEST_F(HeldProfile, ReadsAsTheFileWouldAfterTheSameCalls) {
       {"an inner rollback takes the whole update back",
        {{K::kBegin}, {K::kBegin}, {K::kPut, "A", "x", "lost"}, {K::kRollback}, {K::kPut, "D", "d", "lost"},
         {K::kCommit}}},
+      {"values taken in one call: a rewrite keeps its place, new keys go last in their order, an "
+       "unnamed key is refused alone",
+       {{"B", {{"new", "taken"}, {"n2", std::string("t\0", 2)}, {"", "refused"}, {"n3", ""}}},
+        {K::kBegin},
+        {"E", {{"e1", "1"}, {"e2", "2"}}},
+        {"B", {{"n2", "inside"}, {"n4", "4"}}},
+        {K::kCommit},
+        {K::kBegin},
+        {"B", {{"n2", "rolled back"}, {"n5", "rolled back"}}},
+        {"F", {{"f", "rolled back"}}},
+        {K::kRollback},
+        {"", {{"k", "no application"}}}}},
       {"every key goes",
        {{K::kDeleteApp, "A"}, {K::kDeleteApp, "C"}, {K::kDeleteApp, "Z"}, {K::kDeleteApp, "B"}}},
   };

@@ -1,0 +1,198 @@
+// The report list profile's values as a pass keeps them: keys named by their number until
+// the flush, the order of first filing, the sums kept in plain numbers, and the last flush
+// that hands the texts to the profile.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/prf/Prf.h"
+#include "platform/testing/TempHome.h"
+#include "reports/builders/ListWriter.h"
+#include "reports/builders/NumberIndex.h"
+#include "reports/builders/RunningSum.h"
+#include "shared/profile/Profile.h"
+
+namespace {
+
+std::string Value(HINI h, const char* app, const std::string& key) {
+  String v[1] = {String()};
+  if (PrfGetString(h, app, String(key), v, 1) != 0) return "<missing>";
+  return v[0].str();
+}
+
+std::vector<std::string> Keys(HINI h, const char* app) {
+  std::vector<std::string> out;
+  for (const String& k : PrfKeyNames(h, app)) out.push_back(k.str());
+  return out;
+}
+
+std::int32_t Handle(HINI h, const char* app, const char* key) {
+  std::int32_t v = 0;
+  return PrfGetStruct(h, app, String(key), &v, 4, 1) == 0 ? v : 0x7fffffff;
+}
+
+}  // namespace
+
+TEST(ListWriter, AKeyInDigitsAloneIsNamedByItsNumber) {
+  const struct {
+    const char* key;
+    bool number;
+    std::uint64_t value;
+  } cases[] = {
+      {"0", true, 0},
+      {"7", true, 7},
+      {"1005", true, 1005},
+      {"999999999999999999", true, 999999999999999999ULL},  // 18 digits
+      {"1000000000000000000", false, 0},                    // 19: kept as text
+      {"00", false, 0},
+      {"01005", false, 0},
+      {"-1", false, 0},
+      {"+1", false, 0},
+      {"", false, 0},
+      {"12a", false, 0},
+      {"1 2", false, 0},
+  };
+  for (const auto& c : cases) {
+    std::uint64_t n = 12345;
+    EXPECT_EQ(ReportListWriter::NumberKey(c.key, &n), c.number) << '"' << c.key << '"';
+    if (c.number) {
+      EXPECT_EQ(n, c.value) << c.key;
+    }
+  }
+}
+
+class ListWriterFlush : public ::testing::Test {
+ protected:
+  testing_support::TempHome home;
+  HINI file = 0, held = 0;
+  void SetUp() override {
+    file = PrfOpen("file.ini");
+    held = PrfOpen("held.ini");
+    ASSERT_NE(file, 0u);
+    ASSERT_NE(held, 0u);
+    ASSERT_TRUE(PrfHoldProfile(held));
+  }
+  void TearDown() override {
+    PrfClose(file);
+    PrfClose(held);
+  }
+};
+
+TEST_F(ListWriterFlush, NumberKeysAreOneValueHoweverAskedAndKeepTheirFilingOrder) {
+  for (const HINI h : {file, held}) {
+    ReportListWriter w;
+    w.BuildFileAddRecToList("L", "b", 1, 10);
+    w.BuildFileAddRecToList(w.SlotOf("L", std::uint64_t{1005}), 1, 11);
+    w.BuildFileAddRecToList("L", "a", 1, 12);
+    w.BuildFileAddRecToList("L", "01005", 1, 13);
+    w.BuildFileAddRecToList("L", "1005", 2, 14);  // the text of the number filed above
+    w.BuildFileAddRecToList("L", "7", 1, 15);
+    w.PutHandle(w.SlotOf("H", std::uint64_t{0}), -3);
+    w.PutHandle("H", "-1", 4);
+    ASSERT_TRUE(w.Flush(h, true));
+    EXPECT_EQ(Keys(h, "L"), (std::vector<std::string>{"b", "1005", "a", "01005", "7"}));
+    EXPECT_EQ(Value(h, "L", "1005"), "1,11\t2,14");
+    EXPECT_EQ(Value(h, "L", "01005"), "1,13");
+    EXPECT_EQ(Value(h, "L", "7"), "1,15");
+    EXPECT_EQ(Keys(h, "H"), (std::vector<std::string>{"0", "-1"}));
+    EXPECT_EQ(Handle(h, "H", "0"), -3);
+    EXPECT_EQ(Handle(h, "H", "-1"), 4);
+  }
+}
+
+// A list filed in two accounts is written whole at the flush after the second; the last flush
+// gives the profile its texts, after which another is refused and changes nothing.
+TEST_F(ListWriterFlush, TheLastFlushHandsOverAndNoneFollowsIt) {
+  for (const HINI h : {file, held}) {
+    ReportListWriter w;
+    const auto at = w.SlotOf("L", "Payee");
+    w.BuildFileAddRecToList(at, 1, 10);
+    w.PutText("T", "k", "first");
+    w.AddAmount(w.SlotOf("A", std::uint64_t{3}), Scaled(1250));
+    ASSERT_TRUE(w.Flush(h));
+    EXPECT_EQ(Value(h, "L", "Payee"), "1,10");
+    // The next account: nothing of its own in T, more in L and A.
+    w.BuildFileAddRecToList(at, 2, 20);
+    w.AddAmount(w.SlotOf("A", "3"), Scaled(-250));
+    ASSERT_TRUE(w.Flush(h, true));
+    EXPECT_EQ(Value(h, "L", "Payee"), "1,10\t2,20");
+    EXPECT_EQ(Value(h, "T", "k"), "first");
+    EXPECT_EQ(Value(h, "A", "3"), "1000");
+    w.BuildFileAddRecToList(at, 3, 30);
+    EXPECT_FALSE(w.Flush(h, true)) << "nothing is filed after the last flush";
+    EXPECT_FALSE(w.Flush(h));
+    EXPECT_EQ(Value(h, "L", "Payee"), "1,10\t2,20");
+  }
+}
+
+TEST_F(ListWriterFlush, ALastFlushWithNothingChangedKeepsWhatTheOneBeforeWrote) {
+  for (const HINI h : {file, held}) {
+    ReportListWriter w;
+    w.BuildFileAddRecToList("L", "Payee", 1, 10);
+    ASSERT_TRUE(w.Flush(h));
+    ASSERT_TRUE(w.Flush(h, true)) << "an account without records";
+    EXPECT_EQ(Value(h, "L", "Payee"), "1,10");
+  }
+}
+
+TEST(NumberIndex, EveryNumberKeepsItsPlaceAsTheTableGrows) {
+  NumberIndex index;
+  std::vector<std::uint64_t> numbers = {0, 1, std::numeric_limits<std::uint64_t>::max(), 1ULL << 63};
+  for (std::uint64_t n = 1000; n < 21000; n += 7) numbers.push_back(n);
+  for (std::uint64_t n = 1; n < 64; ++n) numbers.push_back(n << 32);  // the same low bits
+  bool made = false;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    ASSERT_EQ(index.FindOrAdd(numbers[i], i, &made), i);
+    EXPECT_TRUE(made) << numbers[i];
+  }
+  EXPECT_EQ(index.size(), numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    EXPECT_EQ(index.FindOrAdd(numbers[i], 99999, &made), i) << numbers[i] << ": the first place stands";
+    EXPECT_FALSE(made);
+    EXPECT_EQ(index.Find(numbers[i]), std::optional<std::size_t>(i));
+  }
+  EXPECT_EQ(index.size(), numbers.size());
+  EXPECT_EQ(index.Find(1001), std::nullopt);
+  EXPECT_EQ(NumberIndex().Find(0), std::nullopt);
+}
+
+// The running sum against Scaled's own addition of the same amounts: the same value and
+// scale, either side of the 64-bit limit and across scales.
+TEST(RunningSum, EqualsTheScaledSumOfItsAmounts) {
+  const auto big = [](const char* text) { return *Scaled::Parse(text); };
+  const struct {
+    const char* what;
+    std::vector<Scaled> amounts;
+  } cases[] = {
+      {"nothing added", {}},
+      {"plain amounts", {Scaled(30000), Scaled(-1250), Scaled(0)}},
+      {"up to the largest 64-bit sum", {big("9223372036854775806"), Scaled(1)}},
+      {"one past it", {big("9223372036854775806"), Scaled(1), Scaled(1)}},
+      {"past it and back within", {big("9223372036854775807"), Scaled(1), Scaled(-2)}},
+      {"down to the smallest", {big("-9223372036854775807"), Scaled(-1)}},
+      {"one below it", {big("-9223372036854775807"), Scaled(-1), Scaled(-1)}},
+      {"an amount beyond 64 bits", {Scaled(5), big("-123456789012345678901234567890")}},
+      {"decimals after a sum of 0", {Scaled(0), big("1.25"), big("2.50")}},
+      {"decimals after a whole amount", {Scaled(3), big("1.25")}},
+      {"a whole amount after decimals", {big("1.25"), Scaled(3)}},
+      {"fewer decimals after more", {big("1.250"), big("0.5")}},
+  };
+  for (const auto& c : cases) {
+    RunningSum sum;
+    Scaled expected;
+    for (const Scaled& a : c.amounts) {
+      sum.Add(a);
+      expected += a;
+      EXPECT_EQ(sum.Value().ToString(), expected.ToString()) << c.what;
+      EXPECT_EQ(sum.Value().Scale(), expected.Scale()) << c.what;
+    }
+    sum.Clear();
+    EXPECT_EQ(sum.Value().ToString(), "0") << c.what;
+    sum.Add(Scaled(7));
+    EXPECT_EQ(sum.Value().ToString(), "7") << c.what << ": cleared, it counts in plain numbers again";
+  }
+}
