@@ -194,7 +194,9 @@ void LineAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* c
   line.itemHandle = item.handle;
   line.item = item.Name().view();
   BuildTables& t = Tables();
-  t.pendingLines.emplace_back(DetailLineCompose(line), static_cast<ULONG>(item.handle));
+  t.lineText.clear();
+  DetailLineComposeAppend(&t.lineText, line);
+  t.pendingLines.Add(t.lineText, static_cast<ULONG>(item.handle));
   t.monthFigures.Add(rec.sYear, rec.sMonth, *line.graphAmount, item.handle, item.series);
 }
 
@@ -275,23 +277,30 @@ void BuildTablesReset() {
 
 // Sorted here once, the lines go in at the end in one call: one by one at their sorted
 // places would compare each with every line before it.
-std::vector<DetailListLine> DetailLinesSorted() {
-  BuildTables& t = Tables();
-  auto& pending = t.pendingLines;
-  std::vector<DetailListLine> sorted;
-  if (pending.empty()) return sorted;
-  const std::vector<std::size_t> order = DetailListSortedOrder(pending);
-  sorted.reserve(pending.size());
-  for (std::size_t i : order) sorted.push_back(std::move(pending[i]));
-  pending.clear();
+SortedLines DetailLinesSorted() {
+  const LineBuffer& pending = Tables().pendingLines;
+  SortedLines sorted;
+  if (pending.Empty()) return sorted;
+  std::vector<std::string_view> texts;
+  texts.reserve(pending.Size());
+  for (std::size_t i = 0; i < pending.Size(); ++i) texts.push_back(pending.Text(i));
+  const std::vector<std::size_t> order = DetailListSortedOrder(texts);
+  sorted.texts.reserve(order.size());
+  sorted.handles.reserve(order.size());
+  for (std::size_t i : order) {
+    sorted.texts.push_back(pending.CText(i));
+    sorted.handles.push_back(pending.Handle(i));
+  }
   return sorted;
 }
 
+void PendingLinesFree() { Tables().pendingLines.Clear(); }
+
 // The list is drawn once, after the last piece, not after each.
-void DetailLinesPut(const std::vector<DetailListLine>& lines) {
-  if (lines.empty()) return;
+void DetailLinesPut(const SortedLines& lines) {
+  if (lines.texts.empty()) return;
   ListRedrawHold hold(true);
-  DetailListAppend(kListShown, lines);
+  DetailListAppend(kListShown, lines.texts, lines.handles);
 }
 
 // In the order made, so that each parent goes in before its children and every record is
