@@ -279,8 +279,8 @@ void DetailListAppend(short list, const std::vector<const char*>& texts, const s
 
 bool DetailListOrder(const DetailListLine& a, const DetailListLine& b) { return WinListCompare(a.first, b.first) < 0; }
 
-// The lists' comparison with the first sixteen bytes of each text folded once, as two
-// numbers, most lines differing there (the date, the item's start); the rest compared only
+// The lists' comparison with the first 32 bytes of each text folded once, as four
+// numbers, most lines differing there (the date, the item); the rest compared only
 // between texts whose starts are alike. A build's lines come by date: each day's lines are
 // then sorted among themselves alone.
 std::vector<std::size_t> DetailListSortedOrder(const std::vector<DetailListLine>& lines) {
@@ -292,20 +292,20 @@ std::vector<std::size_t> DetailListSortedOrder(const std::vector<DetailListLine>
 
 std::vector<std::size_t> DetailListSortedOrder(const std::vector<std::string_view>& lines) {
   const std::size_t n = lines.size();
-  constexpr std::size_t kHead = 16;
+  constexpr std::size_t kWords = 4, kHead = 8 * kWords;
   struct Head {
-    std::uint64_t first = 0, second = 0;  // bytes 0 to 7 and 8 to 15, a shorter text padded with zeros
+    std::uint64_t word[kWords] = {};  // bytes 0 to 7, 8 to 15 and so on, a shorter text padded with zeros
   };
   const auto fold = [](unsigned char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
   std::vector<Head> heads(n);
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view t = lines[i];
     for (std::size_t k = 0; k < kHead; ++k) {
-      std::uint64_t& part = k < 8 ? heads[i].first : heads[i].second;
+      std::uint64_t& part = heads[i].word[k / 8];
       part = part << 8 | (k < t.size() ? fold(static_cast<unsigned char>(t[k])) : 0u);
     }
   }
-  // Starts alike: the texts agree in their first sixteen bytes or end inside them, so the
+  // Starts alike: the texts agree in their first 32 bytes or end inside them, so the
   // rest decides, a text that ends first going first.
   // Equal bytes fold alike: runs of them are passed eight at a time, only a byte that differs
   // is folded.
@@ -325,21 +325,21 @@ std::vector<std::size_t> DetailListSortedOrder(const std::vector<std::string_vie
     return a.size() < b.size();
   };
   const auto before = [&](std::size_t a, std::size_t b) {
-    if (heads[a].first != heads[b].first) return heads[a].first < heads[b].first;
-    if (heads[a].second != heads[b].second) return heads[a].second < heads[b].second;
+    for (std::size_t w = 0; w < kWords; ++w)
+      if (heads[a].word[w] != heads[b].word[w]) return heads[a].word[w] < heads[b].word[w];
     return rest(lines[a], lines[b]);
   };
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = i;
   bool byDay = true;
-  for (std::size_t i = 1; i < n && byDay; ++i) byDay = heads[i - 1].first <= heads[i].first;
+  for (std::size_t i = 1; i < n && byDay; ++i) byDay = heads[i - 1].word[0] <= heads[i].word[0];
   if (!byDay) {
     std::stable_sort(order.begin(), order.end(), before);
     return order;
   }
   for (std::size_t from = 0; from < n;) {
     std::size_t to = from + 1;
-    while (to < n && heads[to].first == heads[from].first) ++to;
+    while (to < n && heads[to].word[0] == heads[from].word[0]) ++to;
     std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from), order.begin() + static_cast<std::ptrdiff_t>(to),
                      before);
     from = to;
