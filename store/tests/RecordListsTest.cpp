@@ -67,6 +67,18 @@ class RecordListsTest : public TransactionFixture {
     return WalkAll([&](_REC* p, short* s) { return RecordsListBck(File(bank_), Info(bank_), kCard, p, s); },
                    rec, started);
   }
+  // One step of the date walk either way.
+  short DateStep(bool forward, _REC* rec, short* started) {
+    return forward ? RecordsListFwd(File(bank_), Info(bank_), kCard, rec, started)
+                   : RecordsListBck(File(bank_), Info(bank_), kCard, rec, started);
+  }
+  // The date walk either way from the day of record 3 up to it.
+  void WalkToRecord3(bool forward, _REC* rec, short* started) {
+    *rec = Rec(bank_, 1997, 9, 5, "0");
+    do {
+      ASSERT_EQ(DateStep(forward, rec, started), 0);
+    } while (rec->lhRec != 3);
+  }
   short bank_ = 0;
 };
 
@@ -218,35 +230,25 @@ TEST_F(RecordListsTest, SplitLineTransferKeepsItsCategoryWithoutAFile) {
 TEST_F(RecordListsTest, SplitLinesAtOnceLeaveTheDateWalkOnTheParent) {
   Add(10, 1999, 1, 1, "1", [](_REC& r) { r.lhParent = 5; });  // the lines of 3 end on another key
   Add(11, 1997, 9, 5, "7", [](_REC& r) { r.lhParent = 3; r.hLinkAcct = 4; });  // a transfer line
-  struct Case {
-    bool forward;
-    std::int32_t next;
-    const char* why;
-  } cases[] = {{true, 11, "forward walk goes on after the parent (11 is dated like it, after it)"},
-               {false, 8, "backward walk goes on before the parent"}};
-  for (const Case& c : cases) {
-    _REC rec = Rec(bank_, 1997, 9, 5, "0");
+  for (const bool forward : {true, false}) {
+    const char* why = forward ? "forward" : "backward";
+    _REC rec;
     short started = 0;
-    auto step = [&] {
-      return c.forward ? RecordsListFwd(File(bank_), Info(bank_), kCard, &rec, &started)
-                       : RecordsListBck(File(bank_), Info(bank_), kCard, &rec, &started);
-    };
-    do {
-      ASSERT_EQ(step(), 0) << c.why;
-    } while (rec.lhRec != 3);
+    ASSERT_NO_FATAL_FAILURE(WalkToRecord3(forward, &rec, &started)) << why;
     std::vector<_REC> lines(1);  // kept: the lines go after it
-    ASSERT_EQ(RecordSplitLines(Info(bank_), 3, &lines), 0) << c.why;
+    ASSERT_EQ(RecordSplitLines(Info(bank_), 3, &lines), 0) << why;
     H seen;
     for (std::size_t i = 1; i < lines.size(); ++i) seen.push_back(lines[i].lhRec);
-    EXPECT_EQ(seen, (H{7, 8, 11})) << c.why;
-    EXPECT_EQ(lines[0].lhRec, 0) << c.why;
-    ASSERT_EQ(step(), 0) << c.why;
-    EXPECT_EQ(rec.lhRec, c.next) << c.why;
+    EXPECT_EQ(seen, (H{7, 8, 11})) << why;
+    EXPECT_EQ(lines[0].lhRec, 0) << why;
+    // The day of 3 runs 7, 8, 3, 11 by date: the walk goes on at 11 after it, at 8 before it.
+    ASSERT_EQ(DateStep(forward, &rec, &started), 0) << why;
+    EXPECT_EQ(rec.lhRec, forward ? 11 : 8) << why;
     // Each line as RecordListSplits hands it to a blank record.
     _REC one;
     short splitStarted = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-      ASSERT_EQ(RecordListSplits(File(bank_), Info(bank_), kCard, 3, &one, &splitStarted), 0) << c.why;
+      ASSERT_EQ(RecordListSplits(File(bank_), Info(bank_), kCard, 3, &one, &splitStarted), 0) << why;
       EXPECT_EQ(lines[i].lhRec, one.lhRec);
       EXPECT_EQ(lines[i].hCat, one.hCat) << "line " << one.lhRec;
       EXPECT_EQ(std::string(lines[i].szAmount, sizeof one.szAmount), std::string(one.szAmount, sizeof one.szAmount));
