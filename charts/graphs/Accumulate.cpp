@@ -111,16 +111,6 @@ struct Item {
   const String& Name() const { return cached ? *cached : own; }
 };
 
-// The bytes of a fixed-width field up to its first NUL, blanks trimmed at both ends (as
-// GuiStrTrim of GuiStrFromField).
-std::string_view FieldTrimmed(const char* field, std::size_t width) {
-  const void* nul = std::memchr(field, '\0', width);
-  std::string_view t(field, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : width);
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
 // The side of a record without category is read from the amount as stored.
 void ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, const Scaled& amount, Item* item) {
   auto named = [item](std::int32_t handle, const String& name) {
@@ -263,6 +253,20 @@ void ContainerItemAdd(ProfileCache* cache, const Item& item, const Scaled& amoun
 
 }  // namespace
 
+std::string_view FieldText(const char* field, std::size_t width) {
+  const void* nul = std::memchr(field, '\0', width);
+  return std::string_view(field, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : width);
+}
+
+std::string_view FieldTrimmed(const char* field, std::size_t width) {
+  std::string_view t = FieldText(field, width);
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+Scaled FieldAmount(const char* field, std::size_t width) { return Scaled::FromPrefix(FieldText(field, width)); }
+
 BuildTables& Tables() {
   static BuildTables tables;
   return tables;
@@ -319,9 +323,7 @@ void ContainerRecordsPut() {
 }
 
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache) {
-  const void* nul = std::memchr(rec.szAmount, '\0', sizeof rec.szAmount);
-  Scaled amount = Scaled::FromPrefix(
-      std::string_view(rec.szAmount, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - rec.szAmount) : sizeof rec.szAmount));
+  Scaled amount = FieldAmount(rec.szAmount, sizeof rec.szAmount);
   Item item;
   ItemOf(rec, account, cache, amount, &item);
   if (TurnedRound(account.type) && !amount.IsZero()) amount = -amount;

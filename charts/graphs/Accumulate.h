@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -84,6 +85,11 @@ void DetailLinesPut(const SortedLines& lines);
 // The card's category levels for this build (loaded by the budgets' pass, emptied with the
 // tables): the build's reads of categories go through them.
 CategoryLevels& BuildCategoryLevels();
+// A fixed-width field's bytes up to its first NUL; the same with blanks trimmed at both ends
+// (as GuiStrTrim of GuiStrFromField); its amount as GuiVal reads it.
+std::string_view FieldText(const char* field, std::size_t width);
+std::string_view FieldTrimmed(const char* field, std::size_t width);
+Scaled FieldAmount(const char* field, std::size_t width);
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache);
 void GraphAmountsAdd(short position, const String& item, std::int32_t handle, const Scaled& amount, short series);
 // The stored amounts of an item (nullptr when it has none).

@@ -69,7 +69,7 @@ void StartUp() {
 }
 
 bool IsTransfer(const _REC& r) { return r.hLinkAcct >= 1 && r.lhLink >= 1; }
-bool Blank(const char* text, std::size_t width) { return GuiStrTrim(GuiStrFromField(text, static_cast<int>(width))).Length() == 0; }
+bool Blank(const char* text, std::size_t width) { return FieldTrimmed(text, width).empty(); }
 
 // A category's item exists even without transactions; its budget, when it has one.
 void BudgetOf(ProfileCache* cache, std::int32_t hCat, short series, const InitDateRecord* first) {
@@ -128,11 +128,11 @@ void SplitsAdd(AccountSet& set, _REC* parent, const GraphAccountRecord& account,
   RecordSplitLines(set.info(), parent->lhRec, lines);
   for (_REC& split : *lines) {
     if (Blank(split.szAmount, sizeof split.szAmount)) RecSetText(split.szAmount, "0");
-    sum += GuiVal(GuiStrFromField(split.szAmount, sizeof split.szAmount));
+    sum += FieldAmount(split.szAmount, sizeof split.szAmount);
     if (!(IsTransfer(split) && g.OptLinking == 0)) GraphRecordAdd(split, account, set.cache());
   }
   if (!g.OptUseSplitSum) return;
-  const Scaled own = GuiVal(GuiStrFromField(parent->szAmount, sizeof parent->szAmount));
+  const Scaled own = FieldAmount(parent->szAmount, sizeof parent->szAmount);
   RecSetText(parent->szAmount, own == sum ? String("0") : (own - sum).Text());
 }
 
