@@ -295,11 +295,13 @@ std::vector<std::size_t> DetailListSortedOrder(const std::vector<std::string_vie
   constexpr std::size_t kWords = 4, kHead = 8 * kWords;
   struct Head {
     std::uint64_t word[kWords] = {};  // bytes 0 to 7, 8 to 15 and so on, a shorter text padded with zeros
+    std::size_t at = 0;               // the line's position
   };
   const auto fold = [](unsigned char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
   std::vector<Head> heads(n);
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view t = lines[i];
+    heads[i].at = i;
     for (std::size_t k = 0; k < kHead; ++k) {
       std::uint64_t& part = heads[i].word[k / 8];
       part = part << 8 | (k < t.size() ? fold(static_cast<unsigned char>(t[k])) : 0u);
@@ -324,26 +326,28 @@ std::vector<std::size_t> DetailListSortedOrder(const std::vector<std::string_vie
     }
     return a.size() < b.size();
   };
-  const auto before = [&](std::size_t a, std::size_t b) {
+  // The heads themselves are sorted, not their positions: each comparison then reads the two
+  // it compares where they stand.
+  const auto before = [&](const Head& a, const Head& b) {
     for (std::size_t w = 0; w < kWords; ++w)
-      if (heads[a].word[w] != heads[b].word[w]) return heads[a].word[w] < heads[b].word[w];
-    return rest(lines[a], lines[b]);
+      if (a.word[w] != b.word[w]) return a.word[w] < b.word[w];
+    return rest(lines[a.at], lines[b.at]);
   };
-  std::vector<std::size_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = i;
   bool byDay = true;
   for (std::size_t i = 1; i < n && byDay; ++i) byDay = heads[i - 1].word[0] <= heads[i].word[0];
   if (!byDay) {
-    std::stable_sort(order.begin(), order.end(), before);
-    return order;
+    std::stable_sort(heads.begin(), heads.end(), before);
+  } else {
+    for (std::size_t from = 0; from < n;) {
+      std::size_t to = from + 1;
+      while (to < n && heads[to].word[0] == heads[from].word[0]) ++to;
+      std::stable_sort(heads.begin() + static_cast<std::ptrdiff_t>(from), heads.begin() + static_cast<std::ptrdiff_t>(to),
+                       before);
+      from = to;
+    }
   }
-  for (std::size_t from = 0; from < n;) {
-    std::size_t to = from + 1;
-    while (to < n && heads[to].word[0] == heads[from].word[0]) ++to;
-    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from), order.begin() + static_cast<std::ptrdiff_t>(to),
-                     before);
-    from = to;
-  }
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = heads[i].at;
   return order;
 }
 
