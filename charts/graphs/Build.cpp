@@ -118,9 +118,8 @@ void Budgets(ProfileCache* cache) {
 
 
 // The split lines of a split transaction; under Use split sum its own line keeps what they
-// leave of it.
-// The walk stands between two date steps: the lines are read at once, the date walk left
-// where it is. lines is the walk's, kept from parent to parent.
+// leave of it. The walk stands between two date steps, so the lines are read at once and the
+// date walk is left where it is; lines is the walk's, kept from parent to parent.
 void SplitsAdd(AccountSet& set, _REC* parent, const GraphAccountRecord& account, std::vector<_REC>* lines) {
   const GraphsState& g = Graphs();
   Scaled sum(0);
