@@ -135,29 +135,57 @@ short RecordsListBck(short, AInfo* pAInfo, short hFolder, _REC* pRec, short* psS
   return ListByDate(kWalk, pAInfo, hFolder, pRec, psStarted);
 }
 
+namespace {
+recio::Buffer SplitKey(std::int32_t lhParent) {
+  recio::Buffer b = recio::Blank();
+  GuiStrFill(b.data() + TransRecord::kParent.offset, TransRecord::kParent.width, GuiStr(lhParent));
+  return b;
+}
+
+void SplitLineHand(const recio::Buffer& b, _REC& out) {
+  Hand(b, out);
+  // A split line keeps its transfer category without checking the other account's file.
+  if (out.hLinkAcct > 0) out.hCat = kMaxRecordHandle + out.hLinkAcct;
+}
+
+bool SplitLinesEnd(short r) { return r == isamhigh::kEndOfIndex || r == isamhigh::kOtherKey || r == isamhigh::kNoSuchKey; }
+}  // namespace
+
 short RecordListSplits(short sRecFile, AInfo* pAInfo, short hFolder, std::int32_t lhParent,
                        _REC* pRec, short* psStarted) {
   if (lhParent < 1) return kStoreRefused;
-  recio::Buffer b = recio::Blank();
-  GuiStrFill(b.data() + TransRecord::kParent.offset, TransRecord::kParent.width, GuiStr(lhParent));
+  recio::Buffer b = SplitKey(lhParent);
   const short splitFile = recio::AlternateFile(pAInfo, kAltParent);
   if (*psStarted == 0) recio::Before(splitFile, b, 11);
   *psStarted = 1;
   const short r = recio::FwdEqual(splitFile, b, 11);
   if (r == 0) {
-    Hand(b, *pRec);
-    // A split line keeps its transfer category without checking the other account's file.
-    if (pRec->hLinkAcct > 0) pRec->hCat = kMaxRecordHandle + pRec->hLinkAcct;
+    SplitLineHand(b, *pRec);
     return 0;
   }
 
   // Lines exhausted (or a failure): put the date walk back on the parent, so that a caller
   // between two date steps continues after it in the direction it was going.
   DateWalkBackOnParent(sRecFile, pAInfo, hFolder, lhParent, pRec->hAccount);
-  if (r != isamhigh::kEndOfIndex && r != isamhigh::kOtherKey && r != isamhigh::kNoSuchKey)
-    errorlog(String("RecordListSplits : GetIndexRecordUnlocked == ") + GuiStr(r));
+  if (!SplitLinesEnd(r)) errorlog(String("RecordListSplits : GetIndexRecordUnlocked == ") + GuiStr(r));
   *psStarted = 0;
   return r;
+}
+
+short RecordSplitLines(AInfo* pAInfo, std::int32_t lhParent, std::vector<_REC>* lines) {
+  if (lhParent < 1) return kStoreRefused;
+  recio::Buffer b = SplitKey(lhParent);
+  const short splitFile = recio::AlternateFile(pAInfo, kAltParent);
+  recio::Before(splitFile, b, 11);
+  for (;;) {
+    const short r = recio::FwdEqual(splitFile, b, 11);
+    if (r != 0) {
+      if (SplitLinesEnd(r)) return 0;
+      errorlog(String("RecordSplitLines : ReadIndexFwdEqualUnlocked == ") + GuiStr(r));
+      return r;
+    }
+    SplitLineHand(b, lines->emplace_back());
+  }
 }
 
 short RecordsListCode(short, AInfo* pAInfo, short, _REC* pRec, short* psStarted) {

@@ -9,6 +9,8 @@
 // next entry carries another key value; other codes are failures and are logged. Every
 // non-zero result resets the started flag; pRec is then unchanged. lhPrev and hAccount are
 // never written.
+#include <vector>
+
 #include "isam/high/isamhigh.h"
 #include "store/TransactionRecord.h"
 
@@ -23,6 +25,12 @@ short RecordsListBck(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, s
 // date walk of the process, so a caller between two date steps goes on after the parent.
 short RecordListSplits(short sRecFile, AInfo* pAInfo, short hFolder, std::int32_t lhParent,
                        _REC* pRec, short* psStarted);
+// The same lines all at once, at the end of *lines (each as RecordListSplits hands it to a
+// blank record), for a caller between two date steps of the set: the split index is another
+// file of the set, so the date walk stays where it was and is not checked or put back. 0 when
+// the lines ran out (none at all included); a failure is logged and returned, the lines read
+// before it kept.
+short RecordSplitLines(AInfo* pAInfo, std::int32_t lhParent, std::vector<_REC>* lines);
 
 // The records carrying pRec's hCode / hCat / hClass / hPost (read afresh at every call; 1 at
 // once when it is below 1, flag untouched), in the index's order of duplicates; fields come

@@ -111,16 +111,6 @@ struct Item {
   const String& Name() const { return cached ? *cached : own; }
 };
 
-// The bytes of a fixed-width field up to its first NUL, blanks trimmed at both ends (as
-// GuiStrTrim of GuiStrFromField).
-std::string_view FieldTrimmed(const char* field, std::size_t width) {
-  const void* nul = std::memchr(field, '\0', width);
-  std::string_view t(field, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : width);
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
 // The side of a record without category is read from the amount as stored.
 void ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, const Scaled& amount, Item* item) {
   auto named = [item](std::int32_t handle, const String& name) {
@@ -194,7 +184,9 @@ void LineAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* c
   line.itemHandle = item.handle;
   line.item = item.Name().view();
   BuildTables& t = Tables();
-  t.pendingLines.emplace_back(DetailLineCompose(line), static_cast<ULONG>(item.handle));
+  t.lineText.clear();
+  DetailLineComposeAppend(&t.lineText, line);
+  t.pendingLines.Add(t.lineText, static_cast<ULONG>(item.handle));
   t.monthFigures.Add(rec.sYear, rec.sMonth, *line.graphAmount, item.handle, item.series);
 }
 
@@ -261,6 +253,20 @@ void ContainerItemAdd(ProfileCache* cache, const Item& item, const Scaled& amoun
 
 }  // namespace
 
+std::string_view FieldText(const char* field, std::size_t width) {
+  const void* nul = std::memchr(field, '\0', width);
+  return std::string_view(field, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : width);
+}
+
+std::string_view FieldTrimmed(const char* field, std::size_t width) {
+  std::string_view t = FieldText(field, width);
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+Scaled FieldAmount(const char* field, std::size_t width) { return Scaled::FromPrefix(FieldText(field, width)); }
+
 BuildTables& Tables() {
   static BuildTables tables;
   return tables;
@@ -275,23 +281,30 @@ void BuildTablesReset() {
 
 // Sorted here once, the lines go in at the end in one call: one by one at their sorted
 // places would compare each with every line before it.
-std::vector<DetailListLine> DetailLinesSorted() {
-  BuildTables& t = Tables();
-  auto& pending = t.pendingLines;
-  std::vector<DetailListLine> sorted;
-  if (pending.empty()) return sorted;
-  const std::vector<std::size_t> order = DetailListSortedOrder(pending);
-  sorted.reserve(pending.size());
-  for (std::size_t i : order) sorted.push_back(std::move(pending[i]));
-  pending.clear();
+SortedLines DetailLinesSorted() {
+  const LineBuffer& pending = Tables().pendingLines;
+  SortedLines sorted;
+  if (pending.Empty()) return sorted;
+  std::vector<std::string_view> texts;
+  texts.reserve(pending.Size());
+  for (std::size_t i = 0; i < pending.Size(); ++i) texts.push_back(pending.Text(i));
+  const std::vector<std::size_t> order = DetailListSortedOrder(texts);
+  sorted.texts.reserve(order.size());
+  sorted.handles.reserve(order.size());
+  for (std::size_t i : order) {
+    sorted.texts.push_back(pending.CText(i));
+    sorted.handles.push_back(pending.Handle(i));
+  }
   return sorted;
 }
 
+void PendingLinesFree() { Tables().pendingLines.Clear(); }
+
 // The list is drawn once, after the last piece, not after each.
-void DetailLinesPut(const std::vector<DetailListLine>& lines) {
-  if (lines.empty()) return;
+void DetailLinesPut(const SortedLines& lines) {
+  if (lines.texts.empty()) return;
   ListRedrawHold hold(true);
-  DetailListAppend(kListShown, lines);
+  DetailListAppend(kListShown, lines.texts, lines.handles);
 }
 
 // In the order made, so that each parent goes in before its children and every record is
@@ -310,9 +323,7 @@ void ContainerRecordsPut() {
 }
 
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache) {
-  const void* nul = std::memchr(rec.szAmount, '\0', sizeof rec.szAmount);
-  Scaled amount = Scaled::FromPrefix(
-      std::string_view(rec.szAmount, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - rec.szAmount) : sizeof rec.szAmount));
+  Scaled amount = FieldAmount(rec.szAmount, sizeof rec.szAmount);
   Item item;
   ItemOf(rec, account, cache, amount, &item);
   if (TurnedRound(account.type) && !amount.IsZero()) amount = -amount;

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
+#include "charts/graphs/LineBuffer.h"
 #include "charts/graphs/MonthFigures.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
@@ -60,22 +62,34 @@ struct BuildTables {
   std::array<std::unordered_map<std::int32_t, GraphAmountsRecord>, 3> amounts;  // by series 1 to 3
   std::set<short> chosenAccounts;                                  // those with a "GraphAccounts" record
   std::int32_t records = 0;                                        // container records made
-  std::vector<std::pair<std::string, ULONG>> pendingLines;         // detail lines not yet in 3011
+  LineBuffer pendingLines;                                         // detail lines not yet in 3011
+  std::string lineText;                                            // each line composed here first
   MonthFigures monthFigures;                                       // the month graph's sums of the lines
 };
 BuildTables& Tables();
 // Empties the tables and the build's caches of names (a new build).
 void BuildTablesReset();
-// The pending detail lines in the list's sorted order.
-std::vector<std::pair<std::string, ULONG>> DetailLinesSorted();
+// The pending detail lines in the list's sorted order: their texts (in the pending buffer,
+// good until PendingLinesFree) beside their handles.
+struct SortedLines {
+  std::vector<const char*> texts;
+  std::vector<ULONG> handles;
+};
+SortedLines DetailLinesSorted();
+void PendingLinesFree();
 // Puts the pending records into the emptied container and the sorted lines into the emptied
 // list 3011 (the window's thread).
 void ContainerRecordsPut();
-void DetailLinesPut(const std::vector<std::pair<std::string, ULONG>>& lines);
+void DetailLinesPut(const SortedLines& lines);
 
 // The card's category levels for this build (loaded by the budgets' pass, emptied with the
 // tables): the build's reads of categories go through them.
 CategoryLevels& BuildCategoryLevels();
+// A fixed-width field's bytes up to its first NUL; the same with blanks trimmed at both ends
+// (as GuiStrTrim of GuiStrFromField); its amount as GuiVal reads it.
+std::string_view FieldText(const char* field, std::size_t width);
+std::string_view FieldTrimmed(const char* field, std::size_t width);
+Scaled FieldAmount(const char* field, std::size_t width);
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache);
 void GraphAmountsAdd(short position, const String& item, std::int32_t handle, const Scaled& amount, short series);
 // The stored amounts of an item (nullptr when it has none).

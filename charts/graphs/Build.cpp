@@ -5,6 +5,7 @@
 // categories grouping it first gathers the budgets.
 #include <functional>
 #include <tuple>
+#include <vector>
 
 #include "charts/budgets/Budgets.h"
 #include "charts/graphs/Accumulate.h"
@@ -68,7 +69,7 @@ void StartUp() {
 }
 
 bool IsTransfer(const _REC& r) { return r.hLinkAcct >= 1 && r.lhLink >= 1; }
-bool Blank(const char* text, std::size_t width) { return GuiStrTrim(GuiStrFromField(text, static_cast<int>(width))).Length() == 0; }
+bool Blank(const char* text, std::size_t width) { return FieldTrimmed(text, width).empty(); }
 
 // A category's item exists even without transactions; its budget, when it has one.
 void BudgetOf(ProfileCache* cache, std::int32_t hCat, short series, const InitDateRecord* first) {
@@ -117,20 +118,20 @@ void Budgets(ProfileCache* cache) {
 
 
 // The split lines of a split transaction; under Use split sum its own line keeps what they
-// leave of it.
-void SplitsAdd(AccountSet& set, _REC* parent, const GraphAccountRecord& account) {
+// leave of it. The walk stands between two date steps, so the lines are read at once and the
+// date walk is left where it is; lines is the walk's, kept from parent to parent.
+void SplitsAdd(AccountSet& set, _REC* parent, const GraphAccountRecord& account, std::vector<_REC>* lines) {
   const GraphsState& g = Graphs();
   Scaled sum(0);
-  _REC split;
-  short started = 0;
-  while (RecordListSplits(set.file(), set.info(), g.hFolder, parent->lhRec, &split, &started) == 0) {
+  lines->clear();
+  RecordSplitLines(set.info(), parent->lhRec, lines);
+  for (_REC& split : *lines) {
     if (Blank(split.szAmount, sizeof split.szAmount)) RecSetText(split.szAmount, "0");
-    sum += GuiVal(GuiStrFromField(split.szAmount, sizeof split.szAmount));
+    sum += FieldAmount(split.szAmount, sizeof split.szAmount);
     if (!(IsTransfer(split) && g.OptLinking == 0)) GraphRecordAdd(split, account, set.cache());
-    split = _REC{};
   }
   if (!g.OptUseSplitSum) return;
-  const Scaled own = GuiVal(GuiStrFromField(parent->szAmount, sizeof parent->szAmount));
+  const Scaled own = FieldAmount(parent->szAmount, sizeof parent->szAmount);
   RecSetText(parent->szAmount, own == sum ? String("0") : (own - sum).Text());
 }
 
@@ -164,6 +165,7 @@ void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* 
   r.sYear = first.year, r.sMonth = first.month, r.sDay = 0;
   short started = 0, previousMonth = 0, changes = 0;
   bool any = false;
+  std::vector<_REC> lines;
   while (!BuildStopAsked() && RecordsListFwd(set.file(), set.info(), g.hFolder, &r, &started) == 0) {
     if (any && r.sMonth != previousMonth) gauge.Show(++changes * 100 / 13);
     any = true;
@@ -173,7 +175,7 @@ void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* 
     const auto date = std::make_tuple(r.sYear, r.sMonth, r.sDay);
     if (!skipped && date > end) break;
     if (!skipped && date >= start) {
-      if (r.bSplit > 0 && g.OptSplits) SplitsAdd(set, &r, account);
+      if (r.bSplit > 0 && g.OptSplits) SplitsAdd(set, &r, account, &lines);
       GraphRecordAdd(r, account, set.cache());
     }
     r = _REC{};
@@ -203,7 +205,7 @@ void AccountsWalk() {
 
 void Finish() {
   const GraphsState& g = Graphs();
-  const std::vector<DetailListLine> lines = DetailLinesSorted();
+  const SortedLines lines = DetailLinesSorted();
   OnWindowThread([&] {
     ContainerRecordsPut();
     DetailLinesPut(lines);
@@ -211,6 +213,8 @@ void Finish() {
     short up = 1;
     WinSendMsg(g.hwndContainer, CM_SORTRECORD, reinterpret_cast<MPARAM>(ItemSortCompare), reinterpret_cast<MPARAM>(&up));
   });
+  // The list holds its own copies now.
+  PendingLinesFree();
 }
 
 }  // namespace

@@ -146,31 +146,35 @@ String DetailLineAmount(const Scaled& amount) {
 }
 
 std::string DetailLineCompose(const DetailLineParts& p) {
+  std::string out;
+  out.reserve(64 + 2 * p.item.size() + p.number.size() + p.payee.size() + p.amount.size() + p.account.size());
+  DetailLineComposeAppend(&out, p);
+  return out;
+}
+
+void DetailLineComposeAppend(std::string* out, const DetailLineParts& p) {
   auto& widths = Graphs().DetailColWidth;
   const std::string_view measured[] = {p.number, p.payee, p.item, p.account, p.amount};
   // A text has no more characters than bytes: one no longer than its column is not counted.
   for (int i = 0; i < 5; ++i)
     if (measured[i].size() > static_cast<std::size_t>(widths[i])) widths[i] = std::max(widths[i], Characters(measured[i]));
-  std::string out;
-  out.reserve(64 + 2 * p.item.size() + p.number.size() + p.payee.size() + p.amount.size() + p.account.size());
-  KeyAppend(&out, p.year, p.month, p.day);
-  TextAppend(&out, p.item);
+  KeyAppend(out, p.year, p.month, p.day);
+  TextAppend(out, p.item);
   for (short n : {p.year, p.month, p.day}) {
-    out += '\t';
-    NumberAppend(&out, n);
+    *out += '\t';
+    NumberAppend(out, n);
   }
   for (std::string_view t : {p.number, p.payee, p.amount, p.account, p.item}) {
-    out += '\t';
-    TextAppend(&out, t);
+    *out += '\t';
+    TextAppend(out, t);
   }
-  out += '\t';
-  if (p.graphAmount) ScaledAppend(&out, *p.graphAmount);
-  else out += '0';
+  *out += '\t';
+  if (p.graphAmount) ScaledAppend(out, *p.graphAmount);
+  else *out += '0';
   for (std::int32_t n : {std::int32_t{p.acctType}, p.itemHandle, std::int32_t{p.series}, std::int32_t{p.zoomMark}}) {
-    out += '\t';
-    NumberAppend(&out, n);
+    *out += '\t';
+    NumberAppend(out, n);
   }
-  return out;
 }
 
 bool DetailLineParse(const String& text, _GRAPHLINE* line) {
@@ -241,14 +245,20 @@ std::vector<DetailListLine> DetailListLines(short list) {
 }
 
 void DetailListAppend(short list, const std::vector<DetailListLine>& lines) {
-  _WINDOW* l = ListOf(list);
-  if (!l || lines.empty()) return;
   std::vector<const char*> texts;
   std::vector<ULONG> handles;
+  texts.reserve(lines.size());
+  handles.reserve(lines.size());
   for (const auto& [text, handle] : lines) {
     texts.push_back(text.c_str());
     handles.push_back(handle);
   }
+  DetailListAppend(list, texts, handles);
+}
+
+void DetailListAppend(short list, const std::vector<const char*>& texts, const std::vector<ULONG>& handles) {
+  _WINDOW* l = ListOf(list);
+  if (!l || texts.empty() || handles.size() != texts.size()) return;
   std::size_t piece = 1024;
   for (std::size_t at = 0; at < texts.size();) {
     const std::size_t n = std::min(piece, texts.size() - at);
@@ -269,30 +279,39 @@ void DetailListAppend(short list, const std::vector<DetailListLine>& lines) {
 
 bool DetailListOrder(const DetailListLine& a, const DetailListLine& b) { return WinListCompare(a.first, b.first) < 0; }
 
-// The lists' comparison with the first sixteen bytes of each text folded once, as two
-// numbers, most lines differing there (the date, the item's start); the rest compared only
+// The lists' comparison with the first 32 bytes of each text folded once, as four
+// numbers, most lines differing there (the date, the item); the rest compared only
 // between texts whose starts are alike. A build's lines come by date: each day's lines are
 // then sorted among themselves alone.
 std::vector<std::size_t> DetailListSortedOrder(const std::vector<DetailListLine>& lines) {
+  std::vector<std::string_view> texts;
+  texts.reserve(lines.size());
+  for (const auto& line : lines) texts.emplace_back(line.first);
+  return DetailListSortedOrder(texts);
+}
+
+std::vector<std::size_t> DetailListSortedOrder(const std::vector<std::string_view>& lines) {
   const std::size_t n = lines.size();
-  constexpr std::size_t kHead = 16;
+  constexpr std::size_t kWords = 4, kHead = 8 * kWords;
   struct Head {
-    std::uint64_t first = 0, second = 0;  // bytes 0 to 7 and 8 to 15, a shorter text padded with zeros
+    std::uint64_t word[kWords] = {};  // bytes 0 to 7, 8 to 15 and so on, a shorter text padded with zeros
+    std::size_t at = 0;               // the line's position
   };
   const auto fold = [](unsigned char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
   std::vector<Head> heads(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::string& t = lines[i].first;
+    const std::string_view t = lines[i];
+    heads[i].at = i;
     for (std::size_t k = 0; k < kHead; ++k) {
-      std::uint64_t& part = k < 8 ? heads[i].first : heads[i].second;
+      std::uint64_t& part = heads[i].word[k / 8];
       part = part << 8 | (k < t.size() ? fold(static_cast<unsigned char>(t[k])) : 0u);
     }
   }
-  // Starts alike: the texts agree in their first sixteen bytes or end inside them, so the
+  // Starts alike: the texts agree in their first 32 bytes or end inside them, so the
   // rest decides, a text that ends first going first.
   // Equal bytes fold alike: runs of them are passed eight at a time, only a byte that differs
   // is folded.
-  const auto rest = [&](const std::string& a, const std::string& b) {
+  const auto rest = [&](std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t k = kHead; k < n; ++k) {
       for (std::uint64_t x = 0, y = 0; k + 8 <= n; k += 8) {
@@ -307,26 +326,28 @@ std::vector<std::size_t> DetailListSortedOrder(const std::vector<DetailListLine>
     }
     return a.size() < b.size();
   };
-  const auto before = [&](std::size_t a, std::size_t b) {
-    if (heads[a].first != heads[b].first) return heads[a].first < heads[b].first;
-    if (heads[a].second != heads[b].second) return heads[a].second < heads[b].second;
-    return rest(lines[a].first, lines[b].first);
+  // The heads themselves are sorted, not their positions: each comparison then reads the two
+  // it compares where they stand.
+  const auto before = [&](const Head& a, const Head& b) {
+    for (std::size_t w = 0; w < kWords; ++w)
+      if (a.word[w] != b.word[w]) return a.word[w] < b.word[w];
+    return rest(lines[a.at], lines[b.at]);
   };
-  std::vector<std::size_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = i;
   bool byDay = true;
-  for (std::size_t i = 1; i < n && byDay; ++i) byDay = heads[i - 1].first <= heads[i].first;
+  for (std::size_t i = 1; i < n && byDay; ++i) byDay = heads[i - 1].word[0] <= heads[i].word[0];
   if (!byDay) {
-    std::stable_sort(order.begin(), order.end(), before);
-    return order;
+    std::stable_sort(heads.begin(), heads.end(), before);
+  } else {
+    for (std::size_t from = 0; from < n;) {
+      std::size_t to = from + 1;
+      while (to < n && heads[to].word[0] == heads[from].word[0]) ++to;
+      std::stable_sort(heads.begin() + static_cast<std::ptrdiff_t>(from), heads.begin() + static_cast<std::ptrdiff_t>(to),
+                       before);
+      from = to;
+    }
   }
-  for (std::size_t from = 0; from < n;) {
-    std::size_t to = from + 1;
-    while (to < n && heads[to].first == heads[from].first) ++to;
-    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from), order.begin() + static_cast<std::ptrdiff_t>(to),
-                     before);
-    from = to;
-  }
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = heads[i].at;
   return order;
 }
 

@@ -55,12 +55,16 @@ std::vector<DetailListLine> DetailListLines(short list);
 // Puts the lines at the end of the list, in pieces: a list takes at most 65,532 lines and
 // refuses a whole piece it cannot take, so what fits still goes in.
 void DetailListAppend(short list, const std::vector<DetailListLine>& lines);
+// The same from NUL-terminated texts and their handles, side by side (nothing when the two
+// differ in length).
+void DetailListAppend(short list, const std::vector<const char*>& texts, const std::vector<ULONG>& handles);
 // The lists' own sorted order: bytes compared with ASCII letters folded to capitals (an
 // equal line goes after those already in, so sort with std::stable_sort).
 bool DetailListOrder(const DetailListLine& a, const DetailListLine& b);
 // The positions of lines in that order, stable: what std::stable_sort by DetailListOrder
 // gives, each text folded once rather than at every comparison.
 std::vector<std::size_t> DetailListSortedOrder(const std::vector<DetailListLine>& lines);
+std::vector<std::size_t> DetailListSortedOrder(const std::vector<std::string_view>& texts);
 void DetailListSort(std::vector<DetailListLine>* lines);
 
 // The line text of a record (its null texts made empty, the column widths raised).
@@ -76,6 +80,8 @@ struct DetailLineParts {
   short series = 0, zoomMark = 0;
 };
 std::string DetailLineCompose(const DetailLineParts& parts);
+// The same at the end of out (a text kept for many lines, which then allocates once).
+void DetailLineComposeAppend(std::string* out, const DetailLineParts& parts);
 // A line's amount as shown: ScaledToDollar with its sign, without GMP's text for a whole
 // number of smallest units that fits a long (every stored amount that can be typed).
 String DetailLineAmount(const Scaled& amount);

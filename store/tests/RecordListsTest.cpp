@@ -1,5 +1,6 @@
 #include "store/RecordLists.h"
 
+#include <string>
 #include <vector>
 
 #include "store/RecordRead.h"
@@ -65,6 +66,18 @@ class RecordListsTest : public TransactionFixture {
     short started = 0;
     return WalkAll([&](_REC* p, short* s) { return RecordsListBck(File(bank_), Info(bank_), kCard, p, s); },
                    rec, started);
+  }
+  // One step of the date walk either way.
+  short DateStep(bool forward, _REC* rec, short* started) {
+    return forward ? RecordsListFwd(File(bank_), Info(bank_), kCard, rec, started)
+                   : RecordsListBck(File(bank_), Info(bank_), kCard, rec, started);
+  }
+  // The date walk either way from the day of record 3 up to it.
+  void WalkToRecord3(bool forward, _REC* rec, short* started) {
+    *rec = Rec(bank_, 1997, 9, 5, "0");
+    do {
+      ASSERT_EQ(DateStep(forward, rec, started), 0);
+    } while (rec->lhRec != 3);
   }
   short bank_ = 0;
 };
@@ -210,6 +223,56 @@ TEST_F(RecordListsTest, SplitLineTransferKeepsItsCategoryWithoutAFile) {
     }
   }
   EXPECT_EQ(seen, (H{7, 8, 9}));
+}
+
+// The lines all at once, between two date steps: the date walk goes on from the parent in
+// either direction without being put back, and each line comes as the one-by-one walk gives it.
+TEST_F(RecordListsTest, SplitLinesAtOnceLeaveTheDateWalkOnTheParent) {
+  Add(10, 1999, 1, 1, "1", [](_REC& r) { r.lhParent = 5; });  // the lines of 3 end on another key
+  Add(11, 1997, 9, 5, "7", [](_REC& r) { r.lhParent = 3; r.hLinkAcct = 4; });  // a transfer line
+  for (const bool forward : {true, false}) {
+    const char* why = forward ? "forward" : "backward";
+    _REC rec;
+    short started = 0;
+    ASSERT_NO_FATAL_FAILURE(WalkToRecord3(forward, &rec, &started)) << why;
+    std::vector<_REC> lines(1);  // kept: the lines go after it
+    ASSERT_EQ(RecordSplitLines(Info(bank_), 3, &lines), 0) << why;
+    H seen;
+    for (std::size_t i = 1; i < lines.size(); ++i) seen.push_back(lines[i].lhRec);
+    EXPECT_EQ(seen, (H{7, 8, 11})) << why;
+    EXPECT_EQ(lines[0].lhRec, 0) << why;
+    // The day of 3 runs 7, 8, 3, 11 by date: the walk goes on at 11 after it, at 8 before it.
+    ASSERT_EQ(DateStep(forward, &rec, &started), 0) << why;
+    EXPECT_EQ(rec.lhRec, forward ? 11 : 8) << why;
+    // Each line as RecordListSplits hands it to a blank record.
+    _REC one;
+    short splitStarted = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      ASSERT_EQ(RecordListSplits(File(bank_), Info(bank_), kCard, 3, &one, &splitStarted), 0) << why;
+      EXPECT_EQ(lines[i].lhRec, one.lhRec);
+      EXPECT_EQ(lines[i].hCat, one.hCat) << "line " << one.lhRec;
+      EXPECT_EQ(std::string(lines[i].szAmount, sizeof one.szAmount), std::string(one.szAmount, sizeof one.szAmount));
+      one = _REC{};
+    }
+    EXPECT_EQ(lines.back().hCat, kMaxRecordHandle + 4) << "a transfer line keeps its category";
+  }
+}
+
+TEST_F(RecordListsTest, SplitLinesAtOnceOfNoLinesTheLastParentAndABadHandle) {
+  struct Case {
+    std::int32_t parent;
+    short result;
+    const char* why;
+  } cases[] = {{5, 0, "a record without lines"},
+               {3, 0, "the last parent of the split index: its lines run off the index's end"},
+               {9999, 0, "a handle no line carries, after every parent"},
+               {0, kStoreRefused, "a handle below 1"},
+               {-3, kStoreRefused, "a negative handle"}};
+  for (const Case& c : cases) {
+    std::vector<_REC> lines;
+    EXPECT_EQ(RecordSplitLines(Info(bank_), c.parent, &lines), c.result) << c.why;
+    EXPECT_EQ(lines.size(), c.parent == 3 ? 2u : 0u) << c.why;
+  }
 }
 
 TEST_F(RecordListsTest, KeyWalksFindEveryCarrierAndEndWithTheIndexCode) {

@@ -5,11 +5,16 @@
 #include <QChartView>
 #include <QWidget>
 #include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "charts/graphs/Accumulate.h"
 #include "charts/graphs/Container.h"
 #include "charts/graphs/tests/GraphsFixture.h"
 #include "common/Amounts.h"
+#include "common/tests/NationalFixture.h"
 #include "platform/gui/window/guikit.h"
 #include "store/AccountSet.h"
 #include "store/ProfileRecords.h"
@@ -335,6 +340,73 @@ TEST_F(Build, ACategoryChangedBetweenBuildsShowsAsItThenStands) {
   EXPECT_STREQ(Item(child)->Title, "Fixes");
   EXPECT_EQ(LineOf("Plumber", "Bank").szItem.str(), "Fixes");
   EXPECT_EQ(Item(home), nullptr) << "the marked parent has no item";
+}
+
+// The shown list's texts below its header, as they stand.
+std::vector<std::string> ShownTexts() {
+  std::vector<std::string> out;
+  for (const DetailListLine& l : DetailListLines(kListShown))
+    if (l.first.rfind("00000000\t", 0) != 0) out.push_back(l.first);
+  return out;
+}
+
+// The build keeps its lines' texts in one buffer until they are in the list: the list shows
+// its own copies once the buffer is freed, and a rebuild frees the old buffer under the list
+// that shows it. A window without records, a split whose parent is the account's last
+// record or the window's last before later records, and the lines of both.
+TEST_F(Build, TheListKeepsItsLinesAfterTheBuildsBufferIsFreed) {
+  const auto n = Accounts({{"Bank"}, {"Savings"}});
+  const std::int32_t food = Category("Food", kCategoryExpense), fuel = Category("Fuel", kCategoryExpense);
+  Write(n[0], {{2024, 3, 1, "-1000", "Grocer", food}, {2024, 3, 9, "-2000", "Garage", fuel}});
+  Write(n[1], {{2024, 3, 2, "-500", "Baker", food}, {2024, 5, 1, "-700", "Later", food}});
+  // The last record of Bank (last in the account) and of Savings' window (a record after it).
+  for (short account : {n[0], n[1]}) {
+    const std::int32_t parent = programs_testing::WriteRecords(
+        account, {{.y = 2024, .m = 3, .d = 30, .amount = "-3000", .payee = "Split", .split = 1}})[0];
+    programs_testing::WriteRecords(account, {{.y = 2024, .m = 3, .d = 30, .amount = "-1250", .payee = "Split", .parent = parent, .cat = food},
+                                             {.y = 2024, .m = 3, .d = 30, .amount = "-1750", .payee = "Split", .parent = parent, .cat = fuel}});
+  }
+  Built(3, 2024, 1);
+  EXPECT_TRUE(Tables().pendingLines.Empty()) << "freed once the list has the lines";
+  std::multiset<std::tuple<std::string, std::string, std::string>> got, want = {
+      {"Grocer", "Bank", "Food"},   {"Garage", "Bank", "Fuel"},   {"Split", "Bank", "Food"},
+      {"Split", "Bank", "Fuel"},    {"Baker", "Savings", "Food"}, {"Split", "Savings", "Food"},
+      {"Split", "Savings", "Fuel"}};
+  for (const _GRAPHLINE& l : Lines())
+    if (!l.iAmount.IsZero()) got.insert({l.szPayee.str(), l.szAccount.str(), l.szItem.str()});
+  EXPECT_EQ(got, want);
+  const std::vector<std::string> first = ShownTexts();
+  ASSERT_EQ(first.size(), 9u) << "the seven, and each split's own line of nothing left";
+  for (const std::string& t : first) EXPECT_EQ(t.find('\0'), std::string::npos);
+  WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(kCmdRefresh), 0);
+  WaitBuilt();
+  EXPECT_EQ(ShownTexts(), first) << "the rebuild's lines, the same texts in the same order";
+  EXPECT_TRUE(Tables().pendingLines.Empty());
+  // A window of no records: the header alone, nothing pending.
+  Frame1().Unload();
+  Graphs() = GraphsState{};
+  Built(1, 2020, 2);
+  EXPECT_TRUE(ShownTexts().empty());
+  EXPECT_EQ(DetailLineCount(kListShown), 1) << "the header";
+  EXPECT_TRUE(Tables().pendingLines.Empty());
+}
+
+// Under German amounts a line shows its amount as the amount function does.
+TEST_F(Build, ALinesAmountUnderGermanAmountsIsTheAmountFunctions) {
+  common_test::SetNationalAll(".", ",", 2, ".", "1");
+  const auto n = Accounts({{"Bank"}});
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  Write(n[0], {{2024, 3, 1, "-123456", "Grocer", food}, {2024, 3, 2, "99", "Refund", food}});
+  Built(3, 2024, 1);
+  const struct { const char* payee; long long units; const char* shown; } cases[] = {
+      {"Grocer", -123456, "-1.234,56"}, {"Refund", 99, "0,99"}};
+  for (const auto& c : cases) {
+    const _GRAPHLINE l = LineOf(c.payee, "Bank");
+    EXPECT_EQ(l.szAmount.str(), ScaledToDollar(Scaled(c.units), kAmountSigned).str()) << c.payee;
+    EXPECT_EQ(l.szAmount.str(), c.shown) << c.payee;
+    EXPECT_EQ(l.iAmount, Scaled(c.units)) << c.payee;
+  }
+  common_test::SetNationalAll(",", ".", 2);
 }
 
 // The month graph after a build comes from the sums the build kept of its lines: it is the

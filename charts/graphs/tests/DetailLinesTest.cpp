@@ -208,6 +208,13 @@ TEST_F(DetailLines, TheOwnSortOfManyLinesGivesTheListsOrder) {
        "20240301Top 1:Mid 2", "20240301Top 1:Mid 2:leaf 3", "20240301Top 1:Mi", "20240301Top 1:Mid"},
       {std::string("20240301AB\0\0", 12), "20240301AB", std::string("20240301AB\0", 11),
        std::string("20240301AB\0\0\0\0\0\0x", 17), std::string("20240301AB\0\0\0\0\0\0", 16)},
+      // Differences about the 32nd byte (the end of the folded starts): before it, at it,
+      // just after it, in case only, in a zero byte or in length alone.
+      {"20240301Top 1:Mid 2:Leaf 3\t2024\tA", "20240301Top 1:Mid 2:Leaf 3\t2024\ta", "20240301Top 1:Mid 2:Leaf 3\t2024\t",
+       "20240301Top 1:Mid 2:Leaf 3\t202", "20240301Top 1:Mid 2:Leaf 3\t2024\tAb", "20240301Top 1:Mid 2:Leaf 3\t2024\taB",
+       "20240301Top 1:Mid 2:Leaf 3\t2024\tA0", "20240301Top 1:Mid 2:Leaf 3\t2023\tz", "20240301Top 1:Mid 2:Leaf 3\t2025",
+       std::string("20240301Top 1:Mid 2:Leaf 3\t2024\0", 32), std::string("20240301Top 1:Mid 2:Leaf 3\t2024\t\0", 33),
+       std::string("20240301Top 1:Mid 2:Leaf 3\t2024\0\0", 33)},
       // Long common starts: a difference or a folded one inside an eight-byte run, at its
       // first or last byte, in the last bytes after the runs, or only in length.
       {"20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A\tx", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPAYEE A\tx",
