@@ -146,6 +146,7 @@ void AttachState(std::int16_t primary, const std::string& path) {
   if (st->left()) {
     const void* held = isamlow::HoldSetHeaders(AnyFileOf(primary));
     if (Repair(primary, st) == kOk) st->unfinished().store(0);
+    isamlow::EndSlotRun(b->hData);
     isamlow::RestoreSetHeaders(held);
   }
   st->page.unlock(kChangeByte);
@@ -200,6 +201,8 @@ SetChange::~SetChange() {
   if (whole_) state_->unfinished().store(0);
   isamlow::SetLockPatience(0);
   isamlow::SetInChange(false);
+  // The run of new slots' locks ends with the change: given back before the change byte.
+  if (FileBlock* b = Block(primary_)) isamlow::EndSlotRun(b->hData);
   isamlow::RestoreSetHeaders(outerHeaders_);
   state_->page.unlock(kChangeByte);
 }

@@ -15,6 +15,10 @@ std::int16_t Last();
 // SETLOK / FRELOK without touching the last result.
 std::int16_t LockSlot(LowFile* h, std::uint32_t slot);
 std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot);
+// Before the lock of a slot NEWREC appends: inside a change of the set, the slots from it on
+// are locked as one run (when no other open holds any of them), unless a run of this change
+// already holds it.
+void LockSlotsAhead(DataHandle* h, std::uint32_t slot);
 
 // Failures of opening or creating a file.
 std::int16_t OpenFailure(int err);

@@ -183,6 +183,39 @@ TEST_F(SetFixture, RecordLocksOfReaders) {
   ASSERT_EQ(SSETMOD(set, 0, 0), kOk);
 }
 
+// The slots a change of the set appends are locked as one run to the change's end: another
+// program can lock none of them (nor the next slots) until then, and every one of them after.
+// A slot of the run that another program holds already leaves each new slot locked alone.
+TEST_F(SetFixture, NewSlotsOfAChangeAreLockedToItsEnd) {
+  auto tryLock = [&](int slot) {
+    ChildProcess child(testing_support::TestProgram("isam_locker"),
+                       {"data", "12.DTA", "213", std::to_string(slot), "release"});
+    return child.readLine();
+  };
+  Add(10, 1);
+  {
+    ChangeRun run(set);
+    ASSERT_EQ(run.result(), kOk);
+    Add(20, 2);
+    Add(30, 3);
+    EXPECT_EQ(tryLock(1), "released 0") << "added before the change";
+    for (int slot : {2, 3, 4}) EXPECT_EQ(tryLock(slot), "lock-failed -32") << "slot " << slot;
+  }
+  for (int slot : {1, 2, 3, 4}) EXPECT_EQ(tryLock(slot), "released 0") << "slot " << slot << " after the change";
+  ChildProcess holder(testing_support::TestProgram("isam_locker"), {"data", "12.DTA", "213", "6"});
+  ASSERT_EQ(holder.readLine(), "ready");
+  {
+    ChangeRun run(set);
+    ASSERT_EQ(run.result(), kOk);
+    Add(40, 1);
+    EXPECT_EQ(tryLock(4), "released 0") << "locked alone, and given back after its add";
+    EXPECT_EQ(tryLock(5), "released 0");
+  }
+  holder.closeStdin();
+  holder.wait();
+  EXPECT_EQ(WalkFwd(set), (std::vector<long>{10, 20, 30, 40}));
+}
+
 // A program that read a record locked rewrites it after another program began to rewrite or
 // remove the same record by its key: the other waits for the record without holding the set
 // from the holder's rewrite, so the holder's rewrite goes through first and the other's after.
