@@ -19,6 +19,11 @@ std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot);
 // are locked as one run (when no other open holds any of them), unless a run of this change
 // already holds it.
 void LockSlotsAhead(DataHandle* h, std::uint32_t slot);
+// The change of its set that this thread makes and that covers the open (unique in the
+// process), or 0 outside one.
+std::uint64_t ChangeOf(const LowFile* h);
+// An index grown ahead inside a change is cut back to the length it keeps (AddKey.cpp).
+void CutGrownAhead(LowFile* h);
 
 // Failures of opening or creating a file.
 std::int16_t OpenFailure(int err);

@@ -92,7 +92,10 @@ bool ChangeCovers(const LowFile* h) { return tChangeSet && h->cache->page.get() 
 
 // A run of slot locks outlives its change only until the open's next lock call.
 void DropStaleRun(LowFile* h) {
-  if (h->runChange != 0 && (!h->cache || !ChangeCovers(h) || h->runChange != tChange)) EndSlotRun(h);
+  if (h->runChange != 0 && (!h->cache || !ChangeCovers(h) || h->runChange != tChange)) {
+    h->runChange = 0;
+    h->hFile->unlockRun();
+  }
 }
 
 // The holder word follows this open's lock of the header; the word as it was. An index
@@ -224,12 +227,14 @@ std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot) {
   return h->hFile->unlock(start, len) == 0 ? kOk : kRefused;
 }
 
+std::uint64_t ChangeOf(const LowFile* h) { return h && h->cache && ChangeCovers(h) ? tChange : 0; }
+
 void LockSlotsAhead(DataHandle* h, std::uint32_t slot) {
   if (!h || !h->hFile || !h->cache || (h->sMode & kModeNoLock) || h->sHeaderLength > 0 || !ChangeCovers(h)) return;
   std::uint64_t start, len;
   SlotRange(h, slot, &start, &len);
   if (h->runChange == tChange && h->hFile->runCovers(start, len)) return;
-  EndSlotRun(h);
+  EndChangeRun(h);
   // Record locks stay below 2^31 bytes, as the data offsets do.
   constexpr std::uint64_t kLockSpan = 0x80000000ull;
   if (start >= kLockSpan) return;
@@ -242,8 +247,10 @@ void LockSlotsAhead(DataHandle* h, std::uint32_t slot) {
 using namespace isamlow;
 using namespace isamlow::detail;
 
-void isamlow::EndSlotRun(LowFile* h) {
-  if (!h || h->runChange == 0) return;
+void isamlow::EndChangeRun(LowFile* h) {
+  if (!h) return;
+  if (h->aheadChange != 0) CutGrownAhead(h);
+  if (h->runChange == 0) return;
   h->runChange = 0;
   if (h->hFile) h->hFile->unlockRun();
 }
