@@ -16,6 +16,7 @@
 #include "isam/high/isamhigh.h"
 #include "platform/testing/ChildProcess.h"
 #include "isam/testing/TransactionSet.h"
+#include "isam/testing/TreeCheck.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempHome.h"
 
@@ -214,6 +215,30 @@ TEST_F(SetFixture, NewSlotsOfAChangeAreLockedToItsEnd) {
   holder.closeStdin();
   holder.wait();
   EXPECT_EQ(WalkFwd(set), (std::vector<long>{10, 20, 30, 40}));
+}
+
+// Inside a change an index that needs a node grows by several at once; at the change's end
+// each file ends at its last node, as it would have grown one node at a time.
+TEST_F(SetFixture, IndexesGrownAheadInAChangeEndAtTheirLastNode) {
+  const char* const names[] = {"12.IDX", "12.AI1", "12.AI2", "12.AI3", "12.AI4", "12.AI5", "12.AI6"};
+  auto overLastNode = [&](const char* name) {
+    const std::string bytes = ReadFileBytes(home.file(name));
+    const auto highest = isamlow::GetI32(reinterpret_cast<const std::byte*>(bytes.data()) + 5);
+    return static_cast<long long>(bytes.size()) - (static_cast<long long>(highest) + 1) * 512;
+  };
+  for (int round = 0; round < 2; ++round) {
+    ChangeRun run(set);
+    ASSERT_EQ(run.result(), kOk);
+    for (long h = 1; h <= 300; ++h) Add(round * 5000 + h * 10, static_cast<int>(h % 28) + 1);
+    long long ahead = 0;
+    for (const char* n : names) ahead = std::max(ahead, overLastNode(n));
+    EXPECT_GT(ahead, 0) << "grown ahead while the change runs";
+  }
+  for (const char* n : names) {
+    EXPECT_EQ(overLastNode(n), 0) << n;
+    EXPECT_EQ(isam_testing::CheckTree(home.file(n)).error, "") << n;
+  }
+  EXPECT_EQ(WalkFwd(set).size(), 600u);
 }
 
 // A program that read a record locked rewrites it after another program began to rewrite or
