@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the files of the low layer; not for callers.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -54,10 +56,29 @@ inline void WholeNode(const NodeBuffer* at) {
     for (std::size_t line = 0; line < at->size(); line += 64) __builtin_prefetch(at->data() + line);
 }
 
-// Compares a search key with an entry over the index's compare length (inline: every step of
-// every search asks it).
+// Compares a search key with an entry over the index's compare length, as memcmp orders them
+// (its sign only). Inline, eight bytes at a time: every step of every search asks it, a few
+// dozen times an add, and a call of memcmp for a key of a few dozen bytes cost more than the
+// compare itself.
 inline int CompareKey(const IndexHandle* h, const std::byte* searchKey, const std::byte* entry) {
-  return std::memcmp(searchKey, entry, static_cast<std::size_t>(h->compareLength()));
+  const auto n = static_cast<std::size_t>(h->compareLength());
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, searchKey + i, 8);
+    std::memcpy(&b, entry + i, 8);
+    if (a != b) {
+      // The first byte that differs decides: the bytes in order, the first the highest.
+      if constexpr (std::endian::native == std::endian::little) {
+        a = __builtin_bswap64(a);
+        b = __builtin_bswap64(b);
+      }
+      return a < b ? -1 : 1;
+    }
+  }
+  for (; i < n; ++i)
+    if (searchKey[i] != entry[i]) return std::to_integer<unsigned>(searchKey[i]) < std::to_integer<unsigned>(entry[i]) ? -1 : 1;
+  return 0;
 }
 
 }  // namespace isamlow::detail
