@@ -208,10 +208,12 @@ int File::write(std::uint64_t offset, std::span<const std::byte> data, std::size
   return 0;
 }
 
+// By a seek to the end, not fstat: a file's times asked (fstat) are stamped afresh at the
+// next write, an update of the inode at every write that follows a look at the length.
 int File::length(std::uint64_t* out) const {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return errno;
-  *out = static_cast<std::uint64_t>(st.st_size);
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  if (end < 0) return errno;
+  *out = static_cast<std::uint64_t>(end);
   return 0;
 }
 
