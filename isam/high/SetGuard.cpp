@@ -124,6 +124,17 @@ std::int16_t Repair(std::int16_t primary, SetState* st) {
   return rc;
 }
 
+// What the files took ahead for the change (new slots' locks, index length) ends with it,
+// before the change byte goes.
+void EndChangeRuns(std::int16_t primary) {
+  FileBlock* p = Block(primary);
+  if (!p) return;
+  isamlow::EndChangeRun(p->hData);
+  isamlow::EndChangeRun(p->hIndex);
+  for (int i = 0; p->pAInfo && i < p->sAlternates; ++i)
+    if (FileBlock* a = Block(p->pAInfo->key[i].sFile)) isamlow::EndChangeRun(a->hIndex);
+}
+
 }  // namespace
 
 CompactProgress* CompactionOf(std::int16_t primary) {
@@ -146,6 +157,7 @@ void AttachState(std::int16_t primary, const std::string& path) {
   if (st->left()) {
     const void* held = isamlow::HoldSetHeaders(AnyFileOf(primary));
     if (Repair(primary, st) == kOk) st->unfinished().store(0);
+    EndChangeRuns(primary);
     isamlow::RestoreSetHeaders(held);
   }
   st->page.unlock(kChangeByte);
@@ -200,6 +212,7 @@ SetChange::~SetChange() {
   if (whole_) state_->unfinished().store(0);
   isamlow::SetLockPatience(0);
   isamlow::SetInChange(false);
+  EndChangeRuns(primary_);
   isamlow::RestoreSetHeaders(outerHeaders_);
   state_->page.unlock(kChangeByte);
 }

@@ -14,6 +14,9 @@ using namespace isamlow::detail;
 
 namespace {
 
+// Blank nodes an index inside a change grows by past what an add needs.
+constexpr std::uint64_t kNodesAhead = 32;
+
 // The nodes from the root to the leaf that an add passes, each with the count of its entries
 // below the key: found once, by the look that counts the nodes the add needs.
 struct Path {
@@ -174,15 +177,57 @@ std::int16_t CheckRoom(IndexHandle* h, const std::byte* key, Path* path, bool* p
   std::uint64_t length = 0;
   if (h->hFile->length(&length)) return kSystemRefused;
   const std::uint64_t want = (static_cast<std::uint64_t>(h->header.highest) + needed + 1) * kNodeSize;
+  auto from = [](std::uint64_t end) { return (end + kNodeSize - 1) / kNodeSize * kNodeSize; };
+  // Inside a change the file grows by a few dozen nodes at a time (one write instead of one a
+  // node), and is cut back at the change's end to the length these adds give it (`keepLength`):
+  // the nodes and the file's end come out as they would one node at a time.
+  if (const std::uint64_t change = ChangeOf(h)) {
+    if (h->aheadChange != change) {
+      h->aheadChange = change;
+      h->keepLength = length;
+    }
+    if (from(h->keepLength) < want) h->keepLength = want;
+    if (want <= length) return kOk;  // grown ahead already
+    const std::uint64_t ahead = std::max(
+        want, std::min<std::uint64_t>(want + kNodesAhead * kNodeSize, (static_cast<std::uint64_t>(kMaxNodes) + 1) * kNodeSize));
+    const std::uint64_t at = from(length);
+    std::vector<NodeBuffer> blanks(static_cast<std::size_t>((ahead - at) / kNodeSize));
+    for (NodeBuffer& b : blanks) FreeSlot{}.encode(b);
+    const std::int16_t rc = WriteAt(h, at, std::span<const std::byte>(blanks.front().data(), blanks.size() * kNodeSize));
+    if (rc != kNoSpace) return rc;
+    // A disk too full for the lot may still take what this add needs, as below.
+    if (h->hFile->length(&length)) return kSystemRefused;
+  }
   NodeBuffer blank;
   blank.fill(std::byte{0});
   FreeSlot{}.encode(blank);
-  for (std::uint64_t at = (length + kNodeSize - 1) / kNodeSize * kNodeSize; at < want; at += kNodeSize)
+  for (std::uint64_t at = from(length); at < want; at += kNodeSize)
     if (std::int16_t rc = WriteAt(h, at, blank)) return rc;
   return kOk;
 }
 
 }  // namespace
+
+void isamlow::detail::CutGrownAhead(LowFile* f) {
+  auto* h = static_cast<IndexHandle*>(f);
+  h->aheadChange = 0;
+  std::uint64_t length = 0;
+  if (!h->hFile || h->hFile->length(&length) || length <= h->keepLength) return;
+  // Another program's key steps go between this change's adds, under the header's lock, and
+  // may have taken nodes of the part grown ahead: the cut, under that lock, keeps every node
+  // the header counts. (Not cut, the file keeps free nodes past its last: as sound a file.)
+  if (LockSlot(h, 0)) return;
+  if (ReadIndexHeader(h) == kOk) {
+    const std::uint64_t keep =
+        std::max(h->keepLength, (static_cast<std::uint64_t>(h->header.highest) + 1) * kNodeSize);
+    if (length > keep) {
+      // Counted as a write: every other open learns the file's length afresh before it writes.
+      IndexWriteBegins(h);
+      h->hFile->truncate(keep);
+    }
+  }
+  UnlockSlot(h, 0);
+}
 
 std::int16_t ADDKEY(IndexHandle* ih, DataHandle* dh, std::int16_t lockFlag, const void* key,
                     std::int32_t record) {

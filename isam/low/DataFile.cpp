@@ -199,7 +199,8 @@ std::int32_t NEWREC(DataHandle* h, std::int16_t lockFlag) {
   };
   if (ReadHeader(h)) return fail(kBadSlot);
   std::int32_t n;
-  if (h->header.freeHead == 0) {
+  const bool appended = h->header.freeHead == 0;
+  if (appended) {
     std::uint64_t L = static_cast<std::uint64_t>(h->header.recordLength);
     if (static_cast<std::uint64_t>(h->header.highest) + 2 > kFileLimit / L) return fail(kNoSpace);
     n = h->header.highest + 1;
@@ -222,6 +223,7 @@ std::int32_t NEWREC(DataHandle* h, std::int16_t lockFlag) {
   if (std::int16_t rc = WriteHeader(h)) return fail(rc);
   UnlockSlot(h, 0);
   if (lockFlag == kLockRecord) {
+    if (appended) LockSlotsAhead(h, static_cast<std::uint32_t>(n));
     if (std::int16_t rc = LockSlot(h, static_cast<std::uint32_t>(n))) {
       RETREC(h, 0, n);
       SetLast(rc);

@@ -211,6 +211,7 @@ std::int16_t RSTIDX(IndexHandle* h) {
   // Another program may have set the duplicates flag since this open read the header.
   std::int16_t code = ReadIndexHeader(h);
   if (!code && h->hFile->truncate(kNodeSize)) code = kSystemFailure;
+  h->aheadChange = 0;  // nothing grown ahead is left to cut back
   IndexRewritten(h);
   if (!code) {
     IndexHeader fresh;

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the files of the low layer; not for callers.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -15,6 +17,15 @@ std::int16_t Last();
 // SETLOK / FRELOK without touching the last result.
 std::int16_t LockSlot(LowFile* h, std::uint32_t slot);
 std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot);
+// Before the lock of a slot NEWREC appends: inside a change of the set, the slots from it on
+// are locked as one run (when no other open holds any of them), unless a run of this change
+// already holds it.
+void LockSlotsAhead(DataHandle* h, std::uint32_t slot);
+// The change of its set that this thread makes and that covers the open (unique in the
+// process), or 0 outside one.
+std::uint64_t ChangeOf(const LowFile* h);
+// An index grown ahead inside a change is cut back to the length it keeps (AddKey.cpp).
+void CutGrownAhead(LowFile* h);
 
 // Failures of opening or creating a file.
 std::int16_t OpenFailure(int err);
@@ -45,10 +56,29 @@ inline void WholeNode(const NodeBuffer* at) {
     for (std::size_t line = 0; line < at->size(); line += 64) __builtin_prefetch(at->data() + line);
 }
 
-// Compares a search key with an entry over the index's compare length (inline: every step of
-// every search asks it).
+// Compares a search key with an entry over the index's compare length, as memcmp orders them
+// (its sign only). Inline, eight bytes at a time: every step of every search asks it, a few
+// dozen times an add, and a call of memcmp for a key of a few dozen bytes cost more than the
+// compare itself.
 inline int CompareKey(const IndexHandle* h, const std::byte* searchKey, const std::byte* entry) {
-  return std::memcmp(searchKey, entry, static_cast<std::size_t>(h->compareLength()));
+  const auto n = static_cast<std::size_t>(h->compareLength());
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, searchKey + i, 8);
+    std::memcpy(&b, entry + i, 8);
+    if (a != b) {
+      // The first byte that differs decides: the bytes in order, the first the highest.
+      if constexpr (std::endian::native == std::endian::little) {
+        a = __builtin_bswap64(a);
+        b = __builtin_bswap64(b);
+      }
+      return a < b ? -1 : 1;
+    }
+  }
+  for (; i < n; ++i)
+    if (searchKey[i] != entry[i]) return std::to_integer<unsigned>(searchKey[i]) < std::to_integer<unsigned>(entry[i]) ? -1 : 1;
+  return 0;
 }
 
 }  // namespace isamlow::detail

@@ -69,6 +69,12 @@ void SlotRange(const LowFile* h, std::uint32_t slot, std::uint64_t* start, std::
 
 // The set whose change byte this thread holds (its shared page), or null.
 thread_local const void* tChangeSet = nullptr;
+// Which change that is: numbered afresh (unique in the process) by each HoldSetHeaders, so a
+// run of slot locks taken under one change never serves another.
+std::atomic<std::uint64_t> gChanges{0};
+thread_local std::uint64_t tChange = 0;
+// New slots locked ahead in one run: about a batch's run of records.
+constexpr std::uint64_t kSlotRun = 256;
 
 constexpr std::uint64_t kSetChangeByte = 0;  // the byte of the page the change holds
 constexpr int kRefusedByFault = -1;
@@ -83,6 +89,14 @@ std::atomic_ref<std::uint32_t> Holder(const LowFile* h) {
 }
 
 bool ChangeCovers(const LowFile* h) { return tChangeSet && h->cache->page.get() == tChangeSet; }
+
+// A run of slot locks outlives its change only until the open's next lock call.
+void DropStaleRun(LowFile* h) {
+  if (h->runChange != 0 && (!h->cache || !ChangeCovers(h) || h->runChange != tChange)) {
+    h->runChange = 0;
+    h->hFile->unlockRun();
+  }
+}
 
 // The holder word follows this open's lock of the header; the word as it was. An index
 // under its lock drops what another open changed since.
@@ -148,6 +162,7 @@ std::int16_t LockSlot(LowFile* h, std::uint32_t slot) {
     ++h->setHeld;
     return kOk;
   }
+  if (slot != 0) DropStaleRun(h);
   const bool inChange = header && ChangeCovers(h) && h->hFile->heldCount(start, len) == 0;
   const int patienceMs = tPatienceMs > 0 ? tPatienceMs : (header ? kHeaderStepPatienceMs : 0);
   std::chrono::steady_clock::time_point patientUntil{};
@@ -207,8 +222,24 @@ std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot) {
     if (--h->setHeld == 0) Holder(h).fetch_and(~kHeldBySet);
     return kOk;
   }
+  if (slot != 0) DropStaleRun(h);
   if (header) NoteReleasing(h, len);
   return h->hFile->unlock(start, len) == 0 ? kOk : kRefused;
+}
+
+std::uint64_t ChangeOf(const LowFile* h) { return h && h->cache && ChangeCovers(h) ? tChange : 0; }
+
+void LockSlotsAhead(DataHandle* h, std::uint32_t slot) {
+  if (!h || !h->hFile || !h->cache || (h->sMode & kModeNoLock) || h->sHeaderLength > 0 || !ChangeCovers(h)) return;
+  std::uint64_t start, len;
+  SlotRange(h, slot, &start, &len);
+  if (h->runChange == tChange && h->hFile->runCovers(start, len)) return;
+  EndChangeRun(h);
+  // Record locks stay below 2^31 bytes, as the data offsets do.
+  constexpr std::uint64_t kLockSpan = 0x80000000ull;
+  if (start >= kLockSpan) return;
+  const std::uint64_t run = std::min(kSlotRun * len, (kLockSpan - start) / len * len);
+  if (run >= len && h->hFile->lockRun(start, run) == 0) h->runChange = tChange;
 }
 
 }  // namespace isamlow::detail
@@ -216,15 +247,27 @@ std::int16_t UnlockSlot(LowFile* h, std::uint32_t slot) {
 using namespace isamlow;
 using namespace isamlow::detail;
 
+void isamlow::EndChangeRun(LowFile* h) {
+  if (!h) return;
+  if (h->aheadChange != 0) CutGrownAhead(h);
+  if (h->runChange == 0) return;
+  h->runChange = 0;
+  if (h->hFile) h->hFile->unlockRun();
+}
+
 void isamlow::SetLockPatience(int ms) { tPatienceMs = ms; }
 
 const void* isamlow::HoldSetHeaders(const LowFile* anyFile) {
   const void* previous = tChangeSet;
   tChangeSet = anyFile && anyFile->cache ? anyFile->cache->page.get() : nullptr;
+  tChange = tChangeSet ? ++gChanges : 0;
   return previous;
 }
 
-void isamlow::RestoreSetHeaders(const void* previous) { tChangeSet = previous; }
+void isamlow::RestoreSetHeaders(const void* previous) {
+  tChangeSet = previous;
+  tChange = previous ? ++gChanges : 0;
+}
 
 std::int16_t SETLOK(LowFile* h, std::uint32_t slot) {
   SetLast(kOk);

@@ -68,6 +68,11 @@ struct LowFile {
   bool torn = false;
   // Times this open holds its header (slot 0) through its set's change byte (Lock.cpp).
   std::uint32_t setHeld = 0;
+  // The change of the set under which this open took a run of new slots' locks (Lock.cpp),
+  // and under which an index was grown ahead of its nodes, with the length it keeps at the
+  // change's end (AddKey.cpp).
+  std::uint64_t runChange = 0;
+  std::uint64_t aheadChange = 0, keepLength = 0;
   std::unique_ptr<FileCache> cache;  // what is kept between calls (Cache.h); null: nothing
   LowFile();
   virtual ~LowFile();
@@ -150,6 +155,13 @@ void SetInChange(bool on);
 // unless an open outside the change holds one. Returns what it replaces, for RestoreSetHeaders.
 const void* HoldSetHeaders(const LowFile* anyFile);
 void RestoreSetHeaders(const void* previous);
+// Inside such a change, the slots that NEWREC appends are locked as one run, taken at the
+// first and held to the change's end, so that each new slot's lock and release make no lock
+// call of their own (a run left over is given back at the next lock call of the open, too);
+// and an index that needs new nodes grows by several at once, cut back at the change's end to
+// the length the nodes it took would have given it. The high layer ends both here for each
+// file of the set before it gives the change byte back.
+void EndChangeRun(LowFile* h);
 
 // What a caller that keeps something read from an index needs to keep it true: the keys this
 // open added (true) or removed since `*epoch` / `*position`, in order, when nothing else changed

@@ -208,10 +208,12 @@ int File::write(std::uint64_t offset, std::span<const std::byte> data, std::size
   return 0;
 }
 
+// By a seek to the end, not fstat: a file's times asked (fstat) are stamped afresh at the
+// next write, an update of the inode at every write that follows a look at the length.
 int File::length(std::uint64_t* out) const {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return errno;
-  *out = static_cast<std::uint64_t>(st.st_size);
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  if (end < 0) return errno;
+  *out = static_cast<std::uint64_t>(end);
   return 0;
 }
 
@@ -234,7 +236,8 @@ int File::lock(std::uint64_t offset, std::uint64_t length) {
     return 0;
   }
   if (FaultRefuseLock()) return EAGAIN;
-  if (int rc = OfdLock(fd_, F_WRLCK, offset, length)) return rc;
+  if (!runCovers(offset, length))
+    if (int rc = OfdLock(fd_, F_WRLCK, offset, length)) return rc;
   held_[key] = 1;
   return 0;
 }
@@ -244,7 +247,33 @@ int File::unlock(std::uint64_t offset, std::uint64_t length) {
   if (it == held_.end()) return ENOLCK;
   if (--it->second > 0) return 0;
   held_.erase(it);
+  // Inside the run the system's lock stays until the run's release gives it back.
+  if (runCovers(offset, length)) return 0;
   return OfdLock(fd_, F_UNLCK, offset, length);
+}
+
+int File::lockRun(std::uint64_t offset, std::uint64_t length) {
+  if (runLength_ != 0 || length == 0 || offset >= kShareSentinel || length > kShareSentinel - offset) return EINVAL;
+  if (int rc = OfdLock(fd_, F_WRLCK, offset, length)) return rc;
+  runOffset_ = offset;
+  runLength_ = length;
+  return 0;
+}
+
+void File::unlockRun() {
+  if (runLength_ == 0) return;
+  const std::uint64_t end = runOffset_ + runLength_;
+  std::uint64_t at = runOffset_;
+  runLength_ = 0;
+  // The gaps between the ranges still held (in order of their starts; they may overlap).
+  for (const auto& [range, count] : held_) {
+    const auto [from, length] = range;
+    if (from >= end) break;
+    if (from + length <= at) continue;
+    if (from > at) OfdLock(fd_, F_UNLCK, at, from - at);
+    at = std::max(at, from + length);
+  }
+  if (at < end) OfdLock(fd_, F_UNLCK, at, end - at);
 }
 
 int File::heldCount(std::uint64_t offset, std::uint64_t length) const {

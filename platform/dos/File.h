@@ -59,6 +59,17 @@ class File {
   int unlock(std::uint64_t offset, std::uint64_t length);
   int heldCount(std::uint64_t offset, std::uint64_t length) const;  // 0 when not held
 
+  // One lock over a run of ranges this open is about to lock one by one (the slots a change
+  // appends to a data file): while it is held, a lock or unlock of a range wholly inside it
+  // is counted as above but makes no system call (the refusal hook is still asked), since the
+  // system holds the whole run for this open already. Its release gives back what no range
+  // of this open still holds. EAGAIN when another open holds any part of it; one run at a time.
+  int lockRun(std::uint64_t offset, std::uint64_t length);
+  void unlockRun();
+  bool runCovers(std::uint64_t offset, std::uint64_t length) const {
+    return runLength_ != 0 && offset >= runOffset_ && length <= runLength_ && offset - runOffset_ <= runLength_ - length;
+  }
+
   // 1 when another open (of this or another process) has the file open, 0 when not, or a
   // negative errno.
   int openElsewhere() const;
@@ -91,6 +102,7 @@ class File {
   bool relearn_ = false;
   bool sizeLimit_ = false;
   std::map<std::pair<std::uint64_t, std::uint64_t>, int> held_;  // (offset, length) -> count
+  std::uint64_t runOffset_ = 0, runLength_ = 0;  // the run held (lockRun), none when 0 long
 };
 
 // The native form of a path: "\" becomes "/".

@@ -16,6 +16,7 @@
 #include "isam/high/isamhigh.h"
 #include "platform/testing/ChildProcess.h"
 #include "isam/testing/TransactionSet.h"
+#include "isam/testing/TreeCheck.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/TempHome.h"
 
@@ -181,6 +182,63 @@ TEST_F(SetFixture, RecordLocksOfReaders) {
   EXPECT_EQ(WRITEINDEXRECORD(set, r.data()), kNotAllowed);
   EXPECT_EQ(UPDATEINDEXRECORD(set, r.data(), 11), kNotAllowed);
   ASSERT_EQ(SSETMOD(set, 0, 0), kOk);
+}
+
+// The slots a change of the set appends are locked as one run to the change's end: another
+// program can lock none of them (nor the next slots) until then, and every one of them after.
+// A slot of the run that another program holds already leaves each new slot locked alone.
+TEST_F(SetFixture, NewSlotsOfAChangeAreLockedToItsEnd) {
+  auto tryLock = [&](int slot) {
+    ChildProcess child(testing_support::TestProgram("isam_locker"),
+                       {"data", "12.DTA", "213", std::to_string(slot), "release"});
+    return child.readLine();
+  };
+  Add(10, 1);
+  {
+    ChangeRun run(set);
+    ASSERT_EQ(run.result(), kOk);
+    Add(20, 2);
+    Add(30, 3);
+    EXPECT_EQ(tryLock(1), "released 0") << "added before the change";
+    for (int slot : {2, 3, 4}) EXPECT_EQ(tryLock(slot), "lock-failed -32") << "slot " << slot;
+  }
+  for (int slot : {1, 2, 3, 4}) EXPECT_EQ(tryLock(slot), "released 0") << "slot " << slot << " after the change";
+  ChildProcess holder(testing_support::TestProgram("isam_locker"), {"data", "12.DTA", "213", "6"});
+  ASSERT_EQ(holder.readLine(), "ready");
+  {
+    ChangeRun run(set);
+    ASSERT_EQ(run.result(), kOk);
+    Add(40, 1);
+    EXPECT_EQ(tryLock(4), "released 0") << "locked alone, and given back after its add";
+    EXPECT_EQ(tryLock(5), "released 0");
+  }
+  holder.closeStdin();
+  holder.wait();
+  EXPECT_EQ(WalkFwd(set), (std::vector<long>{10, 20, 30, 40}));
+}
+
+// Inside a change an index that needs a node grows by several at once; at the change's end
+// each file ends at its last node, as it would have grown one node at a time.
+TEST_F(SetFixture, IndexesGrownAheadInAChangeEndAtTheirLastNode) {
+  const char* const names[] = {"12.IDX", "12.AI1", "12.AI2", "12.AI3", "12.AI4", "12.AI5", "12.AI6"};
+  auto overLastNode = [&](const char* name) {
+    const std::string bytes = ReadFileBytes(home.file(name));
+    const auto highest = isamlow::GetI32(reinterpret_cast<const std::byte*>(bytes.data()) + 5);
+    return static_cast<long long>(bytes.size()) - (static_cast<long long>(highest) + 1) * 512;
+  };
+  for (int round = 0; round < 2; ++round) {
+    ChangeRun run(set);
+    ASSERT_EQ(run.result(), kOk);
+    for (long h = 1; h <= 300; ++h) Add(round * 5000 + h * 10, static_cast<int>(h % 28) + 1);
+    long long ahead = 0;
+    for (const char* n : names) ahead = std::max(ahead, overLastNode(n));
+    EXPECT_GT(ahead, 0) << "grown ahead while the change runs";
+  }
+  for (const char* n : names) {
+    EXPECT_EQ(overLastNode(n), 0) << n;
+    EXPECT_EQ(isam_testing::CheckTree(home.file(n)).error, "") << n;
+  }
+  EXPECT_EQ(WalkFwd(set).size(), 600u);
 }
 
 // A program that read a record locked rewrites it after another program began to rewrite or

@@ -2,9 +2,11 @@
 // the node chain; adding and removing keys with the node layouts they must give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <sys/resource.h>
 
 #include "isam/low/isamlow.h"
@@ -213,6 +215,46 @@ TEST(AddKey, PresentKeysAndDuplicateOrder) {
   EXPECT_EQ(EntryRecord(n1, 1, 1), 1);
   EXPECT_EQ(EntryRecord(n1, 1, 2), 2);
   CLSIDX(d);
+}
+
+// Keys are ordered by their bytes as unsigned values, the first that differs deciding, at
+// any length and wherever they differ: in the first eight bytes, at the eighth or ninth, in
+// the last; bytes above 0x7F after those below. With duplicates the record number's bytes
+// as stored follow the key's.
+TEST(AddKey, KeysOrderByTheirBytesWhereverTheyDiffer) {
+  TempHome home;
+  for (int k : {1, 7, 8, 9, 11, 16, 17}) {
+    SCOPED_TRACE(k);
+    std::vector<std::string> keys{std::string(static_cast<std::size_t>(k), '\x40')};
+    for (int at : {0, 6, 7, 8, 15, 16, k - 1})
+      for (unsigned char v : {0x00, 0x3F, 0x41, 0x7F, 0x80, 0xFF})
+        if (at < k) {
+          std::string key = keys.front();
+          key[static_cast<std::size_t>(at)] = static_cast<char>(v);
+          if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+        }
+    const std::string name = "O" + std::to_string(k) + ".IDX";
+    IndexHandle* h = OPNIDX(name.c_str(), static_cast<std::int16_t>(k), 0, 0);
+    ASSERT_NE(h, nullptr);
+    std::vector<std::string> order = keys;
+    std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(k)));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const std::int16_t rc = ADDKEY(h, nullptr, 0, order[i].data(), static_cast<std::int32_t>(i + 1));
+      ASSERT_TRUE(rc == kOk || rc == kAddedWithSplit) << rc;
+    }
+    for (const std::string& key : keys) EXPECT_GT(GETKEY(h, nullptr, 0, key.data()), 0);
+    CLSIDX(h);
+    std::vector<std::string> sorted = keys, stored;
+    std::sort(sorted.begin(), sorted.end());  // char_traits<char> compares as unsigned bytes
+    for (const TreeEntry& e : CheckTree(home.file(name)).entries) stored.push_back(e.key);
+    EXPECT_EQ(stored, sorted);
+  }
+  IndexHandle* d = OPNIDX("R.IDX", 4, 0, 1);
+  for (std::int32_t r : {1, 256, 65536, 16777216, 16777217}) ASSERT_EQ(ADDKEY(d, nullptr, 0, "KKKK", r), kOk);
+  CLSIDX(d);
+  std::vector<std::int32_t> records;
+  for (const TreeEntry& e : CheckTree(home.file("R.IDX")).entries) records.push_back(e.record);
+  EXPECT_EQ(records, (std::vector<std::int32_t>{16777216, 65536, 256, 1, 16777217}));
 }
 
 TEST(AddKey, RecordLockIsReleasedOnceTheHeaderLockIsHeld) {

@@ -35,6 +35,13 @@ std::unique_ptr<File> MakeFile(const std::string& path, const std::string& conte
   return f;
 }
 
+// Another open of a file, as a second program's would be.
+std::unique_ptr<File> OpenAgain(const std::string& path) {
+  std::unique_ptr<File> f;
+  EXPECT_EQ(File::Open(path, Share::kShared, &f), 0);
+  return f;
+}
+
 }  // namespace
 
 TEST(File, CreateAppearsWholeAndRefusesAnExistingName) {
@@ -181,6 +188,53 @@ TEST(File, RelockingThroughOneOpenCounts) {
   EXPECT_EQ(b->lock(213, 213), EAGAIN) << "still held once";
   EXPECT_EQ(a->unlock(213, 213), 0);
   EXPECT_EQ(b->lock(213, 213), 0);
+}
+
+// A run locked ahead (the slots a change appends): ranges inside it are locked and given back
+// through the run, and its release gives back only what no range of the open still holds.
+// Two opens of a file of one slot, as two programs' would be.
+class RunOfLocks : public ::testing::Test {
+ protected:
+  TempHome home;
+  std::unique_ptr<File> a = MakeFile("N.DTA", std::string(213, '\0'));
+  std::unique_ptr<File> b = OpenAgain("N.DTA");
+};
+
+TEST_F(RunOfLocks, HoldsItsRangesAndReleasesTheRest) {
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->lock(426, 213), 0) << "held before the run";
+  ASSERT_EQ(a->lockRun(213, 4 * 213), 0) << "slots 1 to 4, past the file's end";
+  EXPECT_EQ(a->lockRun(2000, 213), EINVAL) << "one run at a time";
+  EXPECT_TRUE(a->runCovers(213, 213));
+  EXPECT_TRUE(a->runCovers(852, 213)) << "the run's last slot";
+  EXPECT_FALSE(a->runCovers(1065, 213)) << "past the run";
+  EXPECT_FALSE(a->runCovers(0, 214)) << "begins before the run";
+  ASSERT_EQ(a->lock(213, 213), 0);
+  ASSERT_EQ(a->lock(639, 213), 0);
+  EXPECT_EQ(a->unlock(639, 213), 0);
+  EXPECT_EQ(a->unlock(426, 213), 0) << "taken before the run, given back inside it";
+  for (std::uint64_t slot = 1; slot <= 4; ++slot)
+    EXPECT_EQ(b->lock(slot * 213, 213), EAGAIN) << "slot " << slot << " is the run's while it is held";
+  EXPECT_EQ(b->lock(1065, 213), 0) << "the slot after the run";
+  a->unlockRun();
+  EXPECT_FALSE(a->runCovers(213, 213));
+  EXPECT_EQ(b->lock(213, 213), EAGAIN) << "still held by its own lock";
+  for (std::uint64_t slot = 2; slot <= 4; ++slot)
+    EXPECT_EQ(b->lock(slot * 213, 213), 0) << "slot " << slot << " given back with the run";
+  EXPECT_EQ(a->unlock(213, 213), 0) << "held past the run, given back alone";
+  auto c = OpenAgain("N.DTA");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->lock(213, 213), 0);
+}
+
+// Another open holding a slot of the run refuses the run whole; nothing of it is taken.
+TEST_F(RunOfLocks, RefusedByAnotherOpensSlot) {
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(b->lock(3 * 213, 213), 0);
+  EXPECT_EQ(a->lockRun(213, 4 * 213), EAGAIN);
+  EXPECT_FALSE(a->runCovers(213, 213));
+  EXPECT_EQ(b->lock(213, 213), 0) << "nothing of the refused run is held";
+  EXPECT_EQ(a->lock(2 * 213, 213), 0);
 }
 
 TEST(File, LockHeldByAnotherProcess) {
