@@ -1,14 +1,21 @@
 // The shared steps of the bulk changes of the find window.
 #include "search/Bulk.h"
 
+#include <string>
+
 #include "platform/gui/core/Date.h"
 #include "search/Outside.h"
 #include "search/Search.h"
+#include "store/ChangePlan.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
+#include "store/RecordBatch.h"
 #include "store/RecordReadAlone.h"
 
 namespace {
+
+constexpr std::int32_t kTextWriteFailed = 16;
+constexpr ULONG kHelpFailed = 5009;
 
 USHORT Box(std::int32_t text, ULONG style, ULONG help) {
   if (help) style |= MB_HELP;
@@ -49,4 +56,72 @@ bool ListedRecord(AccountSet& set, LONG handle, _REC* rec) {
   rec->lhRec = static_cast<std::int32_t>(handle);
   rec->hAccount = Search().hAccount;
   return handle != 0 && RecordReadAlone(set.file(), Search().hFolder, rec) == 0;
+}
+
+namespace {
+
+// A run's records as they stand, read before any of them is written, with their images (and
+// a transfer's mirror's) for the note.
+struct Run {
+  std::vector<_REC> recs;
+  std::vector<ChangeAddedImage> images;
+};
+
+void NoteMirror(const _REC& rec, std::vector<ChangeAddedImage>* images) {
+  if (rec.hLinkAcct < 1 || rec.lhLink < 1) return;
+  // Opened only to read, and closed before any write: the transfer's own write opens it again.
+  AccountSet other(Search().hFolder, rec.hLinkAcct);
+  _REC mirror;
+  mirror.lhRec = rec.lhLink;
+  std::string image;
+  if (other.IsOpen() && RecordReadAlone(other.file(), Search().hFolder, &mirror, &image) == 0)
+    images->push_back({rec.hLinkAcct, rec.lhLink, std::move(image)});
+}
+
+// The next run from handles[*next] on; false: none left.
+bool ReadRun(AccountSet& set, const std::vector<LONG>& handles, const std::function<bool(_REC*)>& change,
+             std::size_t* next, Run* run) {
+  if (*next >= handles.size()) return false;
+  run->recs.clear();
+  run->images.clear();
+  for (; *next < handles.size() && run->recs.size() < static_cast<std::size_t>(RecordBatch::kRunLength); ++*next) {
+    _REC rec;
+    rec.lhRec = static_cast<std::int32_t>(handles[*next]);
+    rec.hAccount = Search().hAccount;
+    std::string image;
+    if (handles[*next] == 0 || RecordReadAlone(set.file(), Search().hFolder, &rec, &image) != 0 || !change(&rec))
+      continue;
+    run->images.push_back({rec.hAccount, rec.lhRec, std::move(image)});
+    NoteMirror(rec, &run->images);
+    run->recs.push_back(rec);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteNoted(AccountSet& set, const std::vector<LONG>& handles, const char* what, const char* handler,
+                const std::function<bool(_REC*)>& change, const std::function<void(const _REC&)>& written) {
+  const short folder = Search().hFolder;
+  ChangeAdded noted(folder, String(what));
+  bool failed = false;
+  {
+    WriteRuns runs(set, folder);
+    Run run;
+    for (std::size_t next = 0; !failed && ReadRun(set, handles, change, &next, &run);) {
+      ChangeAddedNoteReplaced(folder, run.images);
+      for (_REC& rec : run.recs) {
+        const short rc = Outside().recordWrite(set.file(), set.info(), set.profile(), folder, &rec, 1);
+        if (rc != 0) {
+          errorlog(String(handler) + String(" : RecordWrite = ") + GuiStr(rc));
+          ReplError(kTextWriteFailed, kHelpFailed);
+          failed = true;
+          break;
+        }
+        written(rec);
+      }
+    }
+  }
+  noted.Done();
+  return !failed;
 }

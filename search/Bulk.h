@@ -4,6 +4,8 @@
 // changed.
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "platform/pm/pmwin.h"
 #include "store/AccountSet.h"
@@ -44,6 +46,17 @@ void SumFromEarliest(AccountSet& set, double earliest, const char* handler);
 // Its neighbour in date order (lhPrev) is not looked for: no bulk command uses it, and the
 // walk over every record of its day would cost more than the write.
 bool ListedRecord(AccountSet& set, LONG handle, _REC* rec);
+
+// The records of `handles` (result lines' handles), each changed by `change` (false: left
+// as it stands), written first to last in the store's runs (WriteRuns). Each run's records
+// are noted as they stand, a transfer's other side too, before its first write (the
+// command's ChangeAdded, named `what`): a program stopped at any write leaves the note, and
+// the account's next open puts every record the command wrote back as it was, so that the
+// list holds the change everywhere or nowhere and the retry writes it once. `written` is
+// told of every record written. A write refused ends the command with what stands kept,
+// logged under the handler's name and told to the user; false then.
+bool WriteNoted(AccountSet& set, const std::vector<LONG>& handles, const char* what, const char* handler,
+                const std::function<bool(_REC*)>& change, const std::function<void(const _REC&)>& written);
 
 // A running count shown to the user a few dozen times a second at most, never once a record:
 // due() is true for the first step and then once the interval has passed.

@@ -5,14 +5,13 @@
 #include "common/CommonWindows.h"
 #include "common/Dialogs.h"
 #include "search/Bulk.h"
-#include "search/Outside.h"
 #include "search/Search.h"
 #include "store/ErrorLog.h"
 #include "store/RecordDelete.h"
 
 namespace {
 
-constexpr std::int32_t kTextWriteFailed = 16, kTextShredAsk = 549, kTextShredFailed = 550;
+constexpr std::int32_t kTextShredAsk = 549, kTextShredFailed = 550;
 constexpr ULONG kHelpFailed = 5009;
 
 std::vector<LONG> SelectedLines() {
@@ -52,22 +51,18 @@ bool StartFlags(AccountSet& set, const std::vector<LONG>& lines, Flags* flags) {
 }
 
 // A failed write is told as Replace tells it: the user must know that the records after it
-// kept their flags.
+// kept their flags. The earliest date written.
 double WriteFlags(AccountSet& set, const std::vector<LONG>& lines, const Flags& flags) {
-  double earliest = 0;
   _WINDOW& list = DLG_Repl()[kResults];
-  for (LONG line : lines) {
-    _REC rec;
-    if (!ListedRecord(set, list.GetItemHandle(line), &rec)) continue;
-    flags.To(&rec);
-    const short rc = Outside().recordWrite(set.file(), set.info(), set.profile(), Search().hFolder, &rec, 1);
-    if (rc != 0) {
-      errorlog(String("DLG_ReplM_AttributesClick : RecordWrite = ") + GuiStr(rc));
-      ReplError(kTextWriteFailed, kHelpFailed);
-      break;
-    }
-    EarliestLower(&earliest, rec);
-  }
+  std::vector<LONG> handles;
+  for (LONG line : lines) handles.push_back(list.GetItemHandle(line));
+  double earliest = 0;
+  WriteNoted(set, handles, "Attributes", "DLG_ReplM_AttributesClick",
+             [&](_REC* rec) {
+               flags.To(rec);
+               return true;
+             },
+             [&](const _REC& rec) { EarliestLower(&earliest, rec); });
   return earliest;
 }
 
