@@ -254,10 +254,20 @@ TEST_F(SearchReplace, ReplaceIsDisabledForAllFieldsAndForAPickedTransfer) {
 // a copy of the account, with the same balances; over more than one run.
 class SearchReplaceAsRecordWrite : public SearchReplace {
  protected:
-  // The same records in both accounts, some cleared, several to a day.
-  void Twins() {
+  // The same records in both accounts, some cleared, several to a day; with `more`, a split
+  // record of two lines and a void record too.
+  void Twins(bool more = false) {
     for (short a : {account_, other_}) {
       AccountSet set(kCard, a);
+      if (more) {
+        const auto write = [&](const programs_testing::RecordRow& row) {
+          return programs_testing::WriteRecord(set.file(), set.info(), set.profile(), a, row);
+        };
+        const std::int32_t parent = write({.y = kYear, .m = 3, .d = 2, .amount = "-7000", .payee = "Rent", .split = 1});
+        for (const char* amount : {"-3000", "-4000"})
+          write({.y = kYear, .m = 3, .d = 2, .amount = amount, .payee = "Rent", .parent = parent});
+        write({.y = kYear, .m = 8, .d = 2, .amount = "-9000", .payee = "Rent", .voided = 1});
+      }
       for (int i = 0; i < 300; ++i) {
         const std::string amount = std::to_string(-1000 - i % 7);
         programs_testing::WriteRecord(set.file(), set.info(), set.profile(), a,
@@ -329,6 +339,57 @@ TEST_F(SearchReplaceAsRecordWrite, EveryRecordIsStoredAsRecordWriteStoresTheSame
     const std::string replaced = Images(account_);
     EXPECT_NE(replaced.find(c.field == kFieldMemo ? "Paid" : "-1250"), std::string::npos) << c.text;
     EXPECT_EQ(replaced, Images(other_)) << c.text;
+  }
+}
+
+// Attributes too: every record it writes over more than one run, a split record's and a void
+// record's too, is stored byte for byte as RecordWrite one by one (and the balance pass from
+// the earliest date) stores the same flags into a copy of the account.
+TEST_F(SearchReplaceAsRecordWrite, AttributesStoreEveryRecordAsRecordWriteStoresTheSameFlags) {
+  // The attribute dialog's boxes.
+  constexpr USHORT kTax = 3033, kDeleted = 3037, kVoided = 3038, kCleared = 3039;
+  const struct {
+    std::vector<std::pair<USHORT, USHORT>> boxes;
+    void (*set)(_REC*);
+  } cases[] = {
+      {{{kTax, 1}, {kCleared, 1}}, [](_REC* r) { r->bTax = 1, r->bCleared = 1; }},
+      {{{kVoided, 1}}, [](_REC* r) { r->bVoid = 1; }},
+      {{{kDeleted, 1}, {kCleared, 0}}, [](_REC* r) { r->bDeleted = 1, r->bCleared = 0; }},
+  };
+  Twins(true);
+  ASSERT_TRUE(OpenWindow());
+  SetRange(kYear, 1, 1, kYear, 12, 31);
+  PickField(kFieldPayee);
+  DLG_Repl()[kValue].SetText(String("Rent"));
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
+  RunSearch();
+  ASSERT_EQ(Lines().size(), 304u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.boxes.front().first);
+    for (LONG i = 0; i < DLG_Repl()[kResults].ItemCount(); ++i) DLG_Repl()[kResults].Select(i);
+    pmtest::QueueDialogAction([&c](HWND dialog) {
+      for (const auto& [id, state] : c.boxes) WinCheckButton(dialog, id, state);
+      WinSendMsg(dialog, WM_COMMAND, DID_OK, 0);
+    });
+    pmtest::ClearMessageBoxes();
+    const std::string before = Images(account_);
+    WinSendMsg(Dlg(), WM_COMMAND, kCmdAttributes, 0);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_NE(Images(account_), before);
+    {
+      AccountSet set(kCard, other_);
+      std::vector<_REC> recs = programs_testing::RecordsOf(set.file(), set.info());
+      for (_REC& rec : recs) {
+        rec.hAccount = other_;
+        c.set(&rec);
+        ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &rec, 1), 0);
+      }
+      _REC from;
+      from.hAccount = other_;
+      from.sYear = kYear, from.sMonth = 1, from.sDay = 1;
+      ASSERT_EQ(AccountSum(set.file(), set.info(), set.profile(), kCard, &from), 0);
+    }
+    EXPECT_EQ(Images(account_), Images(other_));
   }
 }
 
