@@ -8,11 +8,11 @@
 #include "search/Search.h"
 #include "store/ErrorLog.h"
 #include "store/RecordDelete.h"
+#include "store/RecordReadAlone.h"
 
 namespace {
 
-constexpr std::int32_t kTextShredAsk = 549, kTextShredFailed = 550;
-constexpr ULONG kHelpFailed = 5009;
+constexpr std::int32_t kTextWriteFailed = 16, kTextShredAsk = 549, kTextShredFailed = 550;
 
 std::vector<LONG> SelectedLines() {
   std::vector<LONG> out;
@@ -57,12 +57,14 @@ double WriteFlags(AccountSet& set, const std::vector<LONG>& lines, const Flags& 
   std::vector<LONG> handles;
   for (LONG line : lines) handles.push_back(list.GetItemHandle(line));
   double earliest = 0;
-  WriteNoted(set, handles, "Attributes", "DLG_ReplM_AttributesClick",
-             [&](_REC* rec) {
-               flags.To(rec);
-               return true;
-             },
-             [&](const _REC& rec) { EarliestLower(&earliest, rec); });
+  WriteNoted(set, handles,
+             {.what = "Attributes", .handler = "DLG_ReplM_AttributesClick", .call = "RecordWrite",
+              .failText = kTextWriteFailed,
+              .change = [&](_REC* rec) {
+                flags.To(rec);
+                return true;
+              },
+              .written = [&](const _REC& rec) { EarliestLower(&earliest, rec); }});
   return earliest;
 }
 
@@ -77,17 +79,24 @@ void DLG_ReplM_ShredClick() {
   if (!set.IsOpen()) return;
   ListQuiet quiet;
   WaitPointer wait;
-  for (LONG i = list.Selection(); i != LIT_NONE; i = list.Selection()) {
-    list.Select(i, false);
-    _REC rec;
-    if (!ListedRecord(set, list.GetItemHandle(i), &rec) || rec.bDeleted != 1) continue;
-    const short rc = RecordDelete(set.file(), set.info(), set.profile(), s.hFolder, &rec, kDeleteRemove);
-    if (rc != 0) {
-      errorlog(String("DLG_ReplM_ShredClick : RecordDelete = ") + GuiStr(rc));
-      ReplError(kTextShredFailed, kHelpFailed);
-      break;
-    }
-  }
+  const std::vector<LONG> lines = SelectedLines();
+  std::vector<LONG> handles;
+  for (LONG line : lines) handles.push_back(list.GetItemHandle(line));
+  // Removed with its split lines; a transfer's other side kept as an ordinary record.
+  const std::size_t failed = WriteNoted(
+      set, handles,
+      {.what = "Shred", .handler = "DLG_ReplM_ShredClick", .call = "RecordDelete", .failText = kTextShredFailed,
+       .withLines = true,
+       .change = [](_REC* rec) { return rec->bDeleted == 1; },
+       .write = [&](AccountSet& from, _REC* rec) {
+         // A split line listed after its record went with it: nothing is left to remove.
+         _REC now;
+         now.lhRec = rec->lhRec;
+         if (RecordReadAlone(from.file(), s.hFolder, &now) != 0) return short(0);
+         return RecordDelete(from.file(), from.info(), from.profile(), s.hFolder, rec, kDeleteRemove);
+       }});
+  // Every line up to the one refused is deselected, that one too; the rest stay selected.
+  for (std::size_t i = 0; i < lines.size() && i <= failed; ++i) list.Select(lines[i], false);
 }
 
 void DLG_ReplM_AttributesClick() {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int32_t kTextTransferTyped = 189, kTextReplaceAsk = 533,
+constexpr std::int32_t kTextWriteFailed = 16, kTextTransferTyped = 189, kTextReplaceAsk = 533,
                        kTextChequeAsk = 534, kTextCreateAsk = 535, kTextNoItem = 537, kTextReplacing = 538,
                        kTextWritten = 539;
 constexpr ULONG kHelpCreate = 5033, kHelpFailed = 5009;
@@ -137,12 +137,14 @@ double WriteListed(AccountSet& set, short field, const Replacement& r) {
   std::int32_t count = 0;
   ProgressPace pace;
   const auto shown = [&] { DLG_Repl()[kHint].SetText(StrFromTable(kTextWritten) + String("..") + GuiStr(count)); };
-  WriteNoted(set, handles, "Replace", "DLG_ReplM_ReplaceClick", [&](_REC* rec) { return SetField(field, r, rec); },
-             [&](const _REC& rec) {
-               if (field == kFieldAmount) EarliestLower(&earliest, rec);
-               ++count;
-               if (pace.due()) shown();
-             });
+  WriteNoted(set, handles,
+             {.what = "Replace", .handler = "DLG_ReplM_ReplaceClick", .call = "RecordWrite", .failText = kTextWriteFailed,
+              .change = [&](_REC* rec) { return SetField(field, r, rec); },
+              .written = [&](const _REC& rec) {
+                if (field == kFieldAmount) EarliestLower(&earliest, rec);
+                ++count;
+                if (pace.due()) shown();
+              }});
   shown();
   return earliest;
 }

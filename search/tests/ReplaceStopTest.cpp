@@ -70,7 +70,8 @@ class SearchReplaceStopped : public SearchFixture {
         out.insert(side + " " + std::to_string(r.sMonth) + "-" + std::to_string(r.sDay) + " " +
                    GuiStrTrim(RecText(r.szPayee)).str() + " " + GuiStrTrim(RecText(r.szAmount)).str() + " " +
                    GuiStrTrim(RecText(r.szMemo)).str() + (r.bCleared ? " cleared" : "") + (r.bTax ? " tax" : "") +
-                   (r.bVoid ? " void" : "") + (r.bDeleted ? " deleted" : "") + (r.lhParent ? " line" : "") + " balance " +
+                   (r.bVoid ? " void" : "") + (r.bDeleted ? " deleted" : "") + (r.lhParent ? " line" : "") +
+                   (r.hLinkAcct ? " link" : "") + " balance " +
                    GuiStrTrim(RecText(r.szBalance)).str());
       _ACCOUNT acc;
       acc.hAccount = a;
@@ -98,29 +99,42 @@ class SearchReplaceStopped : public SearchFixture {
     ASSERT_TRUE(set.IsOpen());
     AccountStoppedSaveFinish(set.file(), set.info(), set.cache(), kCard, account_);
   }
-  // The sweep: the command's whole run, then a stop before each of a spread of its writes
-  // (the first ones and the last ones each), the next open, and the retry. Every own line
-  // afterwards holds `own`; `others` lines of the other side hold `other`.
-  void Sweep(bool more, const std::string& field, const char* value, const char* own, const char* other,
-             std::size_t others) {
-    SCOPED_TRACE(value);
+  // A command as the program runs it, and what it leaves: `owns` lines of the account (split
+  // lines too) that hold `own`, and `others` lines of the other side that hold `other`.
+  struct Command {
+    std::string field;  // a field's number, "attributes" or "shred"
+    const char* value;
+    const char* own;
+    std::size_t owns;
+    const char* other;
+    std::size_t others;
+  };
+  // A fresh pair of accounts, with `first` run on them whole when given.
+  void Fresh(bool more, const Command* first) {
     MakeAccounts(more);
+    if (first != nullptr) {
+      ASSERT_GT(Run(first->field, first->value), 0);
+    }
+  }
+  // The sweep: the command's whole run, then a stop before each of a spread of its writes
+  // (the first ones and the last ones each), the next open, and the retry.
+  void Sweep(bool more, const Command& c, const Command* first = nullptr) {
+    SCOPED_TRACE(c.field + " " + c.value);
+    Fresh(more, first);
     const std::string before = Snap();
-    const long writes = Run(field, value);
+    const long writes = Run(c.field, c.value);
     ASSERT_GT(writes, 0);
     const std::string after = Snap();
-    std::size_t owns = 0, ownLines = 0, otherHits = 0;
+    std::size_t owns = 0, others = 0;
     for (std::size_t at = 0, end = 0; at < after.size(); at = end + 1) {
       end = after.find('\n', at);
       const std::string line = after.substr(at, end - at);
-      const bool mine = line.rfind("own ", 0) == 0 && line.find(" forward ") == std::string::npos;
-      ownLines += mine;
-      owns += mine && line.find(own) != std::string::npos;
-      otherHits += line.rfind("other ", 0) == 0 && line.find(other) != std::string::npos;
+      owns += line.rfind("own ", 0) == 0 && line.find(" forward ") == std::string::npos &&
+              line.find(c.own) != std::string::npos;
+      others += line.rfind("other ", 0) == 0 && line.find(c.other) != std::string::npos;
     }
-    EXPECT_EQ(ownLines, kRecords + 1u + (more ? 4u : 0u)) << after;
-    EXPECT_EQ(owns, ownLines) << after;
-    EXPECT_EQ(otherHits, others) << after;
+    EXPECT_EQ(owns, c.owns) << after;
+    EXPECT_EQ(others, c.others) << after;
     EXPECT_NE(after, before);
     std::set<long> stops{1, 2, 3};
     for (long n = 1; n <= writes; n += std::max(1L, writes / 24)) stops.insert(n);
@@ -128,24 +142,26 @@ class SearchReplaceStopped : public SearchFixture {
     std::size_t stopped = 0;
     for (long n : stops) {
       SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(writes));
-      MakeAccounts(more);
+      Fresh(more, first);
       ASSERT_EQ(Snap(), before);
       // A run may write once less than the first (what the first start made is there): the
       // last stops may come after its end.
-      stopped += Run(field, value, n) < 0;
+      stopped += Run(c.field, c.value, n) < 0;
       OpenAsTheBook();
       const std::string next = Snap();
       EXPECT_TRUE(next == before || next == after) << next;
-      EXPECT_GT(Run(field, value), 0);
-      EXPECT_EQ(Snap(), after) << "the retry writes it once";
+      EXPECT_GT(Run(c.field, c.value), 0);
+      EXPECT_EQ(Snap(), after) << "the retry makes it once";
     }
     EXPECT_GE(stopped + 2, stops.size());
   }
 };
 
+constexpr std::size_t kListed = kRecords + 1, kListedMore = kListed + 4;  // with a split of two lines and a void one
+
 TEST_F(SearchReplaceStopped, AReplaceStoppedAtAnyWriteLeavesTheListBeforeOrAfterAndTheRetryFinishes) {
-  Sweep(false, std::to_string(kFieldMemo), "Paid", " Paid", " Paid", 1);
-  Sweep(false, std::to_string(kFieldAmount), "-12.50", " -1250 ", " 1250 ", 1);
+  Sweep(false, {std::to_string(kFieldMemo), "Paid", " Paid", kListed, " Paid", 1});
+  Sweep(false, {std::to_string(kFieldAmount), "-12.50", " -1250 ", kListed, " 1250 ", 1});
 }
 
 // The attribute dialog's boxes: tax, deleted, void, cleared.
@@ -156,9 +172,16 @@ constexpr const char* kSetDeletedNotCleared = "3037=1,3039=0";
 // Over a split record and a void one too. Cleared and tax are the record's own (its other
 // side keeps its own); void and deleted go to the other side as well, and move the balances.
 TEST_F(SearchReplaceStopped, AttributesStoppedAtAnyWriteLeaveTheListBeforeOrAfterAndTheRetryFinishes) {
-  Sweep(true, "attributes", kSetTaxAndCleared, " cleared tax", " cleared", 0);
-  Sweep(true, "attributes", kSetVoid, " void", " void", 1);
-  Sweep(true, "attributes", kSetDeletedNotCleared, " deleted", " deleted", 1);
+  Sweep(true, {"attributes", kSetTaxAndCleared, " cleared tax", kListedMore, " cleared", 0});
+  Sweep(true, {"attributes", kSetVoid, " void", kListedMore, " void", 1});
+  Sweep(true, {"attributes", kSetDeletedNotCleared, " deleted", kListedMore, " deleted", 1});
+}
+
+// Shred of every line once all are marked deleted: a split record goes with its lines, the
+// transfer's other side stays as an ordinary record (its link gone).
+TEST_F(SearchReplaceStopped, AShredStoppedAtAnyRemovalLeavesTheListBeforeOrAfterAndTheRetryFinishes) {
+  const Command marked{"attributes", kSetDeletedNotCleared, " deleted", kListedMore, " deleted", 1};
+  Sweep(true, {"shred", "", " ", 0, " deleted", 1}, &marked);
 }
 
 }  // namespace

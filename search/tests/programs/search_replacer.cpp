@@ -3,7 +3,8 @@
 // Search, then the field <field> picked, <value> typed, Replace pressed and Yes to its
 // question; then closed. With <field> "attributes", every line is selected and Attributes
 // chosen instead, <value> the dialog's boxes to set ("3039=1,3038=1": box id, state) before
-// OK. A test stops it before a chosen write with QUONDAR_FAULT_WRITE=N; it prints its writes
+// OK; with <field> "shred", every line is selected, Shred chosen and Yes answered (<value>
+// unused). A test stops it before a chosen write with QUONDAR_FAULT_WRITE=N; it prints its writes
 // and "exit <code>" at its end.
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@
 int main(int argc, char** argv) {
   if (argc < 5) return 2;
   const std::string payee = argv[2], value = argv[4];
-  const bool attributes = std::string(argv[3]) == "attributes";
+  const bool attributes = std::string(argv[3]) == "attributes", shred = std::string(argv[3]) == "shred";
   const short field = static_cast<short>(std::atoi(argv[3]));
   std::vector<std::pair<USHORT, USHORT>> boxes;
   std::istringstream items(value);
@@ -40,9 +41,12 @@ int main(int argc, char** argv) {
     WinSendMsg(dialog, WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
     WinSendMsg(dialog, WM_COMMAND, kCmdSearch, 0);
     pmtest::WaitFor([] { return !Search().ThreadFind && !Search().bReloadPending; }, 60000);
-    if (attributes) {
-      _WINDOW& list = DLG_Repl()[kResults];
-      for (LONG i = 0; i < list.ItemCount(); ++i) list.Select(i);
+    _WINDOW& list = DLG_Repl()[kResults];
+    for (LONG i = 0; (shred || attributes) && i < list.ItemCount(); ++i) list.Select(i);
+    if (shred) {
+      pmtest::QueueMessageBoxAnswer(MBID_YES);
+      WinSendMsg(dialog, WM_COMMAND, kCmdShred, 0);
+    } else if (attributes) {
       pmtest::QueueDialogAction([&](HWND attribs) {
         for (const auto& [id, state] : boxes) WinCheckButton(attribs, id, state);
         WinSendMsg(attribs, WM_COMMAND, DID_OK, 0);
