@@ -295,6 +295,33 @@ class SearchReplaceAsRecordWrite : public SearchReplace {
     EXPECT_EQ(set.ReadAccount(&a), 0);
     return out + "forward " + a.iFor.ToString() + " ending " + a.iEnd.ToString();
   }
+  // The window open on every "Rent" record of the year.
+  void ListRent(std::size_t lines) {
+    ASSERT_TRUE(OpenWindow());
+    SetRange(kYear, 1, 1, kYear, 12, 31);
+    PickField(kFieldPayee);
+    DLG_Repl()[kValue].SetText(String("Rent"));
+    WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
+    RunSearch();
+    ASSERT_EQ(Lines().size(), lines);
+  }
+  // The same change into the copy: every record by RecordWrite one by one, then, with `sum`,
+  // the balance pass from the year's start.
+  void IntoTheCopy(void (*set)(_REC*), bool sum) {
+    AccountSet copy(kCard, other_);
+    std::vector<_REC> recs = programs_testing::RecordsOf(copy.file(), copy.info());
+    for (_REC& rec : recs) {
+      rec.hAccount = other_;
+      set(&rec);
+      ASSERT_EQ(RecordWrite(copy.file(), copy.info(), copy.profile(), kCard, &rec, 1), 0);
+    }
+    _REC from;
+    from.hAccount = other_;
+    from.sYear = kYear, from.sMonth = 1, from.sDay = 1;
+    if (sum) {
+      ASSERT_EQ(AccountSum(copy.file(), copy.info(), copy.profile(), kCard, &from), 0);
+    }
+  }
 };
 
 TEST_F(SearchReplaceAsRecordWrite, EveryRecordIsStoredAsRecordWriteStoresTheSameChange) {
@@ -307,35 +334,12 @@ TEST_F(SearchReplaceAsRecordWrite, EveryRecordIsStoredAsRecordWriteStoresTheSame
       {kFieldAmount, "-12.50", [](_REC* r) { RecSetText(r->szAmount, "-1250"); }},
   };
   Twins();
-  ASSERT_TRUE(OpenWindow());
-  SetRange(kYear, 1, 1, kYear, 12, 31);
-  PickField(kFieldPayee);
-  DLG_Repl()[kValue].SetText(String("Rent"));
-  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
-  RunSearch();
-  ASSERT_EQ(Lines().size(), 300u);
+  ListRent(300);
   for (const auto& c : cases) {
     PickField(c.field);
     Replace(c.text);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{T(533)})) << c.text;
-    {
-      AccountSet set(kCard, other_);
-      std::vector<_REC> recs;
-      _REC r;
-      r.hAccount = other_;
-      short started = 0;
-      while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) recs.push_back(r);
-      for (_REC& rec : recs) {
-        c.set(&rec);
-        ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &rec, 1), 0);
-      }
-      _REC from;
-      from.hAccount = other_;
-      from.sYear = kYear, from.sMonth = 1, from.sDay = 1;
-      if (c.field == kFieldAmount) {
-        ASSERT_EQ(AccountSum(set.file(), set.info(), set.profile(), kCard, &from), 0);
-      }
-    }
+    IntoTheCopy(c.set, c.field == kFieldAmount);
     const std::string replaced = Images(account_);
     EXPECT_NE(replaced.find(c.field == kFieldMemo ? "Paid" : "-1250"), std::string::npos) << c.text;
     EXPECT_EQ(replaced, Images(other_)) << c.text;
@@ -357,13 +361,7 @@ TEST_F(SearchReplaceAsRecordWrite, AttributesStoreEveryRecordAsRecordWriteStores
       {{{kDeleted, 1}, {kCleared, 0}}, [](_REC* r) { r->bDeleted = 1, r->bCleared = 0; }},
   };
   Twins(true);
-  ASSERT_TRUE(OpenWindow());
-  SetRange(kYear, 1, 1, kYear, 12, 31);
-  PickField(kFieldPayee);
-  DLG_Repl()[kValue].SetText(String("Rent"));
-  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
-  RunSearch();
-  ASSERT_EQ(Lines().size(), 304u);
+  ListRent(304);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.boxes.front().first);
     for (LONG i = 0; i < DLG_Repl()[kResults].ItemCount(); ++i) DLG_Repl()[kResults].Select(i);
@@ -376,19 +374,7 @@ TEST_F(SearchReplaceAsRecordWrite, AttributesStoreEveryRecordAsRecordWriteStores
     WinSendMsg(Dlg(), WM_COMMAND, kCmdAttributes, 0);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_NE(Images(account_), before);
-    {
-      AccountSet set(kCard, other_);
-      std::vector<_REC> recs = programs_testing::RecordsOf(set.file(), set.info());
-      for (_REC& rec : recs) {
-        rec.hAccount = other_;
-        c.set(&rec);
-        ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &rec, 1), 0);
-      }
-      _REC from;
-      from.hAccount = other_;
-      from.sYear = kYear, from.sMonth = 1, from.sDay = 1;
-      ASSERT_EQ(AccountSum(set.file(), set.info(), set.profile(), kCard, &from), 0);
-    }
+    IntoTheCopy(c.set, true);
     EXPECT_EQ(Images(account_), Images(other_));
   }
 }
