@@ -48,15 +48,7 @@ class SearchReplaceStopped : public SearchFixture {
     RecSetText(t.szAmount, "-50000");
     RecSetText(t.szPayee, "Rent");
     ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &t, 1), 0);
-    if (more) {
-      const auto write = [&](const programs_testing::RecordRow& row) {
-        return programs_testing::WriteRecord(set.file(), set.info(), set.profile(), account_, row);
-      };
-      const std::int32_t parent = write({.y = kYear, .m = 3, .d = 9, .amount = "-7000", .payee = "Rent", .split = 1});
-      for (const char* amount : {"-3000", "-4000"})
-        write({.y = kYear, .m = 3, .d = 9, .amount = amount, .payee = "Rent", .parent = parent});
-      write({.y = kYear, .m = 8, .d = 2, .amount = "-9000", .payee = "Rent", .voided = 1});
-    }
+    if (more) WriteSplitAndVoid(set, account_, kYear, "Rent");
     set_.Close();
     for (short a : {account_, other_}) programs_testing::SumAccount(a);
   }

@@ -259,15 +259,7 @@ class SearchReplaceAsRecordWrite : public SearchReplace {
   void Twins(bool more = false) {
     for (short a : {account_, other_}) {
       AccountSet set(kCard, a);
-      if (more) {
-        const auto write = [&](const programs_testing::RecordRow& row) {
-          return programs_testing::WriteRecord(set.file(), set.info(), set.profile(), a, row);
-        };
-        const std::int32_t parent = write({.y = kYear, .m = 3, .d = 2, .amount = "-7000", .payee = "Rent", .split = 1});
-        for (const char* amount : {"-3000", "-4000"})
-          write({.y = kYear, .m = 3, .d = 2, .amount = amount, .payee = "Rent", .parent = parent});
-        write({.y = kYear, .m = 8, .d = 2, .amount = "-9000", .payee = "Rent", .voided = 1});
-      }
+      if (more) WriteSplitAndVoid(set, a, kYear, "Rent");
       for (int i = 0; i < 300; ++i) {
         const std::string amount = std::to_string(-1000 - i % 7);
         programs_testing::WriteRecord(set.file(), set.info(), set.profile(), a,
