@@ -4,6 +4,8 @@
 // changed.
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "platform/pm/pmwin.h"
 #include "store/AccountSet.h"
@@ -44,6 +46,27 @@ void SumFromEarliest(AccountSet& set, double earliest, const char* handler);
 // Its neighbour in date order (lhPrev) is not looked for: no bulk command uses it, and the
 // walk over every record of its day would cost more than the write.
 bool ListedRecord(AccountSet& set, LONG handle, _REC* rec);
+
+// A bulk command's writes of listed records, noted for a stop (WriteNoted).
+struct NotedWrites {
+  const char* what;            // the change's name in the note, the log and the take back's message
+  const char* handler;         // the command's name in the log
+  const char* call;            // the store's call it makes, in the log
+  std::int32_t failText;       // the box for a write refused
+  bool withLines = false;      // a split record's lines are noted too: the call takes them
+  std::function<bool(_REC*)> change;  // false: the record is left as it stands
+  // Empty: written as RecordWrite writes it, in the store's runs (WriteRuns).
+  std::function<short(AccountSet&, _REC*)> write = nullptr;
+  std::function<void(const _REC&)> written = nullptr;  // told of every record written
+};
+// The records of `handles` (result lines' handles), each changed by c.change and written,
+// first to last. Each run of the store's length is noted as it stands, a transfer's other
+// side too, before its first write (the command's ChangeAdded): a program stopped at any
+// write leaves the note, and the account's next open puts every record the command wrote
+// back as it was, so that the list holds the change everywhere or nowhere and the retry
+// makes it once. A write refused ends the command with what stands kept, logged under the
+// handler's name and told to the user. The index of that record, else handles.size().
+std::size_t WriteNoted(AccountSet& set, const std::vector<LONG>& handles, const NotedWrites& c);
 
 // A running count shown to the user a few dozen times a second at most, never once a record:
 // due() is true for the first step and then once the interval has passed.

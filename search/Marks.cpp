@@ -5,15 +5,14 @@
 #include "common/CommonWindows.h"
 #include "common/Dialogs.h"
 #include "search/Bulk.h"
-#include "search/Outside.h"
 #include "search/Search.h"
 #include "store/ErrorLog.h"
 #include "store/RecordDelete.h"
+#include "store/RecordReadAlone.h"
 
 namespace {
 
 constexpr std::int32_t kTextWriteFailed = 16, kTextShredAsk = 549, kTextShredFailed = 550;
-constexpr ULONG kHelpFailed = 5009;
 
 std::vector<LONG> SelectedLines() {
   std::vector<LONG> out;
@@ -52,22 +51,20 @@ bool StartFlags(AccountSet& set, const std::vector<LONG>& lines, Flags* flags) {
 }
 
 // A failed write is told as Replace tells it: the user must know that the records after it
-// kept their flags.
+// kept their flags. The earliest date written.
 double WriteFlags(AccountSet& set, const std::vector<LONG>& lines, const Flags& flags) {
-  double earliest = 0;
   _WINDOW& list = DLG_Repl()[kResults];
-  for (LONG line : lines) {
-    _REC rec;
-    if (!ListedRecord(set, list.GetItemHandle(line), &rec)) continue;
-    flags.To(&rec);
-    const short rc = Outside().recordWrite(set.file(), set.info(), set.profile(), Search().hFolder, &rec, 1);
-    if (rc != 0) {
-      errorlog(String("DLG_ReplM_AttributesClick : RecordWrite = ") + GuiStr(rc));
-      ReplError(kTextWriteFailed, kHelpFailed);
-      break;
-    }
-    EarliestLower(&earliest, rec);
-  }
+  std::vector<LONG> handles;
+  for (LONG line : lines) handles.push_back(list.GetItemHandle(line));
+  double earliest = 0;
+  WriteNoted(set, handles,
+             {.what = "Attributes", .handler = "DLG_ReplM_AttributesClick", .call = "RecordWrite",
+              .failText = kTextWriteFailed,
+              .change = [&](_REC* rec) {
+                flags.To(rec);
+                return true;
+              },
+              .written = [&](const _REC& rec) { EarliestLower(&earliest, rec); }});
   return earliest;
 }
 
@@ -82,17 +79,24 @@ void DLG_ReplM_ShredClick() {
   if (!set.IsOpen()) return;
   ListQuiet quiet;
   WaitPointer wait;
-  for (LONG i = list.Selection(); i != LIT_NONE; i = list.Selection()) {
-    list.Select(i, false);
-    _REC rec;
-    if (!ListedRecord(set, list.GetItemHandle(i), &rec) || rec.bDeleted != 1) continue;
-    const short rc = RecordDelete(set.file(), set.info(), set.profile(), s.hFolder, &rec, kDeleteRemove);
-    if (rc != 0) {
-      errorlog(String("DLG_ReplM_ShredClick : RecordDelete = ") + GuiStr(rc));
-      ReplError(kTextShredFailed, kHelpFailed);
-      break;
-    }
-  }
+  const std::vector<LONG> lines = SelectedLines();
+  std::vector<LONG> handles;
+  for (LONG line : lines) handles.push_back(list.GetItemHandle(line));
+  // Removed with its split lines; a transfer's other side kept as an ordinary record.
+  const std::size_t failed = WriteNoted(
+      set, handles,
+      {.what = "Shred", .handler = "DLG_ReplM_ShredClick", .call = "RecordDelete", .failText = kTextShredFailed,
+       .withLines = true,
+       .change = [](_REC* rec) { return rec->bDeleted == 1; },
+       .write = [&](AccountSet& from, _REC* rec) {
+         // A split line listed after its record went with it: nothing is left to remove.
+         _REC now;
+         now.lhRec = rec->lhRec;
+         if (RecordReadAlone(from.file(), s.hFolder, &now) != 0) return short(0);
+         return RecordDelete(from.file(), from.info(), from.profile(), s.hFolder, rec, kDeleteRemove);
+       }});
+  // Every line up to the one refused is deselected, that one too; the rest stay selected.
+  for (std::size_t i = 0; i < lines.size() && i <= failed; ++i) list.Select(lines[i], false);
 }
 
 void DLG_ReplM_AttributesClick() {

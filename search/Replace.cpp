@@ -7,11 +7,9 @@
 #include "search/Outside.h"
 #include "search/Search.h"
 #include "store/Categories.h"
-#include "store/ChangePlan.h"
 #include "store/CodesClasses.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
-#include "store/RecordReadAlone.h"
 
 namespace {
 
@@ -129,80 +127,24 @@ bool SetField(short field, const Replacement& r, _REC* rec) {
   }
 }
 
-// A run's records as they stand, read before any of them is written, with their images (and a
-// transfer's mirror's) for the note.
-struct Run {
-  std::vector<_REC> recs;
-  std::vector<ChangeAddedImage> images;
-};
-
-void NoteMirror(const _REC& rec, std::vector<ChangeAddedImage>* images) {
-  if (rec.hLinkAcct < 1 || rec.lhLink < 1) return;
-  // Opened only to read, and closed before any write: the transfer's own write opens it again.
-  AccountSet other(Search().hFolder, rec.hLinkAcct);
-  _REC mirror;
-  mirror.lhRec = rec.lhLink;
-  std::string image;
-  if (other.IsOpen() && RecordReadAlone(other.file(), Search().hFolder, &mirror, &image) == 0)
-    images->push_back({rec.hLinkAcct, rec.lhLink, std::move(image)});
-}
-
-// The next run from line *next on; false: the list has no lines left.
-bool ReadRun(AccountSet& set, short field, const Replacement& r, LONG* next, Run* run) {
-  _WINDOW& list = DLG_Repl()[kResults];
-  const LONG n = list.ItemCount();
-  if (*next >= n) return false;
-  run->recs.clear();
-  run->images.clear();
-  for (; *next < n && run->recs.size() < static_cast<std::size_t>(RecordBatch::kRunLength); ++*next) {
-    const LONG handle = list.GetItemHandle(*next);
-    _REC rec;
-    rec.lhRec = static_cast<std::int32_t>(handle);
-    rec.hAccount = Search().hAccount;
-    std::string image;
-    if (handle == 0 || RecordReadAlone(set.file(), Search().hFolder, &rec, &image) != 0 || !SetField(field, r, &rec))
-      continue;
-    run->images.push_back({rec.hAccount, rec.lhRec, std::move(image)});
-    NoteMirror(rec, &run->images);
-    run->recs.push_back(rec);
-  }
-  return true;
-}
-
-// Every listed record, first to last, in the store's runs; the earliest date of a changed
-// amount. Each run's records are noted as they stand before its first write: a program
-// stopped at any write leaves the note, and the account's next open puts every record the
-// command wrote back as it was, so that the list holds the new value everywhere or nowhere
-// (the retry writes it once). A write refused ends the command with what stands kept, and
-// the user told.
+// Every listed record, first to last, noted for a stop (WriteNoted); the earliest date of a
+// changed amount.
 double WriteListed(AccountSet& set, short field, const Replacement& r) {
-  SearchState& s = Search();
+  _WINDOW& list = DLG_Repl()[kResults];
+  std::vector<LONG> handles;
+  for (LONG i = 0, n = list.ItemCount(); i < n; ++i) handles.push_back(list.GetItemHandle(i));
   double earliest = 0;
   std::int32_t count = 0;
   ProgressPace pace;
   const auto shown = [&] { DLG_Repl()[kHint].SetText(StrFromTable(kTextWritten) + String("..") + GuiStr(count)); };
-  ChangeAdded noted(s.hFolder, String("Replace"));
-  {
-    WriteRuns runs(set, s.hFolder);
-    Run run;
-    bool failed = false;
-    for (LONG next = 0; !failed && ReadRun(set, field, r, &next, &run);) {
-      ChangeAddedNoteReplaced(s.hFolder, run.images);
-      for (_REC& rec : run.recs) {
-        const short rc = Outside().recordWrite(set.file(), set.info(), set.profile(), s.hFolder, &rec, 1);
-        if (rc != 0) {
-          errorlog(String("DLG_ReplM_ReplaceClick : RecordWrite = ") + GuiStr(rc));
-          ReplError(kTextWriteFailed, kHelpFailed);
-          failed = true;
-          break;
-        }
-        if (field == kFieldAmount) EarliestLower(&earliest, rec);
-        ++count;
-        if (pace.due()) shown();
-      }
-    }
-  }
-  noted.Done();
+  WriteNoted(set, handles,
+             {.what = "Replace", .handler = "DLG_ReplM_ReplaceClick", .call = "RecordWrite", .failText = kTextWriteFailed,
+              .change = [&](_REC* rec) { return SetField(field, r, rec); },
+              .written = [&](const _REC& rec) {
+                if (field == kFieldAmount) EarliestLower(&earliest, rec);
+                ++count;
+                if (pace.due()) shown();
+              }});
   shown();
   return earliest;
 }

@@ -63,6 +63,17 @@ class SearchFixture : public programs_testing::ProgramTest {
                                           .post = x.post, .parent = x.parent, .cat = x.cat, .code = x.code,
                                           .cheque = x.cheque, .tax = x.tax});
   }
+  // Into the open set of the account: a split record "Payee" of two lines on 9 March and a
+  // void record "Payee" on 2 August of the year.
+  static void WriteSplitAndVoid(AccountSet& set, short account, short year, const char* payee) {
+    const auto write = [&](const programs_testing::RecordRow& row) {
+      return programs_testing::WriteRecord(set.file(), set.info(), set.profile(), account, row);
+    };
+    const std::int32_t parent = write({.y = year, .m = 3, .d = 9, .amount = "-7000", .payee = payee, .split = 1});
+    for (const char* amount : {"-3000", "-4000"})
+      write({.y = year, .m = 3, .d = 9, .amount = amount, .payee = payee, .parent = parent});
+    write({.y = year, .m = 8, .d = 2, .amount = "-9000", .payee = payee, .voided = 1});
+  }
   std::int32_t Code(const char* name) { return programs_testing::MakeCode(profile_.cache(), name); }
   // A path "Parent:Child" makes the levels it names.
   std::int32_t Category(const char* name, short type) { return programs_testing::MakeCategory(profile_.cache(), name, type); }

@@ -53,6 +53,30 @@ TEST_F(SearchMarks, ShredRemovesOnlyTheDeletedOneAndLeavesEveryLineListedAndDese
   EXPECT_TRUE(SelectedLines().empty());
 }
 
+// A split record's lines are read with it before any removal: a line listed after the split
+// record it went with is passed over, not refused, and Shred goes on to the next.
+TEST_F(SearchMarks, ShredOfASplitRecordAndItsListedLinesRemovesThemAllWithoutAnError) {
+  const std::int32_t parent = Write({kYear, 1, 6, "Shop split", "-500", 0, 0, 0, 1});
+  {
+    AccountSet& set = Set();
+    _REC top = Stored(parent);
+    top.bSplit = 1;
+    ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &top, 0), 0);
+  }
+  const std::int32_t a = Write({kYear, 1, 6, "Shop split", "-200", 0, 0, 0, 1, 0, 0, parent});
+  const std::int32_t b = Write({kYear, 1, 6, "Shop split", "-300", 0, 0, 0, 1, 0, 0, parent});
+  const std::int32_t after = Write({kYear, 1, 9, "Shop split", "-100", 0, 0, 0, 1});
+  ASSERT_TRUE(OpenWindow());
+  SearchFor(kFieldPayee, "Shop split", kYear);
+  ASSERT_EQ(Lines().size(), 4u);
+  SelectLines({0, 1, 2, 3});
+  pmtest::ClearMessageBoxes();
+  Command(kCmdShred);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{StrFromTable(549).str()}));
+  for (std::int32_t h : {parent, a, b, after}) EXPECT_EQ(Stored(h).lhRec, 0) << h;
+  EXPECT_TRUE(SelectedLines().empty());
+}
+
 TEST_F(SearchMarks, NoToShredOrNothingSelectedRemovesNothing) {
   ThreeShopRecords();
   pmtest::ClearMessageBoxes();

@@ -254,10 +254,12 @@ TEST_F(SearchReplace, ReplaceIsDisabledForAllFieldsAndForAPickedTransfer) {
 // a copy of the account, with the same balances; over more than one run.
 class SearchReplaceAsRecordWrite : public SearchReplace {
  protected:
-  // The same records in both accounts, some cleared, several to a day.
-  void Twins() {
+  // The same records in both accounts, some cleared, several to a day; with `more`, a split
+  // record of two lines and a void record too.
+  void Twins(bool more = false) {
     for (short a : {account_, other_}) {
       AccountSet set(kCard, a);
+      if (more) WriteSplitAndVoid(set, a, kYear, "Rent");
       for (int i = 0; i < 300; ++i) {
         const std::string amount = std::to_string(-1000 - i % 7);
         programs_testing::WriteRecord(set.file(), set.info(), set.profile(), a,
@@ -285,6 +287,33 @@ class SearchReplaceAsRecordWrite : public SearchReplace {
     EXPECT_EQ(set.ReadAccount(&a), 0);
     return out + "forward " + a.iFor.ToString() + " ending " + a.iEnd.ToString();
   }
+  // The window open on every "Rent" record of the year.
+  void ListRent(std::size_t lines) {
+    ASSERT_TRUE(OpenWindow());
+    SetRange(kYear, 1, 1, kYear, 12, 31);
+    PickField(kFieldPayee);
+    DLG_Repl()[kValue].SetText(String("Rent"));
+    WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
+    RunSearch();
+    ASSERT_EQ(Lines().size(), lines);
+  }
+  // The same change into the copy: every record by RecordWrite one by one, then, with `sum`,
+  // the balance pass from the year's start.
+  void IntoTheCopy(void (*set)(_REC*), bool sum) {
+    AccountSet copy(kCard, other_);
+    std::vector<_REC> recs = programs_testing::RecordsOf(copy.file(), copy.info());
+    for (_REC& rec : recs) {
+      rec.hAccount = other_;
+      set(&rec);
+      ASSERT_EQ(RecordWrite(copy.file(), copy.info(), copy.profile(), kCard, &rec, 1), 0);
+    }
+    _REC from;
+    from.hAccount = other_;
+    from.sYear = kYear, from.sMonth = 1, from.sDay = 1;
+    if (sum) {
+      ASSERT_EQ(AccountSum(copy.file(), copy.info(), copy.profile(), kCard, &from), 0);
+    }
+  }
 };
 
 TEST_F(SearchReplaceAsRecordWrite, EveryRecordIsStoredAsRecordWriteStoresTheSameChange) {
@@ -297,38 +326,48 @@ TEST_F(SearchReplaceAsRecordWrite, EveryRecordIsStoredAsRecordWriteStoresTheSame
       {kFieldAmount, "-12.50", [](_REC* r) { RecSetText(r->szAmount, "-1250"); }},
   };
   Twins();
-  ASSERT_TRUE(OpenWindow());
-  SetRange(kYear, 1, 1, kYear, 12, 31);
-  PickField(kFieldPayee);
-  DLG_Repl()[kValue].SetText(String("Rent"));
-  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
-  RunSearch();
-  ASSERT_EQ(Lines().size(), 300u);
+  ListRent(300);
   for (const auto& c : cases) {
     PickField(c.field);
     Replace(c.text);
     EXPECT_EQ(Boxes(), (std::vector<std::string>{T(533)})) << c.text;
-    {
-      AccountSet set(kCard, other_);
-      std::vector<_REC> recs;
-      _REC r;
-      r.hAccount = other_;
-      short started = 0;
-      while (RecordsListFwd(set.file(), set.info(), kCard, &r, &started) == 0) recs.push_back(r);
-      for (_REC& rec : recs) {
-        c.set(&rec);
-        ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &rec, 1), 0);
-      }
-      _REC from;
-      from.hAccount = other_;
-      from.sYear = kYear, from.sMonth = 1, from.sDay = 1;
-      if (c.field == kFieldAmount) {
-        ASSERT_EQ(AccountSum(set.file(), set.info(), set.profile(), kCard, &from), 0);
-      }
-    }
+    IntoTheCopy(c.set, c.field == kFieldAmount);
     const std::string replaced = Images(account_);
     EXPECT_NE(replaced.find(c.field == kFieldMemo ? "Paid" : "-1250"), std::string::npos) << c.text;
     EXPECT_EQ(replaced, Images(other_)) << c.text;
+  }
+}
+
+// Attributes too: every record it writes over more than one run, a split record's and a void
+// record's too, is stored byte for byte as RecordWrite one by one (and the balance pass from
+// the earliest date) stores the same flags into a copy of the account.
+TEST_F(SearchReplaceAsRecordWrite, AttributesStoreEveryRecordAsRecordWriteStoresTheSameFlags) {
+  // The attribute dialog's boxes.
+  constexpr USHORT kTax = 3033, kDeleted = 3037, kVoided = 3038, kCleared = 3039;
+  const struct {
+    std::vector<std::pair<USHORT, USHORT>> boxes;
+    void (*set)(_REC*);
+  } cases[] = {
+      {{{kTax, 1}, {kCleared, 1}}, [](_REC* r) { r->bTax = 1, r->bCleared = 1; }},
+      {{{kVoided, 1}}, [](_REC* r) { r->bVoid = 1; }},
+      {{{kDeleted, 1}, {kCleared, 0}}, [](_REC* r) { r->bDeleted = 1, r->bCleared = 0; }},
+  };
+  Twins(true);
+  ListRent(304);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.boxes.front().first);
+    for (LONG i = 0; i < DLG_Repl()[kResults].ItemCount(); ++i) DLG_Repl()[kResults].Select(i);
+    pmtest::QueueDialogAction([&c](HWND dialog) {
+      for (const auto& [id, state] : c.boxes) WinCheckButton(dialog, id, state);
+      WinSendMsg(dialog, WM_COMMAND, DID_OK, 0);
+    });
+    pmtest::ClearMessageBoxes();
+    const std::string before = Images(account_);
+    WinSendMsg(Dlg(), WM_COMMAND, kCmdAttributes, 0);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_NE(Images(account_), before);
+    IntoTheCopy(c.set, true);
+    EXPECT_EQ(Images(account_), Images(other_));
   }
 }
 
