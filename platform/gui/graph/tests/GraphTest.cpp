@@ -10,8 +10,12 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QWidget>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +66,17 @@ POINTL BarMiddle(HWND graph, int s, int sets, int i, double value) {
   QWidget* parent = pmtest::WidgetOf(graph)->parentWidget();
   const QPoint inParent = v->mapTo(parent, inView);
   return POINTL{inParent.x(), parent->height() - 1 - inParent.y()};
+}
+
+// How often each text is drawn in the graph's scene, counting only items that show.
+std::map<QString, int> TextsShown(QChartView* v) {
+  std::map<QString, int> texts;
+  for (QGraphicsItem* it : v->scene()->items()) {
+    if (!it->isVisible()) continue;
+    if (auto* t = dynamic_cast<QGraphicsTextItem*>(it)) ++texts[t->toPlainText()];
+    if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(it)) ++texts[t->text()];
+  }
+  return texts;
 }
 
 class GraphTest : public ::testing::Test {
@@ -226,6 +241,43 @@ TEST_F(GraphTest, ChangedValuesAreDrawnAgainAndHiddenGraphsAreNotHit) {
   const POINTL p = BarMiddle(Graph(), 0, 2, 3, items[3].value);
   frame.Control(kGraph)->Hide();
   EXPECT_FALSE(Click(p, &set, &item)) << "a hidden graph";
+}
+
+// Every redraw with new labels and a new value range leaves one axis each way, the series
+// on both, and each label drawn once: none of an earlier drawing's left over it.
+TEST_F(GraphTest, RedrawsLeaveOneAxisEachWayAndEachLabelOnce) {
+  design.yAxis.title = "Amount";
+  const struct {
+    const char* labels;
+    double scale;
+  } draws[] = {{"Dec,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec", 1},
+               {"Jan,Feb", 10},
+               {"Jan,Feb,Mar", 0.5},
+               {"Feb,Mar", 60}};
+  for (const auto& d : draws) {
+    design.xLabels = d.labels;
+    for (int i = 0; i < 26; ++i) items[i].value = (i % 13 + 1) * 25 * d.scale;  // the first up to 325, the last 3000
+    for (auto& s : sets) s.itemsInUse = static_cast<SHORT>(QString(d.labels).count(',') + 1);
+    Draw();
+  }
+  QChartView* v = ChartOf(Graph());
+  ASSERT_NE(v, nullptr);
+  QChart* c = v->chart();
+  ASSERT_EQ(c->axes(Qt::Horizontal).size(), 1);
+  ASSERT_EQ(c->axes(Qt::Vertical).size(), 1);
+  ASSERT_EQ(c->series().size(), 1);
+  const auto attached = c->series()[0]->attachedAxes();
+  EXPECT_EQ(attached.size(), 2);
+  EXPECT_TRUE(attached.contains(c->axes(Qt::Horizontal)[0]));
+  EXPECT_TRUE(attached.contains(c->axes(Qt::Vertical)[0]));
+  const std::map<QString, int> texts = TextsShown(v);
+  auto times = [&](const char* t) { return texts.count(t) ? texts.at(t) : 0; };
+  EXPECT_EQ(times("Feb"), 1);
+  EXPECT_EQ(times("Mar"), 1);
+  EXPECT_EQ(times("Jan"), 0) << "a label of an earlier drawing";
+  EXPECT_EQ(times("Amount"), 1);
+  EXPECT_EQ(times("0"), 1);
+  EXPECT_EQ(times("300"), 0) << "a value label of an earlier range";
 }
 
 TEST_F(GraphTest, DrawnFromThePaintOfItsWindow) {
