@@ -10,16 +10,13 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
-#include <QGraphicsTextItem>
 #include <QImage>
 #include <QWidget>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/pm/pmtest.h"
+#include "platform/testing/ChartTexts.h"
 #include "platform/testing/TempHome.h"
 
 namespace {
@@ -66,17 +63,6 @@ POINTL BarMiddle(HWND graph, int s, int sets, int i, double value) {
   QWidget* parent = pmtest::WidgetOf(graph)->parentWidget();
   const QPoint inParent = v->mapTo(parent, inView);
   return POINTL{inParent.x(), parent->height() - 1 - inParent.y()};
-}
-
-// How often each text is drawn in the graph's scene, counting only items that show.
-std::map<QString, int> TextsShown(QChartView* v) {
-  std::map<QString, int> texts;
-  for (QGraphicsItem* it : v->scene()->items()) {
-    if (!it->isVisible()) continue;
-    if (auto* t = dynamic_cast<QGraphicsTextItem*>(it)) ++texts[t->toPlainText()];
-    if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(it)) ++texts[t->text()];
-  }
-  return texts;
 }
 
 class GraphTest : public ::testing::Test {
@@ -270,8 +256,8 @@ TEST_F(GraphTest, RedrawsLeaveOneAxisEachWayAndEachLabelOnce) {
   EXPECT_EQ(attached.size(), 2);
   EXPECT_TRUE(attached.contains(c->axes(Qt::Horizontal)[0]));
   EXPECT_TRUE(attached.contains(c->axes(Qt::Vertical)[0]));
-  const std::map<QString, int> texts = TextsShown(v);
-  auto times = [&](const char* t) { return texts.count(t) ? texts.at(t) : 0; };
+  const auto texts = testing_support::ChartTextsShown(*v);
+  auto times = [&](const char* t) { return testing_support::TimesShown(texts, t); };
   EXPECT_EQ(times("Feb"), 1);
   EXPECT_EQ(times("Mar"), 1);
   EXPECT_EQ(times("Jan"), 0) << "a label of an earlier drawing";
