@@ -6,12 +6,15 @@
 #include <map>
 #include <set>
 
+#include <QChart>
+#include <QChartView>
 #include <QColor>
 #include <QImage>
 
 #include "charts/graphs/Container.h"
 #include "charts/graphs/tests/GraphsFixture.h"
 #include "platform/pm/pmgpi.h"
+#include "platform/testing/ChartTexts.h"
 #include "platform/testing/TemplateFit.h"
 
 namespace graphs_test {
@@ -452,6 +455,35 @@ TEST_F(HideZoom, RecordsAreWrittenInTheirSeriesColoursAndTheSelectedOneWhiteOnGr
   }
   EXPECT_GE(bandRows, 10) << "the selected record on grey";
   EXPECT_GT(light, 20) << "written in white";
+}
+
+// The month graph drawn after each step of a hide, a zoom, a month and back again: one axis
+// each way with the series on both, and each month's label drawn once, not over an earlier
+// drawing's.
+TEST_F(HideZoom, EveryRedrawOfTheMonthGraphLeavesOneSetOfAxes) {
+  WinShowWindow(Frame1().Handle(), TRUE);
+  WinSetWindowPos(Frame1().Handle(), 0, 0, 0, 900, 600, SWP_SIZE);
+  pmtest::ProcessEvents(100);
+  const std::function<void()> steps[] = {
+      [] { On(kCmdHide, "Rent"); }, [] { On(kCmdZoom, "Household"); }, [] { JanuaryAlone(); },
+      [] { Command(kCmdSummarizeNone); }, [] { On(kCmdZoom, "Household"); }, [] { On(kCmdHide, "Rent"); }};
+  for (std::size_t n = 0; n < std::size(steps); ++n) {
+    steps[n]();
+    pmtest::ProcessEvents(100);
+    auto* v = pmtest::WidgetOf(Frame1().Control(kMonthGraph)->Handle())->findChild<QChartView*>();
+    ASSERT_NE(v, nullptr) << "step " << n;
+    QChart* c = v->chart();
+    ASSERT_EQ(c->axes(Qt::Horizontal).size(), 1) << "step " << n;
+    ASSERT_EQ(c->axes(Qt::Vertical).size(), 1) << "step " << n;
+    ASSERT_EQ(c->series().size(), 1) << "step " << n;
+    const auto attached = c->series()[0]->attachedAxes();
+    EXPECT_EQ(attached.size(), 2) << "step " << n;
+    EXPECT_TRUE(attached.contains(c->axes(Qt::Horizontal)[0])) << "step " << n;
+    EXPECT_TRUE(attached.contains(c->axes(Qt::Vertical)[0])) << "step " << n;
+    const auto texts = testing_support::ChartTextsShown(*v);
+    for (const char* label : {"Jan", "Amount", "0"})
+      EXPECT_EQ(testing_support::TimesShown(texts, label), 1) << "step " << n << ": " << label;
+  }
 }
 
 TEST_F(HideZoom, PicturesOfTheZoomedAndHiddenWindowAndTheContextMenu) {

@@ -103,6 +103,10 @@ class GraphView : public QChartView {
     chart()->legend()->hide();
     chart()->setBackgroundRoundness(0);
     chart()->layout()->setContentsMargins(0, 0, 0, 0);
+    // One pair of axes for the chart's life: an axis taken off leaves its labels in the scene
+    // until the event loop deletes it, drawn over the new axis's until then.
+    chart()->addAxis(x_, Qt::AlignBottom);
+    chart()->addAxis(y_, Qt::AlignLeft);
     window->installEventFilter(this);
     setGeometry(window->rect());
     show();
@@ -128,10 +132,6 @@ class GraphView : public QChartView {
   void Build() {
     QChart* c = chart();
     c->removeAllSeries();
-    for (QAbstractAxis* a : c->axes()) {
-      c->removeAxis(a);
-      delete a;
-    }
     c->setTitle(Q(shown_.title));
     c->setTitleFont(FontFromName(shown_.titleFont.c_str()));
     series_ = new QBarSeries;
@@ -144,29 +144,23 @@ class GraphView : public QChartView {
       series_->append(set);
     }
     c->addSeries(series_);
-    auto* x = new QBarCategoryAxis;
-    for (const QString& l : shown_.labels) x->append(l);
-    AxisLook(x, shown_.xTitle, shown_.xTitleFont, shown_.xLabelFont);
-    auto* y = new QValueAxis;
-    AxisLook(y, shown_.yTitle, shown_.yTitleFont, shown_.yLabelFont);
-    FitValueAxis(y, shown_);
-    c->addAxis(x, Qt::AlignBottom);
-    c->addAxis(y, Qt::AlignLeft);
-    series_->attachAxis(x);
-    series_->attachAxis(y);
-    labelAxis_ = x;
+    x_->setCategories(QStringList(shown_.labels.begin(), shown_.labels.end()));
+    AxisLook(x_, shown_.xTitle, shown_.xTitleFont, shown_.xLabelFont);
+    AxisLook(y_, shown_.yTitle, shown_.yTitleFont, shown_.yLabelFont);
+    FitValueAxis(y_, shown_);
+    series_->attachAxis(x_);
+    series_->attachAxis(y_);
     FitLabels();
   }
   // The item labels stand upright when they do not fit across their columns (the axis
   // would cut them to "..." otherwise); the axis leaves a few pixels of each column free.
   void FitLabels() {
-    if (!labelAxis_) return;
-    const QFontMetrics m(labelAxis_->labelsFont());
+    const QFontMetrics m(x_->labelsFont());
     int widest = 0;
     for (const QString& l : shown_.labels) widest = std::max(widest, m.horizontalAdvance(l));
     const double across = chart()->plotArea().width() > 0 ? chart()->plotArea().width() : width() * 0.8;
     const double room = across / (static_cast<double>(shown_.labels.size()) + 1) - 8;
-    labelAxis_->setLabelsAngle(widest > room ? -90 : 0);
+    x_->setLabelsAngle(widest > room ? -90 : 0);
   }
   static void AxisLook(QAbstractAxis* a, const String& title, const String& titleFont, const String& labelFont) {
     a->setTitleText(Q(title));
@@ -178,7 +172,8 @@ class GraphView : public QChartView {
   Shown shown_;
   bool drawn_ = false;
   QPointer<QBarSeries> series_;
-  QPointer<QBarCategoryAxis> labelAxis_;
+  QBarCategoryAxis* x_ = new QBarCategoryAxis;  // the chart's, from the constructor on
+  QValueAxis* y_ = new QValueAxis;
 };
 
 // The key in its window: a colour box and the description of each set, one a line.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/pm/pmtest.h"
+#include "platform/testing/ChartTexts.h"
 #include "platform/testing/TempHome.h"
 
 namespace {
@@ -226,6 +227,43 @@ TEST_F(GraphTest, ChangedValuesAreDrawnAgainAndHiddenGraphsAreNotHit) {
   const POINTL p = BarMiddle(Graph(), 0, 2, 3, items[3].value);
   frame.Control(kGraph)->Hide();
   EXPECT_FALSE(Click(p, &set, &item)) << "a hidden graph";
+}
+
+// Every redraw with new labels and a new value range leaves one axis each way, the series
+// on both, and each label drawn once: none of an earlier drawing's left over it.
+TEST_F(GraphTest, RedrawsLeaveOneAxisEachWayAndEachLabelOnce) {
+  design.yAxis.title = "Amount";
+  const struct {
+    const char* labels;
+    double scale;
+  } draws[] = {{"Dec,Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec", 1},
+               {"Jan,Feb", 10},
+               {"Jan,Feb,Mar", 0.5},
+               {"Feb,Mar", 60}};
+  for (const auto& d : draws) {
+    design.xLabels = d.labels;
+    for (int i = 0; i < 26; ++i) items[i].value = (i % 13 + 1) * 25 * d.scale;  // the first up to 325, the last 3000
+    for (auto& s : sets) s.itemsInUse = static_cast<SHORT>(QString(d.labels).count(',') + 1);
+    Draw();
+  }
+  QChartView* v = ChartOf(Graph());
+  ASSERT_NE(v, nullptr);
+  QChart* c = v->chart();
+  ASSERT_EQ(c->axes(Qt::Horizontal).size(), 1);
+  ASSERT_EQ(c->axes(Qt::Vertical).size(), 1);
+  ASSERT_EQ(c->series().size(), 1);
+  const auto attached = c->series()[0]->attachedAxes();
+  EXPECT_EQ(attached.size(), 2);
+  EXPECT_TRUE(attached.contains(c->axes(Qt::Horizontal)[0]));
+  EXPECT_TRUE(attached.contains(c->axes(Qt::Vertical)[0]));
+  const auto texts = testing_support::ChartTextsShown(*v);
+  auto times = [&](const char* t) { return testing_support::TimesShown(texts, t); };
+  EXPECT_EQ(times("Feb"), 1);
+  EXPECT_EQ(times("Mar"), 1);
+  EXPECT_EQ(times("Jan"), 0) << "a label of an earlier drawing";
+  EXPECT_EQ(times("Amount"), 1);
+  EXPECT_EQ(times("0"), 1);
+  EXPECT_EQ(times("300"), 0) << "a value label of an earlier range";
 }
 
 TEST_F(GraphTest, DrawnFromThePaintOfItsWindow) {
