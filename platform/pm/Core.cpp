@@ -69,9 +69,12 @@ Registry& Reg() {
 
 // The handles of this program's windows, readable from any thread: a message posted from a
 // worker learns whether its window is local without a trip to the window thread.
+// Each window also gets a serial never given again in this process: a handle number comes
+// back for a later window once its block is taken again, a serial does not.
 struct LocalHandles {
   std::mutex m;
-  std::unordered_set<HWND> set;
+  std::unordered_map<HWND, std::uint64_t> serials;
+  std::uint64_t last = 0;
 };
 LocalHandles& Locals() {
   static auto* l = new LocalHandles;
@@ -80,7 +83,7 @@ LocalHandles& Locals() {
 bool IsLocalWindow(HWND hwnd) {
   LocalHandles& l = Locals();
   std::lock_guard lock(l.m);
-  return l.set.count(hwnd) != 0;
+  return l.serials.count(hwnd) != 0;
 }
 
 }  // namespace
@@ -170,7 +173,7 @@ Wnd& AddWindow(std::unique_ptr<Wnd> w) {
   {
     LocalHandles& l = Locals();
     std::lock_guard lock(l.m);
-    l.set.insert(h);
+    l.serials[h] = ++l.last;
   }
   return *slot;
 }
@@ -181,7 +184,7 @@ void RemoveWindow(HWND hwnd) {
   std::erase(r.order, hwnd);
   LocalHandles& l = Locals();
   std::lock_guard lock(l.m);
-  l.set.erase(hwnd);
+  l.serials.erase(hwnd);
 }
 
 std::vector<HWND> ChildrenOf(HWND parent) {
@@ -364,6 +367,13 @@ BOOL WinIsWindow(HAB, HWND hwnd) {
   const BOOL local = OnGuiThread() ? (Find(hwnd) ? TRUE : FALSE) : (IsLocalWindow(hwnd) ? TRUE : FALSE);
   if (local) return TRUE;
   return bus::IsAlive(hwnd) ? TRUE : FALSE;
+}
+
+std::uint64_t WinWindowSerial(HWND hwnd) {
+  LocalHandles& l = Locals();
+  std::lock_guard lock(l.m);
+  const auto it = l.serials.find(hwnd);
+  return it == l.serials.end() ? 0 : it->second;
 }
 
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc) {

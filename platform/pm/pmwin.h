@@ -629,6 +629,10 @@ HWND WinCreateWindow(HWND parent, PCSZ cls, PCSZ text, ULONG style, LONG x, LONG
                      void* presParams);
 BOOL WinDestroyWindow(HWND hwnd);
 BOOL WinIsWindow(HAB hab, HWND hwnd);
+// This program's window hwnd as one window: a number never given to another window of the
+// process, 0 for no window of this program. A handle kept for later tells by it whether it
+// still names the window it was found for, where the number may have come back for another.
+std::uint64_t WinWindowSerial(HWND hwnd);
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);  // returns the previous procedure
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -215,18 +215,32 @@ struct FoundKey {
   }
 };
 std::mutex g_foundMutex;
-std::map<FoundKey, HWND>& Found() {
-  static auto* m = new std::map<FoundKey, HWND>;
+// A window found is kept with its serial: the binding, its parent's number and the control's
+// may all come back (a binding freed and made again, handle numbers given out again) for a
+// window that is not the one found, which a mere look at whether h lives would take for it.
+struct FoundWindow {
+  HWND h;
+  std::uint64_t serial;
+};
+std::map<FoundKey, FoundWindow>& Found() {
+  static auto* m = new std::map<FoundKey, FoundWindow>;
   return *m;
 }
 HWND FoundControl(const FoundKey& k) {
-  std::lock_guard lock(g_foundMutex);
-  auto it = Found().find(k);
-  return it == Found().end() ? 0 : it->second;
+  FoundWindow w{};
+  {
+    std::lock_guard lock(g_foundMutex);
+    auto it = Found().find(k);
+    if (it == Found().end()) return 0;
+    w = it->second;
+  }
+  // Another program's window has no serial here: whether it lives is all that can be asked.
+  const bool same = w.serial != 0 ? WinWindowSerial(w.h) == w.serial : WinIsWindow(0, w.h) != FALSE;
+  return same ? w.h : 0;
 }
 void FoundControlKeep(const FoundKey& k, HWND h) {
   std::lock_guard lock(g_foundMutex);
-  if (h) Found()[k] = h;
+  if (h) Found()[k] = FoundWindow{h, WinWindowSerial(h)};
   else Found().erase(k);
 }
 }  // namespace
@@ -240,7 +254,7 @@ HWND _WINDOW::Handle() const {
     // A control's window as last found under this parent while it lives: a run's thread asks
     // for it at every line it adds, and each look-up is a trip to the window thread.
     const FoundKey key{this, p, id_};
-    if (const HWND h = FoundControl(key); h && WinIsWindow(0, h)) return h;
+    if (const HWND h = FoundControl(key)) return h;
     const HWND now = WinWindowFromID(p, id_);
     FoundControlKeep(key, now);
     return now;
@@ -423,7 +437,12 @@ LONG _WINDOW::GetItemHandle(LONG index) const {
 void _WINDOW::SetItemHandle(LONG index, LONG handle) {
   Send(LM_SETITEMHANDLE, IndexParam(index), static_cast<ULONG>(handle));
 }
-LONG _WINDOW::Selection(LONG after) const { return IndexResult(Send(LM_QUERYSELECTION, IndexParam(after))); }
+LONG _WINDOW::Selection(LONG after) const {
+  const LONG r = IndexResult(Send(LM_QUERYSELECTION, IndexParam(after)));
+  // The next chosen item lies past after: a window that does not answer the query (0 from a
+  // window gone, or not a list) must not keep a walk over the selection going for ever.
+  return after >= 0 && r >= 0 && r <= after ? LONG{LIT_NONE} : r;
+}
 void _WINDOW::Select(LONG index, bool on) { Send(LM_SELECTITEM, IndexParam(index), on ? TRUE : FALSE); }
 void _WINDOW::DeselectAll() { Send(LM_SELECTITEM, static_cast<USHORT>(LIT_NONE), FALSE); }
 LONG _WINDOW::DeleteItem(LONG index) { return IndexResult(Send(LM_DELETEITEM, IndexParam(index))); }

@@ -227,6 +227,55 @@ TEST_F(WindowTest, SortedInsertsKeepTheirHandlesThroughSelection) {
   d.Unload();
 }
 
+// A walk over a selection ends on every window: one that is not a list, or one gone, answers
+// the query with 0, which would otherwise name the first item again and again.
+TEST_F(WindowTest, AWalkOverTheSelectionEndsWhereNoListAnswers) {
+  _WINDOW d;
+  d.Set(nullptr, kDlg, "Dialog", DlgProc, Mod());
+  ASSERT_TRUE(d.Load());
+  const auto walk = [](_WINDOW& w) {
+    std::vector<LONG> walked;
+    for (LONG s = w.Selection(LIT_FIRST); s != LIT_NONE && walked.size() < 5; s = w.Selection(s)) walked.push_back(s);
+    return walked;
+  };
+  _WINDOW& l = d[kList];
+  for (const char* t : {"a", "b", "c"}) l.InsertItem(t);
+  l.Select(0);
+  l.Select(2);
+  EXPECT_EQ(walk(l), (std::vector<LONG>{0, 2})) << "a list walks its chosen items";
+  EXPECT_LE(walk(d[kCheck]).size(), 1u) << "a check box is no list";
+  d.Unload();
+  EXPECT_LE(walk(d[kList]).size(), 1u) << "a list whose dialog is gone";
+}
+
+// Every window of the program has its own serial, never given again: a handle number kept
+// for later tells by it whether it still names the window it was found for.
+TEST_F(WindowTest, EveryWindowHasASerialOfItsOwnUntilItGoes) {
+  _WINDOW a, b;
+  a.Set(nullptr, kDlg, "Dialog", DlgProc, Mod());
+  b.Set(nullptr, kDlg, "Dialog", DlgProc, Mod());
+  ASSERT_TRUE(a.Load());
+  ASSERT_TRUE(b.Load());
+  const HWND ha = a.Handle(), hb = b.Handle(), hl = a[kList].Handle();
+  const std::uint64_t sa = WinWindowSerial(ha), sb = WinWindowSerial(hb), sl = WinWindowSerial(hl);
+  EXPECT_NE(sa, 0u);
+  EXPECT_NE(sb, 0u);
+  EXPECT_NE(sl, 0u);
+  EXPECT_NE(sa, sb);
+  EXPECT_NE(sa, sl);
+  EXPECT_EQ(WinWindowSerial(ha), sa) << "asked again, the same";
+  a.Unload();
+  EXPECT_EQ(WinWindowSerial(ha), 0u) << "a window gone";
+  EXPECT_EQ(WinWindowSerial(hl), 0u) << "its controls gone with it";
+  EXPECT_EQ(WinWindowSerial(0), 0u);
+  ASSERT_TRUE(a.Load());
+  EXPECT_GT(WinWindowSerial(a.Handle()), std::max(sa, sb)) << "a later window, a later serial";
+  EXPECT_NE(a[kList].Handle(), 0u);
+  EXPECT_GT(WinWindowSerial(a[kList].Handle()), sl) << "the control found again is the new one";
+  a.Unload();
+  b.Unload();
+}
+
 // Past 32,767 items the binding's indexes and counts stay whole: the item at 32,767 and the
 // one at 32,768 are read, selected, found, removed and counted as any other.
 TEST_F(WindowTest, ListIndexesAndCountsPassTheSixteenBitEdge) {
