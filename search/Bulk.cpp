@@ -84,12 +84,10 @@ void NoteMirror(const _REC& rec, std::vector<ChangeAddedImage>* images) {
 
 void NoteLines(AccountSet& set, const _REC& rec, std::vector<ChangeAddedImage>* images) {
   if (rec.bSplit == 0) return;
-  std::vector<std::int32_t> lines;
-  _REC line;
-  line.hAccount = rec.hAccount;
-  for (short started = 0; RecordListSplits(set.file(), set.info(), Search().hFolder, rec.lhRec, &line, &started) == 0;)
-    lines.push_back(line.lhRec);
-  for (std::int32_t h : lines) NoteImage(set.file(), rec.hAccount, h, images);
+  // No date walk of the set stands between these reads: the lines may be read all at once.
+  std::vector<_REC> lines;
+  RecordSplitLines(set.info(), rec.lhRec, &lines);
+  for (const _REC& line : lines) NoteImage(set.file(), rec.hAccount, line.lhRec, images);
 }
 
 // The next run from handles[*next] on; false: none left.
