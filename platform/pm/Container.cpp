@@ -585,45 +585,78 @@ struct CnrCtl : Control {
       at = static_cast<std::size_t>(it - sib.begin()) + 1;
     }
     ULONG want = ri->cRecordsInsert ? ri->cRecordsInsert : 1;
-    ULONG done = 0;
     ++quiet;
-    for (RECORDCORE* r = first; r && done < want; r = r->preccNextRecord, ++done) {
-      if (!blocks.count(r) || nodes.count(r)) break;  // not ours, or already in
-      auto n = std::make_unique<Node>();
-      n->rec = r;
-      n->parent = parent;
-      Node* np = n.get();
-      nodes[r] = std::move(n);
-      std::size_t pos = at;
-      if (info.pSortRecord) {
-        // After every equal record, so equal records keep the order they came in.
-        pos = 0;
-        while (pos < sib.size() && info.pSortRecord(sib[pos]->rec, r, nullptr) <= 0) ++pos;
-      } else {
-        ++at;
-      }
-      sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(pos), np);
-      np->pos = pos;
-      r->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_FILTERED);
-      QTreeWidgetItem* it = MakeItem(np);
-      if (parent) parent->item->insertChild(static_cast<int>(pos), it);
-      else tree->insertTopLevelItem(static_cast<int>(pos), it);
-      Fill(np);
-      if (TreeView() && parent && (parent->rec->flRecordAttr & CRA_EXPANDED)) parent->item->setExpanded(true);
-    }
+    if (info.pSortRecord) InsertSorted(first, want, parent);
+    else InsertBlock(first, want, parent, at);
+    if (TreeView() && parent && (parent->rec->flRecordAttr & CRA_EXPANDED)) parent->item->setExpanded(true);
     --quiet;
     FitColumnsSoon();
     PlaceIconsSoon();
     return static_cast<MRESULT>(CountAll());
   }
 
+  // A record of the chain that may be put in: ours, and not in already.
+  bool Insertable(RECORDCORE* r) const { return blocks.count(r) != 0 && nodes.count(r) == 0; }
+  Node* Adopt(RECORDCORE* r, Node* parent) {
+    auto n = std::make_unique<Node>();
+    n->rec = r;
+    n->parent = parent;
+    Node* np = n.get();
+    nodes[r] = std::move(n);
+    r->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_FILTERED);
+    return np;
+  }
+
+  // The records go in together at one place: their items are made and filled before the
+  // views hear of them, and the views are told once, so that a long list is laid out once
+  // however many records come (one insert each would move the rest of the level and tell
+  // the views every time).
+  void InsertBlock(RECORDCORE* first, ULONG want, Node* parent, std::size_t at) {
+    auto& sib = Siblings(parent);
+    std::vector<Node*> made;
+    QList<QTreeWidgetItem*> items;
+    for (RECORDCORE* r = first; r && made.size() < want && Insertable(r); r = r->preccNextRecord) {
+      Node* np = Adopt(r, parent);
+      MakeItem(np);
+      Fill(np);
+      made.push_back(np);
+      items.push_back(np->item);
+    }
+    if (made.empty()) return;
+    sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(at), made.begin(), made.end());
+    for (std::size_t k = 0; k < made.size(); ++k) made[k]->pos = at + k;
+    if (parent) parent->item->insertChildren(static_cast<int>(at), items);
+    else tree->insertTopLevelItems(static_cast<int>(at), items);
+  }
+
+  // Each record in its place by the container's sort function, after every equal record,
+  // so equal records keep the order they came in.
+  void InsertSorted(RECORDCORE* first, ULONG want, Node* parent) {
+    auto& sib = Siblings(parent);
+    ULONG done = 0;
+    for (RECORDCORE* r = first; r && done < want && Insertable(r); r = r->preccNextRecord, ++done) {
+      Node* np = Adopt(r, parent);
+      std::size_t pos = 0;
+      while (pos < sib.size() && info.pSortRecord(sib[pos]->rec, r, nullptr) <= 0) ++pos;
+      sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(pos), np);
+      np->pos = pos;
+      QTreeWidgetItem* it = MakeItem(np);
+      if (parent) parent->item->insertChild(static_cast<int>(pos), it);
+      else tree->insertTopLevelItem(static_cast<int>(pos), it);
+      Fill(np);
+    }
+  }
+
   void Forget(Node* n, bool free) {
     for (Node* k : n->kids) Forget(k, free);
-    RECORDCORE* r = n->rec;
+    LetGo(n->rec, free);
+    nodes.erase(n->rec);
+  }
+  // A record out of the container: no longer edited, marked or emphasized; freed if asked.
+  void LetGo(RECORDCORE* r, bool free) {
     if (edit.pRecord == r) CancelEdit();
     if (targetEmph == r) targetEmph = nullptr;
     r->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED);
-    nodes.erase(r);
     if (free) {
       auto b = blocks.find(r);
       if (b != blocks.end()) {
@@ -634,18 +667,30 @@ struct CnrCtl : Control {
     }
   }
 
+  // Every record goes: one reset of the views, and the records let go of in one pass, not
+  // each found and taken out of its level.
+  void RemoveAll(bool free) {
+    if (nodes.empty()) return;
+    if (edit.pRecord && nodes.count(edit.pRecord)) CancelEdit();
+    tree->clear();
+    top.clear();
+    for (auto& [r, n] : nodes) LetGo(r, free);
+    nodes.clear();
+  }
+
   MRESULT Remove(RECORDCORE** arr, USHORT count, USHORT flags) {
+    recent = nullptr;
     ++quiet;
-    std::vector<Node*> which;
-    if (!arr) which = top;
-    else
-      for (USHORT i = 0; i < count; ++i)
-        if (Node* n = NodeOf(reinterpret_cast<MPARAM>(arr[i]))) which.push_back(n);
-    const std::vector<Node*> going = TakeOutOfLevels(which);
-    if (!arr && !going.empty()) {
-      tree->clear();  // every record goes: one reset of the views, not one removal each
-      for (auto& [r, n] : nodes) n->item = nullptr;
+    if (!arr) {
+      RemoveAll((flags & CMA_FREE) != 0);
+      --quiet;
+      PlaceIconsSoon();
+      return 0;
     }
+    std::vector<Node*> which;
+    for (USHORT i = 0; i < count; ++i)
+      if (Node* n = NodeOf(reinterpret_cast<MPARAM>(arr[i]))) which.push_back(n);
+    const std::vector<Node*> going = TakeOutOfLevels(which);
     for (Node* n : going) {
       delete n->item;  // its children's items go with it
       std::vector<Node*> sub;
@@ -684,9 +729,22 @@ struct CnrCtl : Control {
     return going;
   }
 
+  // A walk asks next about the record it asked about or was handed last: that one is known
+  // without a look-up among every record. Forgotten at any removal.
+  Node* recent = nullptr;
+  Node* NodeAsked(MPARAM mp) {
+    if (recent && reinterpret_cast<MPARAM>(recent->rec) == mp) return recent;
+    Node* n = NodeOf(mp);
+    if (n) recent = n;
+    return n;
+  }
+
   MRESULT QueryRecord(MPARAM base, USHORT cmd, USHORT order) {
-    Node* b = NodeOf(base);
-    auto r = [](Node* n) { return reinterpret_cast<MRESULT>(n ? n->rec : nullptr); };
+    Node* b = NodeAsked(base);
+    auto r = [this](Node* n) {
+      if (n) recent = n;
+      return reinterpret_cast<MRESULT>(n ? n->rec : nullptr);
+    };
     switch (cmd) {
       case CMA_FIRST: return r(At(top, 0));
       case CMA_LAST: {

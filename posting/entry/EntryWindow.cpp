@@ -280,7 +280,9 @@ void EntryRegister(HMODULE module) {
 
 HWND EntryDlg() { return Entry().wTransMain.Handle(); }
 HWND TransEditorWindow() { return EntryDlg(); }
-HWND EntryList() { return EntryDlg() ? WinWindowFromID(EntryDlg(), kList) : 0; }
+// Asked at every step of a walk over the lines: the binding keeps the list's handle while
+// it lives, where a look-up by id passes over every window.
+HWND EntryList() { return EntryDlg() ? Entry().wTransMain[kList].Handle() : 0; }
 String EntryText(std::int32_t n) { return StrFromTable(n); }
 String FieldText(USHORT id) { return String(WinQueryWindowString(WinWindowFromID(EntryDlg(), id))); }
 void SetFieldText(USHORT id, const String& text) { WinSetDlgItemText(EntryDlg(), id, text.c_str()); }

@@ -34,13 +34,20 @@ void TakeOutWritten(SaveState& s) {
   s.written.clear();
 }
 
+// A transaction of the list and its first split line, found in one walk: the save changes
+// no line's split lines, and takes out only lines already written.
+struct TopLine {
+  _ENTRYLINE* top;
+  _ENTRYLINE* firstSplit;
+};
+
 // The batch learns the earliest date of the lines before the first write, so that lines in
 // any order move its note of the balance pass owed no more. Returns the transactions.
-std::vector<_ENTRYLINE*> ExpectLines(RecordBatch& batch) {
-  std::vector<_ENTRYLINE*> tops;
+std::vector<TopLine> ExpectLines(RecordBatch& batch) {
+  std::vector<TopLine> tops;
   for (_ENTRYLINE* top = FirstTop(); top; top = NextSibling(top)) {
     batch.Expect(static_cast<short>(top->date.year), top->date.month, top->date.day);
-    tops.push_back(top);
+    tops.push_back({top, FirstChild(top)});
   }
   return tops;
 }
@@ -101,7 +108,8 @@ bool DeleteRemoved(SaveState& s) {
 // Writes one transaction and its split lines, each line taken out of the list once written
 // (with the next removal of written lines). False when a write failed: the line that failed
 // and every line not yet written stay in the list.
-bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
+bool WriteTransaction(SaveState& s, const TopLine& transaction, const _ACCOUNT& account) {
+  _ENTRYLINE* const top = transaction.top;
   EntryModuleData& m = Entry();
   _REC rec;
   rec.hAccount = m.hAccount;
@@ -114,7 +122,7 @@ bool WriteTransaction(SaveState& s, _ENTRYLINE* top, const _ACCOUNT& account) {
     // The date before the change counts: the balances from there on change too.
     if (RecordRead(s.set.file(), s.set.info(), m.hFolder, &stored) == 0) Fold(s, stored);
   }
-  _ENTRYLINE* split = FirstChild(top);
+  _ENTRYLINE* split = transaction.firstSplit;
   rec.bSplit = split ? 1 : 0;
   short r = s.batch->Write(&rec, UpdateLinkOf(rec, top));
   if (r != 0) {
@@ -208,11 +216,11 @@ void Frame1M_SaveClick() {
   {
     RecordBatch batch(s.set.file(), s.set.info(), s.set.profile(), m.hFolder, m.hAccount);
     s.batch = &batch;
-    const std::vector<_ENTRYLINE*> tops = saved ? ExpectLines(batch) : std::vector<_ENTRYLINE*>{};
-    for (_ENTRYLINE* top : tops) {
+    const std::vector<TopLine> tops = saved ? ExpectLines(batch) : std::vector<TopLine>{};
+    for (const TopLine& top : tops) {
       if (!WriteTransaction(s, top, account)) {
         saved = false;
-        SelectLine(top, true);
+        SelectLine(top.top, true);
         break;
       }
     }
