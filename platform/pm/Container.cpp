@@ -24,9 +24,11 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -127,7 +129,18 @@ struct CnrCtl : Control {
   std::vector<FIELDINFO*> fields;                       // inserted columns, in order
   std::unordered_map<FIELDINFO*, bool> fieldBlocks;     // allocated columns (true: inserted)
   std::unordered_map<RECORDCORE*, std::unique_ptr<Node>> nodes;  // inserted records
-  std::unordered_map<RECORDCORE*, std::size_t> blocks;  // allocated records and their size
+  // Records are cut from one allocation a request, which goes back when the last of them is
+  // freed: a long list is allocated and freed in a few calls instead of one a record.
+  struct Slab {
+    std::size_t live;  // its records not yet freed; they follow it
+  };
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+  static constexpr std::size_t kSlabHead = (sizeof(Slab) + kAlign - 1) / kAlign * kAlign;
+  struct Allocated {
+    std::size_t size;
+    Slab* slab;
+  };
+  std::unordered_map<RECORDCORE*, Allocated> blocks;  // allocated records
   std::vector<Node*> top;
   int quiet = 0;
   // In-place editing
@@ -161,10 +174,12 @@ struct CnrCtl : Control {
   }
 
   ~CnrCtl() override {
-    for (auto& [r, n] : blocks) {
+    std::unordered_set<Slab*> slabs;
+    for (auto& [r, a] : blocks) {
       r->~RECORDCORE();
-      std::free(r);
+      slabs.insert(a.slab);
     }
+    for (Slab* s : slabs) std::free(s);
     for (auto& [f, ins] : fieldBlocks) delete f;
   }
 
@@ -230,7 +245,7 @@ struct CnrCtl : Control {
   }
   bool FieldFits(const RECORDCORE* r, const FIELDINFO* f, std::size_t n) const {
     auto it = blocks.find(const_cast<RECORDCORE*>(r));
-    return it != blocks.end() && f->offStruct + n <= it->second;
+    return it != blocks.end() && f->offStruct + n <= it->second.size;
   }
 
   QString RecordText(const RECORDCORE* r) const {
@@ -552,20 +567,42 @@ struct CnrCtl : Control {
   // ---- Records -----------------------------------------------------------------------
   MRESULT AllocRecords(ULONG extra, ULONG count) {
     if (count == 0) return 0;
+    const std::size_t size = sizeof(RECORDCORE) + extra;
+    const std::size_t stride = (size + kAlign - 1) / kAlign * kAlign;
     RECORDCORE* first = nullptr;
     RECORDCORE* prev = nullptr;
-    std::size_t size = sizeof(RECORDCORE) + extra;
-    for (ULONG i = 0; i < count; ++i) {
-      void* mem = std::calloc(1, size);
-      if (!mem) break;
-      auto* r = new (mem) RECORDCORE;
+    auto chain = [&](Slab* slab, std::byte* at) {
+      auto* r = new (at) RECORDCORE;
       r->cb = sizeof(RECORDCORE);
-      blocks[r] = size;
+      blocks[r] = Allocated{size, slab};
+      ++slab->live;
       if (prev) prev->preccNextRecord = r;
       else first = r;
       prev = r;
+    };
+    if (void* mem = std::calloc(1, kSlabHead + stride * count)) {
+      auto* slab = new (mem) Slab{0};
+      for (ULONG i = 0; i < count; ++i) chain(slab, static_cast<std::byte*>(mem) + kSlabHead + stride * i);
+      return reinterpret_cast<MRESULT>(first);
+    }
+    // Too many for one allocation: each record alone, as many as there is room for.
+    for (ULONG i = 0; i < count; ++i) {
+      void* mem = std::calloc(1, kSlabHead + stride);
+      if (!mem) break;
+      chain(new (mem) Slab{0}, static_cast<std::byte*>(mem) + kSlabHead);
     }
     return reinterpret_cast<MRESULT>(first);
+  }
+
+  // An allocated record freed; false when it is not one.
+  bool FreeRecord(RECORDCORE* r) {
+    auto b = blocks.find(r);
+    if (b == blocks.end()) return false;
+    Slab* slab = b->second.slab;
+    blocks.erase(b);
+    r->~RECORDCORE();
+    if (--slab->live == 0) std::free(slab);
+    return true;
   }
 
   MRESULT Insert(RECORDCORE* first, const RECORDINSERT* ri) {
@@ -657,14 +694,7 @@ struct CnrCtl : Control {
     if (edit.pRecord == r) CancelEdit();
     if (targetEmph == r) targetEmph = nullptr;
     r->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED);
-    if (free) {
-      auto b = blocks.find(r);
-      if (b != blocks.end()) {
-        blocks.erase(b);
-        r->~RECORDCORE();
-        std::free(r);
-      }
-    }
+    if (free) FreeRecord(r);
   }
 
   // Every record goes: one reset of the views, and the records let go of in one pass, not
@@ -1080,11 +1110,7 @@ struct CnrCtl : Control {
         if (!arr) return FALSE;
         for (ULONG i = 0; i < static_cast<ULONG>(mp2); ++i) {
           RECORDCORE* r = arr[i];
-          auto b = blocks.find(r);
-          if (b == blocks.end() || nodes.count(r)) return FALSE;  // inserted records are removed first
-          blocks.erase(b);
-          r->~RECORDCORE();
-          std::free(r);
+          if (nodes.count(r) || !FreeRecord(r)) return FALSE;  // inserted records are removed first
         }
         return TRUE;
       }

@@ -237,4 +237,21 @@ TEST_F(ContainerBlocks, EveryRecordTakenOutAtOnceCanGoInAgain) {
   EXPECT_EQ(Count(), 0u);
 }
 
+TEST_F(ContainerBlocks, RecordsOfOneAllocationAreFreedEachAlone) {
+  NUMBERED* chain = Chain(3, 1);
+  RECORDCORE* r[3] = {&chain->core, chain->core.preccNextRecord, chain->core.preccNextRecord->preccNextRecord};
+  ASSERT_EQ(Insert(reinterpret_cast<NUMBERED*>(r[2]), 1, Order(CMA_END)), 1u);
+  EXPECT_EQ(WinSendMsg(cnr, CM_FREERECORD, reinterpret_cast<MPARAM>(&r[2]), 1), FALSE) << "an inserted record is removed first";
+  EXPECT_EQ(WinSendMsg(cnr, CM_FREERECORD, reinterpret_cast<MPARAM>(&r[1]), 1), TRUE);
+  EXPECT_EQ(WinSendMsg(cnr, CM_FREERECORD, reinterpret_cast<MPARAM>(&r[1]), 1), FALSE) << "freed already";
+  // The others of the allocation live on: one goes in, the last freed with its removal.
+  r[0]->preccNextRecord = nullptr;
+  EXPECT_EQ(Insert(chain, 1, Order(CMA_FIRST)), 2u);
+  EXPECT_EQ(Walked(), (std::vector<LONG>{1, 3}));
+  EXPECT_EQ(WinSendMsg(cnr, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&r[2]), MPFROM2SHORT(1, CMA_FREE)), 1u);
+  EXPECT_EQ(WinSendMsg(cnr, CM_FREERECORD, reinterpret_cast<MPARAM>(&r[2]), 1), FALSE) << "freed with its removal";
+  EXPECT_EQ(Walked(), (std::vector<LONG>{1}));
+  EXPECT_EQ(Query(nullptr, CMA_FIRST)->number, 1);
+}
+
 }  // namespace
