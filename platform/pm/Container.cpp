@@ -128,7 +128,8 @@ struct CnrCtl : Control {
   CNRINFO info;
   std::vector<FIELDINFO*> fields;                       // inserted columns, in order
   std::unordered_map<FIELDINFO*, bool> fieldBlocks;     // allocated columns (true: inserted)
-  std::unordered_map<RECORDCORE*, std::unique_ptr<Node>> nodes;  // inserted records
+  // Inserted records, each node held in the map itself (its place never moves).
+  std::unordered_map<RECORDCORE*, Node> nodes;
   // Records are cut from one allocation a request, which goes back when the last of them is
   // freed: a long list is allocated and freed in a few calls instead of one a record.
   struct Slab {
@@ -342,15 +343,16 @@ struct CnrCtl : Control {
     return it;
   }
 
+  // A record's node, which the container may change whoever asks.
   Node* NodeOf(const QTreeWidgetItem* it) const {
     if (!it) return nullptr;
     auto* r = reinterpret_cast<RECORDCORE*>(it->data(0, kRecordRole).value<quintptr>());
     auto f = nodes.find(r);
-    return f == nodes.end() ? nullptr : f->second.get();
+    return f == nodes.end() ? nullptr : const_cast<Node*>(&f->second);
   }
   Node* NodeOf(MPARAM mp) const {
     auto f = nodes.find(reinterpret_cast<RECORDCORE*>(mp));
-    return f == nodes.end() ? nullptr : f->second.get();
+    return f == nodes.end() ? nullptr : const_cast<Node*>(&f->second);
   }
 
   std::vector<Node*>& Siblings(Node* parent) { return parent ? parent->kids : top; }
@@ -486,10 +488,10 @@ struct CnrCtl : Control {
   void Rebuild() {
     ++quiet;
     tree->clear();
-    for (auto& [r, n] : nodes) n->item = nullptr;
+    for (auto& [r, n] : nodes) n.item = nullptr;
     Layout();
     for (std::size_t k = 0; k < top.size(); ++k) AddItems(top[k], nullptr, static_cast<int>(k));
-    for (auto& [r, n] : nodes) ApplyState(n.get());
+    for (auto& [r, n] : nodes) ApplyState(&n);
     SyncHidden();
     --quiet;
   }
@@ -635,11 +637,9 @@ struct CnrCtl : Control {
   // A record of the chain that may be put in: ours, and not in already.
   bool Insertable(RECORDCORE* r) const { return blocks.count(r) != 0 && nodes.count(r) == 0; }
   Node* Adopt(RECORDCORE* r, Node* parent) {
-    auto n = std::make_unique<Node>();
-    n->rec = r;
-    n->parent = parent;
-    Node* np = n.get();
-    nodes[r] = std::move(n);
+    Node* np = &nodes[r];
+    np->rec = r;
+    np->parent = parent;
     r->flRecordAttr &= ~(CRA_SELECTED | CRA_CURSORED | CRA_FILTERED);
     return np;
   }
@@ -686,8 +686,9 @@ struct CnrCtl : Control {
 
   void Forget(Node* n, bool free) {
     for (Node* k : n->kids) Forget(k, free);
-    LetGo(n->rec, free);
-    nodes.erase(n->rec);
+    RECORDCORE* const r = n->rec;  // the key outlives the node it names
+    LetGo(r, free);
+    nodes.erase(r);
   }
   // A record out of the container: no longer edited, marked or emphasized; freed if asked.
   void LetGo(RECORDCORE* r, bool free) {
@@ -857,8 +858,8 @@ struct CnrCtl : Control {
   void SyncSelection() {
     std::vector<RECORDCORE*> changed;
     for (auto& [r, n] : nodes) {
-      if (!n->item) continue;
-      bool sel = n->item->isSelected();
+      if (!n.item) continue;
+      bool sel = n.item->isSelected();
       bool had = (r->flRecordAttr & CRA_SELECTED) != 0;
       if (sel != had) {
         if (sel) r->flRecordAttr |= CRA_SELECTED;
@@ -1122,7 +1123,7 @@ struct CnrCtl : Control {
         USHORT count = msg == CM_QUERYRECORDINFO ? static_cast<USHORT>(mp2) : SHORT1FROMMP(mp2);
         if (!arr || count == 0) {
           for (auto& [r, n] : nodes)
-            if (n->item) Fill(n.get());
+            if (n.item) Fill(&n);
         } else {
           for (USHORT i = 0; i < count; ++i)
             if (Node* n = NodeOf(reinterpret_cast<MPARAM>(arr[i]))) Fill(n);
