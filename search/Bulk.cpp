@@ -35,6 +35,11 @@ WaitPointer::~WaitPointer() { DLG_Repl().SetProperty(kPropPointer, SPTR_ARROW); 
 ListQuiet::ListQuiet() : list_(WinWindowFromID(ReplHandle(), kResults)) { WinEnableWindowUpdate(list_, FALSE); }
 ListQuiet::~ListQuiet() { WinEnableWindowUpdate(list_, TRUE); }
 
+void HintNow(const String& text) {
+  DLG_Repl()[kHint].SetText(text);
+  WinUpdateWindow(WinWindowFromID(ReplHandle(), kHint));
+}
+
 void EarliestLower(double* earliest, const _REC& written) {
   const double date = GuiDateTime(written.sYear, written.sMonth, written.sDay);
   if (*earliest == 0 || date < *earliest) *earliest = date;
@@ -128,7 +133,7 @@ std::size_t WriteNoted(AccountSet& set, const std::vector<LONG>& handles, const 
   std::int32_t count = 0;
   ProgressPace pace;
   const auto shown = [&] {
-    if (c.countText != 0) DLG_Repl()[kHint].SetText(StrFromTable(c.countText) + String("..") + GuiStr(count));
+    if (c.countText != 0) HintNow(StrFromTable(c.countText) + String("..") + GuiStr(count));
   };
   {
     WriteRuns runs(set, folder);

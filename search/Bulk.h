@@ -49,6 +49,10 @@ void SumFromEarliest(AccountSet& set, double earliest, const char* handler);
 // walk over every record of its day would cost more than the write.
 bool ListedRecord(AccountSet& set, LONG handle, _REC* rec);
 
+// The status bar's text drawn at once: a bulk command runs on the window's thread and gives
+// the window no turn to draw it before the command ends.
+void HintNow(const String& text);
+
 // The status bar's counter of Replace and Attributes: "Records written..<count>".
 inline constexpr std::int32_t kTextRecordsWritten = 539;
 

@@ -175,7 +175,7 @@ void DLG_ReplM_ReplaceClick() {
   }
   {
     WaitPointer wait;
-    DLG_Repl()[kHint].SetText(StrFromTable(kTextReplacing) + String(".."));
+    HintNow(StrFromTable(kTextReplacing) + String(".."));
     SumFromEarliest(set, WriteListed(set, field, r), "DLG_ReplM_ReplaceClick");
     AccountRead(set.cache(), s.hFolder, &s.CurAccount);
     DLG_Repl()[kHint].SetText(String(""));
