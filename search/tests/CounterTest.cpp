@@ -28,13 +28,8 @@ class SearchCounter : public SearchFixture {
                                      .amount = "-1000", .payee = "Rent"});
     set_.Close();
     programs_testing::SumAccount(account_);
-    ASSERT_TRUE(OpenWindow());
-    SetRange(kYear, 1, 1, kYear, 12, 31);
-    PickField(kFieldPayee);
-    DLG_Repl()[kValue].SetText(String("Rent"));
-    WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
-    RunSearch();
-    ASSERT_EQ(Lines().size(), kListed);
+    ListPayeeOverYear("Rent", kYear, kListed);
+    if (HasFatalFailure()) return;
     const auto real = Outside().accountSum;
     Outside().accountSum = [this, real](short file, AInfo* info, ProfileCache profile, short card, _REC* from) {
       atSum_.push_back(Text(kHint));

@@ -1,6 +1,7 @@
 // Shred and Attributes on the selected hits: what is removed, what the dialog starts from,
 // what it writes, and a write or a removal that fails.
 #include <map>
+#include <set>
 
 #include "common/Dialogs.h"
 #include "search/Outside.h"
@@ -199,7 +200,34 @@ class SearchShredRefused : public SearchMarks {
       if (Stored(h).lhRec == h) out.push_back(h);
     return out;
   }
-  std::int32_t first_ = 0, split_ = 0, last_ = 0, refused_ = 0;
+  // Every record of both accounts but `leaving` (in handle order: a day's order may change)
+  // and their balances, as the store holds them.
+  std::string State(std::int32_t leaving) {
+    std::set<std::string> out;
+    for (short a : {account_, other_}) {
+      AccountSet set(kCard, a);
+      for (const _REC& r : programs_testing::RecordsOf(set.file(), set.info()))
+        if (r.lhRec != leaving)
+          out.insert(std::to_string(a) + " " + std::to_string(r.lhRec) + " " + GuiStrTrim(RecText(r.szAmount)).str() +
+                 " parent " + std::to_string(r.lhParent) + " split " + std::to_string(r.bSplit) + " link " +
+                 std::to_string(r.hLinkAcct) + "/" + std::to_string(r.lhLink) + " cat " + std::to_string(r.hCat) +
+                 (r.bDeleted ? " deleted" : "") + " balance " + GuiStrTrim(RecText(r.szBalance)).str());
+      if (a == other_ && mirror_ > 0) {
+        const _REC m = programs_testing::ReadRecord(set.file(), set.info(), other_, mirror_);
+        out.insert(std::to_string(a) + " " + std::to_string(m.lhRec) + " link " + std::to_string(m.hLinkAcct) + "/" +
+                   std::to_string(m.lhLink) + " cat " + std::to_string(m.hCat));
+      }
+      _ACCOUNT acc;
+      acc.hAccount = a;
+      EXPECT_EQ(set.ReadAccount(&acc), 0);
+      out.insert(std::to_string(a) + " forward " + acc.iFor.ToString() + " ending " + acc.iEnd.ToString());
+    }
+    std::string text;
+    for (const std::string& line : out) text += line + "\n";
+    return text;
+  }
+  void SplitHeldElsewhere(bool transfer);
+  std::int32_t first_ = 0, split_ = 0, last_ = 0, refused_ = 0, mirror_ = 0;
   std::vector<std::int32_t> lines_;
   std::map<std::int32_t, int> removed_;
 };
@@ -229,11 +257,23 @@ TEST_F(SearchShredRefused, ARefusedRemovalIsToldAndTheRetryRemovesTheRestOnce) {
 
 // A split line held by another open of the account while the store removes its record (the
 // set not waiting for it): the store removes the split record and passes over the line it
-// cannot remove. The split record is put back whole, the refusal is told, the records after
-// it stay selected and standing; the retry removes the split record with its lines and the
-// rest, each once.
-TEST_F(SearchShredRefused, ASplitRecordWithALineHeldElsewhereStaysWholeAndTheRetryRemovesItOnce) {
+// cannot remove. The split record is put back whole (a transfer's other side linked again),
+// both accounts stand as before but for the record removed before it, the refusal is told and
+// the records after it stay selected and standing; the retry removes the split record with
+// its lines and the rest, each once.
+void SearchShredRefused::SplitHeldElsewhere(bool transfer) {
   DebugOn();
+  if (transfer) {
+    AccountSet& set = Set();
+    _REC top = Stored(split_);
+    top.hLinkAcct = other_;
+    ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &top, 1), 0);
+    mirror_ = Stored(split_).lhLink;
+    ASSERT_GT(mirror_, 0);
+  }
+  set_.Close();
+  for (short a : {account_, other_}) programs_testing::SumAccount(a);
+  const std::string before = State(first_);
   AccountSet holder(kCard, account_);
   const auto counted = Outside().recordDelete;
   bool hold = true;
@@ -256,8 +296,7 @@ TEST_F(SearchShredRefused, ASplitRecordWithALineHeldElsewhereStaysWholeAndTheRet
   EXPECT_EQ(Boxes(), (std::vector<std::string>{StrFromTable(549).str(), StrFromTable(550).str()}));
   EXPECT_NE(Log().find("DLG_ReplM_ShredClick : RecordDelete = -30"), std::string::npos) << Log();
   EXPECT_EQ(Standing(), (std::vector<std::int32_t>{split_, lines_[0], lines_[1], last_})) << "no half split record";
-  EXPECT_EQ(Stored(split_).bSplit, 1);
-  for (std::int32_t h : lines_) EXPECT_EQ(Stored(h).lhParent, split_) << h;
+  EXPECT_EQ(State(first_), before);
   EXPECT_EQ(SelectedLines(), (std::vector<SHORT>{2, 3, 4})) << "the lines after the refused one";
   Researched();
   ASSERT_EQ(Lines().size(), 4u) << "the split record and its lines, and the last one";
@@ -271,7 +310,19 @@ TEST_F(SearchShredRefused, ASplitRecordWithALineHeldElsewhereStaysWholeAndTheRet
   // A day's lines may come in another order now: a line listed before its record goes alone.
   for (const auto& [handle, times] : removed_) EXPECT_EQ(times, 1) << handle;
   EXPECT_EQ(removed_.count(split_) + removed_.count(last_), 2u);
+  if (transfer) {
+    AccountSet other(kCard, other_);
+    const _REC left = programs_testing::ReadRecord(other.file(), other.info(), other_, mirror_);
+    EXPECT_EQ(left.lhRec, mirror_) << "the other side stays";
+    EXPECT_EQ(left.hLinkAcct, 0) << "as an ordinary record";
+  }
 }
+
+TEST_F(SearchShredRefused, ASplitRecordWithALineHeldElsewhereStaysWholeAndTheRetryRemovesItOnce) {
+  SplitHeldElsewhere(false);
+}
+
+TEST_F(SearchShredRefused, ASplitTransferWithALineHeldElsewhereKeepsItsOtherSideLinked) { SplitHeldElsewhere(true); }
 
 }  // namespace
 }  // namespace search_test
