@@ -1,9 +1,11 @@
 // Shred and Attributes on the selected hits: what is removed, what the dialog starts from,
 // what it writes, and a write or a removal that fails.
+#include <limits>
 #include <map>
 #include <set>
 
 #include "common/Dialogs.h"
+#include "platform/dos/FaultCount.h"
 #include "search/Outside.h"
 #include "search/tests/Fixture.h"
 #include "store/LanguageText.h"
@@ -323,6 +325,44 @@ TEST_F(SearchShredRefused, ASplitRecordWithALineHeldElsewhereStaysWholeAndTheRet
 }
 
 TEST_F(SearchShredRefused, ASplitTransferWithALineHeldElsewhereKeepsItsOtherSideLinked) { SplitHeldElsewhere(true); }
+
+// A write failing at any point of a split record's removal (the file layer's fault): the split
+// record goes whole or stays whole, and the user is told whenever it stays.
+TEST_F(SearchShredRefused, AWriteFailingAnywhereInASplitRecordsRemovalLeavesItWholeOrGone) {
+  std::uint64_t writes = 0;
+  for (std::uint64_t n = 0; n == 0 || n <= writes; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " fails");
+    const std::string payee = "Part " + std::to_string(1000 + n);
+    const std::int32_t top = Write({kYear + 1, 1, 6, payee.c_str(), "-500", 0, 0, 0, 1});
+    {
+      AccountSet& set = Set();
+      _REC t = Stored(top);
+      t.bSplit = 1;
+      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &t, 0), 0);
+    }
+    const std::vector<std::int32_t> all = {top, Write({kYear + 1, 1, 6, payee.c_str(), "-200", 0, 0, 0, 1, 0, 0, top}),
+                                           Write({kYear + 1, 1, 6, payee.c_str(), "-300", 0, 0, 0, 1, 0, 0, top})};
+    set_.Close();
+    Command(kCmdClear);
+    SearchFor(kFieldPayee, payee.c_str(), kYear + 1);
+    ASSERT_EQ(Lines().size(), 3u);
+    SelectLines({0, 1, 2});
+    pmtest::ClearMessageBoxes();
+    dos::FaultArm(n == 0 ? std::numeric_limits<std::uint64_t>::max() : n, dos::FaultMode::kFail);
+    Command(kCmdShred);
+    if (n == 0) writes = dos::FaultWrites();
+    dos::FaultArm(0);
+    std::size_t standing = 0;
+    for (std::int32_t h : all) standing += Stored(h).lhRec == h;
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_TRUE(standing == 0 || standing == all.size()) << standing << " of the split record's records stand";
+    if (standing != 0) {
+      EXPECT_EQ(boxes.back(), StrFromTable(550).str()) << "a failure told";
+    }
+    set_.Close();
+  }
+  EXPECT_GT(writes, 0u);
+}
 
 }  // namespace
 }  // namespace search_test
