@@ -35,6 +35,11 @@ WaitPointer::~WaitPointer() { DLG_Repl().SetProperty(kPropPointer, SPTR_ARROW); 
 ListQuiet::ListQuiet() : list_(WinWindowFromID(ReplHandle(), kResults)) { WinEnableWindowUpdate(list_, FALSE); }
 ListQuiet::~ListQuiet() { WinEnableWindowUpdate(list_, TRUE); }
 
+void HintNow(const String& text) {
+  DLG_Repl()[kHint].SetText(text);
+  WinUpdateWindow(WinWindowFromID(ReplHandle(), kHint));
+}
+
 void EarliestLower(double* earliest, const _REC& written) {
   const double date = GuiDateTime(written.sYear, written.sMonth, written.sDay);
   if (*earliest == 0 || date < *earliest) *earliest = date;
@@ -66,6 +71,10 @@ struct Run {
   std::vector<_REC> recs;
   std::vector<std::size_t> at;
   std::vector<ChangeAddedImage> images;
+  std::vector<std::size_t> firstImage;  // each record's first image, then the run's end
+  std::span<const ChangeAddedImage> NotedOf(std::size_t i) const {
+    return std::span<const ChangeAddedImage>(images).subspan(firstImage[i], firstImage[i + 1] - firstImage[i]);
+  }
 };
 
 void NoteImage(short file, short account, std::int32_t handle, std::vector<ChangeAddedImage>* images) {
@@ -96,6 +105,7 @@ bool ReadRun(AccountSet& set, const std::vector<LONG>& handles, const NotedWrite
   run->recs.clear();
   run->at.clear();
   run->images.clear();
+  run->firstImage.clear();
   for (; *next < handles.size() && run->recs.size() < static_cast<std::size_t>(RecordBatch::kRunLength); ++*next) {
     _REC rec;
     rec.lhRec = static_cast<std::int32_t>(handles[*next]);
@@ -103,12 +113,14 @@ bool ReadRun(AccountSet& set, const std::vector<LONG>& handles, const NotedWrite
     std::string image;
     if (handles[*next] == 0 || RecordReadAlone(set.file(), Search().hFolder, &rec, &image) != 0 || !c.change(&rec))
       continue;
+    run->firstImage.push_back(run->images.size());
     run->images.push_back({rec.hAccount, rec.lhRec, std::move(image)});
     NoteMirror(rec, &run->images);
     if (c.withLines) NoteLines(set, rec, &run->images);
     run->recs.push_back(rec);
     run->at.push_back(*next);
   }
+  run->firstImage.push_back(run->images.size());
   return true;
 }
 
@@ -118,6 +130,11 @@ std::size_t WriteNoted(AccountSet& set, const std::vector<LONG>& handles, const 
   const short folder = Search().hFolder;
   ChangeAdded noted(folder, String(c.what));
   std::size_t failed = handles.size();
+  std::int32_t count = 0;
+  ProgressPace pace;
+  const auto shown = [&] {
+    if (c.countText != 0) HintNow(StrFromTable(c.countText) + String("..") + GuiStr(count));
+  };
   {
     WriteRuns runs(set, folder);
     Run run;
@@ -125,18 +142,22 @@ std::size_t WriteNoted(AccountSet& set, const std::vector<LONG>& handles, const 
       ChangeAddedNoteReplaced(folder, run.images);
       for (std::size_t i = 0; i < run.recs.size(); ++i) {
         _REC& rec = run.recs[i];
-        const short rc = c.write ? c.write(set, &rec)
+        const short rc = c.write ? c.write(set, &rec, run.NotedOf(i))
                                  : Outside().recordWrite(set.file(), set.info(), set.profile(), folder, &rec, 1);
         if (rc != 0) {
           errorlog(String(c.handler) + String(" : ") + String(c.call) + String(" = ") + GuiStr(rc));
+          shown();  // what was written stands beside the box
           ReplError(c.failText, kHelpFailed);
           failed = run.at[i];
           break;
         }
         if (c.written) c.written(rec);
+        ++count;
+        if (pace.due()) shown();
       }
     }
   }
+  shown();
   noted.Done();
   return failed;
 }

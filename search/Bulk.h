@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/pm/pmwin.h"
 #include "store/AccountSet.h"
+#include "store/ChangePlan.h"
 #include "store/TransactionRecord.h"
 
 // Boxes owned by the focus window, titled "Quondar", movable; help: the box's help panel
@@ -47,6 +49,13 @@ void SumFromEarliest(AccountSet& set, double earliest, const char* handler);
 // walk over every record of its day would cost more than the write.
 bool ListedRecord(AccountSet& set, LONG handle, _REC* rec);
 
+// The status bar's text drawn at once: a bulk command runs on the window's thread and gives
+// the window no turn to draw it before the command ends.
+void HintNow(const String& text);
+
+// The status bar's counter of Replace and Attributes: "Records written..<count>".
+inline constexpr std::int32_t kTextRecordsWritten = 539;
+
 // A bulk command's writes of listed records, noted for a stop (WriteNoted).
 struct NotedWrites {
   const char* what;            // the change's name in the note, the log and the take back's message
@@ -55,9 +64,14 @@ struct NotedWrites {
   std::int32_t failText;       // the box for a write refused
   bool withLines = false;      // a split record's lines are noted too: the call takes them
   std::function<bool(_REC*)> change;  // false: the record is left as it stands
-  // Empty: written as RecordWrite writes it, in the store's runs (WriteRuns).
-  std::function<short(AccountSet&, _REC*)> write = nullptr;
+  // Empty: written as RecordWrite writes it, in the store's runs (WriteRuns). Else given what
+  // was noted of the record before its run: its own image, then a transfer's other side's
+  // and its split lines' (withLines) when they were read.
+  std::function<short(AccountSet&, _REC*, std::span<const ChangeAddedImage> noted)> write = nullptr;
   std::function<void(const _REC&)> written = nullptr;  // told of every record written
+  // The status bar's counter while the command runs: this text, ".." and the records written
+  // so far (0: none). Shown a few dozen times a second at most, and once more at the end.
+  std::int32_t countText = 0;
 };
 // The records of `handles` (result lines' handles), each changed by c.change and written,
 // first to last. Each run of the store's length is noted as it stands, a transfer's other

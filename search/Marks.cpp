@@ -5,7 +5,9 @@
 #include "common/CommonWindows.h"
 #include "common/Dialogs.h"
 #include "search/Bulk.h"
+#include "search/Outside.h"
 #include "search/Search.h"
+#include "store/ChangePlan.h"
 #include "store/ErrorLog.h"
 #include "store/RecordDelete.h"
 #include "store/RecordReadAlone.h"
@@ -64,8 +66,35 @@ double WriteFlags(AccountSet& set, const std::vector<LONG>& lines, const Flags& 
                 flags.To(rec);
                 return true;
               },
-              .written = [&](const _REC& rec) { EarliestLower(&earliest, rec); }});
+              .written = [&](const _REC& rec) { EarliestLower(&earliest, rec); },
+              .countText = kTextRecordsWritten});
   return earliest;
+}
+
+bool Stands(short file, std::int32_t handle) {
+  _REC now;
+  now.lhRec = handle;
+  return RecordReadAlone(file, Search().hFolder, &now) == 0;
+}
+
+// The store removes a split record before its lines and passes over a line it cannot remove
+// (another program holds it): a split record must go whole or stay whole. A line still
+// standing puts back, as noted, the record, its lines that went and a transfer's other side
+// (the removal cut its link): 0 when the record went whole, else the refusal's code.
+short WholeOrBack(AccountSet& set, const _REC& rec, std::span<const ChangeAddedImage> noted) {
+  bool half = false;
+  for (const ChangeAddedImage& i : noted) half = half || (i.hAccount == rec.hAccount && Stands(set.file(), i.handle));
+  if (!half) return 0;
+  std::vector<short> accounts;
+  for (const ChangeAddedImage& i : noted) accounts.push_back(i.hAccount);
+  ChangePlan back(Search().hFolder, accounts, String("Shred"));
+  back.UseSet(rec.hAccount, set.file(), set.info());
+  back.SayTakenBack(false);
+  for (const ChangeAddedImage& i : noted)
+    if (i.hAccount != rec.hAccount || !Stands(set.file(), i.handle)) back.PutImage(i.hAccount, i.handle, i.image);
+  const short put = back.Run();
+  if (put != 0) errorlog(String("DLG_ReplM_ShredClick : split record put back == ") + GuiStr(put));
+  return isamhigh::kDeleteFailed;
 }
 
 }  // namespace
@@ -88,12 +117,12 @@ void DLG_ReplM_ShredClick() {
       {.what = "Shred", .handler = "DLG_ReplM_ShredClick", .call = "RecordDelete", .failText = kTextShredFailed,
        .withLines = true,
        .change = [](_REC* rec) { return rec->bDeleted == 1; },
-       .write = [&](AccountSet& from, _REC* rec) {
+       .write = [&](AccountSet& from, _REC* rec, std::span<const ChangeAddedImage> noted) {
          // A split line listed after its record went with it: nothing is left to remove.
-         _REC now;
-         now.lhRec = rec->lhRec;
-         if (RecordReadAlone(from.file(), s.hFolder, &now) != 0) return short(0);
-         return RecordDelete(from.file(), from.info(), from.profile(), s.hFolder, rec, kDeleteRemove);
+         if (!Stands(from.file(), rec->lhRec)) return short(0);
+         const bool split = rec->bSplit != 0;
+         const short rc = Outside().recordDelete(from.file(), from.info(), from.profile(), s.hFolder, rec, kDeleteRemove);
+         return rc == 0 && split ? WholeOrBack(from, *rec, noted) : rc;
        }});
   // Every line up to the one refused is deselected, that one too; the rest stay selected.
   for (std::size_t i = 0; i < lines.size() && i <= failed; ++i) list.Select(lines[i], false);
@@ -116,4 +145,5 @@ void DLG_ReplM_AttributesClick() {
   WaitPointer wait;
   SumFromEarliest(set, WriteFlags(set, lines, flags), "DLG_ReplM_AttributesClick");
   AccountRead(set.cache(), s.hFolder, &s.CurAccount);
+  DLG_Repl()[kHint].SetText(String(""));
 }

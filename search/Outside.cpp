@@ -5,6 +5,7 @@
 #include "posting/Posting.h"
 #include "print/Print.h"
 #include "store/Balances.h"
+#include "store/RecordDelete.h"
 #include "store/RecordWrite.h"
 
 ReplOutside& Outside() {
@@ -24,6 +25,7 @@ void OutsideReset() {
     return RecordWrite(file, info, profile, card, rec, link);
   };
   o.runs = nullptr;
+  o.recordDelete = RecordDelete;
   o.printer.beginJob = [] { return Print_BeginJob("Report", "QD Search Results", "COP=1", 8, 0); };
   o.printer.setFont = [](const String& font) { Print_SetFont(font); };
   o.printer.colsRows = [](short* columns, short* rows) { Print_GetColsRows(columns, rows); };

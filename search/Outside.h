@@ -34,6 +34,7 @@ struct ReplOutside {
   // The real one writes through `runs` while a bulk command holds one open for the set.
   std::function<short(short file, AInfo* info, ProfileCache profile, short card, _REC* rec, short link)> recordWrite;
   WriteRuns* runs = nullptr;
+  std::function<short(short file, AInfo* info, ProfileCache profile, short card, _REC* rec, short mode)> recordDelete;
   ResultPrinter printer;
 };
 ReplOutside& Outside();

@@ -14,8 +14,7 @@
 namespace {
 
 constexpr std::int32_t kTextWriteFailed = 16, kTextTransferTyped = 189, kTextReplaceAsk = 533,
-                       kTextChequeAsk = 534, kTextCreateAsk = 535, kTextNoItem = 537, kTextReplacing = 538,
-                       kTextWritten = 539;
+                       kTextChequeAsk = 534, kTextCreateAsk = 535, kTextNoItem = 537, kTextReplacing = 538;
 constexpr ULONG kHelpCreate = 5033, kHelpFailed = 5009;
 
 // The replacement as the box gives it.
@@ -134,18 +133,13 @@ double WriteListed(AccountSet& set, short field, const Replacement& r) {
   std::vector<LONG> handles;
   for (LONG i = 0, n = list.ItemCount(); i < n; ++i) handles.push_back(list.GetItemHandle(i));
   double earliest = 0;
-  std::int32_t count = 0;
-  ProgressPace pace;
-  const auto shown = [&] { DLG_Repl()[kHint].SetText(StrFromTable(kTextWritten) + String("..") + GuiStr(count)); };
   WriteNoted(set, handles,
              {.what = "Replace", .handler = "DLG_ReplM_ReplaceClick", .call = "RecordWrite", .failText = kTextWriteFailed,
               .change = [&](_REC* rec) { return SetField(field, r, rec); },
               .written = [&](const _REC& rec) {
                 if (field == kFieldAmount) EarliestLower(&earliest, rec);
-                ++count;
-                if (pace.due()) shown();
-              }});
-  shown();
+              },
+              .countText = kTextRecordsWritten});
   return earliest;
 }
 
@@ -181,7 +175,7 @@ void DLG_ReplM_ReplaceClick() {
   }
   {
     WaitPointer wait;
-    DLG_Repl()[kHint].SetText(StrFromTable(kTextReplacing) + String(".."));
+    HintNow(StrFromTable(kTextReplacing) + String(".."));
     SumFromEarliest(set, WriteListed(set, field, r), "DLG_ReplM_ReplaceClick");
     AccountRead(set.cache(), s.hFolder, &s.CurAccount);
     DLG_Repl()[kHint].SetText(String(""));

@@ -666,13 +666,21 @@ void ChangePlan::PutRecord(const _REC& rec) {
   }
   recio::Buffer image{};
   TransRecord::encode(rec, type->second, std::span<char, TransRecord::kSize>(image));
+  PutImage(rec.hAccount, rec.lhRec, std::string(image.data(), image.size()));
+}
+
+void ChangePlan::PutImage(short hAccount, std::int32_t handle, const std::string& image) {
+  Impl& m = *impl_;
+  if (!m.held) return;
+  if (!m.Names(hAccount) || handle < 1) return m.Refuse("a record of an account the plan does not name");
+  if (image.size() != TransRecord::kSize) return m.Refuse("a record image of another length");
   Step s;
   s.kind = Step::kRecord;
-  s.account = rec.hAccount;
-  s.handle = rec.lhRec;
-  s.fresh = m.fresh.count({rec.hAccount, rec.lhRec}) != 0;
+  s.account = hAccount;
+  s.handle = handle;
+  s.fresh = m.fresh.count({hAccount, handle}) != 0;
   s.hasAfter = true;
-  s.after.assign(image.data(), image.size());
+  s.after = image;
   m.plan.steps.push_back(std::move(s));
 }
 

@@ -92,6 +92,8 @@ class ChangePlan {
   // kStoreRefused (no handle left today, or the account not among the plan's).
   short NewHandle(short hAccount, std::int32_t* handle);
   void PutRecord(const _REC& rec);  // rec.hAccount, rec.lhRec (from NewHandle for a new one)
+  // A record's stored image put back as it was read (ChangeAddedImage's bytes).
+  void PutImage(short hAccount, std::int32_t handle, const std::string& image);
   void RemoveRecord(short hAccount, std::int32_t handle);
   void PutKey(const String& app, const String& key, const std::string& bytes);  // the card profile
   void DeleteKey(const String& app, const String& key);

@@ -129,6 +129,16 @@ class SearchFixture : public programs_testing::ProgramTest {
     WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
     RunSearch();
   }
+  // The window open on every record of the year whose payee holds `payee`: `lines` of them.
+  void ListPayeeOverYear(const char* payee, short year, std::size_t lines) {
+    ASSERT_TRUE(OpenWindow());
+    SetRange(year, 1, 1, year, 12, 31);
+    PickField(kFieldPayee);
+    DLG_Repl()[kValue].SetText(String(payee));
+    WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
+    RunSearch();
+    ASSERT_EQ(Lines().size(), lines);
+  }
   static void SelectLines(std::initializer_list<SHORT> lines) {
     DLG_Repl()[kResults].DeselectAll();
     for (SHORT i : lines) DLG_Repl()[kResults].Select(i);

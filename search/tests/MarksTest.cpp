@@ -1,9 +1,15 @@
 // Shred and Attributes on the selected hits: what is removed, what the dialog starts from,
-// what it writes, and a write that fails.
+// what it writes, and a write or a removal that fails.
+#include <limits>
+#include <map>
+#include <set>
+
 #include "common/Dialogs.h"
+#include "platform/dos/FaultCount.h"
 #include "search/Outside.h"
 #include "search/tests/Fixture.h"
 #include "store/LanguageText.h"
+#include "store/RecordIo.h"
 
 namespace search_test {
 namespace {
@@ -149,6 +155,213 @@ TEST_F(SearchMarks, AFailedAttributesWriteIsShownAsReplaceShowsIt) {
   EXPECT_EQ(Stored(handles_[0]).bVoid, 1) << "written before the failure";
   EXPECT_EQ(Stored(handles_[2]).bVoid, 0) << "the loop ends at the failure";
   EXPECT_EQ(sums, 1);
+}
+
+// Every record marked deleted: one on the 3rd, a split record of two lines on the 6th and one
+// on the 9th, all listed and selected; every removal that Shred asks of the store, counted.
+class SearchShredRefused : public SearchMarks {
+ protected:
+  void SetUp() override {
+    SearchMarks::SetUp();
+    first_ = Write({kYear, 1, 3, "Shop one", "-1000", 0, 0, 0, 1});
+    split_ = Write({kYear, 1, 6, "Shop split", "-500", 0, 0, 0, 1});
+    {
+      AccountSet& set = Set();
+      _REC top = Stored(split_);
+      top.bSplit = 1;
+      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &top, 0), 0);
+    }
+    lines_ = {Write({kYear, 1, 6, "Shop split", "-200", 0, 0, 0, 1, 0, 0, split_}),
+              Write({kYear, 1, 6, "Shop split", "-300", 0, 0, 0, 1, 0, 0, split_})};
+    last_ = Write({kYear, 1, 9, "Shop last", "-100", 0, 0, 0, 1});
+    ASSERT_TRUE(OpenWindow());
+    SearchFor(kFieldPayee, "Shop", kYear);
+    ASSERT_EQ(Lines().size(), 5u);
+    const auto real = Outside().recordDelete;
+    Outside().recordDelete = [this, real](short file, AInfo* info, ProfileCache profile, short card, _REC* rec,
+                                          short mode) {
+      if (rec->lhRec == refused_) return static_cast<short>(isamhigh::kLockedElsewhere);
+      const short r = real(file, info, profile, card, rec, mode);
+      if (r == 0) ++removed_[rec->lhRec];
+      return r;
+    };
+  }
+  void ShredAll() {
+    SelectLines({0, 1, 2, 3, 4});
+    pmtest::ClearMessageBoxes();
+    Command(kCmdShred);
+  }
+  // The book's report of a change: the window searches again.
+  void Researched() {
+    WinSendMsg(Dlg(), UM_LEDGER_CHANGED, 0, 0);
+    ASSERT_TRUE(pmtest::WaitFor([] { return !Search().ThreadFind && !Search().bReloadPending; }, 20000));
+  }
+  std::vector<std::int32_t> Standing() {
+    std::vector<std::int32_t> out;
+    for (std::int32_t h : {first_, split_, lines_[0], lines_[1], last_})
+      if (Stored(h).lhRec == h) out.push_back(h);
+    return out;
+  }
+  // Every record of both accounts but `leaving` (in handle order: a day's order may change)
+  // and their balances, as the store holds them.
+  std::string State(std::int32_t leaving) {
+    std::set<std::string> out;
+    for (short a : {account_, other_}) {
+      AccountSet set(kCard, a);
+      for (const _REC& r : programs_testing::RecordsOf(set.file(), set.info()))
+        if (r.lhRec != leaving)
+          out.insert(std::to_string(a) + " " + std::to_string(r.lhRec) + " " + GuiStrTrim(RecText(r.szAmount)).str() +
+                 " parent " + std::to_string(r.lhParent) + " split " + std::to_string(r.bSplit) + " link " +
+                 std::to_string(r.hLinkAcct) + "/" + std::to_string(r.lhLink) + " cat " + std::to_string(r.hCat) +
+                 (r.bDeleted ? " deleted" : "") + " balance " + GuiStrTrim(RecText(r.szBalance)).str());
+      if (a == other_ && mirror_ > 0) {
+        const _REC m = programs_testing::ReadRecord(set.file(), set.info(), other_, mirror_);
+        out.insert(std::to_string(a) + " " + std::to_string(m.lhRec) + " link " + std::to_string(m.hLinkAcct) + "/" +
+                   std::to_string(m.lhLink) + " cat " + std::to_string(m.hCat));
+      }
+      _ACCOUNT acc;
+      acc.hAccount = a;
+      EXPECT_EQ(set.ReadAccount(&acc), 0);
+      out.insert(std::to_string(a) + " forward " + acc.iFor.ToString() + " ending " + acc.iEnd.ToString());
+    }
+    std::string text;
+    for (const std::string& line : out) text += line + "\n";
+    return text;
+  }
+  void SplitHeldElsewhere(bool transfer);
+  std::int32_t first_ = 0, split_ = 0, last_ = 0, refused_ = 0, mirror_ = 0;
+  std::vector<std::int32_t> lines_;
+  std::map<std::int32_t, int> removed_;
+};
+
+// The store refuses the last record (another program holds it): the user is told, what went
+// before stays removed, the refused line is deselected with the rest and the next search lists
+// what remains; the retry removes it once.
+TEST_F(SearchShredRefused, ARefusedRemovalIsToldAndTheRetryRemovesTheRestOnce) {
+  DebugOn();
+  refused_ = last_;
+  ShredAll();
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{StrFromTable(549).str(), StrFromTable(550).str()}));
+  EXPECT_NE(Log().find("DLG_ReplM_ShredClick : RecordDelete = -32"), std::string::npos) << Log();
+  EXPECT_EQ(Standing(), (std::vector<std::int32_t>{last_}));
+  EXPECT_TRUE(SelectedLines().empty());
+  Researched();
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(DLG_Repl()[kResults].GetItemHandle(0), last_);
+  refused_ = 0;
+  SelectLines({0});
+  pmtest::ClearMessageBoxes();
+  Command(kCmdShred);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{StrFromTable(549).str()}));
+  EXPECT_TRUE(Standing().empty());
+  EXPECT_EQ(removed_, (std::map<std::int32_t, int>{{first_, 1}, {split_, 1}, {last_, 1}}));
+}
+
+// A split line held by another open of the account while the store removes its record (the
+// set not waiting for it): the store removes the split record and passes over the line it
+// cannot remove. The split record is put back whole (a transfer's other side linked again),
+// both accounts stand as before but for the record removed before it, the refusal is told and
+// the records after it stay selected and standing; the retry removes the split record with
+// its lines and the rest, each once.
+void SearchShredRefused::SplitHeldElsewhere(bool transfer) {
+  DebugOn();
+  if (transfer) {
+    AccountSet& set = Set();
+    _REC top = Stored(split_);
+    top.hLinkAcct = other_;
+    ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &top, 1), 0);
+    mirror_ = Stored(split_).lhLink;
+    ASSERT_GT(mirror_, 0);
+  }
+  set_.Close();
+  for (short a : {account_, other_}) programs_testing::SumAccount(a);
+  const std::string before = State(first_);
+  AccountSet holder(kCard, account_);
+  const auto counted = Outside().recordDelete;
+  bool hold = true;
+  Outside().recordDelete = [&](short file, AInfo* info, ProfileCache profile, short card, _REC* rec, short mode) {
+    if (!hold || rec->lhRec != split_) return counted(file, info, profile, card, rec, mode);
+    const auto waits = [&](short wait) {
+      SSETMOD(file, 0, wait);
+      for (int alt = 0; alt < info->sKeys; ++alt)
+        if (info->key[alt].sFile > 0) SSETMOD(info->key[alt].sFile, 0, wait);
+    };
+    recio::Buffer held = recio::WithHandle(lines_[1]);
+    EXPECT_EQ(GETINDEXRECORD(holder.file(), held.data(), 11), 0);
+    waits(0);
+    const short r = counted(file, info, profile, card, rec, mode);
+    waits(1);
+    EXPECT_EQ(UNLOCKCURRENTINDEXRECORD(holder.file()), 0);
+    return r;
+  };
+  ShredAll();
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{StrFromTable(549).str(), StrFromTable(550).str()}));
+  EXPECT_NE(Log().find("DLG_ReplM_ShredClick : RecordDelete = -30"), std::string::npos) << Log();
+  EXPECT_EQ(Standing(), (std::vector<std::int32_t>{split_, lines_[0], lines_[1], last_})) << "no half split record";
+  EXPECT_EQ(State(first_), before);
+  EXPECT_EQ(SelectedLines(), (std::vector<SHORT>{2, 3, 4})) << "the lines after the refused one";
+  Researched();
+  ASSERT_EQ(Lines().size(), 4u) << "the split record and its lines, and the last one";
+  hold = false;
+  removed_.clear();
+  SelectLines({0, 1, 2, 3});
+  pmtest::ClearMessageBoxes();
+  Command(kCmdShred);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{StrFromTable(549).str()}));
+  EXPECT_TRUE(Standing().empty());
+  // A day's lines may come in another order now: a line listed before its record goes alone.
+  for (const auto& [handle, times] : removed_) EXPECT_EQ(times, 1) << handle;
+  EXPECT_EQ(removed_.count(split_) + removed_.count(last_), 2u);
+  if (transfer) {
+    AccountSet other(kCard, other_);
+    const _REC left = programs_testing::ReadRecord(other.file(), other.info(), other_, mirror_);
+    EXPECT_EQ(left.lhRec, mirror_) << "the other side stays";
+    EXPECT_EQ(left.hLinkAcct, 0) << "as an ordinary record";
+  }
+}
+
+TEST_F(SearchShredRefused, ASplitRecordWithALineHeldElsewhereStaysWholeAndTheRetryRemovesItOnce) {
+  SplitHeldElsewhere(false);
+}
+
+TEST_F(SearchShredRefused, ASplitTransferWithALineHeldElsewhereKeepsItsOtherSideLinked) { SplitHeldElsewhere(true); }
+
+// A write failing at any point of a split record's removal (the file layer's fault): the split
+// record goes whole or stays whole, and the user is told whenever it stays.
+TEST_F(SearchShredRefused, AWriteFailingAnywhereInASplitRecordsRemovalLeavesItWholeOrGone) {
+  std::uint64_t writes = 0;
+  for (std::uint64_t n = 0; n == 0 || n <= writes; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " fails");
+    const std::string payee = "Part " + std::to_string(1000 + n);
+    const std::int32_t top = Write({kYear + 1, 1, 6, payee.c_str(), "-500", 0, 0, 0, 1});
+    {
+      AccountSet& set = Set();
+      _REC t = Stored(top);
+      t.bSplit = 1;
+      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &t, 0), 0);
+    }
+    const std::vector<std::int32_t> all = {top, Write({kYear + 1, 1, 6, payee.c_str(), "-200", 0, 0, 0, 1, 0, 0, top}),
+                                           Write({kYear + 1, 1, 6, payee.c_str(), "-300", 0, 0, 0, 1, 0, 0, top})};
+    set_.Close();
+    Command(kCmdClear);
+    SearchFor(kFieldPayee, payee.c_str(), kYear + 1);
+    ASSERT_EQ(Lines().size(), 3u);
+    SelectLines({0, 1, 2});
+    pmtest::ClearMessageBoxes();
+    dos::FaultArm(n == 0 ? std::numeric_limits<std::uint64_t>::max() : n, dos::FaultMode::kFail);
+    Command(kCmdShred);
+    if (n == 0) writes = dos::FaultWrites();
+    dos::FaultArm(0);
+    std::size_t standing = 0;
+    for (std::int32_t h : all) standing += Stored(h).lhRec == h;
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_TRUE(standing == 0 || standing == all.size()) << standing << " of the split record's records stand";
+    if (standing != 0) {
+      EXPECT_EQ(boxes.back(), StrFromTable(550).str()) << "a failure told";
+    }
+    set_.Close();
+  }
+  EXPECT_GT(writes, 0u);
 }
 
 }  // namespace

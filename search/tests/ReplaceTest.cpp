@@ -288,15 +288,7 @@ class SearchReplaceAsRecordWrite : public SearchReplace {
     return out + "forward " + a.iFor.ToString() + " ending " + a.iEnd.ToString();
   }
   // The window open on every "Rent" record of the year.
-  void ListRent(std::size_t lines) {
-    ASSERT_TRUE(OpenWindow());
-    SetRange(kYear, 1, 1, kYear, 12, 31);
-    PickField(kFieldPayee);
-    DLG_Repl()[kValue].SetText(String("Rent"));
-    WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
-    RunSearch();
-    ASSERT_EQ(Lines().size(), lines);
-  }
+  void ListRent(std::size_t lines) { ListPayeeOverYear("Rent", kYear, lines); }
   // The same change into the copy: every record by RecordWrite one by one, then, with `sum`,
   // the balance pass from the year's start.
   void IntoTheCopy(void (*set)(_REC*), bool sum) {
