@@ -17,6 +17,7 @@
 
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Scaled.h"
+#include "platform/prf/HandOver.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -36,6 +37,9 @@
 namespace {
 
 void SaveNames(ProfileCache* cache, short card, short account, const std::function<void()>& step) {
+  // The account's names of an older release are read in place and never written: taken over
+  // first, or the names of this archive would last only in this program's memory.
+  if (!prf::HandOverProfile(FileSystemPath(ArchiveNamesPath(card, account)).string())) return;
   ProfileHandle names{ArchiveNamesPath(card, account)};
   if (!names) return;
   std::int32_t handle = 0;
