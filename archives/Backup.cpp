@@ -209,7 +209,8 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
   if (PrfProfileUnreadable(ini.c_str())) return Fail(log, kTextStepFailed, "unreadable " + ini.string(), iniName);
   if (!prf::HandOverProfile(ini.string())) return Fail(log, kTextStepFailed, "take over " + ini.string(), iniName);
   // The date goes into the installation's "qdhub.ini" last: one of an older release is taken
-  // over first, or the date would be kept only in this program's memory.
+  // over first, or the date would be kept only in this program's memory. The program's start
+  // did so already, but a restore in this program may since have put an older one back.
   const fs::path hub = HubProfile(plan.install);
   const std::string hubName = hub.filename().string();
   if (!prf::HandOverProfile(hub.string())) return Fail(log, kTextStepFailed, "take over " + hub.string(), hubName);
