@@ -14,6 +14,7 @@
 #include "platform/gui/core/Sound.h"
 #include "platform/dos/FaultCount.h"
 #include "platform/dos/Holders.h"
+#include "platform/prf/HandOver.h"
 #include "shared/profile/Profile.h"
 #include "store/AccountWriteLock.h"
 #include "store/ErrorLog.h"
@@ -206,12 +207,13 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
   const fs::path ini = RootProfile(root);
   const std::string iniName = ini.filename().string();
   if (PrfProfileUnreadable(ini.c_str())) return Fail(log, kTextStepFailed, "unreadable " + ini.string(), iniName);
-  if (!RootProfileOurs(root)) return Fail(log, kTextStepFailed, "take over " + ini.string(), iniName);
+  if (!prf::HandOverProfile(ini.string())) return Fail(log, kTextStepFailed, "take over " + ini.string(), iniName);
   // The date goes into the installation's "qdhub.ini" last: one of an older release is taken
-  // over first, or the date would be kept only in this program's memory.
+  // over first, or the date would be kept only in this program's memory. The program's start
+  // did so already, but a restore in this program may since have put an older one back.
   const fs::path hub = HubProfile(plan.install);
   const std::string hubName = hub.filename().string();
-  if (!HubProfileOurs(plan.install)) return Fail(log, kTextStepFailed, "take over " + hub.string(), hubName);
+  if (!prf::HandOverProfile(hub.string())) return Fail(log, kTextStepFailed, "take over " + hub.string(), hubName);
   const int set = NextSet(root);
   // A root's first backup makes the root's profile (empty: naming no set yet) beside the
   // copy, so that the profile's waits for the disk fall within the copy's time.

@@ -90,6 +90,7 @@ SetStamp SetStamp::Of(double moment) {
 
 fs::path BackupRoot(const fs::path& drive) { return drive / "qd322.bak"; }
 fs::path RootProfile(const fs::path& root) { return root / "archives.ini"; }
+fs::path HubProfile(const fs::path& install) { return install / "qdhub.ini"; }
 fs::path SetDirectory(const fs::path& root, int set) { return root / std::to_string(set); }
 fs::path StampFile(const fs::path& root, int set) { return root / ("index." + std::to_string(set)); }
 fs::path ArchiveName(const fs::path& root, int set) { return SetDirectory(root, set) / std::to_string(set); }

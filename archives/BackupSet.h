@@ -3,6 +3,7 @@
 // "BackupDrive" names); its backup root "qd322.bak" holds:
 //   archives.ini   profile, "Archives" / "NextIndex": the set the next backup writes (2 bytes)
 //   archives.os2   an older release's "archives.ini", kept when ours took its place
+//                  (prf::HandOverProfile)
 //   index.N        the set stamp of set N (1 to 10), written when the set is complete
 //   N/             the set: the profiles "*.INI" of the installation and one directory per
 //                  "folio.*" holding that directory's files, and the set's list of files
@@ -56,13 +57,6 @@ fs::path ArchiveName(const fs::path& root, int set);   // N/N, as the archiver i
 // outside 1 to 10: set 1.
 int NextSet(const fs::path& root);
 bool NextSetWrite(const fs::path& root, int next);
-// A profile of an older release (an OS/2 binary file) is read but never written, so a value
-// stored through it would not last. Its values go into a profile of ours that takes its place,
-// listing the same applications, keys and values in the same order; the old file is kept
-// beside it, "archives.os2" for the root's "archives.ini", "qdhub.os2" for the
-// installation's "qdhub.ini". True when the profile is ours (or not there yet).
-bool RootProfileOurs(const fs::path& root);
-bool HubProfileOurs(const fs::path& install);
 
 struct SetInfo {
   int set = 0;

@@ -9,6 +9,7 @@
 #include "platform/gui/core/String.h"
 #include "platform/gui/window/Window.h"
 #include "shared/profile/Profile.h"
+#include "store/InstallProfiles.h"
 
 // ---- Window and control ids (template 3000) ----------------------------------------------
 enum ConvertId : USHORT {
@@ -46,7 +47,7 @@ enum ConvertText : std::int32_t {
 };
 
 inline constexpr const char* kConvertName = "qdconvert";
-inline constexpr const char* kConvertProfile = "qdconvert.ini";
+inline constexpr const char* kConvertProfile = installprofile::kConvert;
 inline constexpr const char* kQifLastPathApp = "QIFLastPath";
 
 // ---- Program-wide state ------------------------------------------------------------------

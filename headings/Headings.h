@@ -14,6 +14,7 @@
 #include "platform/pm/pmwin.h"
 #include "platform/prf/Prf.h"
 #include "store/Categories.h"
+#include "store/InstallProfiles.h"
 
 // Template 3000 and its controls; the Search dialog, template 3039.
 inline constexpr USHORT kFrameTemplate = 3000, kFindTemplate = 3039;
@@ -108,7 +109,7 @@ void TreeSort(short side);
 void TreeClear(short side);
 
 // The scratch profile "qdheadings.ini" and its applications.
-inline constexpr const char* kScratchProfile = "qdheadings.ini";
+inline constexpr const char* kScratchProfile = installprofile::kHeadings;
 String TreeApp(std::int32_t parent);   // "Cats.Tree." + parent
 const char* NameApp(short type);       // "Cats.I" or "Cats.E"
 String Key(std::int32_t handle);

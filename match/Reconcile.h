@@ -10,6 +10,7 @@
 #include "platform/gui/core/String.h"
 #include "platform/gui/window/Window.h"
 #include "store/Accounts.h"
+#include "store/InstallProfiles.h"
 
 // ---- Window and control ids (template, menu and accelerator table 3000) ----------------
 enum RecId : USHORT {
@@ -36,7 +37,7 @@ enum RecTextNumber : std::int32_t {
   kTextUnclearedHint = 554, kTextHelpTitle = 49,
 };
 
-inline constexpr const char* kRecProfile = "qdrec.ini";
+inline constexpr const char* kRecProfile = installprofile::kReconcile;
 inline constexpr const char* kMarksSuffix = ".TmpCleared";
 inline constexpr const char* kItemsSuffix = ".recitems";
 inline constexpr const char* kPosName = "Reconcile";

@@ -6,6 +6,7 @@
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Scaled.h"
 #include "store/ErrorLog.h"
+#include "store/InstallProfiles.h"
 #include "store/InstallSwap.h"
 #include "store/LanguageText.h"
 
@@ -54,6 +55,9 @@ void StoreStart() {
   std::error_code ec;
   const fs::path install = fs::current_path(ec);
   if (!ec) SwapFinish(install);
+  // Profiles an older release left (a restored set of one too) become ours before this
+  // program writes any: written through the old form, a value would last only in memory.
+  if (!ec) installprofile::HandOverAll(install);
   g_started = true;
   g_module = StoreModuleData{};
   NationalFormatRead();

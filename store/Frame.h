@@ -22,6 +22,7 @@
 #include "platform/pm/pmtypes.h"
 #include "shared/amounts/National.h"
 #include "shared/profile/Profile.h"
+#include "store/InstallProfiles.h"
 #include "store/Messages.h"
 
 // A profile handle as the record store's callers keep it (the specified 32-bit long).
@@ -77,7 +78,7 @@ short GetMaxDay(short year, short month);
 String FolderDirectory(short hFolder);                        // "folio.3"
 String CardProfileName(short hFolder);                        // "folio.3\accts.dat"
 inline constexpr const char* kFolderListProfile = "folio.0\\folios.dat";
-inline constexpr const char* kSettingsProfile = "qdhub.ini";
+inline constexpr const char* kSettingsProfile = installprofile::kSettings;
 // Application of a card's account: "3.12" + suffix (suffix with its dot: ".records").
 String AccountApplication(short hFolder, short hAccount, const char* suffix);
 

@@ -17,6 +17,7 @@
 
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Scaled.h"
+#include "platform/prf/HandOver.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -218,6 +219,13 @@ ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const Arc
   ChangePlan plan(t.card, {t.account}, StrFromTable(kTextArchives));
   if (!plan.held()) return ArchiveOutcome::kNotOpened;
   plan.SayTakenBack(false);  // the window says it (text 619)
+  // The account's names an older release left are read in place and never written: handed
+  // over before anything of the run changes, or the names it adds would last only in this
+  // program's memory.
+  if (!prf::HandOverProfile(FileSystemPath(ArchiveNamesPath(t.card, t.account)).string())) {
+    errorlog("DLG_ArcsPB_CreateClick : the names profile of an older release is not handed over");
+    return ArchiveOutcome::kFailed;
+  }
   scan.existed = FileExists(scan.path);
   GuiFile* arc = StageArchive(scan);
   if (arc == nullptr) return ArchiveOutcome::kNotOpened;

@@ -17,6 +17,7 @@
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmrich.h"
 #include "shared/profile/Profile.h"
+#include "store/InstallProfiles.h"
 
 // ---- Window and control ids (template, menu and accelerator table 3000) ----------------
 enum GraphsId : USHORT {
@@ -61,7 +62,7 @@ enum GraphsText : std::int32_t {
 // Groupings (`LastOption`).
 enum Grouping : short { kGroupCodes = 0, kGroupDescription = 1, kGroupCategories = 2, kGroupClasses = 3 };
 
-inline constexpr const char* kGraphsProfile = "qdcharts.ini";
+inline constexpr const char* kGraphsProfile = installprofile::kGraphs;
 inline constexpr const char* kPosName = "Graphs";
 
 struct GraphMonth {

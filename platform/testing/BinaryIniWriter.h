@@ -1,7 +1,8 @@
 #pragma once
 // Tests only: writes OS/2 binary profiles the way the old releases' files are laid out
 // (header, then per application its block, its name, and per key its block, name and
-// value), so that readers can be tried on files of known contents. Link platform_prf.
+// value), so that readers can be tried on files of known contents, and reads any profile back
+// in the same shape. Link platform_prf.
 #include <cstddef>
 #include <span>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/prf/BinaryProfile.h"
+#include "platform/prf/Prf.h"
 
 namespace testing_support {
 
@@ -63,6 +65,37 @@ inline std::string WriteBinaryIni(const IniApps& apps) {
   header.fileLength = static_cast<std::uint32_t>(out.size());
   header.encode(std::span<std::byte, prf::BinaryIniHeader::kSize>(out.data(), prf::BinaryIniHeader::kSize));
   return std::string(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
+// Every application, key and value of the profile file at path (either form) as the profile
+// layer lists them, in the same shape: a file reads back as the apps it was written from.
+inline IniApps ReadIniApps(const std::string& path) {
+  IniApps out;
+  const HINI h = PrfOpenProfile(path.c_str());
+  if (h == 0) return out;
+  const auto names = [&](const char* app) {
+    std::vector<std::string> list;
+    ULONG size = 0;
+    if (!PrfQueryProfileSize(h, app, nullptr, &size)) return list;
+    std::string all(size, '\0');
+    PrfQueryProfileData(h, app, nullptr, all.data(), &size);
+    for (std::size_t at = 0; at < size && all[at] != '\0'; at = all.find('\0', at) + 1)
+      list.push_back(all.substr(at, all.find('\0', at) - at));
+    return list;
+  };
+  for (const std::string& app : names(nullptr)) {
+    IniKeys keys;
+    for (const std::string& key : names(app.c_str())) {
+      ULONG size = 0;
+      PrfQueryProfileSize(h, app.c_str(), key.c_str(), &size);
+      std::string value(size, '\0');
+      PrfQueryProfileData(h, app.c_str(), key.c_str(), value.data(), &size);
+      keys.emplace_back(key, value.substr(0, size));
+    }
+    out.emplace_back(app, std::move(keys));
+  }
+  PrfCloseProfile(h);
+  return out;
 }
 
 }  // namespace testing_support

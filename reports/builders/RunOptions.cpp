@@ -8,9 +8,10 @@
 #include "reports/builders/WorkFiles.h"
 #include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
+#include "store/InstallProfiles.h"
 
 namespace {
-constexpr const char* kReportProfileName = "qdreport.ini";
+constexpr const char* kReportProfileName = installprofile::kReports;
 }
 
 ReportRunProfiles::ReportRunProfiles()

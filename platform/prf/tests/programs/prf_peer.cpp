@@ -4,16 +4,24 @@
 //   prf_peer watch FILE                       keeps FILE open and answers lines on stdin:
 //                                               "get APP KEY" -> the value or "<absent>"
 //                                               "put APP KEY VALUE" -> "ok" or "fail"
+//   prf_peer handover FILE APP KEY VALUE GO  waits until the file GO is there ("-": does not
+//                                             wait), hands FILE over to one of ours, then
+//                                             writes VALUE; exit 1 when the hand-over
+//                                             failed, 2 when the write did
 //   prf_peer national                         prints the user profile's "PM_National" as
 //                                             key=value lines in stored order; exit 3 when a
 //                                             value is not one text with its zero byte
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "platform/prf/HandOver.h"
 #include "platform/prf/Prf.h"
 
 namespace {
@@ -73,6 +81,16 @@ int watch(const char* file) {
   return 0;
 }
 
+int handOver(const char* file, const char* app, const char* key, const std::string& value, const std::string& go) {
+  // Both programs of a test start their hand-overs at once, not one after the other's start.
+  while (go != "-" && !std::filesystem::exists(go)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!prf::HandOverProfile(file)) return 1;
+  const HINI h = PrfOpenProfile(file);
+  const BOOL ok = h && PrfWriteProfileData(h, app, key, value.data(), static_cast<ULONG>(value.size()));
+  if (h) PrfCloseProfile(h);
+  return ok ? 0 : 2;
+}
+
 int national() {
   ULONG size = 0;
   if (!PrfQueryProfileSize(HINI_USERPROFILE, "PM_National", nullptr, &size)) return 1;
@@ -98,7 +116,8 @@ int main(int argc, char** argv) {
   if (cmd == "writemany" && argc == 6) return writeMany(argv[2], argv[3], argv[4], std::atoi(argv[5]));
   if (cmd == "increment" && argc == 6) return increment(argv[2], argv[3], argv[4], std::atoi(argv[5]));
   if (cmd == "watch" && argc == 3) return watch(argv[2]);
+  if (cmd == "handover" && argc == 7) return handOver(argv[2], argv[3], argv[4], argv[5], argv[6]);
   if (cmd == "national" && argc == 2) return national();
-  std::fprintf(stderr, "usage: prf_peer writemany|increment|watch|national ...\n");
+  std::fprintf(stderr, "usage: prf_peer writemany|increment|watch|handover|national ...\n");
   return 64;
 }
