@@ -55,6 +55,8 @@ bool Reserve(std::int32_t index) {
   if (index > INT32_MAX - kFreeAhead - kGrowStep) return false;
   try {
     const std::size_t want = std::max<std::size_t>(ReportLines.size() + kGrowStep, ReportLines.size() * 3 / 2);
+    // Room is made in doublings: each growth copies every line made so far.
+    if (want > ReportLines.capacity()) ReportLines.reserve(std::max(want, ReportLines.capacity() * 2));
     ReportLines.resize(want);
   } catch (const std::bad_alloc&) {
     return false;
@@ -123,7 +125,7 @@ void LineArrayBuilder::Widen(char tag, std::string_view value) {
   // An amount or a number (tags N and T) does not set its column's width; every other text
   // does, one that starts with a digit too ("7 Eleven Downtown Store").
   const bool number = tag == 'N' || tag == 'T';
-  if (width && (!number || GuiVal(String(value)).ToShort() == 0)) *width = mmax(*width, CharCount(value));
+  if (width && (!number || WorkFileNumber(value) == 0)) *width = mmax(*width, CharCount(value));
 }
 
 bool LineArrayBuilder::LineEnded() {

@@ -57,6 +57,10 @@ class WorkFileSink {
 // False when the file cannot be opened (it then reads as empty).
 bool ReadWorkFile(const String& name, WorkFileSink& sink);
 
+// A number field as the reader takes it: GuiVal's reading of value cut to a short toward
+// zero (saturated).
+short WorkFileNumber(std::string_view value);
+
 // Puts value into a text field of a report line: cut to the field's capacity, never inside a
 // UTF-8 sequence, zero-ended.
 void CopyField(char* field, std::size_t capacity, std::string_view value);
