@@ -147,6 +147,26 @@ short WorkFileNumber(std::string_view value) {
   return static_cast<short>(std::clamp<std::int32_t>(whole, INT16_MIN, INT16_MAX));
 }
 
+std::int32_t WorkFileLineEnds(const String& name) {
+  GuiFile* file = nullptr;
+  if (FileOpen(file, ReportRunFile(name), kFileRead | kFileText) != kFileOk) return 0;
+  std::uint64_t left = static_cast<std::uint64_t>(std::max<std::int64_t>(FileSize(ReportRunFile(name)), 0));
+  std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(left, 256 * 1024)), '\0');
+  std::int64_t ends = 0;
+  bool lineStart = true;
+  while (left > 0) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+    if (FileGetStruct(file, block.data(), n) != kFileOk) break;
+    left -= n;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (lineStart && block[i] == '^') ++ends;
+      lineStart = block[i] == '\n';
+    }
+  }
+  FileClose(file);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(ends, INT32_MAX));
+}
+
 bool ReadWorkFile(const String& name, WorkFileSink& sink) {
   GuiFile* file = nullptr;
   if (FileOpen(file, ReportRunFile(name), kFileRead | kFileText) != kFileOk) return false;

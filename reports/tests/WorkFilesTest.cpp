@@ -108,6 +108,16 @@ TEST_F(WorkFileReading, AReportOfMoreThan32767LinesIsReadWhole) {
   EXPECT_GT(ReportPageNumber, 32767 / 20);
 }
 
+// The room of the line array counts the lines that end a report line: a "^" that opens a
+// line, the first and the last of the file too, never one inside a value.
+TEST_F(WorkFileReading, LineEndsAreTheLinesThatOpenWithACaret) {
+  WriteWorkFile("qdreport.tmp", {"^", "O5", "PA^B", "^", "N^", "^x", "", "^"});
+  EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 4);
+  WriteWorkFile("qdreport.tmp", DetailLines(30000));
+  EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 30000) << "across blocks of the reading";
+  EXPECT_EQ(WorkFileLineEnds("missing.tmp"), 0);
+}
+
 // A number field reads as GuiVal's reading cut to a short: at the sign, the blanks before it,
 // the decimals, the edges of a short and beyond them.
 TEST(WorkFileNumber, ReadsAsTheAmountReaderCutToAShort) {
