@@ -87,8 +87,13 @@ void UnitsToDollarAppend(std::string& out, std::int64_t units, std::int16_t sign
 }
 
 String ScaledToDollar(const Scaled& amount, std::int16_t signMode) {
-  const NationalSettings& nat = CommonNational();
   std::string out;
+  ScaledToDollarAppend(out, amount, signMode);
+  return String(std::move(out));
+}
+
+void ScaledToDollarAppend(std::string& out, const Scaled& amount, std::int16_t signMode) {
+  const NationalSettings& nat = CommonNational();
   // The whole part in plain 64-bit numbers where the mantissa fits, which is every amount of
   // an account (reports make one of each record).
   const mpz_class& mantissa = amount.Mantissa();
@@ -100,7 +105,6 @@ String ScaledToDollar(const Scaled& amount, std::int16_t signMode) {
     const Scaled whole = amount.Whole();
     DollarDigitsAppend(out, whole.Sign() < 0, whole.Abs().ToString(), signMode, nat);
   }
-  return String(std::move(out));
 }
 
 Scaled DecimalPointToScaled(const String& text, std::int16_t rounding, std::int16_t useNational) {

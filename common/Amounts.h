@@ -23,6 +23,8 @@ Scaled DollarToScaled(const String& text);
 // by the thousands separator, and the decimal separator with exactly the national number of
 // decimals. A fraction of a smallest unit is not shown.
 String ScaledToDollar(const Scaled& amount, std::int16_t signMode);
+// The same appended to out: for a writer of an amount a record.
+void ScaledToDollarAppend(std::string& out, const Scaled& amount, std::int16_t signMode);
 
 struct NationalSettings;
 // What ScaledToDollar shows for a whole part of `digits` (its digits alone, no sign) under

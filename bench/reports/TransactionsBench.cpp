@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -260,6 +261,103 @@ void BM_BudgetReport(benchmark::State& state) {
   DLG_BudOptions.Unload();
 }
 
+// TRANSACTIONS_BENCH_DUMP=path: instead of timing, the pass over the account and a second one
+// of split, void, cheque and very large amounts (sums beyond 64 bits), then the line array and
+// the Budgets report; what each made (the work files, every value of the report list profile
+// in listing order, every line of the array) written to path, for comparing two builds.
+void AppendValues(std::string& out, HINI h) {
+  const auto names = [&](const char* app) {
+    std::vector<std::string> list;
+    ULONG size = 0;
+    if (!PrfQueryProfileSize(h, app, nullptr, &size) || size == 0) return list;
+    std::string text(size, '\0');
+    PrfQueryProfileData(h, app, nullptr, text.data(), &size);
+    for (std::size_t at = 0; at < text.size() && text[at] != '\0';) {
+      const std::size_t end = text.find('\0', at);
+      list.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return list;
+  };
+  for (const std::string& app : names(nullptr)) {
+    out += "[" + app + "]\n";
+    for (const std::string& key : names(app.c_str())) {
+      ULONG size = 0;
+      PrfQueryProfileSize(h, app.c_str(), key.c_str(), &size);
+      std::string value(size, '\0');
+      PrfQueryProfileData(h, app.c_str(), key.c_str(), value.data(), &size);
+      out += key + "=" + std::to_string(size) + ":" + value + "\n";
+    }
+  }
+}
+
+std::string FileText(const char* name) {
+  std::string text;
+  if (std::FILE* f = std::fopen(ReportRunFile(String(name)).c_str(), "rb")) {
+    char block[65536];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+void DumpRun(const char* path) {
+  Setup();
+  std::vector<std::int32_t> cats;
+  for (int i = 0; i < 4; ++i) cats.push_back(bench_card::AddCategory("Mixed:Part " + std::to_string(i), i == 0 ? kCategoryIncome : kCategoryExpense));
+  const short mixed = bench_card::AddAccount("Mixed");
+  bench_card::Records plan(mixed, 400, kFirstYear, kYears * 12);
+  plan.dress = [&](int i, _REC& r) {
+    if (i % 4 == 0) r.bSplit = 1;
+    if (i % 9 == 0) r.bVoid = 1;
+    if (i % 5 == 0) r.lCheq = 5000 + i;
+    if (i % 3 == 0) r.hCat = cats[static_cast<std::size_t>(i % 4)];
+    r.bCleared = i % 2;
+    // Two in every 25 near the top of what the field holds: their sums pass 64 bits.
+    const std::string amount = i % 25 < 2 ? "9000000000000000000" : i % 50 == 2 ? "-8999999999999999999" : std::to_string((i % 7 - 3) * 1234);
+    RecSetText(r.szAmount, String(amount));
+    RecSetText(r.szPayee, String("Mixed " + std::to_string(i % 13)));
+  };
+  plan.lines = [&](int i, const _REC& top) {
+    std::vector<_REC> lines(2);
+    for (int l = 0; l < 2; ++l) {
+      lines[static_cast<std::size_t>(l)].hCat = l == 0 ? cats[static_cast<std::size_t>((i + 1) % 4)] : 0;
+      RecSetText(lines[static_cast<std::size_t>(l)].szAmount, String(l == 0 ? "-500" : std::string(RecTrimmed(top.szAmount)) + "0"));
+      RecSetText(lines[static_cast<std::size_t>(l)].szPayee, String("Line " + std::to_string(l)));
+    }
+    return lines;
+  };
+  bench_card::Load(plan);
+  const std::int16_t second = mixed;
+  PrfPutStruct(g_report, "PrintAccounts", "Mixed", &second, 2, 1);
+  Pass(kFirstYear, kFirstYear + kYears - 1, true);
+  std::string out = "== work file\n" + FileText(kTransactionsWorkFile) + "== lists\n";
+  {
+    ProfileHandle lists(ReportRunFile(kReportListProfile));
+    AppendValues(out, lists.value());
+  }
+  out += "== line array " + std::to_string(ReportLineCount) + "\n";
+  for (std::int32_t i = 0; i < ReportLineCount; ++i) {
+    const _REPORTLINE& l = ReportLines[static_cast<std::size_t>(i)];
+    out += std::to_string(l.nState) + "|" + std::to_string(l.nIndent) + "|" + std::to_string(l.nRight) + "|" + l.szDate +
+           "|" + l.szCode + "|" + l.szInfo + "|" + l.szMemo + "|" + l.szCat + "|" + l.szClr + "|" + l.szAcct + "|" +
+           l.szAmount + "\n";
+  }
+  out += "== widths " + std::to_string(WidthCode) + " " + std::to_string(WidthPayee) + " " + std::to_string(WidthMemo) +
+         " " + std::to_string(WidthCat) + " " + std::to_string(WidthAcct) + " " + std::to_string(WidthAmount) + "\n";
+  DLG_BudOptions.Set(nullptr, kBudgetOptionsTemplate, "Dialog", DLG_BudOptionsProc, ReportsModule());
+  DLG_BudOptions.Load();
+  tGetBudgetRecs();
+  DLG_BudOptions.Unload();
+  out += "== budgets\n" + FileText(kBudgetWorkFile);
+  tUnclearedGenerate();
+  out += "== unreconciled\n" + FileText(kUnclearedWorkFile);
+  if (std::FILE* f = std::fopen(path, "wb")) {
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fclose(f);
+  }
+}
+
 BENCHMARK(BM_TransactionsPass)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransactionsReportToLineArray)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastTenThousandAgainstFirst)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -270,4 +368,14 @@ BENCHMARK(BM_BudgetReport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMil
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (const char* dump = std::getenv("TRANSACTIONS_BENCH_DUMP")) {
+    DumpRun(dump);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

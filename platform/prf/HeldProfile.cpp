@@ -29,6 +29,58 @@ struct Entry {
 struct App {
   std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> keys;
   std::map<std::uint64_t, const std::string*> order;  // seq to the key's name in keys
+  // Values handed over in one call to an application that had no keys, in their order (a
+  // key given twice as two writes would leave it: its first place, its last value): put in
+  // keys and order only at the first other use of the application. A report's lists are
+  // tens of thousands of keys, most never read. While there are any, keys is empty.
+  std::vector<std::pair<std::string, Entry>> handed;
+
+  bool empty() const { return keys.empty() && handed.empty(); }
+  // The seq of the oldest key; the application has one.
+  std::uint64_t oldest() const { return handed.empty() ? order.begin()->first : handed.front().second.seq; }
+
+  // Puts the handed values in keys and order. Running out of memory leaves the application
+  // as it was, and the error goes on.
+  void settle() {
+    if (handed.empty()) return;
+    std::vector<char> repeated(handed.size(), 0);
+    std::size_t i = 0;
+    try {
+      keys.reserve(handed.size());
+      for (; i < handed.size(); ++i) {
+        auto& [key, entry] = handed[i];
+        if (const auto k = keys.find(key); k != keys.end()) {
+          repeated[i] = 1;
+          k->second.value.swap(entry.value);  // a rewrite keeps the first place
+          continue;
+        }
+        const auto k = keys.emplace(std::move(key), std::move(entry)).first;
+        try {
+          order.emplace_hint(order.end(), k->second.seq, &k->first);
+        } catch (...) {
+          auto node = keys.extract(k);
+          key = std::move(node.key());
+          entry = std::move(node.mapped());
+          throw;
+        }
+      }
+    } catch (...) {
+      while (i-- > 0) {
+        auto& [key, entry] = handed[i];
+        if (repeated[i] != 0) {
+          keys.find(key)->second.value.swap(entry.value);
+          continue;
+        }
+        const auto o = order.find(entry.seq);
+        auto node = keys.extract(*o->second);
+        order.erase(o);
+        key = std::move(node.key());
+        entry = std::move(node.mapped());
+      }
+      throw;
+    }
+    std::vector<std::pair<std::string, Entry>>().swap(handed);
+  }
 };
 
 }  // namespace
@@ -39,11 +91,19 @@ struct HeldContents {
   std::uint64_t nextSeq = 1;
   std::unordered_map<std::string, App, NameHash, std::equal_to<>> apps;
 
-  const Entry* find(std::string_view app, std::string_view key) const {
+  // The application's keys, settled; nullptr when it has none.
+  App* settled(std::string_view app) {
     const auto a = apps.find(app);
     if (a == apps.end()) return nullptr;
-    const auto k = a->second.keys.find(key);
-    return k == a->second.keys.end() ? nullptr : &k->second;
+    a->second.settle();
+    return &a->second;
+  }
+
+  const Entry* find(std::string_view app, std::string_view key) {
+    App* a = settled(app);
+    if (!a) return nullptr;
+    const auto k = a->keys.find(key);
+    return k == a->keys.end() ? nullptr : &k->second;
   }
 
   // Stores entry under app and key (a rewrite keeps its place); the value it replaced, when
@@ -75,10 +135,11 @@ struct HeldContents {
     }
   }
 
-  // The application's keys, made empty when it has none.
+  // The application's keys, settled, made empty when it has none.
   App& appOf(std::string_view app) {
     auto a = apps.find(app);
     if (a == apps.end()) a = apps.emplace(std::string(app), App{}).first;
+    a->second.settle();
     return a->second;
   }
 
@@ -86,6 +147,7 @@ struct HeldContents {
   std::optional<Entry> take(std::string_view app, std::string_view key) {
     const auto a = apps.find(app);
     if (a == apps.end()) return std::nullopt;
+    a->second.settle();
     const auto k = a->second.keys.find(key);
     if (k == a->second.keys.end()) return std::nullopt;
     std::optional<Entry> before(std::move(k->second));
@@ -151,7 +213,13 @@ class HeldStore final : public Store {
                                    bool* failed) override {
     if (failed) *failed = false;
     std::lock_guard lock(c_->m);
-    const Entry* e = c_->find(app, key);
+    const Entry* e = nullptr;
+    try {
+      e = c_->find(app, key);
+    } catch (const std::bad_alloc&) {
+      if (failed) *failed = true;  // the handed values could not be put in order
+      return std::nullopt;
+    }
     if (!e) return std::nullopt;
     return e->value.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, e->value.size())));
   }
@@ -166,6 +234,11 @@ class HeldStore final : public Store {
     std::lock_guard lock(c_->m);
     std::vector<bool> done;
     done.reserve(items.size());
+    if (handOver(app, items)) {
+      done.assign(items.size(), true);
+      items.clear();
+      return done;
+    }
     // The application is found once, and its index made room for once; without the room
     // each write finds its own, so running short here fails nothing.
     App* keys = nullptr;
@@ -181,9 +254,26 @@ class HeldStore final : public Store {
       }));
     }
     // An application without keys is not there.
-    if (keys && keys->keys.empty()) c_->apps.erase(std::string(app));
+    if (keys && keys->empty()) c_->apps.erase(std::string(app));
     items.clear();
     return done;
+  }
+
+  // The values into an application that has no keys, kept whole as they come: true when
+  // taken (items then keeps its size, its texts moved out), false when they must go one by
+  // one (as when the room for them cannot be had).
+  bool handOver(std::string_view app, std::vector<KeyValue>& items) {
+    if (items.empty() || c_->apps.contains(app)) return false;
+    App* made = nullptr;
+    try {
+      App fresh;
+      fresh.handed.reserve(items.size());
+      made = &c_->apps.try_emplace(std::string(app), std::move(fresh)).first->second;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    for (KeyValue& kv : items) made->handed.emplace_back(std::move(kv.first), Entry{c_->nextSeq++, std::move(kv.second)});
+    return true;
   }
 
   bool deleteKey(std::string_view app, std::string_view key) override {
@@ -196,6 +286,12 @@ class HeldStore final : public Store {
     return step([&] {
       const auto a = c_->apps.find(app);
       if (a == c_->apps.end()) return;
+      // Handed values made inside this update (or outside one) go without a note.
+      if (!a->second.handed.empty() && (!inTransaction_ || a->second.oldest() >= seqAtBegin_)) {
+        c_->apps.erase(a);
+        return;
+      }
+      a->second.settle();
       std::vector<std::string> keys;
       for (const auto& [seq, name] : a->second.order) keys.push_back(*name);
       for (const std::string& key : keys) remove(app, key);
@@ -204,10 +300,10 @@ class HeldStore final : public Store {
 
   std::optional<std::string> keyList(std::string_view app) override {
     std::lock_guard lock(c_->m);
-    const auto a = c_->apps.find(app);
-    if (a == c_->apps.end() || a->second.order.empty()) return std::nullopt;
+    App* a = c_->settled(app);
+    if (!a || a->order.empty()) return std::nullopt;
     std::string list;
-    for (const auto& [seq, name] : a->second.order) {
+    for (const auto& [seq, name] : a->order) {
       list += *name;
       list += '\0';
     }
@@ -220,7 +316,7 @@ class HeldStore final : public Store {
     std::vector<std::pair<std::uint64_t, const std::string*>> order;
     // An application left without keys by a failed write is not there.
     for (const auto& [name, app] : c_->apps)
-      if (!app.order.empty()) order.emplace_back(app.order.begin()->first, &name);
+      if (!app.empty()) order.emplace_back(app.oldest(), &name);
     std::sort(order.begin(), order.end());
     std::string list;
     for (const auto& [seq, name] : order) {
@@ -256,13 +352,18 @@ class HeldStore final : public Store {
     if (!inTransaction_) return;
     // The keys the update made first go, then what it changed or took comes back.
     for (auto a = c_->apps.begin(); a != c_->apps.end();) {
+      // Handed values come whole from one call: made by the update, they all go.
+      if (!a->second.handed.empty()) {
+        a = a->second.oldest() >= seqAtBegin_ ? c_->apps.erase(a) : std::next(a);
+        continue;
+      }
       auto& order = a->second.order;
       for (auto k = order.lower_bound(seqAtBegin_); k != order.end();) {
         const auto made = a->second.keys.find(*k->second);
         k = order.erase(k);
         a->second.keys.erase(made);
       }
-      a = a->second.keys.empty() ? c_->apps.erase(a) : std::next(a);
+      a = a->second.empty() ? c_->apps.erase(a) : std::next(a);
     }
     for (auto u = undo_.rbegin(); u != undo_.rend(); ++u) {
       c_->take(u->app, u->key);
@@ -296,8 +397,7 @@ class HeldStore final : public Store {
   }
 
   void writeValue(std::string_view app, std::string_view key, std::string&& value) {
-    const auto a = c_->apps.find(app);
-    if (a != c_->apps.end()) return writeValue(a->second, app, key, std::move(value));
+    if (App* a = c_->settled(app)) return writeValue(*a, app, key, std::move(value));
     c_->put(app, key, Entry{c_->nextSeq, std::move(value)});
     ++c_->nextSeq;
   }

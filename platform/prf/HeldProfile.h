@@ -5,7 +5,8 @@
 // contents in memory with the promises of a profile file (listing order, updates as one);
 // the file on disk keeps what it held when it was taken and is not written again. The held
 // contents are let go when the file is deleted, replaced or changed on disk: the next open
-// then reads the file as it is.
+// then reads the file as it is. Values written in one call into an application without keys
+// are kept as they came, and indexed only when the application is next used otherwise.
 #include <cstdint>
 #include <memory>
 #include <string>

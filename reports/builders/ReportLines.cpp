@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/gui/core/Date.h"
@@ -55,6 +56,8 @@ bool Reserve(std::int32_t index) {
   if (index > INT32_MAX - kFreeAhead - kGrowStep) return false;
   try {
     const std::size_t want = std::max<std::size_t>(ReportLines.size() + kGrowStep, ReportLines.size() * 3 / 2);
+    // Room is made in doublings: each growth copies every line made so far.
+    if (want > ReportLines.capacity()) ReportLines.reserve(std::max(want, ReportLines.capacity() * 2));
     ReportLines.resize(want);
   } catch (const std::bad_alloc&) {
     return false;
@@ -69,7 +72,8 @@ void SetText(char* field, std::size_t capacity, const String& text) { CopyField(
 class LineArrayBuilder final : public WorkFileSink {
  public:
   explicit LineArrayBuilder(String printedOn) : printedOn_(std::move(printedOn)) {}
-  void Begin();
+  // lines: the report lines the file holds, as far as known, room made for them at once.
+  void Begin(std::int32_t lines);
   _REPORTLINE& Pending() override { return ReportLines[static_cast<std::size_t>(index_)]; }
   void Widen(char tag, std::string_view value) override;
   bool LineEnded() override;
@@ -100,9 +104,17 @@ class LineArrayBuilder final : public WorkFileSink {
   bool haveAccount_ = false;
 };
 
-void LineArrayBuilder::Begin() {
+void LineArrayBuilder::Begin(std::int32_t lines) {
   ReportLinesFree();
   ReportLines.resize(kGrowStep);
+  // Each page adds its break and heading lines; a room too small only grows later.
+  const std::int32_t perPage = std::max<std::int32_t>(ReportLinesPerPage - 5, 1);
+  const std::int64_t room = static_cast<std::int64_t>(lines) + (lines / perPage + 2) * 6 + 4 * kGrowStep;
+  try {
+    ReportLines.reserve(static_cast<std::size_t>(room));
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
   ReportLineCount = 5;
   Start(0);
   QD_SET(ReportLines[0], szInfo, ReportTitle);
@@ -123,7 +135,7 @@ void LineArrayBuilder::Widen(char tag, std::string_view value) {
   // An amount or a number (tags N and T) does not set its column's width; every other text
   // does, one that starts with a digit too ("7 Eleven Downtown Store").
   const bool number = tag == 'N' || tag == 'T';
-  if (width && (!number || GuiVal(String(value)).ToShort() == 0)) *width = mmax(*width, CharCount(value));
+  if (width && (!number || WorkFileNumber(value) == 0)) *width = mmax(*width, CharCount(value));
 }
 
 bool LineArrayBuilder::LineEnded() {
@@ -276,7 +288,7 @@ void BuildReadFile() {
   PreviewScrollToTop();
   ReportPageNumber = 1;
   WidthCode = WidthPayee = WidthMemo = WidthCat = WidthAcct = WidthAmount = 0;
-  builder.Begin();
+  builder.Begin(WorkFileLineEnds(ReportWorkFile));
   PreviewStatusText(kStatusProgress, StrFromTable(kTextReading) + String("..") + StrFromTable(kTextLines));
   ReadWorkFile(ReportWorkFile, builder);
   builder.Finish();

@@ -119,9 +119,12 @@ void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount) {
   if (fresh) it = p.payees.emplace(std::string(payee), FlagAndList{}).first;
   FlagAndFile(p, it->second, fresh, rl::kPayees, rl::kPayeesList, payee, payee, rec);
   if (rec.bDeleted != 0 || rec.bVoid != 0) return;
-  const String shown = ScaledToDollar(amount, 1);
-  if (rec.lhParent > 0) p.out.Field('T', "[" + shown.str() + "]");
-  else p.out.Field('T', shown.str());
+  // A split line's amount stands in brackets.
+  std::string shown;
+  if (rec.lhParent > 0) shown += '[';
+  ScaledToDollarAppend(shown, amount, 1);
+  if (rec.lhParent > 0) shown += ']';
+  p.out.Field('T', shown);
 }
 
 CategoryKeys& KeysOf(AccountPass& p, std::int32_t hCat) {

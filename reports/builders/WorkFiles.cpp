@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/gui/core/Files.h"
-#include "platform/gui/core/Scaled.h"
 
 namespace {
 
@@ -18,8 +17,6 @@ constexpr const char* kSubtotalFiles[] = {"qdrepca0.tmp", "qdrepca1.tmp", "qdrep
 
 String g_runFolder;  // null: no run holds a folder; files lie in the current directory
 
-// A number field: GuiVal's reading, cut to a short toward zero.
-short NumberOf(std::string_view value) { return GuiVal(String(value)).ToShort(); }
 
 // The lines of a work file as FileGetLine gives them (without the "\n" and a "\r" before
 // it), read a block at a time: a report of a long account has close to a million.
@@ -81,11 +78,11 @@ void SkipSection(LineReader& lines) {
 bool ApplyField(char tag, std::string_view value, WorkFileSink& sink) {
   _REPORTLINE& e = sink.Pending();
   switch (tag) {
-    case 'O': e.nState = NumberOf(value); return true;
-    case 'I': e.nIndent = NumberOf(value); return true;
-    case 'E': e.nRight = NumberOf(value); return true;
+    case 'O': e.nState = WorkFileNumber(value); return true;
+    case 'I': e.nIndent = WorkFileNumber(value); return true;
+    case 'E': e.nRight = WorkFileNumber(value); return true;
     case 'U': {
-      const short group = NumberOf(value);
+      const short group = WorkFileNumber(value);
       return group <= 0 || group == ReportGrouping;
     }
     case 'D': CopyField(e.szDate, value); return true;
@@ -134,6 +131,40 @@ ReportRunFolder::~ReportRunFolder() {
   if (g_runFolder == path_) g_runFolder = String();
   std::error_code ec;
   std::filesystem::remove(FileSystemPath(path_), ec);  // only when empty
+}
+
+short WorkFileNumber(std::string_view value) {
+  // GuiVal's reading cut toward zero is the sign and the whole digits alone, saturated: read
+  // here without an amount, as every line of a work file has one or two such fields.
+  std::size_t i = 0;
+  while (i < value.size() && value[i] == ' ') ++i;
+  bool negative = false;
+  if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+  std::int32_t whole = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+    whole = std::min<std::int32_t>(whole * 10 + (value[i] - '0'), 100000);  // past every short
+  if (negative) whole = -whole;
+  return static_cast<short>(std::clamp<std::int32_t>(whole, INT16_MIN, INT16_MAX));
+}
+
+std::int32_t WorkFileLineEnds(const String& name) {
+  GuiFile* file = nullptr;
+  if (FileOpen(file, ReportRunFile(name), kFileRead | kFileText) != kFileOk) return 0;
+  std::uint64_t left = static_cast<std::uint64_t>(std::max<std::int64_t>(FileSize(ReportRunFile(name)), 0));
+  std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(left, 256 * 1024)), '\0');
+  std::int64_t ends = 0;
+  bool lineStart = true;
+  while (left > 0) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+    if (FileGetStruct(file, block.data(), n) != kFileOk) break;
+    left -= n;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (lineStart && block[i] == '^') ++ends;
+      lineStart = block[i] == '\n';
+    }
+  }
+  FileClose(file);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(ends, INT32_MAX));
 }
 
 bool ReadWorkFile(const String& name, WorkFileSink& sink) {

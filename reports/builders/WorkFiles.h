@@ -57,6 +57,14 @@ class WorkFileSink {
 // False when the file cannot be opened (it then reads as empty).
 bool ReadWorkFile(const String& name, WorkFileSink& sink);
 
+// The count of "^" lines in the run file name (0 when it cannot be read): the report lines
+// it makes at most, for the room of the line array.
+std::int32_t WorkFileLineEnds(const String& name);
+
+// A number field as the reader takes it: GuiVal's reading of value cut to a short toward
+// zero (saturated).
+short WorkFileNumber(std::string_view value);
+
 // Puts value into a text field of a report line: cut to the field's capacity, never inside a
 // UTF-8 sequence, zero-ended.
 void CopyField(char* field, std::size_t capacity, std::string_view value);

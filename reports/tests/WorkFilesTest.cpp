@@ -1,6 +1,7 @@
 // Reading work files into the line array: fields, group sections, the end of the file.
 #include <gtest/gtest.h>
 
+#include "platform/gui/core/Scaled.h"
 #include "reports/builders/ReportLines.h"
 #include "reports/builders/WorkFiles.h"
 #include "reports/tests/ReportFixture.h"
@@ -105,6 +106,28 @@ TEST_F(WorkFileReading, AReportOfMoreThan32767LinesIsReadWhole) {
   EXPECT_EQ(details, n + 1) << "every line and the blank last one";
   EXPECT_STREQ(ReportLines[static_cast<std::size_t>(ReportLineCount - 2)].szInfo, ("Line " + std::to_string(n)).c_str());
   EXPECT_GT(ReportPageNumber, 32767 / 20);
+}
+
+// The room of the line array counts the lines that end a report line: a "^" that opens a
+// line, the first and the last of the file too, never one inside a value.
+TEST_F(WorkFileReading, LineEndsAreTheLinesThatOpenWithACaret) {
+  WriteWorkFile("qdreport.tmp", {"^", "O5", "PA^B", "^", "N^", "^x", "", "^"});
+  EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 4);
+  WriteWorkFile("qdreport.tmp", DetailLines(30000));
+  EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 30000) << "across blocks of the reading";
+  EXPECT_EQ(WorkFileLineEnds("missing.tmp"), 0);
+}
+
+// A number field reads as GuiVal's reading cut to a short: at the sign, the blanks before it,
+// the decimals, the edges of a short and beyond them.
+TEST(WorkFileNumber, ReadsAsTheAmountReaderCutToAShort) {
+  const char* const cases[] = {"", " ", "-", "+", ".", "0", "5", "98", " 1", "   12", "+7", "-7", "007", "-0",
+                               "0.99", "-0.99", ".5", "-.5", "12.", "12.75", "-12.75", "1,250.00", "12abc",
+                               "abc12", " - 3", "32766", "32767", "32768", "-32767", "-32768", "-32769",
+                               "99999", "100000", "-100001", "123456789012345678901234567890",
+                               "-123456789012345678901234567890", "32767.9", "-32768.9", "[12.50]", "\t5"};
+  for (const char* text : cases)
+    EXPECT_EQ(WorkFileNumber(text), GuiVal(String(text)).ToShort()) << '"' << text << '"';
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ class HeldProfile : public ::testing::Test {
     if (held) PrfCloseProfile(held);
   }
   // The steps through both handles: every call answers alike, and both read alike after it.
-  void Both(const std::vector<Step>& steps, const std::string& what) {
+  // Without readEach only the application lists are compared between the steps (reading
+  // them reads no key), everything at the end.
+  void Both(const std::vector<Step>& steps, const std::string& what, bool readEach = true) {
     int i = 0;
     for (const Step& s : steps) {
       const auto on = [&](HINI h) -> BOOL {
@@ -96,9 +98,11 @@ class HeldProfile : public ::testing::Test {
         return 0;
       };
       EXPECT_EQ(on(held), on(file)) << what << " step " << i;
-      ASSERT_EQ(Dump(held), Dump(file)) << what << " after step " << i;
+      if (readEach) ASSERT_EQ(Dump(held), Dump(file)) << what << " after step " << i;
+      else ASSERT_EQ(Get(held, nullptr, nullptr), Get(file, nullptr, nullptr)) << what << " after step " << i;
       ++i;
     }
+    ASSERT_EQ(Dump(held), Dump(file)) << what << " at the end";
   }
 };
 
@@ -157,6 +161,50 @@ TEST_F(HeldProfile, ReadsAsTheFileWouldAfterTheSameCalls) {
        {{K::kDeleteApp, "A"}, {K::kDeleteApp, "C"}, {K::kDeleteApp, "Z"}, {K::kDeleteApp, "B"}}},
   };
   for (const auto& c : cases) Both(c.steps, c.what);
+}
+
+// Values given in one call to an application without keys are kept as they come until the
+// application is used otherwise: every read, change and rollback around that gives what the
+// file gives.
+TEST_F(HeldProfile, ValuesHandedWholeReadAsTheFile) {
+  ASSERT_TRUE(PrfHoldProfile(held));
+  const auto many = [](const char* prefix, int n) {
+    Step::Many m;
+    for (int i = 0; i < n; ++i) m.emplace_back(prefix + std::to_string(i), "v" + std::to_string(n - i));
+    return m;
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"an empty list makes no application",
+       {{K::kPut, "Early", "e", "1"}, {K::kBegin}, {"Empty", {}}, {K::kCommit}}},
+      {"one key, listed after the older application",
+       {{K::kBegin}, {"One", {{"k", "v"}}}, {K::kCommit}, {K::kPut, "Early", "f", "later key"}}},
+      {"a key given twice keeps its first place and its last value",
+       {{K::kBegin}, {"Twice", {{"a", "1"}, {"b", "2"}, {"a", "3"}, {"c", ""}}}, {K::kCommit}}},
+      {"a key given twice, then a new key written",
+       {{K::kBegin}, {"Twice2", {{"a", "1"}, {"a", "2"}, {"b", "3"}}}, {K::kPut, "Twice2", "d", "4"}, {K::kCommit}}},
+      {"a rollback after a whole-list hand-over takes it back whole",
+       {{K::kBegin}, {"Rolled", many("r", 50)}, {K::kPut, "Early", "g", "rolled"}, {K::kRollback},
+        {K::kPut, "Early", "h", "after"}}},
+      {"a rollback after a hand-over and a write into it",
+       {{K::kBegin}, {"Rolled2", many("r", 20)}, {K::kPut, "Rolled2", "r3", "rewritten"}, {K::kRollback}}},
+      {"an application handed over and deleted in one update",
+       {{K::kBegin}, {"Gone", many("g", 10)}, {K::kDeleteApp, "Gone"}, {K::kCommit}}},
+      {"an application handed over earlier, deleted, then the deletion rolled back",
+       {{K::kBegin}, {"Kept", many("k", 10)}, {K::kCommit}, {K::kBegin}, {K::kDeleteApp, "Kept"},
+        {K::kPut, "Kept", "new", "n"}, {K::kRollback}}},
+      {"a key of an application handed over earlier, deleted and rolled back",
+       {{K::kBegin}, {"Kept2", many("k", 10)}, {K::kCommit}, {K::kBegin}, {K::kDeleteKey, "Kept2", "k4"},
+        {K::kRollback}, {K::kDeleteKey, "Kept2", "k5"}}},
+      {"a second list into a handed application goes key by key",
+       {{K::kBegin}, {"Again", many("a", 5)}, {"Again", {{"a2", "rewritten"}, {"z", "new"}}}, {K::kCommit}}},
+      {"32,767 keys and 32,768 keys",
+       {{K::kBegin}, {"Big", many("", 32767)}, {"Bigger", many("", 32768)}, {K::kCommit},
+        {K::kDeleteKey, "Big", "32766"}, {K::kPut, "Bigger", "32768", "after the last"}}},
+  };
+  for (const auto& c : cases) Both(c.steps, c.what, false);
 }
 
 TEST_F(HeldProfile, ManyKeysInRandomStepsReadAsTheFile) {
