@@ -17,15 +17,6 @@ constexpr std::int32_t kTextCheque = 130, kTextNoCategory = 284, kTextIncome = 1
                        kTextNoClass = 285;
 constexpr int kMaxLevels = 100;
 
-// One category level as the build needs it, read once per build.
-struct Level {
-  bool read = false;
-  short type = 0;
-  bool deleted = false;
-  std::int32_t parent = 0;
-  String name, fullName;
-};
-
 // The category's kept levels, root first, and once they all have their pending records,
 // those records' places (1 + the position), which a build never moves: a line then adds to
 // them without a look-up a level. The walk ends at the top, at a level that cannot be read,
@@ -35,15 +26,26 @@ struct Ancestry {
   std::vector<std::size_t> records;
 };
 
+// One category level as the build needs it, read once per build, with its ancestry once traced.
+struct Level {
+  bool read = false;
+  short type = 0;
+  bool deleted = false;
+  std::int32_t parent = 0;
+  String name, fullName;
+  bool traced = false;
+  Ancestry ancestry;
+};
+
 // Read once per build: the texts every line may carry (from the language module, whose look-up
-// is no cheaper than the line), the names, and each category's kept ancestry.
+// is no cheaper than the line), the names and the category levels.
 struct NameCaches {
   std::unordered_map<std::int32_t, Level> levels;
   std::unordered_map<std::int32_t, String> codes, classes;
   std::unordered_map<std::int32_t, String> texts, accounts;
   const String* accountName = nullptr;  // that of accountNumber, the walk's account
   short accountNumber = 0;
-  std::unordered_map<std::int32_t, Ancestry> ancestries;
+  const String* noNumber = nullptr;     // "(" 343 ")", a line's number without code or cheque
   CategoryLevels categories;  // read by the budgets' pass
 };
 NameCaches& Caches() {
@@ -51,7 +53,7 @@ NameCaches& Caches() {
   return caches;
 }
 
-const Level& LevelOf(ProfileCache* cache, std::int32_t hCat) {
+Level& LevelOf(ProfileCache* cache, std::int32_t hCat) {
   auto [it, fresh] = Caches().levels.try_emplace(hCat);
   Level& l = it->second;
   if (!fresh) return l;
@@ -119,6 +121,7 @@ struct Item {
   String own;
   short series = 3;
   std::int32_t parent = 0;  // categories: the category's parent level
+  Level* level = nullptr;   // categories: the category's level, when it has one
   const String& Name() const { return cached ? *cached : own; }
 };
 
@@ -148,7 +151,8 @@ void ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* ca
         item->handle = item->series == 1 ? -1 : -2;
         item->own = TextOf(kTextNoCategory) + "/" + TextOf(item->series == 1 ? kTextIncome : kTextExpense);
       } else {
-        const Level& l = LevelOf(cache, rec.hCat);
+        Level& l = LevelOf(cache, rec.hCat);
+        item->level = &l;
         item->handle = rec.hCat;
         if (l.read) item->cached = &l.fullName;
         else item->own = String("(") + GuiStr(rec.hCat) + ")";
@@ -175,17 +179,20 @@ short MonthPosition(const _REC& rec) {
 
 void LineAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, const Item& item,
              const Scaled& amount, bool chosenTransfer) {
+  NameCaches& caches = Caches();
   DetailLineParts line;
   line.year = rec.sYear, line.month = rec.sMonth, line.day = rec.sDay;
   char cheque[24];
-  if (rec.hCode > 0) line.number = NameOf(Caches().codes, cache, rec.hCode, true).view();
+  if (rec.hCode > 0) line.number = NameOf(caches.codes, cache, rec.hCode, true).view();
   else if (rec.lCheq > 0) line.number = std::string_view(cheque, static_cast<std::size_t>(std::to_chars(cheque, cheque + sizeof cheque, rec.lCheq).ptr - cheque));
-  else line.number = InParentheses(kTextNone).view();
+  else {
+    if (!caches.noNumber) caches.noNumber = &InParentheses(kTextNone);
+    line.number = caches.noNumber->view();
+  }
   const std::string_view payee = FieldTrimmed(rec.szPayee, sizeof rec.szPayee);
   line.payee = payee.empty() ? InParentheses(kTextUnnamed).view() : payee;
   const String shown = DetailLineAmount(amount);
   line.amount = shown.view();
-  NameCaches& caches = Caches();
   if (!caches.accountName || caches.accountNumber != account.account) {
     auto [name, fresh] = caches.accounts.try_emplace(account.account);
     if (fresh) name->second = GuiStrTrim(account.name);
@@ -231,10 +238,10 @@ void RecordMake(std::size_t parent, std::int32_t handle, short kind, const Strin
   ++t.records;
 }
 
-Ancestry& AncestryOf(ProfileCache* cache, std::int32_t hCat) {
-  auto [it, fresh] = Caches().ancestries.try_emplace(hCat);
-  if (!fresh) return it->second;
-  std::vector<std::int32_t>& kept = it->second.levels;
+Ancestry& AncestryOf(ProfileCache* cache, Level& level, std::int32_t hCat) {
+  if (level.traced) return level.ancestry;
+  level.traced = true;
+  std::vector<std::int32_t>& kept = level.ancestry.levels;
   std::set<std::int32_t> seen;
   for (std::int32_t h = hCat; h != 0 && seen.size() < kMaxLevels && seen.insert(h).second;) {
     const Level& l = LevelOf(cache, h);
@@ -243,7 +250,7 @@ Ancestry& AncestryOf(ProfileCache* cache, std::int32_t hCat) {
     h = l.parent;
   }
   std::reverse(kept.begin(), kept.end());
-  return it->second;
+  return level.ancestry;
 }
 
 // The kept places still those of the levels (the pending records emptied since: none).
@@ -258,7 +265,7 @@ bool RecordsKept(const Ancestry& a) {
 void ContainerItemAdd(ProfileCache* cache, const Item& item, const Scaled& amount) {
   BuildTables& t = Tables();
   if (Graphs().LastOption == kGroupCategories && item.handle > 0 && item.parent != 0) {
-    Ancestry& a = AncestryOf(cache, item.handle);
+    Ancestry& a = AncestryOf(cache, item.level ? *item.level : LevelOf(cache, item.handle), item.handle);
     if (RecordsKept(a)) {
       for (std::size_t r : a.records) t.pendingRecords[r - 1].sum.Add(amount);
       return;
