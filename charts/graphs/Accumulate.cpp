@@ -17,22 +17,35 @@ constexpr std::int32_t kTextCheque = 130, kTextNoCategory = 284, kTextIncome = 1
                        kTextNoClass = 285;
 constexpr int kMaxLevels = 100;
 
-// One category level as the build needs it, read once per build.
+// The category's kept levels, root first, and once they all have their pending records,
+// those records' places (1 + the position), which a build never moves: a line then adds to
+// them without a look-up a level. The walk ends at the top, at a level that cannot be read,
+// at a handle met before (a loop in the stored parents) and after 100 levels.
+struct Ancestry {
+  std::vector<std::int32_t> levels;
+  std::vector<std::size_t> records;
+};
+
+// One category level as the build needs it, read once per build, with its ancestry once traced.
 struct Level {
   bool read = false;
   short type = 0;
   bool deleted = false;
   std::int32_t parent = 0;
   String name, fullName;
+  bool traced = false;
+  Ancestry ancestry;
 };
 
 // Read once per build: the texts every line may carry (from the language module, whose look-up
-// is no cheaper than the line), the names, and each category's kept ancestry.
+// is no cheaper than the line), the names and the category levels.
 struct NameCaches {
   std::unordered_map<std::int32_t, Level> levels;
   std::unordered_map<std::int32_t, String> codes, classes;
   std::unordered_map<std::int32_t, String> texts, accounts;
-  std::unordered_map<std::int32_t, std::vector<std::int32_t>> ancestries;
+  const String* accountName = nullptr;  // that of accountNumber, the walk's account
+  short accountNumber = 0;
+  const String* noNumber = nullptr;     // "(" 343 ")", a line's number without code or cheque
   CategoryLevels categories;  // read by the budgets' pass
 };
 NameCaches& Caches() {
@@ -40,7 +53,7 @@ NameCaches& Caches() {
   return caches;
 }
 
-const Level& LevelOf(ProfileCache* cache, std::int32_t hCat) {
+Level& LevelOf(ProfileCache* cache, std::int32_t hCat) {
   auto [it, fresh] = Caches().levels.try_emplace(hCat);
   Level& l = it->second;
   if (!fresh) return l;
@@ -108,6 +121,7 @@ struct Item {
   String own;
   short series = 3;
   std::int32_t parent = 0;  // categories: the category's parent level
+  Level* level = nullptr;   // categories: the category's level, when it has one
   const String& Name() const { return cached ? *cached : own; }
 };
 
@@ -137,7 +151,8 @@ void ItemOf(const _REC& rec, const GraphAccountRecord& account, ProfileCache* ca
         item->handle = item->series == 1 ? -1 : -2;
         item->own = TextOf(kTextNoCategory) + "/" + TextOf(item->series == 1 ? kTextIncome : kTextExpense);
       } else {
-        const Level& l = LevelOf(cache, rec.hCat);
+        Level& l = LevelOf(cache, rec.hCat);
+        item->level = &l;
         item->handle = rec.hCat;
         if (l.read) item->cached = &l.fullName;
         else item->own = String("(") + GuiStr(rec.hCat) + ")";
@@ -164,19 +179,27 @@ short MonthPosition(const _REC& rec) {
 
 void LineAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache, const Item& item,
              const Scaled& amount, bool chosenTransfer) {
+  NameCaches& caches = Caches();
   DetailLineParts line;
   line.year = rec.sYear, line.month = rec.sMonth, line.day = rec.sDay;
   char cheque[24];
-  if (rec.hCode > 0) line.number = NameOf(Caches().codes, cache, rec.hCode, true).view();
+  if (rec.hCode > 0) line.number = NameOf(caches.codes, cache, rec.hCode, true).view();
   else if (rec.lCheq > 0) line.number = std::string_view(cheque, static_cast<std::size_t>(std::to_chars(cheque, cheque + sizeof cheque, rec.lCheq).ptr - cheque));
-  else line.number = InParentheses(kTextNone).view();
+  else {
+    if (!caches.noNumber) caches.noNumber = &InParentheses(kTextNone);
+    line.number = caches.noNumber->view();
+  }
   const std::string_view payee = FieldTrimmed(rec.szPayee, sizeof rec.szPayee);
   line.payee = payee.empty() ? InParentheses(kTextUnnamed).view() : payee;
   const String shown = DetailLineAmount(amount);
   line.amount = shown.view();
-  auto [name, fresh] = Caches().accounts.try_emplace(account.account);
-  if (fresh) name->second = GuiStrTrim(account.name);
-  line.account = name->second.view();
+  if (!caches.accountName || caches.accountNumber != account.account) {
+    auto [name, fresh] = caches.accounts.try_emplace(account.account);
+    if (fresh) name->second = GuiStrTrim(account.name);
+    caches.accountName = &name->second;
+    caches.accountNumber = account.account;
+  }
+  line.account = caches.accountName->view();
   line.acctType = account.type;
   const Scaled none;
   line.graphAmount = chosenTransfer ? &none : &amount;
@@ -199,8 +222,9 @@ void TotalsAdd(const _REC& rec, const Item& item, const Scaled& amount) {
   }
   GraphAmountsAdd(p, item.Name(), item.handle, amount, item.series);
   if (item.series == 1 || item.series == 2) {
-    g.ActualAmounts[item.series - 1][0] += amount;
-    g.ActualAmounts[item.series - 1][p] += amount;
+    auto& actual = Tables().actual[item.series - 1];
+    actual[0].Add(amount);
+    actual[p].Add(amount);
   }
 }
 
@@ -208,17 +232,16 @@ void TotalsAdd(const _REC& rec, const Item& item, const Scaled& amount) {
 void RecordMake(std::size_t parent, std::int32_t handle, short kind, const String& title, const String& fullName,
                 const Scaled& amount) {
   BuildTables& t = Tables();
-  t.pendingRecords.push_back({handle, parent, kind, title, fullName, amount});
+  t.pendingRecords.push_back({handle, parent, kind, title, fullName, RunningSum()});
+  t.pendingRecords.back().sum.Add(amount);
   t.pendingOf[handle] = t.pendingRecords.size();
   ++t.records;
 }
 
-// The category's kept levels, root first. The walk ends at the top, at a level that cannot
-// be read, at a handle met before (a loop in the stored parents) and after 100 levels.
-const std::vector<std::int32_t>& Ancestry(ProfileCache* cache, std::int32_t hCat) {
-  auto [it, fresh] = Caches().ancestries.try_emplace(hCat);
-  if (!fresh) return it->second;
-  std::vector<std::int32_t>& kept = it->second;
+Ancestry& AncestryOf(ProfileCache* cache, Level& level, std::int32_t hCat) {
+  if (level.traced) return level.ancestry;
+  level.traced = true;
+  std::vector<std::int32_t>& kept = level.ancestry.levels;
   std::set<std::int32_t> seen;
   for (std::int32_t h = hCat; h != 0 && seen.size() < kMaxLevels && seen.insert(h).second;) {
     const Level& l = LevelOf(cache, h);
@@ -227,25 +250,42 @@ const std::vector<std::int32_t>& Ancestry(ProfileCache* cache, std::int32_t hCat
     h = l.parent;
   }
   std::reverse(kept.begin(), kept.end());
-  return kept;
+  return level.ancestry;
+}
+
+// The kept places still those of the levels (the pending records emptied since: none).
+bool RecordsKept(const Ancestry& a) {
+  const auto& pending = Tables().pendingRecords;
+  if (a.records.size() != a.levels.size()) return false;
+  for (std::size_t i = 0; i < a.records.size(); ++i)
+    if (a.records[i] > pending.size() || pending[a.records[i] - 1].handle != a.levels[i]) return false;
+  return true;
 }
 
 void ContainerItemAdd(ProfileCache* cache, const Item& item, const Scaled& amount) {
   BuildTables& t = Tables();
   if (Graphs().LastOption == kGroupCategories && item.handle > 0 && item.parent != 0) {
-    for (std::int32_t h : Ancestry(cache, item.handle)) {
+    Ancestry& a = AncestryOf(cache, item.level ? *item.level : LevelOf(cache, item.handle), item.handle);
+    if (RecordsKept(a)) {
+      for (std::size_t r : a.records) t.pendingRecords[r - 1].sum.Add(amount);
+      return;
+    }
+    a.records.clear();
+    for (std::int32_t h : a.levels) {
       if (auto it = t.pendingOf.find(h); it != t.pendingOf.end()) {
-        t.pendingRecords[it->second - 1].sum += amount;
+        t.pendingRecords[it->second - 1].sum.Add(amount);
+        a.records.push_back(it->second);
         continue;
       }
       const Level& l = LevelOf(cache, h);
       auto parent = t.pendingOf.find(l.parent);
       RecordMake(parent == t.pendingOf.end() ? 0 : parent->second, h, l.type, l.name, l.fullName, amount);
+      a.records.push_back(t.pendingRecords.size());
     }
     return;
   }
   if (auto it = t.pendingOf.find(item.handle); it != t.pendingOf.end()) {
-    t.pendingRecords[it->second - 1].sum += amount;
+    t.pendingRecords[it->second - 1].sum.Add(amount);
     return;
   }
   RecordMake(0, item.handle, item.series, item.Name(), item.Name(), amount);
@@ -315,7 +355,7 @@ void ContainerRecordsPut() {
   for (std::size_t i = 0; i < t.pendingRecords.size(); ++i) {
     const PendingRecord& p = t.pendingRecords[i];
     GRAPHRECORD* parent = p.parent ? made[p.parent - 1] : nullptr;
-    made[i] = ContainerRecordAdd(Graphs().hwndContainer, parent, p.handle, p.kind, p.title, p.fullName, p.sum);
+    made[i] = ContainerRecordAdd(Graphs().hwndContainer, parent, p.handle, p.kind, p.title, p.fullName, p.sum.Value());
     if (made[i]) t.cnRecords[p.handle] = made[i];
   }
   t.pendingRecords.clear();
@@ -339,22 +379,35 @@ void GraphAmountsAdd(short position, const String& item, std::int32_t handle, co
   if (series < 1 || series > 3 || position < 1 || position >= GraphAmountsRecord::kSlots) return;
   auto& table = Tables().amounts[series - 1];
   auto [it, fresh] = table.try_emplace(handle);
-  GraphAmountsRecord& r = it->second;
+  GraphAmountsEntry& e = it->second;
   if (fresh) {
-    r.item = item;
-    r.series = series;
+    e.record.item = item;
+    e.record.series = series;
   }
-  r.amounts[0] += amount;
-  r.amounts[position] += amount;
-  r.counts[0] += 1;
-  r.counts[position] += 1;
+  e.sums[0].Add(amount);
+  e.sums[position].Add(amount);
+  e.record.counts[0] += 1;
+  e.record.counts[position] += 1;
 }
 
 const GraphAmountsRecord* GraphAmountsOf(short series, std::int32_t handle) {
   if (series < 1 || series > 3) return nullptr;
-  const auto& table = Tables().amounts[series - 1];
+  auto& table = Tables().amounts[series - 1];
   auto it = table.find(handle);
-  return it == table.end() ? nullptr : &it->second;
+  if (it == table.end()) return nullptr;
+  GraphAmountsEntry& e = it->second;
+  for (int i = 0; i < GraphAmountsRecord::kSlots; ++i) e.record.amounts[i] = e.sums[i].Value();
+  return &e.record;
+}
+
+void ActualAmountsSettle() {
+  GraphsState& g = Graphs();
+  auto& actual = Tables().actual;
+  for (std::size_t s = 0; s < actual.size(); ++s)
+    for (std::size_t i = 0; i < actual[s].size(); ++i) {
+      g.ActualAmounts[s][i] += actual[s][i].Value();
+      actual[s][i].Clear();
+    }
 }
 
 void GraphAmountsRecord::encode(char (&out)[kSize]) const {

@@ -22,6 +22,7 @@
 #include "charts/graphs/Graphs.h"
 #include "charts/graphs/LineBuffer.h"
 #include "charts/graphs/MonthFigures.h"
+#include "common/RunningSum.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Categories.h"
@@ -51,7 +52,14 @@ struct PendingRecord {
   std::size_t parent = 0;  // 1 + the parent's position among the pending records; 0 the top level
   short kind = 0;
   String title, fullName;
-  Scaled sum;
+  RunningSum sum;
+};
+
+// An item's amounts as the build adds to them: the record's amounts are the sums' values,
+// written when the record is asked for.
+struct GraphAmountsEntry {
+  GraphAmountsRecord record;
+  std::array<RunningSum, GraphAmountsRecord::kSlots> sums;
 };
 
 struct BuildTables {
@@ -59,7 +67,8 @@ struct BuildTables {
   std::unordered_map<std::int32_t, GRAPHRECORD*> cnRecords;        // item or level -> its record (after the build)
   std::vector<PendingRecord> pendingRecords;                       // the records made, in order
   std::unordered_map<std::int32_t, std::size_t> pendingOf;         // item or level -> 1 + its position there
-  std::array<std::unordered_map<std::int32_t, GraphAmountsRecord>, 3> amounts;  // by series 1 to 3
+  std::array<std::unordered_map<std::int32_t, GraphAmountsEntry>, 3> amounts;  // by series 1 to 3
+  std::array<std::array<RunningSum, 14>, 2> actual;                // into the state's ActualAmounts at the end
   std::set<short> chosenAccounts;                                  // those with a "GraphAccounts" record
   std::int32_t records = 0;                                        // container records made
   LineBuffer pendingLines;                                         // detail lines not yet in 3011
@@ -91,6 +100,8 @@ std::string_view FieldText(const char* field, std::size_t width);
 std::string_view FieldTrimmed(const char* field, std::size_t width);
 Scaled FieldAmount(const char* field, std::size_t width);
 void GraphRecordAdd(const _REC& rec, const GraphAccountRecord& account, ProfileCache* cache);
+// The build's income and expense sums added into the state's ActualAmounts (the build's end).
+void ActualAmountsSettle();
 void GraphAmountsAdd(short position, const String& item, std::int32_t handle, const Scaled& amount, short series);
 // The stored amounts of an item (nullptr when it has none).
 const GraphAmountsRecord* GraphAmountsOf(short series, std::int32_t handle);

@@ -13,6 +13,7 @@
 #include "charts/graphs/Graphs.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
+#include "common/RunningSum.h"
 #include "platform/gui/window/guikit.h"
 #include "store/AccountSet.h"
 #include "store/Budgets.h"
@@ -122,17 +123,17 @@ void Budgets(ProfileCache* cache) {
 // date walk is left where it is; lines is the walk's, kept from parent to parent.
 void SplitsAdd(AccountSet& set, _REC* parent, const GraphAccountRecord& account, std::vector<_REC>* lines) {
   const GraphsState& g = Graphs();
-  Scaled sum(0);
+  RunningSum sum;
   lines->clear();
   RecordSplitLines(set.info(), parent->lhRec, lines);
   for (_REC& split : *lines) {
     if (Blank(split.szAmount, sizeof split.szAmount)) RecSetText(split.szAmount, "0");
-    sum += FieldAmount(split.szAmount, sizeof split.szAmount);
+    sum.Add(FieldAmount(split.szAmount, sizeof split.szAmount));
     if (!(IsTransfer(split) && g.OptLinking == 0)) GraphRecordAdd(split, account, set.cache());
   }
   if (!g.OptUseSplitSum) return;
-  const Scaled own = FieldAmount(parent->szAmount, sizeof parent->szAmount);
-  RecSetText(parent->szAmount, own == sum ? String("0") : (own - sum).Text());
+  const Scaled own = FieldAmount(parent->szAmount, sizeof parent->szAmount), total = sum.Value();
+  RecSetText(parent->szAmount, own == total ? String("0") : (own - total).Text());
 }
 
 // The account's opening record, as the account editor writes it: its first record, named
@@ -205,6 +206,7 @@ void AccountsWalk() {
 
 void Finish() {
   const GraphsState& g = Graphs();
+  ActualAmountsSettle();
   const SortedLines lines = DetailLinesSorted();
   OnWindowThread([&] {
     ContainerRecordsPut();

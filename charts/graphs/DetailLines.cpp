@@ -117,6 +117,19 @@ String ItemText(_WINDOW* list, int index) {
   return String(text);
 }
 
+// Eight bytes as one number, the first the highest, ASCII letters folded to capitals: a byte
+// is a small letter when its low seven bits lie from 'a' to 'z' and its top bit is clear, each
+// test an addition that never carries into the next byte.
+std::uint64_t FoldedWord(const unsigned char (&bytes)[8]) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kLow = 0x7f * kOnes, kTop = 0x80 * kOnes;
+  std::uint64_t x = 0;
+  for (int k = 0; k < 8; ++k) x = x << 8 | bytes[k];
+  const std::uint64_t low = x & kLow;
+  const std::uint64_t fromA = low + (0x80 - 'a') * kOnes, pastZ = low + (0x80 - 'z' - 1) * kOnes;
+  const std::uint64_t small = fromA & ~pastZ & ~x & kTop;
+  return x ^ (small >> 2);
+}
+
 }  // namespace
 
 String DetailLineText(_GRAPHLINE* line) {
@@ -302,9 +315,10 @@ std::vector<std::size_t> DetailListSortedOrder(const std::vector<std::string_vie
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view t = lines[i];
     heads[i].at = i;
-    for (std::size_t k = 0; k < kHead; ++k) {
-      std::uint64_t& part = heads[i].word[k / 8];
-      part = part << 8 | (k < t.size() ? fold(static_cast<unsigned char>(t[k])) : 0u);
+    for (std::size_t w = 0; w < kWords; ++w) {
+      unsigned char bytes[8] = {};
+      if (8 * w < t.size()) std::memcpy(bytes, t.data() + 8 * w, std::min<std::size_t>(8, t.size() - 8 * w));
+      heads[i].word[w] = FoldedWord(bytes);
     }
   }
   // Starts alike: the texts agree in their first 32 bytes or end inside them, so the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "charts/graphs/DetailLines.h"
+#include "common/RunningSum.h"
 #include "platform/gui/core/Scaled.h"
 
 class MonthFigures {
@@ -17,7 +18,7 @@ class MonthFigures {
     short year = 0, month = 0;
     std::int32_t item = 0;
     short series = 0;                 // the series of the item's first line of the month
-    Scaled total;
+    RunningSum total;
     std::array<std::int32_t, 2> lines{};  // lines of a non-zero amount counted as income, as expense
   };
   // One line; a zero amount is counted among the lines only, as the pass over the lines passes it over.

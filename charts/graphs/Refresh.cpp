@@ -80,7 +80,7 @@ void BuiltInto(const MonthFigures& built, BarTotals* bars) {
       g.ActualCounts[s][0] += sum.lines[s];
       if (p >= 0) g.ActualCounts[s][p + 1] += sum.lines[s];
     }
-    SlotInto({sum.item, sum.total, sum.series}, p, bars);
+    SlotInto({sum.item, sum.total.Value(), sum.series}, p, bars);
   }
 }
 
@@ -102,8 +102,8 @@ void MonthFigures::Add(short year, short month, const Scaled& amount, std::int32
                             static_cast<std::uint64_t>(static_cast<std::uint16_t>(month)) << 32 |
                             static_cast<std::uint32_t>(item);
   auto [it, fresh] = at_.try_emplace(key, sums_.size());
-  if (fresh) sums_.push_back({year, month, item, series, amount, {}});
-  else sums_[it->second].total += amount;
+  if (fresh) sums_.push_back({year, month, item, series, RunningSum(), {}});
+  sums_[it->second].total.Add(amount);
   const short s = SeriesOf(series, amount);
   if (s == 1 || s == 2) ++sums_[it->second].lines[s - 1];
 }

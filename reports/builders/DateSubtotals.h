@@ -5,7 +5,7 @@
 // carries all seven levels at once; the reader keeps only the level of the chosen grouping,
 // so choosing another date grouping needs no new pass.
 #include "platform/gui/core/Scaled.h"
-#include "reports/builders/RunningSum.h"
+#include "common/RunningSum.h"
 #include "store/TransactionRecord.h"
 
 class WorkFileOut;

@@ -13,7 +13,7 @@
 #include "platform/testing/TempHome.h"
 #include "reports/builders/ListWriter.h"
 #include "reports/builders/NumberIndex.h"
-#include "reports/builders/RunningSum.h"
+#include "common/RunningSum.h"
 #include "shared/profile/Profile.h"
 
 namespace {

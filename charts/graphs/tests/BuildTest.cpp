@@ -4,6 +4,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QWidget>
+#include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 #include "common/tests/NationalFixture.h"
 #include "platform/gui/window/guikit.h"
 #include "store/AccountSet.h"
+#include "store/Categories.h"
 #include "store/ProfileRecords.h"
 #include "store/RecordWrite.h"
 
@@ -35,6 +38,28 @@ class Build : public GraphsFixture {
     ini.Close();
     ASSERT_TRUE(Open({"1", "0", "0"}, Choose(month, year, months)));
     WaitBuilt();
+  }
+  // A split transaction and its lines (amount and category each).
+  static void Split(short account, short y, short m, short d, const char* own,
+                    const std::vector<std::pair<const char*, std::int32_t>>& lines) {
+    AccountSet set(kCard, account);
+    ASSERT_TRUE(set.IsOpen());
+    _REC parent;
+    parent.hAccount = account;
+    parent.sYear = y, parent.sMonth = m, parent.sDay = d;
+    RecSetText(parent.szAmount, own);
+    RecSetText(parent.szPayee, "Split");
+    parent.bSplit = 1;
+    ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &parent, 0), 0);
+    for (const auto& [amount, cat] : lines) {
+      _REC line = parent;
+      line.lhRec = 0;
+      line.bSplit = 0;
+      line.lhParent = parent.lhRec;
+      line.hCat = cat;
+      RecSetText(line.szAmount, amount);
+      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &line, 0), 0);
+    }
   }
   static const GRAPHRECORD* Item(std::int32_t handle) {
     auto it = Tables().cnRecords.find(handle);
@@ -150,29 +175,8 @@ TEST_F(Build, MonthTotalsOfACardAreTheSumsOfItsRecordsToTheCent) {
   }
   // Split transactions: their lines count; under Use split sum the own line keeps what the
   // lines leave of it (nothing on the bank's, 10.00 on the card's, which is turned round).
-  const auto split = [&](short account, short y, short m, short d, const char* own,
-                         std::vector<std::pair<const char*, std::int32_t>> lines) {
-    AccountSet set(kCard, n[account]);
-    ASSERT_TRUE(set.IsOpen());
-    _REC parent;
-    parent.hAccount = n[account];
-    parent.sYear = y, parent.sMonth = m, parent.sDay = d;
-    RecSetText(parent.szAmount, own);
-    RecSetText(parent.szPayee, "Split");
-    parent.bSplit = 1;
-    ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &parent, 0), 0);
-    for (const auto& [amount, cat] : lines) {
-      _REC line = parent;
-      line.lhRec = 0;
-      line.bSplit = 0;
-      line.lhParent = parent.lhRec;
-      line.hCat = cat;
-      RecSetText(line.szAmount, amount);
-      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &line, 0), 0);
-    }
-  };
-  split(0, 2024, 12, 24, "-8888", {{"-6666", food}, {"-2222", fuel}});
-  split(1, 2025, 1, 31, "5000", {{"3000", food}, {"1000", fuel}});
+  Split(n[0], 2024, 12, 24, "-8888", {{"-6666", food}, {"-2222", fuel}});
+  Split(n[1], 2025, 1, 31, "5000", {{"3000", food}, {"1000", fuel}});
   Built(11, 2024, 3);
 
   // The sums: a card's and a liability's amounts turned round; the side by the category, or
@@ -213,6 +217,102 @@ TEST_F(Build, MonthTotalsOfACardAreTheSumsOfItsRecordsToTheCent) {
   EXPECT_EQ(want[1][2], -1999 - 6666 - 2222) << "the fixture's own figure for December";
   EXPECT_EQ(want[1][1], -4599 - 2500) << "and November's, with the card's charge";
   EXPECT_EQ(want[1][3], -30000 + 12345 - 1 - 3000 - 1000 - 1000) << "and January's, the card's split and its rest";
+}
+
+// The build's sums in plain numbers give way to exact ones at the first amount past 64 bits
+// or of another scale: each case's category (a leaf under a top level of its own), its item's
+// month amounts, the container records of both levels and the expense series are the exact
+// sums of its records, scale included, as the amounts' own addition gives them.
+TEST_F(Build, SumsEitherSideOfSixtyFourBitsAndAcrossScalesAreExact) {
+  const auto n = Accounts({{"Bank"}});
+  const struct {
+    const char* what;
+    std::vector<std::pair<short, const char*>> amounts;  // month, amount
+  } cases[] = {
+      {"up to the largest 64-bit sum", {{11, "9223372036854775806"}, {12, "1"}}},
+      {"one past it and back", {{11, "9223372036854775807"}, {11, "1"}, {12, "-5"}}},
+      {"down to the smallest", {{11, "-9223372036854775807"}, {12, "-1"}}},
+      {"one below it", {{11, "-9223372036854775808"}, {11, "-1"}}},
+      {"mixed scales", {{11, "1.25"}, {11, "3"}, {12, "0.5"}, {12, "-0.125"}}},
+      {"decimals after a zero amount", {{12, "0"}, {12, "2.50"}}},
+  };
+  std::vector<std::pair<std::int32_t, std::int32_t>> levels;  // top, leaf
+  std::array<Scaled, 3> expense{};
+  int day = 1;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string top = "Case " + std::to_string(i);
+    const std::int32_t leaf = Category((top + ":Leaf").c_str(), kCategoryExpense);
+    ProfileHandle card;
+    _CATEGORY c;
+    c.hCat = leaf;
+    short deleted = 0;
+    ASSERT_EQ(CategoryRead(card.cache(), kCard, &c, 0, &deleted), 0);
+    levels.emplace_back(c.hParent, leaf);
+    for (const auto& [month, amount] : cases[i].amounts) {
+      Write(n[0], {{2024, month, static_cast<short>(day++), amount, cases[i].what, leaf}});
+      expense[0] += S(amount);
+      expense[month - 10] += S(amount);
+    }
+  }
+  Built(11, 2024, 2);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::array<Scaled, 3> want{};
+    for (const auto& [month, amount] : cases[i].amounts) {
+      want[0] += S(amount);
+      want[month - 10] += S(amount);
+    }
+    const auto [top, leaf] = levels[i];
+    const GraphAmountsRecord* r = GraphAmountsOf(kCategoryExpense, leaf);
+    ASSERT_NE(r, nullptr) << cases[i].what;
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(r->amounts[p].ToString(), want[p].ToString()) << cases[i].what << " at " << p;
+    for (std::int32_t h : {top, leaf}) {
+      ASSERT_NE(Item(h), nullptr) << cases[i].what;
+      EXPECT_EQ(std::string(Item(h)->Amount), ScaledToDollar(want[0], 1).str()) << cases[i].what;
+    }
+  }
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_EQ(Graphs().ActualAmounts[1][p].ToString(), expense[p].ToString()) << p;
+    EXPECT_EQ(Graphs().ActualAmounts[0][p].ToString(), "0") << p;
+  }
+}
+
+// Split transactions on the window's first and last days whose lines add up past 64 bits or
+// in decimals: under Use split sum the own line keeps exactly what its lines leave of it.
+TEST_F(Build, ASplitsOwnLineAtTheWindowsEdgesKeepsTheExactRestOfItsLines) {
+  const auto n = Accounts({{"Bank"}});
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  const std::int32_t fuel = Category("Fuel", kCategoryExpense);
+  Write(n[0], {{2024, 10, 31, "-7", "Before", food}});
+  Split(n[0], 2024, 11, 1, "-9223372036854775808", {{"-9223372036854775807", food}, {"-5", fuel}});
+  Split(n[0], 2024, 12, 31, "9223372036854775807", {{"9223372036854775806", food}, {"1.5", fuel}});
+  Write(n[0], {{2025, 1, 1, "-9", "After", food}});
+  Built(11, 2024, 2);
+  std::map<std::string, std::vector<std::string>> byDay;  // "month/day" -> the lines' amounts
+  for (const _GRAPHLINE& l : Lines()) byDay[std::to_string(l.sMonth) + "/" + std::to_string(l.sDay)].push_back(l.iAmount.ToString());
+  for (auto& [day, amounts] : byDay) std::sort(amounts.begin(), amounts.end());
+  const std::map<std::string, std::vector<std::string>> want = {
+      {"11/1", {"-5", "-9223372036854775807", "4"}},
+      {"12/31", {"-0.5", "1.5", "9223372036854775806"}},
+  };
+  EXPECT_EQ(byDay, want);
+  // The rests have no category: 4 counts as income, -0.5 as expense.
+  EXPECT_EQ(Graphs().ActualAmounts[1][1].ToString(), "-9223372036854775812");
+  EXPECT_EQ(Graphs().ActualAmounts[0][1].ToString(), "4");
+  EXPECT_EQ(Graphs().ActualAmounts[1][2].ToString(), "9223372036854775807.0");
+}
+
+// A window without a counted record: no line, no item amounts and every series 0.
+TEST_F(Build, AnEmptyWindowLeavesEverySumAtZero) {
+  const auto n = Accounts({{"Bank"}});
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  Write(n[0], {{2024, 10, 31, "-7", "Before", food}, {2025, 1, 1, "9", "After", food}});
+  Built(11, 2024, 2);
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(GraphAmountsOf(kCategoryExpense, food), nullptr);
+  ASSERT_NE(Item(food), nullptr) << "the category's item stands without lines";
+  EXPECT_EQ(std::string(Item(food)->Amount), ScaledToDollar(Scaled(0), 1).str());
+  for (const auto& row : Graphs().ActualAmounts)
+    for (const Scaled& a : row) EXPECT_EQ(a.ToString(), "0");
 }
 
 // The account editor's opening record is the balance the account started with: no income.

@@ -222,7 +222,18 @@ TEST_F(DetailLines, TheOwnSortOfManyLinesGivesTheListsOrder) {
        "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee B\ta",
        "20240301top 1:mid 2:leaf 3\t2024\t3\t1\tpayee a\tw", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A\tx",
        "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A\tx1", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tPayee A\tx0",
-       "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t2", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\t"}};
+       "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t2", "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\t"},
+      // The bytes either side of the letters, in the folded starts and after them: '@' and
+      // '[' beside the capitals, '`' and '{' beside the small letters, and bytes of the top
+      // half whose low seven bits are letters (never folded).
+      {"@", "A", "Z", "[", "`", "a", "z", "{", "\xc1", "\xe1", "\xfa", "\xda", "\xfb", "\xe0",
+       "2024@", "2024a", "2024`", "2024{", "2024z", "2024Z", "2024\xe1", "2024\xc1",
+       "20240301Top 1:Mid 2:Leaf 3\t2024\t@", "20240301Top 1:Mid 2:Leaf 3\t2024\t`",
+       "20240301Top 1:Mid 2:Leaf 3\t2024\t{", "20240301Top 1:Mid 2:Leaf 3\t2024\t[",
+       "20240301Top 1:Mid 2:Leaf 3\t2024\tz", "20240301Top 1:Mid 2:Leaf 3\t2024\tZ",
+       "20240301Top 1:Mid 2:Leaf 3\t2024\t\xe1", "20240301Top 1:Mid 2:Leaf 3\t2024\t\xc1",
+       "20240301Top 1:Mid 2:Leaf 3\t2024\t\xfa", "20240301Top 1:Mid 2:Leaf 3\t2024\t\xda",
+       "20240301aBc@`{[zZ\xe1\xc1qQ", "20240301AbC@`{[Zz\xc1\xe1Qq", "20240301abc@`{[zz\xe1\xe1qq"}};
   for (const auto& texts : cases) {
     std::vector<DetailListLine> lines;
     for (std::size_t i = 0; i < texts.size(); ++i) lines.emplace_back(texts[i], static_cast<ULONG>(i));
