@@ -196,9 +196,11 @@ TEST_F(RecordListsTest, SplitWalkOfARecordWithoutLinesAndOfABadHandle) {
   short started = 5;
   EXPECT_EQ(RecordListSplits(File(bank_), Info(bank_), kCard, 0, &line, &started), kStoreRefused);
   EXPECT_EQ(started, 5) << "flag untouched";
-  started = 0;
-  const short r = RecordListSplits(File(bank_), Info(bank_), kCard, 5, &line, &started);
-  EXPECT_TRUE(r == isamhigh::kOtherKey || r == isamhigh::kEndOfIndex) << r;
+  for (const std::int32_t parent : {5, 1}) {  // 1: the first handle, walked like any other
+    started = 0;
+    const short r = RecordListSplits(File(bank_), Info(bank_), kCard, parent, &line, &started);
+    EXPECT_TRUE(r == isamhigh::kOtherKey || r == isamhigh::kEndOfIndex) << parent << ": " << r;
+  }
   // The last parent in the split index: its walk runs off the end of the index.
   started = 0;
   EXPECT_EQ(RecordListSplits(File(bank_), Info(bank_), kCard, 9999, &line, &started),
