@@ -227,6 +227,20 @@ TEST_F(RunOfLocks, HoldsItsRangesAndReleasesTheRest) {
   EXPECT_EQ(c->lock(213, 213), 0);
 }
 
+// The release gives back the run and no byte past it: a range held at the run's last slot,
+// and another past its end, stay held.
+TEST_F(RunOfLocks, ItsReleaseStopsAtTheRunsEnd) {
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->lockRun(213, 2 * 213), 0);
+  ASSERT_EQ(a->lock(426, 213), 0) << "the run's last slot";
+  ASSERT_EQ(a->lock(1065, 213), 0) << "past the run";
+  a->unlockRun();
+  EXPECT_EQ(b->lock(213, 213), 0) << "given back with the run";
+  EXPECT_EQ(b->lock(426, 213), EAGAIN) << "the last slot is still held";
+  EXPECT_EQ(b->lock(639, 213), 0) << "the slot after the run was never held";
+  EXPECT_EQ(b->lock(1065, 213), EAGAIN) << "held past the run";
+}
+
 // Another open holding a slot of the run refuses the run whole; nothing of it is taken.
 TEST_F(RunOfLocks, RefusedByAnotherOpensSlot) {
   ASSERT_TRUE(a && b);
