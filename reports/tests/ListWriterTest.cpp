@@ -160,6 +160,19 @@ TEST(NumberIndex, EveryNumberKeepsItsPlaceAsTheTableGrows) {
   EXPECT_EQ(NumberIndex().Find(0), std::nullopt);
 }
 
+// A number not filed is not found at any filling of the table, up to and past each growth:
+// a table let fill to its last slot would search for it for ever.
+TEST(NumberIndex, ANumberNotFiledIsNotFoundAtAnyFilling) {
+  NumberIndex index;
+  bool made = false;
+  for (std::uint64_t n = 0; n < 70; ++n) {
+    ASSERT_EQ(index.FindOrAdd(n * 1000, n, &made), n);
+    ASSERT_EQ(index.size(), n + 1);
+    ASSERT_EQ(index.Find(n * 1000 + 1), std::nullopt) << n + 1 << " filed";
+    ASSERT_EQ(index.Find(n * 1000), std::optional<std::size_t>(n));
+  }
+}
+
 // The running sum against Scaled's own addition of the same amounts: the same value and
 // scale, either side of the 64-bit limit and across scales.
 TEST(RunningSum, EqualsTheScaledSumOfItsAmounts) {
