@@ -217,6 +217,22 @@ TEST_F(SetFixture, NewSlotsOfAChangeAreLockedToItsEnd) {
   EXPECT_EQ(WalkFwd(set), (std::vector<long>{10, 20, 30, 40}));
 }
 
+// The run a change's first new slot starts is 256 slots long: its last slot is the change's,
+// the one after it free for another program.
+TEST_F(SetFixture, TheRunOfNewSlotsIsTwoHundredAndFiftySixLong) {
+  auto tryLock = [&](int slot) {
+    ChildProcess child(testing_support::TestProgram("isam_locker"),
+                       {"data", "12.DTA", "213", std::to_string(slot), "release"});
+    return child.readLine();
+  };
+  Add(10, 1);
+  ChangeRun run(set);
+  ASSERT_EQ(run.result(), kOk);
+  Add(20, 2);  // slot 2: the run holds slots 2 to 257
+  EXPECT_EQ(tryLock(257), "lock-failed -32") << "the run's last slot";
+  EXPECT_EQ(tryLock(258), "released 0") << "the slot after the run";
+}
+
 // Inside a change an index that needs a node grows by several at once; at the change's end
 // each file ends at its last node, as it would have grown one node at a time.
 TEST_F(SetFixture, IndexesGrownAheadInAChangeEndAtTheirLastNode) {
@@ -226,6 +242,9 @@ TEST_F(SetFixture, IndexesGrownAheadInAChangeEndAtTheirLastNode) {
     const auto highest = isamlow::GetI32(reinterpret_cast<const std::byte*>(bytes.data()) + 5);
     return static_cast<long long>(bytes.size()) - (static_cast<long long>(highest) + 1) * 512;
   };
+  // Outside a change an index grows one node at a time.
+  for (long h = 1; h <= 300; ++h) Add(90000 + h * 10, static_cast<int>(h % 28) + 1);
+  for (const char* n : names) EXPECT_EQ(overLastNode(n), 0) << n << ", added outside a change";
   for (int round = 0; round < 2; ++round) {
     ChangeRun run(set);
     ASSERT_EQ(run.result(), kOk);
@@ -238,7 +257,7 @@ TEST_F(SetFixture, IndexesGrownAheadInAChangeEndAtTheirLastNode) {
     EXPECT_EQ(overLastNode(n), 0) << n;
     EXPECT_EQ(isam_testing::CheckTree(home.file(n)).error, "") << n;
   }
-  EXPECT_EQ(WalkFwd(set).size(), 600u);
+  EXPECT_EQ(WalkFwd(set).size(), 900u);
 }
 
 // A program that read a record locked rewrites it after another program began to rewrite or

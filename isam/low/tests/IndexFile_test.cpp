@@ -176,6 +176,7 @@ TEST(AddKey, TwentyNineKeysSplitTheRootLeaf) {
     IndexHeader hd = HeaderOf(home.file("S.IDX"));
     EXPECT_EQ(hd.root, 3);
     EXPECT_EQ(hd.highest, 3);
+    EXPECT_EQ(ReadFileBytes(home.file("S.IDX")).size(), 4u * 512) << "outside a change: grown a node at a time";
     std::string n1 = NodeBytes(home.file("S.IDX"), 1), n2 = NodeBytes(home.file("S.IDX"), 2),
                 n3 = NodeBytes(home.file("S.IDX"), 3);
     EXPECT_EQ(Count(n1), 14);
