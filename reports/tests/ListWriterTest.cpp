@@ -189,8 +189,10 @@ TEST(RunningSum, EqualsTheScaledSumOfItsAmounts) {
       {"down to the smallest", {big("-9223372036854775807"), Scaled(-1)}},
       {"one below it", {big("-9223372036854775807"), Scaled(-1), Scaled(-1)}},
       {"an amount beyond 64 bits", {Scaled(5), big("-123456789012345678901234567890")}},
+      {"an amount beyond 64 bits first", {big("123456789012345678901234567890"), Scaled(1)}},
       {"decimals after a sum of 0", {Scaled(0), big("1.25"), big("2.50")}},
       {"decimals after a whole amount", {Scaled(3), big("1.25")}},
+      {"decimals after a sum of 1", {Scaled(1), big("1.25")}},
       {"a whole amount after decimals", {big("1.25"), Scaled(3)}},
       {"fewer decimals after more", {big("1.250"), big("0.5")}},
   };

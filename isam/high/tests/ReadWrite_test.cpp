@@ -231,6 +231,11 @@ TEST_F(SetFixture, TheRunOfNewSlotsIsTwoHundredAndFiftySixLong) {
   Add(20, 2);  // slot 2: the run holds slots 2 to 257
   EXPECT_EQ(tryLock(257), "lock-failed -32") << "the run's last slot";
   EXPECT_EQ(tryLock(258), "released 0") << "the slot after the run";
+  // A new slot past the run starts the next run of 256 there.
+  for (int slot = 3; slot <= 258; ++slot) Add(slot * 10, slot % 28 + 1);
+  EXPECT_EQ(tryLock(258), "lock-failed -32") << "the next run's first slot";
+  EXPECT_EQ(tryLock(513), "lock-failed -32") << "the next run's last slot";
+  EXPECT_EQ(tryLock(514), "released 0");
 }
 
 // Inside a change an index that needs a node grows by several at once; at the change's end
