@@ -198,6 +198,27 @@ TEST(AddKey, TwentyNineKeysSplitTheRootLeaf) {
   }
 }
 
+// Inside a change an index that needs a node grows by it and 32 more at once (one write),
+// and at the change's end ends at its last node again, as one node at a time would leave it.
+TEST(AddKey, InsideAChangeAnIndexGrowsThirtyTwoNodesAhead) {
+  TempHome home;
+  IndexHandle* h = OPNIDX("G.IDX", 11, 0, 0);
+  ASSERT_NE(h, nullptr);
+  const auto nodes = [&] { return ReadFileBytes(home.file("G.IDX")).size() / 512; };
+  const void* outer = HoldSetHeaders(h);
+  ASSERT_EQ(ADDKEY(h, nullptr, 0, Key11(1).data(), 1), kOk);
+  EXPECT_EQ(nodes(), 1u + 1 + 32) << "the header, the root and 32 ahead";
+  for (int key = 2; key <= 60; ++key) ASSERT_LE(ADDKEY(h, nullptr, 0, Key11(key).data(), key), kAddedWithSplit) << key;
+  EXPECT_EQ(nodes(), 34u) << "the nodes grown ahead serve the splits";
+  RestoreSetHeaders(outer);
+  EndChangeRun(h);
+  const IndexHeader hd = HeaderOf(home.file("G.IDX"));
+  EXPECT_GT(hd.highest, 1);
+  EXPECT_EQ(nodes(), static_cast<std::size_t>(hd.highest) + 1) << "cut back to the last node";
+  EXPECT_EQ(CheckTree(home.file("G.IDX")).entries.size(), 60u);
+  CLSIDX(h);
+}
+
 TEST(AddKey, PresentKeysAndDuplicateOrder) {
   TempHome home;
   IndexHandle* u = OPNIDX("U.IDX", 11, 0, 0);
