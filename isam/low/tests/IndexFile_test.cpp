@@ -219,6 +219,23 @@ TEST(AddKey, InsideAChangeAnIndexGrowsThirtyTwoNodesAhead) {
   CLSIDX(h);
 }
 
+// A disk with room for the nodes an add needs but not for those ahead still takes the add.
+TEST(AddKey, InsideAChangeRoomForTheNeededNodesAloneStillTakesTheAdd) {
+  TempHome home;
+  IndexHandle* h = OPNIDX("F.IDX", 11, 0, 0);
+  ASSERT_NE(h, nullptr);
+  const void* outer = HoldSetHeaders(h);
+  {
+    FileSizeLimit limit(2 * 512);  // the header and the root, nothing ahead
+    EXPECT_EQ(ADDKEY(h, nullptr, 0, Key11(1).data(), 1), kOk);
+  }
+  RestoreSetHeaders(outer);
+  EndChangeRun(h);
+  EXPECT_EQ(ReadFileBytes(home.file("F.IDX")).size(), 2u * 512);
+  EXPECT_EQ(CheckTree(home.file("F.IDX")).entries.size(), 1u);
+  CLSIDX(h);
+}
+
 TEST(AddKey, PresentKeysAndDuplicateOrder) {
   TempHome home;
   IndexHandle* u = OPNIDX("U.IDX", 11, 0, 0);
