@@ -68,6 +68,14 @@ class SetFixture : public ::testing::Test {
   std::int16_t set = 0, date = 0, code = 0;
 };
 
+// Another program's try at the lock of a slot of the set's data file, given back at once:
+// "released 0", or "lock-failed -32" while this program holds it.
+std::string TryLockSlot(int slot) {
+  ChildProcess child(testing_support::TestProgram("isam_locker"),
+                     {"data", "12.DTA", "213", std::to_string(slot), "release"});
+  return child.readLine();
+}
+
 }  // namespace
 
 TEST_F(SetFixture, LookUpByPrefix) {
@@ -188,29 +196,24 @@ TEST_F(SetFixture, RecordLocksOfReaders) {
 // program can lock none of them (nor the next slots) until then, and every one of them after.
 // A slot of the run that another program holds already leaves each new slot locked alone.
 TEST_F(SetFixture, NewSlotsOfAChangeAreLockedToItsEnd) {
-  auto tryLock = [&](int slot) {
-    ChildProcess child(testing_support::TestProgram("isam_locker"),
-                       {"data", "12.DTA", "213", std::to_string(slot), "release"});
-    return child.readLine();
-  };
   Add(10, 1);
   {
     ChangeRun run(set);
     ASSERT_EQ(run.result(), kOk);
     Add(20, 2);
     Add(30, 3);
-    EXPECT_EQ(tryLock(1), "released 0") << "added before the change";
-    for (int slot : {2, 3, 4}) EXPECT_EQ(tryLock(slot), "lock-failed -32") << "slot " << slot;
+    EXPECT_EQ(TryLockSlot(1), "released 0") << "added before the change";
+    for (int slot : {2, 3, 4}) EXPECT_EQ(TryLockSlot(slot), "lock-failed -32") << "slot " << slot;
   }
-  for (int slot : {1, 2, 3, 4}) EXPECT_EQ(tryLock(slot), "released 0") << "slot " << slot << " after the change";
+  for (int slot : {1, 2, 3, 4}) EXPECT_EQ(TryLockSlot(slot), "released 0") << "slot " << slot << " after the change";
   ChildProcess holder(testing_support::TestProgram("isam_locker"), {"data", "12.DTA", "213", "6"});
   ASSERT_EQ(holder.readLine(), "ready");
   {
     ChangeRun run(set);
     ASSERT_EQ(run.result(), kOk);
     Add(40, 1);
-    EXPECT_EQ(tryLock(4), "released 0") << "locked alone, and given back after its add";
-    EXPECT_EQ(tryLock(5), "released 0");
+    EXPECT_EQ(TryLockSlot(4), "released 0") << "locked alone, and given back after its add";
+    EXPECT_EQ(TryLockSlot(5), "released 0");
   }
   holder.closeStdin();
   holder.wait();
@@ -220,22 +223,17 @@ TEST_F(SetFixture, NewSlotsOfAChangeAreLockedToItsEnd) {
 // The run a change's first new slot starts is 256 slots long: its last slot is the change's,
 // the one after it free for another program.
 TEST_F(SetFixture, TheRunOfNewSlotsIsTwoHundredAndFiftySixLong) {
-  auto tryLock = [&](int slot) {
-    ChildProcess child(testing_support::TestProgram("isam_locker"),
-                       {"data", "12.DTA", "213", std::to_string(slot), "release"});
-    return child.readLine();
-  };
   Add(10, 1);
   ChangeRun run(set);
   ASSERT_EQ(run.result(), kOk);
   Add(20, 2);  // slot 2: the run holds slots 2 to 257
-  EXPECT_EQ(tryLock(257), "lock-failed -32") << "the run's last slot";
-  EXPECT_EQ(tryLock(258), "released 0") << "the slot after the run";
+  EXPECT_EQ(TryLockSlot(257), "lock-failed -32") << "the run's last slot";
+  EXPECT_EQ(TryLockSlot(258), "released 0") << "the slot after the run";
   // A new slot past the run starts the next run of 256 there.
   for (int slot = 3; slot <= 258; ++slot) Add(slot * 10, slot % 28 + 1);
-  EXPECT_EQ(tryLock(258), "lock-failed -32") << "the next run's first slot";
-  EXPECT_EQ(tryLock(513), "lock-failed -32") << "the next run's last slot";
-  EXPECT_EQ(tryLock(514), "released 0");
+  EXPECT_EQ(TryLockSlot(258), "lock-failed -32") << "the next run's first slot";
+  EXPECT_EQ(TryLockSlot(513), "lock-failed -32") << "the next run's last slot";
+  EXPECT_EQ(TryLockSlot(514), "released 0");
 }
 
 // Inside a change an index that needs a node grows by several at once; at the change's end
