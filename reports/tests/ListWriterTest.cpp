@@ -139,6 +139,25 @@ TEST_F(ListWriterFlush, ALastFlushWithNothingChangedKeepsWhatTheOneBeforeWrote) 
   }
 }
 
+// A flag is stored as the two bytes of a 16-bit 1, under a text key and a number key alike.
+TEST_F(ListWriterFlush, AFlagIsTheTwoBytesOfOne) {
+  for (const HINI h : {file, held}) {
+    ReportListWriter w;
+    w.PutFlag("F", "k");
+    w.PutFlag(w.SlotOf("F", std::uint64_t{5}));
+    ASSERT_TRUE(w.Flush(h, true));
+    for (const char* key : {"k", "5"}) {
+      ULONG size = 0;
+      ASSERT_TRUE(PrfQueryProfileSize(h, "F", key, &size)) << key;
+      EXPECT_EQ(size, 2u) << key;
+      std::int16_t flag = 0;
+      size = 2;
+      ASSERT_TRUE(PrfQueryProfileData(h, "F", key, &flag, &size)) << key;
+      EXPECT_EQ(flag, 1) << key;
+    }
+  }
+}
+
 TEST(NumberIndex, EveryNumberKeepsItsPlaceAsTheTableGrows) {
   NumberIndex index;
   std::vector<std::uint64_t> numbers = {0, 1, std::numeric_limits<std::uint64_t>::max(), 1ULL << 63};
