@@ -139,6 +139,25 @@ TEST_F(ListWriterFlush, ALastFlushWithNothingChangedKeepsWhatTheOneBeforeWrote) 
   }
 }
 
+// A flag is stored as the two bytes of a 16-bit 1, under a text key and a number key alike.
+TEST_F(ListWriterFlush, AFlagIsTheTwoBytesOfOne) {
+  for (const HINI h : {file, held}) {
+    ReportListWriter w;
+    w.PutFlag("F", "k");
+    w.PutFlag(w.SlotOf("F", std::uint64_t{5}));
+    ASSERT_TRUE(w.Flush(h, true));
+    for (const char* key : {"k", "5"}) {
+      ULONG size = 0;
+      ASSERT_TRUE(PrfQueryProfileSize(h, "F", key, &size)) << key;
+      EXPECT_EQ(size, 2u) << key;
+      std::int16_t flag = 0;
+      size = 2;
+      ASSERT_TRUE(PrfQueryProfileData(h, "F", key, &flag, &size)) << key;
+      EXPECT_EQ(flag, 1) << key;
+    }
+  }
+}
+
 TEST(NumberIndex, EveryNumberKeepsItsPlaceAsTheTableGrows) {
   NumberIndex index;
   std::vector<std::uint64_t> numbers = {0, 1, std::numeric_limits<std::uint64_t>::max(), 1ULL << 63};
@@ -160,6 +179,19 @@ TEST(NumberIndex, EveryNumberKeepsItsPlaceAsTheTableGrows) {
   EXPECT_EQ(NumberIndex().Find(0), std::nullopt);
 }
 
+// A number not filed is not found at any filling of the table, up to and past each growth:
+// a table let fill to its last slot would search for it for ever.
+TEST(NumberIndex, ANumberNotFiledIsNotFoundAtAnyFilling) {
+  NumberIndex index;
+  bool made = false;
+  for (std::uint64_t n = 0; n < 70; ++n) {
+    ASSERT_EQ(index.FindOrAdd(n * 1000, n, &made), n);
+    ASSERT_EQ(index.size(), n + 1);
+    ASSERT_EQ(index.Find(n * 1000 + 1), std::nullopt) << n + 1 << " filed";
+    ASSERT_EQ(index.Find(n * 1000), std::optional<std::size_t>(n));
+  }
+}
+
 // The running sum against Scaled's own addition of the same amounts: the same value and
 // scale, either side of the 64-bit limit and across scales.
 TEST(RunningSum, EqualsTheScaledSumOfItsAmounts) {
@@ -176,8 +208,10 @@ TEST(RunningSum, EqualsTheScaledSumOfItsAmounts) {
       {"down to the smallest", {big("-9223372036854775807"), Scaled(-1)}},
       {"one below it", {big("-9223372036854775807"), Scaled(-1), Scaled(-1)}},
       {"an amount beyond 64 bits", {Scaled(5), big("-123456789012345678901234567890")}},
+      {"an amount beyond 64 bits first", {big("123456789012345678901234567890"), Scaled(1)}},
       {"decimals after a sum of 0", {Scaled(0), big("1.25"), big("2.50")}},
       {"decimals after a whole amount", {Scaled(3), big("1.25")}},
+      {"decimals after a sum of 1", {Scaled(1), big("1.25")}},
       {"a whole amount after decimals", {big("1.25"), Scaled(3)}},
       {"fewer decimals after more", {big("1.250"), big("0.5")}},
   };

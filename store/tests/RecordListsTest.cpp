@@ -196,9 +196,11 @@ TEST_F(RecordListsTest, SplitWalkOfARecordWithoutLinesAndOfABadHandle) {
   short started = 5;
   EXPECT_EQ(RecordListSplits(File(bank_), Info(bank_), kCard, 0, &line, &started), kStoreRefused);
   EXPECT_EQ(started, 5) << "flag untouched";
-  started = 0;
-  const short r = RecordListSplits(File(bank_), Info(bank_), kCard, 5, &line, &started);
-  EXPECT_TRUE(r == isamhigh::kOtherKey || r == isamhigh::kEndOfIndex) << r;
+  for (const std::int32_t parent : {5, 1}) {  // 1: the first handle, walked like any other
+    started = 0;
+    const short r = RecordListSplits(File(bank_), Info(bank_), kCard, parent, &line, &started);
+    EXPECT_TRUE(r == isamhigh::kOtherKey || r == isamhigh::kEndOfIndex) << parent << ": " << r;
+  }
   // The last parent in the split index: its walk runs off the end of the index.
   started = 0;
   EXPECT_EQ(RecordListSplits(File(bank_), Info(bank_), kCard, 9999, &line, &started),
@@ -266,12 +268,41 @@ TEST_F(RecordListsTest, SplitLinesAtOnceOfNoLinesTheLastParentAndABadHandle) {
   } cases[] = {{5, 0, "a record without lines"},
                {3, 0, "the last parent of the split index: its lines run off the index's end"},
                {9999, 0, "a handle no line carries, after every parent"},
+               {1, 0, "the first handle, a record without lines"},
                {0, kStoreRefused, "a handle below 1"},
                {-3, kStoreRefused, "a negative handle"}};
   for (const Case& c : cases) {
     std::vector<_REC> lines;
     EXPECT_EQ(RecordSplitLines(Info(bank_), c.parent, &lines), c.result) << c.why;
     EXPECT_EQ(lines.size(), c.parent == 3 ? 2u : 0u) << c.why;
+  }
+}
+
+// A line's category as both readers hand it: its own unless it is a transfer line, whose
+// category names the other account; account 1 is the first that can be.
+TEST_F(RecordListsTest, SplitLinesKeepTheirCategoryUnlessTheyAreTransfers) {
+  Add(11, 1997, 9, 5, "7", [](_REC& r) { r.lhParent = 3; r.hLinkAcct = 1; r.hCat = 8; });
+  const struct {
+    std::int32_t line, category;
+    const char* why;
+  } cases[] = {{7, 0, "no category, no transfer"},
+               {8, 8, "a category of its own, no transfer"},
+               {11, kMaxRecordHandle + 1, "a transfer line to account 1"}};
+  std::vector<_REC> lines;
+  ASSERT_EQ(RecordSplitLines(Info(bank_), 3, &lines), 0);
+  ASSERT_EQ(lines.size(), std::size(cases));
+  _REC one;
+  one.hAccount = bank_;
+  short started = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& c = cases[i];
+    EXPECT_EQ(lines[i].lhRec, c.line) << c.why;
+    EXPECT_EQ(lines[i].hCat, c.category) << c.why;
+    ASSERT_EQ(RecordListSplits(File(bank_), Info(bank_), kCard, 3, &one, &started), 0) << c.why;
+    EXPECT_EQ(one.lhRec, c.line) << c.why;
+    EXPECT_EQ(one.hCat, c.category) << c.why << ", one line at a time";
+    one = _REC{};
+    one.hAccount = bank_;
   }
 }
 

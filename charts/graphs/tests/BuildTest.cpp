@@ -314,6 +314,72 @@ TEST_F(Build, AnEmptyWindowLeavesEverySumAtZero) {
   for (const auto& row : Graphs().ActualAmounts)
     for (const Scaled& a : row) EXPECT_EQ(a.ToString(), "0");
 }
+// A split under each choice of the accounts dialog: its lines in place of it (a blank amount
+// as 0) or, without splits, the split alone; a transfer line only with linking; under Use
+// split sum its own line keeps what all its lines leave of it.
+struct SplitChoice {
+  short splits, linking, splitSum;
+  std::size_t lines;
+  long long total;
+  const char* why;
+};
+class BuildSplits : public Build, public ::testing::WithParamInterface<SplitChoice> {};
+
+TEST_P(BuildSplits, ASplitsLinesGoByTheSplitLinkingAndSplitSumChoices) {
+  const SplitChoice& c = GetParam();
+  const auto n = Accounts({{"Bank"}, {"Savings"}});
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  const std::int32_t fuel = Category("Fuel", kCategoryExpense);
+  {
+    AccountSet set(kCard, n[0]);
+    ASSERT_TRUE(set.IsOpen());
+    _REC parent;
+    parent.hAccount = n[0];
+    parent.sYear = 2024, parent.sMonth = 3, parent.sDay = 10;
+    RecSetText(parent.szAmount, "-9000");
+    RecSetText(parent.szPayee, "Split");
+    parent.bSplit = 1;
+    ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &parent, 0), 0);
+    const struct {
+      const char* amount;
+      std::int32_t cat;
+      short link;
+    } lines[] = {{"-5000", food, 0}, {"", fuel, 0}, {"-3000", 0, n[1]}};
+    for (const auto& l : lines) {
+      _REC line = parent;
+      line.lhRec = 0;
+      line.bSplit = 0;
+      line.lhParent = parent.lhRec;
+      line.hCat = l.cat;
+      line.hLinkAcct = l.link;
+      line.lhLink = l.link ? 1 : 0;
+      RecSetText(line.szAmount, l.amount);
+      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &line, 0), 0);
+    }
+  }
+  Graphs().OptSplits = c.splits;
+  Graphs().OptLinking = c.linking;
+  Graphs().OptUseSplitSum = c.splitSum;
+  Built(3, 2024, 1);
+  std::size_t count = 0;
+  Scaled total(0);
+  for (const _GRAPHLINE& l : Lines()) {
+    if (l.szPayee.str() != "Split") continue;
+    ++count;
+    total += l.iAmount;
+  }
+  EXPECT_EQ(count, c.lines) << c.why;
+  EXPECT_EQ(total.Text().str(), Scaled(c.total).Text().str()) << c.why;
+  EXPECT_EQ(Graphs().ActualAmounts[1][1].Text().str(), Scaled(c.total).Text().str()) << c.why << ": the month's expense";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, BuildSplits,
+    ::testing::Values(SplitChoice{1, 1, 1, 4, -5000 + 0 + 0 - 1000, "every line and the rest"},
+                      SplitChoice{1, 0, 1, 3, -5000 + 0 - 1000, "no transfer line; the rest still counts it"},
+                      SplitChoice{1, 1, 0, 4, -5000 + 0 + 0 - 9000, "the split whole beside its lines"},
+                      SplitChoice{0, 1, 1, 1, -9000, "the split alone"},
+                      SplitChoice{0, 0, 0, 1, -9000, "the split alone, whatever else is chosen"}));
 
 // The account editor's opening record is the balance the account started with: no income.
 TEST_F(Build, TheOpeningRecordIsNotGraphed) {

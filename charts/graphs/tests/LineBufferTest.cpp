@@ -40,6 +40,39 @@ TEST(LineBuffer, TextsStayWholeAcrossTheEndsOfTheirBlocks) {
   EXPECT_EQ(buffer.Blocks(), 1u);
 }
 
+// A text goes into the room left in its block when it fits with its NUL to the last byte,
+// and starts a block when it misses by one.
+TEST(LineBuffer, ATextFillsTheRoomLeftToItsLastByteOrStartsABlock) {
+  const struct {
+    std::vector<std::string> texts;
+    std::size_t blocks;
+    const char* why;
+  } cases[] = {
+      {{"1234567", "1234567"}, 1, "two of 8 bytes fill 16 to the last byte"},
+      {{"123456", "12345678"}, 1, "9 bytes into the 9 left"},
+      {{"1234567", "12345678"}, 2, "9 bytes miss the 8 left by one"},
+      {{"1234567", "1234567", ""}, 2, "an empty text still takes its NUL"},
+      {{"123456789abcdef", ""}, 2, "15 and the NUL fill a block whole"},
+  };
+  for (const auto& c : cases) {
+    LineBuffer buffer(16);
+    for (const std::string& t : c.texts) buffer.Add(t, 0);
+    EXPECT_EQ(buffer.Blocks(), c.blocks) << c.why;
+    for (std::size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(buffer.Text(i), c.texts[i]) << c.why;
+  }
+}
+
+// The usual block is 256 KiB: 256 texts of 1 KiB with their NULs fill it, the next starts another.
+TEST(LineBuffer, TheUsualBlockHoldsTwoHundredAndFiftySixTextsOfAKibibyte) {
+  LineBuffer buffer;
+  const std::string text(1023, 'k');
+  for (int i = 0; i < 256; ++i) buffer.Add(text, static_cast<ULONG>(i));
+  EXPECT_EQ(buffer.Blocks(), 1u);
+  buffer.Add(text, 256);
+  EXPECT_EQ(buffer.Blocks(), 2u);
+  EXPECT_EQ(buffer.Text(256), text);
+}
+
 TEST(LineBuffer, ManyLinesOfTheUsualBlockKeepTheirTextsAndHandles) {
   LineBuffer buffer;
   const int n = 6000;  // over two blocks of a build's usual lines

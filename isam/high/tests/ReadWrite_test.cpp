@@ -68,6 +68,14 @@ class SetFixture : public ::testing::Test {
   std::int16_t set = 0, date = 0, code = 0;
 };
 
+// Another program's try at the lock of a slot of the set's data file, given back at once:
+// "released 0", or "lock-failed -32" while this program holds it.
+std::string TryLockSlot(int slot) {
+  ChildProcess child(testing_support::TestProgram("isam_locker"),
+                     {"data", "12.DTA", "213", std::to_string(slot), "release"});
+  return child.readLine();
+}
+
 }  // namespace
 
 TEST_F(SetFixture, LookUpByPrefix) {
@@ -188,33 +196,44 @@ TEST_F(SetFixture, RecordLocksOfReaders) {
 // program can lock none of them (nor the next slots) until then, and every one of them after.
 // A slot of the run that another program holds already leaves each new slot locked alone.
 TEST_F(SetFixture, NewSlotsOfAChangeAreLockedToItsEnd) {
-  auto tryLock = [&](int slot) {
-    ChildProcess child(testing_support::TestProgram("isam_locker"),
-                       {"data", "12.DTA", "213", std::to_string(slot), "release"});
-    return child.readLine();
-  };
   Add(10, 1);
   {
     ChangeRun run(set);
     ASSERT_EQ(run.result(), kOk);
     Add(20, 2);
     Add(30, 3);
-    EXPECT_EQ(tryLock(1), "released 0") << "added before the change";
-    for (int slot : {2, 3, 4}) EXPECT_EQ(tryLock(slot), "lock-failed -32") << "slot " << slot;
+    EXPECT_EQ(TryLockSlot(1), "released 0") << "added before the change";
+    for (int slot : {2, 3, 4}) EXPECT_EQ(TryLockSlot(slot), "lock-failed -32") << "slot " << slot;
   }
-  for (int slot : {1, 2, 3, 4}) EXPECT_EQ(tryLock(slot), "released 0") << "slot " << slot << " after the change";
+  for (int slot : {1, 2, 3, 4}) EXPECT_EQ(TryLockSlot(slot), "released 0") << "slot " << slot << " after the change";
   ChildProcess holder(testing_support::TestProgram("isam_locker"), {"data", "12.DTA", "213", "6"});
   ASSERT_EQ(holder.readLine(), "ready");
   {
     ChangeRun run(set);
     ASSERT_EQ(run.result(), kOk);
     Add(40, 1);
-    EXPECT_EQ(tryLock(4), "released 0") << "locked alone, and given back after its add";
-    EXPECT_EQ(tryLock(5), "released 0");
+    EXPECT_EQ(TryLockSlot(4), "released 0") << "locked alone, and given back after its add";
+    EXPECT_EQ(TryLockSlot(5), "released 0");
   }
   holder.closeStdin();
   holder.wait();
   EXPECT_EQ(WalkFwd(set), (std::vector<long>{10, 20, 30, 40}));
+}
+
+// The run a change's first new slot starts is 256 slots long: its last slot is the change's,
+// the one after it free for another program.
+TEST_F(SetFixture, TheRunOfNewSlotsIsTwoHundredAndFiftySixLong) {
+  Add(10, 1);
+  ChangeRun run(set);
+  ASSERT_EQ(run.result(), kOk);
+  Add(20, 2);  // slot 2: the run holds slots 2 to 257
+  EXPECT_EQ(TryLockSlot(257), "lock-failed -32") << "the run's last slot";
+  EXPECT_EQ(TryLockSlot(258), "released 0") << "the slot after the run";
+  // A new slot past the run starts the next run of 256 there.
+  for (int slot = 3; slot <= 258; ++slot) Add(slot * 10, slot % 28 + 1);
+  EXPECT_EQ(TryLockSlot(258), "lock-failed -32") << "the next run's first slot";
+  EXPECT_EQ(TryLockSlot(513), "lock-failed -32") << "the next run's last slot";
+  EXPECT_EQ(TryLockSlot(514), "released 0");
 }
 
 // Inside a change an index that needs a node grows by several at once; at the change's end
@@ -226,6 +245,9 @@ TEST_F(SetFixture, IndexesGrownAheadInAChangeEndAtTheirLastNode) {
     const auto highest = isamlow::GetI32(reinterpret_cast<const std::byte*>(bytes.data()) + 5);
     return static_cast<long long>(bytes.size()) - (static_cast<long long>(highest) + 1) * 512;
   };
+  // Outside a change an index grows one node at a time.
+  for (long h = 1; h <= 300; ++h) Add(90000 + h * 10, static_cast<int>(h % 28) + 1);
+  for (const char* n : names) EXPECT_EQ(overLastNode(n), 0) << n << ", added outside a change";
   for (int round = 0; round < 2; ++round) {
     ChangeRun run(set);
     ASSERT_EQ(run.result(), kOk);
@@ -238,7 +260,7 @@ TEST_F(SetFixture, IndexesGrownAheadInAChangeEndAtTheirLastNode) {
     EXPECT_EQ(overLastNode(n), 0) << n;
     EXPECT_EQ(isam_testing::CheckTree(home.file(n)).error, "") << n;
   }
-  EXPECT_EQ(WalkFwd(set).size(), 600u);
+  EXPECT_EQ(WalkFwd(set).size(), 900u);
 }
 
 // A program that read a record locked rewrites it after another program began to rewrite or

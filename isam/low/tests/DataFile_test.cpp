@@ -174,6 +174,31 @@ TEST(DataFile, ReadsBeyondTheEndAndNullArguments) {
   CLSDAT(nullptr);
 }
 
+// A run of new slots' locks that its change left (ended without ending the run) goes at the
+// open's next lock or release of a slot; the slot that call names stays as it asks.
+TEST(DataFile, ARunOfNewSlotsLeftByItsChangeGoesAtTheOpensNextSlotCall) {
+  for (const bool release : {false, true}) {
+    SCOPED_TRACE(release ? "a release" : "a lock");
+    TempHome home;
+    DataHandle* a = OPNDAT("R.DTA", 213, 0);
+    DataHandle* b = OPNDAT("R.DTA", 213, 0);
+    ASSERT_TRUE(a && b);
+    const void* outer = HoldSetHeaders(a);
+    ASSERT_EQ(NEWREC(a, kLockRecord), 1);  // the run: slots 1 to 256
+    if (!release) {
+      ASSERT_EQ(FRELOK(a, 1), kOk);
+    }
+    EXPECT_EQ(SETLOK(b, 2), kLockedElsewhere) << "held by the run";
+    RestoreSetHeaders(outer);
+    EXPECT_EQ(SETLOK(b, 2), kLockedElsewhere) << "still, until the open's next slot call";
+    ASSERT_EQ(release ? FRELOK(a, 1) : SETLOK(a, 1), kOk);
+    EXPECT_EQ(SETLOK(b, 2), kOk) << "the run is given back";
+    EXPECT_EQ(SETLOK(b, 1), release ? kOk : kLockedElsewhere);
+    CLSDAT(a);
+    CLSDAT(b);
+  }
+}
+
 TEST(DataFile, NewRecordWhoseLockFailsGoesBack) {
   TempHome home;
   DataHandle* a = OPNDAT("L.DTA", 213, 0);

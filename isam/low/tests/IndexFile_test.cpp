@@ -176,6 +176,7 @@ TEST(AddKey, TwentyNineKeysSplitTheRootLeaf) {
     IndexHeader hd = HeaderOf(home.file("S.IDX"));
     EXPECT_EQ(hd.root, 3);
     EXPECT_EQ(hd.highest, 3);
+    EXPECT_EQ(ReadFileBytes(home.file("S.IDX")).size(), 4u * 512) << "outside a change: grown a node at a time";
     std::string n1 = NodeBytes(home.file("S.IDX"), 1), n2 = NodeBytes(home.file("S.IDX"), 2),
                 n3 = NodeBytes(home.file("S.IDX"), 3);
     EXPECT_EQ(Count(n1), 14);
@@ -195,6 +196,44 @@ TEST(AddKey, TwentyNineKeysSplitTheRootLeaf) {
     EXPECT_EQ(rep.entries.size(), 29u);
     CLSIDX(h);
   }
+}
+
+// Inside a change an index that needs a node grows by it and 32 more at once (one write),
+// and at the change's end ends at its last node again, as one node at a time would leave it.
+TEST(AddKey, InsideAChangeAnIndexGrowsThirtyTwoNodesAhead) {
+  TempHome home;
+  IndexHandle* h = OPNIDX("G.IDX", 11, 0, 0);
+  ASSERT_NE(h, nullptr);
+  const auto nodes = [&] { return ReadFileBytes(home.file("G.IDX")).size() / 512; };
+  const void* outer = HoldSetHeaders(h);
+  ASSERT_EQ(ADDKEY(h, nullptr, 0, Key11(1).data(), 1), kOk);
+  EXPECT_EQ(nodes(), 1u + 1 + 32) << "the header, the root and 32 ahead";
+  for (int key = 2; key <= 60; ++key) ASSERT_LE(ADDKEY(h, nullptr, 0, Key11(key).data(), key), kAddedWithSplit) << key;
+  EXPECT_EQ(nodes(), 34u) << "the nodes grown ahead serve the splits";
+  RestoreSetHeaders(outer);
+  EndChangeRun(h);
+  const IndexHeader hd = HeaderOf(home.file("G.IDX"));
+  EXPECT_GT(hd.highest, 1);
+  EXPECT_EQ(nodes(), static_cast<std::size_t>(hd.highest) + 1) << "cut back to the last node";
+  EXPECT_EQ(CheckTree(home.file("G.IDX")).entries.size(), 60u);
+  CLSIDX(h);
+}
+
+// A disk with room for the nodes an add needs but not for those ahead still takes the add.
+TEST(AddKey, InsideAChangeRoomForTheNeededNodesAloneStillTakesTheAdd) {
+  TempHome home;
+  IndexHandle* h = OPNIDX("F.IDX", 11, 0, 0);
+  ASSERT_NE(h, nullptr);
+  const void* outer = HoldSetHeaders(h);
+  {
+    FileSizeLimit limit(2 * 512);  // the header and the root, nothing ahead
+    EXPECT_EQ(ADDKEY(h, nullptr, 0, Key11(1).data(), 1), kOk);
+  }
+  RestoreSetHeaders(outer);
+  EndChangeRun(h);
+  EXPECT_EQ(ReadFileBytes(home.file("F.IDX")).size(), 2u * 512);
+  EXPECT_EQ(CheckTree(home.file("F.IDX")).entries.size(), 1u);
+  CLSIDX(h);
 }
 
 TEST(AddKey, PresentKeysAndDuplicateOrder) {

@@ -227,6 +227,20 @@ TEST_F(RunOfLocks, HoldsItsRangesAndReleasesTheRest) {
   EXPECT_EQ(c->lock(213, 213), 0);
 }
 
+// The release gives back the run and no byte past it: a range held at the run's last slot,
+// and another past its end, stay held.
+TEST_F(RunOfLocks, ItsReleaseStopsAtTheRunsEnd) {
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->lockRun(213, 2 * 213), 0);
+  ASSERT_EQ(a->lock(426, 213), 0) << "the run's last slot";
+  ASSERT_EQ(a->lock(1065, 213), 0) << "past the run";
+  a->unlockRun();
+  EXPECT_EQ(b->lock(213, 213), 0) << "given back with the run";
+  EXPECT_EQ(b->lock(426, 213), EAGAIN) << "the last slot is still held";
+  EXPECT_EQ(b->lock(639, 213), 0) << "the slot after the run was never held";
+  EXPECT_EQ(b->lock(1065, 213), EAGAIN) << "held past the run";
+}
+
 // Another open holding a slot of the run refuses the run whole; nothing of it is taken.
 TEST_F(RunOfLocks, RefusedByAnotherOpensSlot) {
   ASSERT_TRUE(a && b);
@@ -255,6 +269,39 @@ TEST(File, InvalidRanges) {
   auto a = MakeFile("I.DTA", "i");
   EXPECT_EQ(a->lock(0, 0), EINVAL);
   EXPECT_EQ(a->lock(dos::kShareSentinel, 1), EINVAL) << "the share byte is not a record";
+}
+
+// A lock and a run of locks take any range of at least a byte that ends before the share
+// byte; one that is empty or reaches it is refused. The one byte before it is still a record's.
+TEST(File, RangesUpToTheShareByte) {
+  TempHome home;
+  auto a = MakeFile("E.DTA", "e");
+  ASSERT_TRUE(a);
+  constexpr std::uint64_t S = dos::kShareSentinel;
+  const struct {
+    std::uint64_t offset, length;
+    int result;
+    const char* why;
+  } cases[] = {{0, 0, EINVAL, "empty"},
+               {0, 1, 0, "one byte"},
+               {S - 1, 1, 0, "the last byte before the share byte"},
+               {S - 2, 2, 0, "ending at the share byte"},
+               {S - 2, 3, EINVAL, "taking the share byte in"},
+               {S, 1, EINVAL, "the share byte"},
+               {S + 1, 1, EINVAL, "past it"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(a->lock(c.offset, c.length), c.result) << "lock: " << c.why;
+    if (c.result == 0) {
+      EXPECT_EQ(a->unlock(c.offset, c.length), 0) << c.why;
+    }
+    EXPECT_EQ(a->lockRun(c.offset, c.length), c.result) << "run: " << c.why;
+    EXPECT_EQ(a->runCovers(c.offset, c.length), c.result == 0) << c.why;
+    a->unlockRun();
+  }
+  auto b = OpenAgain("E.DTA");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->lock(0, 1), 0) << "nothing left held";
+  EXPECT_EQ(b->lock(S - 1, 1), 0);
 }
 
 TEST(File, RaiseOpenFileLimitNeverLowers) {

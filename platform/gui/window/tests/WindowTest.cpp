@@ -276,6 +276,31 @@ TEST_F(WindowTest, EveryWindowHasASerialOfItsOwnUntilItGoes) {
   b.Unload();
 }
 
+// A control's window found once and then replaced under the same parent and id (the binding,
+// the parent's number and the id all alike) is found afresh: the binding never hands out the
+// window gone, nor a window of that number given out since.
+TEST_F(WindowTest, AControlMadeAgainUnderItsParentIsFoundAfresh) {
+  _WINDOW d;
+  d.Set(nullptr, kDlg, "Dialog", DlgProc, Mod());
+  ASSERT_TRUE(d.Load());
+  _WINDOW& l = d[kList];
+  const HWND parent = d.Handle();
+  HWND was = l.Handle();
+  ASSERT_NE(was, 0u);
+  for (int round = 0; round < 3; ++round) {
+    l.InsertItem("old");
+    ASSERT_EQ(l.Handle(), was) << round << ": kept while it lives";
+    ASSERT_TRUE(WinDestroyWindow(was));
+    const HWND made = WinCreateWindow(parent, WC_LISTBOX, "", WS_VISIBLE, 10, 30, 80, 60, parent, HWND_TOP, kList,
+                                      nullptr, nullptr);
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(l.Handle(), made) << round << ": the new list, not the one gone";
+    EXPECT_EQ(l.ItemCount(), 0) << round;
+    was = made;
+  }
+  d.Unload();
+}
+
 // Past 32,767 items the binding's indexes and counts stay whole: the item at 32,767 and the
 // one at 32,768 are read, selected, found, removed and counted as any other.
 TEST_F(WindowTest, ListIndexesAndCountsPassTheSixteenBitEdge) {
