@@ -174,6 +174,39 @@ TEST_F(Worker, AltKeysGoToTheirMonths) {
   }
 }
 
+// The book's account is the window thread's (any paint reads it again): the worker's ending
+// has it read there instead of rewriting it from its own thread, where the two readings at
+// once corrupted the heap. A job of no known name makes no trip to the window thread, so its
+// ending runs while the window thread here does nothing.
+TEST_F(Worker, TheWorkersEndingLeavesTheBooksAccountToTheWindowThread) {
+  MakeCard();
+  MakeAccount();
+  Write(2025, 5, 5, "100");
+  Sum();
+  ASSERT_TRUE(OpenBook());
+  ShowAndLoad();
+  Settle();
+  _ACCOUNT stored;
+  stored.hAccount = account_;
+  ProfileCache cache = 0;
+  ASSERT_EQ(AccountRead(&cache, kCard, &stored), kStoreOk);
+  PrfClose(static_cast<HINI>(cache));
+
+  CurAccount.szAccount = "Stale";
+  CurAccount.iEnd = Scaled(1);
+  ThreadItCommand = "NOTHING";
+  ThreadIt = GuiCreateThread(tThreadIt, 0, &Frame);
+  const Thread worker = ThreadIt;
+  for (int i = 0; i < 4000 && worker.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(worker.IsRunning()) << "the job waited for the window thread";
+  EXPECT_EQ(CurAccount.szAccount.str(), "Stale");
+  EXPECT_EQ(GuiStr(CurAccount.iEnd).str(), "1");
+  Settle();
+  EXPECT_EQ(CurAccount.szAccount.str(), stored.szAccount.str());
+  EXPECT_EQ(GuiStr(CurAccount.iEnd).str(), GuiStr(stored.iEnd).str());
+  EXPECT_EQ(GuiStr(CurAccount.iEnd).str(), "100");
+}
+
 // A stand-in loader that runs until told to end, owned by the book window like the real one.
 class Worker_Loading : public Worker {
  protected:
