@@ -218,8 +218,46 @@ class Worker_Loading : public Worker {
       bRecsLoading = 0;
     }, 0, &Frame);
   }
+  // A stand-in journal pass likewise: it works on the lines of the pages while it runs.
+  void StartJournalPass() {
+    release_ = false;
+    ThreadUpdates = GuiCreateThread([this] {
+      while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }, 0, &Frame);
+  }
   std::atomic<bool> release_{false};
 };
+
+// A reload or the domestic switch during a journal pass would free the lines the pass is
+// rewriting and start a loader on the list beside it: both are refused, as other commands
+// that empty or rewrite lines are, until the pass has ended.
+TEST_F(Worker_Loading, ARefreshOrTheDomesticSwitchWaitsForNoJournalPass) {
+  MakeCard();
+  MakeAccount();
+  for (short y : {2024, 2025}) Write(y, 5, 5, "100");
+  Sum();
+  ASSERT_TRUE(OpenBook());
+  ShowAndLoad();
+  Settle();
+  const HWND list = ListOnShow();
+  const std::vector<_LEDGERLINE*> before = Lines(list);
+  ASSERT_EQ(before.size(), 1u);
+  StartJournalPass();
+  for (USHORT command : {USHORT{2027}, kCmdDomestic}) {
+    Command(command);
+    EXPECT_EQ(Lines(list), before) << command;
+    EXPECT_TRUE(ThreadRecsLoad.IsNull()) << command;
+    EXPECT_EQ(bLoadRequested.load(), 0) << command;
+  }
+  EXPECT_FALSE(MenuItemChecked(kCmdDomestic));
+  EXPECT_FALSE(DomesticCurrencyChecked());
+  release_ = true;
+  Settle();
+  Command(2027);
+  EXPECT_EQ(bLoadRequested.load(), 1);
+  Settle();
+  EXPECT_EQ(Lines(ListOnShow()).size(), 1u);
+}
 
 TEST_F(Worker_Loading, APageJobWaitsForNothingDuringALoadAndAnotherJobParksUntilItEnds) {
   MakeCard();
