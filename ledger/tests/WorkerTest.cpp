@@ -1,6 +1,7 @@
 // The book's worker and the commands around it: reversing amounts, turning pages, parking
 // behind the loader, reloads, the domestic-currency switch and the sort commands.
 #include <atomic>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -49,6 +50,15 @@ class Worker : public BookFixture {
     ULONG id = static_cast<ULONG>(WinSendMsg(hwndNotebook, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR)));
     for (int i = 0; i < n; ++i) id = static_cast<ULONG>(WinSendMsg(hwndNotebook, BKM_QUERYPAGEID, id, MPFROM2SHORT(BKA_NEXT, BKA_MAJOR)));
     return id;
+  }
+  // A record in each of two years, the book open on them.
+  void OpenTwoYears() {
+    MakeCard();
+    MakeAccount();
+    for (short y : {2024, 2025}) Write(y, 5, 5, "100");
+    Sum();
+    ASSERT_TRUE(OpenBook());
+    ShowAndLoad();
   }
   static void RunJob(const char* job) {
     ThreadItCommand = job;
@@ -210,21 +220,19 @@ TEST_F(Worker, TheWorkersEndingLeavesTheBooksAccountToTheWindowThread) {
 // A stand-in loader that runs until told to end, owned by the book window like the real one.
 class Worker_Loading : public Worker {
  protected:
-  void StartLoader() {
+  Thread StandIn(std::function<void()> atEnd = [] {}) {
     release_ = false;
-    bRecsLoading = 1;
-    ThreadRecsLoad = GuiCreateThread([this] {
+    return GuiCreateThread([this, atEnd] {
       while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      bRecsLoading = 0;
+      atEnd();
     }, 0, &Frame);
+  }
+  void StartLoader() {
+    bRecsLoading = 1;
+    ThreadRecsLoad = StandIn([] { bRecsLoading = 0; });
   }
   // A stand-in journal pass likewise: it works on the lines of the pages while it runs.
-  void StartJournalPass() {
-    release_ = false;
-    ThreadUpdates = GuiCreateThread([this] {
-      while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }, 0, &Frame);
-  }
+  void StartJournalPass() { ThreadUpdates = StandIn(); }
   std::atomic<bool> release_{false};
 };
 
@@ -232,12 +240,7 @@ class Worker_Loading : public Worker {
 // rewriting and start a loader on the list beside it: both are refused, as other commands
 // that empty or rewrite lines are, until the pass has ended.
 TEST_F(Worker_Loading, ARefreshOrTheDomesticSwitchWaitsForNoJournalPass) {
-  MakeCard();
-  MakeAccount();
-  for (short y : {2024, 2025}) Write(y, 5, 5, "100");
-  Sum();
-  ASSERT_TRUE(OpenBook());
-  ShowAndLoad();
+  ASSERT_NO_FATAL_FAILURE(OpenTwoYears());
   Settle();
   const HWND list = ListOnShow();
   const std::vector<_LEDGERLINE*> before = Lines(list);
@@ -260,12 +263,7 @@ TEST_F(Worker_Loading, ARefreshOrTheDomesticSwitchWaitsForNoJournalPass) {
 }
 
 TEST_F(Worker_Loading, APageJobWaitsForNothingDuringALoadAndAnotherJobParksUntilItEnds) {
-  MakeCard();
-  MakeAccount();
-  for (short y : {2024, 2025}) Write(y, 5, 5, "100");
-  Sum();
-  ASSERT_TRUE(OpenBook());
-  ShowAndLoad();
+  ASSERT_NO_FATAL_FAILURE(OpenTwoYears());
   StartLoader();
   Command(2019);  // next page: refused during a load
   EXPECT_TRUE(ThreadIt.IsNull());
@@ -283,12 +281,7 @@ TEST_F(Worker_Loading, APageJobWaitsForNothingDuringALoadAndAnotherJobParksUntil
 }
 
 TEST_F(Worker, RefreshReloadsThePageAndDomesticCurrencyReloadsFromTheFirstPage) {
-  MakeCard();
-  MakeAccount();
-  for (short y : {2024, 2025}) Write(y, 5, 5, "100");
-  Sum();
-  ASSERT_TRUE(OpenBook());
-  ShowAndLoad();
+  ASSERT_NO_FATAL_FAILURE(OpenTwoYears());
   Command(2027);
   EXPECT_EQ(bLoadRequested.load(), 1);
   Settle();
