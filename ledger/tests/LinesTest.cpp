@@ -5,6 +5,7 @@
 #include "common/Amounts.h"
 #include "ledger/tests/BookFixture.h"
 #include "store/CodesClasses.h"
+#include "store/Exchange.h"
 #include "store/LanguageText.h"
 #include "store/Posts.h"
 
@@ -88,6 +89,37 @@ TEST_F(LedgerLines, ColumnWidthsAreTheLengthsOfTheShownAmounts) {
     EXPECT_EQ(LedgerLayout.cchBalance, static_cast<short>(ScaledToDollar(GuiVal(stored), 1).str().size())) << text;
     LineFree(line);
   }
+  if (profile) PrfClose(static_cast<HINI>(profile));
+}
+
+// Shown in the domestic currency, a line converts at the rate of the account's currency as it
+// was when the switch was turned: lines are made on the loader's threads while the window
+// thread may be reading the book's account again (its fields cleared for a moment).
+TEST_F(LedgerLines, DomesticAmountsConvertAtTheSwitchsCurrencyWhateverTheAccountHoldsMeanwhile) {
+  MakeCard();
+  MakeAccount();
+  HINI ini = PrfOpen(kSettingsProfile);
+  const String rate[1] = {String("2")};
+  PrfPutString(ini, kCurrencyRatesApp, "1", rate, 1);
+  PrfClose(ini);
+  ASSERT_TRUE(OpenBook());
+  CurAccount.sCurrency = 1;
+  DomesticCurrencyCheck(true);
+  CurAccount.sCurrency = 0;
+  _REC r;
+  r.lhRec = 5;
+  r.sYear = 2023;
+  r.sMonth = 3;
+  r.sDay = 5;
+  RecSetText(r.szAmount, "-1250");
+  RecSetText(r.szBalance, "98750");
+  ProfileCache profile = 0;
+  _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, &profile);
+  DomesticCurrencyCheck(false);
+  ASSERT_NE(line, nullptr);
+  EXPECT_STREQ(line->szAmount, "-2500");
+  EXPECT_STREQ(line->szBalance, "197500");
+  LineFree(line);
   if (profile) PrfClose(static_cast<HINI>(profile));
 }
 
