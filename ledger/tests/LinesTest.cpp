@@ -14,6 +14,17 @@ namespace {
 
 class LedgerLines : public BookFixture {
  protected:
+  // A record of 5 March 2023 with these amount and balance texts.
+  static _REC Record(const char* amount, const char* balance) {
+    _REC r;
+    r.lhRec = 5;
+    r.sYear = 2023;
+    r.sMonth = 3;
+    r.sDay = 5;
+    RecSetText(r.szAmount, amount);
+    RecSetText(r.szBalance, balance);
+    return r;
+  }
   short year_ = static_cast<short>(GuiYear(GuiNow()));
 };
 
@@ -73,13 +84,7 @@ TEST_F(LedgerLines, ColumnWidthsAreTheLengthsOfTheShownAmounts) {
   ProfileCache profile = 0;
   for (const char* text : {"-1250", "43000", "0", "-0", "7", "-5", "-99", "100", "123456", "-1234567",
                            "123456789012", "0012", "-000", "12.5", "-12.5", "", "-", "1,234", " 12"}) {
-    _REC r;
-    r.lhRec = 5;
-    r.sYear = 2023;
-    r.sMonth = 3;
-    r.sDay = 5;
-    RecSetText(r.szAmount, text);
-    RecSetText(r.szBalance, text);
+    _REC r = Record(text, text);
     LedgerLayout.cchAmount = 0;
     LedgerLayout.cchBalance = 0;
     _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, &profile);
@@ -106,13 +111,7 @@ TEST_F(LedgerLines, DomesticAmountsConvertAtTheSwitchsCurrencyWhateverTheAccount
   CurAccount.sCurrency = 1;
   DomesticCurrencyCheck(true);
   CurAccount.sCurrency = 0;
-  _REC r;
-  r.lhRec = 5;
-  r.sYear = 2023;
-  r.sMonth = 3;
-  r.sDay = 5;
-  RecSetText(r.szAmount, "-1250");
-  RecSetText(r.szBalance, "98750");
+  const _REC r = Record("-1250", "98750");
   ProfileCache profile = 0;
   _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, &profile);
   DomesticCurrencyCheck(false);
