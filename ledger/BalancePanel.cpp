@@ -46,19 +46,24 @@ MRESULT PanelProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 const BalancePanelContent& BalancePanelShown() { return g_panel; }
 
+void BookAccountReread() {
+  if (hFolder < 1 || hAccount < 1) return;
+  CurAccount.hAccount = hAccount;
+  // The card profile stays open for the next reading (at the end of every load and tick).
+  static HeldProfile card;
+  ProfileCache cache = static_cast<ProfileCache>(HeldOpen(card, CardProfileName(hFolder)));
+  const bool held = cache != 0;
+  AccountRead(&cache, hFolder, &CurAccount);
+  if (!held && cache != 0) PrfClose(static_cast<HINI>(cache));
+}
+
 void BalanceDraw() {
   const HWND panel = WinWindowFromID(Frame.Handle(), kBalancePanel);
   // Before the book has its account (or after access to the card was refused) there is
   // nothing to show.
   if (panel == 0 || hFolder < 1 || hAccount < 1) return;
   if (!g_staticProc) g_staticProc = WinSubclassWindow(panel, PanelProc);
-  CurAccount.hAccount = hAccount;
-  // The card profile stays open for the next drawing (at the end of every load and tick).
-  static HeldProfile card;
-  ProfileCache cache = static_cast<ProfileCache>(HeldOpen(card, CardProfileName(hFolder)));
-  const bool held = cache != 0;
-  AccountRead(&cache, hFolder, &CurAccount);
-  if (!held && cache != 0) PrfClose(static_cast<HINI>(cache));
+  BookAccountReread();
 
   Scaled balance = CurAccount.iEnd;
   Scaled available = CurAccount.iCreditLimit - CurAccount.iEnd;

@@ -5,7 +5,8 @@
 //
 // The state is shared by the window thread and the book's threads without locks: the thread
 // slots are written on the window thread only (ThreadWaiting by the worker for itself), the
-// flags are single shorts written whole.
+// flags are single shorts written whole. CurAccount is the window thread's alone: the others
+// ask it to read the account again (UM_BOOK_ACCOUNT).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -26,6 +27,8 @@ constexpr ULONG UM_LOADER_GAUGE = 0x1065;     // mp1 TRUE: the gauge over the st
 constexpr ULONG UM_LOADER_END = 0x1066;       // mp1 0, mp2 const LoaderEnd*: the loaded page shown, in one trip
 // The worker has the page on show reloaded by the window thread, which fills the loader's slot.
 constexpr ULONG UM_BOOK_REFRESH = 0x1062;
+// The worker has the window thread read the book's account again (posted; both 0).
+constexpr ULONG UM_BOOK_ACCOUNT = 0x1067;
 
 // ---- Book state ----
 extern _WINDOW Frame;                 // template 3000, class "Frame"
@@ -92,6 +95,8 @@ void FramePosWrite();
 // ---- Timer tick, balance panel, editor hand-off, Records menu, two rows ----
 void FrameTimerTick();
 void BalanceDraw();
+// CurAccount read again from the card (the window thread's, as BalanceDraw does at its start).
+void BookAccountReread();
 void TransInvokeFromBook(short mode);
 void RecordsSendToEdit();
 void RecordsMenuInit();

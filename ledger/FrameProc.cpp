@@ -248,6 +248,7 @@ short FramePreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* re
     case UM_TIMER_ENABLE: TimerEnable(static_cast<short>(SHORT1FROMMP(mp1))); return 1;
     case UM_ENTRY_READY: RecordsSendToEdit(); return 1;
     case UM_BOOK_REFRESH: FrameM_RefreshClick(); return 1;
+    case UM_BOOK_ACCOUNT: BookAccountReread(); return 1;
     case UM_LOADER_START: {
       PageOnShow p;
       if (LedgerPageOnShow(&p)) LedgerLoadStart(p, "..");

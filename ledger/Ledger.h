@@ -120,8 +120,9 @@ std::vector<PageOnShow> LedgerPages();
 // A loader run remembers the names of codes, categories and classes it has read (this
 // thread only, until it says so again).
 void LedgerNamesRemember(bool on);
-// The Domestic currency item (menu 2022): its check, mirrored so that lines built on the
-// book's threads need no trip to the window thread.
+// The Domestic currency item (menu 2022): its check, and the account's currency at the time,
+// mirrored so that lines built on the book's threads need no trip to the window thread and
+// never read the book's account. Turned on the window thread.
 void DomesticCurrencyCheck(bool on);
 bool DomesticCurrencyChecked();
 

@@ -280,6 +280,9 @@ struct DayText {
 thread_local DayText t_day;
 
 std::atomic<short> g_domestic{0};
+// The account's currency the lines convert from, taken on the window thread when the switch
+// is turned: lines are made on the loader's threads too, which never read the book's account.
+std::atomic<short> g_domesticFrom{0};
 
 // Where this thread's lines raise their column widths (LedgerWidthsCollect); null: the layout.
 thread_local _LEDGERLAYOUT* t_widths = nullptr;
@@ -301,6 +304,7 @@ void LedgerNamesRemember(bool on) {
 }
 
 void DomesticCurrencyCheck(bool on) {
+  g_domesticFrom = CurAccount.sCurrency;
   g_domestic = on ? 1 : 0;
   WinSendMsg(WinWindowFromID(Frame.Handle(), FID_MENU), MM_SETITEMATTR, MPFROM2SHORT(kCmdDomestic, TRUE),
              MPFROM2SHORT(MIA_CHECKED, on ? MIA_CHECKED : 0));
@@ -353,7 +357,7 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
     String rate = "1.00";
     ProfileHandle ini{kSettingsProfile};
     String r[1];
-    if (PrfGetString(ini.get(), "CurrencyRates", GuiStr(CurAccount.sCurrency), r, 1) == 0) rate = r[0];
+    if (PrfGetString(ini.get(), "CurrencyRates", GuiStr(g_domesticFrom.load()), r, 1) == 0) rate = r[0];
     ini.Close();
     Scaled a = GuiVal(String(std::string(amountText))), b = GuiVal(String(std::string(balanceText)));
     ExchangeForeign(&a, rate, 1);

@@ -145,8 +145,9 @@ void CommonEnding(Work* w) {
     const short rc = AccountSum(w->set.file(), w->set.info(), w->set.profile(), hFolder, &w->rec);
     if (rc != 0) errorlog(String("tThreadIt : REVERSEAMOUNTS : AccountSum == ") + GuiStr(rc));
   }
-  CurAccount.hAccount = hAccount;
-  AccountRead(w->set.cache(), hFolder, &CurAccount);
+  // The book's account is the window thread's, which reads it at any paint: read from here
+  // as well, both threads rewrote its texts and amounts at once and corrupted the heap.
+  WinPostMsg(Frame.Handle(), UM_BOOK_ACCOUNT, 0, 0);
 }
 
 String Upper(const String& s) {

@@ -63,16 +63,18 @@ void FrameM_ReverseClick() {
   WorkerStart("REVERSEAMOUNTS");
 }
 
+// Both empty lists that a load or the journal pass works on: refused while either runs (the
+// journal brings what a worker changed at the next tick).
 void FrameM_RefreshClick() {
   PageOnShow p;
   if (!LedgerPageOnShow(&p)) return;
-  if (Running(ThreadRecsLoad)) return;
+  if (Running(ThreadRecsLoad) || Running(ThreadUpdates)) return;
   LedgerListEmpty(ListOf(p.page));
   LedgerLoadStart(p, "..");
 }
 
 void FrameM_DomesticClick() {
-  if (Running(ThreadRecsLoad)) return;
+  if (Running(ThreadRecsLoad) || Running(ThreadUpdates)) return;
   const bool on = !MenuItemChecked(kCmdDomestic);
   MenuCheck(kCmdDomestic, on);
   DomesticCurrencyCheck(on);

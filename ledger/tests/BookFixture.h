@@ -1,9 +1,11 @@
 #pragma once
 // The shared installation with one card and one account, the book's window loaded on it in
 // this process (as the program's main routine loads it), and helpers to write records.
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/National.h"
@@ -13,6 +15,7 @@
 #include "ledger/FrameIds.h"
 #include "platform/pm/pmrich.h"
 #include "platform/prf/Prf.h"
+#include "platform/testing/ChildProcess.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
 #include "store/Balances.h"
@@ -58,6 +61,20 @@ class BookFixture : public programs_testing::ProgramTest {
     ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
     pmtest::ProcessEvents(1200);
     ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
+  }
+  // The next line a second program prints, read on a thread of its own while this one keeps
+  // the book's messages going (the program sends to the book before it prints); empty when
+  // none came. The line is looked at only once the reader has ended.
+  static std::string SaidBy(testing_support::ChildProcess& child) {
+    std::string said;
+    std::atomic<bool> read{false};
+    std::thread reader([&] {
+      said = child.readLine();
+      read = true;
+    });
+    EXPECT_TRUE(pmtest::WaitFor([&] { return read.load(); }, 30000));
+    reader.join();
+    return said;
   }
   // A record of the book's account as it is stored now.
   _REC Stored(std::int32_t h) {

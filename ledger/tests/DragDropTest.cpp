@@ -95,10 +95,7 @@ class DragDrop : public BookFixture {
     std::vector<std::string> args{std::to_string(ListOnShow()), keys, std::to_string(card), std::to_string(account)};
     for (std::int32_t h : handles) args.push_back(std::to_string(h));
     testing_support::ChildProcess dragger(testing_support::TestProgram("ledger_dragger"), args);
-    std::string said;
-    std::thread reader([&] { said = dragger.readLine(); });
-    EXPECT_TRUE(pmtest::WaitFor([&] { return !said.empty(); }, 30000));
-    reader.join();
+    const std::string said = SaidBy(dragger);
     EXPECT_EQ(dragger.wait(), 0);
     return said;
   }

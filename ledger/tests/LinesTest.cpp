@@ -5,6 +5,7 @@
 #include "common/Amounts.h"
 #include "ledger/tests/BookFixture.h"
 #include "store/CodesClasses.h"
+#include "store/Exchange.h"
 #include "store/LanguageText.h"
 #include "store/Posts.h"
 
@@ -13,6 +14,17 @@ namespace {
 
 class LedgerLines : public BookFixture {
  protected:
+  // A record of 5 March 2023 with these amount and balance texts.
+  static _REC Record(const char* amount, const char* balance) {
+    _REC r;
+    r.lhRec = 5;
+    r.sYear = 2023;
+    r.sMonth = 3;
+    r.sDay = 5;
+    RecSetText(r.szAmount, amount);
+    RecSetText(r.szBalance, balance);
+    return r;
+  }
   short year_ = static_cast<short>(GuiYear(GuiNow()));
 };
 
@@ -72,13 +84,7 @@ TEST_F(LedgerLines, ColumnWidthsAreTheLengthsOfTheShownAmounts) {
   ProfileCache profile = 0;
   for (const char* text : {"-1250", "43000", "0", "-0", "7", "-5", "-99", "100", "123456", "-1234567",
                            "123456789012", "0012", "-000", "12.5", "-12.5", "", "-", "1,234", " 12"}) {
-    _REC r;
-    r.lhRec = 5;
-    r.sYear = 2023;
-    r.sMonth = 3;
-    r.sDay = 5;
-    RecSetText(r.szAmount, text);
-    RecSetText(r.szBalance, text);
+    _REC r = Record(text, text);
     LedgerLayout.cchAmount = 0;
     LedgerLayout.cchBalance = 0;
     _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, &profile);
@@ -88,6 +94,31 @@ TEST_F(LedgerLines, ColumnWidthsAreTheLengthsOfTheShownAmounts) {
     EXPECT_EQ(LedgerLayout.cchBalance, static_cast<short>(ScaledToDollar(GuiVal(stored), 1).str().size())) << text;
     LineFree(line);
   }
+  if (profile) PrfClose(static_cast<HINI>(profile));
+}
+
+// Shown in the domestic currency, a line converts at the rate of the account's currency as it
+// was when the switch was turned: lines are made on the loader's threads while the window
+// thread may be reading the book's account again (its fields cleared for a moment).
+TEST_F(LedgerLines, DomesticAmountsConvertAtTheSwitchsCurrencyWhateverTheAccountHoldsMeanwhile) {
+  MakeCard();
+  MakeAccount();
+  HINI ini = PrfOpen(kSettingsProfile);
+  const String rate[1] = {String("2")};
+  PrfPutString(ini, kCurrencyRatesApp, "1", rate, 1);
+  PrfClose(ini);
+  ASSERT_TRUE(OpenBook());
+  CurAccount.sCurrency = 1;
+  DomesticCurrencyCheck(true);
+  CurAccount.sCurrency = 0;
+  const _REC r = Record("-1250", "98750");
+  ProfileCache profile = 0;
+  _LEDGERLINE* line = LedgerLineBuild(&r, nullptr, &profile);
+  DomesticCurrencyCheck(false);
+  ASSERT_NE(line, nullptr);
+  EXPECT_STREQ(line->szAmount, "-2500");
+  EXPECT_STREQ(line->szBalance, "197500");
+  LineFree(line);
   if (profile) PrfClose(static_cast<HINI>(profile));
 }
 

@@ -549,11 +549,7 @@ TEST_F(Page, ARecordSavedInTheEditorOfAnotherBookAppearsWithinTwoTicks) {
                                        {std::to_string(kCard), std::to_string(account_),
                                         DateFormat(y, 1, 15).str(), "From the other book", "12.50"});
   // The editor's save sends to this book while the test waits: keep its messages going.
-  std::string said;
-  std::thread reader([&] { said = editor.readLine(); });
-  ASSERT_TRUE(pmtest::WaitFor([&] { return !said.empty(); }, 30000));
-  reader.join();
-  ASSERT_EQ(said, "saved");
+  ASSERT_EQ(SaidBy(editor), "saved");
   ASSERT_NE(JournalKeys(), "");
   Tick();
   Tick();

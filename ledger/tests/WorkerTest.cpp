@@ -1,6 +1,7 @@
 // The book's worker and the commands around it: reversing amounts, turning pages, parking
 // behind the loader, reloads, the domestic-currency switch and the sort commands.
 #include <atomic>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -49,6 +50,15 @@ class Worker : public BookFixture {
     ULONG id = static_cast<ULONG>(WinSendMsg(hwndNotebook, BKM_QUERYPAGEID, 0, MPFROM2SHORT(BKA_FIRST, BKA_MAJOR)));
     for (int i = 0; i < n; ++i) id = static_cast<ULONG>(WinSendMsg(hwndNotebook, BKM_QUERYPAGEID, id, MPFROM2SHORT(BKA_NEXT, BKA_MAJOR)));
     return id;
+  }
+  // A record in each of two years, the book open on them.
+  void OpenTwoYears() {
+    MakeCard();
+    MakeAccount();
+    for (short y : {2024, 2025}) Write(y, 5, 5, "100");
+    Sum();
+    ASSERT_TRUE(OpenBook());
+    ShowAndLoad();
   }
   static void RunJob(const char* job) {
     ThreadItCommand = job;
@@ -174,27 +184,86 @@ TEST_F(Worker, AltKeysGoToTheirMonths) {
   }
 }
 
-// A stand-in loader that runs until told to end, owned by the book window like the real one.
-class Worker_Loading : public Worker {
- protected:
-  void StartLoader() {
-    release_ = false;
-    bRecsLoading = 1;
-    ThreadRecsLoad = GuiCreateThread([this] {
-      while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      bRecsLoading = 0;
-    }, 0, &Frame);
-  }
-  std::atomic<bool> release_{false};
-};
-
-TEST_F(Worker_Loading, APageJobWaitsForNothingDuringALoadAndAnotherJobParksUntilItEnds) {
+// The book's account is the window thread's (any paint reads it again): the worker's ending
+// has it read there instead of rewriting it from its own thread, where the two readings at
+// once corrupted the heap. A job of no known name makes no trip to the window thread, so its
+// ending runs while the window thread here does nothing.
+TEST_F(Worker, TheWorkersEndingLeavesTheBooksAccountToTheWindowThread) {
   MakeCard();
   MakeAccount();
-  for (short y : {2024, 2025}) Write(y, 5, 5, "100");
+  Write(2025, 5, 5, "100");
   Sum();
   ASSERT_TRUE(OpenBook());
   ShowAndLoad();
+  Settle();
+  _ACCOUNT stored;
+  stored.hAccount = account_;
+  ProfileCache cache = 0;
+  ASSERT_EQ(AccountRead(&cache, kCard, &stored), kStoreOk);
+  PrfClose(static_cast<HINI>(cache));
+
+  CurAccount.szAccount = "Stale";
+  CurAccount.iEnd = Scaled(1);
+  ThreadItCommand = "NOTHING";
+  ThreadIt = GuiCreateThread(tThreadIt, 0, &Frame);
+  const Thread worker = ThreadIt;
+  for (int i = 0; i < 4000 && worker.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(worker.IsRunning()) << "the job waited for the window thread";
+  EXPECT_EQ(CurAccount.szAccount.str(), "Stale");
+  EXPECT_EQ(GuiStr(CurAccount.iEnd).str(), "1");
+  Settle();
+  EXPECT_EQ(CurAccount.szAccount.str(), stored.szAccount.str());
+  EXPECT_EQ(GuiStr(CurAccount.iEnd).str(), GuiStr(stored.iEnd).str());
+  EXPECT_EQ(GuiStr(CurAccount.iEnd).str(), "100");
+}
+
+// A stand-in loader that runs until told to end, owned by the book window like the real one.
+class Worker_Loading : public Worker {
+ protected:
+  Thread StandIn(std::function<void()> atEnd = [] {}) {
+    release_ = false;
+    return GuiCreateThread([this, atEnd] {
+      while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      atEnd();
+    }, 0, &Frame);
+  }
+  void StartLoader() {
+    bRecsLoading = 1;
+    ThreadRecsLoad = StandIn([] { bRecsLoading = 0; });
+  }
+  // A stand-in journal pass likewise: it works on the lines of the pages while it runs.
+  void StartJournalPass() { ThreadUpdates = StandIn(); }
+  std::atomic<bool> release_{false};
+};
+
+// A reload or the domestic switch during a journal pass would free the lines the pass is
+// rewriting and start a loader on the list beside it: both are refused, as other commands
+// that empty or rewrite lines are, until the pass has ended.
+TEST_F(Worker_Loading, ARefreshOrTheDomesticSwitchWaitsForNoJournalPass) {
+  ASSERT_NO_FATAL_FAILURE(OpenTwoYears());
+  Settle();
+  const HWND list = ListOnShow();
+  const std::vector<_LEDGERLINE*> before = Lines(list);
+  ASSERT_EQ(before.size(), 1u);
+  StartJournalPass();
+  for (USHORT command : {USHORT{2027}, kCmdDomestic}) {
+    Command(command);
+    EXPECT_EQ(Lines(list), before) << command;
+    EXPECT_TRUE(ThreadRecsLoad.IsNull()) << command;
+    EXPECT_EQ(bLoadRequested.load(), 0) << command;
+  }
+  EXPECT_FALSE(MenuItemChecked(kCmdDomestic));
+  EXPECT_FALSE(DomesticCurrencyChecked());
+  release_ = true;
+  Settle();
+  Command(2027);
+  EXPECT_EQ(bLoadRequested.load(), 1);
+  Settle();
+  EXPECT_EQ(Lines(ListOnShow()).size(), 1u);
+}
+
+TEST_F(Worker_Loading, APageJobWaitsForNothingDuringALoadAndAnotherJobParksUntilItEnds) {
+  ASSERT_NO_FATAL_FAILURE(OpenTwoYears());
   StartLoader();
   Command(2019);  // next page: refused during a load
   EXPECT_TRUE(ThreadIt.IsNull());
@@ -212,12 +281,7 @@ TEST_F(Worker_Loading, APageJobWaitsForNothingDuringALoadAndAnotherJobParksUntil
 }
 
 TEST_F(Worker, RefreshReloadsThePageAndDomesticCurrencyReloadsFromTheFirstPage) {
-  MakeCard();
-  MakeAccount();
-  for (short y : {2024, 2025}) Write(y, 5, 5, "100");
-  Sum();
-  ASSERT_TRUE(OpenBook());
-  ShowAndLoad();
+  ASSERT_NO_FATAL_FAILURE(OpenTwoYears());
   Command(2027);
   EXPECT_EQ(bLoadRequested.load(), 1);
   Settle();
