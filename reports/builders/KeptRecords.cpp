@@ -67,10 +67,11 @@ void KeepPassRecord(const _REC& rec) {
   t.ordered = false;
 }
 
-void ForgetPassRecords() {
+void ForgetPassRecords(bool keepRoom) {
   Table& t = table();
   std::lock_guard lock(t.m);
-  std::vector<std::pair<std::uint64_t, Kept>>().swap(t.records);
+  if (keepRoom) t.records.clear();
+  else std::vector<std::pair<std::uint64_t, Kept>>().swap(t.records);
   t.ordered = true;
 }
 

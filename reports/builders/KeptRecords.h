@@ -9,8 +9,9 @@
 
 // Keeps rec (as the store gave it) under its account and handle.
 void KeepPassRecord(const _REC& rec);
-// Empties the table (a new pass, or the end of the run).
-void ForgetPassRecords();
+// Empties the table: a new pass keeps its room (the next pass is most often of the same
+// accounts again), the end of the run lets it go.
+void ForgetPassRecords(bool keepRoom = false);
 // rec with its account and handle set: true with its date, amount and the flags a count
 // turns on filled in (bDeleted, bVoid, bSplit, hPost, lhParent) when the pass kept it.
 bool KeptPassRecord(_REC* rec);

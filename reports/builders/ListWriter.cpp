@@ -77,15 +77,21 @@ const ReportListWriter::Value* ReportListWriter::Find(std::string_view app, std:
 
 void ReportListWriter::BuildFileAddRecToList(Slot at, short account, std::int32_t lhRec) {
   Value& v = At(at, Kind::kList);
-  // The entry is made whole and appended once: a pass appends some ten a record.
-  // At most a tab, 6 places of the account, the comma and 11 of the handle.
-  char entry[40];
-  std::size_t n = v.text.empty() ? 0 : 1;
-  entry[0] = '\t';
-  n = static_cast<std::size_t>(std::to_chars(entry + n, entry + 16, account).ptr - entry);
-  entry[n++] = ',';
-  n = static_cast<std::size_t>(std::to_chars(entry + n, entry + sizeof entry, lhRec).ptr - entry);
-  v.text.append(entry, n);
+  // A record is filed in some ten lists one after the other: its entry, made whole once,
+  // is appended to each. At most a tab, 6 places of the account, the comma and 11 of the
+  // handle.
+  if (!entryMade_ || entryAccount_ != account || entryHandle_ != lhRec) {
+    entry_[0] = '\t';
+    std::size_t n = static_cast<std::size_t>(std::to_chars(entry_ + 1, entry_ + 16, account).ptr - entry_);
+    entry_[n++] = ',';
+    entrySize_ = static_cast<std::size_t>(std::to_chars(entry_ + n, entry_ + sizeof entry_, lhRec).ptr - entry_);
+    entryAccount_ = account;
+    entryHandle_ = lhRec;
+    entryMade_ = true;
+  }
+  // The first entry of a list goes without its tab.
+  if (v.text.empty()) v.text.append(entry_ + 1, entrySize_ - 1);
+  else v.text.append(entry_, entrySize_);
 }
 
 void ReportListWriter::BuildFileAddRecToList(std::string_view app, std::string_view key, short account, std::int32_t lhRec) {

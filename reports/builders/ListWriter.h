@@ -97,4 +97,10 @@ class ReportListWriter {
   std::vector<std::pair<const char*, std::size_t>> literals_;  // the first applications by address
   std::vector<Scaled> amounts_;
   bool handedOver_ = false;
+  // The entry of the record filed last, with its tab.
+  char entry_[40] = {};
+  std::size_t entrySize_ = 0;
+  short entryAccount_ = 0;
+  std::int32_t entryHandle_ = 0;
+  bool entryMade_ = false;
 };

@@ -44,14 +44,18 @@ class NumberIndex {
     std::uint32_t place = 0;  // counts of records, so of values, are 32-bit
     bool used = false;
   };
+  // Numbers in a row (cheques) share a run of kRun slots, in their order, so that filing
+  // them touches a few lines of memory rather than one for each; the runs are spread over the
+  // table by Fibonacci hashing of the rest of the number.
+  static constexpr std::uint64_t kRun = 16;
   std::size_t Home(std::uint64_t number) const {
-    // Fibonacci hashing: numbers in a row spread over the table.
-    return static_cast<std::size_t>((number * 0x9E3779B97F4A7C15ULL) >> shift_);
+    const auto run = static_cast<std::size_t>(((number / kRun) * 0x9E3779B97F4A7C15ULL) >> shift_) & ~(kRun - 1);
+    return run | static_cast<std::size_t>(number % kRun);
   }
   void Grow() {
     std::vector<Slot> old;
     old.swap(slots_);
-    const std::size_t size = old.empty() ? 16 : old.size() * 2;
+    const std::size_t size = old.empty() ? kRun : old.size() * 2;
     slots_.assign(size, Slot{});
     shift_ = 64;
     for (std::size_t n = size; n > 1; n >>= 1) --shift_;

@@ -55,9 +55,12 @@ bool Reserve(std::int32_t index) {
   if (index + kFreeAhead < static_cast<std::int32_t>(ReportLines.size())) return true;
   if (index > INT32_MAX - kFreeAhead - kGrowStep) return false;
   try {
-    const std::size_t want = std::max<std::size_t>(ReportLines.size() + kGrowStep, ReportLines.size() * 3 / 2);
-    // Room is made in doublings: each growth copies every line made so far.
-    if (want > ReportLines.capacity()) ReportLines.reserve(std::max(want, ReportLines.capacity() * 2));
+    std::size_t want = std::max<std::size_t>(ReportLines.size() + kGrowStep, ReportLines.size() * 3 / 2);
+    // The room made for the file's lines is filled before it grows: a growth copies every
+    // line made so far. Beyond it room is made in doublings.
+    const std::size_t room = ReportLines.capacity();
+    if (want > room && static_cast<std::size_t>(index) + kFreeAhead < room) want = room;
+    if (want > room) ReportLines.reserve(std::max(want, room * 2));
     ReportLines.resize(want);
   } catch (const std::bad_alloc&) {
     return false;

@@ -235,7 +235,7 @@ short TransGenerate() {
   PrfScratchProfile(list.get());
   ClearLists(list.value());
   PrfHoldProfile(list.get());
-  ForgetPassRecords();
+  ForgetPassRecords(true);
   ReportListWriter lists;
   ProfileHandle card;
   NameLookups names(card.cache(), hFolder);

@@ -4,7 +4,8 @@
 #include "reports/builders/WorkFiles.h"
 
 namespace {
-constexpr std::size_t kBlock = 64 * 1024;
+// A pass writes megabytes: large blocks spare the kernel's work of each write.
+constexpr std::size_t kBlock = 1024 * 1024;
 }
 
 WorkFileOut::WorkFileOut(const String& name) {

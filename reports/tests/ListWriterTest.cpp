@@ -104,6 +104,22 @@ TEST_F(ListWriterFlush, NumberKeysAreOneValueHoweverAskedAndKeepTheirFilingOrder
   }
 }
 
+// A record's entry is made once for the lists it is filed in one after another: a record of
+// another account with the same handle, or the next record, gets its own.
+TEST_F(ListWriterFlush, EachRecordsEntryNamesItsOwnAccountAndHandle) {
+  ReportListWriter w;
+  w.BuildFileAddRecToList("L", "a", 1, 10);
+  w.BuildFileAddRecToList("L", "b", 1, 10);
+  w.BuildFileAddRecToList("L", "a", 2, 10);
+  w.BuildFileAddRecToList("L", "b", 2, 11);
+  w.BuildFileAddRecToList("L", "b", 1, 10);
+  w.BuildFileAddRecToList("L", "c", -32768, -2147483647 - 1);
+  ASSERT_TRUE(w.Flush(file));
+  EXPECT_EQ(Value(file, "L", "a"), "1,10\t2,10");
+  EXPECT_EQ(Value(file, "L", "b"), "1,10\t2,11\t1,10");
+  EXPECT_EQ(Value(file, "L", "c"), "-32768,-2147483648");
+}
+
 // A list filed in two accounts is written whole at the flush after the second; the last flush
 // gives the profile its texts, after which another is refused and changes nothing.
 TEST_F(ListWriterFlush, TheLastFlushHandsOverAndNoneFollowsIt) {
@@ -190,6 +206,21 @@ TEST(NumberIndex, ANumberNotFiledIsNotFoundAtAnyFilling) {
     ASSERT_EQ(index.Find(n * 1000 + 1), std::nullopt) << n + 1 << " filed";
     ASSERT_EQ(index.Find(n * 1000), std::optional<std::size_t>(n));
   }
+}
+
+// Numbers in a row share runs of the table: across the edges of the runs, with numbers at
+// the same place in theirs, each keeps its place and a neighbour not filed is not found.
+TEST(NumberIndex, NumbersInARowAndAtTheSamePlaceOfTheirRunsKeepTheirPlaces) {
+  NumberIndex index;
+  std::vector<std::uint64_t> numbers;
+  for (std::uint64_t n = 1; n < 3000; ++n) numbers.push_back(n);              // runs filled whole
+  for (std::uint64_t n = 4000; n < 40000; n += 16) numbers.push_back(n);      // the first of each run
+  for (std::uint64_t n = 50015; n < 90000; n += 32) numbers.push_back(n);     // the last of every other
+  bool made = false;
+  for (std::size_t i = 0; i < numbers.size(); ++i) ASSERT_EQ(index.FindOrAdd(numbers[i], i, &made), i);
+  for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(index.Find(numbers[i]), std::optional<std::size_t>(i)) << numbers[i];
+  for (const std::uint64_t n : {0ULL, 3000ULL, 4001ULL, 4015ULL, 50014ULL, 50016ULL, 50031ULL})
+    EXPECT_EQ(index.Find(n), std::nullopt) << n;
 }
 
 // The running sum against Scaled's own addition of the same amounts: the same value and

@@ -118,6 +118,24 @@ TEST_F(WorkFileReading, LineEndsAreTheLinesThatOpenWithACaret) {
   EXPECT_EQ(WorkFileLineEnds("missing.tmp"), 0);
 }
 
+// The room made for the counted lines is filled before the array grows: a growth would
+// copy every line read so far (and take twice the memory). Where the count falls short the
+// array still grows to hold every line.
+TEST_F(WorkFileReading, TheRoomMadeForTheCountedLinesIsFilledBeforeTheArrayGrows) {
+  ReportLinesPerPage = 60;
+  const int n = 30000;
+  WriteWorkFile("qdreport.tmp", DetailLines(n));
+  ReportWorkFile = "qdreport.tmp";
+  BuildReadFile();
+  const std::size_t room = static_cast<std::size_t>(n) + (n / 55 + 2) * 6 + 400;
+  EXPECT_LE(ReportLines.capacity(), room);
+  ASSERT_GE(ReportLines.size(), static_cast<std::size_t>(ReportLineCount));
+  std::int32_t details = 0;
+  for (std::int32_t i = 0; i < ReportLineCount; ++i)
+    if (ReportLines[static_cast<std::size_t>(i)].nState == kLineDetail) ++details;
+  EXPECT_EQ(details, n + 1) << "every line and the blank last one";
+}
+
 // A number field reads as GuiVal's reading cut to a short: at the sign, the blanks before it,
 // the decimals, the edges of a short and beyond them.
 TEST(WorkFileNumber, ReadsAsTheAmountReaderCutToAShort) {
