@@ -158,10 +158,14 @@ std::int32_t WorkFileLineEnds(const String& name) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
     if (FileGetStruct(file, block.data(), n) != kFileOk) break;
     left -= n;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (lineStart && block[i] == '^') ++ends;
-      lineStart = block[i] == '\n';
-    }
+    if (n == 0) break;
+    // Pairs of neighbours, so that the compiler counts many bytes at a step.
+    const char* b = block.data();
+    if (lineStart && b[0] == '^') ++ends;
+    std::int64_t found = 0;
+    for (std::size_t i = 1; i < n; ++i) found += (b[i - 1] == '\n') & (b[i] == '^');
+    ends += found;
+    lineStart = b[n - 1] == '\n';
   }
   FileClose(file);
   return static_cast<std::int32_t>(std::min<std::int64_t>(ends, INT32_MAX));

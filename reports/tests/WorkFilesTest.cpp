@@ -118,6 +118,18 @@ TEST_F(WorkFileReading, LineEndsAreTheLinesThatOpenWithACaret) {
   EXPECT_EQ(WorkFileLineEnds("missing.tmp"), 0);
 }
 
+// A "^" that opens the first line of a block of the reading is counted, one just after it
+// (inside a value) is not; the reading takes 256 KiB at a time.
+TEST_F(WorkFileReading, ALineEndAtTheEdgeOfABlockIsCountedOnce) {
+  constexpr std::size_t kBlock = 256 * 1024;
+  for (const std::size_t before : {kBlock - 2, kBlock - 1, kBlock}) {
+    // A first line of before bytes with its "\r\n", then the line ends.
+    const std::string pad = "P" + std::string(before - 3, 'a');
+    WriteWorkFile("qdreport.tmp", {pad, "^", "P^", "^", "^x"});
+    EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 3) << before;
+  }
+}
+
 // The room made for the counted lines is filled before the array grows: a growth would
 // copy every line read so far (and take twice the memory). Where the count falls short the
 // array still grows to hold every line.
