@@ -12,6 +12,14 @@ using report_testing::ReportTest;
 
 class WorkFileReading : public ReportTest {};
 
+// The detail lines of the array as read.
+std::int32_t DetailCount() {
+  std::int32_t details = 0;
+  for (std::int32_t i = 0; i < ReportLineCount; ++i)
+    if (ReportLines[static_cast<std::size_t>(i)].nState == kLineDetail) ++details;
+  return details;
+}
+
 // The first report line of a file lands in entry 4, after the title, subtitle, blank and
 // heading lines.
 TEST_F(WorkFileReading, GroupSectionsReachTheArrayOnlyForTheirGrouping) {
@@ -100,10 +108,7 @@ TEST_F(WorkFileReading, AReportOfMoreThan32767LinesIsReadWhole) {
   WriteWorkFile("qdreport.tmp", DetailLines(n));
   ReportWorkFile = "qdreport.tmp";
   BuildReadFile();
-  std::int32_t details = 0;
-  for (std::int32_t i = 0; i < ReportLineCount; ++i)
-    if (ReportLines[static_cast<std::size_t>(i)].nState == kLineDetail) ++details;
-  EXPECT_EQ(details, n + 1) << "every line and the blank last one";
+  EXPECT_EQ(DetailCount(), n + 1) << "every line and the blank last one";
   EXPECT_STREQ(ReportLines[static_cast<std::size_t>(ReportLineCount - 2)].szInfo, ("Line " + std::to_string(n)).c_str());
   EXPECT_GT(ReportPageNumber, 32767 / 20);
 }
@@ -142,10 +147,7 @@ TEST_F(WorkFileReading, TheRoomMadeForTheCountedLinesIsFilledBeforeTheArrayGrows
   const std::size_t room = static_cast<std::size_t>(n) + (n / 55 + 2) * 6 + 400;
   EXPECT_LE(ReportLines.capacity(), room);
   ASSERT_GE(ReportLines.size(), static_cast<std::size_t>(ReportLineCount));
-  std::int32_t details = 0;
-  for (std::int32_t i = 0; i < ReportLineCount; ++i)
-    if (ReportLines[static_cast<std::size_t>(i)].nState == kLineDetail) ++details;
-  EXPECT_EQ(details, n + 1) << "every line and the blank last one";
+  EXPECT_EQ(DetailCount(), n + 1) << "every line and the blank last one";
 }
 
 // A number field reads as GuiVal's reading cut to a short: at the sign, the blanks before it,
