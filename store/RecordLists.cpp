@@ -25,8 +25,9 @@ void Hand(const recio::Buffer& b, _REC& out) {
 // place is that index's, so the split walk puts a walk back the way it was going whatever the
 // walks of other sets (on this thread or another) did meanwhile. A number is used by the
 // thread that took it alone; relaxed atomics keep a stray caller of a closed set harmless.
-thread_local short t_lastDirection = 0;
 std::array<std::atomic<signed char>, isamhigh::kFileNumbers> g_walkDirection{};
+// The last step's on this thread, for StoreModule().listDirection.
+thread_local short t_lastDirection = 0;
 
 short WalkDirection(short dateFile) {
   if (dateFile < 0 || dateFile >= isamhigh::kFileNumbers) return 0;
