@@ -14,9 +14,9 @@ function(quondar_test name)
     QD_TEST_DIR="${QD_TEST_DIR}" QD_BIN_DIR="${QD_IMAGE_DIR}/bin"
     QD_MODULE_DIR="${QD_MODULE_DIR}" QD_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/../shared/samples"
     QD_STATEMENTS_DIR="${CMAKE_SOURCE_DIR}/posting/settings/tests/statements")
-  # The sanitizers' build runs every test several times slower: its bounds are wider.
+  # The sanitizers' builds run every test several times slower: their bounds are wider.
   set(scale 1)
-  if(QD_SANITIZE)
+  if(QD_SANITIZE OR QD_TSAN)
     set(scale 3)
   endif()
   math(EXPR case_timeout "300 * ${scale}")

@@ -14,6 +14,20 @@ if(QD_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# QD_TSAN=ON: everything built with ThreadSanitizer instead, by hand only (never in CI: Qt and
+# the libraries below it are not built for it), in a build directory of its own. A report
+# stops the process, so its test fails; the window layer marks its own hand-overs to the
+# window thread (platform/pm/Core.cpp).
+option(QD_TSAN "Build with ThreadSanitizer (by hand, not in CI)" OFF)
+if(QD_TSAN)
+  if(QD_SANITIZE)
+    message(FATAL_ERROR "QD_TSAN and QD_SANITIZE are builds of their own: choose one")
+  endif()
+  # GCC warns of the fences it cannot instrument (in the standard library too).
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # After every folder: the defaults joined to each executable of the build.
 function(qd_sanitizer_defaults dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)

@@ -175,6 +175,9 @@ struct LoaderBatch {
   const char* Key(std::size_t i) const { return keys.data() + keyAt[i]; }
   bool show = false;  // then the list is shown and the pointer is the arrow again
   short failed = 0;  // the list box's refusal (< 0) when an insertion failed
+  // The column widths the lines need, made beside them: the layout takes them on the window
+  // thread as the batch goes in.
+  _LEDGERLAYOUT widths{};
   // A posted batch: the loader's record of a refusal, shared with the batches after it
   // (which then go in no more).
   std::shared_ptr<std::atomic<short>> refused;

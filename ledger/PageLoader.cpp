@@ -194,9 +194,12 @@ class LineBuilder {
       job.Clear();
       return;
     }
-    LedgerWidthsRaise(LedgerLayout, job.widths);
     const std::vector<_REC>& records = job.records;
     auto* posted = new LoaderBatch;
+    // The widths the batch's lines need go with it: the window thread draws from the layout
+    // and raises it when it takes the batch.
+    posted->widths = job.widths;
+    LedgerWidthsCollect(&posted->widths);
     posted->list = list_;
     posted->sort = sort_;
     posted->show = job.show;
@@ -219,6 +222,7 @@ class LineBuilder {
         posted->Add(LedgerSortKey(&r, sort_, profile_), line);
       }
     }
+    LedgerWidthsCollect(nullptr);
     job.Clear();  // the lines made for records after a failure
     if ((posted->lines.empty() && !posted->show) || !WinPostMsg(frame_, UM_LOADER_POST, 0, reinterpret_cast<MPARAM>(posted))) {
       for (auto* l : posted->lines) LineFree(l);
@@ -788,6 +792,7 @@ void PageLoad::ShowLoaded() {
 }  // namespace
 
 LONG LoaderInsertBatch(LoaderBatch* batch) {
+  LedgerWidthsRaise(LedgerLayout, batch->widths);
   // The view keeps showing the end of the list while older lines come in above: when it
   // shows the end before the batch, it shows the end after it. The top index is asked once
   // per batch, not per line: asking makes the list lay out every line it holds.

@@ -46,6 +46,7 @@ void StoreForgetProcessState() {
   }
   g_started = false;
   g_module = StoreModuleData{};
+  g_module.listDirection = 0;
   LanguageModuleFree();
 }
 
@@ -60,6 +61,7 @@ void StoreStart() {
   if (!ec) installprofile::HandOverAll(install);
   g_started = true;
   g_module = StoreModuleData{};
+  g_module.listDirection = 0;
   NationalFormatRead();
 }
 

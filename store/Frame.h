@@ -42,14 +42,23 @@ enum StoreResult : short {
 constexpr short kMaxFolderNumber = 999;
 constexpr std::int32_t kMaxRecordHandle = 1300000000;
 
+// The direction of the date walk last stepped on the calling thread (1 forward, -1 backward,
+// 0 once it ended). Only a look from outside: each walk steers by its own set's direction, and
+// walks on other threads never change what one thread sees here.
+class ThreadWalkDirection {
+ public:
+  operator short() const;
+  ThreadWalkDirection& operator=(short direction);
+};
+
 // Per-process module data: nothing of it is shared between processes. The national decimal
 // separator and digits are the suite's one reading of them (the common services show amounts
 // with the same), so an amount is converted with the decimals it is shown with.
 struct StoreModuleData {
   String decimalSeparator = ".";
   short decimalDigits = kFallbackDigits;
-  short importing = 0;      // AccountSetImporting
-  short listDirection = 0;  // date walks
+  short importing = 0;  // AccountSetImporting
+  ThreadWalkDirection listDirection;
 };
 StoreModuleData& StoreModule();
 

@@ -1,5 +1,7 @@
 #include "store/RecordLists.h"
 
+#include <array>
+#include <atomic>
 #include <cstring>
 
 #include "store/ErrorLog.h"
@@ -19,6 +21,27 @@ void Hand(const recio::Buffer& b, _REC& out) {
   out.hAccount = account;
 }
 
+// The direction of each set's date walk, by the file number of its date index: the walk's
+// place is that index's, so the split walk puts a walk back the way it was going whatever the
+// walks of other sets (on this thread or another) did meanwhile. A number is used by the
+// thread that took it alone; relaxed atomics keep a stray caller of a closed set harmless.
+std::array<std::atomic<signed char>, isamhigh::kFileNumbers> g_walkDirection{};
+// The last step's on this thread, for StoreModule().listDirection.
+thread_local short t_lastDirection = 0;
+
+short WalkDirection(short dateFile) {
+  if (dateFile < 0 || dateFile >= isamhigh::kFileNumbers) return 0;
+  return g_walkDirection[static_cast<std::size_t>(dateFile)].load(std::memory_order_relaxed);
+}
+
+void SetWalkDirection(short dateFile, short direction) {
+  t_lastDirection = direction;
+  if (dateFile < 0 || dateFile >= isamhigh::kFileNumbers) return;
+  std::atomic<signed char>& d = g_walkDirection[static_cast<std::size_t>(dateFile)];
+  // Stored only when it changes: the numbers of sets walked on other threads share its line.
+  if (d.load(std::memory_order_relaxed) != direction) d.store(static_cast<signed char>(direction), std::memory_order_relaxed);
+}
+
 struct DateWalk {
   short direction;
   const char* positionLog;
@@ -27,13 +50,11 @@ struct DateWalk {
 
 short ListByDate(const DateWalk& walk, AInfo* pAInfo, short hFolder, _REC* pRec,
                  short* psStarted) {
-  StoreModuleData& module = StoreModule();
-  // Set only when it changes: a walk asks this at every step, on more than one thread.
-  if (module.listDirection != walk.direction) module.listDirection = walk.direction;
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  SetWalkDirection(dateFile, walk.direction);
   recio::Buffer b = recio::Blank();
   const auto stop = [&](short code) {
-    module.listDirection = 0;
+    SetWalkDirection(dateFile, 0);
     *psStarted = 0;
     return code;
   };
@@ -99,13 +120,11 @@ bool DateIndexOnRecord(short dateFile, std::int32_t handle) {
 
 void DateWalkBackOnParent(short sRecFile, AInfo* pAInfo, short hFolder, std::int32_t lhParent,
                           short hAccount) {
-  StoreModuleData& module = StoreModule();
-  const bool forward = module.listDirection == 1;
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
+  const bool forward = WalkDirection(dateFile) == 1;
   if (DateIndexOnRecord(dateFile, lhParent)) {
     // Where the walk below leaves it, and in the direction it would have set.
-    const short direction = forward ? 1 : -1;
-    if (module.listDirection != direction) module.listDirection = direction;
+    SetWalkDirection(dateFile, forward ? 1 : -1);
     return;
   }
   _REC parent;
@@ -122,6 +141,13 @@ void DateWalkBackOnParent(short sRecFile, AInfo* pAInfo, short hFolder, std::int
 }
 
 }  // namespace
+
+ThreadWalkDirection::operator short() const { return t_lastDirection; }
+
+ThreadWalkDirection& ThreadWalkDirection::operator=(short direction) {
+  t_lastDirection = direction;
+  return *this;
+}
 
 short RecordsListFwd(short, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted) {
   static constexpr DateWalk kWalk{1, "RecordsListFwd : SetIndexPointerBefore == ",

@@ -21,8 +21,9 @@ short RecordsListFwd(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, s
 short RecordsListBck(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted);
 
 // The split lines of lhParent (1 for a handle below 1, flag untouched). When the lines are
-// exhausted the date walk of the set is put back on the parent, in the direction of the last
-// date walk of the process, so a caller between two date steps goes on after the parent.
+// exhausted the date walk of the set is put back on the parent, in the direction of that
+// set's last date step, so a caller between two date steps goes on after the parent (walks
+// of other sets, on any thread, have no say in it).
 short RecordListSplits(short sRecFile, AInfo* pAInfo, short hFolder, std::int32_t lhParent,
                        _REC* pRec, short* psStarted);
 // The same lines all at once, at the end of *lines (each as RecordListSplits hands it to a

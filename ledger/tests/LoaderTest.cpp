@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "ledger/tests/BookFixture.h"
 #include "store/LanguageText.h"
@@ -367,6 +369,42 @@ TEST_F(Loader, APageReadInPartsListsEveryRecordOnceInOrderWithItsTextsAndWidths)
   }
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](auto* l) { return l->szPayee == wide; }), 1);
   EXPECT_GE(LedgerLayout.cchPayee, static_cast<short>(wide.size())) << "the older part's widths reach the layout";
+}
+
+// The batches the loader posts to the book frame, held back instead of taken in.
+std::vector<LoaderBatch*> g_held;
+PFNWP g_frameProc = nullptr;
+MRESULT HoldBatches(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != UM_LOADER_POST) return g_frameProc(hwnd, msg, mp1, mp2);
+  g_held.push_back(reinterpret_cast<LoaderBatch*>(mp2));
+  return static_cast<MRESULT>(1);
+}
+
+// The lines are made on the builder's thread, but the column widths they need reach the
+// layout the window draws from only on the window thread, as it takes their batch in; a
+// width the layout has already is never lowered.
+TEST_F(Loader, ColumnWidthsReachTheLayoutOnlyWhenTheWindowThreadTakesTheBatch) {
+  MakeCard();
+  MakeAccount();
+  const std::string wide = "A payee wider than its column";
+  Write(year_, 1, 3, "100", wide.c_str());
+  Write(year_, 2, 1, "-5", "Short");
+  Sum();
+  ASSERT_TRUE(OpenBook());
+  LedgerLayout.cchPayee = 4;
+  LedgerLayout.cchMemo = 24;  // wider than any memo of the page
+  g_held.clear();
+  g_frameProc = WinSubclassWindow(Frame.Handle(), HoldBatches);
+  ShowAndLoad();
+  WinSubclassWindow(Frame.Handle(), g_frameProc);
+  ASSERT_FALSE(g_held.empty()) << "the lines came in batches";
+  EXPECT_EQ(LedgerLayout.cchPayee, 4) << "built, not yet taken: the layout as it was";
+  EXPECT_EQ(LedgerLayout.cchMemo, 24);
+  const std::vector<LoaderBatch*> held = std::exchange(g_held, {});
+  for (LoaderBatch* b : held) LoaderInsertPosted(b);
+  EXPECT_EQ(LedgerLayout.cchPayee, static_cast<short>(wide.size())) << "taken: raised to the widest payee";
+  EXPECT_EQ(LedgerLayout.cchMemo, 24) << "never lowered";
+  EXPECT_EQ(Lines(ListOnShow()).size(), 2u);
 }
 
 // A worker parked while the walk is in the older part: the loader hands over at the first

@@ -22,6 +22,19 @@
 #include "platform/pm/BusLink.h"
 #include "platform/pm/pmtrack.h"
 
+// Qt is not built for ThreadSanitizer, so it cannot see that a message handed to the window
+// thread orders what the sender wrote before it: the sender marks the hand-over released and
+// the receiver acquired (the QD_TSAN build; nothing elsewhere).
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void*);
+extern "C" void __tsan_release(void*);
+#define QD_TSAN_ACQ(p) __tsan_acquire(p)
+#define QD_TSAN_REL(p) __tsan_release(p)
+#else
+#define QD_TSAN_ACQ(p)
+#define QD_TSAN_REL(p)
+#endif
+
 namespace pm::detail {
 namespace {
 
@@ -39,6 +52,7 @@ struct PostedMessage : QEvent {
 class Executor : public QObject {
  public:
   void customEvent(QEvent* e) override {
+    QD_TSAN_ACQ(e);
     if (e->type() == kPostedMessage) {
       auto* p = static_cast<PostedMessage*>(e);
       if (p->msg == WM_QUIT) {
@@ -112,11 +126,18 @@ void RunOnGui(const std::function<void()>& fn) {
     return;
   }
   if (!g_exec) return;  // no window system yet: nothing to carry the call to
-  QMetaObject::invokeMethod(g_exec, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+  auto call = [&fn] { QD_TSAN_ACQ((void*)&fn); fn(); QD_TSAN_REL((void*)&fn); };
+  QD_TSAN_REL((void*)&fn);
+  QMetaObject::invokeMethod(g_exec, call, Qt::BlockingQueuedConnection);
+  QD_TSAN_ACQ((void*)&fn);
 }
 
 void PostToGui(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (g_exec) QCoreApplication::postEvent(g_exec, new PostedMessage(hwnd, msg, mp1, mp2));
+  if (g_exec) {
+    auto* ev = new PostedMessage(hwnd, msg, mp1, mp2);
+    QD_TSAN_REL(ev);
+    QCoreApplication::postEvent(g_exec, ev);
+  }
 }
 
 void WakeForBus() {

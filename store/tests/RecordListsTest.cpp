@@ -1,6 +1,7 @@
 #include "store/RecordLists.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store/RecordRead.h"
@@ -375,6 +376,109 @@ TEST_F(RecordListsTest, WalksInterleaveWithoutDisturbingEachOther) {
   }
   EXPECT_EQ(dates, (H{1, 2, 7}));
   EXPECT_EQ(codes, (H{3, 4, 7}));
+}
+
+class TwoWalksTest : public RecordListsTest {
+ protected:
+  // A date walk on a set of its own that lists each parent's lines after it, a date step or
+  // a parent's lines a call: the handles in the order seen, and how often the split walk put
+  // it back in a direction other than its own.
+  struct LinesWalk {
+    short file;
+    AInfo* info;
+    bool forward;
+    _REC rec;
+    short started = 0;
+    H seen;
+    int turned = 0;
+    bool done = false, lines = false;
+    LinesWalk(short f, AInfo* i, bool fw, const _REC& start) : file(f), info(i), forward(fw), rec(start) {}
+    void Step() {
+      if (lines) {
+        lines = false;
+        _REC line;
+        line.hAccount = rec.hAccount;
+        short lineStarted = 0;
+        while (RecordListSplits(file, info, kCard, rec.lhRec, &line, &lineStarted) == 0) seen.push_back(line.lhRec);
+        if (StoreModule().listDirection != (forward ? 1 : -1)) ++turned;
+        return;
+      }
+      const short r = forward ? RecordsListFwd(file, info, kCard, &rec, &started) : RecordsListBck(file, info, kCard, &rec, &started);
+      if (r != 0) {
+        done = true;
+        return;
+      }
+      seen.push_back(rec.lhRec);
+      lines = rec.bSplit != 0;
+    }
+    void Whole() {
+      while (!done) Step();
+    }
+  };
+  void SetUp() override {
+    RecordListsTest::SetUp();
+    // A second parent, so each walk crosses two days with lines.
+    Add(12, 1998, 1, 10, "5", [](_REC& r) { r.bSplit = 1; });
+    Add(13, 1998, 1, 10, "2", [](_REC& r) { r.lhParent = 12; });
+    Add(14, 1998, 1, 10, "3", [](_REC& r) { r.lhParent = 12; });
+    SecondOpen(bank_);
+  }
+  LinesWalk Walk(bool forward, bool second) {
+    return LinesWalk(second ? others_.back()->file : File(bank_), second ? &others_.back()->info : Info(bank_),
+                     forward, Rec(bank_, 0, 0, 0, "0"));
+  }
+  // What each walk gives alone: a parent, then its lines; each line is also met by date.
+  const H forward_{1, 2, 7, 8, 3, 7, 8, 4, 5, 12, 13, 14, 13, 14, 6};
+  const H backward_{6, 14, 13, 12, 13, 14, 5, 4, 3, 7, 8, 8, 7, 2, 1};
+};
+
+TEST_F(TwoWalksTest, EachAloneGivesItsLinesAndKeepsItsDirection) {
+  for (const bool forward : {true, false}) {
+    LinesWalk w = Walk(forward, false);
+    w.Whole();
+    EXPECT_EQ(w.seen, forward ? forward_ : backward_) << forward;
+    EXPECT_EQ(w.turned, 0) << forward;
+  }
+}
+
+TEST_F(TwoWalksTest, InterleavedStepByStepEachGivesWhatItGivesAlone) {
+  for (const bool firstForward : {true, false}) {
+    LinesWalk a = Walk(firstForward, false), b = Walk(!firstForward, true);
+    while (!a.done || !b.done) {
+      if (!a.done) a.Step();
+      if (!b.done) b.Step();
+    }
+    EXPECT_EQ(a.seen, firstForward ? forward_ : backward_);
+    EXPECT_EQ(b.seen, firstForward ? backward_ : forward_);
+    // The other walk stepped between each parent and its lines: the put-back still goes its
+    // own walk's way.
+    EXPECT_EQ(a.turned, 0) << firstForward;
+    EXPECT_EQ(b.turned, 0) << firstForward;
+  }
+}
+
+TEST_F(TwoWalksTest, TwoThreadsWalkingOppositeWaysEachGiveTheLoneWalk) {
+  constexpr int kRounds = 200;
+  struct Tally {
+    int wrong = 0, turned = 0;
+  };
+  auto run = [&](bool forward, bool second, Tally* t) {
+    for (int i = 0; i < kRounds; ++i) {
+      LinesWalk w = Walk(forward, second);
+      w.Whole();
+      t->wrong += w.seen != (forward ? forward_ : backward_);
+      t->turned += w.turned;
+    }
+  };
+  Tally fwd, bck;
+  std::thread one(run, true, false, &fwd);
+  std::thread two(run, false, true, &bck);
+  one.join();
+  two.join();
+  EXPECT_EQ(fwd.wrong, 0);
+  EXPECT_EQ(bck.wrong, 0);
+  EXPECT_EQ(fwd.turned, 0);
+  EXPECT_EQ(bck.turned, 0);
 }
 
 }  // namespace
