@@ -25,6 +25,8 @@ constexpr ULONG UM_LOADER_START = 0x1061;
 constexpr ULONG UM_LOADER_POST = 0x1063;      // mp1 0, mp2 LoaderBatch* the receiver takes over (posted)
 constexpr ULONG UM_LOADER_GAUGE = 0x1065;     // mp1 TRUE: the gauge over the status field at 0; FALSE: the field back
 constexpr ULONG UM_LOADER_END = 0x1066;       // mp1 0, mp2 const LoaderEnd*: the loaded page shown, in one trip
+// The journal pass hands the column widths its lines need to the window thread (sent).
+constexpr ULONG UM_PASS_WIDTHS = 0x1064;      // mp1 0, mp2 const _LEDGERLAYOUT*: the layout raised to them
 // The worker has the page on show reloaded by the window thread, which fills the loader's slot.
 constexpr ULONG UM_BOOK_REFRESH = 0x1062;
 // The worker has the window thread read the book's account again (posted; both 0).

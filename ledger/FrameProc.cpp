@@ -258,6 +258,7 @@ short FramePreDispatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* re
     case UM_LOADER_POST: LoaderInsertPosted(reinterpret_cast<LoaderBatch*>(mp2)); return 1;
     case UM_LOADER_GAUGE: LoaderGaugeShow(mp1 != 0); return 1;
     case UM_LOADER_END: LoaderEndShow(*reinterpret_cast<const LoaderEnd*>(mp2)); return 1;
+    case UM_PASS_WIDTHS: LedgerWidthsRaise(LedgerLayout, *reinterpret_cast<const _LEDGERLAYOUT*>(mp2)); return 1;
     case WM_HELP: HelpShow(kHelpBook); return 1;
     case WM_COMMAND: {
       const USHORT id = SHORT1FROMMP(mp1);

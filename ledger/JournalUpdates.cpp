@@ -46,6 +46,21 @@ void Collapse(HWND list, short index) {
     LedgerSplitsShow(0, index, line->lhRec, list, 1);
 }
 
+// The column widths the pass's lines need, raised here instead of in the layout the window
+// thread draws from: the window thread raises the layout to them as it takes them, before the
+// list is shown again (as with a loader's batch).
+class PassWidths {
+ public:
+  PassWidths() { LedgerWidthsCollect(&widths_); }
+  ~PassWidths() { LedgerWidthsCollect(nullptr); }
+  PassWidths(const PassWidths&) = delete;
+  PassWidths& operator=(const PassWidths&) = delete;
+  void Hand() { WinSendMsg(Frame.Handle(), UM_PASS_WIDTHS, 0, reinterpret_cast<MPARAM>(&widths_)); }
+
+ private:
+  _LEDGERLAYOUT widths_{};
+};
+
 }  // namespace
 
 void tUpdates() {
@@ -110,6 +125,7 @@ void tUpdates() {
   }
 
   // Entries
+  PassWidths widths;
   bool B = false;
   short S = show.page->sSort;
   int n = 1;
@@ -196,6 +212,7 @@ void tUpdates() {
     PageStatusSet(P, StrFromTable(472) + "..");
     Pointer(SPTR_WAIT);
     if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+    widths.Hand();
     if (!frozen) WinShowWindow(L, TRUE);
     Pointer(SPTR_ARROW);
     ini.Close();
@@ -239,6 +256,7 @@ void tUpdates() {
   set.Close();
   ini.Close();
   if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
+  widths.Hand();
   WinShowWindow(L, TRUE);
   PageStatusSet(P, " ");
   Frame.Control(kTimer)->Enable();

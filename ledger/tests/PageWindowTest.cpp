@@ -59,12 +59,12 @@ class Page : public BookFixture {
     return r;
   }
   // A transaction of two split lines (-30 and -20).
-  std::int32_t PutSplit(short y, short m, short d) {
+  std::int32_t PutSplit(short y, short m, short d, const char* linePayee = "Market") {
     _REC parent = Rec(y, m, d, "-50", "Market");
     parent.bSplit = 1;
     const std::int32_t h = Put(parent);
     for (const char* a : {"-30", "-20"}) {
-      _REC s = Rec(y, m, d, a, "Market");
+      _REC s = Rec(y, m, d, a, linePayee);
       s.lhParent = h;
       Put(s);
     }
@@ -586,6 +586,68 @@ TEST_F(Page, ARewrittenTransactionShowsItsSplitLinesAgainAfterThePass) {
   HINI ini = PrfOpen(kSettingsProfile);
   EXPECT_EQ(PrfGetKeys(ini, ShowSplitsApplication()).str(), "") << "the note is taken";
   PrfClose(ini);
+}
+
+// The column widths the journal pass hands to the window thread, held back instead of taken.
+std::vector<_LEDGERLAYOUT> g_passWidths;
+PFNWP g_bookProc = nullptr;
+MRESULT HoldPassWidths(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != UM_PASS_WIDTHS) return g_bookProc(hwnd, msg, mp1, mp2);
+  g_passWidths.push_back(*reinterpret_cast<const _LEDGERLAYOUT*>(mp2));
+  return static_cast<MRESULT>(1);
+}
+
+// The journal pass builds its lines on its own thread (a new line, a line rewritten where it
+// stands, split lines shown again), but the column widths they need reach the layout the
+// window draws from only on the window thread, as it takes the pass's widths; a width the
+// layout has already is never lowered.
+TEST_F(Page, ColumnWidthsOfThePassReachTheLayoutOnlyWhenTheWindowThreadTakesThem) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  const std::int32_t kept = Write(y, 3, 1, "100", "Kept");
+  const std::string splitPayee = "A split line's wide payee";
+  const std::int32_t split = PutSplit(y, 3, 2, splitPayee.c_str());
+  Open();
+  const HWND list = ListOnShow();
+  Select(list, {Index(list, split)});
+  ASSERT_EQ(Char(list, '+'), 1u);
+  ASSERT_EQ(Lines(list).size(), 4u);
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    std::size_t wide;  // the payee width the pass's lines need
+  };
+  const std::string added = "A new line's payee";
+  const std::string rewritten = "Kept, and rewritten wider";
+  const Case cases[] = {
+      {"a new line", [&] { WriteFromAnotherProgram(y, 3, 5, "-7", added.c_str()); }, added.size()},
+      {"a line rewritten where it stands", [&] { WriteFromAnotherProgram(y, 3, 1, "100", rewritten.c_str(), kept); },
+       rewritten.size()},
+      {"split lines shown again", [&] { WriteFromAnotherProgram(y, 3, 2, "-50", "Mkt", split); }, splitPayee.size()},
+  };
+  for (const Case& c : cases) {
+    LedgerLayout.cchPayee = 4;
+    LedgerLayout.cchMemo = 24;  // wider than any memo of the page
+    const _LEDGERLAYOUT before = LedgerLayout;
+    c.write();
+    g_passWidths.clear();
+    g_bookProc = WinSubclassWindow(Frame.Handle(), HoldPassWidths);
+    Tick();
+    WinSubclassWindow(Frame.Handle(), g_bookProc);
+    for (auto field : {&_LEDGERLAYOUT::cchNumber, &_LEDGERLAYOUT::cchPayee, &_LEDGERLAYOUT::cchAmount,
+                       &_LEDGERLAYOUT::cchBalance, &_LEDGERLAYOUT::cchCategory, &_LEDGERLAYOUT::cchClass,
+                       &_LEDGERLAYOUT::cchMemo})
+      EXPECT_EQ(LedgerLayout.*field, before.*field) << c.what << ": built, not yet taken: the layout as it was";
+    ASSERT_FALSE(g_passWidths.empty()) << c.what << ": the pass handed its widths over";
+    for (_LEDGERLAYOUT& w : std::exchange(g_passWidths, {}))
+      WinSendMsg(Frame.Handle(), UM_PASS_WIDTHS, 0, reinterpret_cast<MPARAM>(&w));
+    EXPECT_EQ(LedgerLayout.cchPayee, static_cast<short>(c.wide)) << c.what << ": taken: raised to the widest payee";
+    EXPECT_EQ(LedgerLayout.cchMemo, 24) << c.what << ": never lowered";
+  }
+  const auto lines = Lines(list);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[static_cast<std::size_t>(Index(list, split)) + 1]->lSplit, -1) << "the split lines are shown again";
 }
 
 TEST_F(Page, TheTickMakesThePageOfANewYearAndDropsAnUnreadableEntry) {
