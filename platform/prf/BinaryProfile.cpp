@@ -9,6 +9,9 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/prf/ProfileCopy.h"
+#include "platform/prf/ProfileFile.h"
+
 namespace prf {
 
 namespace {
@@ -371,6 +374,17 @@ class BinaryProfile final : public Store {
   bool inTransaction() const override { return inTransaction_; }
   void checkpoint() override {}  // nothing of ours is in the file
 
+  bool handedOver() const {
+    std::string path;
+    {
+      std::lock_guard lock(model_->m);
+      if (SignatureOf(model_->path) == model_->signature) return false;
+      path = model_->path;
+    }
+    // Another old file in its place (a restore) is not a hand-over; ours is.
+    return !LookUnlessOpenHere(path, false, [&] { return IsBinaryProfileFile(path); }) && IsProfileFile(path);
+  }
+
  private:
   bool change(Change ch) {
     std::lock_guard lock(model_->m);
@@ -394,6 +408,11 @@ std::unique_ptr<Store> OpenBinaryProfile(const std::string& path) {
     model->refresh();
   }
   return std::make_unique<BinaryProfile>(std::move(model));
+}
+
+bool HandedOverSince(const Store& store) {
+  const auto* binary = dynamic_cast<const BinaryProfile*>(&store);
+  return binary && binary->handedOver();
 }
 
 }  // namespace prf

@@ -74,4 +74,9 @@ BinaryIniApps ParseBinaryProfile(std::span<const std::byte> file);
 // writes or creates any file.
 std::unique_ptr<Store> OpenBinaryProfile(const std::string& path);
 
+// Whether store is on an old binary profile whose file has since been handed over to one of
+// ours (HandOverProfile, in this program or another): its path names a profile of ours now,
+// and the copy in memory is no longer the file's. False for any other store.
+bool HandedOverSince(const Store& store);
+
 }  // namespace prf

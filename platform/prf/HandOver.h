@@ -4,7 +4,8 @@
 // memory, and the program is told it was stored. Before a profile is written, its values go
 // into a profile of ours that takes its place in one rename, listing the same applications,
 // keys and values in the same order; the old file is kept beside it under the same name with
-// the extension ".os2" ("qdrec.ini" -> "qdrec.os2").
+// the extension ".os2" ("qdrec.ini" -> "qdrec.os2"). A handle opened on the old file before
+// goes on with ours from its next call (one inside an update begun before is refused).
 #include <string>
 
 namespace prf {

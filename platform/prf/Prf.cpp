@@ -162,12 +162,25 @@ std::shared_ptr<Handle> resolve(HINI hini) {
   return it == t.open.end() ? nullptr : it->second;
 }
 
+// A handle opened on an old binary profile that has since been handed over to one of ours
+// goes on with ours: on the copy in memory its writes would last only until the program ends,
+// reported stored. Inside an update begun on the copy it is refused instead.
+bool followHandOver(Handle& h) {
+  if (!prf::HandedOverSince(*h.file)) return true;
+  if (h.depth > 0 || h.path.empty()) return false;
+  auto file = prf::ProfileFile::open(h.path);
+  if (!file) return false;
+  h.file = std::move(file);
+  return true;
+}
+
 template <class F>
 BOOL withHandle(HINI hini, F&& f) {
   const auto h = resolve(hini);
   if (!h) return 0;
   std::lock_guard lock(h->m);
   if (!h->file) return 0;  // closed by another thread meanwhile
+  if (!followHandOver(*h)) return 0;
   return f(*h) ? 1 : 0;
 }
 
@@ -401,7 +414,7 @@ BOOL PrfBeginUpdate(HINI hini) {
   const auto h = resolve(hini);
   if (!h) return 0;
   h->m.lock();  // held until the matching PrfEndUpdate
-  if (!h->file || !beginLocked(*h)) {
+  if (!h->file || !followHandOver(*h) || !beginLocked(*h)) {
     h->m.unlock();
     return 0;
   }

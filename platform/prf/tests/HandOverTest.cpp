@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,84 @@ TEST_F(HandOver, AStopAtEachWriteIsFinishedByTheNextStart) {
   EXPECT_TRUE(sawOlder);
   EXPECT_TRUE(sawOurs);
   EXPECT_EQ(ReadIniApps(file_), With(kOlder, {{"App", {{"first", "vfirst"}}}}));
+}
+
+// A handle opened on the old file before its hand-over, by this program or another, goes on
+// with ours: what it writes afterwards lasts (a fresh open and another program read it), and
+// it reads what the file holds. A write inside an update begun on the old file is refused,
+// never kept in memory alone.
+TEST_F(HandOver, AHandleOpenedBeforeTheHandOverWritesIntoOurs) {
+  struct Case {
+    const char* by;
+    bool otherProgram;
+    bool updateOpen;  // an update of the handle begun before the hand-over
+  };
+  for (const Case& c : {Case{"this program", false, false}, Case{"another program", true, false},
+                        Case{"another program, an update open", true, true}}) {
+    SCOPED_TRACE(c.by);
+    UseOlder();
+    const HINI early = PrfOpenProfile(file_.c_str());
+    ASSERT_NE(early, 0u);
+    ASSERT_EQ(Get(early, "Zeta", "b"), std::string("two\0", 4));
+    if (c.updateOpen) {
+      ASSERT_TRUE(PrfBeginUpdate(early));
+    }
+    if (c.otherProgram) {
+      prf_test::Child other = HandOverInAChild("theirs");
+      ASSERT_EQ(prf_test::Wait(other), 0);
+    } else {
+      ASSERT_TRUE(prf::HandOverProfile(file_));
+    }
+    ASSERT_TRUE(prf::IsProfileFile(file_));
+    if (c.updateOpen) {
+      EXPECT_FALSE(Put(early, "After", "k", "lost")) << "refused, not kept in memory alone";
+      EXPECT_TRUE(PrfEndUpdate(early, true));
+    }
+    EXPECT_TRUE(Put(early, "After", "k", "kept"));
+    EXPECT_TRUE(PrfWriteProfileData(early, "Zeta", "a", nullptr, 0)) << "a key deleted";
+    ASSERT_TRUE(PrfBeginUpdate(early));
+    EXPECT_TRUE(Put(early, "After", "u", "in an update"));
+    EXPECT_TRUE(PrfEndUpdate(early, true));
+    if (c.otherProgram) {
+      EXPECT_EQ(Get(early, "App", "theirs"), "vtheirs") << "the file's values read";
+    }
+    EXPECT_EQ(Get(early, "After", "k"), "kept");
+    PrfCloseProfile(early);
+
+    const HINI fresh = PrfOpenProfile(file_.c_str());
+    EXPECT_EQ(Get(fresh, "After", "k"), "kept");
+    EXPECT_EQ(Get(fresh, "After", "u"), "in an update");
+    EXPECT_EQ(Get(fresh, "Zeta", "a"), std::nullopt);
+    EXPECT_EQ(Get(fresh, "Zeta", "b"), std::string("two\0", 4));
+    PrfCloseProfile(fresh);
+    prf_test::Child peer = prf_test::Spawn({TestProgram("prf_peer"), "watch", file_}, true);
+    ASSERT_EQ(prf_test::ReadLine(peer), "ready");
+    prf_test::WriteLine(peer, "get After k");
+    EXPECT_EQ(prf_test::ReadLine(peer), "kept");
+    EXPECT_EQ(prf_test::Wait(peer), 0);
+    EXPECT_EQ(ReadFileBytes(home_.file("qdold.os2")), older_) << "the old file is kept as it was";
+  }
+}
+
+// Another program that opened the old file before this one handed it over writes into ours.
+TEST_F(HandOver, AnotherProgramsHandleOpenedBeforeTheHandOverWritesIntoOurs) {
+  UseOlder();
+  prf_test::Child peer = prf_test::Spawn({TestProgram("prf_peer"), "watch", file_}, true);
+  ASSERT_EQ(prf_test::ReadLine(peer), "ready");
+  prf_test::WriteLine(peer, "get Zeta b");
+  ASSERT_EQ(prf_test::ReadLine(peer), std::string("two\0", 4)) << "opened on the old file";
+  ASSERT_TRUE(prf::HandOverProfile(file_));
+  const HINI ours = PrfOpenProfile(file_.c_str());
+  ASSERT_TRUE(Put(ours, "Ours", "k", "written here"));
+  PrfCloseProfile(ours);
+  prf_test::WriteLine(peer, "put Peer k after");
+  EXPECT_EQ(prf_test::ReadLine(peer), "ok");
+  prf_test::WriteLine(peer, "get Ours k");
+  EXPECT_EQ(prf_test::ReadLine(peer), "written here") << "the file's values read";
+  EXPECT_EQ(prf_test::Wait(peer), 0);
+  const HINI fresh = PrfOpenProfile(file_.c_str());
+  EXPECT_EQ(Get(fresh, "Peer", "k"), "after");
+  PrfCloseProfile(fresh);
 }
 
 // Two programs handing the same file over at once: one hands it over, the other finds it
