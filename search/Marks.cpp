@@ -80,19 +80,16 @@ bool Stands(short file, std::int32_t handle) {
 // The store removes a split record before its lines and passes over a line it cannot remove
 // (another program holds it): a split record must go whole or stay whole. A line still
 // standing puts back, as noted, the record, its lines that went and a transfer's other side
-// (the removal cut its link): 0 when the record went whole, else the refusal's code.
+// (the removal cut its link); a put back that fails stays noted for the next open. 0 when the
+// record went whole, else the refusal's code.
 short WholeOrBack(AccountSet& set, const _REC& rec, std::span<const ChangeAddedImage> noted) {
   bool half = false;
   for (const ChangeAddedImage& i : noted) half = half || (i.hAccount == rec.hAccount && Stands(set.file(), i.handle));
   if (!half) return 0;
-  std::vector<short> accounts;
-  for (const ChangeAddedImage& i : noted) accounts.push_back(i.hAccount);
-  ChangePlan back(Search().hFolder, accounts, String("Shred"));
-  back.UseSet(rec.hAccount, set.file(), set.info());
-  back.SayTakenBack(false);
+  std::vector<ChangeAddedImage> back;
   for (const ChangeAddedImage& i : noted)
-    if (i.hAccount != rec.hAccount || !Stands(set.file(), i.handle)) back.PutImage(i.hAccount, i.handle, i.image);
-  const short put = back.Run();
+    if (i.hAccount != rec.hAccount || !Stands(set.file(), i.handle)) back.push_back(i);
+  const short put = ChangeAddedPutBack(Search().hFolder, back, rec.hAccount, set.file(), set.info());
   if (put != 0) errorlog(String("DLG_ReplM_ShredClick : split record put back == ") + GuiStr(put));
   return isamhigh::kDeleteFailed;
 }

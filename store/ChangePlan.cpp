@@ -904,10 +904,10 @@ void DropAdded(HINI card, std::int32_t id) {
   if (inUpdate) PrfEndUpdate(card, true);
 }
 
-// Removes every record noted, recounts, drops the note and tells. Holds the accounts' writer
-// locks while it works (waitMs each).
+// Removes every record noted, recounts, drops the note (id 0: none noted) and tells (unless
+// told not to). Holds the accounts' writer locks while it works (waitMs each).
 short TakeBackAdded(HINI card, std::int32_t id, const AddedNote& n, int waitMs, short account = 0, short sFile = 0,
-                    AInfo* info = nullptr) {
+                    AInfo* info = nullptr, bool tell = true) {
   std::vector<std::unique_ptr<AccountWriteLock>> locks;
   for (short a : n.Accounts()) {
     locks.push_back(std::make_unique<AccountWriteLock>(n.folder, std::initializer_list<short>{a}, waitMs));
@@ -971,8 +971,8 @@ short TakeBackAdded(HINI card, std::int32_t id, const AddedNote& n, int waitMs, 
       return r;
     }
   if (const short r = Recount(sets, n.folder, plan, true)) return r;
-  DropAdded(card, id);
-  TellTakenBack(sets, n.folder, n.what, plan.accounts);
+  if (id != 0) DropAdded(card, id);
+  if (tell) TellTakenBack(sets, n.folder, n.what, plan.accounts);
   return kStoreOk;
 }
 
@@ -982,10 +982,26 @@ struct AddedLive {
   HINI card = 0;
   int chunk = 0;
   std::size_t count = 0;
-  bool done = false;
+  bool done = false;  // Done() leaves the note as it is
+  std::string what;
 };
 
 thread_local AddedLive* g_added = nullptr;
+
+// Records the import rewrote, as they stood, into its note; inside the caller's update.
+bool NoteReplaced(AddedLive& live, const std::vector<ChangeAddedImage>& images) {
+  bool noted = true;
+  for (const ChangeAddedImage& r : images) {
+    Out o;
+    o.I32(r.hAccount);
+    o.I32(r.handle);
+    o.Str(r.image);
+    const std::string key = kReplacedKey + std::to_string(live.chunk++);
+    noted = PrfWriteProfileData(live.card, AddedApp(live.id).c_str(), key.c_str(), o.b.data(),
+                                static_cast<ULONG>(o.b.size())) && noted;
+  }
+  return noted;
+}
 
 }  // namespace
 
@@ -1016,6 +1032,7 @@ ChangeAdded::ChangeAdded(short hFolder, const String& what) : impl_(std::make_un
   }
   m.live.folder = hFolder;
   m.live.id = id;
+  m.live.what = m.what;
   g_added = &m.live;
 }
 
@@ -1068,18 +1085,40 @@ void ChangeAddedNoteReplaced(short hFolder, const std::vector<ChangeAddedImage>&
   AddedLive* live = g_added;
   if (live == nullptr || live->folder != hFolder || images.empty()) return;
   const bool inUpdate = PrfBeginUpdate(live->card);
-  bool noted = true;
-  for (const ChangeAddedImage& r : images) {
-    Out o;
-    o.I32(r.hAccount);
-    o.I32(r.handle);
-    o.Str(r.image);
-    const std::string key = kReplacedKey + std::to_string(live->chunk++);
-    noted = PrfWriteProfileData(live->card, AddedApp(live->id).c_str(), key.c_str(), o.b.data(),
-                                static_cast<ULONG>(o.b.size())) && noted;
-  }
+  bool noted = NoteReplaced(*live, images);
   if (inUpdate) noted = PrfEndUpdate(live->card, true) && noted;
   if (!noted) errorlog("ChangeAdded : a record the import rewrites was not noted");
+}
+
+short ChangeAddedPutBack(short hFolder, const std::vector<ChangeAddedImage>& images, short hAccount, short sFile,
+                         AInfo* pAInfo) {
+  AddedLive* live = g_added;
+  const bool noted = live != nullptr && live->folder == hFolder && live->id != 0;
+  AddedNote n;
+  n.folder = hFolder;
+  n.what = noted ? live->what : std::string("Put back");
+  for (const ChangeAddedImage& i : images) n.replaced.push_back({i.hAccount, i.handle, i.image});
+  if (noted) {
+    // From here the note is this put back's (what else the command did stands): a stop or a
+    // failure before it is whole leaves it for the next open. A note that cannot be cut
+    // stays whole, and the next open takes the whole command back.
+    live->done = true;
+    bool cut = PrfBeginUpdate(live->card);
+    if (cut) {
+      const bool ok = PrfWriteProfileData(live->card, AddedApp(live->id).c_str(), nullptr, nullptr, 0) &&
+                      NoteReplaced(*live, images);
+      cut = PrfEndUpdate(live->card, ok) && ok;
+    }
+    if (!cut) {
+      errorlog(String("ChangeAdded : ") + String(n.what) + String(" : the records to put back were not noted alone"));
+      return kStoreRefused;
+    }
+  }
+  const short r = TakeBackAdded(live ? live->card : 0, noted ? live->id : 0, n, AccountWriteLock::kSaveWaitMs,
+                                hAccount, sFile, pAInfo, false);
+  if (r != kStoreOk && noted)
+    errorlog(String("ChangeAdded : ") + String(n.what) + String(" : put back left noted for the next open == ") + GuiStr(r));
+  return r;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -134,7 +134,8 @@ class ChangeAdded {
   ChangeAdded(const ChangeAdded&) = delete;
   ChangeAdded& operator=(const ChangeAdded&) = delete;
 
-  // The import stands: its note goes.
+  // The import stands: its note goes (but for a put back's that did not end whole:
+  // ChangeAddedPutBack).
   void Done();
   // Removes every record the import added, recounts the accounts, drops the note and shows
   // the message. kStoreOk, or the first failing code (the note then stays for the next open).
@@ -172,3 +173,13 @@ struct ChangeAddedImage {
   std::string image;  // the stored image as it stands
 };
 void ChangeAddedNoteReplaced(short hFolder, const std::vector<ChangeAddedImage>& images);
+// For a command whose change of one record went halfway (a split record's removal that
+// passed over a line): these images (noted before, under the live import) put back as they
+// were, the accounts recounted, without a message. The import's note is first cut down to
+// them in one commit, and stays until they stand: a stop or a failure (another program's
+// save holding an account, a failed write) leaves it, and the next open of any of the
+// accounts, or the next import of the card, puts them back; what else the command did
+// stands, and Done() leaves the note. hAccount/sFile/pAInfo: the caller's open set. kStoreOk,
+// or the failing code.
+short ChangeAddedPutBack(short hFolder, const std::vector<ChangeAddedImage>& images, short hAccount, short sFile,
+                         AInfo* pAInfo);

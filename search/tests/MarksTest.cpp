@@ -1,5 +1,6 @@
 // Shred and Attributes on the selected hits: what is removed, what the dialog starts from,
 // what it writes, and a write or a removal that fails.
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -8,6 +9,7 @@
 #include "platform/dos/FaultCount.h"
 #include "search/Outside.h"
 #include "search/tests/Fixture.h"
+#include "store/ChangePlan.h"
 #include "store/LanguageText.h"
 #include "store/RecordIo.h"
 
@@ -229,6 +231,42 @@ class SearchShredRefused : public SearchMarks {
     return text;
   }
   void SplitHeldElsewhere(bool transfer);
+  // The split record made a transfer to the other account; its other side.
+  void MakeSplitATransfer() {
+    AccountSet& set = Set();
+    _REC top = Stored(split_);
+    top.hLinkAcct = other_;
+    ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &top, 1), 0);
+    mirror_ = Stored(split_).lhLink;
+    ASSERT_GT(mirror_, 0);
+  }
+  // While *hold, another open of the account (holder) holds the second split line while the
+  // store removes the split record, the set not waiting for it; `removed` runs after the removal.
+  void HoldALineDuringTheRemoval(AccountSet& holder, const bool* hold, std::function<void()> removed = nullptr) {
+    const auto counted = Outside().recordDelete;
+    Outside().recordDelete = [this, &holder, hold, counted, removed](short file, AInfo* info, ProfileCache profile,
+                                                                      short card, _REC* rec, short mode) {
+      if (!*hold || rec->lhRec != split_) return counted(file, info, profile, card, rec, mode);
+      const auto waits = [&](short wait) {
+        SSETMOD(file, 0, wait);
+        for (int alt = 0; alt < info->sKeys; ++alt)
+          if (info->key[alt].sFile > 0) SSETMOD(info->key[alt].sFile, 0, wait);
+      };
+      recio::Buffer held = recio::WithHandle(lines_[1]);
+      EXPECT_EQ(GETINDEXRECORD(holder.file(), held.data(), 11), 0);
+      waits(0);
+      const short r = counted(file, info, profile, card, rec, mode);
+      waits(1);
+      EXPECT_EQ(UNLOCKCURRENTINDEXRECORD(holder.file()), 0);
+      if (removed) removed();
+      return r;
+    };
+  }
+  // Every line listed selected.
+  static void SelectAllListed() {
+    DLG_Repl()[kResults].DeselectAll();
+    for (SHORT i = 0; i < static_cast<SHORT>(Lines().size()); ++i) DLG_Repl()[kResults].Select(i);
+  }
   std::int32_t first_ = 0, split_ = 0, last_ = 0, refused_ = 0, mirror_ = 0;
   std::vector<std::int32_t> lines_;
   std::map<std::int32_t, int> removed_;
@@ -265,35 +303,13 @@ TEST_F(SearchShredRefused, ARefusedRemovalIsToldAndTheRetryRemovesTheRestOnce) {
 // its lines and the rest, each once.
 void SearchShredRefused::SplitHeldElsewhere(bool transfer) {
   DebugOn();
-  if (transfer) {
-    AccountSet& set = Set();
-    _REC top = Stored(split_);
-    top.hLinkAcct = other_;
-    ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &top, 1), 0);
-    mirror_ = Stored(split_).lhLink;
-    ASSERT_GT(mirror_, 0);
-  }
+  if (transfer) MakeSplitATransfer();
   set_.Close();
   for (short a : {account_, other_}) programs_testing::SumAccount(a);
   const std::string before = State(first_);
   AccountSet holder(kCard, account_);
-  const auto counted = Outside().recordDelete;
   bool hold = true;
-  Outside().recordDelete = [&](short file, AInfo* info, ProfileCache profile, short card, _REC* rec, short mode) {
-    if (!hold || rec->lhRec != split_) return counted(file, info, profile, card, rec, mode);
-    const auto waits = [&](short wait) {
-      SSETMOD(file, 0, wait);
-      for (int alt = 0; alt < info->sKeys; ++alt)
-        if (info->key[alt].sFile > 0) SSETMOD(info->key[alt].sFile, 0, wait);
-    };
-    recio::Buffer held = recio::WithHandle(lines_[1]);
-    EXPECT_EQ(GETINDEXRECORD(holder.file(), held.data(), 11), 0);
-    waits(0);
-    const short r = counted(file, info, profile, card, rec, mode);
-    waits(1);
-    EXPECT_EQ(UNLOCKCURRENTINDEXRECORD(holder.file()), 0);
-    return r;
-  };
+  HoldALineDuringTheRemoval(holder, &hold);
   ShredAll();
   EXPECT_EQ(Boxes(), (std::vector<std::string>{StrFromTable(549).str(), StrFromTable(550).str()}));
   EXPECT_NE(Log().find("DLG_ReplM_ShredClick : RecordDelete = -30"), std::string::npos) << Log();
@@ -325,6 +341,59 @@ TEST_F(SearchShredRefused, ASplitRecordWithALineHeldElsewhereStaysWholeAndTheRet
 }
 
 TEST_F(SearchShredRefused, ASplitTransferWithALineHeldElsewhereKeepsItsOtherSideLinked) { SplitHeldElsewhere(true); }
+
+// The put back of a split transfer whose line was held elsewhere failing at each of its writes
+// in turn (the file layer's fault): the refusal is told, and the next open of the account
+// finds the split record whole, its lines and its other side linked, both accounts as before
+// but for the record removed before it; an open after that changes nothing, and the retry
+// removes the split record with its lines and the rest, each once.
+TEST_F(SearchShredRefused, APutBackFailingAtAnyWriteLeavesTheNextOpenTheRecordWhole) {
+  DebugOn();
+  MakeSplitATransfer();
+  set_.Close();
+  for (short a : {account_, other_}) programs_testing::SumAccount(a);
+  const std::string before = State(first_);
+  AccountSet holder(kCard, account_);
+  bool hold = true;
+  std::uint64_t failAt = 0, writes = 0;
+  HoldALineDuringTheRemoval(holder, &hold, [&] {
+    dos::FaultArm(failAt == 0 ? std::numeric_limits<std::uint64_t>::max() : failAt, dos::FaultMode::kFail);
+  });
+  const auto nextOpen = [&] {
+    ChangePlansFinish(kCard, account_);  // as the book's open of the account does
+    return State(first_);
+  };
+  for (; failAt == 0 || failAt <= writes; ++failAt) {
+    SCOPED_TRACE("write " + std::to_string(failAt) + " of " + std::to_string(writes) + " after the removal fails");
+    Researched();
+    SelectAllListed();
+    pmtest::ClearMessageBoxes();
+    Command(kCmdShred);
+    if (failAt == 0) writes = dos::FaultWrites();
+    dos::FaultArm(0);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), StrFromTable(550).str()) << "the refusal told";
+    EXPECT_EQ(nextOpen(), before) << "the split record whole, its other side linked";
+    EXPECT_EQ(nextOpen(), before) << "nothing made twice";
+    for (std::int32_t h : {split_, lines_[0], lines_[1]}) EXPECT_EQ(Stored(h).lhRec, h);
+    set_.Close();
+  }
+  EXPECT_GT(writes, 0u);
+  hold = false;
+  removed_.clear();
+  Researched();
+  SelectAllListed();
+  pmtest::ClearMessageBoxes();
+  Command(kCmdShred);
+  EXPECT_TRUE(Standing().empty());
+  for (const auto& [handle, times] : removed_) EXPECT_EQ(times, 1) << handle;
+  EXPECT_EQ(removed_.count(split_) + removed_.count(last_), 2u);
+  AccountSet other(kCard, other_);
+  const _REC left = programs_testing::ReadRecord(other.file(), other.info(), other_, mirror_);
+  EXPECT_EQ(left.lhRec, mirror_) << "the other side stays";
+  EXPECT_EQ(left.hLinkAcct, 0) << "as an ordinary record";
+}
 
 // A write failing at any point of a split record's removal (the file layer's fault): the split
 // record goes whole or stays whole, and the user is told whenever it stays.

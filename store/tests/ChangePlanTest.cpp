@@ -28,8 +28,11 @@
 #include "store/LanguageText.h"
 #include "store/ProfileRecords.h"
 #include "store/RecordBatch.h"
+#include "store/RecordDelete.h"
 #include "store/RecordFile.h"
+#include "store/RecordIo.h"
 #include "store/RecordLists.h"
+#include "store/RecordReadAlone.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
 #include "store/Uncleared.h"
@@ -433,6 +436,69 @@ TEST(ChangeAdded, TakeBackRemovesEveryRecordAddedAndLeavesTheCountsOfBefore) {
   EXPECT_EQ(after.error, "");
   EXPECT_EQ(after.state, before.state);
   EXPECT_EQ(after.messages, 0);
+}
+
+// ---- a removal gone halfway, put back ----
+
+// The shape of a removal of a split record that passed over a line another program holds,
+// after a record removed before it: "Old 1" removed for good, then the split record "Old 4"
+// and its first line, the second passed over; the two put back as noted. The command's retry
+// finds "Old 1" gone and goes halfway again.
+short HalfRemovalPutBack() {
+  ChangeAdded noted(kCard, "Shred");
+  Set bank(kBank);
+  _REC plain, split;
+  {
+    _REC r;
+    r.hAccount = kBank;
+    r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
+    short started = 0;
+    while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0) {
+      if (Trim(RecText(r.szPayee)) == "Old 1") plain = r;
+      if (Trim(RecText(r.szPayee)) == "Old 4") split = r;
+    }
+  }
+  std::vector<_REC> lines;
+  if (split.lhRec == 0 || RecordSplitLines(&bank.info, split.lhRec, &lines) != 0 || lines.size() != 2) return -1;
+  std::vector<ChangeAddedImage> images;
+  for (const _REC& r : {plain, split, lines[0], lines[1]}) {
+    _REC read;
+    read.lhRec = r.lhRec;
+    std::string image;
+    if (r.lhRec != 0 && RecordReadAlone(bank.file, kCard, &read, &image) == 0)
+      images.push_back({kBank, r.lhRec, std::move(image)});
+  }
+  ChangeAddedNoteReplaced(kCard, images);
+  if (plain.lhRec != 0) {
+    if (const short r = RecordDelete(bank.file, &bank.info, bank.cache, kCard, &plain, kDeleteRemove)) return r;
+    _REC from;
+    from.hAccount = kBank;
+    from.sYear = 1901, from.sMonth = 1, from.sDay = 1;
+    if (const short r = AccountSum(bank.file, &bank.info, bank.cache, kCard, &from)) return r;
+  }
+  for (std::int32_t h : {split.lhRec, lines[0].lhRec}) {
+    recio::Buffer b = recio::WithHandle(h);
+    if (const short r = recio::Delete(bank.file, b, kTransKeyLength)) return r;
+  }
+  std::vector<ChangeAddedImage> back;
+  for (const ChangeAddedImage& i : images)
+    if (i.handle == split.lhRec || i.handle == lines[0].lhRec) back.push_back(i);
+  const short r = ChangeAddedPutBack(kCard, back, kBank, bank.file, &bank.info);
+  noted.Done();
+  return r;
+}
+
+// Stopped before each write in turn, the next open finds the account as before (the whole
+// command taken back) or as the unstopped run leaves it: the split record whole with both
+// lines, the record before it gone; no note left, and the retry leaves the latter.
+TEST(ChangeAdded, APutBackStoppedAnywhereIsMadeWholeAtTheNextOpenAndTheRetryChangesNothingTwice) {
+  TempHome home;
+  const Ends e = Unstopped(home, HalfRemovalPutBack);
+  ASSERT_NE(e.before.state.find("Old 1 "), std::string::npos);
+  EXPECT_EQ(e.after.state.find("Old 1 "), std::string::npos) << "the record removed before it stays removed";
+  for (const char* kept : {"Old 4 ", "Line 4/0 ", "Line 4/1 "})
+    EXPECT_NE(e.after.state.find(kept), std::string::npos) << kept << " put back";
+  SweepStops(home, HalfRemovalPutBack, e, 60);
 }
 
 }  // namespace
