@@ -1114,7 +1114,7 @@ short ChangeAddedPutBack(short hFolder, const std::vector<ChangeAddedImage>& ima
       return kStoreRefused;
     }
   }
-  const short r = TakeBackAdded(live ? live->card : 0, noted ? live->id : 0, n, AccountWriteLock::kSaveWaitMs,
+  const short r = TakeBackAdded(noted ? live->card : 0, noted ? live->id : 0, n, AccountWriteLock::kSaveWaitMs,
                                 hAccount, sFile, pAInfo, false);
   if (r != kStoreOk && noted)
     errorlog(String("ChangeAdded : ") + String(n.what) + String(" : put back left noted for the next open == ") + GuiStr(r));
