@@ -374,7 +374,7 @@ class BinaryProfile final : public Store {
   bool inTransaction() const override { return inTransaction_; }
   void checkpoint() override {}  // nothing of ours is in the file
 
-  bool handedOver() const {
+  bool handedOver() const override {
     std::string path;
     {
       std::lock_guard lock(model_->m);
@@ -410,9 +410,6 @@ std::unique_ptr<Store> OpenBinaryProfile(const std::string& path) {
   return std::make_unique<BinaryProfile>(std::move(model));
 }
 
-bool HandedOverSince(const Store& store) {
-  const auto* binary = dynamic_cast<const BinaryProfile*>(&store);
-  return binary && binary->handedOver();
-}
+bool HandedOverSince(const Store& store) { return store.handedOver(); }
 
 }  // namespace prf

@@ -58,6 +58,10 @@ class Store {
   // Whether the file's structure checks whole (every entry in every index of it): a damaged
   // file may read a key as absent without any error. A store in memory is whole.
   virtual bool intact() { return true; }
+
+  // Whether the file under this store has since been handed over to one of ours (see
+  // HandedOverSince); only a store on an old binary profile ever is.
+  virtual bool handedOver() const { return false; }
 };
 
 }  // namespace prf
