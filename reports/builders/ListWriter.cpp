@@ -36,7 +36,7 @@ ReportListWriter::Slot ReportListWriter::SlotOf(std::string_view app, std::uint6
   App& a = apps_[at];
   bool made = false;
   const std::size_t place = a.numbers.FindOrAdd(number, a.values.size(), &made);
-  if (made) a.values.push_back(Value{nullptr, number, {}, kNoList, 0, kNoAmount, Kind::kText, false});
+  if (made) a.values.push_back(Value{nullptr, number, kNone, kNone, kNone, 0, Kind::kText, false});
   return Slot{at, place};
 }
 
@@ -47,7 +47,7 @@ ReportListWriter::Slot ReportListWriter::SlotOf(std::string_view app, std::strin
   auto vit = a.index.find(key);
   if (vit == a.index.end()) {
     vit = a.index.emplace(std::string(key), a.values.size()).first;
-    a.values.push_back(Value{&vit->first, 0, {}, kNoList, 0, kNoAmount, Kind::kText, false});
+    a.values.push_back(Value{&vit->first, 0, kNone, kNone, kNone, 0, Kind::kText, false});
   }
   return Slot{at, vit->second};
 }
@@ -79,9 +79,10 @@ void ReportListWriter::BuildFileAddRecToList(Slot at, short account, std::int32_
   Value& v = At(at, Kind::kList);
   // A record is filed in some ten lists one after the other: each filing is two numbers,
   // and the texts are made once, whole, when they are written or read.
-  if (v.list == kNoList) {
-    v.list = lists_->NewList(std::move(v.text));
-    v.text.clear();
+  if (v.list == kNone) {
+    std::string before;
+    if (v.text != kNone) before.swap(texts_[v.text]);
+    v.list = lists_->NewList(std::move(before));
   }
   lists_->File(v.list, account, lhRec);
 }
@@ -103,8 +104,8 @@ void ReportListWriter::PutFlag(std::string_view app, std::string_view key) { Put
 void ReportListWriter::PutText(Slot at, std::string_view text) {
   Value& v = At(at, Kind::kText);
   // A list filed after it starts with the text, as if appended to it.
-  v.text = text;
-  v.list = kNoList;
+  TextOf(v) = text;
+  v.list = kNone;
 }
 
 void ReportListWriter::PutText(std::string_view app, std::string_view key, std::string_view text) {
@@ -122,11 +123,19 @@ const Scaled* ReportListWriter::Amount(std::string_view app, std::string_view ke
 }
 
 Scaled& ReportListWriter::AmountOf(Value& v) {
-  if (v.amount == kNoAmount) {
+  if (v.amount == kNone) {
     amounts_.emplace_back();
     v.amount = static_cast<std::uint32_t>(amounts_.size() - 1);
   }
   return amounts_[v.amount];
+}
+
+std::string& ReportListWriter::TextOf(Value& v) {
+  if (v.text == kNone) {
+    texts_.emplace_back();
+    v.text = static_cast<std::uint32_t>(texts_.size() - 1);
+  }
+  return texts_[v.text];
 }
 
 void ReportListWriter::PutAmount(Slot at, const Scaled& amount) {
@@ -189,16 +198,18 @@ bool ReportListWriter::Flush(HINI hIni, bool handOver) {
           value += '\0';
           break;
         case Kind::kList: value = lists_->Make(v.list); break;
-        case Kind::kText:
+        case Kind::kText: {
+          std::string& text = TextOf(v);
           if (handOver) {
-            value = std::move(v.text);
-            v.text.clear();
+            value = std::move(text);
+            text.clear();
           } else {
-            value.reserve(v.text.size() + 1);
-            value = v.text;
+            value.reserve(text.size() + 1);
+            value = text;
           }
           value += '\0';
           break;
+        }
       }
       items.emplace_back(std::move(key), std::move(value));
     }

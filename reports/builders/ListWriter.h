@@ -68,19 +68,21 @@ class ReportListWriter {
 
  private:
   enum class Kind : std::uint8_t { kList, kHandle, kFlag, kText, kAmount };
-  static constexpr std::uint32_t kNoAmount = 0xffffffffu, kNoList = 0xffffffffu;
-  // Small, as a pass touches several at random for every record: the few amounts stand apart.
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  // Small, as a pass touches several at random for every record: the few amounts and texts
+  // stand apart.
   struct Value {
     const std::string* key = nullptr;  // the name in its application's index; none: number
     std::uint64_t number = 0;
-    std::string text;  // a text, or what a list held before its first filing
-    std::uint32_t list = kNoList;  // its number in lists_, once filed
+    std::uint32_t list = kNone;    // its number in lists_, once filed
+    std::uint32_t text = kNone;    // its place in texts_: a text, or what a list held before
+    std::uint32_t amount = kNone;  // its place in amounts_
     std::int32_t handle = 0;
-    std::uint32_t amount = kNoAmount;  // its place in amounts_
     Kind kind = Kind::kText;
     bool dirty = false;
   };
   Scaled& AmountOf(Value& v);
+  std::string& TextOf(Value& v);
   using Index = std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>;
   struct App {
     std::string name;
@@ -100,6 +102,7 @@ class ReportListWriter {
   static constexpr std::size_t kLiterals = 24;
   std::vector<std::pair<const char*, std::size_t>> literals_;  // the first applications by address
   std::vector<Scaled> amounts_;
+  std::vector<std::string> texts_;
   std::shared_ptr<RecordListTexts> lists_ = std::make_shared<RecordListTexts>();
   bool handedOver_ = false;
 };

@@ -12,18 +12,21 @@ std::uint32_t RecordListTexts::NewList(std::string before) {
 
 void RecordListTexts::File(std::uint32_t list, short account, std::int32_t handle) {
   if (records_.empty() || records_.back().handle != handle || records_.back().account != account)
-    records_.push_back(Record{handle, account});
-  filings_.push_back(Filing{list, static_cast<std::uint32_t>(records_.size() - 1)});
+    records_.push_back(Record{handle, account, static_cast<std::uint32_t>(filings_.size())});
+  filings_.push_back(list);
 }
 
 void RecordListTexts::Group() const {
   // A counting sort by list keeps each list's filings in their order.
   starts_.assign(static_cast<std::size_t>(lists_) + 1, 0);
-  for (const Filing& f : filings_) ++starts_[f.list + 1];
+  for (const std::uint32_t list : filings_) ++starts_[list + 1];
   for (std::size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
   byList_.resize(filings_.size());
   std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
-  for (const Filing& f : filings_) byList_[next[f.list]++] = f.record;
+  for (std::size_t r = 0; r < records_.size(); ++r) {
+    const std::size_t end = r + 1 < records_.size() ? records_[r + 1].first : filings_.size();
+    for (std::size_t f = records_[r].first; f < end; ++f) byList_[next[filings_[f]]++] = static_cast<std::uint32_t>(r);
+  }
   grouped_ = filings_.size();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The record lists of a pass, as the records are filed: each filing a list's number and the
-// record's, so that filing costs no text. A list's text ("account,handle" entries joined by
+// The record lists of a pass, as the records are filed: each filing the list's number after
+// its record's, so that filing costs no text. A list's text ("account,handle" entries joined by
 // tabs, after what the list held before its first filing) is made when it is asked for: at
 // a flush, or by the profile when the list is first read.
 #include <cstdint>
@@ -26,12 +26,10 @@ class RecordListTexts final : public prf::ValueMaker {
   struct Record {
     std::int32_t handle = 0;
     short account = 0;
-  };
-  struct Filing {
-    std::uint32_t list = 0, record = 0;
+    std::uint32_t first = 0;  // its first filing
   };
   std::vector<Record> records_;
-  std::vector<Filing> filings_;
+  std::vector<std::uint32_t> filings_;  // the lists, record after record
   std::uint32_t lists_ = 0;
   std::unordered_map<std::uint32_t, std::string> before_;  // the lists that start with a text
   // The filings by list, in their order, made at the first text asked for after a filing.
