@@ -117,6 +117,7 @@ class LineArrayBuilder final : public WorkFileSink {
   const String accountLabel_ = StrFromTable(kTextAccount) + String(":");
   _REPORTLINE account_{};
   bool haveAccount_ = false;
+  _REPORTLINE heading_{};  // the column heading line
 };
 
 void LineArrayBuilder::Begin(std::int32_t lines) {
@@ -151,6 +152,7 @@ void LineArrayBuilder::Begin(std::int32_t lines) {
   ReportLines[2].nState = kLineBlank;
   Start(3);
   BuildReadFileAddHeader(3);
+  heading_ = ReportLines[3];
   Start(4);
 }
 
@@ -214,8 +216,8 @@ void LineArrayBuilder::PageBreak() {
   _REPORTLINE& subtitle = Put(kLineSubtitle, 1);
   if (!ReportSubtitle.IsEmpty()) QD_SET(subtitle, szInfo, ReportSubtitle);
   Put(kLineBlank, 1);
-  Put(kLineHeading, 1);
-  BuildReadFileAddHeader(index_ - 1);
+  // The column heading as the first page's: its texts and widths are the same at every page.
+  Put(kLineHeading, 1) = heading_;
 }
 
 void LineArrayBuilder::FillLastPage() {
