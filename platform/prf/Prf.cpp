@@ -386,7 +386,7 @@ BOOL PrfWriteProfileDataMany(HINI hini, const char* app, std::vector<std::pair<s
       [&](prf::Store& s, std::vector<KeyValue>&& taken) { return s.writeManyTaken(app, std::move(taken)); });
 }
 
-BOOL PrfWriteProfileMadeMany(HINI hini, const char* app, std::vector<prf::Store::KeyMade>&& items) {
+BOOL PrfWriteProfileMadeMany(HINI hini, const char* app, std::vector<prf::KeyMade>&& items) {
   using KeyMade = prf::Store::KeyMade;
   return WriteMany(
       hini, app, std::move(items),

@@ -3,31 +3,15 @@
 // (ProfileFile) and the read-only old binary profiles with their in-memory changes
 // (BinaryProfile). The handle layer (Prf.cpp) serialises the calls of one handle.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/prf/MadeValue.h"
+
 namespace prf {
-
-// Values whose texts are made when they are first read: a report run files tens of thousands
-// of record lists, most never read, and making each text as the records come costs more than
-// the walk that finds them.
-class ValueMaker {
- public:
-  virtual ~ValueMaker() = default;
-  // The text of value which, as a plain write would have stored it. Called under the
-  // profile's own lock, from any thread; it must not change with the calls.
-  virtual std::string Make(std::uint32_t which) const = 0;
-};
-
-struct MadeValue {
-  std::shared_ptr<const ValueMaker> maker;
-  std::uint32_t which = 0;
-  std::string Text() const { return maker->Make(which); }
-};
 
 class Store {
  public:
@@ -52,7 +36,7 @@ class Store {
   virtual std::vector<bool> writeManyTaken(std::string_view app, std::vector<KeyValue>&& items) {
     return writeMany(app, items);
   }
-  using KeyMade = std::pair<std::string, MadeValue>;
+  using KeyMade = prf::KeyMade;
   // The same for values made when read: a store in memory keeps the makers, any other makes
   // the texts now.
   virtual std::vector<bool> writeManyMade(std::string_view app, std::vector<KeyMade>&& items) {

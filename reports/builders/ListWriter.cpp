@@ -165,7 +165,7 @@ bool ReportListWriter::Flush(HINI hIni, bool handOver) {
   // A list of a long account is megabytes: the last flush hands the lists over as they
   // are, to be made when read, where an application holds nothing else.
   std::vector<std::pair<std::string, std::string>> items;
-  std::vector<prf::Store::KeyMade> made;
+  std::vector<prf::KeyMade> made;
   char number[24];
   for (App& a : apps_) {
     items.clear();

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/prf/Store.h"
+#include "platform/prf/MadeValue.h"
 
 class RecordListTexts final : public prf::ValueMaker {
  public:

@@ -301,8 +301,11 @@ TEST_F(ListWriterFlush, AValueReadsAsItsLastTextWithTheRecordsFiledSince) {
         }
         ASSERT_TRUE(w.Flush(h, true)) << c.what << where;
       }
-      if (c.value) EXPECT_EQ(Value(h, "L", "k"), c.value) << c.what << where;
-      else EXPECT_EQ(Handle(h, "L", "k"), 77) << c.what << where;
+      if (c.value) {
+        EXPECT_EQ(Value(h, "L", "k"), c.value) << c.what << where;
+      } else {
+        EXPECT_EQ(Handle(h, "L", "k"), 77) << c.what << where;
+      }
       EXPECT_EQ(Keys(h, "L"), (std::vector<std::string>{"k", "other"})) << c.what << where;
       ASSERT_TRUE(PrfWriteProfileData(h, "L", nullptr, nullptr, 0));
     }

@@ -175,7 +175,9 @@ TEST_F(WorkFileReading, AReportReadAgainTakesTheRoomItHadWithinAnEighthMore) {
     const _REPORTLINE* had = ReportLines.data();
     ASSERT_EQ(ReportLines.capacity(), roomOf(kFirst));
     read(c.lines);
-    if (c.kept) EXPECT_EQ(ReportLines.data(), had) << c.lines;
+    if (c.kept) {
+      EXPECT_EQ(ReportLines.data(), had) << c.lines;
+    }
     EXPECT_EQ(ReportLines.capacity(), c.kept ? roomOf(kFirst) : roomOf(c.lines)) << c.lines;
   }
 }

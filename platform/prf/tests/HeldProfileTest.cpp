@@ -58,9 +58,9 @@ struct GivenTexts final : prf::ValueMaker {
 };
 
 // The values of many as values made when read.
-std::vector<prf::Store::KeyMade> MadeOf(const std::vector<std::pair<std::string, std::string>>& many,
+std::vector<prf::KeyMade> MadeOf(const std::vector<std::pair<std::string, std::string>>& many,
                                         std::shared_ptr<GivenTexts> texts) {
-  std::vector<prf::Store::KeyMade> made;
+  std::vector<prf::KeyMade> made;
   for (const auto& [key, value] : many) {
     made.emplace_back(key, prf::MadeValue{texts, static_cast<std::uint32_t>(texts->texts.size())});
     texts->texts.push_back(value);
