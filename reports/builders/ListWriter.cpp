@@ -76,6 +76,7 @@ const ReportListWriter::Value* ReportListWriter::Find(std::string_view app, std:
 }
 
 void ReportListWriter::BuildFileAddRecToList(Slot at, short account, std::int32_t lhRec) {
+  if (handedOver_) return;  // the profile makes the lists' texts from them now
   Value& v = At(at, Kind::kList);
   // A record is filed in some ten lists one after the other: each filing is two numbers,
   // and the texts are made once, whole, when they are written or read.

@@ -127,6 +127,7 @@ TEST_F(ListWriterFlush, TheLastFlushHandsOverAndNoneFollowsIt) {
     ReportListWriter w;
     const auto at = w.SlotOf("L", "Payee");
     w.BuildFileAddRecToList(at, 1, 10);
+    w.BuildFileAddRecToList("L", "Unread", 1, 10);
     w.PutText("T", "k", "first");
     w.AddAmount(w.SlotOf("A", std::uint64_t{3}), Scaled(1250));
     ASSERT_TRUE(w.Flush(h));
@@ -139,9 +140,11 @@ TEST_F(ListWriterFlush, TheLastFlushHandsOverAndNoneFollowsIt) {
     EXPECT_EQ(Value(h, "T", "k"), "first");
     EXPECT_EQ(Value(h, "A", "3"), "1000");
     w.BuildFileAddRecToList(at, 3, 30);
+    w.BuildFileAddRecToList("L", "Unread", 3, 30);
     EXPECT_FALSE(w.Flush(h, true)) << "nothing is filed after the last flush";
     EXPECT_FALSE(w.Flush(h));
     EXPECT_EQ(Value(h, "L", "Payee"), "1,10\t2,20");
+    EXPECT_EQ(Value(h, "L", "Unread"), "1,10") << "a list first read after the last flush";
   }
 }
 
