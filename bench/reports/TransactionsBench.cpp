@@ -4,7 +4,7 @@
 // and report list profile) and then the line array ready to show, beside the bare
 // RecordsListFwd walk of the same account in the same run.
 // Counters: microseconds per record, the ratio to the bare walk (median of the runs' paired
-// ratios), and the cost of the last 10,000 records against the first 10,000 (a period of
+// ratios), the line array's own part, and the cost of the last 10,000 records against the first 10,000 (a period of
 // nine years against one of ten, less a period of one). The payee subtotal of all 1,000
 // payees beside SQLite reading the same records by date from a table of their stored form.
 // A weekly Summary of 100 payees over one year of 100,000 records (a second account) beside
@@ -122,6 +122,8 @@ void PeriodOf(short firstYear, short lastYear) {
 
 double BareWalk() { return BareWalkSeconds(kCard, g_account); }
 
+std::vector<double> g_arraySeconds;  // the line array's part of each pass with it
+
 double Pass(short firstYear, short lastYear, bool withLineArray) {
   PeriodOf(firstYear, lastYear);
   // The lists of the pass before are cleared outside the time: a pass pays for its own.
@@ -135,7 +137,9 @@ double Pass(short firstYear, short lastYear, bool withLineArray) {
     ReportWorkFile = "qdreport.tmp";
     ReportType = kReportTransactions;
     ReportLinesPerPage = 60;
+    const auto array = Clock::now();
     BuildReadFile();
+    g_arraySeconds.push_back(Since(array));
   }
   return Since(start);
 }
@@ -151,6 +155,8 @@ void Compare(benchmark::State& state, bool withLineArray) {
   Setup();
   Paired(state, "bare", BareWalk, [&] { return Pass(kFirstYear, kFirstYear + kYears - 1, withLineArray); }, kRecords);
   state.counters["lines"] = ReportLineCount;
+  if (!g_arraySeconds.empty()) state.counters["array_us_per_record"] = Median(g_arraySeconds) * 1e6 / kRecords;
+  g_arraySeconds.clear();
 }
 
 void BM_TransactionsPass(benchmark::State& state) { Compare(state, false); }

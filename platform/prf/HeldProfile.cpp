@@ -24,6 +24,21 @@ struct NameHash {
 struct Entry {
   std::uint64_t seq = 0;  // listing order: a new key gets one above every key there is
   std::string value;
+  MadeValue made;  // while it has a maker, value is empty and made at the first read
+
+  // The value, made now if it was not yet.
+  const std::string& text() {
+    if (made.maker) {
+      value = made.Text();
+      made = MadeValue{};
+    }
+    return value;
+  }
+  // Trades values (made or not) with other, keeping both places.
+  void swapValue(Entry& other) {
+    value.swap(other.value);
+    std::swap(made, other.made);
+  }
 };
 
 struct App {
@@ -51,7 +66,7 @@ struct App {
         auto& [key, entry] = handed[i];
         if (const auto k = keys.find(key); k != keys.end()) {
           repeated[i] = 1;
-          k->second.value.swap(entry.value);  // a rewrite keeps the first place
+          k->second.swapValue(entry);  // a rewrite keeps the first place
           continue;
         }
         const auto k = keys.emplace(std::move(key), std::move(entry)).first;
@@ -68,7 +83,7 @@ struct App {
       while (i-- > 0) {
         auto& [key, entry] = handed[i];
         if (repeated[i] != 0) {
-          keys.find(key)->second.value.swap(entry.value);
+          keys.find(key)->second.swapValue(entry);
           continue;
         }
         const auto o = order.find(entry.seq);
@@ -99,7 +114,7 @@ struct HeldContents {
     return &a->second;
   }
 
-  const Entry* find(std::string_view app, std::string_view key) {
+  Entry* find(std::string_view app, std::string_view key) {
     App* a = settled(app);
     if (!a) return nullptr;
     const auto k = a->keys.find(key);
@@ -204,37 +219,52 @@ class HeldStore final : public Store {
 
   std::optional<std::uint64_t> valueSize(std::string_view app, std::string_view key) override {
     std::lock_guard lock(c_->m);
-    const Entry* e = c_->find(app, key);
-    if (!e) return std::nullopt;
-    return e->value.size();
+    try {
+      Entry* e = c_->find(app, key);
+      if (!e) return std::nullopt;
+      return e->text().size();
+    } catch (const std::bad_alloc&) {
+      return std::nullopt;  // the handed values could not be put in order, or the text made
+    }
   }
 
   std::optional<std::string> value(std::string_view app, std::string_view key, std::uint64_t maxBytes,
                                    bool* failed) override {
     if (failed) *failed = false;
     std::lock_guard lock(c_->m);
-    const Entry* e = nullptr;
+    const std::string* text = nullptr;
     try {
-      e = c_->find(app, key);
+      Entry* e = c_->find(app, key);
+      if (!e) return std::nullopt;
+      text = &e->text();
     } catch (const std::bad_alloc&) {
-      if (failed) *failed = true;  // the handed values could not be put in order
+      if (failed) *failed = true;  // the handed values could not be put in order, or the text made
       return std::nullopt;
     }
-    if (!e) return std::nullopt;
-    return e->value.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, e->value.size())));
+    return text->substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, text->size())));
   }
 
   bool write(std::string_view app, std::string_view key, std::string_view data) override {
     std::lock_guard lock(c_->m);
     // The value is made first: a write that fails changes nothing.
-    return step([&] { writeValue(app, key, std::string(data)); });
+    return step([&] { writeValue(app, key, Entry{0, std::string(data), {}}); });
   }
 
   std::vector<bool> writeManyTaken(std::string_view app, std::vector<KeyValue>&& items) override {
+    return writeEntries(app, std::move(items), [](std::string&& text) { return Entry{0, std::move(text), {}}; });
+  }
+
+  std::vector<bool> writeManyMade(std::string_view app, std::vector<KeyMade>&& items) override {
+    return writeEntries(app, std::move(items), [](MadeValue&& made) { return Entry{0, {}, std::move(made)}; });
+  }
+
+  // Values of one application, each taken into an entry by entryOf (its place given here).
+  template <class Item, class EntryOf>
+  std::vector<bool> writeEntries(std::string_view app, std::vector<Item>&& items, EntryOf entryOf) {
     std::lock_guard lock(c_->m);
     std::vector<bool> done;
     done.reserve(items.size());
-    if (handOver(app, items)) {
+    if (handOver(app, items, entryOf)) {
       done.assign(items.size(), true);
       items.clear();
       return done;
@@ -247,10 +277,10 @@ class HeldStore final : public Store {
       keys->keys.reserve(keys->keys.size() + items.size());
     } catch (const std::bad_alloc&) {
     }
-    for (KeyValue& kv : items) {
+    for (Item& item : items) {
       done.push_back(step([&] {
-        if (keys) writeValue(*keys, app, kv.first, std::move(kv.second));
-        else writeValue(app, kv.first, std::move(kv.second));
+        if (keys) writeValue(*keys, app, item.first, entryOf(std::move(item.second)));
+        else writeValue(app, item.first, entryOf(std::move(item.second)));
       }));
     }
     // An application without keys is not there.
@@ -260,9 +290,10 @@ class HeldStore final : public Store {
   }
 
   // The values into an application that has no keys, kept whole as they come: true when
-  // taken (items then keeps its size, its texts moved out), false when they must go one by
+  // taken (items then keeps its size, its values moved out), false when they must go one by
   // one (as when the room for them cannot be had).
-  bool handOver(std::string_view app, std::vector<KeyValue>& items) {
+  template <class Item, class EntryOf>
+  bool handOver(std::string_view app, std::vector<Item>& items, EntryOf entryOf) {
     if (items.empty() || c_->apps.contains(app)) return false;
     App* made = nullptr;
     try {
@@ -272,7 +303,11 @@ class HeldStore final : public Store {
     } catch (const std::bad_alloc&) {
       return false;
     }
-    for (KeyValue& kv : items) made->handed.emplace_back(std::move(kv.first), Entry{c_->nextSeq++, std::move(kv.second)});
+    for (Item& item : items) {
+      Entry entry = entryOf(std::move(item.second));
+      entry.seq = c_->nextSeq++;
+      made->handed.emplace_back(std::move(item.first), std::move(entry));
+    }
     return true;
   }
 
@@ -396,22 +431,25 @@ class HeldStore final : public Store {
     }
   }
 
-  void writeValue(std::string_view app, std::string_view key, std::string&& value) {
-    if (App* a = c_->settled(app)) return writeValue(*a, app, key, std::move(value));
-    c_->put(app, key, Entry{c_->nextSeq, std::move(value)});
+  // Writes entry's value (its place is given here).
+  void writeValue(std::string_view app, std::string_view key, Entry&& entry) {
+    if (App* a = c_->settled(app)) return writeValue(*a, app, key, std::move(entry));
+    entry.seq = c_->nextSeq;
+    c_->put(app, key, std::move(entry));
     ++c_->nextSeq;
   }
 
   // The same in the application's keys, found already.
-  void writeValue(App& keys, std::string_view app, std::string_view key, std::string&& value) {
+  void writeValue(App& keys, std::string_view app, std::string_view key, Entry&& entry) {
     if (const auto k = keys.keys.find(key); k != keys.keys.end()) {
       // A rewrite keeps its place; the note is made before anything changes.
-      const bool noted = noteUndo(app, key, Entry{k->second.seq, {}});
-      value.swap(k->second.value);
-      if (noted) undo_.back().before->value = std::move(value);
+      const bool noted = noteUndo(app, key, Entry{k->second.seq, {}, {}});
+      entry.swapValue(k->second);
+      if (noted) undo_.back().before->swapValue(entry);
       return;
     }
-    HeldContents::add(keys, key, Entry{c_->nextSeq, std::move(value)});
+    entry.seq = c_->nextSeq;
+    HeldContents::add(keys, key, std::move(entry));
     ++c_->nextSeq;
   }
 
@@ -421,9 +459,9 @@ class HeldStore final : public Store {
   void remove(std::string_view app, std::string_view key) {
     const Entry* e = c_->find(app, key);
     if (!e) return;
-    const bool noted = noteUndo(app, key, Entry{e->seq, {}});
+    const bool noted = noteUndo(app, key, Entry{e->seq, {}, {}});
     auto before = c_->take(app, key);
-    if (noted) undo_.back().before->value = std::move(before->value);
+    if (noted) undo_.back().before->swapValue(*before);
   }
 
   bool noteUndo(std::string_view app, std::string_view key, std::optional<Entry> before) {
@@ -452,7 +490,7 @@ std::shared_ptr<HeldContents> ReadAll(ProfileFile& source) {
   auto contents = std::make_shared<HeldContents>();
   const bool read = source.readAll([&](std::uint64_t seq, std::string_view app, std::string_view key,
                                        std::string_view value) {
-    contents->put(app, key, Entry{seq, std::string(value)});
+    contents->put(app, key, Entry{seq, std::string(value), {}});
     contents->nextSeq = std::max(contents->nextSeq, seq + 1);
   });
   return read ? contents : nullptr;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -355,8 +356,14 @@ BOOL PrfWriteProfileDataMany(HINI hini, const char* app,
   return PrfWriteProfileDataMany(hini, app, std::vector<std::pair<std::string, std::string>>(items));
 }
 
-BOOL PrfWriteProfileDataMany(HINI hini, const char* app, std::vector<std::pair<std::string, std::string>>&& items) {
-  std::vector<std::pair<std::string, std::string>> taken(std::move(items));
+namespace {
+
+// Values of one application: each counts among the process's writes, as it would alone;
+// outside an update each is written (and committed) before the next is counted, inside one
+// they go to the store together.
+template <class Item, class One, class Together>
+BOOL WriteMany(HINI hini, const char* app, std::vector<Item>&& items, One one, Together together) {
+  std::vector<Item> taken(std::move(items));
   items.clear();
   if (!validName(app)) return 0;
   return withHandle(hini, [&](Handle& h) {
@@ -364,25 +371,53 @@ BOOL PrfWriteProfileDataMany(HINI hini, const char* app, std::vector<std::pair<s
     bool all = true;
     std::size_t kept = 0;  // inside an update: the values to write together, moved up in place
     for (std::size_t i = 0; i < taken.size(); ++i) {
-      auto& kv = taken[i];
-      // Each value counts among the process's writes, as it would alone; outside an update
-      // each is written (and committed) before the next is counted.
-      if (kv.first.empty() || dos::FaultBeforeWrite() != 0) {
+      auto& item = taken[i];
+      if (item.first.empty() || dos::FaultBeforeWrite() != 0) {
         all = false;
         continue;
       }
       if (h.depth == 0) {
-        all = h.file->write(app, kv.first, kv.second) && all;
+        all = one(*h.file, item) && all;
         continue;
       }
-      if (kept != i) taken[kept] = std::move(kv);
+      if (kept != i) taken[kept] = std::move(item);
       ++kept;
     }
     if (h.depth == 0) return all;
     taken.resize(kept);
-    for (const bool done : h.file->writeManyTaken(app, std::move(taken))) all = all && done;
+    for (const bool done : together(*h.file, std::move(taken))) all = all && done;
     return all;
   });
+}
+
+}  // namespace
+
+BOOL PrfWriteProfileDataMany(HINI hini, const char* app, std::vector<std::pair<std::string, std::string>>&& items) {
+  using KeyValue = prf::Store::KeyValue;
+  return WriteMany(
+      hini, app, std::move(items), [&](prf::Store& s, const KeyValue& kv) { return s.write(app, kv.first, kv.second); },
+      [&](prf::Store& s, std::vector<KeyValue>&& taken) { return s.writeManyTaken(app, std::move(taken)); });
+}
+
+BOOL PrfWriteProfileMadeMany(HINI hini, const char* app, std::vector<prf::KeyMade>&& items) {
+  using KeyMade = prf::Store::KeyMade;
+  return WriteMany(
+      hini, app, std::move(items),
+      [&](prf::Store& s, const KeyMade& km) {
+        try {
+          return s.write(app, km.first, km.second.Text());
+        } catch (const std::bad_alloc&) {
+          return false;
+        }
+      },
+      [&](prf::Store& s, std::vector<KeyMade>&& taken) {
+        try {
+          return s.writeManyMade(app, std::move(taken));
+        } catch (const std::bad_alloc&) {
+          // The default's texts could not be made: nothing of them was written.
+          return std::vector<bool>{false};
+        }
+      });
 }
 
 ULONG PrfQueryProfileString(HINI hini, const char* app, const char* key, const char* defaultText,

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/pm/pmtypes.h"
+#include "platform/prf/MadeValue.h"
 
 using HINI = std::uint32_t;  // 0 = none / failure
 
@@ -87,6 +88,10 @@ BOOL PrfWriteProfileDataMany(HINI hini, const char* app,
 // The same, taking the values: a profile held in memory keeps them as they are, without a
 // copy of each (a report run's lists are megabytes). items is left empty either way.
 BOOL PrfWriteProfileDataMany(HINI hini, const char* app, std::vector<std::pair<std::string, std::string>>&& items);
+// The same for values whose texts are made when they are read (each exactly as the plain
+// write of that text would store it): a profile held in memory keeps the makers and makes a
+// text at its first read, any other makes them all now. items is left empty either way.
+BOOL PrfWriteProfileMadeMany(HINI hini, const char* app, std::vector<prf::KeyMade>&& items);
 
 // Text values are stored with their zero byte. The read copies the text up to its first
 // zero byte, at most size - 1 bytes, and always ends the buffer with a zero byte; a missing

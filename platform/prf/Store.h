@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/prf/MadeValue.h"
+
 namespace prf {
 
 class Store {
@@ -33,6 +35,16 @@ class Store {
   // The same, taking the values where the store can keep them as they are.
   virtual std::vector<bool> writeManyTaken(std::string_view app, std::vector<KeyValue>&& items) {
     return writeMany(app, items);
+  }
+  using KeyMade = prf::KeyMade;
+  // The same for values made when read: a store in memory keeps the makers, any other makes
+  // the texts now.
+  virtual std::vector<bool> writeManyMade(std::string_view app, std::vector<KeyMade>&& items) {
+    std::vector<KeyValue> made;
+    made.reserve(items.size());
+    for (KeyMade& km : items) made.emplace_back(std::move(km.first), km.second.Text());
+    items.clear();
+    return writeManyTaken(app, std::move(made));
   }
   virtual bool deleteKey(std::string_view app, std::string_view key) = 0;
   virtual bool deleteApp(std::string_view app) = 0;

@@ -36,7 +36,7 @@ ReportListWriter::Slot ReportListWriter::SlotOf(std::string_view app, std::uint6
   App& a = apps_[at];
   bool made = false;
   const std::size_t place = a.numbers.FindOrAdd(number, a.values.size(), &made);
-  if (made) a.values.push_back(Value{nullptr, number, {}, 0, kNoAmount, Kind::kText, false});
+  if (made) a.values.push_back(Value{nullptr, number, kNone, kNone, kNone, 0, Kind::kText, false});
   return Slot{at, place};
 }
 
@@ -47,7 +47,7 @@ ReportListWriter::Slot ReportListWriter::SlotOf(std::string_view app, std::strin
   auto vit = a.index.find(key);
   if (vit == a.index.end()) {
     vit = a.index.emplace(std::string(key), a.values.size()).first;
-    a.values.push_back(Value{&vit->first, 0, {}, 0, kNoAmount, Kind::kText, false});
+    a.values.push_back(Value{&vit->first, 0, kNone, kNone, kNone, 0, Kind::kText, false});
   }
   return Slot{at, vit->second};
 }
@@ -76,22 +76,16 @@ const ReportListWriter::Value* ReportListWriter::Find(std::string_view app, std:
 }
 
 void ReportListWriter::BuildFileAddRecToList(Slot at, short account, std::int32_t lhRec) {
+  if (handedOver_) return;  // the profile makes the lists' texts from them now
   Value& v = At(at, Kind::kList);
-  // A record is filed in some ten lists one after the other: its entry, made whole once,
-  // is appended to each. At most a tab, 6 places of the account, the comma and 11 of the
-  // handle.
-  if (!entryMade_ || entryAccount_ != account || entryHandle_ != lhRec) {
-    entry_[0] = '\t';
-    std::size_t n = static_cast<std::size_t>(std::to_chars(entry_ + 1, entry_ + 16, account).ptr - entry_);
-    entry_[n++] = ',';
-    entrySize_ = static_cast<std::size_t>(std::to_chars(entry_ + n, entry_ + sizeof entry_, lhRec).ptr - entry_);
-    entryAccount_ = account;
-    entryHandle_ = lhRec;
-    entryMade_ = true;
+  // A record is filed in some ten lists one after the other: each filing is two numbers,
+  // and the texts are made once, whole, when they are written or read.
+  if (v.list == kNone) {
+    std::string before;
+    if (v.text != kNone) before.swap(texts_[v.text]);
+    v.list = lists_->NewList(std::move(before));
   }
-  // The first entry of a list goes without its tab.
-  if (v.text.empty()) v.text.append(entry_ + 1, entrySize_ - 1);
-  else v.text.append(entry_, entrySize_);
+  lists_->File(v.list, account, lhRec);
 }
 
 void ReportListWriter::BuildFileAddRecToList(std::string_view app, std::string_view key, short account, std::int32_t lhRec) {
@@ -108,7 +102,12 @@ void ReportListWriter::PutFlag(Slot at) { At(at, Kind::kFlag); }
 
 void ReportListWriter::PutFlag(std::string_view app, std::string_view key) { PutFlag(SlotOf(app, key)); }
 
-void ReportListWriter::PutText(Slot at, std::string_view text) { At(at, Kind::kText).text = text; }
+void ReportListWriter::PutText(Slot at, std::string_view text) {
+  Value& v = At(at, Kind::kText);
+  // A list filed after it starts with the text, as if appended to it.
+  TextOf(v) = text;
+  v.list = kNone;
+}
 
 void ReportListWriter::PutText(std::string_view app, std::string_view key, std::string_view text) {
   PutText(SlotOf(app, key), text);
@@ -125,11 +124,19 @@ const Scaled* ReportListWriter::Amount(std::string_view app, std::string_view ke
 }
 
 Scaled& ReportListWriter::AmountOf(Value& v) {
-  if (v.amount == kNoAmount) {
+  if (v.amount == kNone) {
     amounts_.emplace_back();
     v.amount = static_cast<std::uint32_t>(amounts_.size() - 1);
   }
   return amounts_[v.amount];
+}
+
+std::string& ReportListWriter::TextOf(Value& v) {
+  if (v.text == kNone) {
+    texts_.emplace_back();
+    v.text = static_cast<std::uint32_t>(texts_.size() - 1);
+  }
+  return texts_[v.text];
 }
 
 void ReportListWriter::PutAmount(Slot at, const Scaled& amount) {
@@ -152,21 +159,33 @@ void ReportListWriter::PutAmount(std::string_view app, std::string_view key, con
 }
 
 bool ReportListWriter::Flush(HINI hIni, bool handOver) {
-  if (handedOver_) return false;  // the texts are the profile's now
+  if (handedOver_) return false;  // the lists are the profile's now
   if (!PrfBeginUpdate(hIni)) return false;
   bool ok = true;
   // Written as the profile's text and struct calls store them (a text with its zero byte).
-  // A list of a long account is megabytes: the last flush moves it into the profile.
+  // A list of a long account is megabytes: the last flush hands the lists over as they
+  // are, to be made when read, where an application holds nothing else.
   std::vector<std::pair<std::string, std::string>> items;
+  std::vector<prf::KeyMade> made;
   char number[24];
   for (App& a : apps_) {
     items.clear();
-    items.reserve(a.values.size());
+    made.clear();
+    bool listsOnly = handOver;
+    for (const Value& v : a.values)
+      if (v.dirty && v.kind != Kind::kList) listsOnly = false;
+    if (listsOnly) made.reserve(a.values.size());
+    else items.reserve(a.values.size());
     for (Value& v : a.values) {
       if (!v.dirty) continue;
       std::string key;
       if (v.key) key = *v.key;
       else key.assign(number, std::to_chars(number, number + sizeof number, v.number).ptr);
+      v.dirty = false;
+      if (listsOnly) {
+        made.emplace_back(std::move(key), prf::MadeValue{lists_, v.list});
+        continue;
+      }
       std::string value;
       switch (v.kind) {
         case Kind::kHandle: value.assign(reinterpret_cast<const char*>(&v.handle), 4); break;
@@ -179,21 +198,23 @@ bool ReportListWriter::Flush(HINI hIni, bool handOver) {
           value = amounts_[v.amount].ToString();
           value += '\0';
           break;
-        case Kind::kList:
-        case Kind::kText:
+        case Kind::kList: value = lists_->Make(v.list); break;
+        case Kind::kText: {
+          std::string& text = TextOf(v);
           if (handOver) {
-            value = std::move(v.text);
-            v.text.clear();
+            value = std::move(text);
+            text.clear();
           } else {
-            value.reserve(v.text.size() + 1);
-            value = v.text;
+            value.reserve(text.size() + 1);
+            value = text;
           }
           value += '\0';
           break;
+        }
       }
       items.emplace_back(std::move(key), std::move(value));
-      v.dirty = false;
     }
+    if (!made.empty() && PrfWriteProfileMadeMany(hIni, a.name.c_str(), std::move(made)) == 0) ok = false;
     if (!items.empty() && PrfWriteProfileDataMany(hIni, a.name.c_str(), std::move(items)) == 0) ok = false;
   }
   if (handOver) handedOver_ = true;

@@ -7,6 +7,7 @@
 // them.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "platform/gui/core/String.h"
 #include "platform/prf/Prf.h"
 #include "reports/builders/NumberIndex.h"
+#include "reports/builders/RecordListTexts.h"
 
 // Texts looked up by string_view, without making a string of every key asked for.
 struct TextHash {
@@ -58,25 +60,29 @@ class ReportListWriter {
   // Writes every value changed since the last flush, in the order first filed; false when
   // the profile refused the update (nothing of it is then stored). The last flush of a pass
   // (handOver) gives the profile the texts themselves rather than copies; nothing may be
-  // filed after it, and a later flush is refused.
+  // filed after it, and a later flush is refused. There the record lists go as their makers:
+  // a held profile makes each text when it is first read.
   bool Flush(HINI hIni, bool handOver = false);
   // Whether key is a number's decimal text as SlotOf names it, and which.
   static bool NumberKey(std::string_view key, std::uint64_t* number);
 
  private:
   enum class Kind : std::uint8_t { kList, kHandle, kFlag, kText, kAmount };
-  static constexpr std::uint32_t kNoAmount = 0xffffffffu;
-  // Small, as a pass touches several at random for every record: the few amounts stand apart.
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  // Small, as a pass touches several at random for every record: the few amounts and texts
+  // stand apart.
   struct Value {
     const std::string* key = nullptr;  // the name in its application's index; none: number
     std::uint64_t number = 0;
-    std::string text;  // list or text
+    std::uint32_t list = kNone;    // its number in lists_, once filed
+    std::uint32_t text = kNone;    // its place in texts_: a text, or what a list held before
+    std::uint32_t amount = kNone;  // its place in amounts_
     std::int32_t handle = 0;
-    std::uint32_t amount = kNoAmount;  // its place in amounts_
     Kind kind = Kind::kText;
     bool dirty = false;
   };
   Scaled& AmountOf(Value& v);
+  std::string& TextOf(Value& v);
   using Index = std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>;
   struct App {
     std::string name;
@@ -96,11 +102,7 @@ class ReportListWriter {
   static constexpr std::size_t kLiterals = 24;
   std::vector<std::pair<const char*, std::size_t>> literals_;  // the first applications by address
   std::vector<Scaled> amounts_;
+  std::vector<std::string> texts_;
+  std::shared_ptr<RecordListTexts> lists_ = std::make_shared<RecordListTexts>();
   bool handedOver_ = false;
-  // The entry of the record filed last, with its tab.
-  char entry_[40] = {};
-  std::size_t entrySize_ = 0;
-  short entryAccount_ = 0;
-  std::int32_t entryHandle_ = 0;
-  bool entryMade_ = false;
 };

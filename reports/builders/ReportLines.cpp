@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::int32_t kFreeAhead = 10;  // a page break adds five entries within one line
 constexpr std::int32_t kGrowStep = 100;
+constexpr std::size_t kFillStep = 64;  // entries made at a time, just ahead of their use
 
 enum Text : std::int32_t {
   kTextType = 3, kTextMonthBase = 21, kTextMonth = 42, kTextCategory = 110, kTextClass = 114,
@@ -50,18 +51,29 @@ short* WidthOf(char tag) {
   }
 }
 
+// An entry as it is before anything is read into it (as BuildResetStruct leaves it).
+const _REPORTLINE& BlankLine() {
+  static const _REPORTLINE blank = [] {
+    _REPORTLINE e;
+    e.nState = kLineDetail;
+    for (char* f : {e.szDate, e.szCode, e.szInfo, e.szMemo, e.szCat, e.szClr, e.szAcct, e.szAmount}) f[0] = ' ';
+    return e;
+  }();
+  return blank;
+}
+
 // Makes room for kFreeAhead entries after index; false when memory gives out.
 bool Reserve(std::int32_t index) {
   if (index + kFreeAhead < static_cast<std::int32_t>(ReportLines.size())) return true;
   if (index > INT32_MAX - kFreeAhead - kGrowStep) return false;
   try {
-    std::size_t want = std::max<std::size_t>(ReportLines.size() + kGrowStep, ReportLines.size() * 3 / 2);
     // The room made for the file's lines is filled before it grows: a growth copies every
-    // line made so far. Beyond it room is made in doublings.
+    // line made so far. Beyond it room is made in doublings. Entries are made blank a few
+    // at a time, while their memory is still in the cache when they are filled.
+    const std::size_t want = static_cast<std::size_t>(index) + kFreeAhead + kFillStep;
     const std::size_t room = ReportLines.capacity();
-    if (want > room && static_cast<std::size_t>(index) + kFreeAhead < room) want = room;
     if (want > room) ReportLines.reserve(std::max(want, room * 2));
-    ReportLines.resize(want);
+    ReportLines.resize(want, BlankLine());
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -105,19 +117,29 @@ class LineArrayBuilder final : public WorkFileSink {
   const String accountLabel_ = StrFromTable(kTextAccount) + String(":");
   _REPORTLINE account_{};
   bool haveAccount_ = false;
+  _REPORTLINE heading_{};  // the column heading line
 };
 
 void LineArrayBuilder::Begin(std::int32_t lines) {
-  ReportLinesFree();
-  ReportLines.resize(kGrowStep);
   // Each page adds its break and heading lines; a room too small only grows later.
   const std::int32_t perPage = std::max<std::int32_t>(ReportLinesPerPage - 5, 1);
   const std::int64_t room = static_cast<std::int64_t>(lines) + (lines / perPage + 2) * 6 + 4 * kGrowStep;
+  // A report read again (an option changed, the same account) takes the room it had, whose
+  // memory needs no new pages; a room much larger goes, so that a short report does not
+  // keep a long one's memory.
+  const auto had = static_cast<std::int64_t>(ReportLines.capacity());
+  if (had >= room && had <= room + room / 8) {
+    ReportLines.clear();
+    ReportLineCount = 0;
+  } else {
+    ReportLinesFree();
+  }
   try {
     ReportLines.reserve(static_cast<std::size_t>(room));
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
+  ReportLines.resize(kGrowStep, BlankLine());
   ReportLineCount = 5;
   Start(0);
   QD_SET(ReportLines[0], szInfo, ReportTitle);
@@ -130,6 +152,7 @@ void LineArrayBuilder::Begin(std::int32_t lines) {
   ReportLines[2].nState = kLineBlank;
   Start(3);
   BuildReadFileAddHeader(3);
+  heading_ = ReportLines[3];
   Start(4);
 }
 
@@ -193,8 +216,8 @@ void LineArrayBuilder::PageBreak() {
   _REPORTLINE& subtitle = Put(kLineSubtitle, 1);
   if (!ReportSubtitle.IsEmpty()) QD_SET(subtitle, szInfo, ReportSubtitle);
   Put(kLineBlank, 1);
-  Put(kLineHeading, 1);
-  BuildReadFileAddHeader(index_ - 1);
+  // The column heading as the first page's: its texts and widths are the same at every page.
+  Put(kLineHeading, 1) = heading_;
 }
 
 void LineArrayBuilder::FillLastPage() {

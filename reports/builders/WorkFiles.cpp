@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -159,12 +160,11 @@ std::int32_t WorkFileLineEnds(const String& name) {
     if (FileGetStruct(file, block.data(), n) != kFileOk) break;
     left -= n;
     if (n == 0) break;
-    // Pairs of neighbours, so that the compiler counts many bytes at a step.
+    // From one caret to the next: they are a byte in some seventy.
     const char* b = block.data();
     if (lineStart && b[0] == '^') ++ends;
-    std::int64_t found = 0;
-    for (std::size_t i = 1; i < n; ++i) found += (b[i - 1] == '\n') & (b[i] == '^');
-    ends += found;
+    for (const char* at = b + 1; (at = static_cast<const char*>(std::memchr(at, '^', static_cast<std::size_t>(b + n - at)))) != nullptr; ++at)
+      if (at[-1] == '\n') ++ends;
     lineStart = b[n - 1] == '\n';
   }
   FileClose(file);

@@ -127,6 +127,7 @@ TEST_F(ListWriterFlush, TheLastFlushHandsOverAndNoneFollowsIt) {
     ReportListWriter w;
     const auto at = w.SlotOf("L", "Payee");
     w.BuildFileAddRecToList(at, 1, 10);
+    w.BuildFileAddRecToList("L", "Unread", 1, 10);
     w.PutText("T", "k", "first");
     w.AddAmount(w.SlotOf("A", std::uint64_t{3}), Scaled(1250));
     ASSERT_TRUE(w.Flush(h));
@@ -139,9 +140,11 @@ TEST_F(ListWriterFlush, TheLastFlushHandsOverAndNoneFollowsIt) {
     EXPECT_EQ(Value(h, "T", "k"), "first");
     EXPECT_EQ(Value(h, "A", "3"), "1000");
     w.BuildFileAddRecToList(at, 3, 30);
+    w.BuildFileAddRecToList("L", "Unread", 3, 30);
     EXPECT_FALSE(w.Flush(h, true)) << "nothing is filed after the last flush";
     EXPECT_FALSE(w.Flush(h));
     EXPECT_EQ(Value(h, "L", "Payee"), "1,10\t2,20");
+    EXPECT_EQ(Value(h, "L", "Unread"), "1,10") << "a list first read after the last flush";
   }
 }
 
@@ -260,4 +263,74 @@ TEST(RunningSum, EqualsTheScaledSumOfItsAmounts) {
     sum.Add(Scaled(7));
     EXPECT_EQ(sum.Value().ToString(), "7") << c.what << ": cleared, it counts in plain numbers again";
   }
+}
+
+// A list filed after a text starts with it, a text put over a list replaces it, and a list
+// given a handle between two filings keeps both: read in a profile file and a held one, after
+// one flush or after one in the middle, and once the writer is gone.
+TEST_F(ListWriterFlush, AValueReadsAsItsLastTextWithTheRecordsFiledSince) {
+  enum Op { kFile, kText, kEmptyText, kHandle, kFlush };
+  const struct {
+    const char* what;
+    std::vector<Op> ops;
+    const char* value;  // under L/k; nullptr: a handle
+  } cases[] = {
+      {"filed twice", {kFile, kFile}, "1,10\t1,11"},
+      {"a text, then filed", {kText, kFile}, "before\t1,10"},
+      {"an empty text, then filed", {kEmptyText, kFile}, "1,10"},
+      {"filed, then a text", {kFile, kText}, "before"},
+      {"filed, a text, filed", {kFile, kText, kFile}, "before\t1,11"},
+      {"filed, flushed, a text, filed", {kFile, kFlush, kText, kFile}, "before\t1,11"},
+      {"a text, flushed, filed", {kText, kFlush, kFile}, "before\t1,10"},
+      {"filed, a handle, filed", {kFile, kHandle, kFile}, "1,10\t1,11"},
+      {"filed, a handle", {kFile, kHandle}, nullptr},
+  };
+  for (const auto& c : cases) {
+    for (const HINI h : {file, held}) {
+      const char* where = h == held ? " (held)" : " (file)";
+      {
+        ReportListWriter w;
+        std::int32_t handle = 10;
+        for (const Op op : c.ops) {
+          switch (op) {
+            case kFile: w.BuildFileAddRecToList("L", "k", 1, handle++); break;
+            case kText: w.PutText("L", "k", "before"); break;
+            case kEmptyText: w.PutText("L", "k", ""); break;
+            case kHandle: w.PutHandle("L", "k", 77); break;
+            case kFlush: ASSERT_TRUE(w.Flush(h)) << c.what; break;
+          }
+          // Another list of the application, filed at every step.
+          w.BuildFileAddRecToList("L", "other", 2, handle);
+        }
+        ASSERT_TRUE(w.Flush(h, true)) << c.what << where;
+      }
+      if (c.value) {
+        EXPECT_EQ(Value(h, "L", "k"), c.value) << c.what << where;
+      } else {
+        EXPECT_EQ(Handle(h, "L", "k"), 77) << c.what << where;
+      }
+      EXPECT_EQ(Keys(h, "L"), (std::vector<std::string>{"k", "other"})) << c.what << where;
+      ASSERT_TRUE(PrfWriteProfileData(h, "L", nullptr, nullptr, 0));
+    }
+  }
+}
+
+// The lists of a pass go to a held profile as they are and are made when read: each list
+// holds its own records in their order, whichever lists they were filed in around them.
+TEST_F(ListWriterFlush, ListsMadeWhenReadHoldTheirOwnRecordsInOrder) {
+  std::vector<std::string> expected(5);
+  {
+    ReportListWriter w;
+    for (std::int32_t r = 0; r < 200; ++r) {
+      for (int l = 0; l < 5; ++l) {
+        if ((r + l) % (l + 1) != 0) continue;
+        w.BuildFileAddRecToList("L", std::to_string(l * 10), static_cast<short>(r % 3), r * 1000);
+        std::string& e = expected[static_cast<std::size_t>(l)];
+        e += (e.empty() ? "" : "\t") + std::to_string(r % 3) + "," + std::to_string(r * 1000);
+      }
+    }
+    ASSERT_TRUE(w.Flush(held, true));
+  }
+  // Read out of their order.
+  for (const int l : {3, 0, 4, 1, 2}) EXPECT_EQ(Value(held, "L", std::to_string(l * 10)), expected[static_cast<std::size_t>(l)]) << l;
 }

@@ -150,6 +150,38 @@ TEST_F(WorkFileReading, TheRoomMadeForTheCountedLinesIsFilledBeforeTheArrayGrows
   EXPECT_EQ(DetailCount(), n + 1) << "every line and the blank last one";
 }
 
+// A report read again takes the room the array had, when that is what it needs or at most an
+// eighth more (its memory needs no new pages); a room any larger, or too small, goes.
+TEST_F(WorkFileReading, AReportReadAgainTakesTheRoomItHadWithinAnEighthMore) {
+  ReportLinesPerPage = 60;
+  const auto roomOf = [](std::size_t n) { return n + (n / 55 + 2) * 6 + 400; };
+  const auto read = [this](std::size_t n) {
+    WriteWorkFile("qdreport.tmp", DetailLines(static_cast<int>(n)));
+    ReportWorkFile = "qdreport.tmp";
+    BuildReadFile();
+    EXPECT_EQ(DetailCount(), static_cast<std::int32_t>(n) + 1) << n;
+  };
+  constexpr std::size_t kFirst = 9000;
+  // The fewest lines whose room and an eighth more reach the first room.
+  std::size_t fewest = kFirst;
+  while (roomOf(fewest - 1) + roomOf(fewest - 1) / 8 >= roomOf(kFirst)) --fewest;
+  const struct {
+    std::size_t lines;
+    bool kept;
+  } cases[] = {{kFirst, true}, {fewest, true}, {fewest - 1, false}, {kFirst + 1, false}};
+  for (const auto& c : cases) {
+    ReportLinesFree();
+    read(kFirst);
+    const _REPORTLINE* had = ReportLines.data();
+    ASSERT_EQ(ReportLines.capacity(), roomOf(kFirst));
+    read(c.lines);
+    if (c.kept) {
+      EXPECT_EQ(ReportLines.data(), had) << c.lines;
+    }
+    EXPECT_EQ(ReportLines.capacity(), c.kept ? roomOf(kFirst) : roomOf(c.lines)) << c.lines;
+  }
+}
+
 // A number field reads as GuiVal's reading cut to a short: at the sign, the blanks before it,
 // the decimals, the edges of a short and beyond them.
 TEST(WorkFileNumber, ReadsAsTheAmountReaderCutToAShort) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -46,18 +47,39 @@ std::string Dump(HINI h) {
   return out;
 }
 
+// Values made when read, from texts given beforehand; each making is counted.
+struct GivenTexts final : prf::ValueMaker {
+  std::vector<std::string> texts;
+  mutable int made = 0;
+  std::string Make(std::uint32_t which) const override {
+    ++made;
+    return texts[which];
+  }
+};
+
+// The values of many as values made when read.
+std::vector<prf::KeyMade> MadeOf(const std::vector<std::pair<std::string, std::string>>& many,
+                                        std::shared_ptr<GivenTexts> texts) {
+  std::vector<prf::KeyMade> made;
+  for (const auto& [key, value] : many) {
+    made.emplace_back(key, prf::MadeValue{texts, static_cast<std::uint32_t>(texts->texts.size())});
+    texts->texts.push_back(value);
+  }
+  return made;
+}
+
 // A step done through both handles alike.
 struct Step {
-  enum Kind { kPut, kDeleteKey, kDeleteApp, kBegin, kCommit, kRollback, kPutManyTaken };
+  enum Kind { kPut, kDeleteKey, kDeleteApp, kBegin, kCommit, kRollback, kPutManyTaken, kPutManyMade };
   using Many = std::vector<std::pair<std::string, std::string>>;
   Step(Kind k, const char* a = nullptr, const char* n = nullptr, std::string v = {})
       : kind(k), app(a), key(n), value(std::move(v)) {}
-  Step(const char* a, Many m) : kind(kPutManyTaken), app(a), key(nullptr), many(std::move(m)) {}
+  Step(const char* a, Many m, Kind k = kPutManyTaken) : kind(k), app(a), key(nullptr), many(std::move(m)) {}
   Kind kind;
   const char* app;
   const char* key;
   std::string value;
-  Many many;  // kPutManyTaken: the values given up to the profile
+  Many many;  // kPutManyTaken, kPutManyMade: the values given up to the profile
 };
 
 class HeldProfile : public ::testing::Test {
@@ -91,6 +113,12 @@ class HeldProfile : public ::testing::Test {
           case Step::kPutManyTaken: {
             Step::Many given = s.many;
             const BOOL done = PrfWriteProfileDataMany(h, s.app, std::move(given));
+            EXPECT_TRUE(given.empty()) << what << " step " << i << ": the values are taken";
+            return done;
+          }
+          case Step::kPutManyMade: {
+            auto given = MadeOf(s.many, std::make_shared<GivenTexts>());
+            const BOOL done = PrfWriteProfileMadeMany(h, s.app, std::move(given));
             EXPECT_TRUE(given.empty()) << what << " step " << i << ": the values are taken";
             return done;
           }
@@ -205,6 +233,68 @@ TEST_F(HeldProfile, ValuesHandedWholeReadAsTheFile) {
         {K::kDeleteKey, "Big", "32766"}, {K::kPut, "Bigger", "32768", "after the last"}}},
   };
   for (const auto& c : cases) Both(c.steps, c.what, false);
+}
+
+// Values whose texts are made when read: the held profile keeps their makers, the file
+// stores the texts; every read, change and rollback gives what the plain values would.
+TEST_F(HeldProfile, ValuesMadeWhenReadReadAsTheFile) {
+  ASSERT_TRUE(PrfHoldProfile(held));
+  constexpr K kMade = K::kPutManyMade;
+  const Step::Many three = {{"a", "1"}, {"b", std::string("t\0", 2)}, {"c", ""}};
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"outside an update each is written alone; an unnamed key is refused alone",
+       {{"Alone", {{"x", "1"}, {"", "refused"}, {"y", "2"}}, kMade}}},
+      {"into an application without keys, then a new key written",
+       {{K::kBegin}, {"Made", three, kMade}, {K::kCommit}, {K::kPut, "Made", "d", "after"}}},
+      {"a key given twice keeps its first place and its last value",
+       {{K::kBegin}, {"Twice", {{"a", "1"}, {"b", "2"}, {"a", "3"}}, kMade}, {K::kCommit}}},
+      {"into an application with keys they go key by key, a rewrite in its place",
+       {{K::kPut, "Mixed", "b", "plain"}, {K::kBegin}, {"Mixed", three, kMade}, {K::kCommit}}},
+      {"a made value rewritten, then the rewrite rolled back",
+       {{K::kBegin}, {"Back", three, kMade}, {K::kCommit}, {K::kBegin}, {K::kPut, "Back", "a", "rewritten"},
+        {K::kDeleteKey, "Back", "b"}, {K::kRollback}}},
+      {"made values over plain ones, rolled back",
+       {{K::kPut, "Over", "a", "plain a"}, {K::kPut, "Over", "c", "plain c"}, {K::kBegin}, {"Over", three, kMade},
+        {K::kRollback}}},
+      {"a hand-over rolled back whole, an application deleted in its update",
+       {{K::kBegin}, {"Rolled", three, kMade}, {K::kRollback}, {K::kBegin}, {"Gone", three, kMade},
+        {K::kDeleteApp, "Gone"}, {K::kCommit}}},
+  };
+  for (const auto& c : cases) {
+    Both(c.steps, std::string(c.what) + ", read at each step");
+    for (const char* app : {"Alone", "Made", "Twice", "Mixed", "Back", "Over", "Rolled", "Gone"}) {
+      PrfWriteProfileData(held, app, nullptr, nullptr, 0);
+      PrfWriteProfileData(file, app, nullptr, nullptr, 0);
+    }
+    Both(c.steps, std::string(c.what) + ", read at the end", false);
+  }
+}
+
+// A held profile makes a text when it is first read, once; a profile file makes every text
+// as it is written.
+TEST_F(HeldProfile, AMadeValueIsMadeAtItsFirstReadOnly) {
+  ASSERT_TRUE(PrfHoldProfile(held));
+  for (const HINI h : {held, file}) {
+    auto texts = std::make_shared<GivenTexts>();
+    const bool isHeld = h == held;
+    ASSERT_TRUE(PrfBeginUpdate(h));
+    ASSERT_TRUE(PrfWriteProfileMadeMany(h, "L", MadeOf({{"a", "one"}, {"b", "two"}, {"c", "three"}}, texts)));
+    ASSERT_TRUE(PrfEndUpdate(h, true));
+    EXPECT_EQ(texts->made, isHeld ? 0 : 3) << isHeld;
+    EXPECT_EQ(Names(Get(h, "L", nullptr)), (std::vector<std::string>{"a", "b", "c"})) << "the keys list unmade";
+    EXPECT_EQ(texts->made, isHeld ? 0 : 3) << isHeld;
+    EXPECT_EQ(Get(h, "L", "b"), "two");
+    EXPECT_EQ(texts->made, isHeld ? 1 : 3) << isHeld;
+    EXPECT_EQ(Get(h, "L", "b"), "two") << "read again";
+    ULONG size = 0;
+    ASSERT_TRUE(PrfQueryProfileSize(h, "L", "c", &size));
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(texts->made, isHeld ? 2 : 3) << isHeld;
+    PrfWriteProfileData(h, "L", nullptr, nullptr, 0);
+  }
 }
 
 TEST_F(HeldProfile, ManyKeysInRandomStepsReadAsTheFile) {

@@ -1,0 +1,28 @@
+#pragma once
+// Profile values whose texts are made when they are first read: a report run files tens of
+// thousands of record lists, most never read, and making each text as the records come costs
+// more than the walk that finds them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace prf {
+
+class ValueMaker {
+ public:
+  virtual ~ValueMaker() = default;
+  // The text of value which, as a plain write would have stored it. Called under the
+  // profile's own lock, from any thread; it must not change with the calls.
+  virtual std::string Make(std::uint32_t which) const = 0;
+};
+
+struct MadeValue {
+  std::shared_ptr<const ValueMaker> maker;
+  std::uint32_t which = 0;
+  std::string Text() const { return maker->Make(which); }
+};
+
+using KeyMade = std::pair<std::string, MadeValue>;
+
+}  // namespace prf
