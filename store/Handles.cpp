@@ -68,7 +68,10 @@ short HandleGenerateLong(std::int32_t* plHandle, short* psSeq) {
 }
 
 short HandleCandidate(int step, short seq, std::int32_t* plHandle, std::string* prefix) {
-  const double now = GuiNow();
+  return HandleCandidate(step, seq, plHandle, prefix, GuiNow());
+}
+
+short HandleCandidate(int step, short seq, std::int32_t* plHandle, std::string* prefix, double now) {
   const int month = GuiMonth(now);
   const int day = GuiDay(now) + step;
   const std::string year = std::to_string(GuiYear(now));

@@ -26,3 +26,5 @@ short HandleGenerateLong(std::int32_t* plHandle, short* psSeq);
 // it; `*prefix` receives its text without the sequence. Lets a search that knows which
 // candidates are taken go straight to the first free one.
 short HandleCandidate(int step, short seq, std::int32_t* plHandle, std::string* prefix);
+// The same at the time `now` (GuiNow's form): a search for a free handle asks the clock once.
+short HandleCandidate(int step, short seq, std::int32_t* plHandle, std::string* prefix, double now);

@@ -62,7 +62,9 @@ short RecordBatch::StartRun(bool adds) {
     ChangeAddedNote(folder_, account_, reserved_);
   else
     reserved_.clear();
-  change_.emplace(file_);
+  // More runs mostly follow: what the indexes grew ahead is kept for the next (cut at the
+  // set's close, or by its next change outside a batch).
+  change_.emplace(file_, true);
   inRun_ = true;
   written_ = 0;
   if (const short r = change_->result()) {

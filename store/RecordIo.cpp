@@ -259,7 +259,7 @@ short NewHandleFound(short file, std::int32_t* handle, const char* caller, bool 
   for (int step = t.firstOpen;; ++step) {
     std::string prefix;
     std::int32_t candidate = 0;
-    const short first = HandleCandidate(step, 0, &candidate, &prefix);
+    const short first = HandleCandidate(step, 0, &candidate, &prefix, now);
     if (first != kHandleOk) break;
     auto it = t.days.find(prefix);
     if (it == t.days.end()) {
@@ -280,7 +280,7 @@ short NewHandleFound(short file, std::int32_t* handle, const char* caller, bool 
       it = t.days.emplace(prefix, std::move(day)).first;
     }
     if (it->second.lowestFree < kHandleSequenceLimit) {
-      if (HandleCandidate(step, static_cast<short>(it->second.lowestFree), handle, &prefix) != kHandleOk) break;
+      if (HandleCandidate(step, static_cast<short>(it->second.lowestFree), handle, &prefix, now) != kHandleOk) break;
       t.firstOpen = step;
       // Held for a write still to come: the next search goes past it.
       if (reserve) Mark(it->second, it->second.lowestFree, true);

@@ -95,11 +95,13 @@ class SetChange {
   void done() { whole_ = true; }
   // Something stays unmade whatever the change does: the set stays marked.
   void spoil() { spoiled_ = true; }
+  // One of a caller's runs of changes: the indexes keep what they grew ahead for the next.
+  void keepGrownAhead() { keepAhead_ = true; }
 
  private:
   std::int16_t primary_;
   SetState* state_;
-  bool held_ = false, whole_ = false, spoiled_ = false;
+  bool held_ = false, whole_ = false, spoiled_ = false, keepAhead_ = false;
   const void* outerHeaders_ = nullptr;  // what the low layer held before this change
 };
 

@@ -126,13 +126,13 @@ std::int16_t Repair(std::int16_t primary, SetState* st) {
 
 // What the files took ahead for the change (new slots' locks, index length) ends with it,
 // before the change byte goes.
-void EndChangeRuns(std::int16_t primary) {
+void EndChangeRuns(std::int16_t primary, bool keepGrownAhead = false) {
   FileBlock* p = Block(primary);
   if (!p) return;
   isamlow::EndChangeRun(p->hData);
-  isamlow::EndChangeRun(p->hIndex);
+  isamlow::EndChangeRun(p->hIndex, keepGrownAhead);
   for (int i = 0; p->pAInfo && i < p->sAlternates; ++i)
-    if (FileBlock* a = Block(p->pAInfo->key[i].sFile)) isamlow::EndChangeRun(a->hIndex);
+    if (FileBlock* a = Block(p->pAInfo->key[i].sFile)) isamlow::EndChangeRun(a->hIndex, keepGrownAhead);
 }
 
 }  // namespace
@@ -212,7 +212,7 @@ SetChange::~SetChange() {
   if (whole_) state_->unfinished().store(0);
   isamlow::SetLockPatience(0);
   isamlow::SetInChange(false);
-  EndChangeRuns(primary_);
+  EndChangeRuns(primary_, keepAhead_);
   isamlow::RestoreSetHeaders(outerHeaders_);
   state_->page.unlock(kChangeByte);
 }
@@ -230,8 +230,9 @@ void NoteTakenSlot(std::int16_t primary, std::int32_t slot) {
 
 namespace isamhigh {
 
-ChangeRun::ChangeRun(std::int16_t file) {
+ChangeRun::ChangeRun(std::int16_t file, bool keepGrownAhead) {
   auto* change = new detail::SetChange(detail::PrimaryOf(file));
+  if (keepGrownAhead) change->keepGrownAhead();
   result_ = change->begin();
   if (result_ == kOk) change_ = change;
   else delete change;

@@ -62,9 +62,13 @@ bool IndexOwnChanges(std::int16_t file, std::uint64_t* epoch, std::size_t* posit
 // back, so a caller holds it for a short run (a few hundred adds) at a time. A program
 // stopped inside leaves the set marked, and the next change rebuilds its indexes from the
 // data file, as for a stop inside a single write.
+// With `keepGrownAhead` (more runs of this open to follow, as a batch's): the indexes keep what
+// they grew ahead at the run's end, free nodes past their last, for the next run to grow on
+// from; they are cut back to their last node at the end of a change or run without it, or at
+// the set's close. Else at the run's end.
 class ChangeRun {
  public:
-  explicit ChangeRun(std::int16_t file);
+  explicit ChangeRun(std::int16_t file, bool keepGrownAhead = false);
   ~ChangeRun();
   ChangeRun(const ChangeRun&) = delete;
   ChangeRun& operator=(const ChangeRun&) = delete;

@@ -184,7 +184,9 @@ std::int16_t CheckRoom(IndexHandle* h, const std::byte* key, Path* path, bool* p
   if (const std::uint64_t change = ChangeOf(h)) {
     if (h->aheadChange != change) {
       h->aheadChange = change;
-      h->keepLength = length;
+      // Grown ahead by an earlier change of a run: what it keeps stands, the rest is ahead.
+      if (!h->aheadCarried) h->keepLength = length;
+      h->aheadCarried = false;
     }
     if (from(h->keepLength) < want) h->keepLength = want;
     if (want <= length) return kOk;  // grown ahead already
@@ -211,6 +213,7 @@ std::int16_t CheckRoom(IndexHandle* h, const std::byte* key, Path* path, bool* p
 void isamlow::detail::CutGrownAhead(LowFile* f) {
   auto* h = static_cast<IndexHandle*>(f);
   h->aheadChange = 0;
+  h->aheadCarried = false;
   std::uint64_t length = 0;
   if (!h->hFile || h->hFile->length(&length) || length <= h->keepLength) return;
   // Another program's key steps go between this change's adds, under the header's lock, and

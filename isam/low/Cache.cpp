@@ -138,6 +138,7 @@ void ForgetOpenState(FileCache& c) {
   c.ownBase = 0;
   c.ownAsked = false;
   c.cursor.valid = false;
+  c.lengthKnown = false;
 }
 
 bool SameFile(const Parked& p, const FileStamp& stamp, bool dataFile) {
@@ -176,6 +177,7 @@ void Clear(FileCache* c) {
   c->haveHeader = false;
   c->blocks.clear();
   c->blocksKept = 0;
+  c->lengthKnown = false;
 }
 
 }  // namespace
@@ -561,6 +563,7 @@ std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<cons
   bool alone = begun == ended && Word(c->first).load() == begun + 1 && Word(c->second).load() == ended + 1;
   if (c->valid && c->count == ended && alone) {
     c->count = ended + 1;
+    if (c->lengthKnown) c->length = std::max(c->length, offset + done);
     // This open's blocks take the bytes written (a block that ends where they land grows).
     for (std::uint64_t at = offset; at < offset + done;) {
       std::uint64_t block = at / kBlock, within = at % kBlock;
@@ -583,6 +586,23 @@ std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<cons
   if (done > 0) ++h->writes;
   if (rc) return rc == EBADF ? kBadSlot : kSystemRefused;
   return done == in.size() ? kOk : kNoSpace;
+}
+
+int DataLength(DataHandle* h, std::uint64_t* length) {
+  FileCache* c = h->cache.get();
+  if (!c || !c->dataFile) return h->hFile->length(length);
+  // The counts first: any write of another open moves them before it changes the file, so a
+  // length asked after them is at least the file's at those counts.
+  const std::uint32_t begun = Word(c->first).load(), ended = Word(c->second).load();
+  const bool still = c->valid && begun == ended && c->count == ended;
+  if (still && c->lengthKnown) {
+    *length = c->length;
+    return 0;
+  }
+  if (int rc = h->hFile->length(length)) return rc;
+  c->lengthKnown = still;
+  c->length = *length;
+  return 0;
 }
 
 void DataCut(DataHandle* h) {

@@ -94,6 +94,10 @@ struct FileCache {
   std::vector<std::unique_ptr<DataBlock>> blocks;
   std::size_t blocksKept = 0;
   std::size_t dropAt = 0;  // where a full cache gives up a block
+  // data: the file's length as this open last learned it (asked, or grown by its own
+  // writes), while no other write has been begun since (the counts are `count`)
+  bool lengthKnown = false;
+  std::uint64_t length = 0;
   // The file as it was when the open began, and the state page's word; `stamped` only when
   // the file had been unchanged long enough then for its times to tell any later change.
   bool stamped = false;
@@ -146,6 +150,10 @@ void HeaderWritten(IndexHandle* h);
 std::int16_t CachedDataRead(DataHandle* h, std::uint64_t offset, std::span<std::byte> out);
 std::int16_t CachedDataWrite(DataHandle* h, std::uint64_t offset, std::span<const std::byte> in);
 void DataCut(DataHandle* h);
+// The data file's length without asking the system, when no write but this open's own has
+// been begun since it last learned it; else asks (a seek to its end) and keeps the answer.
+// A system error is its errno.
+int DataLength(DataHandle* h, std::uint64_t* length);
 // A walk's next record: its slot, when kept, is asked of the memory before it is read.
 void PrefetchSlot(DataHandle* h, std::int32_t record);
 std::int16_t UncachedRead(LowFile* h, std::uint64_t offset, std::span<std::byte> out);

@@ -207,7 +207,7 @@ std::int32_t NEWREC(DataHandle* h, std::int16_t lockFlag) {
     // A header naming fewer slots than the file holds is damaged: the slot past its highest
     // may hold a live record. A new slot is taken only past the file's real end.
     std::uint64_t length = 0;
-    if (h->hFile->length(&length) != 0 || length > static_cast<std::uint64_t>(n) * L) return fail(kBadSlot);
+    if (DataLength(h, &length) != 0 || length > static_cast<std::uint64_t>(n) * L) return fail(kBadSlot);
     h->header.highest = n;
   } else {
     n = h->header.freeHead;

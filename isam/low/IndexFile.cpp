@@ -197,6 +197,9 @@ IndexHandle* OPNIDX(const char* path, std::int16_t keyLength, std::int16_t /*unu
 }
 
 void CLSIDX(IndexHandle* h) {
+  // What a run of changes grew ahead and kept goes now (an open that stops before keeps free
+  // nodes past its last, as sound a file).
+  if (h && h->aheadChange != 0) CutGrownAhead(h);
   ParkCache(h);
   delete h;
 }
@@ -212,6 +215,7 @@ std::int16_t RSTIDX(IndexHandle* h) {
   std::int16_t code = ReadIndexHeader(h);
   if (!code && h->hFile->truncate(kNodeSize)) code = kSystemFailure;
   h->aheadChange = 0;  // nothing grown ahead is left to cut back
+  h->aheadCarried = false;
   IndexRewritten(h);
   if (!code) {
     IndexHeader fresh;

@@ -247,9 +247,12 @@ void LockSlotsAhead(DataHandle* h, std::uint32_t slot) {
 using namespace isamlow;
 using namespace isamlow::detail;
 
-void isamlow::EndChangeRun(LowFile* h) {
+void isamlow::EndChangeRun(LowFile* h, bool keepGrownAhead) {
   if (!h) return;
-  if (h->aheadChange != 0) CutGrownAhead(h);
+  if (h->aheadChange != 0) {
+    if (keepGrownAhead) h->aheadCarried = true;
+    else CutGrownAhead(h);
+  }
   if (h->runChange == 0) return;
   h->runChange = 0;
   if (h->hFile) h->hFile->unlockRun();

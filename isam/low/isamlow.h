@@ -73,6 +73,9 @@ struct LowFile {
   // change's end (AddKey.cpp).
   std::uint64_t runChange = 0;
   std::uint64_t aheadChange = 0, keepLength = 0;
+  // The part grown ahead outlived its change (a run of changes, EndChangeRun): the next
+  // change grows on from it, and the length kept is still the one the adds give.
+  bool aheadCarried = false;
   std::unique_ptr<FileCache> cache;  // what is kept between calls (Cache.h); null: nothing
   LowFile();
   virtual ~LowFile();
@@ -160,8 +163,11 @@ void RestoreSetHeaders(const void* previous);
 // call of their own (a run left over is given back at the next lock call of the open, too);
 // and an index that needs new nodes grows by several at once, cut back at the change's end to
 // the length the nodes it took would have given it. The high layer ends both here for each
-// file of the set before it gives the change byte back.
-void EndChangeRun(LowFile* h);
+// file of the set before it gives the change byte back. With `keepGrownAhead` (a caller's run
+// of changes, more of them to follow) the part grown ahead stays, free nodes past the last
+// one the header counts, as sound a file: the next change of the open grows on from it, and
+// the cut comes at the end of a change without it or at the close.
+void EndChangeRun(LowFile* h, bool keepGrownAhead = false);
 
 // What a caller that keeps something read from an index needs to keep it true: the keys this
 // open added (true) or removed since `*epoch` / `*position`, in order, when nothing else changed

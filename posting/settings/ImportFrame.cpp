@@ -144,19 +144,37 @@ void tQIF() { RunImport({"QIFFile", "*.QIF", " QIF", QifRead}); }
 bool ImportReadLines(const String& path, std::vector<std::string>* lines) {
   std::ifstream in(path.str(), std::ios::binary);
   if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  const std::string text = all.str();
+  // Read whole in one transfer where the length is known (a string stream copied it twice).
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  if (size < 0 || in.bad()) {
+    in.clear();
+    in.seekg(0, std::ios::beg);
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
   lines->clear();
+  // A line a line end, counted first so that the list is made once.
+  lines->reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   // Editors on other systems begin UTF-8 files with a byte-order mark: the header line
   // after it must still be seen.
   std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  while (start < text.size()) {
+  const char* const data = text.data();
+  const std::size_t n = text.size();
+  while (start < n) {
     // A lone CR ends a line too: older Macintosh exports know no other line end.
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines->push_back(text.substr(start, end - start));
-    start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    std::size_t end = start;
+    while (end < n && data[end] != '\n' && data[end] != '\r') ++end;
+    lines->emplace_back(data + start, end - start);
+    start = end + (end + 1 < n && data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/gui/core/Date.h"
 #include "posting/settings/Imports.h"
@@ -17,6 +18,18 @@ constexpr std::int32_t kNoStatementText = 2787, kBadNumberText = 2788, kLargeNum
 std::string Upper(std::string s) {
   for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
+}
+
+// Trim and Upper without a copy.
+void TrimUpperInPlace(std::string* s) {
+  const auto b = s->find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) {
+    s->clear();
+    return;
+  }
+  s->erase(s->find_last_not_of(" \t\r\n") + 1);
+  s->erase(0, b);
+  for (char& c : *s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
 std::string Trim(const std::string& s) {
@@ -116,14 +129,17 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
   auto refuse = [&](int line, std::int32_t reason) {
     if (result.error.IsNull()) result.error = ImportRefusal(line, reason);
   };
-  auto process = [&](std::string tag, const std::string& raw, int line) {
-    if (!tag.empty() && tag.back() == '2') tag.pop_back();
-    tag = Upper(Trim(tag));
+  // The tag is made its compare form in place (the caller clears it next): a statement has
+  // several tags a transaction, and each copy of one was an allocation.
+  auto process = [&](std::string& name, const std::string& raw, int line) {
+    if (!name.empty() && name.back() == '2') name.pop_back();
+    TrimUpperInPlace(&name);
+    std::string_view tag = name;
     if (tag == "PAYEE" || tag == "PAYEEID") tag = "NAME";
     // Decoded only for the tags that take a value: most tags of a statement take none.
     std::string value;
-    static const char* const kValued[] = {"TRNTYPE", "DTPOSTED", "REFNUM", "CHECKNUM", "TRNAMT", "NAME", "MEMO"};
-    if (std::any_of(std::begin(kValued), std::end(kValued), [&](const char* t) { return tag == t; }))
+    static constexpr std::string_view kValued[] = {"TRNTYPE", "DTPOSTED", "REFNUM", "CHECKNUM", "TRNAMT", "NAME", "MEMO"};
+    if (std::any_of(std::begin(kValued), std::end(kValued), [&](std::string_view t) { return tag == t; }))
       value = Decoded(Unescape(Trim(raw)), charset);
     if (tag == "STMTTRN") {
       // A transaction starts with nothing of what stood before it.

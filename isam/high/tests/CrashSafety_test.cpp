@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -117,15 +118,23 @@ short DoOp(SetFiles& s, const Op& op) {
 
 // Runs the steps, telling `report` (a pipe) of every step that returned success. Writes go
 // through the file layer, so an armed fault stops (or fails) one of them; the pipe is not.
-void RunSteps(const fs::path& dir, const std::vector<Op>& ops, int report) {
+// With `run`, the steps go in runs of changes of that many (a batch's way: the indexes keep
+// what they grew ahead from one run to the next, and are cut back at the close).
+void RunSteps(const fs::path& dir, const std::vector<Op>& ops, int report, std::size_t run = 0) {
   SetFiles s;
   if (!s.open(dir)) _exit(3);
+  std::optional<ChangeRun> held;
   for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (run > 0 && i % run == 0) {
+      held.reset();
+      held.emplace(s.set, true);
+    }
     if (DoOp(s, ops[i]) == kOk) {
       std::uint32_t n = static_cast<std::uint32_t>(i);
       if (::write(report, &n, sizeof n) != sizeof n) _exit(4);
     }
   }
+  held.reset();
   s.close();
 }
 
@@ -221,7 +230,7 @@ struct Outcome {
 // One point of the sweep, in a child: a grandchild runs the steps with the fault armed at
 // write n; the child then opens and checks the set. The child's exit says whether it held.
 pid_t StartPoint(const fs::path& dir, const std::vector<Op>& ops, std::uint64_t n,
-                 dos::FaultMode mode, const fs::path& failure) {
+                 dos::FaultMode mode, const fs::path& failure, std::size_t run) {
   pid_t child = fork();
   if (child != 0) return child;
   fs::create_directory(dir);
@@ -231,7 +240,7 @@ pid_t StartPoint(const fs::path& dir, const std::vector<Op>& ops, std::uint64_t 
   if (runner == 0) {
     ::close(p[0]);
     dos::FaultArm(n, mode);
-    RunSteps(dir, ops, p[1]);
+    RunSteps(dir, ops, p[1], run);
     _exit(0);
   }
   ::close(p[1]);
@@ -257,7 +266,7 @@ pid_t StartPoint(const fs::path& dir, const std::vector<Op>& ops, std::uint64_t 
 }
 
 // The writes of the whole run, counted once without a fault.
-std::uint64_t CountWrites(const fs::path& dir, const std::vector<Op>& ops) {
+std::uint64_t CountWrites(const fs::path& dir, const std::vector<Op>& ops, std::size_t run = 0) {
   int p[2];
   EXPECT_EQ(pipe(p), 0);
   pid_t child = fork();
@@ -266,7 +275,7 @@ std::uint64_t CountWrites(const fs::path& dir, const std::vector<Op>& ops) {
     fs::create_directory(dir);
     dos::FaultArm(0);
     int sink = ::open("/dev/null", O_WRONLY);  // steps are counted here, not reported
-    RunSteps(dir, ops, sink);
+    RunSteps(dir, ops, sink, run);
     std::uint64_t w = dos::FaultWrites();
     if (::write(p[1], &w, sizeof w) != sizeof w) _exit(4);
     _exit(0);
@@ -283,7 +292,8 @@ std::uint64_t CountWrites(const fs::path& dir, const std::vector<Op>& ops) {
 
 // Runs the sweep over writes 1 to `writes` in steps of `stride`, eight points at a time.
 std::vector<std::string> Sweep(const TempHome& home, const std::vector<Op>& ops, std::uint64_t writes,
-                               std::uint64_t stride, dos::FaultMode mode, std::uint64_t from = 1) {
+                               std::uint64_t stride, dos::FaultMode mode, std::uint64_t from = 1,
+                               std::size_t run = 0) {
   std::vector<std::string> failures;
   std::map<pid_t, std::uint64_t> running;
   auto reap = [&] {
@@ -300,7 +310,7 @@ std::vector<std::string> Sweep(const TempHome& home, const std::vector<Op>& ops,
   for (std::uint64_t n = from; n <= writes; n += stride) {
     while (running.size() >= 8) reap();
     running[StartPoint(home.file("p" + std::to_string(n)), ops, n, mode,
-                       home.file("fail." + std::to_string(n)))] = n;
+                       home.file("fail." + std::to_string(n)), run)] = n;
     if (failures.size() > 5) break;
   }
   while (!running.empty()) reap();
@@ -323,6 +333,19 @@ TEST(CrashSafety, AProgramStoppedAtAnyWriteLosesNothingItReportedWritten) {
   std::uint64_t from = 1;
   if (const char* f = std::getenv("SWEEP_FROM")) from = std::strtoull(f, nullptr, 10);
   std::vector<std::string> failures = Sweep(home, ops, writes + 1, 1, dos::FaultMode::kStop, from);
+  EXPECT_TRUE(failures.empty()) << Joined(failures);
+}
+
+// The same steps in runs of changes: a stop after an index has grown ahead (in the run that
+// grew it, or in a later one that carries on from what it grew) and before its nodes are
+// written, or at the close that cuts it back, loses nothing either.
+TEST(CrashSafety, AProgramStoppedAtAnyWriteOfARunOfChangesLosesNothingItReportedWritten) {
+  TempHome home;
+  const std::vector<Op> ops = Steps();
+  constexpr std::size_t kRun = 25;
+  const std::uint64_t writes = CountWrites(home.file("count"), ops, kRun);
+  ASSERT_GT(writes, 5000u) << "the run splits, borrows and merges in every index";
+  std::vector<std::string> failures = Sweep(home, ops, writes + 1, 1, dos::FaultMode::kStop, 1, kRun);
   EXPECT_TRUE(failures.empty()) << Joined(failures);
 }
 

@@ -263,6 +263,68 @@ TEST_F(SetFixture, IndexesGrownAheadInAChangeEndAtTheirLastNode) {
   EXPECT_EQ(WalkFwd(set).size(), 900u);
 }
 
+// Runs that keep what their indexes grew ahead (a batch's) leave it for the next run, and the
+// files end at their last node again at the set's close, at a plain change, and after another
+// open's adds between the runs took nodes of it: byte for byte the files a set written one
+// change at a time holds.
+TEST_F(SetFixture, IndexesGrownAheadInRunsThatKeepItEndAsGrownNodeByNode) {
+  const char* const names[] = {"IDX", "AI1", "AI2", "AI3", "AI4", "AI5", "AI6"};
+  auto overLastNode = [&](const std::string& name) {
+    const std::string bytes = ReadFileBytes(home.file(name));
+    const auto highest = isamlow::GetI32(reinterpret_cast<const std::byte*>(bytes.data()) + 5);
+    return static_cast<long long>(bytes.size()) - (static_cast<long long>(highest) + 1) * 512;
+  };
+  enum class End { kClose, kPlainChange, kOtherOpenBetween };
+  for (const End end : {End::kClose, End::kPlainChange, End::kOtherOpenBetween}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    const std::string kept = "k" + std::to_string(static_cast<int>(end)), plain = "p" + kept;
+    AInfo keys = TransactionKeys();
+    const std::int16_t a = OPENINDEXFILE(kept.c_str(), "", 213, 0, 11, &keys);
+    AInfo plainKeys = TransactionKeys();
+    const std::int16_t p = OPENINDEXFILE(plain.c_str(), "", 213, 0, 11, &plainKeys);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(p, 0);
+    auto add = [](std::int16_t file, long h) {
+      const std::string r = MakeTx(Tx{.handle = h, .day = static_cast<int>(h % 28) + 1, .cheque = h, .code = h % 5});
+      ASSERT_EQ(WRITEINDEXRECORD(file, r.data()), kOk) << h;
+    };
+    // The second run takes a few nodes only, fewer than the first left ahead of it.
+    for (int round = 0; round < 2; ++round) {
+      const long adds = round == 0 ? 300 : 20;
+      {
+        ChangeRun run(a, true);
+        ASSERT_EQ(run.result(), kOk);
+        for (long h = 1; h <= adds; ++h) add(a, round * 5000 + h * 10);
+      }
+      for (long h = 1; h <= adds; ++h) add(p, round * 5000 + h * 10);
+      long long ahead = 0;
+      for (const char* n : names) ahead = std::max(ahead, overLastNode(kept + "." + n));
+      EXPECT_GT(ahead, 0) << "kept past the run's end";
+      if (end == End::kOtherOpenBetween && round == 0) {
+        AInfo otherKeys = TransactionKeys();
+        const std::int16_t other = OPENINDEXFILE(kept.c_str(), "", 213, 0, 11, &otherKeys);
+        ASSERT_GT(other, 0);
+        for (long h = 1; h <= 100; ++h) add(other, 3000 + h * 10);
+        CLOSEINDEXFILE(other);
+        for (long h = 1; h <= 100; ++h) add(p, 3000 + h * 10);
+      }
+    }
+    if (end == End::kPlainChange) {
+      add(a, 99990);
+      add(p, 99990);
+      for (const char* n : names) EXPECT_EQ(overLastNode(kept + "." + n), 0) << n << " after a plain change";
+    }
+    CLOSEINDEXFILE(a);
+    CLOSEINDEXFILE(p);
+    for (const char* n : names) {
+      EXPECT_EQ(overLastNode(kept + "." + n), 0) << n;
+      EXPECT_EQ(isam_testing::CheckTree(home.file(kept + "." + n)).error, "") << n;
+      EXPECT_TRUE(ReadFileBytes(home.file(kept + "." + n)) == ReadFileBytes(home.file(plain + "." + n))) << n;
+    }
+    EXPECT_TRUE(ReadFileBytes(home.file(kept + ".DTA")) == ReadFileBytes(home.file(plain + ".DTA")));
+  }
+}
+
 // A program that read a record locked rewrites it after another program began to rewrite or
 // remove the same record by its key: the other waits for the record without holding the set
 // from the holder's rewrite, so the holder's rewrite goes through first and the other's after.

@@ -199,6 +199,40 @@ TEST(DataFile, ARunOfNewSlotsLeftByItsChangeGoesAtTheOpensNextSlotCall) {
   }
 }
 
+// A header naming fewer slots than the file holds is damaged, whichever open lengthened the
+// file: the length a new slot is checked against is this open's own only while no other
+// open has written since.
+TEST(DataFile, NewSlotRefusedWhenTheFileHoldsMoreThanItsHeaderNames) {
+  struct Case {
+    const char* what;
+    bool byOther;    // the slot past the header's highest written by the other open
+    bool pastEnd;    // written at all (else the file ends where the header says)
+  };
+  for (const Case& c : {Case{"this open, past the end", false, true}, Case{"the other open, past the end", true, true},
+                        Case{"nothing past the end", false, false}}) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    DataHandle* a = OPNDAT("S.DTA", 213, 0);
+    DataHandle* b = OPNDAT("S.DTA", 213, 0);
+    ASSERT_TRUE(a && b);
+    const std::string rec = Record('s');
+    for (int i = 1; i <= 2; ++i) {
+      ASSERT_EQ(NEWREC(a, 0), i);
+      ASSERT_EQ(WRTDAT(a, i, rec.data()), kOk);
+    }
+    if (c.pastEnd) {
+      ASSERT_EQ(WRTDAT(c.byOther ? b : a, 3, rec.data()), kOk);
+      EXPECT_EQ(NEWREC(a, 0), 0);
+      EXPECT_EQ(ERRCOD(), kBadSlot);
+      EXPECT_EQ(NEWREC(b, 0), 0) << "the other open alike";
+    } else {
+      EXPECT_EQ(NEWREC(a, 0), 3);
+    }
+    CLSDAT(a);
+    CLSDAT(b);
+  }
+}
+
 TEST(DataFile, NewRecordWhoseLockFailsGoesBack) {
   TempHome home;
   DataHandle* a = OPNDAT("L.DTA", 213, 0);
