@@ -218,8 +218,6 @@ void Finish() {
     short up = 1;
     WinSendMsg(g.hwndContainer, CM_SORTRECORD, reinterpret_cast<MPARAM>(ItemSortCompare), reinterpret_cast<MPARAM>(&up));
   });
-  // The list holds its own copies now.
-  PendingLinesFree();
 }
 
 }  // namespace
