@@ -245,7 +245,7 @@ TEST_F(DetailLines, ColumnWidthsFollowTheLongestTextsInCharacters) {
 // does: letters folded, shorter first on a common start, equal lines in their first order,
 // lines of one day among themselves and lines that do not come by date.
 TEST_F(DetailLines, TheOwnSortOfManyLinesGivesTheListsOrder) {
-  const std::vector<std::vector<std::string>> cases = {
+  std::vector<std::vector<std::string>> cases = {
       {"20240302food\tb", "20240301Rent\ta", "20240301books\tc", "20240301BOOKS\tc", "20240301Books\td",
        "20240302Food\ta", "20240302food\tb"},
       {"20240301b", "2024030", "20240301", "20240301a", "2024", "20240301B", "", "20240301\xc3\xa9",
@@ -282,6 +282,14 @@ TEST_F(DetailLines, TheOwnSortOfManyLinesGivesTheListsOrder) {
        "20240301Top 1:Mid 2:Leaf 3\t2024\t\xe1", "20240301Top 1:Mid 2:Leaf 3\t2024\t\xc1",
        "20240301Top 1:Mid 2:Leaf 3\t2024\t\xfa", "20240301Top 1:Mid 2:Leaf 3\t2024\t\xda",
        "20240301aBc@`{[zZ\xe1\xc1qQ", "20240301AbC@`{[Zz\xc1\xe1Qq", "20240301abc@`{[zz\xe1\xe1qq"}};
+  // Many lines of one day alike but for case, with a few that differ after their starts,
+  // more than a sort places one by one: the alike keep their first order.
+  std::vector<std::string> alike;
+  for (int i = 0; i < 60; ++i)
+    alike.push_back(i % 7 == 3 ? "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tB" + std::to_string(i)
+                    : i % 2    ? "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tsame"
+                               : "20240301TOP 1:MID 2:LEAF 3\t2024\t3\t1\tSAME");
+  cases.push_back(alike);
   for (const auto& texts : cases) {
     std::vector<DetailListLine> lines;
     for (std::size_t i = 0; i < texts.size(); ++i) lines.emplace_back(texts[i], static_cast<ULONG>(i));
