@@ -335,20 +335,18 @@ std::vector<std::size_t> DetailListSortedOrder(const std::vector<std::string_vie
     std::size_t at = 0;               // the line's position
   };
   const auto fold = [](unsigned char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
-  std::vector<Head> heads;
-  heads.reserve(n);
+  std::vector<Head> heads(n);
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view t = lines[i];
-    Head& h = heads.emplace_back();
-    h.at = i;
+    heads[i].at = i;
     for (std::size_t w = 0; w < kWords; ++w) {
       unsigned char bytes[8] = {};
       if (8 * w < t.size()) std::memcpy(bytes, t.data() + 8 * w, std::min<std::size_t>(8, t.size() - 8 * w));
-      h.word[w] = FoldedWord(bytes);
+      heads[i].word[w] = FoldedWord(bytes);
     }
   }
   // Starts alike: the texts agree in their first 32 bytes or end inside them, so the
-  // rest decides, a text that ends first going first (below 0: a first, 0: alike).
+  // rest decides, a text that ends first going first.
   // Equal bytes fold alike: runs of them are passed eight at a time, only a byte that differs
   // is folded.
   const auto rest = [&](std::string_view a, std::string_view b) {
@@ -362,28 +360,27 @@ std::vector<std::size_t> DetailListSortedOrder(const std::vector<std::string_vie
       if (k >= n) break;
       if (a[k] == b[k]) continue;
       const unsigned char x = fold(static_cast<unsigned char>(a[k])), y = fold(static_cast<unsigned char>(b[k]));
-      if (x != y) return x < y ? -1 : 1;
+      if (x != y) return x < y;
     }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+    return a.size() < b.size();
   };
   // The heads themselves are sorted, not their positions: each comparison then reads the two
-  // it compares where they stand. Equal lines keep their first order by their positions, so
-  // a sort that need not be stable gives the stable order.
+  // it compares where they stand.
   const auto before = [&](const Head& a, const Head& b) {
     for (std::size_t w = 0; w < kWords; ++w)
       if (a.word[w] != b.word[w]) return a.word[w] < b.word[w];
-    const int order = rest(lines[a.at], lines[b.at]);
-    return order != 0 ? order < 0 : a.at < b.at;
+    return rest(lines[a.at], lines[b.at]);
   };
   bool byDay = true;
   for (std::size_t i = 1; i < n && byDay; ++i) byDay = heads[i - 1].word[0] <= heads[i].word[0];
   if (!byDay) {
-    std::sort(heads.begin(), heads.end(), before);
+    std::stable_sort(heads.begin(), heads.end(), before);
   } else {
     for (std::size_t from = 0; from < n;) {
       std::size_t to = from + 1;
       while (to < n && heads[to].word[0] == heads[from].word[0]) ++to;
-      std::sort(heads.begin() + static_cast<std::ptrdiff_t>(from), heads.begin() + static_cast<std::ptrdiff_t>(to), before);
+      std::stable_sort(heads.begin() + static_cast<std::ptrdiff_t>(from), heads.begin() + static_cast<std::ptrdiff_t>(to),
+                       before);
       from = to;
     }
   }
