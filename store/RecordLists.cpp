@@ -49,7 +49,7 @@ struct DateWalk {
 };
 
 short ListByDate(const DateWalk& walk, AInfo* pAInfo, short hFolder, _REC* pRec,
-                 short* psStarted) {
+                 short* psStarted, LinkedAccountFiles* files = nullptr) {
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
   SetWalkDirection(dateFile, walk.direction);
   recio::Buffer b = recio::Blank();
@@ -59,6 +59,7 @@ short ListByDate(const DateWalk& walk, AInfo* pAInfo, short hFolder, _REC* pRec,
     return code;
   };
   if (*psStarted == 0) {
+    if (files) files->Forget();
     const short length = recio::PutDate(b, pRec->sYear, pRec->sMonth, pRec->sDay, true);
     *psStarted = 1;
     const short r = walk.direction > 0 ? recio::Before(dateFile, b, length)
@@ -74,7 +75,7 @@ short ListByDate(const DateWalk& walk, AInfo* pAInfo, short hFolder, _REC* pRec,
     return stop(r);
   }
   Hand(b, *pRec);
-  RecordTransferCorrections(hFolder, *pRec);
+  RecordTransferCorrections(hFolder, *pRec, files);
   return 0;
 }
 
@@ -149,10 +150,15 @@ ThreadWalkDirection& ThreadWalkDirection::operator=(short direction) {
   return *this;
 }
 
-short RecordsListFwd(short, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted) {
+short RecordsListFwd(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted) {
+  return RecordsListFwd(sRecFile, pAInfo, hFolder, pRec, psStarted, nullptr);
+}
+
+short RecordsListFwd(short, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted,
+                      LinkedAccountFiles* files) {
   static constexpr DateWalk kWalk{1, "RecordsListFwd : SetIndexPointerBefore == ",
                                   "RecordsListFwd : ReadIndexFwd[Equal]Unlocked == "};
-  return ListByDate(kWalk, pAInfo, hFolder, pRec, psStarted);
+  return ListByDate(kWalk, pAInfo, hFolder, pRec, psStarted, files);
 }
 
 short RecordsListBck(short, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted) {

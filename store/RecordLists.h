@@ -14,11 +14,17 @@
 #include "isam/high/isamhigh.h"
 #include "store/TransactionRecord.h"
 
+class LinkedAccountFiles;
+
 // By date. The first call starts at pRec's date: year, year and month, or the full date
 // (a month counts only with a year, a day only with a month); year 0 starts at the first
 // (backward: the last) record. Every record is visited: split lines, deleted and void ones.
 short RecordsListFwd(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted);
 short RecordsListBck(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted);
+// The same forward, each transfer's other account file looked for once a walk through files
+// (the walk's own: emptied at its first step), where the walk above looks on disk a record.
+short RecordsListFwd(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted,
+                     LinkedAccountFiles* files);
 
 // The split lines of lhParent (1 for a handle below 1, flag untouched). When the lines are
 // exhausted the date walk of the set is put back on the parent, in the direction of that

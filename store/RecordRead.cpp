@@ -10,9 +10,22 @@ bool AccountDataFileExists(short hFolder, short hAccount) {
   return FileExists(FolderDirectory(hFolder) + String("\\") + GuiStr(hAccount) + String(".DTA"));
 }
 
-void RecordTransferCorrections(short hFolder, _REC& rec) {
+bool LinkedAccountFiles::Exists(short hFolder, short hAccount) {
+  if (hAccount < 1) return AccountDataFileExists(hFolder, hAccount);
+  if (hFolder != folder_) {
+    known_.clear();
+    folder_ = hFolder;
+  }
+  const auto at = static_cast<std::size_t>(hAccount);
+  if (at >= known_.size()) known_.resize(at + 1, 0);
+  if (known_[at] == 0) known_[at] = AccountDataFileExists(hFolder, hAccount) ? 1 : -1;
+  return known_[at] > 0;
+}
+
+void RecordTransferCorrections(short hFolder, _REC& rec, LinkedAccountFiles* files) {
   if (rec.hCat > kMaxRecordHandle) rec.hCat = 0;
-  if (rec.hLinkAcct >= 1 && !AccountDataFileExists(hFolder, rec.hLinkAcct)) {
+  if (rec.hLinkAcct >= 1 &&
+      !(files ? files->Exists(hFolder, rec.hLinkAcct) : AccountDataFileExists(hFolder, rec.hLinkAcct))) {
     rec.hLinkAcct = 0;
     rec.lhLink = 0;
   }

@@ -1,6 +1,8 @@
 #pragma once
 // Reading one transaction by its handle, with the transfer category of its other account and
 // the handle of the entry before it in date order.
+#include <vector>
+
 #include "isam/high/isamhigh.h"
 #include "store/TransactionRecord.h"
 
@@ -11,7 +13,24 @@
 // record cannot be read (pRec then unchanged).
 short RecordRead(short sFile, AInfo* pAInfo, short hFolder, _REC* pRec);
 
-// The in-memory transfer corrections of a record read from a set of card hFolder.
-void RecordTransferCorrections(short hFolder, _REC& rec);
 // True when the data file of account hAccount of card hFolder exists.
 bool AccountDataFileExists(short hFolder, short hAccount);
+
+// The data files of the accounts one walk's transfers name, each looked for once, at the
+// first record naming it: a walk of many records then makes one look-up on disk an account,
+// not one a transfer. Kept for one walk only, so that the next walk sees a file made or
+// removed meanwhile.
+class LinkedAccountFiles {
+ public:
+  bool Exists(short hFolder, short hAccount);
+  // Everything looked for forgotten (a new walk).
+  void Forget() { known_.clear(); }
+
+ private:
+  short folder_ = 0;
+  std::vector<signed char> known_;  // by account number: 0 not looked for, 1 there, -1 missing
+};
+
+// The in-memory transfer corrections of a record read from a set of card hFolder; the other
+// account's file looked for through files when given, on disk each time when not.
+void RecordTransferCorrections(short hFolder, _REC& rec, LinkedAccountFiles* files = nullptr);

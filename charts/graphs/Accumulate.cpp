@@ -322,7 +322,7 @@ void BuildTablesReset() {
 // Sorted here once, the lines go in at the end in one call: one by one at their sorted
 // places would compare each with every line before it.
 SortedLines DetailLinesSorted() {
-  const LineBuffer& pending = Tables().pendingLines;
+  LineBuffer& pending = Tables().pendingLines;
   SortedLines sorted;
   if (pending.Empty()) return sorted;
   std::vector<std::string_view> texts;
@@ -330,21 +330,22 @@ SortedLines DetailLinesSorted() {
   for (std::size_t i = 0; i < pending.Size(); ++i) texts.push_back(pending.Text(i));
   const std::vector<std::size_t> order = DetailListSortedOrder(texts);
   sorted.texts.reserve(order.size());
+  sorted.lengths.reserve(order.size());
   sorted.handles.reserve(order.size());
   for (std::size_t i : order) {
     sorted.texts.push_back(pending.CText(i));
+    sorted.lengths.push_back(static_cast<ULONG>(texts[i].size()));
     sorted.handles.push_back(pending.Handle(i));
   }
+  sorted.keep = Tables().pendingLines.Release();
   return sorted;
 }
-
-void PendingLinesFree() { Tables().pendingLines.Clear(); }
 
 // The list is drawn once, after the last piece, not after each.
 void DetailLinesPut(const SortedLines& lines) {
   if (lines.texts.empty()) return;
   ListRedrawHold hold(true);
-  DetailListAppend(kListShown, lines.texts, lines.handles);
+  DetailListAppend(kListShown, lines.texts, lines.handles, lines.lengths, lines.keep);
 }
 
 // In the order made, so that each parent goes in before its children and every record is

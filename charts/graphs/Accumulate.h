@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -78,14 +79,15 @@ struct BuildTables {
 BuildTables& Tables();
 // Empties the tables and the build's caches of names (a new build).
 void BuildTablesReset();
-// The pending detail lines in the list's sorted order: their texts (in the pending buffer,
-// good until PendingLinesFree) beside their handles.
+// The pending detail lines in the list's sorted order: their texts and lengths beside their
+// handles, and the holder of the texts (the pending buffer's blocks, taken from it: the
+// buffer is empty after), which the list keeps while it shows them.
 struct SortedLines {
   std::vector<const char*> texts;
-  std::vector<ULONG> handles;
+  std::vector<ULONG> lengths, handles;
+  std::shared_ptr<const void> keep;
 };
 SortedLines DetailLinesSorted();
-void PendingLinesFree();
 // Puts the pending records into the emptied container and the sorted lines into the emptied
 // list 3011 (the window's thread).
 void ContainerRecordsPut();

@@ -19,6 +19,7 @@
 #include "store/Budgets.h"
 #include "store/Categories.h"
 #include "store/RecordLists.h"
+#include "store/RecordRead.h"
 
 namespace {
 
@@ -167,7 +168,9 @@ void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* 
   short started = 0, previousMonth = 0, changes = 0;
   bool any = false;
   std::vector<_REC> lines;
-  while (!BuildStopAsked() && RecordsListFwd(set.file(), set.info(), g.hFolder, &r, &started) == 0) {
+  // The transfers' other accounts' files looked for once this walk, not once a transfer.
+  LinkedAccountFiles linked;
+  while (!BuildStopAsked() && RecordsListFwd(set.file(), set.info(), g.hFolder, &r, &started, &linked) == 0) {
     if (any && r.sMonth != previousMonth) gauge.Show(++changes * 100 / 13);
     any = true;
     previousMonth = r.sMonth;
@@ -215,8 +218,6 @@ void Finish() {
     short up = 1;
     WinSendMsg(g.hwndContainer, CM_SORTRECORD, reinterpret_cast<MPARAM>(ItemSortCompare), reinterpret_cast<MPARAM>(&up));
   });
-  // The list holds its own copies now.
-  PendingLinesFree();
 }
 
 }  // namespace

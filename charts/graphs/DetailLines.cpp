@@ -31,63 +31,67 @@ short Characters(std::string_view s) {
   return n;
 }
 
-// A text into a line, a TAB in it as a blank: it would split the line into the wrong fields
-// when it is read back.
-void TextAppend(std::string* out, std::string_view t) {
-  const std::size_t at = out->size();
-  out->append(t);
-  if (t.find('\t') == std::string_view::npos) return;
-  for (std::size_t i = at; i < out->size(); ++i)
-    if ((*out)[i] == '\t') (*out)[i] = ' ';
-}
-
-void NumberAppend(std::string* out, long long n) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out->append(digits, end);
-}
-
-// "%04d%02d%02d".
-void KeyAppend(std::string* out, short year, short month, short day) {
-  if (year < 0 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) {
-    char key[32];
-    std::snprintf(key, sizeof key, "%04d%02d%02d", year, month, day);
-    out->append(key);
-    return;
+// A line written into room made for it beforehand: the most bytes of each part are known
+// (numbers of at most 11 characters, a key of at most 20, the texts as long as they are), so
+// the line is one resize and plain stores, not an append a part.
+struct LineWriter {
+  char* at;
+  void Put(char c) { *at++ = c; }
+  void Put(std::string_view t) {
+    if (!t.empty()) std::memcpy(at, t.data(), t.size());
+    at += t.size();
   }
-  const char key[8] = {char('0' + year / 1000),      char('0' + year / 100 % 10), char('0' + year / 10 % 10),
-                       char('0' + year % 10),        char('0' + month / 10),      char('0' + month % 10),
-                       char('0' + day / 10),         char('0' + day % 10)};
-  out->append(key, sizeof key);
-}
+  // A text, a TAB in it as a blank: it would split the line into the wrong fields when it is
+  // read back.
+  void Text(std::string_view t) {
+    char* from = at;
+    Put(t);
+    if (t.find('\t') != std::string_view::npos) std::replace(from, at, '\t', ' ');
+  }
+  void Number(std::int32_t n) { at = std::to_chars(at, at + kNumberMost, n).ptr; }
+  // "%04d%02d%02d".
+  void Key(short year, short month, short day) {
+    if (year < 0 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) {
+      char key[32];
+      const int n = std::snprintf(key, sizeof key, "%04d%02d%02d", year, month, day);
+      Put(std::string_view(key, static_cast<std::size_t>(std::clamp(n, 0, kKeyMost))));
+      return;
+    }
+    const char key[8] = {char('0' + year / 1000),      char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                         char('0' + year % 10),        char('0' + month / 10),      char('0' + month % 10),
+                         char('0' + day / 10),         char('0' + day % 10)};
+    Put(std::string_view(key, sizeof key));
+  }
+  static constexpr int kNumberMost = 11, kKeyMost = 20;  // "-2147483648"; three shorts of six
+};
 
-// The Scaled text form (Scaled::ToString), without GMP's text for a mantissa that fits a long.
-void ScaledAppend(std::string* out, const Scaled& v) {
+// The Scaled text form (Scaled::ToString), without GMP's text for a mantissa that fits a long
+// and a scale of at most kScaleMost: into digits, its length returned; 0 when it takes GMP.
+constexpr std::size_t kScaleMost = 40, kScaledMost = kScaleMost + 24;
+std::size_t ScaledText(const Scaled& v, char (&out)[kScaledMost]) {
   const mpz_srcptr m = v.Mantissa().get_mpz_t();
-  if (!mpz_fits_slong_p(m)) {
-    out->append(v.ToString());
-    return;
-  }
+  const auto scale = static_cast<std::size_t>(v.Scale());
+  if (!mpz_fits_slong_p(m) || scale > kScaleMost) return 0;
   const long n = mpz_get_si(m);
   const unsigned long magnitude = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  const std::size_t length = static_cast<std::size_t>(end - digits), scale = static_cast<std::size_t>(v.Scale());
-  if (n < 0) *out += '-';
+  const std::size_t length = static_cast<std::size_t>(end - digits);
+  LineWriter w{out};
+  if (n < 0) w.Put('-');
   if (scale == 0) {
-    out->append(digits, length);
-    return;
+    w.Put(std::string_view(digits, length));
+  } else if (length <= scale) {
+    w.Put('0');
+    w.Put('.');
+    for (std::size_t k = length; k < scale; ++k) w.Put('0');
+    w.Put(std::string_view(digits, length));
+  } else {
+    w.Put(std::string_view(digits, length - scale));
+    w.Put('.');
+    w.Put(std::string_view(digits + (length - scale), scale));
   }
-  if (length <= scale) {
-    *out += '0';
-    *out += '.';
-    out->append(scale - length, '0');
-    out->append(digits, length);
-    return;
-  }
-  out->append(digits, length - scale);
-  *out += '.';
-  out->append(digits + (length - scale), scale);
+  return static_cast<std::size_t>(w.at - out);
 }
 
 // A TAB inside a name would split the line into the wrong fields when it is read back.
@@ -171,23 +175,37 @@ void DetailLineComposeAppend(std::string* out, const DetailLineParts& p) {
   // A text has no more characters than bytes: one no longer than its column is not counted.
   for (int i = 0; i < 5; ++i)
     if (measured[i].size() > static_cast<std::size_t>(widths[i])) widths[i] = std::max(widths[i], Characters(measured[i]));
-  KeyAppend(out, p.year, p.month, p.day);
-  TextAppend(out, p.item);
+  char scaled[kScaledMost];
+  std::string gmpText;
+  std::string_view amount = "0";
+  if (p.graphAmount) {
+    const std::size_t n = ScaledText(*p.graphAmount, scaled);
+    if (n > 0) amount = std::string_view(scaled, n);
+    else amount = gmpText = p.graphAmount->ToString();
+  }
+  // The key, 13 TABs, seven numbers, the texts (the item twice) and the amount.
+  const std::size_t most = LineWriter::kKeyMost + 13 + 7 * LineWriter::kNumberMost + 2 * p.item.size() +
+                           p.number.size() + p.payee.size() + p.amount.size() + p.account.size() + amount.size();
+  const std::size_t start = out->size();
+  out->resize(start + most);
+  LineWriter w{out->data() + start};
+  w.Key(p.year, p.month, p.day);
+  w.Text(p.item);
   for (short n : {p.year, p.month, p.day}) {
-    *out += '\t';
-    NumberAppend(out, n);
+    w.Put('\t');
+    w.Number(n);
   }
   for (std::string_view t : {p.number, p.payee, p.amount, p.account, p.item}) {
-    *out += '\t';
-    TextAppend(out, t);
+    w.Put('\t');
+    w.Text(t);
   }
-  *out += '\t';
-  if (p.graphAmount) ScaledAppend(out, *p.graphAmount);
-  else *out += '0';
+  w.Put('\t');
+  w.Put(amount);
   for (std::int32_t n : {std::int32_t{p.acctType}, p.itemHandle, std::int32_t{p.series}, std::int32_t{p.zoomMark}}) {
-    *out += '\t';
-    NumberAppend(out, n);
+    w.Put('\t');
+    w.Number(n);
   }
+  out->resize(static_cast<std::size_t>(w.at - out->data()));
 }
 
 bool DetailLineParse(const String& text, _GRAPHLINE* line) {
@@ -269,9 +287,11 @@ void DetailListAppend(short list, const std::vector<DetailListLine>& lines) {
   DetailListAppend(list, texts, handles);
 }
 
-void DetailListAppend(short list, const std::vector<const char*>& texts, const std::vector<ULONG>& handles) {
+void DetailListAppend(short list, const std::vector<const char*>& texts, const std::vector<ULONG>& handles,
+                      const std::vector<ULONG>& lengths, const std::shared_ptr<const void>& keep) {
   _WINDOW* l = ListOf(list);
   if (!l || texts.empty() || handles.size() != texts.size()) return;
+  const bool kept = keep && lengths.size() == texts.size();
   std::size_t piece = 1024;
   for (std::size_t at = 0; at < texts.size();) {
     const std::size_t n = std::min(piece, texts.size() - at);
@@ -279,6 +299,10 @@ void DetailListAppend(short list, const std::vector<const char*>& texts, const s
     info.lItemIndex = LIT_END;
     info.ulItemCount = static_cast<ULONG>(n);
     info.pulHandle = handles.data() + at;
+    if (kept) {
+      info.pulLength = lengths.data() + at;
+      info.keep = keep;
+    }
     const auto r = static_cast<SHORT>(WinSendMsg(l->Handle(), LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info),
                                                  reinterpret_cast<MPARAM>(texts.data() + at)));
     if (r == LIT_MEMERROR) {

@@ -9,6 +9,7 @@
 // key "%04d%02d%02d" + item | year | month | day | number | payee | amount text | account |
 // item | graph amount (Scaled text) | account type | item handle | series | zoom mark
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,8 +57,10 @@ std::vector<DetailListLine> DetailListLines(short list);
 // refuses a whole piece it cannot take, so what fits still goes in.
 void DetailListAppend(short list, const std::vector<DetailListLine>& lines);
 // The same from NUL-terminated texts and their handles, side by side (nothing when the two
-// differ in length).
-void DetailListAppend(short list, const std::vector<const char*>& texts, const std::vector<ULONG>& handles);
+// differ in length). With the texts' lengths and their holder the list shows the texts where
+// they lie, keeping the holder, instead of copying each.
+void DetailListAppend(short list, const std::vector<const char*>& texts, const std::vector<ULONG>& handles,
+                      const std::vector<ULONG>& lengths = {}, const std::shared_ptr<const void>& keep = nullptr);
 // The lists' own sorted order: bytes compared with ASCII letters folded to capitals (an
 // equal line goes after those already in, so sort with std::stable_sort).
 bool DetailListOrder(const DetailListLine& a, const DetailListLine& b);

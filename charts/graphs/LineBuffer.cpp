@@ -22,3 +22,9 @@ void LineBuffer::Clear() {
   std::vector<std::unique_ptr<char[]>>().swap(blocks_);
   used_ = room_ = 0;
 }
+
+std::shared_ptr<const void> LineBuffer::Release() {
+  auto held = std::make_shared<const std::vector<std::unique_ptr<char[]>>>(std::move(blocks_));
+  Clear();
+  return held;
+}

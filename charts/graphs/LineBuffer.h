@@ -1,7 +1,8 @@
 #pragma once
 // The build's detail line texts, kept in a few large blocks rather than one allocation a
 // line: each text NUL-terminated where it was put, and never moved, so the pointers handed
-// out stay good until the buffer is emptied (the list copies what it is given).
+// out stay good until the buffer is emptied, or for as long as the holder of its blocks
+// lives (the list keeps that holder and shows the texts where they lie).
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -25,6 +26,9 @@ class LineBuffer {
   std::size_t Blocks() const { return blocks_.size(); }
   // Every text and block freed.
   void Clear();
+  // The blocks handed over, in a holder that frees them when its last owner lets it go; the
+  // buffer is then empty, and the texts stay where they are.
+  std::shared_ptr<const void> Release();
 
  private:
   struct Line {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/pm/Controls.h"
@@ -50,7 +51,7 @@ int IndexOf(MPARAM mp) { return static_cast<int>(SHORT1FROMMP(mp)); }
 MRESULT Special(SHORT value) { return static_cast<MRESULT>(static_cast<ULONG>(static_cast<LONG>(value))); }
 
 // Sorting folds ASCII case only, so the order never depends on the locale.
-int FoldCompare(const std::string& a, const std::string& b) {
+int FoldCompare(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
@@ -85,6 +86,20 @@ LONG CopyOut(const std::string& t, MPARAM size, MPARAM buf) {
   return static_cast<LONG>(k);
 }
 
+// Texts an insert of many items brings: each to its NUL or of its length, and what holds them
+// when the list may keep them where they lie.
+struct BlockTexts {
+  const char* const* texts = nullptr;
+  const ULONG* handles = nullptr;
+  const ULONG* lengths = nullptr;
+  std::shared_ptr<const void> keep;
+  std::string_view At(int k) const {
+    const char* t = texts[k];
+    if (!t) return {};
+    return lengths ? std::string_view(t, lengths[k]) : std::string_view(t);
+  }
+};
+
 // The item operations shared by both families, over a model of texts and handles.
 struct Items {
   virtual ~Items() = default;
@@ -93,10 +108,10 @@ struct Items {
   virtual ULONG HandleAt(int i) const = 0;
   virtual void Insert(int i, const std::string& t) = 0;
   // Items placed one after the other from at, with their handles (null: 0).
-  virtual void InsertBlock(int at, const char* const* texts, const ULONG* handles, int n) {
+  virtual void InsertBlock(int at, const BlockTexts& block, int n) {
     for (int k = 0; k < n; ++k) {
-      Insert(at + k, texts[k] ? texts[k] : "");
-      if (handles) SetHandleAt(at + k, handles[k]);
+      Insert(at + k, std::string(block.At(k)));
+      if (block.handles) SetHandleAt(at + k, block.handles[k]);
     }
   }
   virtual void SetTextAt(int i, const std::string& t) = 0;
@@ -169,9 +184,10 @@ struct Items {
         if (info->ulItemCount > static_cast<ULONG>(kMaxItems - Count())) return Special(LIT_MEMERROR);
         const int n = static_cast<int>(info->ulItemCount);
         const LONG where = info->lItemIndex;
+        BlockTexts block{texts, info->pulHandle, info->pulLength, info->pulLength ? info->keep : nullptr};
         if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING) {
           for (int k = 0; k < n; ++k) {
-            const std::string t = texts[k] ? texts[k] : "";
+            const std::string t(block.At(k));
             const int at = SortedAt(t, where == LIT_SORTDESCENDING);
             Insert(at, t);
             Placed(where == LIT_SORTASCENDING, where == LIT_SORTDESCENDING);
@@ -179,7 +195,7 @@ struct Items {
           }
         } else {
           const int at = where < 0 || where > Count() ? Count() : static_cast<int>(where);
-          InsertBlock(at, texts, info->pulHandle, n);
+          InsertBlock(at, block, n);
           if (n > 0) Placed(false, false);
         }
         return static_cast<MRESULT>(n);
@@ -490,11 +506,20 @@ class UniformList : public ListWidgetOf<QAbstractItemView> {
 class ItemModel : public QAbstractListModel {
  public:
   struct Item {
-    std::string text;
+    std::string own;           // the text, unless it lies in a holder the model keeps
+    const char* at = nullptr;  // the text in a kept holder, of size bytes
+    ULONG size = 0;
     ULONG handle = 0;
     int width = -1;  // a list that does not draw itself: the text's width, -1 not measured
+    std::string_view text() const { return at ? std::string_view(at, size) : std::string_view(own); }
+    void SetText(const std::string& t) {
+      own = t;
+      at = nullptr;
+      size = 0;
+    }
   };
   std::deque<Item> items;
+  std::vector<std::shared_ptr<const void>> kept;  // what holds the texts items show where they lie
   bool ownerDraw = false;  // the owner draws: no display text
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override {
@@ -506,8 +531,8 @@ class ItemModel : public QAbstractListModel {
     switch (role) {
       case Qt::DisplayRole:
         if (ownerDraw) return {};
-        return QString::fromUtf8(it.text.data(), static_cast<qsizetype>(it.text.size()));
-      case kBytesRole: return QByteArray(it.text.data(), static_cast<qsizetype>(it.text.size()));
+        return QString::fromUtf8(it.text().data(), static_cast<qsizetype>(it.text().size()));
+      case kBytesRole: return QByteArray(it.text().data(), static_cast<qsizetype>(it.text().size()));
       case kHandleRole: return QVariant::fromValue(static_cast<uint>(it.handle));
       default: return {};
     }
@@ -517,17 +542,26 @@ class ItemModel : public QAbstractListModel {
   }
   void Insert(int at, const std::string& t) {
     beginInsertRows(QModelIndex(), at, at);
-    items.insert(items.begin() + at, Item{t, 0});
+    Item item;
+    item.own = t;
+    items.insert(items.begin() + at, std::move(item));
     endInsertRows();
   }
-  void InsertBlock(int at, const char* const* texts, const ULONG* handles, int n) {
+  void InsertBlock(int at, const BlockTexts& block, int n) {
     if (n <= 0) return;
     beginInsertRows(QModelIndex(), at, at + n - 1);
     items.insert(items.begin() + at, static_cast<std::size_t>(n), Item{});
+    const bool keep = block.keep != nullptr;
+    if (keep && (kept.empty() || kept.back() != block.keep)) kept.push_back(block.keep);
     for (int k = 0; k < n; ++k) {
       Item& it = items[static_cast<std::size_t>(at + k)];
-      if (texts[k]) it.text = texts[k];
-      it.handle = handles ? handles[k] : 0;
+      if (keep && block.texts[k]) {
+        it.at = block.texts[k];
+        it.size = block.lengths[k];
+      } else {
+        it.own = block.At(k);
+      }
+      it.handle = block.handles ? block.handles[k] : 0;
     }
     endInsertRows();
   }
@@ -544,6 +578,7 @@ class ItemModel : public QAbstractListModel {
     beginResetModel();
     items.clear();
     items.shrink_to_fit();
+    kept.clear();
     endResetModel();
   }
 };
@@ -596,7 +631,9 @@ struct ListCtl : Control, Items {
     std::vector<const char*> texts;
     texts.reserve(queue->pending.size());
     for (const std::string& t : queue->pending) texts.push_back(t.c_str());
-    InsertBlock(Count(), texts.data(), nullptr, static_cast<int>(texts.size()));
+    BlockTexts block;
+    block.texts = texts.data();
+    InsertBlock(Count(), block, static_cast<int>(texts.size()));
     Placed(false, false);
     queue->pending.clear();
   }
@@ -616,10 +653,10 @@ struct ListCtl : Control, Items {
   bool unmeasured = false;  // items came in while the list was hidden: measured when it shows
 
   int Count() const override { return static_cast<int>(model->items.size()); }
-  std::string TextAt(int i) const override { return model->items[static_cast<std::size_t>(i)].text; }
+  std::string TextAt(int i) const override { return std::string(model->items[static_cast<std::size_t>(i)].text()); }
   ULONG HandleAt(int i) const override { return model->items[static_cast<std::size_t>(i)].handle; }
   int CompareAt(int i, const std::string& t) const override {
-    return FoldCompare(t, model->items[static_cast<std::size_t>(i)].text);
+    return FoldCompare(t, model->items[static_cast<std::size_t>(i)].text());
   }
   QModelIndex At(int i) const { return model->index(i); }
   QItemSelectionModel* Selection() const { return list->selectionModel(); }
@@ -629,15 +666,15 @@ struct ListCtl : Control, Items {
     Measured(i, 1);
     --quiet;
   }
-  void InsertBlock(int at, const char* const* texts, const ULONG* handles, int n) override {
+  void InsertBlock(int at, const BlockTexts& block, int n) override {
     ++quiet;
-    model->InsertBlock(at, texts, handles, n);
+    model->InsertBlock(at, block, n);
     Measured(at, n);
     --quiet;
   }
   void SetTextAt(int i, const std::string& t) override {
     ItemModel::Item& it = model->items[static_cast<std::size_t>(i)];
-    it.text = t;
+    it.SetText(t);
     const int wasWidest = widest;
     Uncounted(it.width);
     it.width = -1;
@@ -710,7 +747,7 @@ struct ListCtl : Control, Items {
     if (textHeight <= 0) {
       // Every item is one line of the list's font; a blank one has a line's height too.
       ItemModel sample;
-      sample.items.push_back(ItemModel::Item{"X", 0});
+      sample.items.emplace_back().own = "X";
       textHeight = std::max(1, list->DelegateSize(sample.index(0)).height());
     }
     return QSize(itemWidth > 0 ? itemWidth : widest, textHeight);

@@ -12,6 +12,7 @@
 // message box styles such as 0x4040, ...) are the system's; the rest are ours.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -288,6 +289,12 @@ struct LBOXINFO {
   LONG lItemIndex = LIT_END;
   ULONG ulItemCount = 0;
   const ULONG* pulHandle = nullptr;
+  // The texts' lengths in bytes (none: each runs to its NUL), and what holds the texts: with
+  // both, a list box inserting at an index keeps the holder until it is emptied and shows each
+  // text where it lies, without a copy of its own (a list of tens of thousands of lines
+  // filled at once); a text changed later is the list's own again.
+  const ULONG* pulLength = nullptr;
+  std::shared_ptr<const void> keep;
 };
 constexpr USHORT LSS_SUBSTRING = 0x0001;
 constexpr USHORT LSS_PREFIX = 0x0002;

@@ -40,15 +40,13 @@ BOOL PrfClose(HINI hIni) { return PrfCloseProfile(hIni); }
 short PrfGetStruct(HINI hIni, const String& app, const String& key, void* buffer,
                    std::int16_t size, std::int16_t count) {
   if (!NamesGiven(app, key) || buffer == nullptr || size <= 0 || count <= 0) return kFailed;
-  ULONG stored = 0;
-  if (!PrfQueryProfileSize(hIni, app.c_str(), key.c_str(), &stored)) return kFailed;
   // Compared at full width: a value of another size must never pass for the record asked for.
+  // One read of a byte more than the record shows either (a shorter value reads short, a
+  // longer one fills the byte past it), into a scratch copy so that the caller's buffer
+  // stays as it was.
   const ULONG wanted = static_cast<ULONG>(size) * static_cast<ULONG>(count);
-  if (stored != wanted) return kFailed;
-  // Read into a scratch copy: another program may rewrite the value between the size query
-  // and the read, and the caller's buffer must then stay as it was.
-  std::string scratch(wanted, '\0');
-  ULONG got = wanted;
+  std::string scratch(wanted + 1, '\0');
+  ULONG got = wanted + 1;
   if (!PrfQueryProfileData(hIni, app.c_str(), key.c_str(), scratch.data(), &got) || got != wanted)
     return kFailed;
   std::memcpy(buffer, scratch.data(), wanted);

@@ -1,9 +1,14 @@
 #include "store/RecordLists.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/gui/core/Files.h"
+#include "store/Frame.h"
 #include "store/RecordRead.h"
 #include "store/tests/TransactionFixture.h"
 
@@ -226,6 +231,41 @@ TEST_F(RecordListsTest, SplitLineTransferKeepsItsCategoryWithoutAFile) {
     }
   }
   EXPECT_EQ(seen, (H{7, 8, 9}));
+}
+
+// A walk given the linked accounts' files looks for each once, at the first transfer naming
+// it, and the next walk looks again: a file made during a walk counts from the next walk, one
+// removed between walks is missed by the next; the walk without them looks at every record.
+TEST_F(RecordListsTest, AWalkLooksForALinkedAccountsFileOnceAndTheNextWalkAgain) {
+  constexpr short kOther = 7;  // no account: no data file at first
+  for (std::int32_t h : {20, 21})
+    Add(h, 1999, 1, static_cast<short>(h - 19), "5", [](_REC& r) {
+      r.hLinkAcct = kOther;
+      r.lhLink = 900;
+      r.hCat = kMaxRecordHandle + kOther;
+    });
+  const std::filesystem::path file = FileSystemPath(FolderDirectory(kCard) + String("\\7.DTA"));
+  ASSERT_FALSE(std::filesystem::exists(file));
+  using Seen = std::vector<std::pair<short, std::int32_t>>;  // each record's link and category
+  const auto walk = [&](LinkedAccountFiles* files, bool makeAfterFirst) {
+    Seen seen;
+    _REC rec = Rec(bank_, 1999, 1, 1, "0");
+    short started = 0;
+    while ((files ? RecordsListFwd(File(bank_), Info(bank_), kCard, &rec, &started, files)
+                  : RecordsListFwd(File(bank_), Info(bank_), kCard, &rec, &started)) == 0) {
+      seen.emplace_back(rec.hLinkAcct, rec.hCat);
+      if (makeAfterFirst && seen.size() == 1) std::ofstream(file) << "x";
+    }
+    return seen;
+  };
+  const std::pair<short, std::int32_t> dropped{0, 0}, linked{kOther, kMaxRecordHandle + kOther};
+  LinkedAccountFiles files;
+  EXPECT_EQ(walk(&files, true), (Seen{dropped, dropped})) << "made during the walk: missing for all of it";
+  EXPECT_EQ(walk(&files, false), (Seen{linked, linked})) << "the next walk looks again";
+  std::filesystem::remove(file);
+  EXPECT_EQ(walk(&files, false), (Seen{dropped, dropped})) << "removed between walks";
+  EXPECT_EQ(walk(nullptr, true), (Seen{dropped, linked})) << "without them: a look a record";
+  std::filesystem::remove(file);
 }
 
 // The lines all at once, between two date steps: the date walk goes on from the parent in

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -17,9 +18,11 @@
 #include "charts/graphs/tests/GraphsFixture.h"
 #include "common/Amounts.h"
 #include "common/tests/NationalFixture.h"
+#include "platform/gui/core/Files.h"
 #include "platform/gui/window/guikit.h"
 #include "store/AccountSet.h"
 #include "store/Categories.h"
+#include "store/Frame.h"
 #include "store/ProfileRecords.h"
 #include "store/RecordWrite.h"
 
@@ -412,6 +415,45 @@ TEST_F(Build, ATransferBetweenChosenAccountsShowsItsAmountAndCountsInNoSeries) {
   ASSERT_NE(toBank, nullptr);
   EXPECT_EQ(std::string(toSavings->Amount), ScaledToDollar(Scaled(-5000), 1).str()) << "each side's item adds it";
   EXPECT_EQ(std::string(toBank->Amount), ScaledToDollar(Scaled(5000), 1).str());
+}
+
+// A transfer whose other account has no data file reads as a record without link or
+// category; the build looks for that file once a walk, so a file that goes or comes back
+// between two builds shows in the second.
+TEST_F(Build, ATransferCountsAsOneOnlyWhileItsOtherAccountsFileIsThere) {
+  const auto n = Accounts({{"Bank"}, {"Savings"}});
+  Write(n[0], {{2024, 3, 5, "-5000", "Move", 0, n[1]}, {2024, 3, 6, "-700", "Later", 0, n[1]}});
+  const std::filesystem::path file = FileSystemPath(FolderDirectory(kCard) + String("\\") + GuiStr(n[1]) + String(".DTA"));
+  const std::filesystem::path away = file.string() + ".away";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  struct Case {
+    bool there;
+    std::int32_t item;
+    long long graphed;  // the line's graph amount
+    int expenses;       // the expense series' count
+    const char* why;
+  } cases[] = {
+      {true, kTransferCategoryBase + n[1], 0, 0, "a transfer between chosen accounts"},
+      {false, -2, -5000, 2, "the file gone: no link, no category, an expense"},
+      {true, kTransferCategoryBase + n[1], 0, 0, "the file back: a transfer again"},
+  };
+  bool built = false;
+  for (const Case& c : cases) {
+    if (c.there && !std::filesystem::exists(file)) std::filesystem::rename(away, file);
+    if (!c.there && std::filesystem::exists(file)) std::filesystem::rename(file, away);
+    if (!built) {
+      Built(3, 2024, 1);
+      built = true;
+    } else {
+      WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(kCmdRefresh), 0);
+      WaitBuilt();
+    }
+    const _GRAPHLINE l = LineOf("Move", "Bank");
+    EXPECT_EQ(l.hItem, c.item) << c.why;
+    EXPECT_EQ(l.iAmount, Scaled(c.graphed)) << c.why;
+    EXPECT_EQ(Graphs().ActualCounts[1][0], c.expenses) << c.why;
+  }
+  if (!std::filesystem::exists(file)) std::filesystem::rename(away, file);
 }
 
 TEST_F(Build, WeeklyBudgetsCountTheMonthsWeekdaysAndAWindowFromJanuaryTakesJanuaryTwice) {

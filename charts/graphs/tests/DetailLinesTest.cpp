@@ -3,6 +3,8 @@
 #include "charts/graphs/tests/GraphsFixture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,52 @@ TEST_F(DetailLines, ATabInANameIsWrittenAsABlankSoTheLineReadsIntoItsFields) {
   EXPECT_EQ(r.sSeries, 2);
 }
 
+// The build's line text is its fields as the plain formats give them, TAB-joined: a key of
+// "%04d%02d%02d" and the item, the numbers in decimal, the texts with a TAB as a blank and
+// the graph amount as Scaled's text, for dates outside four and two digits, amounts of
+// every scale up to where GMP's own text takes over and past 64 bits, and no amount.
+TEST_F(DetailLines, TheComposedLineIsItsFieldsInTheirPlainFormats) {
+  const auto parse = [](const char* t) { return *Scaled::Parse(t); };
+  struct Case {
+    short year, month, day;
+    std::optional<Scaled> amount;
+    std::int32_t handle;
+    const char* item;
+    const char* why;
+  } cases[] = {
+      {2024, 3, 5, Scaled(-1250), 17, "Food", "the usual line"},
+      {0, 0, 0, Scaled(0), 0, "", "all zeros, empty item"},
+      {9999, 99, 99, parse("0.5"), -2, "Top:Mid", "the last key of four and two digits"},
+      {10000, 1, 1, parse("-0.05"), 2147483647, "Tab\there", "a year of five digits"},
+      {-1, 12, 31, parse("12.345"), -2147483647 - 1, "X", "a negative year"},
+      {2024, 100, -3, parse("-0.0000000000000000000000000000000000000001"), 5, "Y", "a scale of 40"},
+      {2024, 1, 1, parse("0.00000000000000000000000000000000000000001"), 5, "Y", "a scale of 41: GMP's text"},
+      {2024, 1, 1, parse("-92233720368547758080"), 5, "Z", "past 64 bits"},
+      {2024, 1, 1, parse("9223372036854775807"), 5, "Z", "the largest long"},
+      {2024, 1, 1, std::nullopt, 5, "Z", "no amount: 0"},
+  };
+  for (const Case& c : cases) {
+    DetailLineParts parts;
+    parts.year = c.year, parts.month = c.month, parts.day = c.day;
+    parts.number = "N\t1", parts.payee = "", parts.amount = "-12.50", parts.account = "Current";
+    parts.item = c.item;
+    parts.graphAmount = c.amount ? &*c.amount : nullptr;
+    parts.acctType = -32768, parts.itemHandle = c.handle, parts.series = 32767, parts.zoomMark = 1;
+    char key[32];
+    std::snprintf(key, sizeof key, "%04d%02d%02d", c.year, c.month, c.day);
+    std::string item = c.item;
+    std::replace(item.begin(), item.end(), '\t', ' ');
+    const std::string want = key + item + "\t" + std::to_string(c.year) + "\t" + std::to_string(c.month) + "\t" +
+                             std::to_string(c.day) + "\tN 1\t\t-12.50\tCurrent\t" + item + "\t" +
+                             (c.amount ? c.amount->ToString() : std::string("0")) + "\t-32768\t" +
+                             std::to_string(c.handle) + "\t32767\t1";
+    EXPECT_EQ(DetailLineCompose(parts), want) << c.why;
+    std::string kept = "before";
+    DetailLineComposeAppend(&kept, parts);
+    EXPECT_EQ(kept, "before" + want) << c.why;
+  }
+}
+
 TEST_F(DetailLines, ColumnWidthsFollowTheLongestTextsInCharacters) {
   Graphs().DetailColWidth = {};
   _GRAPHLINE l = Line(2024, 4, 4, "Café");
@@ -197,7 +245,7 @@ TEST_F(DetailLines, ColumnWidthsFollowTheLongestTextsInCharacters) {
 // does: letters folded, shorter first on a common start, equal lines in their first order,
 // lines of one day among themselves and lines that do not come by date.
 TEST_F(DetailLines, TheOwnSortOfManyLinesGivesTheListsOrder) {
-  const std::vector<std::vector<std::string>> cases = {
+  std::vector<std::vector<std::string>> cases = {
       {"20240302food\tb", "20240301Rent\ta", "20240301books\tc", "20240301BOOKS\tc", "20240301Books\td",
        "20240302Food\ta", "20240302food\tb"},
       {"20240301b", "2024030", "20240301", "20240301a", "2024", "20240301B", "", "20240301\xc3\xa9",
@@ -234,6 +282,14 @@ TEST_F(DetailLines, TheOwnSortOfManyLinesGivesTheListsOrder) {
        "20240301Top 1:Mid 2:Leaf 3\t2024\t\xe1", "20240301Top 1:Mid 2:Leaf 3\t2024\t\xc1",
        "20240301Top 1:Mid 2:Leaf 3\t2024\t\xfa", "20240301Top 1:Mid 2:Leaf 3\t2024\t\xda",
        "20240301aBc@`{[zZ\xe1\xc1qQ", "20240301AbC@`{[Zz\xc1\xe1Qq", "20240301abc@`{[zz\xe1\xe1qq"}};
+  // Many lines of one day alike but for case, with a few that differ after their starts,
+  // more than a sort places one by one: the alike keep their first order.
+  std::vector<std::string> alike;
+  for (int i = 0; i < 60; ++i)
+    alike.push_back(i % 7 == 3 ? "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tB" + std::to_string(i)
+                    : i % 2    ? "20240301Top 1:Mid 2:Leaf 3\t2024\t3\t1\tsame"
+                               : "20240301TOP 1:MID 2:LEAF 3\t2024\t3\t1\tSAME");
+  cases.push_back(alike);
   for (const auto& texts : cases) {
     std::vector<DetailListLine> lines;
     for (std::size_t i = 0; i < texts.size(); ++i) lines.emplace_back(texts[i], static_cast<ULONG>(i));

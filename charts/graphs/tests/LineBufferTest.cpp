@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,31 @@ TEST(LineBuffer, ManyLinesOfTheUsualBlockKeepTheirTextsAndHandles) {
     EXPECT_EQ(buffer.Text(static_cast<std::size_t>(i)), "20240301Line " + std::to_string(i) + std::string(90, '\t'));
     EXPECT_EQ(buffer.Handle(static_cast<std::size_t>(i)), static_cast<ULONG>(i));
   }
+}
+
+// Released, the blocks live in their holder: every text where it was, whole, until the last
+// owner of the holder lets it go; the buffer is empty and starts new blocks.
+TEST(LineBuffer, ReleasedTextsStayWhereTheyWereWhileTheirHolderLives) {
+  LineBuffer buffer(16);
+  const std::vector<std::string> texts = {"0123456789abcde", "x", std::string(40, 'L'), ""};
+  std::vector<const char*> at;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    buffer.Add(texts[i], static_cast<ULONG>(i));
+    at.push_back(buffer.CText(i));
+  }
+  std::shared_ptr<const void> holder = buffer.Release();
+  const std::weak_ptr<const void> watch = holder;
+  EXPECT_TRUE(buffer.Empty());
+  EXPECT_EQ(buffer.Blocks(), 0u);
+  buffer.Add("after", 9);
+  EXPECT_EQ(buffer.Blocks(), 1u);
+  buffer.Clear();
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(std::string(at[i]), texts[i]) << i;
+  std::shared_ptr<const void> other = holder;
+  holder.reset();
+  EXPECT_FALSE(watch.expired());
+  other.reset();
+  EXPECT_TRUE(watch.expired());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,70 @@ TEST_F(GpiLists, ManyItemsGoInAtOnceWithTheirHandles) {
   EXPECT_EQ(WinQueryLboxCount(list_), kMost);
   EXPECT_EQ(insert(LIT_END, {"one more"}, {}), LIT_MEMERROR);
   EXPECT_EQ(WinQueryLboxCount(list_), kMost) << "nothing of the refused block is added";
+}
+
+// Texts given with their lengths and their holder are shown where they lie, the holder kept
+// until the list is emptied; lengths alone are copied to that length; a sorted insert copies.
+TEST_F(GpiLists, ItemsGivenWithTheirHolderShowTheirTextsWhereTheyLieUntilTheListIsEmptied) {
+  Fill(1);
+  auto holder = std::make_shared<std::string>("abcdeXYZ");  // the texts lie in it, no NUL between
+  const std::weak_ptr<const void> watch = holder;
+  const char* at = holder->data();
+  const std::vector<const char*> texts = {at, at + 2, at + 5, nullptr};
+  const std::vector<ULONG> lengths = {2, 3, 0, 5}, handles = {1, 2, 3, 4};
+  auto insert = [&](LONG where, std::size_t n, const ULONG* sizes, std::shared_ptr<const void> keep) {
+    LBOXINFO info;
+    info.lItemIndex = where;
+    info.ulItemCount = static_cast<ULONG>(n);
+    info.pulHandle = handles.data();
+    info.pulLength = sizes;
+    info.keep = std::move(keep);
+    return static_cast<LONG>(Send(LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info), reinterpret_cast<MPARAM>(texts.data())));
+  };
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (LONG i = 0; i < WinQueryLboxCount(list_); ++i) {
+      out.push_back(WinQueryLboxItemString(list_, i));
+      EXPECT_EQ(static_cast<LONG>(Send(LM_QUERYITEMTEXTLENGTH, static_cast<MPARAM>(i))), static_cast<LONG>(out.back().size()));
+    }
+    return out;
+  };
+  ASSERT_EQ(insert(LIT_END, 4, lengths.data(), holder), 4);
+  holder.reset();
+  EXPECT_FALSE(watch.expired()) << "the list keeps the holder";
+  EXPECT_EQ(shown(), (std::vector<std::string>{"line 0", "ab", "cde", "", ""}));
+  EXPECT_EQ(static_cast<ULONG>(Send(LM_QUERYITEMHANDLE, static_cast<MPARAM>(2))), 2u);
+  ASSERT_TRUE(Send(LM_SETITEMTEXT, static_cast<MPARAM>(1), reinterpret_cast<MPARAM>("own text")));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"line 0", "own text", "cde", "", ""}));
+  // Lengths without a holder: copies of that length; a sorted insert places copies too.
+  std::string source = "mnopq";
+  const std::vector<const char*> copied = {source.data(), source.data() + 1};
+  const std::vector<ULONG> two = {1, 3};
+  LBOXINFO info;
+  info.ulItemCount = 2;
+  info.pulLength = two.data();
+  ASSERT_EQ(static_cast<LONG>(Send(LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info), reinterpret_cast<MPARAM>(copied.data()))), 2);
+  info.lItemIndex = LIT_SORTASCENDING;
+  info.keep = watch.lock();
+  ASSERT_EQ(static_cast<LONG>(Send(LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&info), reinterpret_cast<MPARAM>(copied.data()))), 2);
+  info.keep.reset();
+  // A holder without lengths: copies to each NUL, the holder not kept.
+  auto whole = std::make_shared<std::string>("whole");
+  const std::vector<const char*> one = {whole->c_str()};
+  LBOXINFO plain;
+  plain.ulItemCount = 1;
+  plain.keep = whole;
+  ASSERT_EQ(static_cast<LONG>(Send(LM_INSERTMULTITEMS, reinterpret_cast<MPARAM>(&plain), reinterpret_cast<MPARAM>(one.data()))), 1);
+  plain.keep.reset();
+  EXPECT_EQ(whole.use_count(), 1);
+  source = "-----";
+  EXPECT_EQ(shown(), (std::vector<std::string>{"line 0", "m", "nop", "own text", "cde", "", "", "m", "nop", "whole"}));
+  // Items taken out one by one leave the holder kept; emptying the list lets it go.
+  for (int k = 0; k < 3; ++k) Send(LM_DELETEITEM, static_cast<MPARAM>(0));
+  EXPECT_FALSE(watch.expired());
+  Send(LM_DELETEALL, 0);
+  EXPECT_TRUE(watch.expired()) << "let go with the last item";
+  EXPECT_EQ(WinQueryLboxCount(list_), 0);
 }
 
 // An owner-drawn list places its items by index (they all have the size its owner measured

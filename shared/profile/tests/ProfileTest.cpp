@@ -49,6 +49,7 @@ TEST_F(ProfileTest, StructIsReadOnlyAtItsExactStoredSize) {
   } cases[] = {
       {"k67", 68, 1, -1}, {"k67", 67, 1, 0},  {"k48", 4, 12, 0}, {"k44", 4, 12, -1},
       {"k48", 4, 11, -1}, {"none", 4, 1, -1}, {"k67", 0, 1, -1}, {"k67", 67, 0, -1},
+      {"k67", 66, 1, -1},  // a value one byte longer than asked
   };
   for (const Case& c : cases) {
     std::array<char, 68> buffer;
