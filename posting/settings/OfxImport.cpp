@@ -15,27 +15,33 @@ namespace {
 constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784, kTooLargeText = 2785;
 constexpr std::int32_t kNoStatementText = 2787, kBadNumberText = 2788, kLargeNumberText = 2789;
 
-std::string Upper(std::string s) {
+constexpr const char* kBlanks = " \t\r\n";
+
+void UpperInPlace(std::string& s) {
   for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+std::string Upper(std::string s) {
+  UpperInPlace(s);
   return s;
 }
 
 // Trim and Upper without a copy.
 void TrimUpperInPlace(std::string* s) {
-  const auto b = s->find_first_not_of(" \t\r\n");
+  const auto b = s->find_first_not_of(kBlanks);
   if (b == std::string::npos) {
     s->clear();
     return;
   }
-  s->erase(s->find_last_not_of(" \t\r\n") + 1);
+  s->erase(s->find_last_not_of(kBlanks) + 1);
   s->erase(0, b);
-  for (char& c : *s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  UpperInPlace(*s);
 }
 
 std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
+  const auto b = s.find_first_not_of(kBlanks);
   if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+  return s.substr(b, s.find_last_not_of(kBlanks) - b + 1);
 }
 
 // Character references of SGML and XML values.
