@@ -21,6 +21,9 @@ namespace {
 
 constexpr std::int32_t kFreeAhead = 10;  // a page break adds five entries within one line
 constexpr std::int32_t kGrowStep = 100;
+// Lines read between two moves of the gauge: a line takes less time than reading the clock
+// that paces the gauge's window.
+constexpr std::int32_t kGaugeLines = 16;
 
 enum Text : std::int32_t {
   kTextType = 3, kTextMonthBase = 21, kTextMonth = 42, kTextCategory = 110, kTextClass = 114,
@@ -115,6 +118,7 @@ class LineArrayBuilder final : public WorkFileSink {
   String printedOn_;
   std::int32_t row_ = 5, page_ = 1;
   bool breakDue_ = false;  // the last line filled the page: the break comes before the next
+  std::int32_t gaugeSteps_ = 0;  // the lines read since the gauge last moved
   // The account heading line read last ("Account: Current"), repeated over its totals when a
   // page break separates them.
   const String accountLabel_ = StrFromTable(kTextAccount) + String(":");
@@ -182,11 +186,17 @@ bool LineArrayBuilder::LineEnded() {
   ++row_;
   if (row_ >= ReportLinesPerPage) breakDue_ = true;
   Put(kLineDetail, 0);
-  GaugeAutoPos();
+  if (++gaugeSteps_ == kGaugeLines) {
+    GaugeAutoPos(gaugeSteps_);
+    gaugeSteps_ = 0;
+  }
   return true;
 }
 
 void LineArrayBuilder::Finish() {
+  // The gauge ends where a step at every line would have left it.
+  if (gaugeSteps_ > 0) GaugeAutoPos(gaugeSteps_);
+  gaugeSteps_ = 0;
   // A page that the last line filled still ends in its break and the next page's heading;
   // the fields read after the last line end go with the pending entry.
   if (breakDue_ && Reserve()) {

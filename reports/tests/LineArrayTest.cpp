@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/builders/ReportLines.h"
+#include "reports/builders/Utilities.h"
 #include "reports/tests/ReportFixture.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
@@ -156,6 +157,19 @@ TEST_F(LineArray, AColumnWidensOnlyForATextOfMoreCharactersThanItsWidth) {
     ReportWorkFile = "qdreport.tmp";
     BuildReadFile();
     EXPECT_EQ(WidthPayee, c.width) << c.name;
+  }
+}
+
+// The reading leaves the gauge where a step at every line leaves it: the lines moved in
+// groups at a time, the last group short of a whole one too.
+TEST_F(LineArray, TheGaugeEndsAsOneStepForEveryLineRead) {
+  for (const int lines : {0, 1, 15, 16, 17, 32, 33, 150, 250}) {
+    Read(lines);
+    const short pos = GaugePos.load(), dir = GaugeDir.load();
+    GaugeReset();
+    for (int i = 0; i < lines; ++i) GaugeAutoPos();
+    EXPECT_EQ(pos, GaugePos.load()) << lines;
+    EXPECT_EQ(dir, GaugeDir.load()) << lines;
   }
 }
 
