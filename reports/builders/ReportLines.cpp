@@ -197,8 +197,9 @@ void LineArrayBuilder::Finish() {
   // The gauge ends where a step at every line would have left it.
   if (gaugeSteps_ > 0) GaugeAutoPos(gaugeSteps_);
   gaugeSteps_ = 0;
-  // A page that the last line filled still ends in its break and the next page's heading;
-  // the fields read after the last line end go with the pending entry.
+  // A page that the last line filled still ends in its break and the next page's heading:
+  // they take the pending entry's place (and any fields read after the last line end), a
+  // blank pending entry after them.
   if (breakDue_ && Reserve()) {
     TakePending();
     PageBreak();

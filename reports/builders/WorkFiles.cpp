@@ -22,7 +22,8 @@ constexpr const char* kSubtotalFiles[] = {"qdrepca0.tmp", "qdrepca1.tmp", "qdrep
 
 String g_runFolder;  // null: no run holds a folder; files lie in the current directory
 
-// A file as its writer left it: any later write changes its size or its time of change.
+// A file as its writer left it: a later write shows in its size or its time of change (but
+// for one of the same size within the clock's tick, whose count then only sizes the room).
 struct FileStamp {
   std::int64_t size, changedSec, changedNsec;
   ino_t inode;
