@@ -21,7 +21,9 @@ namespace {
 
 constexpr std::int32_t kFreeAhead = 10;  // a page break adds five entries within one line
 constexpr std::int32_t kGrowStep = 100;
-constexpr std::size_t kFillStep = 64;  // entries made at a time, just ahead of their use
+// Lines read between two moves of the gauge: a line takes less time than reading the clock
+// that paces the gauge's window.
+constexpr std::int32_t kGaugeLines = 16;
 
 enum Text : std::int32_t {
   kTextType = 3, kTextMonthBase = 21, kTextMonth = 42, kTextCategory = 110, kTextClass = 114,
@@ -62,18 +64,16 @@ const _REPORTLINE& BlankLine() {
   return blank;
 }
 
-// Makes room for kFreeAhead entries after index; false when memory gives out.
-bool Reserve(std::int32_t index) {
-  if (index + kFreeAhead < static_cast<std::int32_t>(ReportLines.size())) return true;
-  if (index > INT32_MAX - kFreeAhead - kGrowStep) return false;
+// Makes room for kFreeAhead more entries; false when memory gives out or the count would
+// pass what 32 bits hold.
+bool Reserve() {
+  const std::size_t size = ReportLines.size(), room = ReportLines.capacity();
+  if (size + kFreeAhead <= room) return true;
+  if (size > static_cast<std::size_t>(INT32_MAX - kFreeAhead - kGrowStep)) return false;
   try {
     // The room made for the file's lines is filled before it grows: a growth copies every
-    // line made so far. Beyond it room is made in doublings. Entries are made blank a few
-    // at a time, while their memory is still in the cache when they are filled.
-    const std::size_t want = static_cast<std::size_t>(index) + kFreeAhead + kFillStep;
-    const std::size_t room = ReportLines.capacity();
-    if (want > room) ReportLines.reserve(std::max(want, room * 2));
-    ReportLines.resize(want, BlankLine());
+    // line made so far. Beyond it room is made in doublings.
+    ReportLines.reserve(std::max(size + kFreeAhead + kGrowStep, room * 2));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -83,13 +83,15 @@ bool Reserve(std::int32_t index) {
 void SetText(char* field, std::size_t capacity, const String& text) { CopyField(field, capacity, text.view()); }
 #define QD_SET(entry, member, text) SetText((entry).member, sizeof((entry).member), (text))
 
-// The array as it is built: the pending entry at index, the row it will take on its page.
+// The array as it is built: its last entry is the pending one, which the fields read go
+// into; row_ is the row it will take on its page. Every entry is made once, at the end of the
+// array, where the fields are read into it while its memory is in the cache.
 class LineArrayBuilder final : public WorkFileSink {
  public:
   explicit LineArrayBuilder(String printedOn) : printedOn_(std::move(printedOn)) {}
   // lines: the report lines the file holds, as far as known, room made for them at once.
   void Begin(std::int32_t lines);
-  _REPORTLINE& Pending() override { return ReportLines[static_cast<std::size_t>(index_)]; }
+  _REPORTLINE& Pending() override { return ReportLines.back(); }
   void Widen(char tag, std::string_view value) override;
   bool LineEnded() override;
   void Finish();
@@ -97,21 +99,26 @@ class LineArrayBuilder final : public WorkFileSink {
 
  private:
   void PageBreak();
-  void Start(std::int32_t i) { BuildResetStruct(i); }
-  // Starts the pending entry as a line of that state and moves on to the next, the line
-  // taking rows rows of its page.
+  // Adds an entry of that state (blank texts) taking rows rows of its page; room made before.
   _REPORTLINE& Put(short state, std::int32_t rows) {
-    Start(index_);
-    _REPORTLINE& e = ReportLines[static_cast<std::size_t>(index_)];
+    ReportLines.push_back(BlankLine());
+    _REPORTLINE& e = ReportLines.back();
     e.nState = state;
-    ++index_;
     row_ += rows;
     ++ReportLineCount;
     return e;
   }
+  // Takes the pending entry off the end: a page break goes before it.
+  _REPORTLINE TakePending() {
+    const _REPORTLINE e = ReportLines.back();
+    ReportLines.pop_back();
+    --ReportLineCount;
+    return e;
+  }
   String printedOn_;
-  std::int32_t index_ = 4, row_ = 5, page_ = 1;
+  std::int32_t row_ = 5, page_ = 1;
   bool breakDue_ = false;  // the last line filled the page: the break comes before the next
+  std::int32_t gaugeSteps_ = 0;  // the lines read since the gauge last moved
   // The account heading line read last ("Account: Current"), repeated over its totals when a
   // page break separates them.
   const String accountLabel_ = StrFromTable(kTextAccount) + String(":");
@@ -139,63 +146,65 @@ void LineArrayBuilder::Begin(std::int32_t lines) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  ReportLines.resize(kGrowStep, BlankLine());
-  ReportLineCount = 5;
-  Start(0);
-  QD_SET(ReportLines[0], szInfo, ReportTitle);
-  ReportLines[0].nState = kLineTitle;
-  Start(1);
-  QD_SET(ReportLines[1], szInfo, ReportSubtitle);
-  ReportLines[1].nState = kLineSubtitle;
-  Start(2);
-  QD_SET(ReportLines[2], szInfo, String(" "));
-  ReportLines[2].nState = kLineBlank;
-  Start(3);
+  QD_SET(Put(kLineTitle, 0), szInfo, ReportTitle);
+  QD_SET(Put(kLineSubtitle, 0), szInfo, ReportSubtitle);
+  QD_SET(Put(kLineBlank, 0), szInfo, String(" "));
+  Put(kLineHeading, 0);
   BuildReadFileAddHeader(3);
   heading_ = ReportLines[3];
-  Start(4);
+  Put(kLineDetail, 0);
 }
 
 void LineArrayBuilder::Widen(char tag, std::string_view value) {
   short* width = WidthOf(tag);
+  // A text of no more bytes than its column is wide cannot widen it: most texts are such.
+  if (!width || static_cast<std::int64_t>(value.size()) <= *width) return;
   // An amount or a number (tags N and T) does not set its column's width; every other text
   // does, one that starts with a digit too ("7 Eleven Downtown Store").
   const bool number = tag == 'N' || tag == 'T';
-  if (width && (!number || WorkFileNumber(value) == 0)) *width = mmax(*width, CharCount(value));
+  if (!number || WorkFileNumber(value) == 0) *width = mmax(*width, CharCount(value));
 }
 
 bool LineArrayBuilder::LineEnded() {
-  if (!Reserve(index_ + 8)) return false;
-  _REPORTLINE& ended = ReportLines[static_cast<std::size_t>(index_)];
+  if (!Reserve()) return false;
+  const _REPORTLINE& ended = ReportLines.back();
   const bool heading = ended.nState == kLineTotal && std::string_view(ended.szCode) == accountLabel_.view();
   if (breakDue_) {
     // The page break goes before this line, now that it is known: a line of an account's
     // totals (the opening, the closing block) opening a page takes the account's name with it.
-    const _REPORTLINE line = ended;
+    const _REPORTLINE line = TakePending();
     breakDue_ = false;
     PageBreak();
-    if (!heading && haveAccount_ && (line.nState == kLineTotal || line.nState == kLineTotalRule)) {
-      _REPORTLINE& name = Put(kLineTotal, 1);
-      name = account_;
-    }
-    ReportLines[static_cast<std::size_t>(index_)] = line;
+    if (!heading && haveAccount_ && (line.nState == kLineTotal || line.nState == kLineTotalRule))
+      Put(kLineTotal, 1) = account_;
+    Put(kLineDetail, 0) = line;
   }
   if (heading) {
-    account_ = ReportLines[static_cast<std::size_t>(index_)];
+    account_ = ReportLines.back();
     haveAccount_ = true;
   }
-  ++index_;
   ++row_;
-  ++ReportLineCount;
   if (row_ >= ReportLinesPerPage) breakDue_ = true;
-  Start(index_);
-  GaugeAutoPos();
+  Put(kLineDetail, 0);
+  if (++gaugeSteps_ == kGaugeLines) {
+    GaugeAutoPos(gaugeSteps_);
+    gaugeSteps_ = 0;
+  }
   return true;
 }
 
 void LineArrayBuilder::Finish() {
-  // A page that the last line filled still ends in its break and the next page's heading.
-  if (breakDue_ && Reserve(index_ + 8)) PageBreak();
+  // The gauge ends where a step at every line would have left it.
+  if (gaugeSteps_ > 0) GaugeAutoPos(gaugeSteps_);
+  gaugeSteps_ = 0;
+  // A page that the last line filled still ends in its break and the next page's heading:
+  // they take the pending entry's place (and any fields read after the last line end), a
+  // blank pending entry after them.
+  if (breakDue_ && Reserve()) {
+    TakePending();
+    PageBreak();
+    Put(kLineDetail, 0);
+  }
   breakDue_ = false;
 }
 
@@ -221,11 +230,13 @@ void LineArrayBuilder::PageBreak() {
 }
 
 void LineArrayBuilder::FillLastPage() {
+  // Each pair takes the pending entry's place, a blank pending entry after it.
   while (row_ + 2 < ReportLinesPerPage && bReportCancel.load() == 0) {
-    if (!Reserve(index_ + 2)) return;
+    if (!Reserve()) return;
+    TakePending();
     Put(kLineFill, 1);
     Put(kLineBlank, 1);
-    Start(index_);
+    Put(kLineDetail, 0);
   }
 }
 

@@ -37,22 +37,26 @@ void GaugeReset() {
   GaugePos = 0;
 }
 
-void GaugeAutoPos() {
+void GaugeAutoPos() { GaugeAutoPos(1); }
+
+void GaugeAutoPos(std::int32_t steps) {
   short pos = GaugePos.load();
-  if (GaugeDir.load() == 1) {
-    if (pos == 1) PreviewGaugeColours(true);
-    if (pos + 1 > kGaugeTop) {
-      GaugeDir = 0;
-      PreviewGaugeColours(false);
+  for (; steps > 0; --steps) {
+    if (GaugeDir.load() == 1) {
+      if (pos == 1) PreviewGaugeColours(true);
+      if (pos + 1 > kGaugeTop) {
+        GaugeDir = 0;
+        PreviewGaugeColours(false);
+      } else {
+        ++pos;
+      }
     } else {
-      ++pos;
-    }
-  } else {
-    if (pos - 1 < 0) {
-      GaugeDir = 1;
-      PreviewGaugeColours(true);
-    } else {
-      --pos;
+      if (pos - 1 < 0) {
+        GaugeDir = 1;
+        PreviewGaugeColours(true);
+      } else {
+        --pos;
+      }
     }
   }
   GaugePos = pos;

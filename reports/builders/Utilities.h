@@ -14,6 +14,9 @@
 // Moves the gauge one step: up to 100, down to 0, turning (and swapping its colours) at
 // each end, so that the bar seems to run on.
 void GaugeAutoPos();
+// Moves the gauge steps steps as that many single steps do, its window given the position
+// once: for a loop whose step is too short to read the clock at each.
+void GaugeAutoPos(std::int32_t steps);
 // Resets the gauge to rising from 0 (every builder, the reader and the print thread begin so).
 void GaugeReset();
 // The clock that paces what the gauge window is given, from its first step on (tests give

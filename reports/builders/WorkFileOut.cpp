@@ -1,6 +1,8 @@
 // Writing a work file line by line.
 #include "reports/builders/WorkFileOut.h"
 
+#include <algorithm>
+
 #include "reports/builders/WorkFiles.h"
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 constexpr std::size_t kBlock = 1024 * 1024;
 }
 
-WorkFileOut::WorkFileOut(const String& name) {
+WorkFileOut::WorkFileOut(const String& name) : name_(name) {
   if (FileOpen(file_, ReportRunFile(name), kFileWrite | kFileText) != kFileOk) file_ = nullptr;
   if (file_) pending_.reserve(kBlock + 1024);
 }
@@ -17,12 +19,14 @@ WorkFileOut::~WorkFileOut() { Close(); }
 
 void WorkFileOut::Line(std::string_view text) {
   if (!file_) return;
+  if (!text.empty() && text[0] == '^') ++lineEnds_;
   pending_ += text;
   Ended();
 }
 
 void WorkFileOut::Field(char tag, std::string_view value) {
   if (!file_) return;
+  if (tag == '^') ++lineEnds_;
   pending_ += tag;
   pending_ += value;
   Ended();
@@ -44,5 +48,6 @@ bool WorkFileOut::Close() {
   WriteOut();
   const bool closed = FileClose(file_) == kFileOk;
   file_ = nullptr;
+  if (closed && !failed_) WorkFileNoteLineEnds(name_, static_cast<std::int32_t>(std::min<std::int64_t>(lineEnds_, INT32_MAX)));
   return closed && !failed_;
 }

@@ -2,6 +2,7 @@
 // A work file open for writing, one tagged field per line, closed by its owner. A write that
 // fails is remembered, so that a builder never hands on a cut file as a whole report.
 // Lines are gathered and written a block at a time: a pass writes close to a million.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,9 @@ class WorkFileOut {
  private:
   void Ended();
   void WriteOut();
+  String name_;
   GuiFile* file_ = nullptr;
   bool failed_ = false;
+  std::int64_t lineEnds_ = 0;  // the "^" lines written: noted for the reader at the close
   std::string pending_;  // whole lines, each ended as the file's text lines are
 };

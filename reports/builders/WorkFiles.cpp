@@ -1,13 +1,17 @@
 // Reading the tagged lines of a work file, and the run's own folder for the work files.
 #include "reports/builders/WorkFiles.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gui/core/Files.h"
 
@@ -18,54 +22,94 @@ constexpr const char* kSubtotalFiles[] = {"qdrepca0.tmp", "qdrepca1.tmp", "qdrep
 
 String g_runFolder;  // null: no run holds a folder; files lie in the current directory
 
+// A file as its writer left it: a later write shows in its size or its time of change (but
+// for one of the same size within the clock's tick, whose count then only sizes the room).
+struct FileStamp {
+  std::int64_t size, changedSec, changedNsec;
+  ino_t inode;
+  dev_t device;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const String& runFile) {
+  struct stat st {};
+  if (::stat(FileSystemPath(runFile).c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ino, st.st_dev};
+}
+
+// The counts of "^" lines the writers noted, by run file: written by a pass on its thread,
+// read by the preview on its own.
+struct NotedEnds {
+  String file;
+  FileStamp stamp;
+  std::int32_t ends;
+};
+std::mutex g_notedLock;
+std::vector<NotedEnds> g_noted;
+
+std::optional<std::int32_t> NotedLineEnds(const String& runFile) {
+  const std::optional<FileStamp> now = StampOf(runFile);
+  const std::lock_guard hold(g_notedLock);
+  for (const NotedEnds& n : g_noted)
+    if (n.file == runFile) {
+      if (now && *now == n.stamp) return n.ends;
+      return std::nullopt;
+    }
+  return std::nullopt;
+}
 
 // The lines of a work file as FileGetLine gives them (without the "\n" and a "\r" before
-// it), read a block at a time: a report of a long account has close to a million.
+// it), read a block at a time into one buffer: a report of a long account has close to a
+// million. A line is handed on in place, where it lies in the buffer.
 class LineReader {
  public:
-  LineReader(GuiFile* file, std::int64_t size) : file_(file), left_(size > 0 ? static_cast<std::uint64_t>(size) : 0) {}
+  LineReader(GuiFile* file, std::int64_t size)
+      : file_(file), left_(size > 0 ? static_cast<std::uint64_t>(size) : 0),
+        buffer_(static_cast<std::size_t>(std::min<std::uint64_t>(left_, kBlock)), '\0') {}
   // The next line, valid until the next call; false at the end or when a read failed.
   bool Next(std::string_view* line) {
     for (;;) {
-      const std::size_t nl = block_.find('\n', at_);
-      if (nl != std::string::npos) {
-        std::size_t end = nl;
-        if (end > at_ && block_[end - 1] == '\r') --end;
-        *line = std::string_view(block_).substr(at_, end - at_);
-        at_ = nl + 1;
+      const char* from = buffer_.data() + at_;
+      if (const void* nl = std::memchr(from, '\n', end_ - at_)) {
+        const char* end = static_cast<const char*>(nl);
+        at_ = static_cast<std::size_t>(end - buffer_.data()) + 1;
+        if (end > from && end[-1] == '\r') --end;
+        *line = std::string_view(from, static_cast<std::size_t>(end - from));
         return true;
       }
       if (!Fill()) {
-        if (at_ >= block_.size()) return false;
-        *line = std::string_view(block_).substr(at_);  // a last line without its end
-        at_ = block_.size();
+        if (at_ >= end_) return false;
+        *line = std::string_view(buffer_.data() + at_, end_ - at_);  // a last line without its end
+        at_ = end_;
         return true;
       }
     }
   }
 
  private:
-  // Appends the next block after what is left of the current one; false when none is left.
+  // Reads the next block after what is left of the current one; false when none is left.
   bool Fill() {
     if (left_ == 0) return false;
-    block_.erase(0, at_);
+    const std::size_t kept = end_ - at_;
+    std::memmove(buffer_.data(), buffer_.data() + at_, kept);
     at_ = 0;
+    end_ = kept;
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left_, kBlock));
-    const std::size_t kept = block_.size();
-    block_.resize(kept + n);
-    if (FileGetStruct(file_, block_.data() + kept, n) != kFileOk) {
-      block_.resize(kept);
+    // Only a line longer than a block makes the buffer grow.
+    if (buffer_.size() < kept + n) buffer_.resize(kept + n);
+    if (FileGetStruct(file_, buffer_.data() + kept, n) != kFileOk) {
       left_ = 0;
       return false;
     }
     left_ -= n;
+    end_ += n;
     return true;
   }
   static constexpr std::uint64_t kBlock = 256 * 1024;
   GuiFile* file_;
   std::uint64_t left_;
-  std::string block_;
-  std::size_t at_ = 0;
+  std::string buffer_;
+  std::size_t at_ = 0, end_ = 0;  // the part of buffer_ not yet handed on
 };
 
 // Skips a dropped group section: every line up to and including the next "^".
@@ -148,10 +192,20 @@ short WorkFileNumber(std::string_view value) {
   return static_cast<short>(std::clamp<std::int32_t>(whole, INT16_MIN, INT16_MAX));
 }
 
+void WorkFileNoteLineEnds(const String& name, std::int32_t ends) {
+  const String runFile = ReportRunFile(name);
+  const std::optional<FileStamp> stamp = StampOf(runFile);
+  const std::lock_guard hold(g_notedLock);
+  std::erase_if(g_noted, [&](const NotedEnds& n) { return n.file == runFile; });
+  if (stamp) g_noted.push_back({runFile, *stamp, ends});
+}
+
 std::int32_t WorkFileLineEnds(const String& name) {
+  const String runFile = ReportRunFile(name);
+  if (const std::optional<std::int32_t> noted = NotedLineEnds(runFile)) return *noted;
   GuiFile* file = nullptr;
-  if (FileOpen(file, ReportRunFile(name), kFileRead | kFileText) != kFileOk) return 0;
-  std::uint64_t left = static_cast<std::uint64_t>(std::max<std::int64_t>(FileSize(ReportRunFile(name)), 0));
+  if (FileOpen(file, runFile, kFileRead | kFileText) != kFileOk) return 0;
+  std::uint64_t left = static_cast<std::uint64_t>(std::max<std::int64_t>(FileSize(runFile), 0));
   std::string block(static_cast<std::size_t>(std::min<std::uint64_t>(left, 256 * 1024)), '\0');
   std::int64_t ends = 0;
   bool lineStart = true;

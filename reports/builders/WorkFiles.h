@@ -4,6 +4,7 @@
 // report line. Every work file and the report list profile of a run lie in the run's own
 // folder, so that two programs that run reports at once never empty, read or delete each
 // other's files.
+#include <cstdint>
 #include <string_view>
 
 #include "platform/gui/core/String.h"
@@ -58,8 +59,13 @@ class WorkFileSink {
 bool ReadWorkFile(const String& name, WorkFileSink& sink);
 
 // The count of "^" lines in the run file name (0 when it cannot be read): the report lines
-// it makes at most, for the room of the line array.
+// it makes at most, for the room of the line array. The count its writer noted is taken
+// while the file is as the writer left it; otherwise the file is read for it.
 std::int32_t WorkFileLineEnds(const String& name);
+// Notes that the run file name, as it is now, holds ends "^" lines: its writer counted them,
+// so that reading the file into the line array reads it once. The count only sizes the
+// array's room, which grows when a count falls short.
+void WorkFileNoteLineEnds(const String& name, std::int32_t ends);
 
 // A number field as the reader takes it: GuiVal's reading of value cut to a short toward
 // zero (saturated).

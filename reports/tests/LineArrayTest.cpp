@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/builders/ReportLines.h"
+#include "reports/builders/Utilities.h"
 #include "reports/tests/ReportFixture.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
@@ -131,6 +132,44 @@ TEST_F(LineArray, ColumnsAreAsWideAsTheirTextsButNumbersDoNotWidenThem) {
     BuildReadFile();
     EXPECT_EQ(WidthPayee, c.width) << c.name;
     EXPECT_EQ(WidthAmount, 6) << c.name << ": the heading \"Amount\", not the amount";
+  }
+}
+
+// A column is as wide as its heading ("Description", 11) until a text of more characters
+// than that: one character more widens it; more bytes in fewer characters do not.
+TEST_F(LineArray, AColumnWidensOnlyForATextOfMoreCharactersThanItsWidth) {
+  const std::string e = "\xC3\xA9";  // two bytes, one character
+  struct Case {
+    const char* name;
+    std::string payee;
+    short width;
+  } cases[] = {
+      {"as wide as the heading", std::string(11, 'p'), 11},
+      {"one wider", std::string(12, 'p'), 12},
+      {"one narrower", std::string(10, 'p'), 11},
+      {"more bytes, as many characters", std::string(10, 'p') + e, 11},
+      {"more bytes, one character more", std::string(11, 'p') + e, 12},
+      {"twice the bytes, fewer characters", e + e + e + e + e + e + e + e + e + e + e, 11},
+  };
+  for (const Case& c : cases) {
+    // The widest text first, then one as wide as the column: the later never narrows it.
+    WriteWorkFile("qdreport.tmp", {"O0", "P" + c.payee, "^", "O0", "P" + std::string(11, 'q'), "^", "O0", "P", "^"});
+    ReportWorkFile = "qdreport.tmp";
+    BuildReadFile();
+    EXPECT_EQ(WidthPayee, c.width) << c.name;
+  }
+}
+
+// The reading leaves the gauge where a step at every line leaves it: the lines moved in
+// groups at a time, the last group short of a whole one too.
+TEST_F(LineArray, TheGaugeEndsAsOneStepForEveryLineRead) {
+  for (const int lines : {0, 1, 15, 16, 17, 32, 33, 150, 250}) {
+    Read(lines);
+    const short pos = GaugePos.load(), dir = GaugeDir.load();
+    GaugeReset();
+    for (int i = 0; i < lines; ++i) GaugeAutoPos();
+    EXPECT_EQ(pos, GaugePos.load()) << lines;
+    EXPECT_EQ(dir, GaugeDir.load()) << lines;
   }
 }
 

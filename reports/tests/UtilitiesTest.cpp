@@ -32,6 +32,25 @@ TEST_F(BuilderUtilities, TheGaugeRunsUpTurnsAtEachEndAndRunsDown) {
   EXPECT_EQ(shown[202], 1);
 }
 
+// Steps taken at once leave the gauge where as many single steps do: short of a turn, onto
+// the top or the bottom, across a turn, across both.
+TEST_F(BuilderUtilities, StepsTakenAtOnceLeaveTheGaugeWhereSingleStepsDo) {
+  struct Case {
+    int before, steps;
+  } cases[] = {{0, 1}, {0, 0}, {0, 16}, {84, 16}, {85, 16}, {90, 16}, {99, 2}, {100, 1}, {195, 16},
+               {200, 1}, {201, 1}, {190, 16}, {0, 250}};
+  for (const Case& c : cases) {
+    GaugeReset();
+    for (int i = 0; i < c.before + c.steps; ++i) GaugeAutoPos();
+    const short pos = GaugePos.load(), dir = GaugeDir.load();
+    GaugeReset();
+    for (int i = 0; i < c.before; ++i) GaugeAutoPos();
+    GaugeAutoPos(c.steps);
+    EXPECT_EQ(GaugePos.load(), pos) << c.before << " then " << c.steps;
+    EXPECT_EQ(GaugeDir.load(), dir) << c.before << " then " << c.steps;
+  }
+}
+
 TEST_F(BuilderUtilities, RemoveTmpFilesTakesTheWorkFilesAndSparesTheListProfile) {
   for (const char* f : {"qdreport.tmp", "qdrepca0.tmp", "qdrepsum.tmp", "qdrepini.ini", "other.tmp"})
     testing_support::WriteFileBytes(home_.file(f), "x");

@@ -3,6 +3,7 @@
 
 #include "platform/gui/core/Scaled.h"
 #include "reports/builders/ReportLines.h"
+#include "reports/builders/WorkFileOut.h"
 #include "reports/builders/WorkFiles.h"
 #include "reports/tests/ReportFixture.h"
 
@@ -10,7 +11,27 @@ namespace {
 
 using report_testing::ReportTest;
 
-class WorkFileReading : public ReportTest {};
+class WorkFileReading : public ReportTest {
+ protected:
+  void WriteBytes(const std::string& name, const std::string& bytes) { testing_support::WriteFileBytes(home_.file(name), bytes); }
+  void ReadBytes(const std::string& bytes) {
+    WriteBytes("qdreport.tmp", bytes);
+    ReportWorkFile = "qdreport.tmp";
+    BuildReadFile();
+  }
+};
+
+constexpr std::size_t kReadBlock = 256 * 1024;  // the reading takes the file a block at a time
+
+// The room the line array makes for n report lines at 60 rows a page.
+std::size_t RoomOf(std::size_t n) { return n + (n / 55 + 2) * 6 + 400; }
+
+// Writes the lines as a pass does, its count of line ends noted as it closes.
+void WriteAsAPass(const std::vector<std::string>& lines) {
+  WorkFileOut out{String("qdreport.tmp")};
+  for (const std::string& l : lines) out.Line(l);
+  ASSERT_TRUE(out.Close());
+}
 
 // The detail lines of the array as read.
 std::int32_t DetailCount() {
@@ -180,6 +201,135 @@ TEST_F(WorkFileReading, AReportReadAgainTakesTheRoomItHadWithinAnEighthMore) {
     }
     EXPECT_EQ(ReportLines.capacity(), c.kept ? roomOf(kFirst) : roomOf(c.lines)) << c.lines;
   }
+}
+
+// Each line of the file reaches the array whole wherever a block of the reading ends: in
+// its text, between its "\r" and its "\n", just after its "\n"; and a line longer than a
+// block. The last block ends the file, its last line with or without its end.
+TEST_F(WorkFileReading, ALineReadsTheSameWhereverABlockEnds) {
+  const std::string tail = "PName\r\n^\r\nO5\r\nNTotal\r\n^\r\n";
+  std::vector<std::size_t> befores;
+  for (std::size_t b = kReadBlock - tail.size() - 1; b <= kReadBlock + 2; ++b) befores.push_back(b);
+  befores.push_back(2 * kReadBlock + 5);  // a first line longer than a block
+  for (const std::size_t before : befores) {
+    // A first line of before bytes with its "\r\n", then the lines read.
+    const std::string pad = "M" + std::string(before - 3, 'a') + "\r\n";
+    for (const bool ended : {true, false}) {
+      ReadBytes(pad + (ended ? tail : tail.substr(0, tail.size() - 2)));
+      ASSERT_EQ(ReportLineCount, 7) << before << (ended ? "" : " without the last line end");
+      EXPECT_EQ(std::string(ReportLines[4].szMemo), std::string(25, 'a')) << before;
+      EXPECT_STREQ(ReportLines[4].szInfo, "Name") << before;
+      EXPECT_EQ(ReportLines[5].nState, kLineTotal) << before;
+      EXPECT_STREQ(ReportLines[5].szCode, "Total") << before;
+      EXPECT_EQ(ReportLines[6].nState, kLineDetail) << before;
+    }
+  }
+}
+
+TEST_F(WorkFileReading, TheLastLineOfTheFileCountsWithoutItsEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::int32_t count;
+    short firstState, lastState;  // of entry 4 and of the pending entry
+    const char* lastCode;
+  } cases[] = {
+      {"an empty file", "", 5, kLineDetail, kLineDetail, " "},
+      {"a lone ^ without its end", "^", 6, kLineDetail, kLineDetail, " "},
+      {"the last ^ without its end", "O5\r\nNTotal\r\n^", 6, kLineTotal, kLineDetail, " "},
+      {"a field without its end", "O0\r\n^\r\nO5\r\nNTot", 6, kLineDetail, kLineTotal, "Tot"},
+      {"a line end alone", "\n", 5, kLineDetail, kLineDetail, " "},
+      {"LF ends alone", "O5\nNTotal\n^\n", 6, kLineTotal, kLineDetail, " "},
+  };
+  for (const Case& c : cases) {
+    ReadBytes(c.bytes);
+    ASSERT_EQ(ReportLineCount, c.count) << c.name;
+    EXPECT_EQ(ReportLines[4].nState, c.firstState) << c.name;
+    const _REPORTLINE& last = ReportLines[static_cast<std::size_t>(ReportLineCount - 1)];
+    EXPECT_EQ(last.nState, c.lastState) << c.name;
+    EXPECT_STREQ(last.szCode, c.lastCode) << c.name;
+  }
+  EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 1) << "the last file: LF ends alone";
+  WriteBytes("qdreport.tmp", "");
+  EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 0) << "an empty file";
+}
+
+// A pass counts the line ends it writes, as the reading counts them, so that the line array
+// reads its file once.
+TEST_F(WorkFileReading, APassCountsTheLineEndsAsTheReadingDoes) {
+  const std::vector<std::string> lines = {"^", "O5", "PA^B", "^", "N^", "^x", "", "^"};
+  WriteAsAPass(lines);
+  EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 4);
+  WriteWorkFile("other.tmp", lines);
+  EXPECT_EQ(WorkFileLineEnds("other.tmp"), 4);
+  {
+    WorkFileOut out{String("qdreport.tmp")};
+    out.Field('O', "0");
+    out.Field('^', "");
+    out.Field('^', "x");
+    out.Field('P', "^");
+    ASSERT_TRUE(out.Close());
+  }
+  EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 2);
+}
+
+// The room of a pass's file comes from the count its writer noted, at the edges of a 16-bit
+// count too; a file written again by another hand is counted again, and a removed one has none.
+TEST_F(WorkFileReading, TheRoomOfAPassesFileComesFromItsWritersCount) {
+  ReportLinesPerPage = 60;
+  for (const int n : {32767, 32768}) {
+    WriteAsAPass(DetailLines(n));
+    EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), n);
+    ReportLinesFree();
+    ReportWorkFile = "qdreport.tmp";
+    BuildReadFile();
+    EXPECT_EQ(ReportLines.capacity(), RoomOf(static_cast<std::size_t>(n))) << n;
+    EXPECT_EQ(DetailCount(), n + 1) << n << ": every line and the blank last one";
+    EXPECT_STREQ(ReportLines[static_cast<std::size_t>(ReportLineCount - 2)].szInfo, ("Line " + std::to_string(n)).c_str());
+  }
+  WriteWorkFile("qdreport.tmp", DetailLines(32767));  // one line fewer than the pass wrote
+  EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 32767);
+  WriteAsAPass(DetailLines(3));
+  ReportRunFileRemove("qdreport.tmp");
+  EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 0);
+}
+
+// A report read again into the room it had is the same as one read into new room: nothing of
+// the longer texts of the report before stays in its entries.
+TEST_F(WorkFileReading, AReportReadAgainIntoItsRoomIsTheSameAsOneReadAnew) {
+  ReportLinesPerPage = 60;
+  constexpr int kLines = 9000;
+  std::vector<std::string> full, bare;
+  for (int i = 0; i < kLines; ++i) {
+    for (const std::string& f : {std::string(i % 50 == 7 ? "O5" : "O0"), std::string("D01/02/2026"), "N" + std::string(40, 'n'),
+                                 "P" + std::string(32, 'p'), "M" + std::string(25, 'm'), "L" + std::string(66, 'l'),
+                                 std::string("C X"), "Y" + std::string(32, 'y'), "T" + std::string(32, '9'), std::string("I2"),
+                                 std::string("E3"), std::string("^")})
+      full.push_back(f);
+    for (const char* f : {"O0", "PB", "^"}) bare.push_back(f);
+  }
+  const auto entries = [] {
+    std::vector<std::string> out;
+    for (std::int32_t i = 0; i < ReportLineCount; ++i) {
+      const _REPORTLINE& l = ReportLines[static_cast<std::size_t>(i)];
+      std::string e = std::to_string(l.nState) + "|" + std::to_string(l.nIndent) + "|" + std::to_string(l.nRight);
+      for (const char* f : {l.szDate, l.szCode, l.szInfo, l.szMemo, l.szCat, l.szClr, l.szAcct, l.szAmount}) e += std::string("|") + f;
+      out.push_back(e);
+    }
+    return out;
+  };
+  ReportWorkFile = "qdreport.tmp";
+  WriteWorkFile("qdreport.tmp", bare);
+  BuildReadFile();
+  const std::vector<std::string> anew = entries();
+  ReportLinesFree();
+  WriteWorkFile("qdreport.tmp", full);
+  BuildReadFile();
+  const _REPORTLINE* room = ReportLines.data();
+  WriteWorkFile("qdreport.tmp", bare);
+  BuildReadFile();
+  ASSERT_EQ(ReportLines.data(), room) << "read into the room it had";
+  EXPECT_EQ(entries(), anew);
 }
 
 // A number field reads as GuiVal's reading cut to a short: at the sign, the blanks before it,
