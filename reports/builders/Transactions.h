@@ -4,6 +4,7 @@
 // subtotals between them, and a closing block of totals into "qdreport.tmp"; meanwhile it
 // files each written record in the report list profile "qdrepini.ini", where every later
 // stage of the run finds it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,3 +96,6 @@ short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, P
 // One record or split line (bSplitLine 1 for a line of the split walk); 1 when it lies after
 // the last day, else 0. bAdjust with remainder: the uncategorized part of a split record.
 short BuildFileTwo(AccountPass& pass, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder);
+// The records and split lines the walk's reader hands over at a time; 0: its own. Tests put
+// split transactions and a stop on the edges of a hand-over with it.
+void TransactionsReadBatch(std::size_t items);
