@@ -105,7 +105,7 @@ void NumberColumn(AccountPass& p, const _REC& rec, EntryKeys& keys) {
   keys.numCat = keys.numClass = keys.number;
 }
 
-void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount) {
+void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount, const std::string* text) {
   std::string_view payee = RecTrimmed(rec.szPayee);
   if (!payee.empty()) {
     p.out.Field('P', payee);
@@ -122,7 +122,8 @@ void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount) {
   // A split line's amount stands in brackets.
   std::string shown;
   if (rec.lhParent > 0) shown += '[';
-  ScaledToDollarAppend(shown, amount, 1);
+  if (text) shown += *text;
+  else ScaledToDollarAppend(shown, amount, 1);
   if (rec.lhParent > 0) shown += ']';
   p.out.Field('T', shown);
 }
@@ -265,18 +266,33 @@ EntryTexts EntryTexts::Load() {
                     "- " + StrFromTable(kTextUncategorizedOut).str(), "+ " + StrFromTable(kTextUncategorizedIn).str()};
 }
 
-short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder) {
+void RecordFacts::Read(const _REC& rec, bool isVoid, bool exchanged) {
+  date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
+  amountRead = !exchanged;
+  textMade = false;
+  if (exchanged) return;
+  amount = AmountOf(rec);
+  textMade = rec.bDeleted == 0 && !isVoid;
+  amountText.clear();
+  if (textMade) ScaledToDollarAppend(amountText, amount, 1);
+}
+
+short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder,
+                   const RecordFacts* facts) {
   if (rec.bDeleted == 1 || rec.hPost != 0 || (bTaxReport != 0 && rec.bTax != bTaxReport) ||
       (rec.lhParent > 0 && bSplitLine == 0))
     return 0;
-  if (p.account.sCurrency > 0 && p.doStandard != 0) {
+  const bool exchanged = p.account.sCurrency > 0 && p.doStandard != 0;
+  if (exchanged) {
     Scaled amount = AmountOf(rec);
     ExchangeForeign(&amount, p.rate, 0);
     AmountSet(rec, amount);
   }
-  const double date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
+  // What was read ahead serves where the field is still as the store gave it.
+  const bool ahead = facts && facts->amountRead && !exchanged;
+  const double date = facts ? facts->date : GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
   if (date < p.from) {
-    if (rec.lhParent == 0 && rec.bDeleted == 0 && rec.bVoid == 0) p.balance += AmountOf(rec);
+    if (rec.lhParent == 0 && rec.bDeleted == 0 && rec.bVoid == 0) p.balance += ahead ? facts->amount : AmountOf(rec);
     MonthMinimum(p, rec);
     return 0;
   }
@@ -293,11 +309,11 @@ short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, c
     if (rec.bVoid != 0) p.out.Line("C-v-");
   }
   // The amount as the record's field holds it, read once.
-  const Scaled amount = AmountOf(rec);
+  const Scaled amount = ahead ? facts->amount : AmountOf(rec);
   if (Counted(rec)) Count(p, rec, amount);
   EntryKeys keys;
   NumberColumn(p, rec, keys);
-  PayeeAndAmount(p, rec, amount);
+  PayeeAndAmount(p, rec, amount, ahead && facts->textMade ? &facts->amountText : nullptr);
   if (rec.hCat > 0) Category(p, rec, keys, amount);
   else NoCategory(p, rec, bAdjust, remainder, amount);
   ClassAndRest(p, rec, keys);

@@ -101,6 +101,7 @@ struct WalkItem {
   short adjust = 0;         // the entry's bAdjust
   Scaled remainder;         // the uncategorized rest an adjusted top record is entered at
   std::optional<Scaled> ownPart;  // a split top record: what its lines leave it
+  RecordFacts facts;
 };
 
 // What the reader needs of the pass: copies, so that it touches nothing of the pass's
@@ -108,6 +109,7 @@ struct WalkItem {
 struct WalkPlan {
   double from = 0, to = 0;
   short adjust = 0;
+  bool exchanged = false;  // entered in the standard currency: the amounts are the entry's to read
 };
 
 std::atomic<std::size_t> g_readBatch{0};  // 0: the reader's own
@@ -125,6 +127,7 @@ void ReadPeriod(AccountSet& set, const WalkPlan& plan, _REC& rec, ReadAhead<Walk
     if (date > plan.to) break;
     WalkItem top;
     top.rec = rec;
+    top.facts.Read(rec, rec.bVoid != 0, plan.exchanged);
     if (rec.bSplit != 0) top.ownPart = SplitOwnPart(set.file(), set.info(), rec);
     if (plan.adjust != 0 && rec.hCat < 1) {
       top.remainder = Remainder(set, rec);
@@ -141,6 +144,7 @@ void ReadPeriod(AccountSet& set, const WalkPlan& plan, _REC& rec, ReadAhead<Walk
     while (bReportCancel.load() == 0 &&
            RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &line.rec, &lineStarted) == 0) {
       line.adjust = line.rec.hCat < 0 ? plan.adjust : 0;
+      line.facts.Read(line.rec, line.voidParent || line.rec.bVoid != 0, plan.exchanged);
       if (!sink.Put(line)) return;
     }
   }
@@ -152,11 +156,11 @@ void PassOn(AccountPass& pass, WalkItem& item) {
   if (item.line) {
     // The lines of a void transaction are void with it: shown, never counted.
     if (item.voidParent) rec.bVoid = 1;
-    BuildFileTwo(pass, rec, 1, item.adjust, Scaled());
+    BuildFileTwo(pass, rec, 1, item.adjust, Scaled(), &item.facts);
     return;
   }
   pass.splitOwnPart = std::move(item.ownPart);
-  if (item.enter) BuildFileTwo(pass, rec, 0, item.adjust, item.remainder);
+  if (item.enter) BuildFileTwo(pass, rec, 0, item.adjust, item.remainder, &item.facts);
   pass.splitOwnPart.reset();
 }
 
@@ -168,7 +172,7 @@ void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, _REC& rec) {
   rec.sYear = static_cast<short>(GuiYear(pass.from));
   rec.sMonth = static_cast<short>(GuiMonth(pass.from));
   rec.sDay = static_cast<short>(GuiDay(pass.from));
-  const WalkPlan plan{pass.from, pass.to, adjust};
+  const WalkPlan plan{pass.from, pass.to, adjust, pass.account.sCurrency > 0 && pass.doStandard != 0};
   _REC walked = rec;
   short direction = 0;
   ReadAhead<WalkItem> ahead(

@@ -93,9 +93,23 @@ short TransGenerate();
 // The account hAccount (shown as ReportAccountName); kPassFailed when the period's dates or
 // the account's record files are unusable.
 short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, ProfileCache* card);
+// What the entry of a record reads of the record alone, read ahead on the walk's thread: the
+// value of its date and, for an account entered in its own currency, its amount and the
+// amount's text (shown by a record that is neither void nor deleted).
+struct RecordFacts {
+  double date = 0;
+  bool amountRead = false;
+  Scaled amount;
+  bool textMade = false;
+  std::string amountText;
+  // Reads them of rec (void: its transaction's state); exchanged: the amount is left to the entry.
+  void Read(const _REC& rec, bool isVoid, bool exchanged);
+};
 // One record or split line (bSplitLine 1 for a line of the split walk); 1 when it lies after
 // the last day, else 0. bAdjust with remainder: the uncategorized part of a split record.
-short BuildFileTwo(AccountPass& pass, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder);
+// facts: what was read of rec ahead, if anything.
+short BuildFileTwo(AccountPass& pass, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder,
+                   const RecordFacts* facts = nullptr);
 // The records and split lines the walk's reader hands over at a time; 0: its own. Tests put
 // split transactions and a stop on the edges of a hand-over with it.
 void TransactionsReadBatch(std::size_t items);
