@@ -105,7 +105,26 @@ void NumberColumn(AccountPass& p, const _REC& rec, EntryKeys& keys) {
   keys.numCat = keys.numClass = keys.number;
 }
 
-void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount, const std::string* text) {
+// The payee's keys: by its number in the walk where it has one, so that its text is looked up
+// once a payee rather than once a record.
+FlagAndList& PayeeKeys(AccountPass& p, std::string_view payee, std::uint32_t number, bool* fresh) {
+  FlagAndList** known = nullptr;
+  if (number != RecordFacts::kNoPayee) {
+    if (number >= p.payeesByNumber.size()) p.payeesByNumber.resize(number + std::size_t{1}, nullptr);
+    known = &p.payeesByNumber[number];
+    if (*known) {
+      *fresh = false;
+      return **known;
+    }
+  }
+  auto it = p.payees.find(payee);
+  *fresh = it == p.payees.end();
+  if (*fresh) it = p.payees.emplace(std::string(payee), FlagAndList{}).first;
+  if (known) *known = &it->second;
+  return it->second;
+}
+
+void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount, const RecordFacts* facts, const std::string* text) {
   std::string_view payee = RecTrimmed(rec.szPayee);
   if (!payee.empty()) {
     p.out.Field('P', payee);
@@ -114,10 +133,9 @@ void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount, const std::
     RecSetText(rec.szPayee, String(p.texts.unnamed));
   }
   p.out.Field('Y', p.account.szAccount.str());
-  auto it = p.payees.find(payee);
-  const bool fresh = it == p.payees.end();
-  if (fresh) it = p.payees.emplace(std::string(payee), FlagAndList{}).first;
-  FlagAndFile(p, it->second, fresh, rl::kPayees, rl::kPayeesList, payee, payee, rec);
+  bool fresh = false;
+  FlagAndList& keys = PayeeKeys(p, payee, facts ? facts->payee : RecordFacts::kNoPayee, &fresh);
+  FlagAndFile(p, keys, fresh, rl::kPayees, rl::kPayeesList, payee, payee, rec);
   if (rec.bDeleted != 0 || rec.bVoid != 0) return;
   // A split line's amount stands in brackets.
   std::string shown;
@@ -313,7 +331,7 @@ short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, c
   if (Counted(rec)) Count(p, rec, amount);
   EntryKeys keys;
   NumberColumn(p, rec, keys);
-  PayeeAndAmount(p, rec, amount, ahead && facts->textMade ? &facts->amountText : nullptr);
+  PayeeAndAmount(p, rec, amount, facts, ahead && facts->textMade ? &facts->amountText : nullptr);
   if (rec.hCat > 0) Category(p, rec, keys, amount);
   else NoCategory(p, rec, bAdjust, remainder, amount);
   ClassAndRest(p, rec, keys);

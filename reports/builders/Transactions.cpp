@@ -5,6 +5,8 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "common/Amounts.h"
@@ -110,6 +112,25 @@ struct WalkPlan {
   double from = 0, to = 0;
   short adjust = 0;
   bool exchanged = false;  // entered in the standard currency: the amounts are the entry's to read
+  std::string unnamed;     // what an empty payee is entered as
+};
+
+// Numbers each payee in the order the walk first meets it, as the entry files it (an empty
+// one as the unnamed text).
+class PayeeNumbers {
+ public:
+  explicit PayeeNumbers(const std::string& unnamed) : unnamed_(unnamed) {}
+  std::uint32_t Of(const _REC& rec) {
+    std::string_view payee = RecTrimmed(rec.szPayee);
+    if (payee.empty()) payee = unnamed_;
+    auto it = numbers_.find(payee);
+    if (it == numbers_.end()) it = numbers_.emplace(std::string(payee), static_cast<std::uint32_t>(numbers_.size())).first;
+    return it->second;
+  }
+
+ private:
+  const std::string& unnamed_;
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> numbers_;
 };
 
 std::atomic<std::size_t> g_readBatch{0};  // 0: the reader's own
@@ -119,6 +140,7 @@ constexpr std::size_t kReadBatch = 256;
 // on the reader's thread with every store read their entries need; rec is the walk's record
 // and is left on the last one read.
 void ReadPeriod(AccountSet& set, const WalkPlan& plan, _REC& rec, ReadAhead<WalkItem>::Sink& sink) {
+  PayeeNumbers payees(plan.unnamed);
   short started = 0;
   while (bReportCancel.load() == 0 && RecordsListFwd(set.file(), set.info(), hFolder, &rec, &started) == 0) {
     if (rec.bDeleted != 0 || rec.hPost > 0 || rec.lhParent > 0) continue;
@@ -128,6 +150,7 @@ void ReadPeriod(AccountSet& set, const WalkPlan& plan, _REC& rec, ReadAhead<Walk
     WalkItem top;
     top.rec = rec;
     top.facts.Read(rec, rec.bVoid != 0, plan.exchanged);
+    top.facts.payee = payees.Of(rec);
     if (rec.bSplit != 0) top.ownPart = SplitOwnPart(set.file(), set.info(), rec);
     if (plan.adjust != 0 && rec.hCat < 1) {
       top.remainder = Remainder(set, rec);
@@ -145,6 +168,7 @@ void ReadPeriod(AccountSet& set, const WalkPlan& plan, _REC& rec, ReadAhead<Walk
            RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &line.rec, &lineStarted) == 0) {
       line.adjust = line.rec.hCat < 0 ? plan.adjust : 0;
       line.facts.Read(line.rec, line.voidParent || line.rec.bVoid != 0, plan.exchanged);
+      line.facts.payee = payees.Of(line.rec);
       if (!sink.Put(line)) return;
     }
   }
@@ -172,7 +196,7 @@ void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, _REC& rec) {
   rec.sYear = static_cast<short>(GuiYear(pass.from));
   rec.sMonth = static_cast<short>(GuiMonth(pass.from));
   rec.sDay = static_cast<short>(GuiDay(pass.from));
-  const WalkPlan plan{pass.from, pass.to, adjust, pass.account.sCurrency > 0 && pass.doStandard != 0};
+  const WalkPlan plan{pass.from, pass.to, adjust, pass.account.sCurrency > 0 && pass.doStandard != 0, pass.texts.unnamed};
   _REC walked = rec;
   short direction = 0;
   ReadAhead<WalkItem> ahead(

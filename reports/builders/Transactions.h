@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
@@ -78,6 +79,7 @@ struct AccountPass {
   std::unordered_map<std::int32_t, CategoryKeys> categories;
   UncategorizedKeys uncategorized[2];  // out, in
   std::unordered_map<std::string, FlagAndList, TextHash, std::equal_to<>> payees;
+  std::vector<FlagAndList*> payeesByNumber;  // by RecordFacts::payee; none until first entered
   std::unordered_map<std::int32_t, CodeKeys> codes;
   std::unordered_map<std::int32_t, FlagAndList> classes;  // 0: no class
   std::unordered_map<std::int32_t, ReportListWriter::Slot> monthMinimum;  // by year and month
@@ -102,6 +104,10 @@ struct RecordFacts {
   Scaled amount;
   bool textMade = false;
   std::string amountText;
+  // The payee's number in the walk, the same for every record of the same payee (an empty one
+  // stands for the unnamed text); kNoPayee: not numbered.
+  static constexpr std::uint32_t kNoPayee = 0xffffffffu;
+  std::uint32_t payee = kNoPayee;
   // Reads them of rec (void: its transaction's state); exchanged: the amount is left to the entry.
   void Read(const _REC& rec, bool isVoid, bool exchanged);
 };
