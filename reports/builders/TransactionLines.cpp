@@ -29,6 +29,10 @@ struct EntryKeys {
   std::string column = kNoCategoryColumn;  // the category column
 };
 
+// The amount read ahead; its mantissa made straight from the number (Scaled's own integer
+// constructor goes through a text).
+Scaled AmountAhead(const RecordFacts& facts) { return Scaled(mpz_class(static_cast<long>(facts.amount)), 0); }
+
 // Read in the field itself: a text of it would be made (and freed) for every record.
 Scaled AmountOf(const _REC& rec) { return Scaled::FromPrefix(std::string_view(rec.szAmount, sizeof rec.szAmount)); }
 void AmountSet(_REC& rec, const Scaled& amount) { RecSetText(rec.szAmount, amount.Text()); }
@@ -124,7 +128,7 @@ FlagAndList& PayeeKeys(AccountPass& p, std::string_view payee, std::uint32_t num
   return it->second;
 }
 
-void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount, const RecordFacts* facts, const std::string* text) {
+void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount, const RecordFacts* facts, std::string_view text) {
   std::string_view payee = RecTrimmed(rec.szPayee);
   if (!payee.empty()) {
     p.out.Field('P', payee);
@@ -140,7 +144,7 @@ void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount, const Recor
   // A split line's amount stands in brackets.
   std::string shown;
   if (rec.lhParent > 0) shown += '[';
-  if (text) shown += *text;
+  if (!text.empty()) shown += text;
   else ScaledToDollarAppend(shown, amount, 1);
   if (rec.lhParent > 0) shown += ']';
   p.out.Field('T', shown);
@@ -286,13 +290,19 @@ EntryTexts EntryTexts::Load() {
 
 void RecordFacts::Read(const _REC& rec, bool isVoid, bool exchanged) {
   date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
-  amountRead = !exchanged;
-  textMade = false;
+  amountRead = textMade = false;
   if (exchanged) return;
-  amount = AmountOf(rec);
-  textMade = rec.bDeleted == 0 && !isVoid;
-  amountText.clear();
-  if (textMade) ScaledToDollarAppend(amountText, amount, 1);
+  const Scaled read = AmountOf(rec);
+  if (read.Scale() != 0 || !read.Mantissa().fits_slong_p()) return;
+  amount = read.Mantissa().get_si();
+  amountRead = true;
+  if (rec.bDeleted != 0 || isVoid) return;
+  std::string text;
+  ScaledToDollarAppend(text, read, 1);
+  if (text.size() > sizeof amountText) return;
+  std::memcpy(amountText, text.data(), text.size());
+  textSize = static_cast<std::uint8_t>(text.size());
+  textMade = true;
 }
 
 short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder,
@@ -310,7 +320,7 @@ short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, c
   const bool ahead = facts && facts->amountRead && !exchanged;
   const double date = facts ? facts->date : GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
   if (date < p.from) {
-    if (rec.lhParent == 0 && rec.bDeleted == 0 && rec.bVoid == 0) p.balance += ahead ? facts->amount : AmountOf(rec);
+    if (rec.lhParent == 0 && rec.bDeleted == 0 && rec.bVoid == 0) p.balance += ahead ? AmountAhead(*facts) : AmountOf(rec);
     MonthMinimum(p, rec);
     return 0;
   }
@@ -327,11 +337,12 @@ short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, c
     if (rec.bVoid != 0) p.out.Line("C-v-");
   }
   // The amount as the record's field holds it, read once.
-  const Scaled amount = ahead ? facts->amount : AmountOf(rec);
+  const Scaled amount = ahead ? AmountAhead(*facts) : AmountOf(rec);
   if (Counted(rec)) Count(p, rec, amount);
   EntryKeys keys;
   NumberColumn(p, rec, keys);
-  PayeeAndAmount(p, rec, amount, facts, ahead && facts->textMade ? &facts->amountText : nullptr);
+  PayeeAndAmount(p, rec, amount, facts,
+                 ahead && facts->textMade ? std::string_view(facts->amountText, facts->textSize) : std::string_view());
   if (rec.hCat > 0) Category(p, rec, keys, amount);
   else NoCategory(p, rec, bAdjust, remainder, amount);
   ClassAndRest(p, rec, keys);

@@ -98,12 +98,14 @@ short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, P
 // What the entry of a record reads of the record alone, read ahead on the walk's thread: the
 // value of its date and, for an account entered in its own currency, its amount and the
 // amount's text (shown by a record that is neither void nor deleted).
+// Plain values alone, so that a batch of them is let go without a look at each.
 struct RecordFacts {
   double date = 0;
-  bool amountRead = false;
-  Scaled amount;
+  bool amountRead = false;  // the amount, whole units that fit 64 bits
+  std::int64_t amount = 0;
   bool textMade = false;
-  std::string amountText;
+  std::uint8_t textSize = 0;
+  char amountText[46];
   // The payee's number in the walk, the same for every record of the same payee (an empty one
   // stands for the unnamed text); kNoPayee: not numbered.
   static constexpr std::uint32_t kNoPayee = 0xffffffffu;
