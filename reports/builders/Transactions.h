@@ -97,8 +97,8 @@ short TransGenerate();
 short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, ProfileCache* card);
 // What the entry of a record reads of the record alone, read ahead on the walk's thread: the
 // value of its date and, for an account entered in its own currency, its amount and the
-// amount's text (shown by a record that is neither void nor deleted).
-// Plain values alone, so that a batch of them is let go without a look at each.
+// amount's text (shown by a record that is neither void nor deleted). Plain values alone:
+// nothing of them is allocated a record, nor freed when the reader's batch is let go.
 struct RecordFacts {
   double date = 0;
   bool amountRead = false;  // the amount, whole units that fit 64 bits
