@@ -196,6 +196,37 @@ TEST_F(TransactionsWalk, EveryBatchingWritesTheSameAsTheStoreOrder) {
   }
 }
 
+// A payee's records are filed under its text whichever record met it first: an empty payee
+// and one named as the empty one is shown share one list, a split line's payee the top
+// record's of the same text, and payees of one letter's difference stay apart.
+TEST_F(TransactionsWalk, RecordsOfOnePayeeShareItsListsWhateverTheBatches) {
+  const std::string unnamed = T(283);
+  const std::vector<std::string> payees = {"Grocer", "Grocers", "", unnamed, "Line", "Grocer", ""};
+  std::vector<programs_testing::RecordRow> rows;
+  for (std::size_t i = 0; i < payees.size(); ++i)
+    rows.push_back({.y = 2024, .m = 3, .d = static_cast<short>(1 + i), .amount = "-100", .payee = payees[i].c_str()});
+  rows.push_back({.y = 2024, .m = 3, .d = 20, .amount = "-100", .payee = "Top", .split = 1});
+  rows.push_back({.y = 2024, .m = 3, .d = 20, .amount = "-100", .payee = "Grocer", .splitOf = static_cast<short>(rows.size())});
+  const std::vector<std::int32_t> h = programs_testing::WriteRecords(kBank, rows);
+  Choose({{"Current", kBank}});
+  Period(2024, 3, 1, 2024, 3, 31);
+  const auto list = [&](std::initializer_list<std::size_t> at) {
+    std::string text;
+    for (std::size_t i : at) text += (text.empty() ? "" : "\t") + std::to_string(kBank) + "," + std::to_string(h[i]);
+    return text;
+  };
+  for (std::size_t batch : {std::size_t{1}, std::size_t{2}, std::size_t{0}}) {
+    SCOPED_TRACE("batch " + std::to_string(batch));
+    TransactionsReadBatch(batch);
+    ASSERT_EQ(TransGenerate(), kPassDone);
+    EXPECT_EQ(ListValue(report_list::kPayeesList, "Grocer"), list({0, 5, 8}));
+    EXPECT_EQ(ListValue(report_list::kPayeesList, "Grocers"), list({1}));
+    EXPECT_EQ(ListValue(report_list::kPayeesList, unnamed), list({2, 3, 6}));
+    EXPECT_EQ(ListValue(report_list::kPayeesList, "Line"), list({4}));
+    EXPECT_EQ(ListValue(report_list::kPayeesList, ""), "<missing>");
+  }
+}
+
 // A stop asked for while a record is entered (here at its gauge step) ends both threads: the
 // record is entered, nothing after it is, not even its split lines, and the next account is
 // not begun. A later pass walks the whole account again.
