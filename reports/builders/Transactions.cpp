@@ -144,12 +144,11 @@ void ReadPeriod(AccountSet& set, const WalkPlan& plan, _REC& rec, ReadAhead<Walk
   short started = 0;
   while (bReportCancel.load() == 0 && RecordsListFwd(set.file(), set.info(), hFolder, &rec, &started) == 0) {
     if (rec.bDeleted != 0 || rec.hPost > 0 || rec.lhParent > 0) continue;
-    const double date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
-    if (date < plan.from) continue;
-    if (date > plan.to) break;
     WalkItem top;
-    top.rec = rec;
     top.facts.Read(rec, rec.bVoid != 0, plan.exchanged);
+    if (top.facts.date < plan.from) continue;
+    if (top.facts.date > plan.to) break;
+    top.rec = rec;
     top.facts.payee = payees.Of(rec);
     if (rec.bSplit != 0) top.ownPart = SplitOwnPart(set.file(), set.info(), rec);
     if (plan.adjust != 0 && rec.hCat < 1) {
