@@ -29,6 +29,10 @@ struct EntryKeys {
   std::string column = kNoCategoryColumn;  // the category column
 };
 
+// The amount read ahead; its mantissa made straight from the number (Scaled's own integer
+// constructor goes through a text).
+Scaled AmountAhead(const RecordFacts& facts) { return Scaled(mpz_class(static_cast<long>(facts.amount)), 0); }
+
 // Read in the field itself: a text of it would be made (and freed) for every record.
 Scaled AmountOf(const _REC& rec) { return Scaled::FromPrefix(std::string_view(rec.szAmount, sizeof rec.szAmount)); }
 void AmountSet(_REC& rec, const Scaled& amount) { RecSetText(rec.szAmount, amount.Text()); }
@@ -105,7 +109,26 @@ void NumberColumn(AccountPass& p, const _REC& rec, EntryKeys& keys) {
   keys.numCat = keys.numClass = keys.number;
 }
 
-void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount) {
+// The payee's keys: by its number in the walk where it has one, so that its text is looked up
+// once a payee rather than once a record.
+FlagAndList& PayeeKeys(AccountPass& p, std::string_view payee, std::uint32_t number, bool* fresh) {
+  FlagAndList** known = nullptr;
+  if (number != RecordFacts::kNoPayee) {
+    if (number >= p.payeesByNumber.size()) p.payeesByNumber.resize(number + std::size_t{1}, nullptr);
+    known = &p.payeesByNumber[number];
+    if (*known) {
+      *fresh = false;
+      return **known;
+    }
+  }
+  auto it = p.payees.find(payee);
+  *fresh = it == p.payees.end();
+  if (*fresh) it = p.payees.emplace(std::string(payee), FlagAndList{}).first;
+  if (known) *known = &it->second;
+  return it->second;
+}
+
+void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount, const RecordFacts* facts, std::string_view text) {
   std::string_view payee = RecTrimmed(rec.szPayee);
   if (!payee.empty()) {
     p.out.Field('P', payee);
@@ -114,15 +137,15 @@ void PayeeAndAmount(AccountPass& p, _REC& rec, const Scaled& amount) {
     RecSetText(rec.szPayee, String(p.texts.unnamed));
   }
   p.out.Field('Y', p.account.szAccount.str());
-  auto it = p.payees.find(payee);
-  const bool fresh = it == p.payees.end();
-  if (fresh) it = p.payees.emplace(std::string(payee), FlagAndList{}).first;
-  FlagAndFile(p, it->second, fresh, rl::kPayees, rl::kPayeesList, payee, payee, rec);
+  bool fresh = false;
+  FlagAndList& keys = PayeeKeys(p, payee, facts ? facts->payee : RecordFacts::kNoPayee, &fresh);
+  FlagAndFile(p, keys, fresh, rl::kPayees, rl::kPayeesList, payee, payee, rec);
   if (rec.bDeleted != 0 || rec.bVoid != 0) return;
   // A split line's amount stands in brackets.
   std::string shown;
   if (rec.lhParent > 0) shown += '[';
-  ScaledToDollarAppend(shown, amount, 1);
+  if (!text.empty()) shown += text;
+  else ScaledToDollarAppend(shown, amount, 1);
   if (rec.lhParent > 0) shown += ']';
   p.out.Field('T', shown);
 }
@@ -265,18 +288,39 @@ EntryTexts EntryTexts::Load() {
                     "- " + StrFromTable(kTextUncategorizedOut).str(), "+ " + StrFromTable(kTextUncategorizedIn).str()};
 }
 
-short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder) {
+void RecordFacts::Read(const _REC& rec, bool isVoid, bool exchanged) {
+  date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
+  amountRead = textMade = false;
+  if (exchanged) return;
+  const Scaled read = AmountOf(rec);
+  if (read.Scale() != 0 || !read.Mantissa().fits_slong_p()) return;
+  amount = read.Mantissa().get_si();
+  amountRead = true;
+  if (rec.bDeleted != 0 || isVoid) return;
+  std::string text;
+  ScaledToDollarAppend(text, read, 1);
+  if (text.size() > sizeof amountText) return;
+  std::memcpy(amountText, text.data(), text.size());
+  textSize = static_cast<std::uint8_t>(text.size());
+  textMade = true;
+}
+
+short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder,
+                   const RecordFacts* facts) {
   if (rec.bDeleted == 1 || rec.hPost != 0 || (bTaxReport != 0 && rec.bTax != bTaxReport) ||
       (rec.lhParent > 0 && bSplitLine == 0))
     return 0;
-  if (p.account.sCurrency > 0 && p.doStandard != 0) {
+  const bool exchanged = p.account.sCurrency > 0 && p.doStandard != 0;
+  if (exchanged) {
     Scaled amount = AmountOf(rec);
     ExchangeForeign(&amount, p.rate, 0);
     AmountSet(rec, amount);
   }
-  const double date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
+  // What was read ahead serves where the field is still as the store gave it.
+  const bool ahead = facts && facts->amountRead && !exchanged;
+  const double date = facts ? facts->date : GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
   if (date < p.from) {
-    if (rec.lhParent == 0 && rec.bDeleted == 0 && rec.bVoid == 0) p.balance += AmountOf(rec);
+    if (rec.lhParent == 0 && rec.bDeleted == 0 && rec.bVoid == 0) p.balance += ahead ? AmountAhead(*facts) : AmountOf(rec);
     MonthMinimum(p, rec);
     return 0;
   }
@@ -293,11 +337,12 @@ short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, c
     if (rec.bVoid != 0) p.out.Line("C-v-");
   }
   // The amount as the record's field holds it, read once.
-  const Scaled amount = AmountOf(rec);
+  const Scaled amount = ahead ? AmountAhead(*facts) : AmountOf(rec);
   if (Counted(rec)) Count(p, rec, amount);
   EntryKeys keys;
   NumberColumn(p, rec, keys);
-  PayeeAndAmount(p, rec, amount);
+  PayeeAndAmount(p, rec, amount, facts,
+                 ahead && facts->textMade ? std::string_view(facts->amountText, facts->textSize) : std::string_view());
   if (rec.hCat > 0) Category(p, rec, keys, amount);
   else NoCategory(p, rec, bAdjust, remainder, amount);
   ClassAndRest(p, rec, keys);

@@ -2,10 +2,16 @@
 // entries with their date subtotals, and the closing block of each account.
 #include "reports/builders/Transactions.h"
 
+#include <atomic>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "common/Amounts.h"
 #include "common/Dates.h"
+#include "common/ReadAhead.h"
 #include "isam/high/isamhigh.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Sound.h"
@@ -23,6 +29,7 @@
 #include "store/ErrorLog.h"
 #include "store/Exchange.h"
 #include "store/LanguageText.h"
+#include "store/Frame.h"
 #include "store/RecordLists.h"
 
 namespace {
@@ -86,45 +93,136 @@ Scaled Remainder(AccountSet& set, const _REC& rec) {
   return rest;
 }
 
-void PassOn(AccountPass& pass, AccountSet& set, _REC& rec, short adjust) {
-  KeepPassRecord(rec);
-  pass.splitOwnPart.reset();
-  if (rec.bSplit != 0) pass.splitOwnPart = SplitOwnPart(set.file(), set.info(), rec);
-  if (adjust != 0 && rec.hCat < 1) {
-    const Scaled rest = Remainder(set, rec);
-    if (!rest.IsZero()) BuildFileTwo(pass, rec, 0, 1, rest);
-  } else {
-    BuildFileTwo(pass, rec, 0, 0, Scaled());
+// What the reader hands over of one record of the period or one split line: the record as
+// the store gave it and what its entry needs of the store besides.
+struct WalkItem {
+  _REC rec;
+  bool line = false;        // a split line of the top record handed before it
+  bool voidParent = false;  // a line: its transaction is void
+  bool enter = true;        // a top record adjusted to an uncategorized rest of nothing is not entered
+  short adjust = 0;         // the entry's bAdjust
+  Scaled remainder;         // the uncategorized rest an adjusted top record is entered at
+  std::optional<Scaled> ownPart;  // a split top record: what its lines leave it
+  RecordFacts facts;
+};
+
+// What the reader needs of the pass: copies, so that it touches nothing of the pass's
+// thread while both run.
+struct WalkPlan {
+  double from = 0, to = 0;
+  short adjust = 0;
+  bool exchanged = false;  // entered in the standard currency: the amounts are the entry's to read
+  std::string unnamed;     // what an empty payee is entered as
+};
+
+// Numbers each payee in the order the walk first meets it, as the entry files it (an empty
+// one as the unnamed text).
+class PayeeNumbers {
+ public:
+  explicit PayeeNumbers(const std::string& unnamed) : unnamed_(unnamed) {}
+  std::uint32_t Of(const _REC& rec) {
+    std::string_view payee = RecTrimmed(rec.szPayee);
+    if (payee.empty()) payee = unnamed_;
+    auto it = numbers_.find(payee);
+    if (it == numbers_.end()) it = numbers_.emplace(std::string(payee), static_cast<std::uint32_t>(numbers_.size())).first;
+    return it->second;
   }
-  pass.splitOwnPart.reset();
-  if (rec.bSplit == 0) return;
-  _REC split;
-  split.hAccount = rec.hAccount;
+
+ private:
+  const std::string& unnamed_;
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> numbers_;
+};
+
+std::atomic<std::size_t> g_readBatch{0};  // 0: the reader's own
+constexpr std::size_t kReadBatch = 256;
+
+// The records of the period, from the first day forward until one lies after the last, read
+// on the reader's thread with every store read their entries need; rec is the walk's record
+// and is left on the last one read.
+void ReadPeriod(AccountSet& set, const WalkPlan& plan, _REC& rec, ReadAhead<WalkItem>::Sink& sink) {
+  PayeeNumbers payees(plan.unnamed);
   short started = 0;
-  while (bReportCancel.load() == 0 &&
-         RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &split, &started) == 0) {
-    KeepPassRecord(split);
-    // The lines of a void transaction are void with it: shown, never counted.
-    if (rec.bVoid != 0) split.bVoid = 1;
-    BuildFileTwo(pass, split, 1, split.hCat < 0 ? adjust : 0, Scaled());
+  while (bReportCancel.load() == 0 && RecordsListFwd(set.file(), set.info(), hFolder, &rec, &started) == 0) {
+    if (rec.bDeleted != 0 || rec.hPost > 0 || rec.lhParent > 0) continue;
+    WalkItem top;
+    top.facts.Read(rec, rec.bVoid != 0, plan.exchanged);
+    if (top.facts.date < plan.from) continue;
+    if (top.facts.date > plan.to) break;
+    top.rec = rec;
+    top.facts.payee = payees.Of(rec);
+    if (rec.bSplit != 0) top.ownPart = SplitOwnPart(set.file(), set.info(), rec);
+    if (plan.adjust != 0 && rec.hCat < 1) {
+      top.remainder = Remainder(set, rec);
+      top.enter = !top.remainder.IsZero();
+      top.adjust = 1;
+    }
+    if (!sink.Put(std::move(top))) return;
+    if (rec.bSplit == 0) continue;
+    WalkItem line;
+    line.rec.hAccount = rec.hAccount;
+    line.line = true;
+    line.voidParent = rec.bVoid != 0;
+    short lineStarted = 0;
+    while (bReportCancel.load() == 0 &&
+           RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &line.rec, &lineStarted) == 0) {
+      line.adjust = line.rec.hCat < 0 ? plan.adjust : 0;
+      line.facts.Read(line.rec, line.voidParent || line.rec.bVoid != 0, plan.exchanged);
+      line.facts.payee = payees.Of(line.rec);
+      if (!sink.Put(line)) return;
+    }
   }
 }
 
-// The records of the period, from the first day forward until one lies after the last.
+void PassOn(AccountPass& pass, WalkItem& item) {
+  _REC& rec = item.rec;
+  KeepPassRecord(rec);
+  if (item.line) {
+    // The lines of a void transaction are void with it: shown, never counted.
+    if (item.voidParent) rec.bVoid = 1;
+    BuildFileTwo(pass, rec, 1, item.adjust, Scaled(), &item.facts);
+    return;
+  }
+  pass.splitOwnPart = std::move(item.ownPart);
+  if (item.enter) BuildFileTwo(pass, rec, 0, item.adjust, item.remainder, &item.facts);
+  pass.splitOwnPart.reset();
+}
+
+// The period's records entered in the order the walk meets them; the walk itself, with the
+// store reads of each record, runs on a reader of its own meanwhile, the only user of the
+// set until it ends. rec is left on the walk's last record, as the closing subtotal wants it.
 void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, _REC& rec) {
   rec.hAccount = hAccount;
   rec.sYear = static_cast<short>(GuiYear(pass.from));
   rec.sMonth = static_cast<short>(GuiMonth(pass.from));
   rec.sDay = static_cast<short>(GuiDay(pass.from));
-  short started = 0;
-  while (bReportCancel.load() == 0 && RecordsListFwd(set.file(), set.info(), hFolder, &rec, &started) == 0) {
-    if (rec.bDeleted != 0 || rec.hPost > 0 || rec.lhParent > 0) continue;
-    const double date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
-    if (date < pass.from) continue;
-    if (date > pass.to) break;
-    GaugeAutoPos();
-    PassOn(pass, set, rec, adjust);
+  const WalkPlan plan{pass.from, pass.to, adjust, pass.account.sCurrency > 0 && pass.doStandard != 0, pass.texts.unnamed};
+  _REC walked = rec;
+  short direction = 0;
+  ReadAhead<WalkItem> ahead(
+      [&set, &plan, &walked, &direction](ReadAhead<WalkItem>::Sink& sink) {
+        ReadPeriod(set, plan, walked, sink);
+        direction = StoreModule().listDirection;
+      },
+      g_readBatch.load() ? g_readBatch.load() : kReadBatch);
+  bool stopped = false;
+  while (WalkItem* item = ahead.Next()) {
+    if (bReportCancel.load() != 0) {
+      stopped = true;
+      break;
+    }
+    if (!item->line) {
+      GaugeAutoPos();
+      // Stopped before the next record, the walk stands on this one.
+      rec.sYear = item->rec.sYear;
+      rec.sMonth = item->rec.sMonth;
+      rec.sDay = item->rec.sDay;
+    }
+    PassOn(pass, *item);
   }
+  ahead.Stop();
+  // The walk stepped for this thread: what it looks like from here is the reader's.
+  StoreModule().listDirection = direction;
+  if (!stopped) rec = walked;
 }
 
 void Entry(WorkFileOut& out, std::int32_t label, char tag, const String& value) {
@@ -164,6 +262,8 @@ void LastBeforeFirst() {
 }
 
 }  // namespace
+
+void TransactionsReadBatch(std::size_t items) { g_readBatch = items; }
 
 short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, ProfileCache* card) {
   GaugeReset();

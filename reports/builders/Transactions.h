@@ -4,10 +4,12 @@
 // subtotals between them, and a closing block of totals into "qdreport.tmp"; meanwhile it
 // files each written record in the report list profile "qdrepini.ini", where every later
 // stage of the run finds it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/String.h"
@@ -77,6 +79,7 @@ struct AccountPass {
   std::unordered_map<std::int32_t, CategoryKeys> categories;
   UncategorizedKeys uncategorized[2];  // out, in
   std::unordered_map<std::string, FlagAndList, TextHash, std::equal_to<>> payees;
+  std::vector<FlagAndList*> payeesByNumber;  // by RecordFacts::payee; none until first entered
   std::unordered_map<std::int32_t, CodeKeys> codes;
   std::unordered_map<std::int32_t, FlagAndList> classes;  // 0: no class
   std::unordered_map<std::int32_t, ReportListWriter::Slot> monthMinimum;  // by year and month
@@ -92,6 +95,29 @@ short TransGenerate();
 // The account hAccount (shown as ReportAccountName); kPassFailed when the period's dates or
 // the account's record files are unusable.
 short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, ProfileCache* card);
+// What the entry of a record reads of the record alone, read ahead on the walk's thread: the
+// value of its date and, for an account entered in its own currency, its amount and the
+// amount's text (shown by a record that is neither void nor deleted). Plain values alone:
+// nothing of them is allocated a record, nor freed when the reader's batch is let go.
+struct RecordFacts {
+  double date = 0;
+  bool amountRead = false;  // the amount, whole units that fit 64 bits
+  std::int64_t amount = 0;
+  bool textMade = false;
+  std::uint8_t textSize = 0;
+  char amountText[46];
+  // The payee's number in the walk, the same for every record of the same payee (an empty one
+  // stands for the unnamed text); kNoPayee: not numbered.
+  static constexpr std::uint32_t kNoPayee = 0xffffffffu;
+  std::uint32_t payee = kNoPayee;
+  // Reads them of rec (void: its transaction's state); exchanged: the amount is left to the entry.
+  void Read(const _REC& rec, bool isVoid, bool exchanged);
+};
 // One record or split line (bSplitLine 1 for a line of the split walk); 1 when it lies after
 // the last day, else 0. bAdjust with remainder: the uncategorized part of a split record.
-short BuildFileTwo(AccountPass& pass, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder);
+// facts: what was read of rec ahead, if anything.
+short BuildFileTwo(AccountPass& pass, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder,
+                   const RecordFacts* facts = nullptr);
+// The records and split lines the walk's reader hands over at a time; 0: its own. Tests put
+// split transactions and a stop on the edges of a hand-over with it.
+void TransactionsReadBatch(std::size_t items);

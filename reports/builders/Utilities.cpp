@@ -1,6 +1,7 @@
 // The gauge, the clean-up of a run's lists and work files, and the small comparisons.
 #include "reports/builders/Utilities.h"
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -37,29 +38,33 @@ void GaugeReset() {
   GaugePos = 0;
 }
 
+// Stepped by one thread at a time, and looked at by the window: no order with anything else
+// is asked of it, and a fenced store at every record would wait on all the record's other
+// writes.
 void GaugeAutoPos() { GaugeAutoPos(1); }
 
 void GaugeAutoPos(std::int32_t steps) {
-  short pos = GaugePos.load();
+  constexpr auto kLoose = std::memory_order_relaxed;
+  short pos = GaugePos.load(kLoose);
   for (; steps > 0; --steps) {
-    if (GaugeDir.load() == 1) {
+    if (GaugeDir.load(kLoose) == 1) {
       if (pos == 1) PreviewGaugeColours(true);
       if (pos + 1 > kGaugeTop) {
-        GaugeDir = 0;
+        GaugeDir.store(0, kLoose);
         PreviewGaugeColours(false);
       } else {
         ++pos;
       }
     } else {
       if (pos - 1 < 0) {
-        GaugeDir = 1;
+        GaugeDir.store(1, kLoose);
         PreviewGaugeColours(true);
       } else {
         --pos;
       }
     }
   }
-  GaugePos = pos;
+  GaugePos.store(pos, kLoose);
   GaugeShown()->Set(pos);
 }
 
