@@ -6,18 +6,21 @@
 // build leaves, and one month summarized out of them and every month brought back.
 // Counters: microseconds per record, and the ratio to the bare walk (the median of the runs'
 // paired ratios). Goal: the build at most 3 times the bare walk, linear in the records
-// (CHARTS_BENCH_RECORDS sets a smaller account to see the slope).
+// (CHARTS_BENCH_RECORDS sets a smaller account to see the slope). CHARTS_BENCH_DUMP=path
+// writes what one build made instead of timing (see DumpRun).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/BareWalk.h"
 #include "bench/CardLoad.h"
+#include "charts/graphs/Accumulate.h"
 #include "charts/graphs/Container.h"
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
@@ -183,6 +186,54 @@ void TwiceOnTheTop(benchmark::State& state, USHORT command) {
 void BM_HideAndShowATopCategory(benchmark::State& state) { TwiceOnTheTop(state, kCmdHide); }
 void BM_ZoomAndUnzoomATopCategory(benchmark::State& state) { TwiceOnTheTop(state, kCmdZoom); }
 
+
+// CHARTS_BENCH_DUMP=path: instead of timing, one build of the account, then what it made
+// written to path, for comparing two builds: every line of the shown list with its handle,
+// in order; the item container's records as a tree (handle, kind, title, amount); each
+// item's month amounts and counts; the series' sums and counts; the month graph's bars.
+// In item order (each record, then the records under it), indented by its depth.
+void Records(std::ofstream& out) {
+  const HWND cnr = Graphs().hwndContainer;
+  const auto query = [cnr](RECORDCORE* base, USHORT what, USHORT order) {
+    auto* r = reinterpret_cast<RECORDCORE*>(
+        WinSendMsg(cnr, CM_QUERYRECORD, reinterpret_cast<MPARAM>(base), MPFROM2SHORT(what, order)));
+    return r == reinterpret_cast<RECORDCORE*>(-1) ? nullptr : r;
+  };
+  for (RECORDCORE* r = query(nullptr, CMA_FIRST, CMA_ITEMORDER); r; r = query(r, CMA_NEXT, CMA_ITEMORDER)) {
+    std::size_t depth = 0;
+    for (RECORDCORE* up = query(r, CMA_PARENT, 0); up; up = query(up, CMA_PARENT, 0)) ++depth;
+    const auto* g = reinterpret_cast<const GRAPHRECORD*>(r);
+    const std::string indent(depth * 2, ' ');
+    out << indent << g->handle << " " << g->Kind << " " << g->Title << " = " << g->Amount << "\n";
+    for (short series = 1; series <= 3; ++series)
+      if (const GraphAmountsRecord* a = GraphAmountsOf(series, static_cast<std::int32_t>(g->handle))) {
+        out << indent << "  series " << series << " " << a->item.str() << ":";
+        for (std::size_t i = 0; i < a->amounts.size(); ++i) out << " " << a->amounts[i].ToString() << "/" << a->counts[i];
+        out << "\n";
+      }
+  }
+}
+
+void DumpRun(const char* path) {
+  Setup();
+  BuildRun();
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& [text, handle] : DetailListLines(kListShown)) out << handle << "\t" << text << "\n";
+  Records(out);
+  const GraphsState& g = Graphs();
+  for (std::size_t s = 0; s < 2; ++s) {
+    out << "actual " << s + 1 << ":";
+    for (std::size_t i = 0; i < g.ActualAmounts[s].size(); ++i)
+      out << " " << g.ActualAmounts[s][i].ToString() << "/" << g.ActualCounts[s][i];
+    out << "\nbudget " << s + 1 << ":";
+    for (const Scaled& a : g.BudgetAmounts[s]) out << " " << a.ToString();
+    out << "\n";
+  }
+  out << "bars:";
+  for (const GraphDataItem& bar : g.MonthGraphItems) out << " " << bar.value;
+  out << "\n";
+}
+
 }  // namespace
 
 BENCHMARK(BM_HideAndShowATopCategory)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 3)->Unit(benchmark::kMillisecond);
@@ -191,4 +242,14 @@ BENCHMARK(BM_BuildInCategories)->UseManualTime()->Iterations(std::getenv("CHARTS
 BENCHMARK(BM_SummarizeMonthAndBack)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthGraphRefresh)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 5)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (const char* dump = std::getenv("CHARTS_BENCH_DUMP")) {
+    DumpRun(dump);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,8 +1,9 @@
 // The graph build thread: one at a time, owned by the window, whose end the window hears of
 // (GUI_THREAD_ENDED). It waits for the set-up thread first, so the first build never depends
-// on which of the two threads runs first. It walks each chosen account's transactions of the
-// window's months in date order and hands every counted record to GraphRecordAdd; in the
-// categories grouping it first gathers the budgets.
+// on which of the two threads runs first. Each chosen account's transactions of the window's
+// months are read in date order on a thread of their own and handed over in batches; the
+// build thread hands every counted record to GraphRecordAdd in that order. In the categories
+// grouping it first gathers the budgets.
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "charts/graphs/Graphs.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
+#include "common/ReadAhead.h"
 #include "common/RunningSum.h"
 #include "platform/gui/window/guikit.h"
 #include "store/AccountSet.h"
@@ -24,6 +26,8 @@
 namespace {
 
 constexpr std::int32_t kTextCategoryWord = 110, kTextClassWord = 114, kTextOpeningRecord = 652;
+// Records the walk's reader hands over at a time.
+constexpr std::size_t kWalkBatch = 256;
 
 HWND Ctl(USHORT id) { return WinWindowFromID(Frame1().Handle(), id); }
 
@@ -119,18 +123,15 @@ void Budgets(ProfileCache* cache) {
 }
 
 
-// The split lines of a split transaction; under Use split sum its own line keeps what they
-// leave of it. The walk stands between two date steps, so the lines are read at once and the
-// date walk is left where it is; lines is the walk's, kept from parent to parent.
-void SplitsAdd(AccountSet& set, _REC* parent, const GraphAccountRecord& account, std::vector<_REC>* lines) {
+// The split lines of a split transaction, as the reader read them; under Use split sum its own
+// line keeps what they leave of it.
+void SplitsAdd(ProfileCache* cache, _REC* parent, const GraphAccountRecord& account, std::vector<_REC>& lines) {
   const GraphsState& g = Graphs();
   RunningSum sum;
-  lines->clear();
-  RecordSplitLines(set.info(), parent->lhRec, lines);
-  for (_REC& split : *lines) {
+  for (_REC& split : lines) {
     if (Blank(split.szAmount, sizeof split.szAmount)) RecSetText(split.szAmount, "0");
     sum.Add(FieldAmount(split.szAmount, sizeof split.szAmount));
-    if (!(IsTransfer(split) && g.OptLinking == 0)) GraphRecordAdd(split, account, set.cache());
+    if (!(IsTransfer(split) && g.OptLinking == 0)) GraphRecordAdd(split, account, cache);
   }
   if (!g.OptUseSplitSum) return;
   const Scaled own = FieldAmount(parent->szAmount, sizeof parent->szAmount), total = sum.Value();
@@ -138,51 +139,97 @@ void SplitsAdd(AccountSet& set, _REC* parent, const GraphAccountRecord& account,
 }
 
 // The account's opening record, as the account editor writes it: its first record, named
-// with the editor's text 652, carrying nothing else to name (no category or transfer, class,
-// memo or split lines). It holds the balance the account started with, which is neither
-// income nor expense. 0: the account has none.
-std::int32_t OpeningRecordOf(AccountSet& set, short number) {
+// with the editor's text 652 (openingName, in capitals), carrying nothing else to name (no
+// category or transfer, class, memo or split lines). It holds the balance the account
+// started with, which is neither income nor expense. 0: the account has none.
+std::int32_t OpeningRecordOf(AccountSet& set, short folder, short number, const String& openingName) {
   _REC r;
   r.hAccount = number;
   r.sYear = 0;
   short started = 0;
-  if (RecordsListFwd(set.file(), set.info(), Graphs().hFolder, &r, &started) != 0) return 0;
+  if (RecordsListFwd(set.file(), set.info(), folder, &r, &started) != 0) return 0;
   const bool bare = r.lhParent == 0 && r.hCat <= 0 && r.hLinkAcct <= 0 && r.hClass <= 0 && r.bSplit == 0 &&
                     Blank(r.szMemo, sizeof r.szMemo);
   const String payee = GuiStrTrim(GuiStrFromField(r.szPayee, sizeof r.szPayee));
-  return bare && GuiStrUpper(payee) == GuiStrUpper(GraphsText(kTextOpeningRecord)) ? r.lhRec : 0;
+  return bare && GuiStrUpper(payee) == openingName ? r.lhRec : 0;
+}
+
+// What the walk's reader needs, taken on the build thread before it starts: the reader then
+// reads nothing of the program's state.
+struct WalkWindow {
+  short folder = 0, number = 0;
+  std::tuple<short, short, short> start, end;
+  bool splits = false, linking = false;
+  String openingName;
+};
+
+// One step of the date walk handed to the build thread: the gauge's figure to show first
+// (-1: none), and, when add, the record to count with the split lines read for it.
+struct WalkStep {
+  LONG gauge = -1;
+  bool add = false;
+  _REC record;
+  std::vector<_REC> lines;
+};
+
+// The date walk of the window's months, on the reader's thread: the set is its alone while
+// it runs. It reads and filters; the build thread counts what it hands over, in its order.
+void AccountRead(AccountSet& set, const WalkWindow& w, ReadAhead<WalkStep>::Sink& sink) {
+  const std::int32_t opening = OpeningRecordOf(set, w.folder, w.number, w.openingName);
+  _REC r;
+  r.sYear = std::get<0>(w.start), r.sMonth = std::get<1>(w.start), r.sDay = 0;
+  short started = 0, previousMonth = 0, changes = 0;
+  bool any = false;
+  // The transfers' other accounts' files looked for once this walk, not once a transfer.
+  LinkedAccountFiles linked;
+  while (!BuildStopAsked() && RecordsListFwd(set.file(), set.info(), w.folder, &r, &started, &linked) == 0) {
+    WalkStep step;
+    if (any && r.sMonth != previousMonth) step.gauge = ++changes * 100 / 13;
+    any = true;
+    previousMonth = r.sMonth;
+    const bool skipped = r.lhParent != 0 || r.bDeleted || r.bVoid || r.hPost != 0 || r.lhRec == opening ||
+                         (IsTransfer(r) && !w.linking);
+    const auto date = std::make_tuple(r.sYear, r.sMonth, r.sDay);
+    const bool past = !skipped && date > w.end;
+    if (!skipped && !past && date >= w.start) {
+      step.add = true;
+      // The split index is another file of the set: the date walk stays where it is.
+      if (r.bSplit > 0 && w.splits) RecordSplitLines(set.info(), r.lhRec, &step.lines);
+      step.record = r;
+    }
+    if ((step.add || step.gauge >= 0) && !sink.Put(std::move(step))) return;
+    if (past) return;
+    r = _REC{};
+  }
 }
 
 void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* cache) {
   const GraphsState& g = Graphs();
   AccountSet set(cache, g.hFolder, number);
   if (!set.IsOpen()) return;
-  const std::int32_t opening = OpeningRecordOf(set, number);
   GaugePace gauge(Ctl(kGauge));
   const GraphMonth& first = g.GraphMonths[0];
   const GraphMonth& last = g.GraphMonths[std::max(0, g.GraphMonthCount - 1)];
-  const auto start = std::make_tuple(first.year, first.month, short(1));
-  const auto end = std::make_tuple(last.year, last.month, GetMaxDay(last.year, last.month));
-  _REC r;
-  r.sYear = first.year, r.sMonth = first.month, r.sDay = 0;
-  short started = 0, previousMonth = 0, changes = 0;
-  bool any = false;
-  std::vector<_REC> lines;
-  // The transfers' other accounts' files looked for once this walk, not once a transfer.
-  LinkedAccountFiles linked;
-  while (!BuildStopAsked() && RecordsListFwd(set.file(), set.info(), g.hFolder, &r, &started, &linked) == 0) {
-    if (any && r.sMonth != previousMonth) gauge.Show(++changes * 100 / 13);
-    any = true;
-    previousMonth = r.sMonth;
-    const bool skipped = r.lhParent != 0 || r.bDeleted || r.bVoid || r.hPost != 0 || r.lhRec == opening ||
-                         (IsTransfer(r) && g.OptLinking == 0);
-    const auto date = std::make_tuple(r.sYear, r.sMonth, r.sDay);
-    if (!skipped && date > end) break;
-    if (!skipped && date >= start) {
-      if (r.bSplit > 0 && g.OptSplits) SplitsAdd(set, &r, account, &lines);
-      GraphRecordAdd(r, account, set.cache());
+  const WalkWindow window{g.hFolder,
+                          number,
+                          std::make_tuple(first.year, first.month, short(1)),
+                          std::make_tuple(last.year, last.month, GetMaxDay(last.year, last.month)),
+                          g.OptSplits != 0,
+                          g.OptLinking != 0,
+                          GuiStrUpper(GraphsText(kTextOpeningRecord))};
+  {
+    // Declared after the set: the reader has ended before the set closes.
+    ReadAhead<WalkStep> ahead([&set, &window](ReadAhead<WalkStep>::Sink& sink) { AccountRead(set, window, sink); },
+                              Hooks().readBatch ? Hooks().readBatch : kWalkBatch);
+    while (!BuildStopAsked()) {
+      WalkStep* step = ahead.Next();
+      if (!step) break;
+      if (step->gauge >= 0) gauge.Show(step->gauge);
+      if (!step->add) continue;
+      if (step->record.bSplit > 0 && window.splits) SplitsAdd(set.cache(), &step->record, account, step->lines);
+      GraphRecordAdd(step->record, account, set.cache());
+      if (Hooks().recordAdded) Hooks().recordAdded();
     }
-    r = _REC{};
   }
   gauge.Done(100);
 }

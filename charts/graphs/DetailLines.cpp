@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "charts/graphs/Graphs.h"
@@ -329,22 +330,35 @@ std::vector<std::size_t> DetailListSortedOrder(const std::vector<DetailListLine>
 
 std::vector<std::size_t> DetailListSortedOrder(const std::vector<std::string_view>& lines) {
   const std::size_t n = lines.size();
-  constexpr std::size_t kWords = 4, kHead = 8 * kWords;
+  constexpr std::size_t kWords = 4, kHead = 8 * kWords, kLinesInParts = 16384, kMostParts = 4;
   struct Head {
     std::uint64_t word[kWords] = {};  // bytes 0 to 7, 8 to 15 and so on, a shorter text padded with zeros
     std::size_t at = 0;               // the line's position
   };
   const auto fold = [](unsigned char c) { return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+  // Many lines are cut into a few parts of about the same length, each folded and sorted on
+  // a thread of its own (the first on this one).
+  const std::size_t parts =
+      n < kLinesInParts ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostParts);
+  std::vector<std::size_t> cuts;
+  for (std::size_t p = 0; p <= parts; ++p) cuts.push_back(n * p / parts);
+  const auto eachPart = [&](const auto& work) {
+    std::vector<std::jthread> others;
+    for (std::size_t p = 1; p < parts; ++p) others.emplace_back([&work, &cuts, p] { work(cuts[p], cuts[p + 1]); });
+    work(cuts[0], cuts[1]);
+  };
   std::vector<Head> heads(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string_view t = lines[i];
-    heads[i].at = i;
-    for (std::size_t w = 0; w < kWords; ++w) {
-      unsigned char bytes[8] = {};
-      if (8 * w < t.size()) std::memcpy(bytes, t.data() + 8 * w, std::min<std::size_t>(8, t.size() - 8 * w));
-      heads[i].word[w] = FoldedWord(bytes);
+  eachPart([&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const std::string_view t = lines[i];
+      heads[i].at = i;
+      for (std::size_t w = 0; w < kWords; ++w) {
+        unsigned char bytes[8] = {};
+        if (8 * w < t.size()) std::memcpy(bytes, t.data() + 8 * w, std::min<std::size_t>(8, t.size() - 8 * w));
+        heads[i].word[w] = FoldedWord(bytes);
+      }
     }
-  }
+  });
   // Starts alike: the texts agree in their first 32 bytes or end inside them, so the
   // rest decides, a text that ends first going first.
   // Equal bytes fold alike: runs of them are passed eight at a time, only a byte that differs
@@ -371,18 +385,28 @@ std::vector<std::size_t> DetailListSortedOrder(const std::vector<std::string_vie
       if (a.word[w] != b.word[w]) return a.word[w] < b.word[w];
     return rest(lines[a.at], lines[b.at]);
   };
+  const auto at = [&](std::size_t i) { return heads.begin() + static_cast<std::ptrdiff_t>(i); };
   bool byDay = true;
   for (std::size_t i = 1; i < n && byDay; ++i) byDay = heads[i - 1].word[0] <= heads[i].word[0];
   if (!byDay) {
-    std::stable_sort(heads.begin(), heads.end(), before);
+    // Each part sorted, then the sorted parts merged in turn: the ties stay in the order they
+    // came, as in one stable sort of them all.
+    eachPart([&](std::size_t from, std::size_t to) { std::stable_sort(at(from), at(to), before); });
+    for (std::size_t p = 2; p <= parts; ++p) std::inplace_merge(at(0), at(cuts[p - 1]), at(cuts[p]), before);
   } else {
-    for (std::size_t from = 0; from < n;) {
-      std::size_t to = from + 1;
-      while (to < n && heads[to].word[0] == heads[from].word[0]) ++to;
-      std::stable_sort(heads.begin() + static_cast<std::ptrdiff_t>(from), heads.begin() + static_cast<std::ptrdiff_t>(to),
-                       before);
-      from = to;
+    // The parts cut between two days: each then sorts whole days, and they stand in order.
+    for (std::size_t p = 1; p < parts; ++p) {
+      cuts[p] = std::max(cuts[p], cuts[p - 1]);
+      while (cuts[p] > 0 && cuts[p] < n && heads[cuts[p]].word[0] == heads[cuts[p] - 1].word[0]) ++cuts[p];
     }
+    eachPart([&](std::size_t first, std::size_t end) {
+      for (std::size_t from = first; from < end;) {
+        std::size_t to = from + 1;
+        while (to < end && heads[to].word[0] == heads[from].word[0]) ++to;
+        std::stable_sort(at(from), at(to), before);
+        from = to;
+      }
+    });
   }
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = heads[i].at;

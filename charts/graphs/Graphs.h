@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -149,6 +150,8 @@ SetupGate& GraphsSetupDone();
 struct GraphsHooks {
   std::function<void()> inSetup;  // on the set-up thread, before its work
   std::function<void()> inBuild;  // on the build thread, before it walks the accounts
+  std::function<void()> recordAdded;  // on the build thread, after each walked record (and its split lines) counted
+  std::size_t readBatch = 0;  // the records the walk's reader hands over at a time (0: the build's own)
   std::function<void(std::int32_t handle, short kind)> statsAsked;  // what the statistics were asked for
   std::function<void(HWND menu)> popupShown;  // the Summarize popup over the graphs, as shown
 };

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -653,6 +655,147 @@ TEST_F(Build, TheMonthGraphAfterABuildIsTheOneItsLinesGive) {
     EXPECT_EQ(again.ActualCounts, built.ActualCounts) << grouping;
     EXPECT_NE(bars[13], 0.0) << grouping << " January's expense";
   }
+}
+
+// The walk is read on a thread of its own and handed over in batches: whatever the batch, the
+// build counts every record once, in the walk's order, with its own split lines. The records
+// of the first account come one a cheque number so that their order is known: the split ones
+// stand first and last in a batch, a void and a deleted one between, and the window's first
+// and last days are each met.
+struct WalkCase {
+  std::size_t batch;
+  int records;  // counted records of the first account
+};
+
+class BuildWalk : public Build, public ::testing::WithParamInterface<WalkCase> {
+ protected:
+  // What a line shows: account, payee, day and amount.
+  using Shown = std::tuple<std::string, std::string, short, short, std::string>;
+  struct Planned {
+    std::vector<programs_testing::RecordRow> rows;
+    std::vector<Shown> lines;                  // those the build should show
+    std::array<long long, 2> sums{}, counts{};  // the expense of November and December
+  };
+  // Texts the rows point at, kept for the test's length.
+  const char* Keep(std::string text) { return kept_.emplace_back(std::move(text)).c_str(); }
+  void Counted(Planned& p, const char* account, short m, short d, const char* payee, long long amount) {
+    p.lines.emplace_back(account, payee, m, d, std::to_string(amount));
+    p.sums[m == 11 ? 0 : 1] += amount;
+    ++p.counts[m == 11 ? 0 : 1];
+  }
+  // A split of its own amount and two lines, each counted (the own line keeps the rest).
+  void SplitRow(Planned& p, const char* account, short m, short d, std::int32_t cheque, const std::string& payee,
+                std::int32_t cat) {
+    p.rows.push_back({.y = 2024, .m = m, .d = d, .amount = "-1000", .payee = Keep(payee), .split = 1, .cat = cat,
+                      .cheque = cheque});
+    const short parent = static_cast<short>(p.rows.size());
+    Counted(p, account, m, d, Keep(payee), -500);
+    for (const auto& [amount, tail] : {std::pair{-300, "a"}, std::pair{-200, "b"}}) {
+      p.rows.push_back({.y = 2024, .m = m, .d = d, .amount = Keep(std::to_string(amount)),
+                        .payee = Keep(payee + tail), .cat = cat, .splitOf = parent});
+      Counted(p, account, m, d, Keep(payee + tail), amount);
+    }
+  }
+  std::deque<std::string> kept_;
+};
+
+TEST_P(BuildWalk, EveryRecordArrivesOnceInOrderWhateverTheBatch) {
+  const WalkCase c = GetParam();
+  const auto n = Accounts({{"Bank"}, {"Savings"}});
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  Planned bank, savings;
+  bank.rows.push_back({.y = 2024, .m = 10, .d = 31, .amount = "-7", .payee = "Before", .cat = food});
+  for (int k = 0; k < c.records; ++k) {
+    // Nondecreasing days from November 1 (the first) to December 31 (the last).
+    const int at = c.records > 1 ? k * 60 / (c.records - 1) : 0;
+    const short m = at < 30 ? 11 : 12, d = static_cast<short>(at < 30 ? at + 1 : at - 29);
+    const std::size_t place = static_cast<std::size_t>(k) % c.batch;
+    const std::string payee = "P" + std::to_string(k);
+    if (place == 0 || place == c.batch - 1) {
+      SplitRow(bank, "Bank", m, d, k + 1, payee, food);
+    } else {
+      bank.rows.push_back({.y = 2024, .m = m, .d = d, .amount = Keep(std::to_string(-(k + 1))), .payee = Keep(payee),
+                           .cat = food, .cheque = k + 1});
+      Counted(bank, "Bank", m, d, Keep(payee), -(k + 1));
+    }
+    if (k == c.records / 2) {
+      bank.rows.push_back({.y = 2024, .m = m, .d = d, .amount = "-11", .payee = "Void", .voided = 1, .cat = food});
+      bank.rows.push_back({.y = 2024, .m = m, .d = d, .amount = "-13", .payee = "Deleted", .deleted = 1, .cat = food});
+    }
+  }
+  bank.rows.push_back({.y = 2025, .m = 1, .d = 1, .amount = "-9", .payee = "After", .cat = food});
+  SplitRow(savings, "Savings", 11, 1, 0, "Opening split", food);
+  savings.rows.push_back({.y = 2024, .m = 12, .d = 31, .amount = "-17", .payee = "Last", .cat = food});
+  Counted(savings, "Savings", 12, 31, "Last", -17);
+  programs_testing::WriteRecords(n[0], bank.rows);
+  programs_testing::WriteRecords(n[1], savings.rows);
+  Hooks().readBatch = c.batch;
+  Built(11, 2024, 2);
+
+  std::vector<Shown> want = bank.lines, got;
+  want.insert(want.end(), savings.lines.begin(), savings.lines.end());
+  for (const _GRAPHLINE& l : Lines())
+    got.emplace_back(l.szAccount.str(), l.szPayee.str(), l.sMonth, l.sDay, l.iAmount.ToString());
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want) << "batch " << c.batch;
+  for (int m = 0; m < 2; ++m) {
+    EXPECT_EQ(Graphs().ActualAmounts[1][m + 1], Scaled(bank.sums[m] + savings.sums[m])) << "month " << m + 1;
+    EXPECT_EQ(Graphs().ActualCounts[1][m + 1], bank.counts[m] + savings.counts[m]) << "month " << m + 1;
+  }
+}
+
+// A batch of one; two and three (every record, then two of three, at a batch's edge); the
+// build's own batch over three of them and a part.
+INSTANTIATE_TEST_SUITE_P(Batches, BuildWalk,
+                         ::testing::Values(WalkCase{1, 5}, WalkCase{2, 9}, WalkCase{3, 14}, WalkCase{256, 3 * 256 + 5}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) { return "Batch" + std::to_string(info.param.batch); });
+
+// A stop asked while the walk runs ends the reader and the build at once: the records
+// counted before it are the last, in the first account or at a batch's edge alike, and the
+// second account is not walked.
+TEST_F(Build, AStopAskedMidWalkEndsBothThreadsWithNoRecordCountedAfter) {
+  const auto n = Accounts({{"Bank"}, {"Savings"}});
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  std::vector<Entry> entries;
+  for (int k = 0; k < 40; ++k) entries.push_back({2024, 3, static_cast<short>(1 + k % 28), "-100", "Walked", food});
+  Write(n[0], entries);
+  Write(n[1], {{2024, 3, 1, "-5", "Other account", food}});
+  for (int stopAt : {1, 4, 5, 39}) {
+    std::atomic<int> added{0};
+    Hooks().readBatch = 4;
+    Hooks().recordAdded = [&] {
+      if (++added == stopAt) BuildStopAsked() = true;
+    };
+    if (!loaded_) {
+      Built(3, 2024, 1);
+    } else {
+      WinSendMsg(Frame1().Handle(), WM_COMMAND, static_cast<MPARAM>(kCmdRefresh), 0);
+      WaitBuilt();
+    }
+    EXPECT_EQ(added.load(), stopAt) << "no record counted after the stop";
+    EXPECT_EQ(static_cast<int>(Lines().size()), stopAt);
+    EXPECT_EQ(Graphs().ActualCounts[1][1], stopAt);
+    for (const _GRAPHLINE& l : Lines()) EXPECT_EQ(l.szAccount.str(), "Bank") << stopAt;
+  }
+}
+
+// Nothing to hand over: no record at all, records only outside the window, or only void and
+// deleted ones inside it.
+TEST_F(Build, AWalkWithNothingToCountLeavesNoLineAndNoSum) {
+  const auto n = Accounts({{"Empty"}, {"Outside"}, {"Skipped"}});
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  Write(n[1], {{2024, 10, 31, "-7", "Before", food}, {2025, 1, 1, "-9", "After", food}});
+  programs_testing::WriteRecords(n[2], {{.y = 2024, .m = 11, .d = 1, .amount = "-11", .voided = 1, .cat = food},
+                                        {.y = 2024, .m = 12, .d = 31, .amount = "-13", .deleted = 1, .cat = food}});
+  Hooks().readBatch = 1;
+  Built(11, 2024, 2);
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(GraphAmountsOf(kCategoryExpense, food), nullptr);
+  for (const auto& row : Graphs().ActualCounts)
+    for (std::int32_t count : row) EXPECT_EQ(count, 0);
+  for (const auto& row : Graphs().ActualAmounts)
+    for (const Scaled& a : row) EXPECT_EQ(a.ToString(), "0");
 }
 
 class Refresh : public GraphsFixture {

@@ -304,6 +304,31 @@ TEST_F(DetailLines, TheOwnSortOfManyLinesGivesTheListsOrder) {
   }
 }
 
+// Many lines are sorted in parts at once: the order stays a stable sort's whatever the
+// count either side of where the parts begin, whether the lines come by day (a day running
+// across a part's edge, or one day alone) or not, with lines alike but for case in every part.
+TEST_F(DetailLines, ManyLinesSortedInPartsKeepTheOrderOfOneStableSort) {
+  enum Kind { kByDay, kOneDay, kNotByDay };
+  const auto text = [](Kind kind, std::size_t i) {
+    char day[32];
+    std::snprintf(day, sizeof day, "2024%04zu", kind == kByDay ? i / 997 : kind == kOneDay ? 301 : 302 - i % 2);
+    return std::string(day) + (i % 3 ? "Top 1:Mid 2:Leaf 3" : "TOP 1:MID 2:LEAF 3") + "\t2024\t3\t1\t" +
+           std::to_string(i % 5);
+  };
+  for (std::size_t n : {16383, 16384, 16385, 40001})
+    for (Kind kind : {kByDay, kOneDay, kNotByDay}) {
+      std::vector<DetailListLine> lines;
+      for (std::size_t i = 0; i < n; ++i) lines.emplace_back(text(kind, i), static_cast<ULONG>(i));
+      std::vector<DetailListLine> expected = lines;
+      std::stable_sort(expected.begin(), expected.end(), DetailListOrder);
+      const std::vector<std::size_t> order = DetailListSortedOrder(lines);
+      ASSERT_EQ(order.size(), n);
+      std::size_t wrong = 0;
+      for (std::size_t i = 0; i < n; ++i) wrong += lines[order[i]] != expected[i];
+      EXPECT_EQ(wrong, 0u) << n << " lines, kind " << kind;
+    }
+}
+
 // A line's amount reads as the amount function shows it, under every national form of
 // decimals and separators, at the edges of the thousands groups and of a long.
 TEST_F(DetailLines, ALinesAmountIsShownAsTheAmountFunctionShowsIt) {
