@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,20 @@ inline void Paired(benchmark::State& state, const char* reference, const std::fu
   state.counters["us_per_record"] = Median(run) * 1e6 / records;
   state.counters[std::string(reference) + "_us_per_record"] = Median(ref) * 1e6 / records;
   state.counters["ratio"] = Median(ratios);
+}
+
+// A bench's main: with the environment variable dumpVariable set, what the bench's work
+// makes is written to the file it names (to compare two builds' output), and nothing is timed.
+inline int Main(int argc, char** argv, const char* dumpVariable, void (*dump)(const char* path)) {
+  if (const char* path = std::getenv(dumpVariable)) {
+    dump(path);
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace bare_walk

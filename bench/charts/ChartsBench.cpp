@@ -242,14 +242,4 @@ BENCHMARK(BM_BuildInCategories)->UseManualTime()->Iterations(std::getenv("CHARTS
 BENCHMARK(BM_SummarizeMonthAndBack)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthGraphRefresh)->UseManualTime()->Iterations(std::getenv("CHARTS_BENCH_RUNS") ? std::atoi(std::getenv("CHARTS_BENCH_RUNS")) : 5)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  if (const char* dump = std::getenv("CHARTS_BENCH_DUMP")) {
-    DumpRun(dump);
-    return 0;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bare_walk::Main(argc, argv, "CHARTS_BENCH_DUMP", DumpRun); }

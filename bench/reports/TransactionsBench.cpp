@@ -374,14 +374,4 @@ BENCHMARK(BM_BudgetReport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (const char* dump = std::getenv("TRANSACTIONS_BENCH_DUMP")) {
-    DumpRun(dump);
-    return 0;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bare_walk::Main(argc, argv, "TRANSACTIONS_BENCH_DUMP", DumpRun); }
