@@ -34,11 +34,15 @@ class ReadAhead {
     std::vector<Item> filling_;
   };
 
+  // Items a batch unless the caller asks otherwise: the two threads meet once a batch (larger
+  // and smaller ones measured no better in the passes that use it).
+  static constexpr std::size_t kBatch = 256;
+
   // read(Sink&) runs at once on the reader's thread. At most depth full batches
   // wait for the caller; the reader waits beyond that, so memory stays bounded
   // whatever the caller's pace.
   template <class Read>
-  explicit ReadAhead(Read read, std::size_t batch = 256, std::size_t depth = 4)
+  explicit ReadAhead(Read read, std::size_t batch = kBatch, std::size_t depth = 4)
       : batch_(batch ? batch : 1), depth_(depth ? depth : 1) {
     reader_ = std::thread([this, read = std::move(read)]() mutable {
       Sink sink(*this);

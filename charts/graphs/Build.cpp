@@ -26,8 +26,6 @@
 namespace {
 
 constexpr std::int32_t kTextCategoryWord = 110, kTextClassWord = 114, kTextOpeningRecord = 652;
-// Records the walk's reader hands over at a time.
-constexpr std::size_t kWalkBatch = 256;
 
 HWND Ctl(USHORT id) { return WinWindowFromID(Frame1().Handle(), id); }
 
@@ -220,7 +218,7 @@ void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* 
   {
     // Declared after the set: the reader has ended before the set closes.
     ReadAhead<WalkStep> ahead([&set, &window](ReadAhead<WalkStep>::Sink& sink) { AccountRead(set, window, sink); },
-                              Hooks().readBatch ? Hooks().readBatch : kWalkBatch);
+                              Hooks().readBatch ? Hooks().readBatch : ReadAhead<WalkStep>::kBatch);
     while (!BuildStopAsked()) {
       WalkStep* step = ahead.Next();
       if (!step) break;

@@ -134,7 +134,6 @@ class PayeeNumbers {
 };
 
 std::atomic<std::size_t> g_readBatch{0};  // 0: the reader's own
-constexpr std::size_t kReadBatch = 256;
 
 // The records of the period, from the first day forward until one lies after the last, read
 // on the reader's thread with every store read their entries need; rec is the walk's record
@@ -203,7 +202,7 @@ void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, _REC& rec) {
         ReadPeriod(set, plan, walked, sink);
         direction = StoreModule().listDirection;
       },
-      g_readBatch.load() ? g_readBatch.load() : kReadBatch);
+      g_readBatch.load() ? g_readBatch.load() : ReadAhead<WalkItem>::kBatch);
   bool stopped = false;
   while (WalkItem* item = ahead.Next()) {
     if (bReportCancel.load() != 0) {
