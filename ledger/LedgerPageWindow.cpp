@@ -85,6 +85,15 @@ LONG VisibleRight(HWND list, const _LEDGERLAYOUT& lay) {
   return right;
 }
 
+// The characters an amount column takes: its widest amount, or its heading where that is
+// longer (two-digit amounts would clip "Payment" over them).
+short AmountColumnChars(const _LEDGERLAYOUT& lay) {
+  short chars = lay.cchAmount;
+  for (USHORT id : {kHeadDeposits, kHeadPayments})
+    if (const _WINDOW* heading = Frame.Control(id)) chars = std::max<short>(chars, static_cast<short>(heading->GetText().Length()));
+  return chars;
+}
+
 MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
   _LEDGERPAGE* page = LedgerPageOfWindow(WinQueryWindow(client, QW_PARENT));
   if (!page) page = LedgerPageOfWindow(client);
@@ -106,6 +115,7 @@ MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
 
   const LONG cx = lay.cxChar > 0 ? lay.cxChar : 7;
   const LONG cy = lay.cyLine > 0 ? lay.cyLine : 16;
+  const short amountChars = AmountColumnChars(lay);
   lay.cxLine = std::max<LONG>(lay.cxLine, (lay.cchNumber + lay.cchPayee + lay.cchCategory + lay.cchClass + lay.cchMemo + 22) * cx);
   WinSendMsg(list, LM_SETITEMWIDTH, static_cast<MPARAM>(lay.cxLine), 0);
   // The height is set only when it changes: setting it lays every item out again.
@@ -140,12 +150,12 @@ MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
   x = numberRight;
   // Particulars
   const LONG payeeRule = x - cx;
-  const LONG payeeRight = R - (2 * lay.cchAmount + lay.cchBalance) * cx;
+  const LONG payeeRight = R - (2 * amountChars + lay.cchBalance) * cx;
   const bool transfer = std::strncmp(line->szPayee, ">>", 2) == 0;
   d.Text(shown(line->szPayee), x, payeeRight, rb, T, DT_LEFT, transfer ? c[kColourTransferred] : d.fore);
   // Amount area: covers the end of long particulars in the line's background.
   {
-    RECTL area{R - (2 * lay.cchAmount + lay.cchBalance + 15) * cx, rb, R, T};
+    RECTL area{R - (2 * amountChars + lay.cchBalance + 15) * cx, rb, R, T};
     WinFillRect(hps, &area, kWhite);
     d.Text(" ", area.xLeft, area.xRight, rb, T, DT_RIGHT, d.fore, false);
   }
@@ -160,11 +170,11 @@ MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
   // Negative and positive amounts
   const Scaled amount = GuiVal(line->szAmount);
   const LONG negRight = balanceLeft - 2 * cx;
-  const LONG negLeft = negRight - (lay.cchAmount + 1) * cx;
+  const LONG negLeft = negRight - (amountChars + 1) * cx;
   const LONG negRule = negLeft - cx;
   if (amount < Scaled(0)) d.Text(ScaledToDollar(-amount, 0).str(), negLeft, negRight, rb, T, DT_RIGHT, d.fore);
   const LONG posRight = negLeft - 2 * cx;
-  const LONG posLeft = posRight - (lay.cchAmount + 1) * cx;
+  const LONG posLeft = posRight - (amountChars + 1) * cx;
   const LONG posRule = posLeft - cx;
   if (amount > Scaled(0)) d.Text(ScaledToDollar(amount, 0).str(), posLeft, posRight, rb, T, DT_RIGHT, d.fore);
 

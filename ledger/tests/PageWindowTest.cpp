@@ -217,6 +217,23 @@ TEST_F(Page, ADozenVariedLinesAreDrawnWithTheirMarksRulesAndHeadings) {
   }
 }
 
+// Amounts of a few figures make narrow columns; their headings still show whole over them.
+TEST_F(Page, TheAmountHeadingsShowWholeOverAmountsOfFewFigures) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  Write(y, 1, 2, "10", "Shop");
+  Write(y, 1, 3, "-20", "Bakery");
+  Open();
+  const HWND list = ListOnShow();
+  pmtest::ProcessEvents(50);
+  ASSERT_EQ(Lines(list).size(), 2u);
+  ASSERT_LE(LedgerLayout.cchAmount, 5) << "the amounts alone ask less than a heading";
+  for (USHORT id : {kHeadDeposits, kHeadPayments})
+    for (const pmtest::ShownText& t : pmtest::ShownTexts(WinWindowFromID(Frame.Handle(), id)))
+      EXPECT_LE(t.width, t.room) << "heading \"" << t.text << "\" is cut";
+}
+
 TEST_F(Page, ColoursAndTextsOfALineFollowItsMarksAndTheAccountType) {
   _LEDGERLINE line{};
   std::strcpy(line.szPayee, "Private matter");
