@@ -4,7 +4,10 @@
 // the rest on each record; with the walk on another processor the two overlap.
 // The reader hands its items over in batches, so the two threads meet once a
 // batch rather than once a record; the caller takes them in the order they were
-// read. The reader must touch nothing the caller uses meanwhile.
+// read. The reader must touch nothing the caller uses meanwhile, nor what lies
+// beside it: data of the two threads on one cache line passes between their
+// processors at every write (a record walked into a local beside the caller's
+// counters cost both threads a stall a record). OwnLines keeps a value apart.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -14,8 +17,25 @@
 #include <utility>
 #include <vector>
 
+// Bytes between data of two threads: a cache line and the one fetched with it.
+inline constexpr std::size_t kApartBytes = 128;
+
+// A value on cache lines of its own (the set a reader walks, the record it walks into),
+// made in place.
+template <class T>
+class alignas(kApartBytes) OwnLines {
+ public:
+  template <class... Args>
+  explicit OwnLines(Args&&... args) : value_(std::forward<Args>(args)...) {}
+  T& operator*() { return value_; }
+  T* operator->() { return &value_; }
+
+ private:
+  T value_;
+};
+
 template <class Item>
-class ReadAhead {
+class alignas(kApartBytes) ReadAhead {
  public:
   // What the reader puts its items into. Put is false once the caller has
   // stopped taking: the reader should end then.
@@ -122,12 +142,13 @@ class ReadAhead {
   }
 
   const std::size_t batch_, depth_;
-  std::mutex mutex_;
+  // The caller's batch, stepped at every item, apart from what the reader writes.
+  alignas(kApartBytes) std::vector<Item> taking_;  // only the caller's thread touches it
+  std::size_t at_ = 0;
+  alignas(kApartBytes) std::mutex mutex_;
   std::condition_variable ready_, room_;
   std::deque<std::vector<Item>> full_;
   std::vector<std::vector<Item>> spare_;
-  std::vector<Item> taking_;  // the caller's batch; only the caller's thread touches it
-  std::size_t at_ = 0;
   bool done_ = false, stopped_ = false;
   std::exception_ptr failure_;
   std::thread reader_;

@@ -203,7 +203,9 @@ void AccountRead(AccountSet& set, const WalkWindow& w, ReadAhead<WalkStep>::Sink
 
 void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* cache) {
   const GraphsState& g = Graphs();
-  AccountSet set(cache, g.hFolder, number);
+  // The reader walks the set while this thread counts beside it.
+  OwnLines<AccountSet> walkedSet(cache, g.hFolder, number);
+  AccountSet& set = *walkedSet;
   if (!set.IsOpen()) return;
   GaugePace gauge(Ctl(kGauge));
   const GraphMonth& first = g.GraphMonths[0];

@@ -194,13 +194,18 @@ void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, _REC& rec) {
   rec.sYear = static_cast<short>(GuiYear(pass.from));
   rec.sMonth = static_cast<short>(GuiMonth(pass.from));
   rec.sDay = static_cast<short>(GuiDay(pass.from));
-  const WalkPlan plan{pass.from, pass.to, adjust, pass.account.sCurrency > 0 && pass.doStandard != 0, pass.texts.unnamed};
-  _REC walked = rec;
-  short direction = 0;
+  // What the reader reads and writes as it walks, apart from this thread's data.
+  struct ReaderSide {
+    WalkPlan plan;
+    _REC walked;
+    short direction = 0;
+  };
+  OwnLines<ReaderSide> reader(
+      ReaderSide{{pass.from, pass.to, adjust, pass.account.sCurrency > 0 && pass.doStandard != 0, pass.texts.unnamed}, rec});
   ReadAhead<WalkItem> ahead(
-      [&set, &plan, &walked, &direction](ReadAhead<WalkItem>::Sink& sink) {
-        ReadPeriod(set, plan, walked, sink);
-        direction = StoreModule().listDirection;
+      [&set, side = &*reader](ReadAhead<WalkItem>::Sink& sink) {
+        ReadPeriod(set, side->plan, side->walked, sink);
+        side->direction = StoreModule().listDirection;
       },
       g_readBatch.load() ? g_readBatch.load() : ReadAhead<WalkItem>::kBatch);
   bool stopped = false;
@@ -220,8 +225,8 @@ void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, _REC& rec) {
   }
   ahead.Stop();
   // The walk stepped for this thread: what it looks like from here is the reader's.
-  StoreModule().listDirection = direction;
-  if (!stopped) rec = walked;
+  StoreModule().listDirection = reader->direction;
+  if (!stopped) rec = reader->walked;
 }
 
 void Entry(WorkFileOut& out, std::int32_t label, char tag, const String& value) {
@@ -284,7 +289,9 @@ short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, P
     if (PrfGetString(settings.get(), kCurrencyRatesApp, GuiStr(pass.account.sCurrency), rate, 1) == 0) pass.rate = rate[0];
   }
   if (!PeriodDates(&pass.from, &pass.to, &pass.periods)) return kPassFailed;
-  AccountSet set(card, hFolder, hAccount);
+  // The reader walks the set while this thread enters records beside it.
+  OwnLines<AccountSet> walkedSet(card, hFolder, hAccount);
+  AccountSet& set = *walkedSet;
   if (!set.IsOpen()) return kPassFailed;
   if (pass.to < pass.from) {
     LastBeforeFirst();
