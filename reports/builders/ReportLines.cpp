@@ -92,7 +92,9 @@ class LineArrayBuilder final : public WorkFileSink {
   // lines: the report lines the file holds, as far as known, room made for them at once.
   void Begin(std::int32_t lines);
   _REPORTLINE& Pending() override { return ReportLines.back(); }
+  short TextWidth(char tag, std::string_view value) const override;
   void Widen(char tag, std::string_view value) override;
+  void WidenTo(char tag, short chars) override;
   bool LineEnded() override;
   void Finish();
   void FillLastPage();
@@ -155,14 +157,23 @@ void LineArrayBuilder::Begin(std::int32_t lines) {
   Put(kLineDetail, 0);
 }
 
+short LineArrayBuilder::TextWidth(char tag, std::string_view value) const {
+  if (!WidthOf(tag)) return 0;
+  // An amount or a number (tags N and T) does not set its column's width; every other text
+  // does, one that starts with a digit too ("7 Eleven Downtown Store").
+  const bool number = tag == 'N' || tag == 'T';
+  return !number || WorkFileNumber(value) == 0 ? CharCount(value) : 0;
+}
+
 void LineArrayBuilder::Widen(char tag, std::string_view value) {
   short* width = WidthOf(tag);
   // A text of no more bytes than its column is wide cannot widen it: most texts are such.
   if (!width || static_cast<std::int64_t>(value.size()) <= *width) return;
-  // An amount or a number (tags N and T) does not set its column's width; every other text
-  // does, one that starts with a digit too ("7 Eleven Downtown Store").
-  const bool number = tag == 'N' || tag == 'T';
-  if (!number || WorkFileNumber(value) == 0) *width = mmax(*width, CharCount(value));
+  *width = mmax(*width, TextWidth(tag, value));
+}
+
+void LineArrayBuilder::WidenTo(char tag, short chars) {
+  if (short* width = WidthOf(tag)) *width = mmax(*width, chars);
 }
 
 bool LineArrayBuilder::LineEnded() {

@@ -1,16 +1,23 @@
 // Reading the tagged lines of a work file, and the run's own folder for the work files.
 #include "reports/builders/WorkFiles.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/gui/core/Files.h"
@@ -112,11 +119,38 @@ class LineReader {
   std::size_t at_ = 0, end_ = 0;  // the part of buffer_ not yet handed on
 };
 
+// The lines of a text in memory, as LineReader gives a file's.
+class TextLines {
+ public:
+  TextLines(const char* from, const char* end) : at_(from), end_(end) {}
+  bool Next(std::string_view* line) {
+    if (at_ >= end_) return false;
+    const char* nl = static_cast<const char*>(std::memchr(at_, '\n', static_cast<std::size_t>(end_ - at_)));
+    const char* stop = nl ? nl : end_;
+    if (nl && stop > at_ && stop[-1] == '\r') --stop;  // a last line without its end keeps it
+    *line = std::string_view(at_, static_cast<std::size_t>(stop - at_));
+    at_ = nl ? nl + 1 : end_;
+    return true;
+  }
+  const char* at() const { return at_; }
+
+ private:
+  const char* at_;
+  const char* end_;
+};
+
 // Skips a dropped group section: every line up to and including the next "^".
-void SkipSection(LineReader& lines) {
+template <class Lines>
+void SkipSection(Lines& lines) {
   std::string_view line;
   while (lines.Next(&line))
     if (line == "^") return;
+}
+
+// Whether the value of a "U" line drops its section: one of another grouping.
+bool DropsSection(std::string_view value) {
+  const short group = WorkFileNumber(value);
+  return group > 0 && group != ReportGrouping;
 }
 
 // Applies one field line to the pending entry; false for a "U" line that drops the section.
@@ -126,10 +160,7 @@ bool ApplyField(char tag, std::string_view value, WorkFileSink& sink) {
     case 'O': e.nState = WorkFileNumber(value); return true;
     case 'I': e.nIndent = WorkFileNumber(value); return true;
     case 'E': e.nRight = WorkFileNumber(value); return true;
-    case 'U': {
-      const short group = WorkFileNumber(value);
-      return group <= 0 || group == ReportGrouping;
-    }
+    case 'U': return !DropsSection(value);
     case 'D': CopyField(e.szDate, value); return true;
     case 'N': CopyField(e.szCode, value); break;
     case 'P': CopyField(e.szInfo, value); break;
@@ -144,7 +175,181 @@ bool ApplyField(char tag, std::string_view value, WorkFileSink& sink) {
   return true;
 }
 
+// Reads the lines into the sink, until their end, a stop or a line the sink cannot take
+// (false then).
+template <class Lines>
+bool ReadLines(Lines& lines, WorkFileSink& sink) {
+  std::string_view text;
+  while (bReportCancel.load() == 0 && lines.Next(&text)) {
+    if (text.empty()) continue;
+    if (text[0] == '^') {
+      if (!sink.LineEnded()) return false;
+      continue;
+    }
+    if (!ApplyField(text[0], text.substr(1), sink)) SkipSection(lines);
+  }
+  return true;
+}
+
+// A long file is read in parts at once, each on a thread of its own but the first, which is
+// read into the line array while the others are read into lists of their own; they follow it
+// in their order. A part begins where the reading stands just past a line's end, so that it
+// reads as it would whole. Parts of at least kPartBytes, at most kParts.
+constexpr std::size_t kParts = 4, kPartBytes = 256 * 1024;
+std::atomic<std::size_t> g_parts{0}, g_partBytes{0};  // 0: the defaults (tests set them)
+
+// The place of the first line after from at which the reading stands just past a line's
+// end (the fields of none read yet); end when there is none.
+const char* PartStart(const char* from, const char* begin, const char* end) {
+  // From the start of a line; a line that is "^" alone ends a dropped section or a line:
+  // past it the reading is in no section, whichever it was.
+  while (from > begin && from < end && from[-1] != '\n') ++from;
+  TextLines lines(from, end);
+  std::string_view line;
+  bool synced = false, dropping = false;
+  while (lines.Next(&line)) {
+    if (!synced) {
+      synced = line == "^";
+      continue;
+    }
+    if (dropping) {
+      dropping = line != "^";
+      continue;
+    }
+    if (line.empty()) continue;
+    if (line[0] == '^') return lines.at();
+    dropping = line[0] == 'U' && DropsSection(line.substr(1));
+  }
+  return end;
+}
+
+// Takes a part's report lines as the array would: its column texts measured by the rule
+// of the array, kept by column to be given to it afterwards.
+class PartSink final : public WorkFileSink {
+ public:
+  PartSink(const _REPORTLINE& blank, const WorkFileSink& rule) : blank_(blank), rule_(rule), pending_(blank) {}
+  _REPORTLINE& Pending() override { return pending_; }
+  short TextWidth(char tag, std::string_view value) const override { return rule_.TextWidth(tag, value); }
+  void Widen(char tag, std::string_view value) override {
+    short& widest = widths_[static_cast<unsigned char>(tag)];
+    if (static_cast<std::int64_t>(value.size()) <= widest) return;
+    widest = std::max(widest, rule_.TextWidth(tag, value));
+  }
+  void WidenTo(char, short) override {}
+  bool LineEnded() override {
+    lines.push_back(pending_);
+    pending_ = blank_;
+    return true;
+  }
+  std::vector<_REPORTLINE> lines;
+  std::array<short, 256> widths_{};
+
+ private:
+  const _REPORTLINE blank_;
+  const WorkFileSink& rule_;
+  _REPORTLINE pending_;
+};
+
+// A part read on a thread of its own: its lines, or failed when its memory gave out.
+struct Part {
+  const char* from = nullptr;
+  const char* end = nullptr;
+  std::optional<PartSink> sink;
+  bool failed = false;
+  std::thread reader;
+
+  ~Part() {
+    if (reader.joinable()) reader.join();
+  }
+
+  void Read() {
+    try {
+      TextLines lines(from, end);
+      ReadLines(lines, *sink);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  }
+};
+
+// A file's bytes mapped for reading; data null when it cannot be.
+struct MappedFile {
+  MappedFile(const String& runFile, std::size_t bytes) {
+    const int fd = ::open(FileSystemPath(runFile).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    // No more than the file holds now: a page past its end cannot be read.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) bytes = std::min(bytes, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+    void* at = bytes > 0 ? ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (at == MAP_FAILED) return;
+    data = static_cast<const char*>(at);
+    size = bytes;
+  }
+  ~MappedFile() {
+    if (data) ::munmap(const_cast<char*>(data), size);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  const char* data = nullptr;
+  std::size_t size = 0;
+};
+
+// Reads the whole text, from begin to end, in parts.
+// ends: the line ends the text is known to hold, for the parts' room.
+bool ReadInParts(const char* begin, const char* end, std::size_t parts, std::int32_t ends, WorkFileSink& sink) {
+  std::vector<const char*> starts{begin};
+  const std::size_t size = static_cast<std::size_t>(end - begin);
+  for (std::size_t k = 1; k < parts; ++k) {
+    const char* at = std::max(PartStart(begin + size * k / parts, begin, end), starts.back());
+    if (at < end && at > starts.back()) starts.push_back(at);
+  }
+  const _REPORTLINE blank = sink.Pending();
+  std::vector<Part> rest(starts.size() - 1);
+  for (std::size_t k = 0; k < rest.size(); ++k) {
+    rest[k].from = starts[k + 1];
+    rest[k].end = k + 2 < starts.size() ? starts[k + 2] : end;
+    rest[k].sink.emplace(blank, sink);
+    const auto bytes = static_cast<double>(rest[k].end - rest[k].from);
+    rest[k].sink->lines.reserve(static_cast<std::size_t>(ends * bytes / static_cast<double>(size)) + 64);
+    try {
+      rest[k].reader = std::thread([part = &rest[k]] { part->Read(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the part is read here in its turn.
+    }
+  }
+  TextLines first(begin, rest.empty() ? end : rest.front().from);
+  bool taking = ReadLines(first, sink);
+  for (Part& part : rest) {
+    if (part.reader.joinable()) part.reader.join();
+    else if (taking) part.Read();
+    if (!taking || bReportCancel.load() != 0) continue;
+    if (part.failed) {
+      taking = false;
+      continue;
+    }
+    for (std::size_t tag = 0; tag < part.sink->widths_.size(); ++tag)
+      if (part.sink->widths_[tag] > 0) sink.WidenTo(static_cast<char>(tag), part.sink->widths_[tag]);
+    for (const _REPORTLINE& line : part.sink->lines) {
+      if (bReportCancel.load() != 0) break;
+      sink.Pending() = line;
+      if (!sink.LineEnded()) {
+        taking = false;
+        break;
+      }
+    }
+    // Fields after the file's last line end stand in the pending entry, as read whole.
+    if (taking && &part == &rest.back()) sink.Pending() = part.sink->Pending();
+  }
+  return taking;
+}
+
 }  // namespace
+
+void WorkFileReadParts(std::size_t parts, std::size_t partBytes) {
+  g_parts = parts;
+  g_partBytes = partBytes;
+}
 
 const char* SubtotalWorkFile(short grouping) {
   if (grouping < kFirstItemGrouping || grouping > kFirstItemGrouping + 7) return nullptr;
@@ -228,16 +433,22 @@ std::int32_t WorkFileLineEnds(const String& name) {
 bool ReadWorkFile(const String& name, WorkFileSink& sink) {
   GuiFile* file = nullptr;
   if (FileOpen(file, ReportRunFile(name), kFileRead | kFileText) != kFileOk) return false;
-  LineReader lines(file, FileSize(ReportRunFile(name)));
-  std::string_view text;
-  while (bReportCancel.load() == 0 && lines.Next(&text)) {
-    if (text.empty()) continue;
-    if (text[0] == '^') {
-      if (!sink.LineEnded()) break;
-      continue;
+  const String runFile = ReportRunFile(name);
+  const std::int64_t size = FileSize(runFile);
+  const std::size_t partBytes = g_partBytes.load() ? g_partBytes.load() : kPartBytes;
+  const std::size_t most = g_parts.load() ? g_parts.load() : std::min<std::size_t>(kParts, std::thread::hardware_concurrency());
+  const std::size_t parts = size > 0 ? std::min<std::size_t>(most, static_cast<std::size_t>(size) / partBytes) : 0;
+  // The parts read the file where it lies in memory, each its own stretch.
+  if (parts > 1) {
+    if (const MappedFile mapped(runFile, static_cast<std::size_t>(size)); mapped.data) {
+      FileClose(file);
+      const std::int32_t ends = NotedLineEnds(runFile).value_or(static_cast<std::int32_t>(std::min<std::size_t>(mapped.size / 64, INT32_MAX)));
+      ReadInParts(mapped.data, mapped.data + mapped.size, parts, ends, sink);
+      return true;
     }
-    if (!ApplyField(text[0], text.substr(1), sink)) SkipSection(lines);
   }
+  LineReader lines(file, size);
+  ReadLines(lines, sink);
   FileClose(file);
   return true;
 }

@@ -4,6 +4,7 @@
 // report line. Every work file and the report list profile of a run lie in the run's own
 // folder, so that two programs that run reports at once never empty, read or delete each
 // other's files.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -49,14 +50,24 @@ class WorkFileSink {
  public:
   virtual ~WorkFileSink() = default;
   virtual _REPORTLINE& Pending() = 0;
+  // The characters the text of a field of tag widens its column to (0: none); the rule
+  // alone, asked from any thread.
+  virtual short TextWidth(char tag, std::string_view value) const = 0;
   virtual void Widen(char tag, std::string_view value) = 0;
+  // The column of tag made at least chars wide (what Widen of texts read elsewhere gave).
+  virtual void WidenTo(char tag, short chars) = 0;
   virtual bool LineEnded() = 0;
 };
 
 // Reads the run file name to its end, or until bReportCancel is set (tested before each
 // line). "U" sections of another grouping than ReportGrouping are skipped to their "^".
-// False when the file cannot be opened (it then reads as empty).
+// A long file is read in parts on threads of their own at once, the sink given the same
+// fields, widths and line ends as one read whole would give it. False when the file cannot
+// be opened (it then reads as empty).
 bool ReadWorkFile(const String& name, WorkFileSink& sink);
+// Files of at least parts * partBytes are read in that many parts; 0 for the reading's own
+// choice. Tests put parts' edges where they want them with it.
+void WorkFileReadParts(std::size_t parts, std::size_t partBytes);
 
 // The count of "^" lines in the run file name (0 when it cannot be read): the report lines
 // it makes at most, for the room of the line array. The count its writer noted is taken

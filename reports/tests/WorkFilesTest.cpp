@@ -334,6 +334,60 @@ TEST_F(WorkFileReading, AReportReadAgainIntoItsRoomIsTheSameAsOneReadAnew) {
 
 // A number field reads as GuiVal's reading cut to a short: at the sign, the blanks before it,
 // the decimals, the edges of a short and beyond them.
+// An entry of the array as text, every field of it.
+std::string Shown(const _REPORTLINE& e) {
+  return std::to_string(e.nState) + "," + std::to_string(e.nIndent) + "," + std::to_string(e.nRight) + "|" + e.szDate +
+         "|" + e.szCode + "|" + e.szInfo + "|" + e.szMemo + "|" + e.szCat + "|" + e.szClr + "|" + e.szAcct + "|" +
+         e.szAmount;
+}
+
+// The array and the column widths as read.
+std::vector<std::string> ArrayRead() {
+  std::vector<std::string> read;
+  for (std::int32_t i = 0; i < ReportLineCount; ++i) read.push_back(Shown(ReportLines[static_cast<std::size_t>(i)]));
+  read.push_back("widths " + std::to_string(WidthCode) + " " + std::to_string(WidthPayee) + " " + std::to_string(WidthMemo) +
+                 " " + std::to_string(WidthCat) + " " + std::to_string(WidthAcct) + " " + std::to_string(WidthAmount));
+  return read;
+}
+
+// A file read in parts at once gives the array and the widths a reading of it whole gives,
+// wherever the parts' edges fall: inside a dropped group section (whose "^x" line does not
+// end it), just after one, on a kept section, an empty line, CR LF and LF ends, a line end
+// with text after its caret, a text that alone widens its column (in one part or another),
+// and fields after the last line end.
+TEST_F(WorkFileReading, AFileReadInPartsReadsAsOneReadWhole) {
+  struct Restore {
+    ~Restore() { WorkFileReadParts(0, 0); }
+  } restore;
+  ReportGrouping = 9;
+  std::string body;
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    const char* end = i % 3 == 0 ? "\n" : "\r\n";
+    body += "O" + std::to_string(i % 6) + end + "DDay " + n + end + "PPayee " + n + end;
+    if (i % 7 == 3) body += std::string("U3") + end + "NDropped" + end + "^x" + end + "M" + std::string(30, 'd') + end + "^" + end;
+    if (i % 9 == 4) body += std::string("U9") + end + "NKept " + n + end;
+    if (i % 5 == 1) body += end;
+    if (i == 17) body += "P\xc3\xa4" + std::string(25, 'w') + end;  // widens the payees, in characters
+    if (i == 29) body += "L" + std::string(40, 'c') + end;
+    if (i == 33) body += std::string("N123456789012345") + end;  // a number: widens nothing
+    body += "T" + std::to_string(i * 7) + ".00" + end + (i % 4 == 2 ? "^tail" : "^") + end;
+  }
+  body += "O5\nNLast";
+  for (std::size_t pad = 0; pad < 24; ++pad) {
+    const std::string bytes = "M" + std::string(pad, 'p') + "\n^\n" + body;
+    WorkFileReadParts(1, 0);
+    ReadBytes(bytes);
+    const std::vector<std::string> whole = ArrayRead();
+    ASSERT_GT(whole.size(), 40u);
+    for (const std::size_t parts : {2u, 3u, 4u, 7u, 16u}) {
+      WorkFileReadParts(parts, 1);
+      ReadBytes(bytes);
+      EXPECT_EQ(ArrayRead(), whole) << parts << " parts after a first line of " << pad;
+    }
+  }
+}
+
 TEST(WorkFileNumber, ReadsAsTheAmountReaderCutToAShort) {
   const char* const cases[] = {"", " ", "-", "+", ".", "0", "5", "98", " 1", "   12", "+7", "-7", "007", "-0",
                                "0.99", "-0.99", ".5", "-.5", "12.", "12.75", "-12.75", "1,250.00", "12abc",
