@@ -49,14 +49,38 @@ struct App {
   // keys and order only at the first other use of the application. A report's lists are
   // tens of thousands of keys, most never read. While there are any, keys is empty.
   std::vector<std::pair<std::string, Entry>> handed;
+  // Values handed over to be made at the first use, before handed: laterCount keys from
+  // laterSeq on, in the order later gives them.
+  KeysMaker later;
+  std::size_t laterCount = 0;
+  std::uint64_t laterSeq = 0;
 
-  bool empty() const { return keys.empty() && handed.empty(); }
+  bool waiting() const { return static_cast<bool>(later) || !handed.empty(); }
+  bool empty() const { return keys.empty() && !waiting(); }
   // The seq of the oldest key; the application has one.
-  std::uint64_t oldest() const { return handed.empty() ? order.begin()->first : handed.front().second.seq; }
+  std::uint64_t oldest() const {
+    if (later) return laterSeq;
+    return handed.empty() ? order.begin()->first : handed.front().second.seq;
+  }
+
+  // Makes the values handed over to be made later, as if handed now.
+  void make() {
+    if (!later) return;
+    std::vector<KeyMade> made = later();
+    std::vector<std::pair<std::string, Entry>> taken;
+    taken.reserve(made.size());
+    // The seqs were given at the hand-over: no more keys than it counted take one.
+    const std::size_t n = std::min(made.size(), laterCount);
+    for (std::size_t i = 0; i < n; ++i)
+      taken.emplace_back(std::move(made[i].first), Entry{laterSeq + i, {}, std::move(made[i].second)});
+    handed = std::move(taken);
+    later = nullptr;
+  }
 
   // Puts the handed values in keys and order. Running out of memory leaves the application
   // as it was, and the error goes on.
   void settle() {
+    make();
     if (handed.empty()) return;
     std::vector<char> repeated(handed.size(), 0);
     std::size_t i = 0;
@@ -258,6 +282,27 @@ class HeldStore final : public Store {
     return writeEntries(app, std::move(items), [](MadeValue&& made) { return Entry{0, {}, std::move(made)}; });
   }
 
+  std::vector<bool> writeManyLater(std::string_view app, std::size_t count, KeysMaker keys) override {
+    std::lock_guard lock(c_->m);
+    // Kept whole where the values would be kept as they came: an application new to the
+    // contents. Otherwise, or without the memory to keep them, they are made now.
+    if (count > 0 && !c_->apps.contains(app)) {
+      App fresh;
+      fresh.later = std::move(keys);
+      fresh.laterCount = count;
+      fresh.laterSeq = c_->nextSeq;
+      try {
+        std::vector<bool> done(count, true);
+        c_->apps.try_emplace(std::string(app), std::move(fresh));
+        c_->nextSeq += count;
+        return done;
+      } catch (const std::bad_alloc&) {
+        keys = std::move(fresh.later);
+      }
+    }
+    return writeManyMade(app, keys());
+  }
+
   // Values of one application, each taken into an entry by entryOf (its place given here).
   template <class Item, class EntryOf>
   std::vector<bool> writeEntries(std::string_view app, std::vector<Item>&& items, EntryOf entryOf) {
@@ -322,7 +367,7 @@ class HeldStore final : public Store {
       const auto a = c_->apps.find(app);
       if (a == c_->apps.end()) return;
       // Handed values made inside this update (or outside one) go without a note.
-      if (!a->second.handed.empty() && (!inTransaction_ || a->second.oldest() >= seqAtBegin_)) {
+      if (a->second.waiting() && (!inTransaction_ || a->second.oldest() >= seqAtBegin_)) {
         c_->apps.erase(a);
         return;
       }
@@ -388,7 +433,7 @@ class HeldStore final : public Store {
     // The keys the update made first go, then what it changed or took comes back.
     for (auto a = c_->apps.begin(); a != c_->apps.end();) {
       // Handed values come whole from one call: made by the update, they all go.
-      if (!a->second.handed.empty()) {
+      if (a->second.waiting()) {
         a = a->second.oldest() >= seqAtBegin_ ? c_->apps.erase(a) : std::next(a);
         continue;
       }

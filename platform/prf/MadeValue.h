@@ -2,10 +2,13 @@
 // Profile values whose texts are made when they are first read: a report run files tens of
 // thousands of record lists, most never read, and making each text as the records come costs
 // more than the walk that finds them.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace prf {
 
@@ -24,5 +27,9 @@ struct MadeValue {
 };
 
 using KeyMade = std::pair<std::string, MadeValue>;
+
+// The keys of a whole application and their makers, itself made when the application is
+// first used: a report's last lists are handed over as they lie in its memory.
+using KeysMaker = std::function<std::vector<KeyMade>()>;
 
 }  // namespace prf

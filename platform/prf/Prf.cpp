@@ -420,6 +420,34 @@ BOOL PrfWriteProfileMadeMany(HINI hini, const char* app, std::vector<prf::KeyMad
       });
 }
 
+BOOL PrfWriteProfileMadeLater(HINI hini, const char* app, std::size_t count, prf::KeysMaker keys) {
+  if (!validName(app)) return 0;
+  bool now = false;
+  const BOOL kept = withHandle(hini, [&](Handle& h) {
+    if (updateLost(h)) return false;
+    // Outside an update each value is its own write: they are made now, one by one.
+    if (h.depth == 0) {
+      now = true;
+      return false;
+    }
+    // Each value counts among the process's writes as a write of it would.
+    for (std::size_t i = 0; i < count; ++i)
+      if (dos::FaultBeforeWrite() != 0) return false;
+    try {
+      const std::vector<bool> done = h.file->writeManyLater(app, count, std::move(keys));
+      return std::all_of(done.begin(), done.end(), [](bool d) { return d; });
+    } catch (const std::bad_alloc&) {
+      return false;  // the values could not be made: nothing of them was written
+    }
+  });
+  if (!now) return kept;
+  try {
+    return PrfWriteProfileMadeMany(hini, app, keys());
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
 ULONG PrfQueryProfileString(HINI hini, const char* app, const char* key, const char* defaultText,
                             char* buffer, ULONG size) {
   if (!buffer || size == 0 || !validName(app) || !validName(key)) return 0;

@@ -92,6 +92,10 @@ BOOL PrfWriteProfileDataMany(HINI hini, const char* app, std::vector<std::pair<s
 // write of that text would store it): a profile held in memory keeps the makers and makes a
 // text at its first read, any other makes them all now. items is left empty either way.
 BOOL PrfWriteProfileMadeMany(HINI hini, const char* app, std::vector<prf::KeyMade>&& items);
+// The same for the count values keys() gives (none with an empty key), asked for them when
+// the application is first used where a profile held in memory can wait (the application
+// is new to it); now otherwise.
+BOOL PrfWriteProfileMadeLater(HINI hini, const char* app, std::size_t count, prf::KeysMaker keys);
 
 // Text values are stored with their zero byte. The read copies the text up to its first
 // zero byte, at most size - 1 bytes, and always ends the buffer with a zero byte; a missing

@@ -2,6 +2,7 @@
 // What a profile handle reads and writes through: the SQLite profile files of the suite
 // (ProfileFile) and the read-only old binary profiles with their in-memory changes
 // (BinaryProfile). The handle layer (Prf.cpp) serialises the calls of one handle.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,12 @@ class Store {
     for (KeyMade& km : items) made.emplace_back(std::move(km.first), km.second.Text());
     items.clear();
     return writeManyTaken(app, std::move(made));
+  }
+  // The same for count values that keys() gives, asked when the application is first used
+  // where the store can wait (a store in memory, the application new to it); now otherwise.
+  virtual std::vector<bool> writeManyLater(std::string_view app, std::size_t count, KeysMaker keys) {
+    static_cast<void>(count);
+    return writeManyMade(app, keys());
   }
   virtual bool deleteKey(std::string_view app, std::string_view key) = 0;
   virtual bool deleteApp(std::string_view app) = 0;

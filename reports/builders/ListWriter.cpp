@@ -158,6 +158,20 @@ void ReportListWriter::PutAmount(std::string_view app, std::string_view key, con
   PutAmount(SlotOf(app, key), amount);
 }
 
+std::string ReportListWriter::KeyOf(const Value& v) {
+  if (v.key) return *v.key;
+  char number[24];
+  return std::string(number, std::to_chars(number, number + sizeof number, v.number).ptr);
+}
+
+std::vector<prf::KeyMade> ReportListWriter::MadeOf(const App& a, const std::shared_ptr<RecordListTexts>& lists) {
+  std::vector<prf::KeyMade> made;
+  made.reserve(a.values.size());
+  for (const Value& v : a.values)
+    if (v.dirty) made.emplace_back(KeyOf(v), prf::MadeValue{lists, v.list});
+  return made;
+}
+
 bool ReportListWriter::Flush(HINI hIni, bool handOver) {
   if (handedOver_) return false;  // the lists are the profile's now
   if (!PrfBeginUpdate(hIni)) return false;
@@ -166,26 +180,29 @@ bool ReportListWriter::Flush(HINI hIni, bool handOver) {
   // A list of a long account is megabytes: the last flush hands the lists over as they
   // are, to be made when read, where an application holds nothing else.
   std::vector<std::pair<std::string, std::string>> items;
-  std::vector<prf::KeyMade> made;
-  char number[24];
   for (App& a : apps_) {
     items.clear();
-    made.clear();
     bool listsOnly = handOver;
-    for (const Value& v : a.values)
-      if (v.dirty && v.kind != Kind::kList) listsOnly = false;
-    if (listsOnly) made.reserve(a.values.size());
-    else items.reserve(a.values.size());
+    std::size_t dirty = 0;
+    for (const Value& v : a.values) {
+      if (!v.dirty) continue;
+      ++dirty;
+      // A key the profile refuses fails the flush as a write of it does.
+      if (v.kind != Kind::kList || (v.key && v.key->empty())) listsOnly = false;
+    }
+    if (listsOnly && dirty > 0) {
+      // The application goes to the profile as it lies here, its keys named when it is
+      // first used: most lists of a report are never read.
+      const auto kept = std::make_shared<const App>(std::move(a));
+      const auto keys = [kept, lists = lists_] { return MadeOf(*kept, lists); };
+      if (PrfWriteProfileMadeLater(hIni, kept->name.c_str(), dirty, keys) == 0) ok = false;
+      continue;
+    }
+    items.reserve(a.values.size());
     for (Value& v : a.values) {
       if (!v.dirty) continue;
-      std::string key;
-      if (v.key) key = *v.key;
-      else key.assign(number, std::to_chars(number, number + sizeof number, v.number).ptr);
+      std::string key = KeyOf(v);
       v.dirty = false;
-      if (listsOnly) {
-        made.emplace_back(std::move(key), prf::MadeValue{lists_, v.list});
-        continue;
-      }
       std::string value;
       switch (v.kind) {
         case Kind::kHandle: value.assign(reinterpret_cast<const char*>(&v.handle), 4); break;
@@ -214,7 +231,6 @@ bool ReportListWriter::Flush(HINI hIni, bool handOver) {
       }
       items.emplace_back(std::move(key), std::move(value));
     }
-    if (!made.empty() && PrfWriteProfileMadeMany(hIni, a.name.c_str(), std::move(made)) == 0) ok = false;
     if (!items.empty() && PrfWriteProfileDataMany(hIni, a.name.c_str(), std::move(items)) == 0) ok = false;
   }
   if (handOver) handedOver_ = true;

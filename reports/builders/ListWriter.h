@@ -81,6 +81,10 @@ class ReportListWriter {
     Kind kind = Kind::kText;
     bool dirty = false;
   };
+  static std::string KeyOf(const Value& v);
+  struct App;
+  // The keys and makers of the values of a that wait to be written.
+  static std::vector<prf::KeyMade> MadeOf(const App& a, const std::shared_ptr<RecordListTexts>& lists);
   Scaled& AmountOf(Value& v);
   std::string& TextOf(Value& v);
   using Index = std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>;

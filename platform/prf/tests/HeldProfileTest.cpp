@@ -70,7 +70,7 @@ std::vector<prf::KeyMade> MadeOf(const std::vector<std::pair<std::string, std::s
 
 // A step done through both handles alike.
 struct Step {
-  enum Kind { kPut, kDeleteKey, kDeleteApp, kBegin, kCommit, kRollback, kPutManyTaken, kPutManyMade };
+  enum Kind { kPut, kDeleteKey, kDeleteApp, kBegin, kCommit, kRollback, kPutManyTaken, kPutManyMade, kPutManyLater };
   using Many = std::vector<std::pair<std::string, std::string>>;
   Step(Kind k, const char* a = nullptr, const char* n = nullptr, std::string v = {})
       : kind(k), app(a), key(n), value(std::move(v)) {}
@@ -79,7 +79,7 @@ struct Step {
   const char* app;
   const char* key;
   std::string value;
-  Many many;  // kPutManyTaken, kPutManyMade: the values given up to the profile
+  Many many;  // kPutManyTaken, kPutManyMade, kPutManyLater: the values given up to the profile
 };
 
 class HeldProfile : public ::testing::Test {
@@ -121,6 +121,11 @@ class HeldProfile : public ::testing::Test {
             const BOOL done = PrfWriteProfileMadeMany(h, s.app, std::move(given));
             EXPECT_TRUE(given.empty()) << what << " step " << i << ": the values are taken";
             return done;
+          }
+          case Step::kPutManyLater: {
+            const Step::Many many = s.many;
+            return PrfWriteProfileMadeLater(h, s.app, many.size(),
+                                            [many] { return MadeOf(many, std::make_shared<GivenTexts>()); });
           }
         }
         return 0;
@@ -263,14 +268,71 @@ TEST_F(HeldProfile, ValuesMadeWhenReadReadAsTheFile) {
        {{K::kBegin}, {"Rolled", three, kMade}, {K::kRollback}, {K::kBegin}, {"Gone", three, kMade},
         {K::kDeleteApp, "Gone"}, {K::kCommit}}},
   };
-  for (const auto& c : cases) {
-    Both(c.steps, std::string(c.what) + ", read at each step");
-    for (const char* app : {"Alone", "Made", "Twice", "Mixed", "Back", "Over", "Rolled", "Gone"}) {
-      PrfWriteProfileData(held, app, nullptr, nullptr, 0);
-      PrfWriteProfileData(file, app, nullptr, nullptr, 0);
+  // The same values with their keys too made at the application's first use.
+  for (const K kind : {kMade, K::kPutManyLater}) {
+    for (const auto& c : cases) {
+      std::vector<Step> steps = c.steps;
+      for (Step& step : steps)
+        if (step.kind == kMade) step.kind = kind;
+      const std::string what = std::string(c.what) + (kind == kMade ? "" : ", the keys made later");
+      Both(steps, what + ", read at each step");
+      for (const char* app : {"Alone", "Made", "Twice", "Mixed", "Back", "Over", "Rolled", "Gone"}) {
+        PrfWriteProfileData(held, app, nullptr, nullptr, 0);
+        PrfWriteProfileData(file, app, nullptr, nullptr, 0);
+      }
+      Both(steps, what + ", read at the end", false);
     }
-    Both(c.steps, std::string(c.what) + ", read at the end", false);
   }
+}
+
+// Keys handed over to be made later are made at the application's first use, once: not by
+// the application list, nor by the end of the update; a profile file makes them at once, as
+// does a held profile whose application has keys already.
+TEST_F(HeldProfile, KeysMadeLaterAreMadeAtTheApplicationsFirstUseOnly) {
+  ASSERT_TRUE(PrfHoldProfile(held));
+  const Step::Many lists = {{"a", "one"}, {"b", "two"}, {"c", "three"}};
+  struct Case {
+    const char* what;
+    HINI h;
+    bool hasKeys;
+    int madeAtOnce;
+  } cases[] = {{"held", held, false, 0}, {"held, the application has keys", held, true, 1}, {"file", file, false, 1}};
+  for (const Case& c : cases) {
+    if (c.hasKeys) {
+      ASSERT_TRUE(Put(c.h, "L", "z", "plain"));
+    }
+    int asked = 0;
+    ASSERT_TRUE(PrfBeginUpdate(c.h));
+    ASSERT_TRUE(PrfWriteProfileMadeLater(c.h, "L", lists.size(), [&] {
+      ++asked;
+      return MadeOf(lists, std::make_shared<GivenTexts>());
+    }));
+    ASSERT_TRUE(PrfEndUpdate(c.h, true));
+    EXPECT_EQ(asked, c.madeAtOnce) << c.what;
+    EXPECT_EQ(Names(Get(c.h, nullptr, nullptr)), (std::vector<std::string>{"L"})) << c.what;
+    EXPECT_EQ(asked, c.madeAtOnce) << c.what << ": the application list names no key";
+    const std::vector<std::string> keys = c.hasKeys ? std::vector<std::string>{"z", "a", "b", "c"}
+                                                    : std::vector<std::string>{"a", "b", "c"};
+    EXPECT_EQ(Names(Get(c.h, "L", nullptr)), keys) << c.what;
+    EXPECT_EQ(Get(c.h, "L", "c"), "three") << c.what;
+    EXPECT_EQ(asked, 1) << c.what << ": made once";
+    PrfWriteProfileData(c.h, "L", nullptr, nullptr, 0);
+  }
+  // Deleted before any use, or rolled back, they are never made.
+  int asked = 0;
+  const auto keys = [&] {
+    ++asked;
+    return MadeOf(lists, std::make_shared<GivenTexts>());
+  };
+  ASSERT_TRUE(PrfBeginUpdate(held));
+  ASSERT_TRUE(PrfWriteProfileMadeLater(held, "Gone", lists.size(), keys));
+  ASSERT_TRUE(PrfEndUpdate(held, false));
+  ASSERT_TRUE(PrfBeginUpdate(held));
+  ASSERT_TRUE(PrfWriteProfileMadeLater(held, "Gone", lists.size(), keys));
+  ASSERT_TRUE(PrfEndUpdate(held, true));
+  ASSERT_TRUE(PrfWriteProfileData(held, "Gone", nullptr, nullptr, 0));
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(Get(held, "Gone", nullptr).has_value());
 }
 
 // A held profile makes a text when it is first read, once; a profile file makes every text
