@@ -153,50 +153,94 @@ bool DropsSection(std::string_view value) {
   return group > 0 && group != ReportGrouping;
 }
 
-// Applies one field line to the pending entry; false for a "U" line that drops the section.
-bool ApplyField(char tag, std::string_view value, WorkFileSink& sink) {
-  _REPORTLINE& e = sink.Pending();
+// What a tag of the format sets of an entry: a number, a group, or one of its texts (some
+// of which widen their columns).
+enum class Sets : std::uint8_t { kNothing, kState, kIndent, kRight, kGroup, kText, kWideningText };
+struct TagSets {
+  Sets sets = Sets::kNothing;
+  std::uint8_t text = 0;  // which of the entry's texts (kTexts)
+};
+constexpr std::size_t kTexts = 8;
+
+constexpr TagSets SetsOf(char tag) {
   switch (tag) {
-    case 'O': e.nState = WorkFileNumber(value); return true;
-    case 'I': e.nIndent = WorkFileNumber(value); return true;
-    case 'E': e.nRight = WorkFileNumber(value); return true;
-    case 'U': return !DropsSection(value);
-    case 'D': CopyField(e.szDate, value); return true;
-    case 'N': CopyField(e.szCode, value); break;
-    case 'P': CopyField(e.szInfo, value); break;
-    case 'M': CopyField(e.szMemo, value); break;
-    case 'L': CopyField(e.szCat, value); break;
-    case 'Y': CopyField(e.szAcct, value); break;
-    case 'C': CopyField(e.szClr, value); return true;
-    case 'T': CopyField(e.szAmount, value); break;
-    default: return true;  // no tag of the format: changes nothing
+    case 'O': return {Sets::kState};
+    case 'I': return {Sets::kIndent};
+    case 'E': return {Sets::kRight};
+    case 'U': return {Sets::kGroup};
+    case 'D': return {Sets::kText, 0};
+    case 'N': return {Sets::kWideningText, 1};
+    case 'P': return {Sets::kWideningText, 2};
+    case 'M': return {Sets::kWideningText, 3};
+    case 'L': return {Sets::kWideningText, 4};
+    case 'Y': return {Sets::kWideningText, 5};
+    case 'C': return {Sets::kText, 6};
+    case 'T': return {Sets::kWideningText, 7};
+    default: return {};  // no tag of the format: changes nothing
   }
-  sink.Widen(tag, value);
-  return true;
 }
 
-// Reads the lines into the sink, until their end, a stop or a line the sink cannot take
-// (false then).
-template <class Lines>
-bool ReadLines(Lines& lines, WorkFileSink& sink) {
+// An entry's text field by its number in SetsOf.
+void CopyText(_REPORTLINE& e, std::uint8_t text, std::string_view value) {
+  switch (text) {
+    case 0: CopyField(e.szDate, value); break;
+    case 1: CopyField(e.szCode, value); break;
+    case 2: CopyField(e.szInfo, value); break;
+    case 3: CopyField(e.szMemo, value); break;
+    case 4: CopyField(e.szCat, value); break;
+    case 5: CopyField(e.szAcct, value); break;
+    case 6: CopyField(e.szClr, value); break;
+    default: CopyField(e.szAmount, value); break;
+  }
+}
+
+// Reads field lines into the sink's pending entry.
+struct IntoSink {
+  WorkFileSink& sink;
+  // Applies one field line; false for a "U" line that drops the section.
+  bool Field(char tag, std::string_view value) {
+    const TagSets t = SetsOf(tag);
+    _REPORTLINE& e = sink.Pending();
+    switch (t.sets) {
+      case Sets::kNothing: return true;
+      case Sets::kState: e.nState = WorkFileNumber(value); return true;
+      case Sets::kIndent: e.nIndent = WorkFileNumber(value); return true;
+      case Sets::kRight: e.nRight = WorkFileNumber(value); return true;
+      case Sets::kGroup: return !DropsSection(value);
+      case Sets::kText: CopyText(e, t.text, value); return true;
+      case Sets::kWideningText:
+        CopyText(e, t.text, value);
+        sink.Widen(tag, value);
+        return true;
+    }
+    return true;
+  }
+  bool LineEnded() { return sink.LineEnded(); }
+};
+
+// Reads the lines into taker (IntoSink or PartLines), until their end, a stop or a line it
+// cannot take (false then).
+template <class Lines, class Taker>
+bool ReadLines(Lines& lines, Taker& taker) {
   std::string_view text;
   while (bReportCancel.load() == 0 && lines.Next(&text)) {
     if (text.empty()) continue;
     if (text[0] == '^') {
-      if (!sink.LineEnded()) return false;
+      if (!taker.LineEnded()) return false;
       continue;
     }
-    if (!ApplyField(text[0], text.substr(1), sink)) SkipSection(lines);
+    if (!taker.Field(text[0], text.substr(1))) SkipSection(lines);
   }
   return true;
 }
 
 // A long file is read in parts at once, each on a thread of its own but the first, which is
-// read into the line array while the others are read into lists of their own; they follow it
+// read into the line array while the others note where each line's texts lie; they follow it
 // in their order. A part begins where the reading stands just past a line's end, so that it
 // reads as it would whole. Parts of at least kPartBytes, at most kParts.
-constexpr std::size_t kParts = 4, kPartBytes = 256 * 1024;
+constexpr std::size_t kParts = 8, kPartBytes = 256 * 1024;
 std::atomic<std::size_t> g_parts{0}, g_partBytes{0};  // 0: the defaults (tests set them)
+std::atomic<bool> g_partThreads{true};
 
 // The place of the first line after from at which the reading stands just past a line's
 // end (the fields of none read yet); end when there is none.
@@ -223,39 +267,79 @@ const char* PartStart(const char* from, const char* begin, const char* end) {
   return end;
 }
 
-// Takes a part's report lines as the array would: its column texts measured by the rule
-// of the array, kept by column to be given to it afterwards.
-class PartSink final : public WorkFileSink {
+// A report line of a part: its numbers, and where each of its texts lies in the file's
+// text (a fifth of the entry's bytes: the parts' memory is made page by page, in turns).
+struct SpanLine {
+  static constexpr std::uint32_t kUnset = 0xffffffffu;
+  short state = 0, indent = 0, right = 0;
+  std::array<std::uint32_t, kTexts> at{}, size{};
+
+  explicit SpanLine(const _REPORTLINE& blank) : state(blank.nState), indent(blank.nIndent), right(blank.nRight) {
+    size.fill(kUnset);
+  }
+  // Into e, a blank entry, as the fields would have been read into it.
+  void Into(_REPORTLINE& e, const char* text) const {
+    e.nState = state;
+    e.nIndent = indent;
+    e.nRight = right;
+    for (std::uint8_t i = 0; i < kTexts; ++i)
+      if (size[i] != kUnset) CopyText(e, i, std::string_view(text + at[i], size[i]));
+  }
+};
+
+// Notes a part's report lines: where their texts lie, the widest text of each column by
+// the rule of the array.
+class PartLines {
  public:
-  PartSink(const _REPORTLINE& blank, const WorkFileSink& rule) : blank_(blank), rule_(rule), pending_(blank) {}
-  _REPORTLINE& Pending() override { return pending_; }
-  short TextWidth(char tag, std::string_view value) const override { return rule_.TextWidth(tag, value); }
-  void Widen(char tag, std::string_view value) override {
-    short& widest = widths_[static_cast<unsigned char>(tag)];
+  PartLines(const char* text, const _REPORTLINE& blank, const WorkFileSink& rule)
+      : pending(blank), text_(text), blank_(blank), rule_(rule) {}
+  bool Field(char tag, std::string_view value) {
+    const TagSets t = SetsOf(tag);
+    switch (t.sets) {
+      case Sets::kNothing: return true;
+      case Sets::kState: pending.state = WorkFileNumber(value); return true;
+      case Sets::kIndent: pending.indent = WorkFileNumber(value); return true;
+      case Sets::kRight: pending.right = WorkFileNumber(value); return true;
+      case Sets::kGroup: return !DropsSection(value);
+      case Sets::kText:
+      case Sets::kWideningText:
+        pending.at[t.text] = static_cast<std::uint32_t>(value.data() - text_);
+        pending.size[t.text] = static_cast<std::uint32_t>(value.size());
+        if (t.sets == Sets::kWideningText) Widen(tag, value);
+        return true;
+    }
+    return true;
+  }
+  bool LineEnded() {
+    lines.push_back(pending);
+    pending = SpanLine(blank_);
+    return true;
+  }
+  std::vector<SpanLine> lines;
+  SpanLine pending;  // fields after the last line end
+  std::array<short, 256> widths{};
+
+ private:
+  void Widen(char tag, std::string_view value) {
+    short& widest = widths[static_cast<unsigned char>(tag)];
     if (static_cast<std::int64_t>(value.size()) <= widest) return;
     widest = std::max(widest, rule_.TextWidth(tag, value));
   }
-  void WidenTo(char, short) override {}
-  bool LineEnded() override {
-    lines.push_back(pending_);
-    pending_ = blank_;
-    return true;
-  }
-  std::vector<_REPORTLINE> lines;
-  std::array<short, 256> widths_{};
-
- private:
-  const _REPORTLINE blank_;
+  const char* text_;
+  const _REPORTLINE& blank_;
   const WorkFileSink& rule_;
-  _REPORTLINE pending_;
 };
 
-// A part read on a thread of its own: its lines, or failed when its memory gave out.
+// A part read on a thread of its own: its lines, or failed when its memory gave out. The
+// first to claim it reads it: its thread, or the array's reading when it comes to the part
+// before the thread has begun (a busy machine), which then reads it as the first part.
 struct Part {
   const char* from = nullptr;
   const char* end = nullptr;
-  std::optional<PartSink> sink;
+  std::optional<PartLines> read;
+  std::size_t room = 0;  // the lines it is likely to hold
   bool failed = false;
+  std::atomic<bool> claimed{false};
   std::thread reader;
 
   ~Part() {
@@ -264,8 +348,9 @@ struct Part {
 
   void Read() {
     try {
+      read->lines.reserve(room);
       TextLines lines(from, end);
-      ReadLines(lines, *sink);
+      ReadLines(lines, *read);
     } catch (const std::bad_alloc&) {
       failed = true;
     }
@@ -295,8 +380,8 @@ struct MappedFile {
   std::size_t size = 0;
 };
 
-// Reads the whole text, from begin to end, in parts.
-// ends: the line ends the text is known to hold, for the parts' room.
+// Reads the whole text, from begin to end (under 4 GiB), in parts; ends: the line ends it is
+// known to hold, for the parts' room.
 bool ReadInParts(const char* begin, const char* end, std::size_t parts, std::int32_t ends, WorkFileSink& sink) {
   std::vector<const char*> starts{begin};
   const std::size_t size = static_cast<std::size_t>(end - begin);
@@ -309,46 +394,58 @@ bool ReadInParts(const char* begin, const char* end, std::size_t parts, std::int
   for (std::size_t k = 0; k < rest.size(); ++k) {
     rest[k].from = starts[k + 1];
     rest[k].end = k + 2 < starts.size() ? starts[k + 2] : end;
-    rest[k].sink.emplace(blank, sink);
+    rest[k].read.emplace(begin, blank, sink);
     const auto bytes = static_cast<double>(rest[k].end - rest[k].from);
-    rest[k].sink->lines.reserve(static_cast<std::size_t>(ends * bytes / static_cast<double>(size)) + 64);
+    rest[k].room = static_cast<std::size_t>(ends * bytes / static_cast<double>(size)) + 64;
+    if (!g_partThreads.load()) continue;
     try {
-      rest[k].reader = std::thread([part = &rest[k]] { part->Read(); });
+      rest[k].reader = std::thread([part = &rest[k]] {
+        if (!part->claimed.exchange(true)) part->Read();
+      });
     } catch (const std::system_error&) {
       // No thread to be had: the part is read here in its turn.
     }
   }
   TextLines first(begin, rest.empty() ? end : rest.front().from);
-  bool taking = ReadLines(first, sink);
+  IntoSink into{sink};
+  bool taking = ReadLines(first, into);
   for (Part& part : rest) {
+    if (!part.claimed.exchange(true)) {
+      if (taking) {
+        TextLines lines(part.from, part.end);
+        taking = ReadLines(lines, into);
+      }
+      continue;
+    }
     if (part.reader.joinable()) part.reader.join();
-    else if (taking) part.Read();
     if (!taking || bReportCancel.load() != 0) continue;
     if (part.failed) {
       taking = false;
       continue;
     }
-    for (std::size_t tag = 0; tag < part.sink->widths_.size(); ++tag)
-      if (part.sink->widths_[tag] > 0) sink.WidenTo(static_cast<char>(tag), part.sink->widths_[tag]);
-    for (const _REPORTLINE& line : part.sink->lines) {
+    const PartLines& read = *part.read;
+    for (std::size_t tag = 0; tag < read.widths.size(); ++tag)
+      if (read.widths[tag] > 0) sink.WidenTo(static_cast<char>(tag), read.widths[tag]);
+    for (const SpanLine& line : read.lines) {
       if (bReportCancel.load() != 0) break;
-      sink.Pending() = line;
+      line.Into(sink.Pending(), begin);
       if (!sink.LineEnded()) {
         taking = false;
         break;
       }
     }
     // Fields after the file's last line end stand in the pending entry, as read whole.
-    if (taking && &part == &rest.back()) sink.Pending() = part.sink->Pending();
+    if (taking && &part == &rest.back()) read.pending.Into(sink.Pending(), begin);
   }
   return taking;
 }
 
 }  // namespace
 
-void WorkFileReadParts(std::size_t parts, std::size_t partBytes) {
+void WorkFileReadParts(std::size_t parts, std::size_t partBytes, bool threads) {
   g_parts = parts;
   g_partBytes = partBytes;
+  g_partThreads = threads;
 }
 
 const char* SubtotalWorkFile(short grouping) {
@@ -439,7 +536,7 @@ bool ReadWorkFile(const String& name, WorkFileSink& sink) {
   const std::size_t most = g_parts.load() ? g_parts.load() : std::min<std::size_t>(kParts, std::thread::hardware_concurrency());
   const std::size_t parts = size > 0 ? std::min<std::size_t>(most, static_cast<std::size_t>(size) / partBytes) : 0;
   // The parts read the file where it lies in memory, each its own stretch.
-  if (parts > 1) {
+  if (parts > 1 && static_cast<std::uint64_t>(size) < UINT32_MAX) {
     if (const MappedFile mapped(runFile, static_cast<std::size_t>(size)); mapped.data) {
       FileClose(file);
       const std::int32_t ends = NotedLineEnds(runFile).value_or(static_cast<std::int32_t>(std::min<std::size_t>(mapped.size / 64, INT32_MAX)));
@@ -448,7 +545,8 @@ bool ReadWorkFile(const String& name, WorkFileSink& sink) {
     }
   }
   LineReader lines(file, size);
-  ReadLines(lines, sink);
+  IntoSink into{sink};
+  ReadLines(lines, into);
   FileClose(file);
   return true;
 }

@@ -66,8 +66,9 @@ class WorkFileSink {
 // be opened (it then reads as empty).
 bool ReadWorkFile(const String& name, WorkFileSink& sink);
 // Files of at least parts * partBytes are read in that many parts; 0 for the reading's own
-// choice. Tests put parts' edges where they want them with it.
-void WorkFileReadParts(std::size_t parts, std::size_t partBytes);
+// choice. Tests put parts' edges where they want them with it; without threads every part
+// is left to the array's reading, as when no thread of a part began before its turn.
+void WorkFileReadParts(std::size_t parts, std::size_t partBytes, bool threads = true);
 
 // The count of "^" lines in the run file name (0 when it cannot be read): the report lines
 // it makes at most, for the room of the line array. The count its writer noted is taken

@@ -354,7 +354,8 @@ std::vector<std::string> ArrayRead() {
 // wherever the parts' edges fall: inside a dropped group section (whose "^x" line does not
 // end it), just after one, on a kept section, an empty line, CR LF and LF ends, a line end
 // with text after its caret, a text that alone widens its column (in one part or another),
-// and fields after the last line end.
+// and fields after the last line end; the parts read on threads of their own or, when no
+// thread of theirs begins before their turn, by the array's reading.
 TEST_F(WorkFileReading, AFileReadInPartsReadsAsOneReadWhole) {
   struct Restore {
     ~Restore() { WorkFileReadParts(0, 0); }
@@ -368,6 +369,7 @@ TEST_F(WorkFileReading, AFileReadInPartsReadsAsOneReadWhole) {
     if (i % 7 == 3) body += std::string("U3") + end + "NDropped" + end + "^x" + end + "M" + std::string(30, 'd') + end + "^" + end;
     if (i % 9 == 4) body += std::string("U9") + end + "NKept " + n + end;
     if (i % 5 == 1) body += end;
+    if (i % 4 == 1) body += "I" + std::to_string(i % 3 + 1) + end + "E1" + end + "CR" + end;
     if (i == 17) body += "P\xc3\xa4" + std::string(25, 'w') + end;  // widens the payees, in characters
     if (i == 29) body += "L" + std::string(40, 'c') + end;
     if (i == 33) body += std::string("N123456789012345") + end;  // a number: widens nothing
@@ -380,11 +382,12 @@ TEST_F(WorkFileReading, AFileReadInPartsReadsAsOneReadWhole) {
     ReadBytes(bytes);
     const std::vector<std::string> whole = ArrayRead();
     ASSERT_GT(whole.size(), 40u);
-    for (const std::size_t parts : {2u, 3u, 4u, 7u, 16u}) {
-      WorkFileReadParts(parts, 1);
-      ReadBytes(bytes);
-      EXPECT_EQ(ArrayRead(), whole) << parts << " parts after a first line of " << pad;
-    }
+    for (const std::size_t parts : {2u, 3u, 4u, 7u, 16u})
+      for (const bool threads : {true, false}) {
+        WorkFileReadParts(parts, 1, threads);
+        ReadBytes(bytes);
+        EXPECT_EQ(ArrayRead(), whole) << parts << " parts after a first line of " << pad << (threads ? "" : ", no thread");
+      }
   }
 }
 
