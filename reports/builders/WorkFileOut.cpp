@@ -11,7 +11,10 @@ constexpr std::size_t kBlock = 1024 * 1024;
 }
 
 WorkFileOut::WorkFileOut(const String& name) : name_(name) {
-  if (FileOpen(file_, ReportRunFile(name), kFileWrite | kFileText) != kFileOk) file_ = nullptr;
+  // Written over where it lies and cut at the close: a report run again writes a file of
+  // about the size it had, and emptying one of megabytes first lets go of every page of it
+  // (some milliseconds), which the writes then take anew.
+  if (FileOpen(file_, ReportRunFile(name), kFileReadWrite | kFileText) != kFileOk) file_ = nullptr;
   if (file_) pending_.reserve(kBlock + 1024);
 }
 
@@ -40,12 +43,15 @@ void WorkFileOut::Ended() {
 
 void WorkFileOut::WriteOut() {
   if (!pending_.empty() && FilePutStruct(file_, pending_.data(), pending_.size()) != kFileOk) failed_ = true;
+  written_ += static_cast<std::int64_t>(pending_.size());
   pending_.clear();
 }
 
 bool WorkFileOut::Close() {
   if (!file_) return false;
   WriteOut();
+  // What an earlier writer left past this one's end goes.
+  if (FileSetSize(file_, written_) != kFileOk) failed_ = true;
   const bool closed = FileClose(file_) == kFileOk;
   file_ = nullptr;
   if (closed && !failed_) WorkFileNoteLineEnds(name_, static_cast<std::int32_t>(std::min<std::int64_t>(lineEnds_, INT32_MAX)));

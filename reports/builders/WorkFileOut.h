@@ -11,7 +11,8 @@
 
 class WorkFileOut {
  public:
-  // Opens the run file name for writing as text (an existing file is emptied).
+  // Opens the run file name for writing as text (an existing file is written over, and
+  // ends where this writer's last line does once closed).
   explicit WorkFileOut(const String& name);
   ~WorkFileOut();
   WorkFileOut(const WorkFileOut&) = delete;
@@ -31,5 +32,6 @@ class WorkFileOut {
   GuiFile* file_ = nullptr;
   bool failed_ = false;
   std::int64_t lineEnds_ = 0;  // the "^" lines written: noted for the reader at the close
+  std::int64_t written_ = 0;   // bytes handed to the file
   std::string pending_;  // whole lines, each ended as the file's text lines are
 };

@@ -273,6 +273,24 @@ TEST_F(WorkFileReading, APassCountsTheLineEndsAsTheReadingDoes) {
   EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 2);
 }
 
+// A pass writes over the file an earlier one left and ends it with its own last line: a
+// shorter report keeps nothing of a longer one, whose bytes are read whole when written anew.
+TEST_F(WorkFileReading, AFileWrittenAgainEndsWithItsOwnLastLine) {
+  WriteAsAPass(DetailLines(2000));
+  const std::string longer = testing_support::ReadFileBytes(home_.file("qdreport.tmp"));
+  WriteAsAPass({"O5", "NTotal", "^"});
+  EXPECT_EQ(testing_support::ReadFileBytes(home_.file("qdreport.tmp")), "O5\r\nNTotal\r\n^\r\n");
+  EXPECT_EQ(WorkFileLineEnds("qdreport.tmp"), 1);
+  ReportWorkFile = "qdreport.tmp";
+  BuildReadFile();
+  EXPECT_EQ(ReportLineCount, 6);
+  EXPECT_STREQ(ReportLines[4].szCode, "Total");
+  WriteAsAPass(DetailLines(2000));
+  EXPECT_EQ(testing_support::ReadFileBytes(home_.file("qdreport.tmp")), longer);
+  WriteAsAPass({});
+  EXPECT_EQ(testing_support::ReadFileBytes(home_.file("qdreport.tmp")), "");
+}
+
 // The room of a pass's file comes from the count its writer noted, at the edges of a 16-bit
 // count too; a file written again by another hand is counted again, and a removed one has none.
 TEST_F(WorkFileReading, TheRoomOfAPassesFileComesFromItsWritersCount) {

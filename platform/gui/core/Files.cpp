@@ -226,6 +226,18 @@ int FileSetPos(GuiFile* file, std::int64_t offset, int origin, std::int64_t* new
   return kFileOk;
 }
 
+int FileSetSize(GuiFile* file, std::int64_t size) {
+  if (file == nullptr || file->fp == nullptr) return kFileBadHandle;
+  if (!file->writable) return kFileAccessDenied;
+  if (size < 0) return kFileBadArgument;
+  if (std::fflush(file->fp) != 0 || ::ftruncate(::fileno(file->fp), static_cast<off_t>(size)) != 0) {
+    const int e = errno;
+    std::clearerr(file->fp);
+    return e == 0 ? kFileIoError : FromErrno(e);
+  }
+  return kFileOk;
+}
+
 int FileGetPos(GuiFile* file, std::int64_t& position) {
   if (file == nullptr || file->fp == nullptr) return kFileBadHandle;
   const off_t at = ::ftello(file->fp);

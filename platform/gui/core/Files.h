@@ -58,6 +58,9 @@ int FileClose(GuiFile*& file);
 int FileSetPos(GuiFile* file, std::int64_t offset, int origin = kFileFromStart,
                std::int64_t* newPosition = nullptr);
 int FileGetPos(GuiFile* file, std::int64_t& position);
+// Flushes, then makes the file size bytes long (cut, or grown with zero bytes); the
+// position stays. A handle opened for reading only cannot: kFileAccessDenied.
+int FileSetSize(GuiFile* file, std::int64_t size);
 // True at the end of the file (or for a handle that cannot be read).
 bool FileEof(GuiFile* file);
 

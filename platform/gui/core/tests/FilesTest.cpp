@@ -100,6 +100,23 @@ TEST(FileLibrary, BlocksAndPositions) {
   EXPECT_EQ(FilePutStruct(f, a), kFileAccessDenied);
   EXPECT_EQ(FileClose(f), kFileOk);
 
+  // A file cut to a size and grown to one; its position stays. A reader cannot.
+  ASSERT_EQ(FileOpen(f, String("folders.dat"), kFileReadWrite), kFileOk);
+  EXPECT_EQ(FilePutStruct(f, a), kFileOk);
+  EXPECT_EQ(FileSetSize(f, 6), kFileOk);
+  EXPECT_EQ(FileGetPos(f, pos), kFileOk);
+  EXPECT_EQ(pos, 4);
+  EXPECT_EQ(FileSetPos(f, 0, kFileFromEnd, &size), kFileOk);
+  EXPECT_EQ(size, 6);
+  EXPECT_EQ(FileSetSize(f, 7), kFileOk);
+  EXPECT_EQ(FileSetSize(f, -1), kFileBadArgument);
+  EXPECT_EQ(FileClose(f), kFileOk);
+  EXPECT_EQ(ReadFileBytes(home.file("folders.dat")), std::string("\x01\x02\x03\x04\x09\x08\x00", 7));
+  ASSERT_EQ(FileOpen(f, String("folders.dat"), kFileRead), kFileOk);
+  EXPECT_EQ(FileSetSize(f, 0), kFileAccessDenied);
+  EXPECT_EQ(FileClose(f), kFileOk);
+  EXPECT_EQ(FileSetSize(nullptr, 0), kFileBadHandle);
+
   // A short block at the end: the end, with the bytes there were.
   WriteFileBytes(home.file("short.dat"), "xy");
   ASSERT_EQ(FileOpen(f, String("short.dat"), kFileRead), kFileOk);
