@@ -61,7 +61,8 @@ class ReportListWriter {
   // the profile refused the update (nothing of it is then stored). The last flush of a pass
   // (handOver) gives the profile the texts themselves rather than copies; nothing may be
   // filed after it, and a later flush is refused. There the record lists go as their makers:
-  // a held profile makes each text when it is first read.
+  // a held profile makes each text when it is first read, and names an application's keys
+  // at its first use.
   bool Flush(HINI hIni, bool handOver = false);
   // Whether key is a number's decimal text as SlotOf names it, and which.
   static bool NumberKey(std::string_view key, std::uint64_t* number);

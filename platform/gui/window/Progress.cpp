@@ -42,8 +42,8 @@ GuiProgressValue::GuiProgressValue(std::function<void(long)> show, std::chrono::
     : show_(std::move(show)), pace_(every, std::move(clock)) {}
 
 void GuiProgressValue::Set(long value) {
-  // Release stores are plain ones here: the thread that shows the end has joined the
-  // work or been handed its end, which orders these before it.
+  // Release stores, which need no fence on our processors: the thread that shows the end
+  // has joined the work or been handed its end, which orders these before it.
   value_.store(value, std::memory_order_release);
   if (!pace_.Due()) {
     if (!pending_.load(std::memory_order_relaxed)) pending_.store(true, std::memory_order_release);
