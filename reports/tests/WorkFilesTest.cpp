@@ -407,6 +407,16 @@ TEST_F(WorkFileReading, AFileReadInPartsReadsAsOneReadWhole) {
         EXPECT_EQ(ArrayRead(), whole) << parts << " parts after a first line of " << pad << (threads ? "" : ", no thread");
       }
   }
+  // A stop asked before the reading: no part reads a line, every thread ends.
+  bReportCancel = 1;
+  WorkFileReadParts(1, 0);
+  ReadBytes(body);
+  const std::vector<std::string> none = ArrayRead();
+  WorkFileReadParts(4, 1);
+  ReadBytes(body);
+  bReportCancel = 0;
+  EXPECT_EQ(ArrayRead(), none);
+  EXPECT_EQ(ReportLineCount, 5) << "the heading lines and the blank pending one";
 }
 
 TEST(WorkFileNumber, ReadsAsTheAmountReaderCutToAShort) {
