@@ -29,9 +29,12 @@ class GraphsFixture : public programs_testing::ProgramTest {
     GuiInitDLLs();
     ASSERT_EQ(programs_testing::MakeCard(), kCard);
   }
+  // A build takes a second or two; on a machine loaded many times over, or under a thread
+  // sanitizer, a minute and more: the wait ends as soon as it is built.
+  static constexpr int kBuildWaitMs = 120000;
   void TearDown() override {
     Hooks() = GraphsHooks{};
-    if (loaded_) pmtest::WaitFor([] { return !Graphs().GraphThread && GraphsSetupDone().IsOpen(); }, 10000);
+    if (loaded_) pmtest::WaitFor([] { return !Graphs().GraphThread && GraphsSetupDone().IsOpen(); }, kBuildWaitMs);
     pmtest::ProcessEvents(0);
     if (Frame1().Handle()) Frame1().Unload();
     pmtest::DropQueuedAnswers();
@@ -107,7 +110,7 @@ class GraphsFixture : public programs_testing::ProgramTest {
     return true;
   }
   void WaitBuilt() {
-    ASSERT_TRUE(pmtest::WaitFor([] { return !Graphs().GraphThread && GraphsSetupDone().IsOpen(); }, 10000));
+    ASSERT_TRUE(pmtest::WaitFor([] { return !Graphs().GraphThread && GraphsSetupDone().IsOpen(); }, kBuildWaitMs));
     pmtest::ProcessEvents(0);
   }
 
