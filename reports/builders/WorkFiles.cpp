@@ -194,26 +194,33 @@ void CopyText(_REPORTLINE& e, std::uint8_t text, std::string_view value) {
   }
 }
 
+// Applies one field line to a report line, the same for both readings: its numbers to state,
+// indent and right, its texts to text(which, widens); false for a "U" line that drops the
+// section.
+template <class Text>
+bool ApplyField(char tag, std::string_view value, short& state, short& indent, short& right, Text text) {
+  const TagSets t = SetsOf(tag);
+  switch (t.sets) {
+    case Sets::kNothing: return true;
+    case Sets::kState: state = WorkFileNumber(value); return true;
+    case Sets::kIndent: indent = WorkFileNumber(value); return true;
+    case Sets::kRight: right = WorkFileNumber(value); return true;
+    case Sets::kGroup: return !DropsSection(value);
+    case Sets::kText: text(t.text, false); return true;
+    case Sets::kWideningText: text(t.text, true); return true;
+  }
+  return true;
+}
+
 // Reads field lines into the sink's pending entry.
 struct IntoSink {
   WorkFileSink& sink;
-  // Applies one field line; false for a "U" line that drops the section.
   bool Field(char tag, std::string_view value) {
-    const TagSets t = SetsOf(tag);
     _REPORTLINE& e = sink.Pending();
-    switch (t.sets) {
-      case Sets::kNothing: return true;
-      case Sets::kState: e.nState = WorkFileNumber(value); return true;
-      case Sets::kIndent: e.nIndent = WorkFileNumber(value); return true;
-      case Sets::kRight: e.nRight = WorkFileNumber(value); return true;
-      case Sets::kGroup: return !DropsSection(value);
-      case Sets::kText: CopyText(e, t.text, value); return true;
-      case Sets::kWideningText:
-        CopyText(e, t.text, value);
-        sink.Widen(tag, value);
-        return true;
-    }
-    return true;
+    return ApplyField(tag, value, e.nState, e.nIndent, e.nRight, [&](std::uint8_t text, bool widens) {
+      CopyText(e, text, value);
+      if (widens) sink.Widen(tag, value);
+    });
   }
   bool LineEnded() { return sink.LineEnded(); }
 };
@@ -294,21 +301,11 @@ class PartLines {
   PartLines(const char* text, const _REPORTLINE& blank, const WorkFileSink& rule)
       : pending(blank), text_(text), blank_(blank), rule_(rule) {}
   bool Field(char tag, std::string_view value) {
-    const TagSets t = SetsOf(tag);
-    switch (t.sets) {
-      case Sets::kNothing: return true;
-      case Sets::kState: pending.state = WorkFileNumber(value); return true;
-      case Sets::kIndent: pending.indent = WorkFileNumber(value); return true;
-      case Sets::kRight: pending.right = WorkFileNumber(value); return true;
-      case Sets::kGroup: return !DropsSection(value);
-      case Sets::kText:
-      case Sets::kWideningText:
-        pending.at[t.text] = static_cast<std::uint32_t>(value.data() - text_);
-        pending.size[t.text] = static_cast<std::uint32_t>(value.size());
-        if (t.sets == Sets::kWideningText) Widen(tag, value);
-        return true;
-    }
-    return true;
+    return ApplyField(tag, value, pending.state, pending.indent, pending.right, [&](std::uint8_t text, bool widens) {
+      pending.at[text] = static_cast<std::uint32_t>(value.data() - text_);
+      pending.size[text] = static_cast<std::uint32_t>(value.size());
+      if (widens) Widen(tag, value);
+    });
   }
   bool LineEnded() {
     lines.push_back(pending);
@@ -528,8 +525,6 @@ std::int32_t WorkFileLineEnds(const String& name) {
 }
 
 bool ReadWorkFile(const String& name, WorkFileSink& sink) {
-  GuiFile* file = nullptr;
-  if (FileOpen(file, ReportRunFile(name), kFileRead | kFileText) != kFileOk) return false;
   const String runFile = ReportRunFile(name);
   const std::int64_t size = FileSize(runFile);
   const std::size_t partBytes = g_partBytes.load() ? g_partBytes.load() : kPartBytes;
@@ -538,12 +533,13 @@ bool ReadWorkFile(const String& name, WorkFileSink& sink) {
   // The parts read the file where it lies in memory, each its own stretch.
   if (parts > 1 && static_cast<std::uint64_t>(size) < UINT32_MAX) {
     if (const MappedFile mapped(runFile, static_cast<std::size_t>(size)); mapped.data) {
-      FileClose(file);
       const std::int32_t ends = NotedLineEnds(runFile).value_or(static_cast<std::int32_t>(std::min<std::size_t>(mapped.size / 64, INT32_MAX)));
       ReadInParts(mapped.data, mapped.data + mapped.size, parts, ends, sink);
       return true;
     }
   }
+  GuiFile* file = nullptr;
+  if (FileOpen(file, runFile, kFileRead | kFileText) != kFileOk) return false;
   LineReader lines(file, size);
   IntoSink into{sink};
   ReadLines(lines, into);
