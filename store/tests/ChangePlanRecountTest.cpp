@@ -88,7 +88,6 @@ std::vector<_REC> Records(CardSet& set, short account) {
   r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
   short started = 0;
   while (RecordsListFwd(set.file, &set.info, kCard, &r, &started) == 0) all.push_back(r);
-  InStoreOrder(&all);
   return all;
 }
 
