@@ -81,15 +81,7 @@ void MakeCard(const TempHome& home) {
   SumAll(kVisa);
 }
 
-std::vector<_REC> Records(CardSet& set, short account) {
-  std::vector<_REC> all;
-  _REC r;
-  r.hAccount = account;
-  r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
-  short started = 0;
-  while (RecordsListFwd(set.file, &set.info, kCard, &r, &started) == 0) all.push_back(r);
-  return all;
-}
+std::vector<_REC> Records(CardSet& set, short account) { return AccountRecords(set.file, &set.info, kCard, account); }
 
 _REC Named(short account, const char* payee) {
   CardSet set(account);

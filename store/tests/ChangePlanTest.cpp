@@ -152,14 +152,7 @@ std::string State(std::string* error) {
   AccountStoppedSaveFinish(bank.file, &bank.info, &bank.cache, kCard, kBank);
   const HINI card = static_cast<HINI>(bank.cache);
   std::multiset<std::string> lines;
-  std::vector<_REC> all;
-  {
-    _REC r;
-    r.hAccount = kBank;
-    r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
-    short started = 0;
-    while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0) all.push_back(r);
-  }
+  const std::vector<_REC> all = AccountRecords(bank.file, &bank.info, kCard, kBank);
   for (const _REC& r : all)
     lines.insert(Trim(RecText(r.szPayee)) + " " + RecAmount(r).Text().str() + (r.bCleared ? " c" : " u") +
                  (IsTopRecord(r) ? "" : " line"));
