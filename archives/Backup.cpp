@@ -155,6 +155,14 @@ bool PackInstallation(const BackupPlan& plan, const fs::path& root, int set, con
   return true;
 }
 
+// The shared profile among the profiles a backup copies, under the one name a restore takes.
+bool HoldsHubProfile(const fs::path& install) {
+  const fs::path hub = HubProfile(install);
+  for (const fs::path& p : ProfileFiles(install))
+    if (p.filename() == hub.filename()) return true;
+  return false;
+}
+
 bool StampWrite(const fs::path& root, int set, double start) {
   if (dos::FaultBeforeWrite() != 0) return false;  // a test's failed write
   unsigned char bytes[SetStamp::kSize];
@@ -217,6 +225,9 @@ bool BackupRun(const BackupPlan& plan, const RunLog& log) {
   const fs::path hub = HubProfile(plan.install);
   const std::string hubName = hub.filename().string();
   if (!prf::HandOverProfile(hub.string())) return Fail(log, kTextStepFailed, "take over " + hub.string(), hubName);
+  // A set without the shared profile is one every restore refuses: refused here, naming it,
+  // before the set it would replace is removed.
+  if (!HoldsHubProfile(plan.install)) return Fail(log, kTextNoHubProfile, "no " + hub.string(), hubName);
   const int set = NextSet(root);
   // A root's first backup makes the root's profile (empty: naming no set yet) beside the
   // copy, so that the profile's waits for the disk fall within the copy's time.

@@ -45,6 +45,7 @@ enum RunText : std::int32_t {
   kTextNoSet = 259, kTextStepFailed = 263, kTextSuiteOpen = 266, kTextLeftOut = 9502,
   kTextSetDamaged = 9520, kTextRestoreUndone = 9521, kTextSetAside = 9522, kTextBackupDone = 9523,
   kTextRestoreDone = 9524, kTextCardBusy = 9525, kTextBackingUp = 9526, kTextBackedUp = 9527,
+  kTextNoHubProfile = 9528,
 };
 
 // The value "rLastActualBackup" of "qdhub.ini": the start day at 01:01:01.001.

@@ -207,11 +207,22 @@ Scaled CalcFinancialRound(const Scaled& value, int decimals) {
 
 // ---- Keys ----------------------------------------------------------------------------
 
+namespace {
+
+// A number is typed into the last line only while that line belongs to the calculation: a
+// result, or a line above the calculation's start (recalled, or an entry a Recall ended),
+// has a new line begun below it.
+bool BeginsLine(const _LBITEM& last, std::int16_t index) {
+  return last.szOperator == String("=") || index < CalcModule().CalcStart;
+}
+
+}  // namespace
+
 void NumKeyPress(std::int16_t digit) {
   CalcModuleData& m = CalcModule();
   _LBITEM line;
   std::int16_t index = LastLine(&line);
-  if (line.szOperator == String("=")) {
+  if (BeginsLine(line, index)) {
     line = _LBITEM{String(""), String(""), 0};
     index = -1;
   }
@@ -227,7 +238,7 @@ void NumKeyPress(std::int16_t digit) {
 void Frame1PB_PointClick() {
   _LBITEM line;
   std::int16_t index = LastLine(&line);
-  if (line.szOperator == String("=")) {
+  if (BeginsLine(line, index)) {
     line = _LBITEM{String(""), String(""), 0};
     index = -1;
   }

@@ -121,15 +121,18 @@ void TapeTemplatesRegister(HMODULE module) { WinRegisterDlgTemplate(module, kPri
 
 // Recall never takes the tape past its limit: when the saved lines do not fit below the
 // ones it holds, the tape-full question comes first; Yes clears the tape and the saved
-// lines follow (as many as the tape holds), No leaves the tape as it was.
+// lines follow (as many as the tape holds), No leaves the tape as it was. Either way the
+// next number begins a calculation of its own below every line, as after a Recall that
+// went through: an entry pending before it is not carried on.
 void TapeLoad() {
   ProfileHandle ini{kSettingsProfile};
   const std::vector<String> keys = PrfKeyNames(ini.get(), kTapeApp);
   const HWND tape = TapeList();
   if (keys.empty() || !tape) return;
   const auto saved = static_cast<LONG>(keys.size());
-  if (WinQueryLboxCount(tape) + saved > kTapeLimit) {
-    if (!CalcTapeFullClear()) return;
+  if (WinQueryLboxCount(tape) + saved > kTapeLimit && !CalcTapeFullClear()) {
+    CalcModule().CalcStart = static_cast<std::int16_t>(WinQueryLboxCount(tape));
+    return;
   }
   WinEnableWindowUpdate(tape, FALSE);
   for (const String& key : keys) {

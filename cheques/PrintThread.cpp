@@ -248,7 +248,7 @@ void tPrintCheques() {
   run.set.reset();
   // A stop after the last cheque still aborts: the user asked for nothing to go out. A run
   // of unreadable entries alone has nothing to hand over either.
-  if (Stopped() || run.sent.empty() || !job.End()) return;
+  if (Stopped() || run.sent.empty() || !job.Finish()) return;
   QueueLinesPrinted(run.sent);
   if (run.design.sPrnStub) StubSettingsWrite(hub.get(), run.stub);
   FormatIndexesWrite(hub.get(), run.indexes);

@@ -534,15 +534,17 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
 
 namespace {
 
-// The year counters of an account as a walk found them, in place of those it had.
-void PutYearCounts(HINI h, short hFolder, short hAccount, const std::map<short, std::int32_t>& counts) {
+// The year counters of an account as a walk found them, in place of those it had. False
+// when a write did not take.
+bool PutYearCounts(HINI h, short hFolder, short hAccount, const std::map<short, std::int32_t>& counts) {
   const String recordsApp = AccountApplication(hFolder, hAccount, kRecordsSuffix);
-  PrfDeleteApp(h, recordsApp);
+  bool written = PrfDeleteApp(h, recordsApp) == 0;
   for (const auto& [year, count] : counts) {
     char value[4];
     PutLong(value, count);
-    PrfPutStruct(h, recordsApp, GuiStr(year), value, 4, 1);
+    written = PrfPutStruct(h, recordsApp, GuiStr(year), value, 4, 1) == 0 && written;
   }
+  return written;
 }
 
 }  // namespace
@@ -571,14 +573,21 @@ short AccountCountsRedo(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFo
   const HINI h = card.hini();
   if (h == 0) return kStoreOk;
   const bool inUpdate = PrfBeginUpdate(h);
-  PutYearCounts(h, hFolder, hAccount, counts);
+  bool written = PutYearCounts(h, hFolder, hAccount, counts);
   // A save commits its uncleared list with its counts: entered as the save would have.
-  UnclearedSetMany(h, hFolder, hAccount, uncleared);
-  AccountChange(card.cache(), hFolder, hAccount, [&](_ACCOUNT& a) {
-    a.iFor = cleared;
-    return true;
-  });
-  if (inUpdate) PrfEndUpdate(h, true);
+  written = UnclearedSetMany(h, hFolder, hAccount, uncleared) && written;
+  written = AccountChange(card.cache(), hFolder, hAccount, [&](_ACCOUNT& a) {
+              a.iFor = cleared;
+              return true;
+            }) == kStoreOk &&
+            written;
+  // Counts written in part would pass for the records' own: the whole update goes back, and
+  // the caller's note of what is owed stays for the next try.
+  if (inUpdate) written = PrfEndUpdate(h, written) && written;
+  if (!written) {
+    errorlog(String("AccountCountsRedo : the counts of account ") + GuiStr(hAccount) + String(" were not written"));
+    return kStoreRefused;
+  }
   return kStoreOk;
 }
 

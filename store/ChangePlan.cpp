@@ -228,6 +228,11 @@ std::string BackKey(std::int32_t id) { return std::to_string(id) + ".back"; }
 std::string AtKey(std::int32_t id) { return std::to_string(id) + ".at"; }
 std::string AddedApp(std::int32_t id) { return std::string(kChangesApp) + "." + std::to_string(id); }
 
+void DropMarks(HINI note, std::int32_t id) {
+  PrfWriteProfileData(note, kChangesApp, BackKey(id).c_str(), nullptr, 0);
+  PrfWriteProfileData(note, kChangesApp, AtKey(id).c_str(), nullptr, 0);
+}
+
 // ---- the sets the steps write ----
 
 class Sets {
@@ -398,8 +403,11 @@ void RemoveFiles(const Plan& plan) {
   for (const Step& s : plan.steps) {
     if (s.kind != Step::kRemoveFile && s.kind != Step::kRemoveTree) continue;
     if (!FileExists(String(s.from))) continue;
-    if (FileFault() != 0) continue;
     std::error_code ec;
+    if (FileFault() != 0) {
+      errorlog(String("ChangePlan : remove ") + String(s.from) + String(" refused"));
+      continue;
+    }
     if (s.kind == Step::kRemoveTree) std::filesystem::remove_all(FileSystemPath(String(s.from)), ec);
     else std::filesystem::remove(FileSystemPath(String(s.from)), ec);
     if (ec) errorlog(String("ChangePlan : remove ") + String(s.from) + String(" == ") + String(ec.message()));
@@ -483,15 +491,18 @@ short Recount(Sets& sets, short folder, const Plan& plan, bool forward) {
     if (r == 0) {
       // The redo enters what stands; what went leaves the list here.
       const HINI card = sets.card();
+      std::vector<std::pair<std::int32_t, bool>> gone;
+      for (std::int32_t h : w.gone) gone.emplace_back(h, false);
       const bool inUpdate = PrfBeginUpdate(card);
-      for (std::int32_t h : w.gone) UnclearedSet(card, folder, account, h, false);
-      if (inUpdate) PrfEndUpdate(card, true);
+      bool taken = UnclearedSetMany(card, folder, account, gone);
+      if (inUpdate) taken = PrfEndUpdate(card, taken) && taken;
+      if (!taken) r = kStoreRefused;
       _REC from;
       from.hAccount = account;
       from.sYear = w.earliest ? w.earliest->year : 1901;
       from.sMonth = w.earliest ? w.earliest->month : 1;
       from.sDay = w.earliest ? w.earliest->day : 1;
-      r = AccountSum(file, info, *sets.cache(), folder, &from);
+      if (r == 0) r = AccountSum(file, info, *sets.cache(), folder, &from);
     }
     if (r != 0) {
       errorlog(String("ChangePlan : recount of account ") + GuiStr(account) + String(" == ") + GuiStr(r));
@@ -567,10 +578,12 @@ short Finish(Sets& sets, HINI noteHini, std::int32_t id, const Plan& plan, bool 
     RemoveFiles(plan);
   }
   if (Recount(sets, plan.folder, plan, !back) != 0) return back ? kStoreRefused : kStoreOk;  // left noted
-  const bool inUpdate = PrfBeginUpdate(noteHini);  // the plan and its mark go in one commit
-  PrfWriteProfileData(noteHini, kChangesApp, IdKey(id).c_str(), nullptr, 0);
-  PrfWriteProfileData(noteHini, kChangesApp, BackKey(id).c_str(), nullptr, 0);
-  PrfWriteProfileData(noteHini, kChangesApp, AtKey(id).c_str(), nullptr, 0);
+  // The plan and its marks go in one commit, the marks only with the plan: a plan left
+  // without its mark of the renames made would make them again from the first (moving the
+  // new file aside, to be removed), one left without its mark of the take back would go
+  // forward.
+  const bool inUpdate = PrfBeginUpdate(noteHini);
+  if (PrfWriteProfileData(noteHini, kChangesApp, IdKey(id).c_str(), nullptr, 0)) DropMarks(noteHini, id);
   if (inUpdate) PrfEndUpdate(noteHini, true);
   if (back && tell) TellTakenBack(sets, plan.folder, plan.what, plan.accounts);
   return result;
@@ -1128,7 +1141,14 @@ namespace {
 
 void FinishNotesIn(HINI note, short folder, short account, short sFile, AInfo* info) {
   for (const std::string& key : KeysOf(note, kChangesApp)) {
-    if (key.find('.') != std::string::npos) continue;
+    if (const std::size_t dot = key.find('.'); dot != std::string::npos) {
+      // A mark is written after its plan and goes with it: one whose plan is gone is left
+      // over from a drop that took the plan alone.
+      std::string plan;
+      const std::int32_t id = std::atoi(key.substr(0, dot).c_str());
+      if (id >= 1 && !ReadKey(note, kChangesApp, IdKey(id), &plan)) DropMarks(note, id);
+      continue;
+    }
     const std::int32_t id = std::atoi(key.c_str());
     if (id < 1 || (g_added != nullptr && g_added->id == id)) continue;
     std::string value;

@@ -97,21 +97,22 @@ void UnclearedSet(HINI card, short hFolder, short hAccount, std::int32_t handle,
   }
 }
 
-void UnclearedSetMany(HINI card, short hFolder, short hAccount,
+bool UnclearedSetMany(HINI card, short hFolder, short hAccount,
                       const std::vector<std::pair<std::int32_t, bool>>& handles) {
-  if (card == 0) return;
+  if (card == 0) return false;
   const String app = AccountApplication(hFolder, hAccount, kUnclearedSuffix);
   // Entries go together; a key taken out ends the entries before it, so the order holds.
   std::vector<std::pair<std::string, std::string>> entries;
+  bool written = true;
   const auto enterGathered = [&] {
     if (entries.empty()) return;
-    PrfWriteProfileDataMany(card, app.c_str(), entries);
+    written = PrfWriteProfileDataMany(card, app.c_str(), entries) && written;
     entries.clear();
   };
   for (const auto& [handle, enter] : handles) {
     if (!enter) {
       enterGathered();
-      PrfDeleteKey(card, app, HandleKey(handle));
+      written = PrfDeleteKey(card, app, HandleKey(handle)) == 0 && written;
       continue;
     }
     char value[4];
@@ -119,6 +120,7 @@ void UnclearedSetMany(HINI card, short hFolder, short hAccount,
     entries.emplace_back(HandleKey(handle).str(), std::string(value, sizeof value));
   }
   enterGathered();
+  return written;
 }
 
 short AccountChangeImpl(ProfileCache* phIni, short hFolder, short hAccount,

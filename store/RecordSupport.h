@@ -87,8 +87,9 @@ void YearCounterAdd(HINI card, short hFolder, short hAccount, short year, std::i
 // Enters a handle in the account's uncleared list, or takes it out (a missing key is fine).
 void UnclearedSet(HINI card, short hFolder, short hAccount, std::int32_t handle, bool enter);
 // Many handles entered or taken out, in their order, as UnclearedSet makes each: inside the
-// caller's update of the card the entries of a run are checked together.
-void UnclearedSetMany(HINI card, short hFolder, short hAccount,
+// caller's update of the card the entries of a run are checked together. False when a
+// write did not take (a caller in an update then rolls it back).
+bool UnclearedSetMany(HINI card, short hFolder, short hAccount,
                       const std::vector<std::pair<std::int32_t, bool>>& handles);
 
 // Changes an account's balances in one read-modify-write of the card profile: reads the

@@ -196,7 +196,7 @@ void tPrintCheques() {
   }
   // A stop after the last cheque still aborts: the user asked for nothing to go out. A run
   // of unreadable entries alone has nothing to hand over either.
-  if (Stopped() || run.sent.empty() || !job.End()) return;
+  if (Stopped() || run.sent.empty() || !job.Finish()) return;
   QueueLinesPrinted(run.sent);
   FormWrite(run.hub, kLastAmountKey, run.amountIdx);
   FormWrite(run.hub, kLastAmount2Key, run.wordsIdx);

@@ -7,6 +7,7 @@
 
 #include "archives/Runs.h"
 #include "common/testing/Installation.h"
+#include "platform/dos/FaultCount.h"
 #include "platform/gui/window/Window.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
@@ -83,6 +84,16 @@ class ArchivesFixture : public programs_testing::ProgramTest {
     p.zipProgram = zipProgram;
     p.start = start;
     return p;
+  }
+  // A restore of set 1 with write n failing (a flush, a copy, a rename); whether it went
+  // through. What it told is in failures_ and details_.
+  bool RestoreFailingAt(std::uint64_t n) {
+    failures_.clear();
+    details_.clear();
+    dos::FaultArm(n, dos::FaultMode::kFail);
+    const bool ok = archives::RestoreRun(Restore(1), Log());
+    dos::FaultArm(0);
+    return ok;
   }
   archives::RestorePlan Restore(int set, const std::string& unzip = "") const {
     archives::RestorePlan p;

@@ -226,6 +226,13 @@ TEST_F(RestoreSafety, DamagedSetsAreRefusedAndTheDataStaysByteForByte) {
        },
        "qdhub.ini"},
       {"a copy set without qdhub.ini", false, [](const fs::path& set) { fs::remove(set / "qdhub.ini"); }, "qdhub.ini"},
+      {"a copy set whose list names only the accounts' files", false,
+       [](const fs::path& set) {
+         for (const auto& e : fs::directory_iterator(set))
+           if (e.path().extension() == ".ini") fs::remove(e.path());
+         EXPECT_TRUE(archives::SetListWrite(set));
+       },
+       "qdhub.ini"},
       {"an account's data file gone", false, [](const fs::path& set) { fs::remove(set / "folio.1/2.DTA"); }, "folio.1/2.DTA"},
       {"a file cut short", false,
        [](const fs::path& set) { fs::resize_file(set / "folio.1/1.IDX", fs::file_size(set / "folio.1/1.IDX") / 2); },
@@ -503,11 +510,7 @@ TEST_F(RestoreSafety, AFailedFlushFailsTheRestoreAndLeavesTheDataAsBefore) {
   bool finished = false, lastFlush = false;
   for (std::uint64_t n = 1; n < 200 && !finished; ++n) {
     SCOPED_TRACE("step " + std::to_string(n) + " fails");
-    failures_.clear();
-    details_.clear();
-    dos::FaultArm(n, dos::FaultMode::kFail);
-    finished = archives::RestoreRun(Restore(1), Log());
-    dos::FaultArm(0);
+    finished = RestoreFailingAt(n);
     if (finished) break;
     ASSERT_EQ(failures_.size(), 1u);
     EXPECT_FALSE(fs::exists(home_.file(kSwapNote)));

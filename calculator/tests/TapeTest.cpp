@@ -162,7 +162,7 @@ TEST_F(Tape, RecallPastTheLimitAsksTheTapeFullQuestionFirst) {
                {kTapeLimit, MBID_YES, kSaved}};
   for (const auto& c : cases) {
     Menu(kMenuClear);
-    PutLines(c.before);
+    if (c.before > 0) PutLines(c.before);
     CalcModule().CalcStart = static_cast<std::int16_t>(c.before);
     pmtest::ClearMessageBoxes();
     if (c.answer) pmtest::QueueMessageBoxAnswer(c.answer);
@@ -170,6 +170,79 @@ TEST_F(Tape, RecallPastTheLimitAsksTheTapeFullQuestionFirst) {
     EXPECT_EQ(Questions(), c.answer ? Texts{full} : Texts{}) << c.before << " " << c.answer;
     EXPECT_EQ(Count(), c.after) << c.before << " " << c.answer;
     EXPECT_EQ(CalcModule().CalcStart, c.after) << "the next number begins below every line";
+  }
+}
+
+// More lines saved than the tape holds: Recall keeps to the limit, never one line past it;
+// exactly as many as it holds come back without a question.
+TEST_F(Tape, RecallStopsAtTheLimitAndNeverPastIt) {
+  Open();
+  const std::string full = StrFromTable(kTextTapeFull).str();
+  const struct {
+    LONG saved;
+    USHORT answer;  // 0: no question expected
+    LONG after;
+  } cases[] = {{kTapeLimit - 1, 0, kTapeLimit - 1},
+               {kTapeLimit, 0, kTapeLimit},
+               {kTapeLimit + 1, MBID_YES, kTapeLimit},
+               {kTapeLimit + 1, MBID_NO, 0}};
+  for (const auto& c : cases) {
+    Menu(kMenuClear);
+    PutLines(c.saved);  // straight onto the list: the keys past the limit an older tape could leave
+    Menu(kMenuSaveNow);
+    Menu(kMenuClear);
+    pmtest::ClearMessageBoxes();
+    if (c.answer) pmtest::QueueMessageBoxAnswer(c.answer);
+    Menu(kMenuRecall);
+    EXPECT_EQ(Questions(), c.answer ? Texts{full} : Texts{}) << c.saved << " " << c.answer;
+    EXPECT_EQ(Count(), c.after) << c.saved << " " << c.answer;
+    EXPECT_EQ(CalcModule().CalcStart, c.after) << c.saved;
+  }
+}
+
+// An entry typed before a Recall ends with it, whether the lines come back or the tape-full
+// question is answered No: the entry stays on the tape as it was, and "2+3=" is a calculation
+// of its own, 5, never 12 + 3; so does a number begun with the point. So too below a
+// recalled line that was an entry when saved.
+TEST_F(Tape, ANumberAfterARecallOrARefusedOneBeginsACalculationOfItsOwn) {
+  Open();
+  const Texts five = {"2  0", "3 + 1", "5 = 0"}, pointed = {".5  0", "3 + 1", "3.5 = 0"};
+  const struct {
+    const char* name;
+    LONG saved;    // result lines saved; 0: the saved tape is one entry "7"
+    LONG before;   // result lines on the tape before the entry "1" is typed
+    USHORT answer;  // 0: no question
+    LONG entryAt;  // where the entry "1" stands afterwards (-1: none typed)
+    const char* keys;
+    const Texts& last;  // the tape's last three lines after the keys
+  } cases[] = {
+      {"a short recall", 10, 16500, 0, 16500, "2+3=", five},
+      {"a recall refused at the limit", 16500, 16500, MBID_NO, 16500, "2+3=", five},
+      {"a recall refused on a nearly full tape", 16, kTapeLimit - 10, MBID_NO, kTapeLimit - 10, ".5+3=", pointed},
+      {"a recalled entry", 0, 0, 0, -1, "2+3=", five},
+      {"a recalled entry, then the point", 0, 0, 0, -1, ".5+3=", pointed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Menu(kMenuClear);
+    if (c.saved > 0) PutLines(c.saved);
+    else Press("7");
+    Menu(kMenuSaveNow);
+    Menu(kMenuClear);
+    if (c.before > 0) PutLines(c.before);
+    CalcModule().CalcStart = static_cast<std::int16_t>(c.before);
+    if (c.entryAt >= 0) Press("1");
+    pmtest::ClearMessageBoxes();
+    if (c.answer) pmtest::QueueMessageBoxAnswer(c.answer);
+    Menu(kMenuRecall);
+    EXPECT_EQ(Questions().size(), c.answer ? 1u : 0u);
+    Press(c.keys);
+    const Texts lines = Lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(Texts(lines.end() - 3, lines.end()), c.last);
+    if (c.entryAt >= 0) {
+      EXPECT_EQ(lines[static_cast<std::size_t>(c.entryAt)], "1  0") << "the entry as it was";
+    }
   }
 }
 

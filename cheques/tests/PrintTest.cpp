@@ -388,6 +388,12 @@ TEST_F(PrintTest, AStopWhileTheFirstChequePrintsAbortsTheRunAndMarksNothing) {
       });
 }
 
+// The spooler refuses the job's end: nothing is marked printed, the user is told.
+TEST_F(PrintTest, AJobWhoseEndIsRefusedMarksNothingAndSaysSo) {
+  Seventy(2);
+  ExpectARefusedEndMarksNothing(kPrintPrint);
+}
+
 // A queued entry whose transaction cannot be read is shown, and no run prints it.
 TEST_F(PrintTest, AnUnreadableQueuedEntryIsNotPrinted) {
   Seventy(2);

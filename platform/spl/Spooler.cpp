@@ -149,6 +149,7 @@ struct Table {
   HDC next = 1;
   USHORT nextJob = 1;
   std::deque<std::function<bool(SPLJOBPROPS&)>> answers;
+  int refusedEnds = 0;  // SplTestRefuseJobEnds
 };
 Table& T() {
   static Table t;
@@ -468,6 +469,16 @@ LONG DevEscape(HDC hdc, LONG code, LONG inCount, const void* inData, LONG* outCo
         dc->painter->begin(dc->scratch.get());
         dc->painter->setFont(keep);
       }
+      // A test's refused end stands for a spooler or a PDF writer that fails at the end (a
+      // full disk): nothing of the document is left.
+      if (T().refusedEnds > 0) {
+        --T().refusedEnds;
+        ok = false;
+      }
+      if (!ok) {
+        if (dc->queue.pdf) QFile::remove(QFile::decodeName(dc->outputFile.c_str()));
+        return DEVESC_ERROR;
+      }
       USHORT job = T().nextJob++;
       if (outData && outCount && *outCount >= 2) {
         auto* o = static_cast<unsigned char*>(outData);
@@ -475,7 +486,7 @@ LONG DevEscape(HDC hdc, LONG code, LONG inCount, const void* inData, LONG* outCo
         o[1] = static_cast<unsigned char>(job >> 8);
         *outCount = 2;
       }
-      return ok ? DEV_OK : DEVESC_ERROR;
+      return DEV_OK;
     }
     case DEVESC_ABORTDOC: {
       if (!dc->started) return DEV_OK;
@@ -653,4 +664,9 @@ void SplTestAddQueue(const char* name, const char* comment, const char* device) 
 void SplTestClearQueues() {
   std::lock_guard lock(T().mu);
   TestQueues().clear();
+}
+
+void SplTestRefuseJobEnds(int count) {
+  std::lock_guard lock(T().mu);
+  T().refusedEnds = count;
 }

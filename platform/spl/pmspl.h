@@ -213,5 +213,8 @@ BOOL GpiConvert(HPS hps, LONG from, LONG to, LONG count, POINTL* points);
 // own name, description and device name (driver "QPDF.<device>").
 void SplTestAddQueue(const char* name, const char* comment, const char* device);
 void SplTestClearQueues();
+// Tests: the next count ends of a document (DEVESC_ENDDOC) on any queue fail as a spooler or
+// a PDF writer failing at the end does: DEVESC_ERROR, and no file is left. 0: none.
+void SplTestRefuseJobEnds(int count);
 // Tests: the time the PDF queue's jobs name their files by (0: the clock's).
 void SplTestFixJobTime(std::time_t t);

@@ -80,6 +80,7 @@ class PrintFixture : public ::testing::Test {
     Print_AbortJob();
     Print_ClosePrinter();
     SplTestClearQueues();
+    SplTestRefuseJobEnds(0);
   }
   bool Open(const char* app = "Reports") { return Print_OpenPrinter("qdhub.ini", app, "cb", "pDriverData") == 1; }
   // The PDF queue's file as the job left it.

@@ -1,5 +1,6 @@
 // Opening the printer and choosing its queue, and the print jobs' state machine.
 #include "print/tests/Fixture.h"
+#include "print/PrintJob.h"
 
 #include <QRegularExpression>
 #include <cstdlib>
@@ -156,6 +157,27 @@ TEST_F(JobsTest, OperationsOutsideTheirStateKeepTheStatedResults) {
   EXPECT_FALSE(Open("Other"));
   EXPECT_EQ(Titles().back(), "Print: Error initializing printer.");
   ASSERT_EQ(Print_BeginJob("Report", "QD Report", "COP=1", 8, 0), 1);
+  EXPECT_EQ(Print_EndJob(), 1);
+  EXPECT_TRUE(std::filesystem::exists(PdfPath()));
+}
+
+// An end the spooler does not take counts nothing printed: 0 from the end and false from
+// the job's owner, no file, and the list offered again for the next job, which ends well.
+TEST_F(JobsTest, AnEndTheSpoolerRefusesCountsNothingPrinted) {
+  ASSERT_TRUE(Open());
+  SplTestRefuseJobEnds(2);
+  ASSERT_EQ(Print_BeginJob("Report", "Refused", "COP=1", 8, 0), 1);
+  Print_PrintColRow(1, 1, "lost", 0);
+  EXPECT_EQ(Print_EndJob(), 0);
+  EXPECT_EQ(Print_GetHPS(), 0u);
+  {
+    PrintJob job("Report", "Refused too", "COP=1", 8, 0);
+    ASSERT_TRUE(job.begun());
+    EXPECT_FALSE(job.End());
+  }
+  EXPECT_TRUE(testing_support::PrintedPdfs(home_).empty());
+  SplTestRefuseJobEnds(0);
+  ASSERT_EQ(Print_BeginJob("Report", "Taken", "COP=1", 8, 0), 1);
   EXPECT_EQ(Print_EndJob(), 1);
   EXPECT_TRUE(std::filesystem::exists(PdfPath()));
 }

@@ -108,7 +108,7 @@ void Frame1Create() {
   WinSetWindowPos(WinWindowFromID(Frame1.Handle(), kGauge), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
   String font[1] = {String("8.Helv")};
   if (PrfGetString(static_cast<HINI>(ReportSharedIni()), "Settings", "MainFont", font, 1) != 0) font[0] = String("8.Helv");
-  PageFontSet(font[0]);
+  PageFontSet(PageFontRead(font[0]));
   Frame2PresParamChanged();
   WinShowWindow(Frame2.Handle(), TRUE);
   WinSetFocus(HWND_DESKTOP, Frame2.Handle());

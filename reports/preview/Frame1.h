@@ -44,4 +44,8 @@ void Frame1M_PrintClick();
 // The page window (Frame2.cpp): made as the frame's child, and its font.
 void Frame2Make();
 void PageFontSet(const String& font);
+// A font text read from a stored setting, as the page is to take it: the text itself, or,
+// for one the print would refuse (a size no font has: "1e308.Helv", "32767.Times"), the
+// default font, the user told once of the text that was refused.
+String PageFontRead(const String& stored);
 String PageFont();

@@ -8,19 +8,23 @@
 #include "common/WinPos.h"
 #include "platform/dos/Module.h"
 #include "platform/gui/window/Window.h"
+#include "print/Fonts.h"
 #include "print/Print.h"
 #include "reports/Reports.h"
 #include "reports/preview/Frame1.h"
 #include "reports/preview/PageScroll.h"
 #include "reports/preview/PageWindow.h"
 #include "reports/preview/PreviewWindows.h"
+#include "store/ErrorLog.h"
 #include "store/LanguageText.h"
 
 namespace {
 
 constexpr ULONG kPanelPreview = 1151;
 constexpr const char* kPageClass = "qdreports_Frame2";
-String g_font("8.Helv");
+constexpr const char* kDefaultPageFont = "8.Helv";
+constexpr std::int32_t kTextFontRefused = 2647;
+String g_font(kDefaultPageFont);
 
 void HorizontalScroll(USHORT command, SHORT slider) {
   PreviewHorzPos = static_cast<short>(SHORT1FROMMP(WinSendMsg(hwndPreviewHScroll, SBM_QUERYPOS, 0, 0)));
@@ -159,6 +163,14 @@ void PageFontSet(const String& font) {
 }
 
 String PageFont() { return g_font; }
+
+String PageFontRead(const String& stored) {
+  if (ParseFontText(stored.str()).usable) return stored;
+  errorlog(String("PageFontRead : the stored font ") + stored + String(" is refused"));
+  const String text = StrFromTable(kTextFontRefused) + String(" ") + stored;
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0, MB_OK | MB_WARNING | MB_MOVEABLE);
+  return String(kDefaultPageFont);
+}
 
 void Frame2PresParamChanged() {
   if (const HWND page = Frame2.Handle()) {

@@ -187,7 +187,7 @@ void DLG_SettingsPB_RecallClick() {
   String text;
   if (ReadText(app, "szTitle", &text)) C(kTitle).SetText(text);
   if (ReadText(app, "szSubtitle", &text)) C(kSubtitle).SetText(text);
-  if (ReadText(app, "szFont", &text)) PageFontSet(text);
+  if (ReadText(app, "szFont", &text)) PageFontSet(PageFontRead(text));
   for (const Flag& f : kFlags) {
     std::int16_t on = 0;
     if (PrfGetStruct(Profile(), app, f.key, &on, 2, 1) == 0) C(f.id).SetCheck(on);

@@ -66,6 +66,14 @@ class LookDialogs : public ReportTest {
   }
   // The saved settings lie in the installation's report profile, beside the run's own.
   static HINI ReportIni() { return static_cast<HINI>(ReportSharedIni()); }
+  // Saved setting n with its title and font, as Save stores them.
+  static void StoreSetting(std::int16_t n, const char* title, const char* font) {
+    const String app("ReportSetting." + std::to_string(n) + ".");
+    const String t[1] = {String(title)}, f[1] = {String(font)};
+    PrfPutStruct(ReportIni(), app, "handle", &n, 2, 1);
+    PrfPutString(ReportIni(), app, "szTitle", t, 1);
+    PrfPutString(ReportIni(), app, "szFont", f, 1);
+  }
   static bool On(HWND dlg, USHORT id) { return WinIsWindowEnabled(WinWindowFromID(dlg, id)) != 0; }
   static void Press(HWND dlg, USHORT id) {
     WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
@@ -225,11 +233,7 @@ TEST_F(LookDialogs, ARecalledFontStaysWithOkAndGoesWithCancel) {
   for (const Case& c : cases) {
     std::string font;
     WithReport(3, [&] {
-      const std::int16_t two = 2;
-      const String t[1] = {String("Wide")}, f[1] = {String("12.Courier")};
-      PrfPutStruct(ReportIni(), "ReportSetting.2.", "handle", &two, 2, 1);
-      PrfPutString(ReportIni(), "ReportSetting.2.", "szTitle", t, 1);
-      PrfPutString(ReportIni(), "ReportSetting.2.", "szFont", f, 1);
+      StoreSetting(2, "Wide", "12.Courier");
       PageFontSet(String("8.Helv"));
       Settings([&](HWND dlg) {
         Choose(dlg, "Wide");
@@ -239,6 +243,52 @@ TEST_F(LookDialogs, ARecalledFontStaysWithOkAndGoesWithCancel) {
       font = PageFont().str();
     });
     EXPECT_EQ(font, c.font) << c.button;
+  }
+}
+
+// A stored font text the print would refuse (a size no font has) is refused where it is
+// read, the saved setting's at Recall and the page's own at the preview's start: the default
+// font is taken and the user is told once, naming it. A font the print takes is taken as it
+// is, without a word.
+TEST_F(LookDialogs, AStoredFontThePrintRefusesIsRefusedAtTheReadAndSaidOnce) {
+  const struct {
+    const char* font;
+    const char* taken;
+  } cases[] = {{"1e308.Helv", "8.Helv"},     {"32767.Times", "8.Helv"}, {"721.Helv", "8.Helv"},
+               {"-5.Courier", "8.Helv"},      {"720.Helv", "720.Helv"},  {"12.Courier", "12.Courier"},
+               {"Helv", "Helv"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font);
+    const std::string refused = c.taken == std::string(c.font) ? "" : StrFromTable(2647).str() + " " + c.font;
+    {
+      HINI ini = PrfOpen("qdreport.ini");
+      const String f[1] = {String(c.font)};
+      PrfPutString(ini, "Settings", "MainFont", f, 1);
+      PrfClose(ini);
+    }
+    std::string atStart, atRecall;
+    std::vector<std::string> startBoxes, recallBoxes;
+    pmtest::ClearMessageBoxes();
+    WithReport(3, [&] {
+      atStart = PageFont().str();
+      for (const auto& b : pmtest::MessageBoxes()) startBoxes.push_back(b.text);
+      pmtest::ClearMessageBoxes();
+      StoreSetting(6, "Stored", c.font);
+      PageFontSet(String("10.Courier"));
+      Settings([&](HWND dlg) {
+        Choose(dlg, "Stored");
+        Press(dlg, kRecall);
+        atRecall = PageFont().str();
+        for (const auto& b : pmtest::MessageBoxes()) recallBoxes.push_back(b.text);
+        Press(dlg, DID_CANCEL);
+      });
+      PrfDeleteApp(ReportIni(), "ReportSetting.6.");
+    });
+    const std::vector<std::string> told = refused.empty() ? std::vector<std::string>{} : std::vector<std::string>{refused};
+    EXPECT_EQ(atStart, c.taken);
+    EXPECT_EQ(startBoxes, told);
+    EXPECT_EQ(atRecall, c.taken);
+    EXPECT_EQ(recallBoxes, told);
   }
 }
 

@@ -149,6 +149,42 @@ TEST_F(Subtotals, SplitLinesCountInTheItemButNotInTheCallersTotal) {
   EXPECT_TRUE(std::find(entries.begin(), entries.end(), "O5|NFood " + T(299) + ":|T" + Amount(-5000)) != entries.end());
 }
 
+// A split transaction's own part, in the categories list of parts, is what its live lines
+// leave: a void or deleted line takes nothing from it (-100.00 with -60.00 to Food and a
+// void -40.00 leaves -40.00 uncategorized, not nothing).
+TEST_F(Subtotals, ASplitsOwnPartIsWhatItsLiveLinesLeave) {
+  const struct {
+    const char* name;
+    long long second;  // the second line's amount
+    short voided, deleted;
+  } cases[] = {{"a void line", -4000, 1, 0}, {"a deleted line", -4000, 0, 1}, {"a live line to Food", -3000, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_test::EmptyInstallation(home_.install());
+    store_test::MakeTwoAccountCard(home_.install());
+    const std::int32_t food = Category("Food", kCategoryExpense);
+    const long long whole = -10000, first = -6000;
+    const std::int32_t parent = Add(kBank, Rec{.m = 3, .d = 3, .amount = whole, .payee = "Shop", .split = 1});
+    Add(kBank, Rec{.m = 3, .d = 3, .amount = first, .payee = "Shop", .cat = food, .parent = parent});
+    Add(kBank, Rec{.m = 3, .d = 3, .amount = c.second, .payee = "Shop", .cat = food, .voided = c.voided,
+                   .deleted = c.deleted, .parent = parent});
+    const long long own = whole - first - (c.voided || c.deleted ? 0 : c.second);
+    Pass({{"Current", kBank}});
+    ProfileHandle lists(ReportRunFile(kReportListProfile));
+    WorkFileOut out{String("qdrepca1.tmp")};
+    SubtotalRun run;
+    Scaled total;
+    const String item("- " + T(361));
+    SubtotalNonDate(lists.get(), out, "_Categories", item, item, &total, 1, run);
+    out.Close();
+    const auto entries = Entries("qdrepca1.tmp");
+    EXPECT_TRUE(std::find(entries.begin(), entries.end(), "O5|N" + T(361) + " " + T(299) + ":|T" + Amount(own)) !=
+                entries.end())
+        << ::testing::PrintToString(entries);
+    EXPECT_EQ(total, Scaled(whole)) << "the caller's total counts the transaction whole";
+  }
+}
+
 // A record of a list that cannot be read is logged, counted on the subtotal and said at the
 // end of the pass: the subtotal never looks complete without it.
 TEST_F(Subtotals, AnUnreadableRecordIsLoggedAndReported) {

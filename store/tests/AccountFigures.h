@@ -14,11 +14,23 @@
 #include "store/Balances.h"
 #include "store/Frame.h"
 #include "store/ProfileRecords.h"
+#include "store/RecordLists.h"
 #include "store/RecordSupport.h"
 #include "store/TransactionRecord.h"
 #include "store/Uncleared.h"
 
 namespace store_test {
+
+// The account's records, split lines among them, in the date index's order.
+inline std::vector<_REC> AccountRecords(short file, AInfo* info, short card, short account) {
+  std::vector<_REC> all;
+  _REC r;
+  r.hAccount = account;
+  r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
+  short started = 0;
+  while (RecordsListFwd(file, info, card, &r, &started) == 0) all.push_back(r);
+  return all;
+}
 
 // The faults of the account's stored figures against its records (in the date index's order),
 // each followed by "; "; empty when they agree. Counters are looked at from firstYear to

@@ -152,14 +152,7 @@ std::string State(std::string* error) {
   AccountStoppedSaveFinish(bank.file, &bank.info, &bank.cache, kCard, kBank);
   const HINI card = static_cast<HINI>(bank.cache);
   std::multiset<std::string> lines;
-  std::vector<_REC> all;
-  {
-    _REC r;
-    r.hAccount = kBank;
-    r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
-    short started = 0;
-    while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0) all.push_back(r);
-  }
+  const std::vector<_REC> all = AccountRecords(bank.file, &bank.info, kCard, kBank);
   for (const _REC& r : all)
     lines.insert(Trim(RecText(r.szPayee)) + " " + RecAmount(r).Text().str() + (r.bCleared ? " c" : " u") +
                  (IsTopRecord(r) ? "" : " line"));
@@ -328,6 +321,31 @@ TEST(ChangePlan, ARetryOfADoneFoldChangesNothingAndALaterOneAddsToTheSameSummary
   EXPECT_EQ(later.error, "");
   EXPECT_EQ(later.state.find("Late "), std::string::npos);
   EXPECT_EQ(std::count(later.state.begin(), later.state.end(), 'S'), 1) << later.state;
+}
+
+// Each write of a fold failing in turn (not stopping: the program goes on and meets the
+// failure): the next open finds the state before or after, with figures that agree and no
+// note left. A failure in a commit that drops the plan with its marks, or in one that writes
+// the counts, leaves the plan to the next open, which finishes it without making a rename
+// again. Only the removal of the file set aside, the last step, may leave that file.
+TEST(ChangePlan, EachFailedWriteOfAFoldLeavesTheStateBeforeOrAfter) {
+  TempHome home;
+  const Ends e = Unstopped(home, Fold);
+  const std::string aside = "the file aside left; ";
+  for (std::uint64_t n : StopsOf(e.writes, 150)) {
+    ASSERT_EQ(InChild([&](int) { MakeCard(home); }), "");
+    InChild([n](int) {
+      StoreSetMessageBoxHook([](const String&, const String&, unsigned long) {});
+      dos::FaultArm(n, dos::FaultMode::kFail);
+      Fold();
+    });
+    Seen open = Opened();
+    if (const auto at = open.error.find(aside); at != std::string::npos && open.state == e.after.state)
+      open.error.erase(at, aside.size());
+    EXPECT_EQ(open.error, "") << "write " << n << " of " << e.writes << " failed";
+    EXPECT_TRUE(open.state == e.before.state || open.state == e.after.state)
+        << "write " << n << " of " << e.writes << " failed:\n" << open.state;
+  }
 }
 
 // A step that cannot be made (the name the old file goes aside to is a directory that holds a file):

@@ -198,6 +198,12 @@ TEST_F(PrintTest, AStopWhileTheFirstChequePrintsAbortsTheRunAndMarksNothing) {
       });
 }
 
+// The spooler refuses the job's end: nothing is marked printed, the user is told.
+TEST_F(PrintTest, AJobWhoseEndIsRefusedMarksNothingAndSaysSo) {
+  Design("Refused", 4, 300);
+  ExpectARefusedEndMarksNothing(kPrintPrint);
+}
+
 // A queued entry whose transaction cannot be read is shown, and no run prints it.
 TEST_F(PrintTest, AnUnreadableQueuedEntryIsNotPrinted) {
   Design("Unreadable", 4, 300);

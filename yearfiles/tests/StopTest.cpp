@@ -208,6 +208,47 @@ TEST_F(StopTest, ARestoreStoppedAtAnyWriteLeavesTheAccountArchivedOrRestoredAndT
   Sweep([&] { return RestoreAlone(); }, 600);
 }
 
+// An update of an existing archive with each of its writes failing in turn (a block of the
+// staged copy, the old archive set aside, the staged one renamed in, the balance-forward
+// record, the removals): the old archive's records stay in it whole, and where the run is
+// taken back the old archive is in its place byte for byte and the account as before.
+TEST_F(StopTest, AnUpdateThatFailsAfterItsRenamesLeavesTheOldArchiveWhole) {
+  Records40();
+  ASSERT_EQ(Create(2024, 4), ArchiveOutcome::kDone);  // an earlier update: to the end of May
+  const std::string archive = testing_support::ReadFileBytes(FilePath(2024));
+  ASSERT_FALSE(archive.empty());
+  Keep();
+  PutBack();
+  const Seen before = Opened();
+  bool stopped = true;
+  const std::uint64_t writes = Stopped([&] { return CreateAlone(); }, 0, &stopped);
+  const Seen after = Opened();
+  ASSERT_EQ(after.error, "");
+  ASSERT_NE(before.state, after.state);
+  int takenBack = 0;
+  for (std::uint64_t n : Stops(writes, 600)) {
+    SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " fails");
+    PutBack();
+    InChild([&](int) {
+      CloseSet();
+      dos::FaultArm(n, dos::FaultMode::kFail);
+      CreateAlone();
+    });
+    Seen open = Opened();
+    // The old archive's removal, the run's last step, cannot be taken back: when it fails the
+    // update stands and the file aside stays (the next update replaces it).
+    if (const auto at = open.error.find("a file .old left; "); at != std::string::npos && open.state == after.state)
+      open.error.erase(at, std::string("a file .old left; ").size());
+    EXPECT_EQ(open.error, "");
+    const std::string now = FileExists(Path(2024)) ? testing_support::ReadFileBytes(FilePath(2024)) : "<none>";
+    EXPECT_EQ(now.substr(0, archive.size()), archive) << "the old archive's records, whole";
+    if (open.state != before.state) continue;
+    ++takenBack;
+    EXPECT_EQ(now, archive) << "taken back: the old archive as it was";
+  }
+  EXPECT_GE(takenBack, 20) << "failures of the renames and of the record steps after them";
+}
+
 // A restore that gives a transfer line its mirror back writes the other account too: stopped
 // anywhere, both accounts are as archived (the mirror naming the archived line) or as
 // restored (the two pointing at each other).

@@ -49,6 +49,7 @@ class PrinterFixture : public programs_testing::ProgramTest {
   }
   void TearDown() override {
     CloseWindow();
+    SplTestRefuseJobEnds(0);
     ProgramTest::TearDown();
   }
 
@@ -233,6 +234,33 @@ class PrinterFixture : public programs_testing::ProgramTest {
       EXPECT_EQ(QueueKeys().size(), 3u) << c.name;
       CloseWindow();
     }
+  }
+
+  // Two queued cheques printed while the spooler refuses the job's end (a full disk, a PDF
+  // writer that fails at the end): both stay queued and unmarked, no file is left, and one
+  // message says that nothing was printed. With the end taken again, a run prints and marks
+  // both. The first design is the one the run prints with.
+  void ExpectARefusedEndMarksNothing(USHORT print) {
+    QueueCheques(2);
+    Open();
+    testing_support::RemovePrintedPdfs(home_);
+    pmtest::ClearMessageBoxes();
+    SplTestRefuseJobEnds(1);
+    PrintRun(print, {Ok(), Ok()});
+    SplTestRefuseJobEnds(0);
+    pmtest::ProcessEvents(30);
+    const auto boxes = pmtest::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, StrFromTable(9726).str());
+    EXPECT_TRUE(testing_support::PrintedPdf(home_).empty());
+    for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '0') << line;
+    EXPECT_EQ(QueueKeys().size(), 2u) << "both stay in the stored queue";
+    pmtest::ClearMessageBoxes();
+    PrintRun(print, {Ok(), Ok()});
+    EXPECT_TRUE(pmtest::MessageBoxes().empty());
+    EXPECT_FALSE(testing_support::PrintedPdf(home_).empty());
+    for (const std::string& line : Lines()) EXPECT_EQ(line.back(), '1') << line;
+    EXPECT_TRUE(QueueKeys().empty());
   }
 
   // The stored design name (selected first) refused at Edit and at Print with a message

@@ -391,6 +391,41 @@ TEST_F(SplTest, AnAbortedJobLeavesNoFileAndTheDefaultFileIsInTheDocumentsFolder)
   EXPECT_TRUE(std::filesystem::is_empty(home.install())) << "nothing in the installation directory";
 }
 
+// An end the spooler refuses (a test's stand-in for a full disk at the end of the job)
+// fails, leaves no file and gives no job number; the refusals counted, the next end goes
+// through again.
+TEST_F(SplTest, ARefusedEndFailsAndLeavesNoFile) {
+  std::vector<unsigned char> buf;
+  auto qs = QueuesIn(buf);
+  const PRQINFO3* pdf = Pdf(qs);
+  ASSERT_NE(pdf, nullptr);
+  const auto job = [&](const char* text) {
+    HDC dc = Open(OD_QUEUED, *pdf, pdf->pDriverData);
+    HPS ps = GpiCreatePS(hab, dc, nullptr, PU_PELS | GPIA_ASSOC);
+    EXPECT_EQ(DevEscape(dc, DEVESC_STARTDOC, 4, "Ends", nullptr, nullptr), DEV_OK);
+    POINTL at{10, 10};
+    GpiCharStringAt(ps, &at, static_cast<LONG>(std::strlen(text)), text);
+    LONG outCount = 2;
+    unsigned char number[2] = {0, 0};
+    const LONG ended = DevEscape(dc, DEVESC_ENDDOC, 0, nullptr, &outCount, number);
+    GpiDestroyPS(ps);
+    DevCloseDC(dc);
+    return std::make_pair(ended, number[0] | (number[1] << 8));
+  };
+  SplTestRefuseJobEnds(2);
+  for (const char* text : {"first", "second"}) {
+    const auto [ended, number] = job(text);
+    EXPECT_EQ(ended, DEVESC_ERROR) << text;
+    EXPECT_EQ(number, 0) << text;
+    EXPECT_TRUE(testing_support::PrintedPdfs(home).empty()) << text << ": nothing of the refused job";
+  }
+  const auto [ended, number] = job("third");
+  EXPECT_EQ(ended, DEV_OK);
+  EXPECT_NE(number, 0);
+  EXPECT_EQ(testing_support::PrintedPdfs(home).size(), 1u);
+  SplTestRefuseJobEnds(0);
+}
+
 // Jobs on the PDF queue with no file of their own, at a fixed time (in UTC).
 class JobFileTest : public SplTest {
  protected:
