@@ -1,0 +1,168 @@
+// Keys around a frame's menu bar, typed as a user types them: after a dropped menu closed by
+// Escape the bar holds the keyboard with its item marked, the window's accelerators still
+// reach the window at once, and a second Escape gives the keyboard back without reaching
+// the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <string>
+#include <vector>
+
+#include "platform/pm/pmtest.h"
+#include "platform/pm/pmwin.h"
+#include "platform/testing/TempHome.h"
+
+namespace {
+
+constexpr USHORT kFrame = 600, kBook = 10, kPrint = 11, kOther = 20, kThing = 21, kField = 30, kClose = 99, kRemove = 98,
+                 kLetterO = 97, kPlus = 96;
+
+std::vector<USHORT> g_commands;
+
+MRESULT FrameProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_COMMAND) {
+    g_commands.push_back(SHORT1FROMMP(mp1));
+    return 0;
+  }
+  return WinDefDlgProc(h, msg, mp1, mp2);
+}
+
+// A key as the user gives it: a virtual key, a character with modifiers, or a click on
+// the first item of the menu bar.
+struct Key {
+  enum Kind { kVirtual, kChar, kClickBook } kind;
+  USHORT vk = 0;
+  char ch = 0;
+  USHORT mods = 0;
+};
+Key Vk(USHORT vk) { return {Key::kVirtual, vk, 0, 0}; }
+Key Ch(char c, USHORT mods = 0) { return {Key::kChar, 0, c, mods}; }
+const Key kEsc = Vk(VK_ESC), kAltB = Ch('b', KC_ALT), kCtrlP = Ch('p', KC_CTRL), kClickBook{Key::kClickBook};
+
+class MenuKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WinInitialize(0);
+    pmtest::EnableTestMode();
+    g_commands.clear();
+    using dos::MenuItem;
+    WinRegisterMenuTemplate(mod_, MENUTEMPLATE{kFrame, {
+        MenuItem{kBook, "~Book", MIS_SUBMENU, 0, {MenuItem{kPrint, "~Print\tCtrl+P", MIS_TEXT, 0, {}}}},
+        MenuItem{kOther, "~Other", MIS_SUBMENU, 0, {MenuItem{kThing, "~Thing", MIS_TEXT, 0, {}}}}}});
+    WinRegisterAccelTemplate(mod_, ACCELTEMPLATE{kFrame, {{AF_CHAR | AF_CONTROL, 'p', kPrint},
+                                                          {AF_CHAR | AF_CONTROL, 'P', kPrint},
+                                                          {AF_VIRTUALKEY, VK_ESC, kClose},
+                                                          {AF_VIRTUALKEY, VK_DELETE, kRemove},
+                                                          {AF_CHAR, 'o', kLetterO},
+                                                          {AF_CHAR, '+', kPlus}}});
+    WinRegisterDlgTemplate(mod_, DLGTEMPLATE{kFrame, nullptr, "Menu keys", 10, 10, 200, 100, 0,
+                                             FCF_TITLEBAR | FCF_MENU | FCF_ACCELTABLE, nullptr,
+                                             {{WC_ENTRYFIELD, kField, "", 10, 10, 80, 10, WS_TABSTOP | WS_VISIBLE}}});
+    frame_ = WinLoadDlg(HWND_DESKTOP, 0, FrameProc, mod_, kFrame, nullptr);
+    ASSERT_NE(frame_, 0u);
+    WinShowWindow(frame_, TRUE);
+    pmtest::ProcessEvents(10);
+    WinSetFocus(HWND_DESKTOP, Field());
+    pmtest::AwaitActivation();
+    pmtest::ProcessEvents(10);
+  }
+  void TearDown() override {
+    WinDestroyWindow(frame_);
+    pmtest::ProcessEvents();
+  }
+  HWND Field() const { return WinWindowFromID(frame_, kField); }
+  QMenuBar* Bar() const { return qobject_cast<QMenuBar*>(pmtest::WidgetOf(WinWindowFromID(frame_, FID_MENU))); }
+
+  void Press(const Key& k) {
+    switch (k.kind) {
+      case Key::kVirtual: ASSERT_TRUE(pmtest::TypeKey(k.vk, k.mods)); break;
+      case Key::kChar: ASSERT_TRUE(pmtest::TypeChar(k.ch, k.mods)); break;
+      case Key::kClickBook: {
+        QMenuBar* bar = Bar();
+        const QPointF at = QRectF(bar->actionGeometry(bar->actions().front())).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+          QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+          QCoreApplication::sendEvent(bar, &e);
+        }
+        break;
+      }
+    }
+    pmtest::ProcessEvents(10);
+  }
+  // Pixels of the item's place on the bar drawn in the palette's highlight.
+  int MarkedPixels(int item) {
+    QMenuBar* bar = Bar();
+    const QImage shot = bar->grab().toImage();
+    const QRect r = bar->actionGeometry(bar->actions().at(item));
+    const QRgb mark = bar->palette().highlight().color().rgb();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += shot.pixel(x, y) == mark;
+    return n;
+  }
+
+  testing_support::TempHome home_;
+  HMODULE mod_ = WinModuleHandle("menukeystest");
+  HWND frame_ = 0;
+};
+
+TEST_F(MenuKeys, AcceleratorsReachTheWindowAtOnceAfterAMenuClosedByEscape) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::vector<USHORT> commands;  // what the window heard, in order
+    bool fieldHasKeyboard;         // afterwards
+  };
+  const Case cases[] = {
+      {"Alt+B, Esc, Ctrl+P", {kAltB, kEsc, kCtrlP}, {kPrint}, true},
+      {"a click on Book, Esc, Ctrl+P", {kClickBook, kEsc, kCtrlP}, {kPrint}, true},
+      {"Alt+B, Esc, Esc, Ctrl+P", {kAltB, kEsc, kEsc, kCtrlP}, {kPrint}, true},
+      {"Alt+B, Esc, Right, Ctrl+P", {kAltB, kEsc, Vk(VK_RIGHT), kCtrlP}, {kPrint}, true},
+      {"Alt+B, Esc: the bar holds the keys", {kAltB, kEsc}, {}, false},
+      {"Alt+B, Esc, Esc: back in the window, which heard no Esc", {kAltB, kEsc, kEsc}, {}, true},
+      {"Alt+B, Esc, Esc, Esc: the third is the window's", {kAltB, kEsc, kEsc, kEsc}, {kClose}, true},
+      {"Alt+B, Enter chooses Print", {kAltB, Vk(VK_ENTER)}, {kPrint}, true},
+      {"Alt+B, Esc, Delete", {kAltB, kEsc, Vk(VK_DELETE)}, {kRemove}, true},
+      {"Alt+B, Esc, O, Enter: the letter chooses Other", {kAltB, kEsc, Ch('o'), Vk(VK_ENTER)}, {kThing}, true},
+      {"O in the field is the window's", {Ch('o')}, {kLetterO}, true},
+      {"Alt+B, Esc, +: a character that names no item", {kAltB, kEsc, Ch('+')}, {kPlus}, true},
+  };
+  for (const Case& c : cases) {
+    g_commands.clear();
+    WinSetFocus(HWND_DESKTOP, Field());
+    pmtest::ProcessEvents(10);
+    for (const Key& k : c.keys) Press(k);
+    EXPECT_EQ(g_commands, c.commands) << c.name;
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP) == Field(), c.fieldHasKeyboard) << c.name;
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.name;
+    if (!c.fieldHasKeyboard) Press(kEsc);
+  }
+}
+
+TEST_F(MenuKeys, TypingGoesToTheFieldOnceTheBarGaveTheKeyboardBack) {
+  for (const Key& k : {kAltB, kEsc, kCtrlP}) Press(k);
+  ASSERT_TRUE(pmtest::TypeChar('x'));
+  pmtest::ProcessEvents(10);
+  char text[8] = {};
+  WinQueryWindowText(Field(), sizeof text, text);
+  EXPECT_STREQ(text, "x");
+}
+
+TEST_F(MenuKeys, TheItemTheBarHoldsIsDrawnMarked) {
+  EXPECT_EQ(MarkedPixels(0), 0) << "nothing held yet";
+  Press(kAltB);
+  Press(kEsc);
+  EXPECT_GT(MarkedPixels(0), 0) << "Book, held after its menu closed";
+  EXPECT_EQ(MarkedPixels(1), 0);
+  Press(Vk(VK_RIGHT));
+  EXPECT_EQ(MarkedPixels(0), 0);
+  EXPECT_GT(MarkedPixels(1), 0) << "Right moves the mark to Other";
+  Press(kEsc);
+  EXPECT_EQ(MarkedPixels(0) + MarkedPixels(1), 0) << "the bar gave the keyboard back";
+}
+
+}  // namespace
