@@ -908,6 +908,12 @@ void OwnerDraw::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIn
 
 // ---- Combo box -------------------------------------------------------------------------
 
+// Not a key of a list dropped beside its field: one with Ctrl or Alt, or a function key.
+bool WindowsKey(const QKeyEvent* k) {
+  if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;
+  return k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35;
+}
+
 class ComboWidget : public Routed<QComboBox> {
  public:
   using Routed<QComboBox>::Routed;
@@ -970,6 +976,12 @@ class ComboWidget : public Routed<QComboBox> {
       if (k == Qt::Key_F4 || ((k == Qt::Key_Down || k == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier)))
         return true;
       if (k == Qt::Key_Down || k == Qt::Key_Up || k == Qt::Key_PageDown || k == Qt::Key_PageUp) listMoved = true;
+      // A key with Ctrl or Alt, or a function key, is the window's (its accelerators, help,
+      // its own keys): the list would hand it to the field alone, which drops it.
+      if (WindowsKey(key)) {
+        QCoreApplication::sendEvent(this, e);
+        return true;
+      }
       const QModelIndex at = lister->popup()->currentIndex();
       if ((k == Qt::Key_Enter || k == Qt::Key_Return) && !(listMoved && at.isValid())) {
         // Nothing was chosen in the list: the Enter is the box's, with what was typed, as

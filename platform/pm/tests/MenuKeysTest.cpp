@@ -1,7 +1,7 @@
-// Keys around a frame's menu bar, typed as a user types them: after a dropped menu closed by
-// Escape the bar holds the keyboard with its item marked, the window's accelerators still
-// reach the window at once, and a second Escape gives the keyboard back without reaching
-// the window.
+// Keys around a frame's menu bar and its dropped lists, typed as a user types them: after a
+// dropped menu closed by Escape the bar holds the keyboard with its item marked, the
+// window's accelerators still reach the window at once, and a second Escape gives the
+// keyboard back without reaching the window; Escape on a dropped list closes the list alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr USHORT kFrame = 600, kBook = 10, kPrint = 11, kOther = 20, kThing = 21, kField = 30, kClose = 99, kRemove = 98,
-                 kLetterO = 97, kPlus = 96;
+constexpr USHORT kFrame = 600, kBook = 10, kPrint = 11, kOther = 20, kThing = 21, kField = 30, kTyped = 31, kPicked = 32, kClose = 99, kRemove = 98,
+                 kLetterO = 97, kPlus = 96, kF3 = 95;
 
 std::vector<USHORT> g_commands;
 
@@ -57,12 +57,20 @@ class MenuKeys : public ::testing::Test {
                                                           {AF_VIRTUALKEY, VK_ESC, kClose},
                                                           {AF_VIRTUALKEY, VK_DELETE, kRemove},
                                                           {AF_CHAR, 'o', kLetterO},
-                                                          {AF_CHAR, '+', kPlus}}});
+                                                          {AF_CHAR, '+', kPlus},
+                                                          {AF_VIRTUALKEY, VK_F3, kF3}}});
     WinRegisterDlgTemplate(mod_, DLGTEMPLATE{kFrame, nullptr, "Menu keys", 10, 10, 200, 100, 0,
                                              FCF_TITLEBAR | FCF_MENU | FCF_ACCELTABLE, nullptr,
-                                             {{WC_ENTRYFIELD, kField, "", 10, 10, 80, 10, WS_TABSTOP | WS_VISIBLE}}});
+                                             {{WC_ENTRYFIELD, kField, "", 10, 10, 80, 10, WS_TABSTOP | WS_VISIBLE},
+                                              {WC_COMBOBOX, kTyped, "", 100, 10, 80, 60, CBS_DROPDOWN | WS_TABSTOP | WS_VISIBLE},
+                                              {WC_COMBOBOX, kPicked, "", 100, 40, 80, 50,
+                                               CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE}}});
     frame_ = WinLoadDlg(HWND_DESKTOP, 0, FrameProc, mod_, kFrame, nullptr);
     ASSERT_NE(frame_, 0u);
+    for (USHORT box : {kTyped, kPicked})
+      for (const char* t : {"101", "102", "Visa"})
+        WinSendDlgItemMsg(frame_, box, LM_INSERTITEM, static_cast<MPARAM>(static_cast<USHORT>(LIT_END)),
+                          reinterpret_cast<MPARAM>(t));
     WinShowWindow(frame_, TRUE);
     pmtest::ProcessEvents(10);
     WinSetFocus(HWND_DESKTOP, Field());
@@ -163,6 +171,62 @@ TEST_F(MenuKeys, TheItemTheBarHoldsIsDrawnMarked) {
   EXPECT_GT(MarkedPixels(1), 0) << "Right moves the mark to Other";
   Press(kEsc);
   EXPECT_EQ(MarkedPixels(0) + MarkedPixels(1), 0) << "the bar gave the keyboard back";
+}
+
+// The list of a box with an entry field, dropped by the program (the keyboard stays in the
+// field), and the list of a box without one: Escape closes it and leaves the window open.
+TEST_F(MenuKeys, EscapeOnADroppedListClosesTheListAlone) {
+  for (USHORT box : {kTyped, kPicked}) {
+    g_commands.clear();
+    const HWND h = WinWindowFromID(frame_, box);
+    WinSetFocus(HWND_DESKTOP, h);
+    pmtest::ProcessEvents(10);
+    ASSERT_TRUE(WinSendMsg(h, CBM_SHOWLIST, TRUE, 0)) << box;
+    pmtest::ProcessEvents(10);
+    ASSERT_TRUE(WinSendMsg(h, CBM_ISLISTSHOWING, 0, 0)) << box;
+    Press(kEsc);
+    EXPECT_FALSE(WinSendMsg(h, CBM_ISLISTSHOWING, 0, 0)) << box;
+    EXPECT_EQ(g_commands, std::vector<USHORT>{}) << box << ": the window heard no Escape";
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    while (focus && focus != h) focus = WinQueryWindow(focus, QW_PARENT);
+    EXPECT_EQ(focus, h) << box << ": the keyboard stays with the box";
+    Press(kEsc);
+    EXPECT_EQ(g_commands, std::vector<USHORT>{kClose}) << box << ": the next Escape is the window's";
+  }
+}
+
+// A list the program dropped under a box with an entry field leaves the typing in the field;
+// a key with Ctrl or a function key is still the window's.
+TEST_F(MenuKeys, TheWindowsKeysWorkWhileAListIsDroppedBesideItsField) {
+  struct Case {
+    const char* name;
+    Key key;
+    std::vector<USHORT> commands;
+    const char* field;  // the box's text afterwards
+    bool listStays;
+  };
+  const Case cases[] = {
+      {"Ctrl+P", kCtrlP, {kPrint}, "", true},
+      {"F3", Vk(VK_F3), {kF3}, "", true},
+      {"a letter", Ch('x'), {}, "x", true},
+      {"Escape", kEsc, {}, "", false},
+  };
+  const HWND box = WinWindowFromID(frame_, kTyped);
+  for (const Case& c : cases) {
+    g_commands.clear();
+    WinSetWindowText(box, "");
+    WinSetFocus(HWND_DESKTOP, box);
+    pmtest::ProcessEvents(10);
+    ASSERT_TRUE(WinSendMsg(box, CBM_SHOWLIST, TRUE, 0)) << c.name;
+    pmtest::ProcessEvents(10);
+    Press(c.key);
+    EXPECT_EQ(g_commands, c.commands) << c.name;
+    char text[16] = {};
+    WinQueryWindowText(box, sizeof text, text);
+    EXPECT_STREQ(text, c.field) << c.name;
+    EXPECT_EQ(WinSendMsg(box, CBM_ISLISTSHOWING, 0, 0) != 0, c.listStays) << c.name;
+    WinSendMsg(box, CBM_SHOWLIST, FALSE, 0);
+  }
 }
 
 }  // namespace
