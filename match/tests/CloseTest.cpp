@@ -4,8 +4,6 @@
 // them, Cancel keeps the window); the cleared balance is one figure after completing and
 // at the next start; the accelerators work at once after a menu closed by Escape.
 #include <QApplication>
-#include <QMenuBar>
-#include <QMouseEvent>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -38,18 +36,6 @@ class Closing : public MatchFixture {
     std::vector<std::string> out;
     for (const auto& b : pmtest::MessageBoxes()) out.push_back(b.text);
     return out;
-  }
-  // A click on the first item of the menu bar (Records), which drops its menu.
-  static void ClickRecordsMenu() {
-    auto* bar = qobject_cast<QMenuBar*>(pmtest::WidgetOf(WinWindowFromID(Frame(), FID_MENU)));
-    ASSERT_NE(bar, nullptr);
-    const QPointF at = QRectF(bar->actionGeometry(bar->actions().front())).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(bar, &e);
-    }
-    pmtest::ProcessEvents(10);
   }
 };
 
@@ -206,7 +192,8 @@ TEST_F(Closing, TheClearedBalanceAfterCompletingIsTheOneTheNextStartShows) {
 TEST_F(Closing, AcceleratorsWorkAtOnceAfterAMenuClosedByEscape) {
   Write({{2024, 3, 1, "5000", "Salary"}, {2024, 3, 2, "-1000", "Shop"}});
   ASSERT_TRUE(Open());
-  ClickRecordsMenu();
+  ASSERT_TRUE(pmtest::ClickMenuBar(Frame(), 0));  // Records
+  pmtest::ProcessEvents(10);
   ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the Records menu dropped";
   ASSERT_TRUE(pmtest::TypeKey(VK_ESC));
   pmtest::ProcessEvents(10);

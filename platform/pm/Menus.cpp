@@ -341,15 +341,15 @@ void SetAccelFor(HWND frame, HACCEL accel) {
   if (Wnd* f = Find(frame)) f->accel = accel;
 }
 
-bool TranslateAccelMsg(HWND frame, QMSG* q) {
+namespace {
+bool TranslateWith(HACCEL accel, HWND frame, QMSG* q) {
   if (!q || q->msg != WM_CHAR) return false;
   USHORT fs = SHORT1FROMMP(q->mp1);
   USHORT ch = SHORT1FROMMP(q->mp2), vk = SHORT2FROMMP(q->mp2);
   if (fs & KC_KEYUP) return false;
-  Wnd* f = Find(frame);
-  if (!f) return false;
-  if (f->accel) {
-    auto it = Tables().find(f->accel);
+  if (!Find(frame)) return false;
+  if (accel) {
+    auto it = Tables().find(accel);
     if (it != Tables().end()) {
       for (const ACCEL& a : it->second) {
         bool ctrl = (a.fs & AF_CONTROL) != 0, alt = (a.fs & AF_ALT) != 0, shift = (a.fs & AF_SHIFT) != 0;
@@ -380,6 +380,12 @@ bool TranslateAccelMsg(HWND frame, QMSG* q) {
     return true;
   }
   return false;
+}
+}  // namespace
+
+bool TranslateAccelMsg(HWND frame, QMSG* q) {
+  Wnd* f = Find(frame);
+  return f && TranslateWith(f->accel, frame, q);
 }
 
 }  // namespace pm::detail
@@ -441,6 +447,14 @@ BOOL WinSetAccelTable(HAB, HACCEL accel, HWND frame) {
     if (!f) return FALSE;
     f->accel = accel;
     return TRUE;
+  });
+}
+
+BOOL WinTranslateAccel(HAB, HWND frame, HACCEL accel, QMSG* qmsg) {
+  PM_GUI({
+    Wnd* f = Find(frame);
+    if (!f) return FALSE;
+    return TranslateWith(accel ? accel : f->accel, frame, qmsg) ? TRUE : FALSE;
   });
 }
 

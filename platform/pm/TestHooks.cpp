@@ -58,6 +58,14 @@ void SendKeyEvents(QWidget* target, MPARAM mp1, MPARAM mp2) {
   QCoreApplication::sendEvent(target, up.get());
 }
 
+// While a popup is open (a dropped list, a menu) the system hands it every key, whichever
+// control the key was meant for: a key "to a control" then goes where a user's would.
+QWidget* OpenPopupFocus() {
+  QWidget* popup = QApplication::activePopupWidget();
+  if (!popup) return nullptr;
+  return popup->focusWidget() ? popup->focusWidget() : popup;
+}
+
 QAction* FindAction(QWidget* host, USHORT cmd, QMenu** owner) {
   for (QAction* a : host->actions()) {
     if (a->menu()) {
@@ -203,6 +211,10 @@ LONG PointerOver(HWND window) {
 
 bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
   return OnGui([&] {
+    if (QWidget* popup = OpenPopupFocus()) {
+      SendKeyEvents(popup, MAKELONG(static_cast<USHORT>(KC_VIRTUALKEY | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(0, vk));
+      return true;
+    }
     QWidget* w = ControlWidget(dialog, id);
     if (!w) return false;
     ActivateWidget(w->window());
@@ -221,7 +233,7 @@ bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
 QWidget* KeyboardWidget() {
   pmtest::AwaitActivation();
   // Within the popup, the widget that has its focus (a dropped list's view) gets them.
-  if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+  if (QWidget* popup = OpenPopupFocus()) return popup;
   // Not granted in time: the keys go where that window's focus is, as once it is active.
   return FocusWidgetNow();
 }
@@ -269,6 +281,10 @@ void SetFaceOverride(const std::string& family, int points) {
 
 bool SendChar(HWND dialog, USHORT id, char ch, USHORT mods) {
   return OnGui([&] {
+    if (QWidget* popup = OpenPopupFocus()) {
+      SendKeyEvents(popup, MAKELONG(static_cast<USHORT>(KC_CHAR | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(static_cast<unsigned char>(ch), 0));
+      return true;
+    }
     QWidget* w = ControlWidget(dialog, id);
     if (!w) return false;
     ActivateWidget(w->window());
@@ -333,6 +349,19 @@ bool ChooseMenuItem(HWND frameOrMenu, USHORT cmd) {
     if (owner) emit owner->aboutToShow();
     if (!a->isEnabled()) return false;
     a->trigger();
+    return true;
+  });
+}
+
+bool ClickMenuBar(HWND frame, int index) {
+  return OnGui([&] {
+    Wnd* w = Find(frame);
+    Wnd* m = w ? Find(w->menu) : nullptr;
+    auto* bar = m ? qobject_cast<QMenuBar*>(m->widget.data()) : nullptr;
+    if (!bar || index < 0 || index >= bar->actions().size()) return false;
+    const QPoint at = bar->actionGeometry(bar->actions().at(index)).center();
+    SendMouse(bar, at, QEvent::MouseButtonPress);
+    SendMouse(bar, at, QEvent::MouseButtonRelease);
     return true;
   });
 }

@@ -2,8 +2,6 @@
 // dropped (entering a box drops it) and at once after a menu closed by Escape, whose
 // Escape never reaches the window's Cancel.
 #include <QApplication>
-#include <QMenuBar>
-#include <QMouseEvent>
 
 #include "posting/tests/EditorFixture.h"
 #include "store/Memorized.h"
@@ -65,14 +63,7 @@ TEST_F(Keys, AcceleratorsWorkAtOnceAfterAMenuClosedByEscape) {
   Set(kPayee, "Baker");
   Set(kDebit, "5.00");
   Enter(kMemo);
-  auto* bar = qobject_cast<QMenuBar*>(pmtest::WidgetOf(WinWindowFromID(Entry().wTransMain.Handle(), FID_MENU)));
-  ASSERT_NE(bar, nullptr);
-  const QPointF at = QRectF(bar->actionGeometry(bar->actions().front())).center();
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(bar, &e);
-  }
+  ASSERT_TRUE(pmtest::ClickMenuBar(Entry().wTransMain.Handle(), 0));  // Options
   pmtest::ProcessEvents(10);
   ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the Options menu dropped";
   ASSERT_TRUE(pmtest::TypeKey(VK_ESC));

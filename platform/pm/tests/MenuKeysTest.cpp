@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <string>
 #include <vector>
 
@@ -88,16 +87,7 @@ class MenuKeys : public ::testing::Test {
     switch (k.kind) {
       case Key::kVirtual: ASSERT_TRUE(pmtest::TypeKey(k.vk, k.mods)); break;
       case Key::kChar: ASSERT_TRUE(pmtest::TypeChar(k.ch, k.mods)); break;
-      case Key::kClickBook: {
-        QMenuBar* bar = Bar();
-        const QPointF at = QRectF(bar->actionGeometry(bar->actions().front())).center();
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-          QMouseEvent e(type, at, bar->mapToGlobal(at), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-          QCoreApplication::sendEvent(bar, &e);
-        }
-        break;
-      }
+      case Key::kClickBook: ASSERT_TRUE(pmtest::ClickMenuBar(frame_, 0)); break;
     }
     pmtest::ProcessEvents(10);
   }
@@ -195,6 +185,34 @@ TEST_F(MenuKeys, EscapeOnADroppedListClosesTheListAlone) {
   }
 }
 
+// A key sent to a control by id (the remote drive's "key <window> <id>") while a list is
+// dropped goes to the list, where the system hands a user's key: Escape closes the list, not
+// the window.
+TEST_F(MenuKeys, AKeySentToAControlWhileAListIsDroppedGoesToTheList) {
+  for (USHORT box : {kTyped, kPicked}) {
+    g_commands.clear();
+    const HWND h = WinWindowFromID(frame_, box);
+    WinSetFocus(HWND_DESKTOP, h);
+    pmtest::ProcessEvents(10);
+    ASSERT_TRUE(WinSendMsg(h, CBM_SHOWLIST, TRUE, 0)) << box;
+    pmtest::ProcessEvents(10);
+    ASSERT_TRUE(pmtest::SendKey(frame_, box, VK_ESC));
+    pmtest::ProcessEvents(10);
+    EXPECT_FALSE(WinSendMsg(h, CBM_ISLISTSHOWING, 0, 0)) << box;
+    EXPECT_EQ(g_commands, std::vector<USHORT>{}) << box;
+    ASSERT_TRUE(WinSendMsg(h, CBM_SHOWLIST, TRUE, 0)) << box;
+    pmtest::ProcessEvents(10);
+    ASSERT_TRUE(pmtest::SendChar(frame_, box, 'p', KC_CTRL));
+    pmtest::ProcessEvents(10);
+    EXPECT_EQ(g_commands, std::vector<USHORT>{kPrint}) << box << ": Ctrl+P, the window's";
+    // The box's own list holds the whole keyboard while down: the window's key closes it.
+    if (box == kPicked) {
+      EXPECT_FALSE(WinSendMsg(h, CBM_ISLISTSHOWING, 0, 0));
+    }
+    WinSendMsg(h, CBM_SHOWLIST, FALSE, 0);
+  }
+}
+
 // A list the program dropped under a box with an entry field leaves the typing in the field;
 // a key with Ctrl or a function key is still the window's.
 TEST_F(MenuKeys, TheWindowsKeysWorkWhileAListIsDroppedBesideItsField) {
@@ -227,6 +245,40 @@ TEST_F(MenuKeys, TheWindowsKeysWorkWhileAListIsDroppedBesideItsField) {
     EXPECT_EQ(WinSendMsg(box, CBM_ISLISTSHOWING, 0, 0) != 0, c.listStays) << c.name;
     WinSendMsg(box, CBM_SHOWLIST, FALSE, 0);
   }
+}
+
+// A program hands a key on to the frame's accelerators itself (the book's page does, for the
+// keys its list leaves): the frame's own table, or the one named.
+TEST_F(MenuKeys, WinTranslateAccelTurnsAKeyOfTheTableIntoItsCommand) {
+  WinRegisterAccelTemplate(mod_, ACCELTEMPLATE{kFrame + 1, {{AF_VIRTUALKEY, VK_F5, kThing}}});
+  const HACCEL other = WinLoadAccelTable(0, mod_, kFrame + 1);
+  struct Case {
+    const char* name;
+    USHORT fs, ch, vk;
+    HACCEL table;
+    bool translated;
+    ULONG msg;
+    USHORT command;
+  };
+  const Case cases[] = {
+      {"Ctrl+P, the frame's table", KC_CHAR | KC_CTRL, 'p', 0, 0, true, WM_COMMAND, kPrint},
+      {"P without Ctrl", KC_CHAR, 'p', 0, 0, false, WM_CHAR, 0},
+      {"Ctrl+P let go", KC_CHAR | KC_CTRL | KC_KEYUP, 'p', 0, 0, false, WM_CHAR, 0},
+      {"F5, another table", KC_VIRTUALKEY, 0, VK_F5, other, true, WM_COMMAND, kThing},
+      {"Ctrl+P, not in that table", KC_CHAR | KC_CTRL, 'p', 0, other, false, WM_CHAR, 0},
+      {"F1, the help key", KC_VIRTUALKEY, 0, VK_F1, 0, true, WM_HELP, 0},
+  };
+  for (const Case& c : cases) {
+    QMSG q{Field(), WM_CHAR, MPFROM2SHORT(c.fs, 1), MPFROM2SHORT(c.ch, c.vk)};
+    EXPECT_EQ(WinTranslateAccel(0, frame_, c.table, &q) != 0, c.translated) << c.name;
+    EXPECT_EQ(q.msg, c.msg) << c.name;
+    if (c.msg == WM_COMMAND) {
+      EXPECT_EQ(q.hwnd, frame_) << c.name;
+      EXPECT_EQ(SHORT1FROMMP(q.mp1), c.command) << c.name;
+      EXPECT_EQ(SHORT1FROMMP(q.mp2), CMDSRC_ACCELERATOR) << c.name;
+    }
+  }
+  WinDestroyAccelTable(other);
 }
 
 }  // namespace
