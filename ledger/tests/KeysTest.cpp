@@ -18,12 +18,7 @@ class Keys : public BookFixture {
     reports_ = BookReportHandler;
     g_reports = 0;
     BookReportHandler = [](short, short, short, const String&, std::int32_t) { ++g_reports; };
-    MakeCard();
-    MakeAccount();
-    Write(2024, 5, 1, "-1000", "Shop");
-    Sum();
-    ASSERT_TRUE(OpenBook());
-    ShowAndLoad();
+    OpenOneRecordBook();
     pmtest::AwaitActivation();
     pmtest::ProcessEvents(20);
   }

@@ -42,6 +42,16 @@ class Recall : public EditorFixture {
     EXPECT_EQ(MemWrite(&cache_, kCard, &mem), 0);
     return mem.handle;
   }
+  // A memorized split line of 50.00 under the memorized transaction parent.
+  std::int32_t MemorizeSplit(std::int32_t parent, const char* name, std::int32_t cheque) {
+    _MEMORIZED split;
+    split.szMem = name;
+    split.hParent = parent;
+    split.lCheq = cheque;
+    split.iAmount = Scaled(-5000);
+    EXPECT_EQ(MemWrite(&cache_, kCard, &split), 0);
+    return split.handle;
+  }
   void Reopen() {
     Entry().wTransMain.Unload();
     ASSERT_EQ(Open(), 0);
@@ -808,14 +818,9 @@ TEST_F(Recall, PickListsOfTheCard) {
 TEST_F(Recall, MemorizedSplitLinesAreAddedOrDeletedOnRequest) {
   const std::int32_t market = Memorize("Market", 0, 0, -10000);
   for (auto [name, deleted, cheque] : {std::tuple{"Fruit", 0, -1}, {"Bread", 1, 0}, {"Cheese", 0, 0}}) {
-    _MEMORIZED s;
-    s.szMem = name;
-    s.hParent = market;
-    s.lCheq = cheque;
-    s.iAmount = Scaled(-5000);
-    ASSERT_EQ(MemWrite(&cache_, kCard, &s), 0);
+    const std::int32_t split = MemorizeSplit(market, name, cheque);
     if (deleted) {
-      ASSERT_EQ(MemDelete(&cache_, kCard, s.handle, 0), 0);
+      ASSERT_EQ(MemDelete(&cache_, kCard, split, 0), 0);
     }
   }
   Reopen();
@@ -885,14 +890,7 @@ TEST_F(Recall, ASplitLineTakesNoChequeNumberWhateverTheNumberFieldHolds) {
 TEST_F(Recall, MemorizedSplitLinesComeBackWithoutAChequeNumber) {
   CardLastCheque(101);
   const std::int32_t market = Memorize("Market", -1, 0, -10000);
-  for (auto [name, cheque] : {std::pair{"Fruit", -1}, {"Wine", 77}}) {
-    _MEMORIZED split;
-    split.szMem = name;
-    split.hParent = market;
-    split.lCheq = cheque;
-    split.iAmount = Scaled(-5000);
-    ASSERT_EQ(MemWrite(&cache_, kCard, &split), 0);
-  }
+  for (auto [name, cheque] : {std::pair{"Fruit", -1}, {"Wine", 77}}) MemorizeSplit(market, name, cheque);
   Reopen();
   pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, DID_OK); });
   Set(kNumber, "102");

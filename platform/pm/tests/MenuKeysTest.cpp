@@ -91,6 +91,16 @@ class MenuKeys : public ::testing::Test {
     }
     pmtest::ProcessEvents(10);
   }
+  // The box with the keyboard and its list dropped, as the program drops it.
+  HWND DropList(USHORT box) {
+    const HWND h = WinWindowFromID(frame_, box);
+    WinSetFocus(HWND_DESKTOP, h);
+    pmtest::ProcessEvents(10);
+    EXPECT_TRUE(WinSendMsg(h, CBM_SHOWLIST, TRUE, 0)) << box;
+    pmtest::ProcessEvents(10);
+    EXPECT_TRUE(WinSendMsg(h, CBM_ISLISTSHOWING, 0, 0)) << box;
+    return h;
+  }
   // Pixels of the item's place on the bar drawn in the palette's highlight.
   int MarkedPixels(int item) {
     QMenuBar* bar = Bar();
@@ -168,12 +178,7 @@ TEST_F(MenuKeys, TheItemTheBarHoldsIsDrawnMarked) {
 TEST_F(MenuKeys, EscapeOnADroppedListClosesTheListAlone) {
   for (USHORT box : {kTyped, kPicked}) {
     g_commands.clear();
-    const HWND h = WinWindowFromID(frame_, box);
-    WinSetFocus(HWND_DESKTOP, h);
-    pmtest::ProcessEvents(10);
-    ASSERT_TRUE(WinSendMsg(h, CBM_SHOWLIST, TRUE, 0)) << box;
-    pmtest::ProcessEvents(10);
-    ASSERT_TRUE(WinSendMsg(h, CBM_ISLISTSHOWING, 0, 0)) << box;
+    const HWND h = DropList(box);
     Press(kEsc);
     EXPECT_FALSE(WinSendMsg(h, CBM_ISLISTSHOWING, 0, 0)) << box;
     EXPECT_EQ(g_commands, std::vector<USHORT>{}) << box << ": the window heard no Escape";
@@ -191,11 +196,7 @@ TEST_F(MenuKeys, EscapeOnADroppedListClosesTheListAlone) {
 TEST_F(MenuKeys, AKeySentToAControlWhileAListIsDroppedGoesToTheList) {
   for (USHORT box : {kTyped, kPicked}) {
     g_commands.clear();
-    const HWND h = WinWindowFromID(frame_, box);
-    WinSetFocus(HWND_DESKTOP, h);
-    pmtest::ProcessEvents(10);
-    ASSERT_TRUE(WinSendMsg(h, CBM_SHOWLIST, TRUE, 0)) << box;
-    pmtest::ProcessEvents(10);
+    const HWND h = DropList(box);
     ASSERT_TRUE(pmtest::SendKey(frame_, box, VK_ESC));
     pmtest::ProcessEvents(10);
     EXPECT_FALSE(WinSendMsg(h, CBM_ISLISTSHOWING, 0, 0)) << box;
@@ -229,14 +230,10 @@ TEST_F(MenuKeys, TheWindowsKeysWorkWhileAListIsDroppedBesideItsField) {
       {"a letter", Ch('x'), {}, "x", true},
       {"Escape", kEsc, {}, "", false},
   };
-  const HWND box = WinWindowFromID(frame_, kTyped);
   for (const Case& c : cases) {
     g_commands.clear();
-    WinSetWindowText(box, "");
-    WinSetFocus(HWND_DESKTOP, box);
-    pmtest::ProcessEvents(10);
-    ASSERT_TRUE(WinSendMsg(box, CBM_SHOWLIST, TRUE, 0)) << c.name;
-    pmtest::ProcessEvents(10);
+    WinSetWindowText(WinWindowFromID(frame_, kTyped), "");
+    const HWND box = DropList(kTyped);
     Press(c.key);
     EXPECT_EQ(g_commands, c.commands) << c.name;
     char text[16] = {};
