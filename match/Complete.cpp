@@ -3,6 +3,7 @@
 // cleared and the date of the reconciliation stored in the account, as one change plan of the
 // record store; then the desk told, the statement date moved on a month and the list loaded
 // again without the cleared lines.
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "match/Reconcile.h"
@@ -25,6 +26,8 @@ struct Pointer {  // the wait pointer for the run, the normal one whichever way 
 
 // True when the user goes on: equal balances, or Yes to the difference.
 bool BalancesAgreeOrAccepted() {
+  // A statement balance the national settings do not read reconciles nothing.
+  if (!AmountFieldAccepted(&FRec(), FRec().Control(kNewBalance))) return false;
   const Scaled P = DollarToScaled(FRec().Control(kPrevBalance)->GetText());
   Scaled C, D;
   ItemTotals(&C, &D);
