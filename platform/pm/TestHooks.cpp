@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
@@ -58,12 +59,26 @@ void SendKeyEvents(QWidget* target, MPARAM mp1, MPARAM mp2) {
   QCoreApplication::sendEvent(target, up.get());
 }
 
-// While a popup is open (a dropped list, a menu) the system hands it every key, whichever
-// control the key was meant for: a key "to a control" then goes where a user's would.
+// While a popup is open (a dropped list, a menu) the system hands it every key.
 QWidget* OpenPopupFocus() {
   QWidget* popup = QApplication::activePopupWidget();
   if (!popup) return nullptr;
   return popup->focusWidget() ? popup->focusWidget() : popup;
+}
+
+// A key for a control while a popup is open: the control's own dropped list takes it, as it
+// takes a user's key; for another control the popup closes first, as the click that puts the
+// keyboard there closes it. nullptr: no popup takes the key.
+QWidget* PopupTakingKeyFor(HWND dialog, USHORT id) {
+  QWidget* popup = QApplication::activePopupWidget();
+  Wnd* c = Find(id ? WinWindowFromID(dialog, id) : dialog);
+  if (!popup || !c || !c->widget) return nullptr;
+  // A box's own list is its child; a list dropped beside its field hands its focus to it.
+  const auto within = [&](QWidget* w) { return w && (w == c->widget || c->widget->isAncestorOf(w)); };
+  if (within(popup->parentWidget()) || within(popup->focusProxy())) return OpenPopupFocus();
+  if (auto* box = qobject_cast<QComboBox*>(popup->parentWidget())) box->hidePopup();
+  else popup->close();
+  return nullptr;
 }
 
 QAction* FindAction(QWidget* host, USHORT cmd, QMenu** owner) {
@@ -211,7 +226,7 @@ LONG PointerOver(HWND window) {
 
 bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
   return OnGui([&] {
-    if (QWidget* popup = OpenPopupFocus()) {
+    if (QWidget* popup = PopupTakingKeyFor(dialog, id)) {
       SendKeyEvents(popup, MAKELONG(static_cast<USHORT>(KC_VIRTUALKEY | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(0, vk));
       return true;
     }
@@ -281,7 +296,7 @@ void SetFaceOverride(const std::string& family, int points) {
 
 bool SendChar(HWND dialog, USHORT id, char ch, USHORT mods) {
   return OnGui([&] {
-    if (QWidget* popup = OpenPopupFocus()) {
+    if (QWidget* popup = PopupTakingKeyFor(dialog, id)) {
       SendKeyEvents(popup, MAKELONG(static_cast<USHORT>(KC_CHAR | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(static_cast<unsigned char>(ch), 0));
       return true;
     }

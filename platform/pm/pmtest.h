@@ -44,7 +44,9 @@ QueuedAnswers PendingAnswers();
 QueuedAnswers DropQueuedAnswers();  // what was dropped
 
 // Input by control id, through Qt's own event handling (so procedures see it as typed). A key
-// sent while a popup is open (a dropped list, a menu) goes to the popup, as a user's would.
+// for the control holding the keyboard while a popup is open (its dropped list) goes to the
+// popup, as a user's would; for another control the popup closes first, as a click there
+// closes it.
 bool Click(HWND dialog, USHORT id);                        // a button, as a mouse click
 bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT modifiers = 0);  // KC_SHIFT/CTRL/ALT
 bool SendChar(HWND dialog, USHORT id, char ch, USHORT modifiers = 0);

@@ -211,6 +211,15 @@ TEST_F(MenuKeys, AKeySentToAControlWhileAListIsDroppedGoesToTheList) {
       EXPECT_FALSE(WinSendMsg(h, CBM_ISLISTSHOWING, 0, 0));
     }
     WinSendMsg(h, CBM_SHOWLIST, FALSE, 0);
+    // A key for another control: the list closes, as the click into that control closes it.
+    DropList(box);
+    WinSetWindowText(Field(), "");
+    ASSERT_TRUE(pmtest::SendChar(frame_, kField, 'x'));
+    pmtest::ProcessEvents(10);
+    EXPECT_FALSE(WinSendMsg(h, CBM_ISLISTSHOWING, 0, 0)) << box;
+    char text[8] = {};
+    WinQueryWindowText(Field(), sizeof text, text);
+    EXPECT_STREQ(text, "x") << box;
   }
 }
 
