@@ -449,7 +449,13 @@ MRESULT Ledger(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const USHORT flags = SHORT1FROMMP(mp1);
       if (flags & KC_KEYUP) return WinDefWindowProc(hwnd, msg, mp1, mp2);
       if (flags & (KC_ALT | KC_CTRL)) {
-        WinSetFocus(HWND_DESKTOP, Frame.Handle());
+        // The main window's accelerators serve the key the list leaves: the focus moves there
+        // and the key is translated at once, so that the first press works (a second press
+        // was needed, the first only moving the focus).
+        const HWND frame = Frame.Handle();
+        WinSetFocus(HWND_DESKTOP, frame);
+        QMSG key{frame, WM_CHAR, mp1, mp2};
+        if (WinTranslateAccel(GuiAppInfo(), frame, 0, &key)) WinSendMsg(key.hwnd, key.msg, key.mp1, key.mp2);
         return static_cast<MRESULT>(1);
       }
       if ((flags & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_F3) {

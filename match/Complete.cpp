@@ -1,7 +1,8 @@
 // Completing a reconciliation: the statement's balance against the cleared balance, the
 // statement's extra items written as cleared transactions, the marked transactions set
 // cleared and the date of the reconciliation stored in the account, as one change plan of the
-// record store; then the desk told and the statement date moved on a month.
+// record store; then the desk told, the statement date moved on a month and the list loaded
+// again without the cleared lines.
 #include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
@@ -164,5 +165,13 @@ void FRecM_RecClick() {
     WinPostMsg(desk, UM_ACCOUNT_REREAD, MPFROM2SHORT(s.hFolder, s.hAccount), 0);
   NextMonth(&y, &m, &d);
   FRec().Control(kStatementDate)->SetText(DateFormat(y, m, d));
-  if (closeAfter) FRec().Dismiss(1);
+  if (closeAfter) {
+    FRec().Dismiss(1);
+    return;
+  }
+  // The cleared lines leave the list and the previous balance takes what they cleared, as
+  // the next start of the window shows it: one cleared balance for one state, and no
+  // second Reconcile of lines already cleared.
+  PrfDeleteApp(s.hRecIni, RecApplication(kMarksSuffix));
+  UnclearedLoadStart();
 }

@@ -192,8 +192,11 @@ void FRecCreate() {
   HelpCreate();
   s.RecListLayout = RecListWidths{};
   s.hRecIni = PrfOpen(kRecProfile);
-  PrfDeleteApp(s.hRecIni, RecApplication(kMarksSuffix));
-  PrfDeleteApp(s.hRecIni, RecApplication(kItemsSuffix));
+  const bool kept = KeptTaken();
+  if (!kept) {
+    PrfDeleteApp(s.hRecIni, RecApplication(kMarksSuffix));
+    PrfDeleteApp(s.hRecIni, RecApplication(kItemsSuffix));
+  }
   Relabel();
   FieldsFitFont();
   RoomForTheMenuBar();
@@ -203,9 +206,12 @@ void FRecCreate() {
   StatementDatePropose();
   s.iMarkedCredits = Scaled();
   s.iMarkedDebits = Scaled();
-  RecTool(kMarkedCredits)->SetText(ScaledToDollar(Scaled(), 0));
-  RecTool(kMarkedDebits)->SetText(ScaledToDollar(Scaled(), 0));
-  RecTool(kClearedBalance)->SetText(ScaledToDollar(Scaled(), 1));
+  if (kept) KeptRestore();
+  // The cleared balance with nothing marked is the previous balance and the items, as the
+  // window shows it once a reconciliation is complete: never 0.
+  Scaled C, D;
+  ItemTotals(&C, &D);
+  PanelsShow(DollarToScaled(FRec().Control(kPrevBalance)->GetText()), C, D);
   FRec().Control(kStatus)->SetText(RecString(kTextReady));
   RecTool(kToolFromDate)->Enable();
   RecTool(kToolFromDate)->SetText(DateFormat(static_cast<short>(GuiYear(earliest)),

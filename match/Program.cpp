@@ -129,7 +129,7 @@ void FRecCommand(USHORT id) {
       // Escape while the item dialog is up is the dialog's: where the window manager left the
       // keyboard with this window, it would close the window and lose the marks.
       if (DLG_RecItem().Handle()) DLG_RecItem().Dismiss(0);
-      else if (FRecClose()) FRec().Dismiss(0);
+      else if (FRecCloseAsked() && FRecClose()) FRec().Dismiss(0);
       break;
     case kCmdSortDate: case kCmdSortNumber: case kCmdSortPayee: FRecM_SortClick(id); break;
     case kCmdCalculator: CalculatorShow(); break;
@@ -206,7 +206,7 @@ MRESULT FRecProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case GUI_THREAD_ENDED: FRecThreadEnd(Thread::FromMP(mp1)); break;
     case WM_CLOSE:
-      if (FRecClose()) FRec().Dismiss(0);
+      if (FRecCloseAsked() && FRecClose()) FRec().Dismiss(0);
       return 0;
     case WM_SIZE:
       GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2);
@@ -289,6 +289,7 @@ short FRecClose() {
     if (!s.bReloadPending) s.bStopLoad = 1;
     return 0;
   }
+  KeptWrite();
   if (s.hRecIni != 0) PrfClose(s.hRecIni);
   s.hRecIni = 0;
   if (s.hwndHelp != 0) {

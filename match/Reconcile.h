@@ -69,6 +69,7 @@ struct RecState {
   // leaves it part-filled: its lines must never replace the marks saved before it.
   volatile bool listComplete = false;
   bool started = false;          // the create event went through its checks
+  bool keepAtClose = false;      // the close question was answered Yes
 };
 RecState& Rec();
 _WINDOW& FRec();
@@ -98,6 +99,11 @@ void tUnclearedLoad();
 void UnclearedLoadStart();  // empties the list and starts the loading thread
 void FRecLedgerChanged();
 void UnclearedMarksSave();
+// The marks saved in the profile, back onto the lines and into the marked totals; false
+// when a stop of the load cut it short.
+bool UnclearedMarksRestore();
+// The five texts of credit/debit item n: code, description, category, amount, type.
+bool RecItemRead(LONG handle, String texts[5]);
 short RecItemFormat(short index, _LBBOOKITEMS* item);
 String RecApplication(const char* suffix);  // "<card>.<account>" and the suffix
 String UnclearedLine(const _LBBOOKITEMS& item, short mark);
@@ -116,6 +122,19 @@ bool StatementDateRead(short* year, short* month, short* day);
 void PanelsShow(const Scaled& previous, const Scaled& credits, const Scaled& debits);
 // One month after a date, on its day or the new month's last.
 void NextMonth(short* year, short* month, short* day);
+
+// ---- Marks and items kept for the next reconciliation ----------------------------------
+// The close of a window with marks or credit/debit items asks whether they are kept for the
+// next reconciliation of the account (Yes), dropped (No), or the window stays (Cancel,
+// false). Nothing to keep: true at once.
+bool FRecCloseAsked();
+// At the close itself, after a Yes: the marks saved and the keep noted.
+void KeptWrite();
+// At the start, before anything is listed: true when the last close kept them; the keep
+// counts for this start only.
+bool KeptTaken();
+// The kept credit/debit items into list 3005, then the kept marks onto the listed lines.
+void KeptRestore();
 
 // ---- Marks, sorting, the cleared balance -----------------------------------------------
 void UnclearedMarkToggle(short index, short keepPosition);

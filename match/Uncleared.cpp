@@ -28,13 +28,12 @@ void WidthsRaise(const _LBBOOKITEMS& item) {
   w.sAmountWidth = std::max(w.sAmountWidth, TextCharacters(item.szAmount));
 }
 
-namespace {
-
-// The five texts of a credit/debit item: code, description, category, amount, type.
-bool ItemRead(LONG handle, String texts[5]) {
+bool RecItemRead(LONG handle, String texts[5]) {
   for (int i = 0; i < 5; ++i) texts[i] = String("");
   return PrfGetString(Rec().hRecIni, RecApplication(kItemsSuffix), GuiStr(handle), texts, 5) == 0;
 }
+
+namespace {
 
 bool Stopped() { return Rec().bStopLoad != 0; }
 
@@ -104,8 +103,9 @@ bool LoadWalk(AccountSet& set, double from) {
   return true;
 }
 
-// Step 12: the marks saved before the load, back onto the lines; false when stopped.
-bool MarksRestore() {
+}  // namespace
+
+bool UnclearedMarksRestore() {
   RecState& s = Rec();
   _WINDOW* list = FRec().Control(kUncleared);
   const String app = RecApplication(kMarksSuffix);
@@ -120,8 +120,6 @@ bool MarksRestore() {
   }
   return true;
 }
-
-}  // namespace
 
 void tUnclearedLoad() {
   RecState& s = Rec();
@@ -167,7 +165,7 @@ void tUnclearedLoad() {
   }
   s.iMarkedCredits = Scaled();
   s.iMarkedDebits = Scaled();
-  if (!MarksRestore()) return;
+  if (!UnclearedMarksRestore()) return;
   s.listComplete = true;
   const Scaled P = DollarToScaled(FRec().Control(kPrevBalance)->GetText());
   Scaled C, D;
@@ -216,7 +214,7 @@ void UnclearedMarksSave() {
 short RecItemFormat(short index, _LBBOOKITEMS* item) {
   if (index < 0) return 1;
   String texts[5];
-  if (!ItemRead(FRec().Control(kItems)->GetItemHandle(index), texts)) return 1;
+  if (!RecItemRead(FRec().Control(kItems)->GetItemHandle(index), texts)) return 1;
   item->szKey = texts[0];
   const String description = GuiStrTrim(texts[1]);
   item->szPayee = TextCharacters(description) <= 15 ? texts[1] : GuiStrLeft(texts[1], 15) + "...";
@@ -232,7 +230,7 @@ void ItemTotals(Scaled* credits, Scaled* debits) {
   _WINDOW* items = FRec().Control(kItems);
   for (LONG i = 0, n = items->ItemCount(); i < n; ++i) {
     String texts[5];
-    if (!ItemRead(items->GetItemHandle(i), texts)) continue;
+    if (!RecItemRead(items->GetItemHandle(i), texts)) continue;
     (GuiVal(texts[4]) == Scaled(1) ? *debits : *credits) += GuiVal(texts[3]);
   }
 }

@@ -18,6 +18,10 @@ std::atomic<short> bPrintAbort{0};
 
 namespace {
 
+// The last print ran to its end and the job was handed on whole (the PDF written): the
+// dialog has done its part and closes.
+std::atomic<bool> bPrinted{false};
+
 constexpr std::int32_t kTextPrint = 377, kTextSetup = 342, kTextCancel = 52, kTextPrinting = 276, kTextWait = 527,
                        kTextArchives = 237, kTextPage = 298;
 constexpr std::int32_t kHeadings[] = {138, 291, 292, 372, 297};
@@ -192,7 +196,7 @@ void tPrintArchive() {
   }
   Status(String(""));
   p.resetFont();
-  p.endJob();
+  bPrinted = p.endJob() == 1;
 }
 
 MRESULT DLG_ArcPrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -215,6 +219,7 @@ MRESULT DLG_ArcPrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case GUI_THREAD_ENDED:
       ThreadPrint = Thread();
       Buttons(true);
+      if (bPrinted.exchange(false) && DLG_ArcPrintClose()) DLG_ArcPrint().Dismiss(0);
       return 0;
     default: return GuiDefFrameProc(hwnd, msg, mp1, mp2);
   }

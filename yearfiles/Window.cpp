@@ -61,9 +61,12 @@ void ShowArchiveState() {
   SetStatus(exists ? String(dos::NativePath(path.str())) : String(""));
 }
 
-bool Confirm(const String& text) {
+// defaultButton: MB_DEFBUTTON1 (OK) for what the user asked for and can take back, as
+// Restore (the year can be archived again); MB_DEFBUTTON2 (Cancel) where Enter would throw
+// records away for good, as Delete.
+bool Confirm(const String& text, ULONG defaultButton) {
   return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0,
-                       MB_OKCANCEL | MB_WARNING | MB_DEFBUTTON2 | MB_MOVEABLE) == MBID_OK;
+                       MB_OKCANCEL | MB_WARNING | defaultButton | MB_MOVEABLE) == MBID_OK;
 }
 
 // A year not ended yet may still get records, or clear some, that its archive would take:
@@ -185,7 +188,7 @@ void DLG_ArcsPB_CreateClick() {
 void DLG_ArcsPB_RestoreClick() {
   const YearFilesData& m = YearFiles();
   if (!Confirm(StrFromTable(kTextRestore) + String(": ") + StrFromTable(kTextArchives) + String(" - ") +
-               GuiStr(m.year) + String(".")))
+               GuiStr(m.year) + String("."), MB_DEFBUTTON1))
     return;
   AfterCommand(ArchiveRestore(m.Target(), SetStatus));
 }
@@ -193,7 +196,8 @@ void DLG_ArcsPB_RestoreClick() {
 void DLG_ArcsPB_DeleteClick() {
   const YearFilesData& m = YearFiles();
   if (!FileExists(ArchivePath(m.card, m.account, m.year))) return;
-  if (!Confirm(StrFromTable(kTextDeleteArchive) + String(" - ") + GuiStr(m.year) + String("."))) return;
+  if (!Confirm(StrFromTable(kTextDeleteArchive) + String(" - ") + GuiStr(m.year) + String("."), MB_DEFBUTTON2))
+    return;
   if (ArchiveDelete(m.Target())) ShowArchiveState();
 }
 

@@ -118,6 +118,15 @@ class BookFixture : public programs_testing::ProgramTest {
     Frame.Set(nullptr, kFrameId, "Frame", FrameProc, 0);
     return Frame.Load(GuiDesktopWindow());
   }
+  // The card, its account with one record ("Shop", 1 May 2024) and the book open on it.
+  void OpenOneRecordBook() {
+    MakeCard();
+    MakeAccount();
+    Write(2024, 5, 1, "-1000", "Shop");
+    Sum();
+    ASSERT_TRUE(OpenBook());
+    ShowAndLoad();
+  }
   // Shows the window (its first page loads) and waits for the loader.
   void ShowAndLoad() {
     WinShowWindow(Frame.Handle(), TRUE);

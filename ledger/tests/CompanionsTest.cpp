@@ -38,14 +38,7 @@ class Companions : public BookFixture {
     guirun::SetProgramDir("");
     BookFixture::TearDown();
   }
-  void Book() {
-    MakeCard();
-    MakeAccount();
-    Write(2024, 5, 1, "-1000", "Shop");
-    Sum();
-    ASSERT_TRUE(OpenBook());
-    ShowAndLoad();
-  }
+  void Book() { OpenOneRecordBook(); }
   static HWND ToolBar() { return WinWindowFromID(Frame.Handle(), kToolBar); }
   static bool ButtonEnabled(USHORT id) { return WinIsWindowEnabled(WinWindowFromID(ToolBar(), id)) != 0; }
   static bool ItemEnabled(USHORT id) { return !(static_cast<USHORT>(WinSendMsg(WinWindowFromID(Frame.Handle(), FID_MENU), MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), static_cast<MPARAM>(MIA_DISABLED))) & MIA_DISABLED); }

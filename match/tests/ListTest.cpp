@@ -23,7 +23,7 @@ TEST_F(UnclearedList, HoldsTheTopUndeletedUnvoidedUnclearedRecordsNotFromPostdat
   EXPECT_EQ(RecTool(kToolFromDate)->GetText().str(), "02/01/2024") << "the earliest listed date";
   EXPECT_EQ(Text(kPrevBalance), "-2.00") << "the cleared balance";
   EXPECT_EQ(RecTool(kMarkedCredits)->GetText().str(), "0.00");
-  EXPECT_EQ(RecTool(kClearedBalance)->GetText().str(), "0.00");
+  EXPECT_EQ(RecTool(kClearedBalance)->GetText().str(), "-2.00") << "nothing marked: the previous balance";
   EXPECT_TRUE(RecTool(kToolPrint)->IsEnabled());
   EXPECT_EQ(C(kUncleared)->Selection(), 0);
 }

@@ -220,11 +220,6 @@ void PointerMoveEnd(QWidget* self);
 LONG PointerShownOver(const QWidget* self);  // SPTR_ number, SPTR_ARROW for the default
 
 // ---- Shared between the files of the layer ---------------------------------------------
-struct QMSG {
-  HWND hwnd = 0;
-  ULONG msg = 0;
-  MPARAM mp1 = 0, mp2 = 0;
-};
 HWND CreateWindowOf(HWND parent, const std::string& cls, const std::string& text, ULONG style,
                     LONG x, LONG y, LONG cx, LONG cy, HWND owner, ULONG id, void* ctlData,
                     const char* font);

@@ -908,6 +908,12 @@ void OwnerDraw::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIn
 
 // ---- Combo box -------------------------------------------------------------------------
 
+// Not a key of a list dropped beside its field: one with Ctrl or Alt, or a function key.
+bool WindowsKey(const QKeyEvent* k) {
+  if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;
+  return k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35;
+}
+
 class ComboWidget : public Routed<QComboBox> {
  public:
   using Routed<QComboBox>::Routed;
@@ -949,7 +955,7 @@ class ComboWidget : public Routed<QComboBox> {
   }
   bool ListShowing() const { return showing || (lister && lister->popup() && lister->popup()->isVisible()); }
   // Enter on an item of the list dropped beside the field chooses it and is the box's Enter
-  // as well, in one press, as in the box's own list (ListEnterWatch).
+  // as well, in one press, as in the box's own list (ShownListKeys).
   bool eventFilter(QObject* o, QEvent* e) override {
     if (lister && o == lister->popup() && e->type() == QEvent::MouseButtonPress) {
       // A press outside the dropped list closes it and goes on where it was made (into the
@@ -970,6 +976,12 @@ class ComboWidget : public Routed<QComboBox> {
       if (k == Qt::Key_F4 || ((k == Qt::Key_Down || k == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier)))
         return true;
       if (k == Qt::Key_Down || k == Qt::Key_Up || k == Qt::Key_PageDown || k == Qt::Key_PageUp) listMoved = true;
+      // A key with Ctrl or Alt, or a function key, is the window's (its accelerators, help,
+      // its own keys): the list would hand it to the field alone, which drops it.
+      if (WindowsKey(key)) {
+        QCoreApplication::sendEvent(this, e);
+        return true;
+      }
       const QModelIndex at = lister->popup()->currentIndex();
       if ((k == Qt::Key_Enter || k == Qt::Key_Return) && !(listMoved && at.isValid())) {
         // Nothing was chosen in the list: the Enter is the box's, with what was typed, as
@@ -995,20 +1007,26 @@ class ComboWidget : public Routed<QComboBox> {
   int enterRow = -1;  // the item Enter chose in the shown list, -1 when none
 };
 
-// Enter on an item of the shown list chooses it and is the box's Enter as well, as one
-// press: the list would otherwise eat the key, and the owner would hear of the Enter only
-// at a second press in the entry field. Installed after the list's own filter, so it sees
-// the key first.
-class ListEnterWatch : public QObject {
+// The keys of the box's own shown list. Enter on an item chooses it and is the box's Enter
+// as well, as one press: the list would otherwise eat the key, and the owner would hear of
+// the Enter only at a second press in the entry field. A key of the window (WindowsKey, but
+// for those that close the list, Alt+Up, Alt+Down and F4) closes the list and goes on to the
+// box, where the window's accelerators see it; the list would drop it. Installed after the
+// list's own filter, so it sees the key first.
+class ShownListKeys : public QObject {
  public:
-  explicit ListEnterWatch(ComboWidget* box) : QObject(box), box_(box) {}
+  explicit ShownListKeys(ComboWidget* box) : QObject(box), box_(box) {}
   bool eventFilter(QObject*, QEvent* e) override {
     const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride;
-    if (key && box_->showing) {
-      const int k = static_cast<QKeyEvent*>(e)->key();
-      if (k == Qt::Key_Enter || k == Qt::Key_Return) box_->enterRow = box_->view()->currentIndex().row();
-    }
-    return false;
+    if (!key || !box_->showing) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Enter || k->key() == Qt::Key_Return) box_->enterRow = box_->view()->currentIndex().row();
+    const bool closes = k->key() == Qt::Key_F4 || ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) &&
+                                                   (k->modifiers() & Qt::AltModifier));
+    if (e->type() != QEvent::KeyPress || closes || !WindowsKey(k)) return false;
+    box_->hidePopup();
+    QCoreApplication::sendEvent(box_, e);
+    return true;
   }
 
  private:
@@ -1259,7 +1277,7 @@ Made MakeComboBox(Wnd& w, QWidget* pw) {
       if (Wnd* w = Find(hwnd)) Notify(*w, CBN_ENTER);
     });
   }
-  b->view()->installEventFilter(new ListEnterWatch(b));
+  b->view()->installEventFilter(new ShownListKeys(b));
   QObject::connect(b, &QComboBox::activated, b, [b, hwnd](int index) {
     const bool byEnter = index >= 0 && index == b->enterRow;
     b->enterRow = -1;

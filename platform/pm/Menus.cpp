@@ -1,11 +1,14 @@
 // Menus (the frame's menu bar, submenus and popup menus, from templates of a library or of
 // the resource module), their item messages, init-menu, commands, and accelerator tables.
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyleOptionMenuItem>
 #include <cstring>
 
 #include "platform/pm/Controls.h"
@@ -168,6 +171,56 @@ MenuCtl* MenuOf(HWND h) {
   return (w && w->kind == Kind::Menu) ? static_cast<MenuCtl*>(w->control.get()) : nullptr;
 }
 
+// The keys a menu bar holding the keyboard moves by, and the letters that choose its items.
+bool BarKey(const QKeyEvent* k) {
+  switch (k->key()) {
+    case Qt::Key_Escape: case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Space: case Qt::Key_Tab: case Qt::Key_Backtab:
+      return true;
+    default:
+      return !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && k->text().size() == 1 &&
+             k->text().front().isLetterOrNumber();
+  }
+}
+
+// A frame's menu bar. Escape closing a dropped menu leaves the bar holding the keyboard, its
+// item marked, as the system does: a second Escape gives the keyboard back. Meanwhile the
+// window's accelerators still work: such a key ends the bar's hold and goes where the
+// keyboard was. The item held is drawn marked, which Qt's own style does only while its
+// menu is dropped (a user would see no sign of where the keys go).
+class BarMenu : public QMenuBar {
+ public:
+  using QMenuBar::QMenuBar;
+  HWND hwnd = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (BarKey(e) || !Accelerates(e)) return QMenuBar::keyPressEvent(e);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QMenuBar::keyPressEvent(&esc);
+    QWidget* to = QApplication::focusWidget();
+    if (to && to != this) {
+      std::unique_ptr<QKeyEvent> again(e->clone());
+      QCoreApplication::sendEvent(to, again.get());
+    }
+    e->accept();
+  }
+  void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+    QMenuBar::initStyleOption(option, action);
+    if (hasFocus() && (option->state & QStyle::State_Selected)) option->state |= QStyle::State_Sunken;
+  }
+
+ private:
+  bool Accelerates(const QKeyEvent* e) const {
+    Wnd* w = Find(hwnd);
+    if (!w || !w->owner) return false;
+    MPARAM mp1, mp2;
+    KeyToMessage(e, &mp1, &mp2);
+    QMSG q{w->owner, WM_CHAR, mp1, mp2};
+    return TranslateAccelMsg(w->owner, &q);
+  }
+};
+
 MRESULT MenuClassProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Wnd* w = Find(h);
   if (!w || !w->control) return WinDefWindowProc(h, msg, mp1, mp2);
@@ -190,8 +243,13 @@ HWND NewMenu(HWND parent, HWND owner, USHORT id, bool bar, QWidget* qtParent) {
   auto ctl = std::make_unique<MenuCtl>();
   ctl->hwnd = w.hwnd;
   QWidget* host;
-  if (bar) host = new QMenuBar(qtParent);
-  else host = new QMenu(qtParent);
+  if (bar) {
+    auto* b = new BarMenu(qtParent);
+    b->hwnd = w.hwnd;
+    host = b;
+  } else {
+    host = new QMenu(qtParent);
+  }
   host->setProperty("pm_hwnd", static_cast<uint>(w.hwnd));
   ctl->host = host;
   w.widget = host;
@@ -283,15 +341,15 @@ void SetAccelFor(HWND frame, HACCEL accel) {
   if (Wnd* f = Find(frame)) f->accel = accel;
 }
 
-bool TranslateAccelMsg(HWND frame, QMSG* q) {
+namespace {
+bool TranslateWith(HACCEL accel, HWND frame, QMSG* q) {
   if (!q || q->msg != WM_CHAR) return false;
   USHORT fs = SHORT1FROMMP(q->mp1);
   USHORT ch = SHORT1FROMMP(q->mp2), vk = SHORT2FROMMP(q->mp2);
   if (fs & KC_KEYUP) return false;
-  Wnd* f = Find(frame);
-  if (!f) return false;
-  if (f->accel) {
-    auto it = Tables().find(f->accel);
+  if (!Find(frame)) return false;
+  if (accel) {
+    auto it = Tables().find(accel);
     if (it != Tables().end()) {
       for (const ACCEL& a : it->second) {
         bool ctrl = (a.fs & AF_CONTROL) != 0, alt = (a.fs & AF_ALT) != 0, shift = (a.fs & AF_SHIFT) != 0;
@@ -322,6 +380,12 @@ bool TranslateAccelMsg(HWND frame, QMSG* q) {
     return true;
   }
   return false;
+}
+}  // namespace
+
+bool TranslateAccelMsg(HWND frame, QMSG* q) {
+  Wnd* f = Find(frame);
+  return f && TranslateWith(f->accel, frame, q);
 }
 
 }  // namespace pm::detail
@@ -383,6 +447,14 @@ BOOL WinSetAccelTable(HAB, HACCEL accel, HWND frame) {
     if (!f) return FALSE;
     f->accel = accel;
     return TRUE;
+  });
+}
+
+BOOL WinTranslateAccel(HAB, HWND frame, HACCEL accel, QMSG* qmsg) {
+  PM_GUI({
+    Wnd* f = Find(frame);
+    if (!f) return FALSE;
+    return TranslateWith(accel ? accel : f->accel, frame, qmsg) ? TRUE : FALSE;
   });
 }
 

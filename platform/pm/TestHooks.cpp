@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
@@ -56,6 +57,28 @@ void SendKeyEvents(QWidget* target, MPARAM mp1, MPARAM mp2) {
   QCoreApplication::sendEvent(target, down.get());
   std::unique_ptr<QKeyEvent> up(MessageToKey(MAKELONG(SHORT1FROMMP(mp1) | KC_KEYUP, SHORT2FROMMP(mp1)), mp2));
   QCoreApplication::sendEvent(target, up.get());
+}
+
+// While a popup is open (a dropped list, a menu) the system hands it every key.
+QWidget* OpenPopupFocus() {
+  QWidget* popup = QApplication::activePopupWidget();
+  if (!popup) return nullptr;
+  return popup->focusWidget() ? popup->focusWidget() : popup;
+}
+
+// A key for a control while a popup is open: the control's own dropped list takes it, as it
+// takes a user's key; for another control the popup closes first, as the click that puts the
+// keyboard there closes it. nullptr: no popup takes the key.
+QWidget* PopupTakingKeyFor(HWND dialog, USHORT id) {
+  QWidget* popup = QApplication::activePopupWidget();
+  Wnd* c = Find(id ? WinWindowFromID(dialog, id) : dialog);
+  if (!popup || !c || !c->widget) return nullptr;
+  // A box's own list is its child; a list dropped beside its field hands its focus to it.
+  const auto within = [&](QWidget* w) { return w && (w == c->widget || c->widget->isAncestorOf(w)); };
+  if (within(popup->parentWidget()) || within(popup->focusProxy())) return OpenPopupFocus();
+  if (auto* box = qobject_cast<QComboBox*>(popup->parentWidget())) box->hidePopup();
+  else popup->close();
+  return nullptr;
 }
 
 QAction* FindAction(QWidget* host, USHORT cmd, QMenu** owner) {
@@ -203,6 +226,10 @@ LONG PointerOver(HWND window) {
 
 bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
   return OnGui([&] {
+    if (QWidget* popup = PopupTakingKeyFor(dialog, id)) {
+      SendKeyEvents(popup, MAKELONG(static_cast<USHORT>(KC_VIRTUALKEY | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(0, vk));
+      return true;
+    }
     QWidget* w = ControlWidget(dialog, id);
     if (!w) return false;
     ActivateWidget(w->window());
@@ -221,7 +248,7 @@ bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT mods) {
 QWidget* KeyboardWidget() {
   pmtest::AwaitActivation();
   // Within the popup, the widget that has its focus (a dropped list's view) gets them.
-  if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
+  if (QWidget* popup = OpenPopupFocus()) return popup;
   // Not granted in time: the keys go where that window's focus is, as once it is active.
   return FocusWidgetNow();
 }
@@ -269,6 +296,10 @@ void SetFaceOverride(const std::string& family, int points) {
 
 bool SendChar(HWND dialog, USHORT id, char ch, USHORT mods) {
   return OnGui([&] {
+    if (QWidget* popup = PopupTakingKeyFor(dialog, id)) {
+      SendKeyEvents(popup, MAKELONG(static_cast<USHORT>(KC_CHAR | (mods & (KC_SHIFT | KC_CTRL | KC_ALT))), 1), MAKELONG(static_cast<unsigned char>(ch), 0));
+      return true;
+    }
     QWidget* w = ControlWidget(dialog, id);
     if (!w) return false;
     ActivateWidget(w->window());
@@ -333,6 +364,19 @@ bool ChooseMenuItem(HWND frameOrMenu, USHORT cmd) {
     if (owner) emit owner->aboutToShow();
     if (!a->isEnabled()) return false;
     a->trigger();
+    return true;
+  });
+}
+
+bool ClickMenuBar(HWND frame, int index) {
+  return OnGui([&] {
+    Wnd* w = Find(frame);
+    Wnd* m = w ? Find(w->menu) : nullptr;
+    auto* bar = m ? qobject_cast<QMenuBar*>(m->widget.data()) : nullptr;
+    if (!bar || index < 0 || index >= bar->actions().size()) return false;
+    const QPoint at = bar->actionGeometry(bar->actions().at(index)).center();
+    SendMouse(bar, at, QEvent::MouseButtonPress);
+    SendMouse(bar, at, QEvent::MouseButtonRelease);
     return true;
   });
 }

@@ -43,7 +43,10 @@ struct QueuedAnswers {
 QueuedAnswers PendingAnswers();
 QueuedAnswers DropQueuedAnswers();  // what was dropped
 
-// Input by control id, through Qt's own event handling (so procedures see it as typed).
+// Input by control id, through Qt's own event handling (so procedures see it as typed). A key
+// for the control holding the keyboard while a popup is open (its dropped list) goes to the
+// popup, as a user's would; for another control the popup closes first, as a click there
+// closes it.
 bool Click(HWND dialog, USHORT id);                        // a button, as a mouse click
 bool SendKey(HWND dialog, USHORT id, USHORT vk, USHORT modifiers = 0);  // KC_SHIFT/CTRL/ALT
 bool SendChar(HWND dialog, USHORT id, char ch, USHORT modifiers = 0);
@@ -64,6 +67,9 @@ bool TakesInput(HWND window);
 // order: the system keeps it so (its transient parent is the owner's frame).
 bool KeptAboveOwner(HWND window);
 bool ChooseMenuItem(HWND frameOrMenu, USHORT command);     // a menu bar or popup item
+// A click on the item at position index of the frame's menu bar, as the mouse gives it: its
+// menu drops (an item without one gives its command).
+bool ClickMenuBar(HWND frame, int index);
 
 // Modifier keys held down (KC_SHIFT, KC_CTRL, KC_ALT; 0 lets them go), as WinGetKeyState
 // reports them: a click "with Ctrl down" headless, where there is no keyboard to ask.

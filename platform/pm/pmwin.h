@@ -727,6 +727,16 @@ BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG idIte
 HACCEL WinLoadAccelTable(HAB hab, HMODULE module, ULONG id);
 BOOL WinSetAccelTable(HAB hab, HACCEL accel, HWND frame);
 BOOL WinDestroyAccelTable(HACCEL accel);
+// A message as the queue holds it: a key (WM_CHAR) that accelerator translation may turn
+// into the command it stands for.
+struct QMSG {
+  HWND hwnd = 0;
+  ULONG msg = 0;
+  MPARAM mp1 = 0, mp2 = 0;
+};
+// Turns the key message into the frame's command (WM_COMMAND to the frame) when its table
+// (accel, or the frame's own for 0) holds the key, F1 into WM_HELP; TRUE when it did.
+BOOL WinTranslateAccel(HAB hab, HWND frame, HACCEL accel, QMSG* qmsg);
 
 // ---- Message boxes -------------------------------------------------------------------
 // Modal box owned by owner (0: the desktop); title nullptr gives "Error". The window id

@@ -185,8 +185,10 @@ void Frame1M_AppendClick() {
   }
 
   ProfileHandle cache;
+  // A cheque's number is its transaction's: a new split line takes none, whatever the field
+  // holds (a recall, or the line opened into the fields, may have put a number there).
   if (GuiVal(numberText).Sign() > 0) {
-    rec.lCheq = static_cast<std::int32_t>(GuiVal(numberText).ToLong());
+    rec.lCheq = splitMode ? 0 : static_cast<std::int32_t>(GuiVal(numberText).ToLong());
     if (m.sAccountType == kAccountBank) rec.hCode = 0;
   } else if (!numberText.IsEmpty()) {
     rec.hCode = NamedItem(kNumber, numberText, cache.cache(), CodeGetFromName, CodeWrite);

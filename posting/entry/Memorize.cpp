@@ -95,7 +95,9 @@ void AddSplits(_ENTRYLINE* line, ProfileCache* profile, std::int32_t handle) {
     rec.sYear = static_cast<short>(line->date.year);
     rec.sMonth = static_cast<short>(line->date.month);
     rec.sDay = static_cast<short>(line->date.day);
-    rec.lCheq = split.lCheq < 0 && m.sAccountType == kAccountBank ? ChequeFindNext() : split.lCheq;
+    // A split line carries no cheque number: the cheque's is its transaction's (a split
+    // memorized with one, or as "the next cheque", would give the line a cheque of its own).
+    rec.lCheq = 0;
     rec.hCode = split.hCode;
     RecSetText(rec.szPayee, GuiStrTrim(split.szMem));
     RecSetAmount(rec.szAmount, split.iAmount);

@@ -42,6 +42,16 @@ class Recall : public EditorFixture {
     EXPECT_EQ(MemWrite(&cache_, kCard, &mem), 0);
     return mem.handle;
   }
+  // A memorized split line of 50.00 under the memorized transaction parent.
+  std::int32_t MemorizeSplit(std::int32_t parent, const char* name, std::int32_t cheque) {
+    _MEMORIZED split;
+    split.szMem = name;
+    split.hParent = parent;
+    split.lCheq = cheque;
+    split.iAmount = Scaled(-5000);
+    EXPECT_EQ(MemWrite(&cache_, kCard, &split), 0);
+    return split.handle;
+  }
   void Reopen() {
     Entry().wTransMain.Unload();
     ASSERT_EQ(Open(), 0);
@@ -808,14 +818,9 @@ TEST_F(Recall, PickListsOfTheCard) {
 TEST_F(Recall, MemorizedSplitLinesAreAddedOrDeletedOnRequest) {
   const std::int32_t market = Memorize("Market", 0, 0, -10000);
   for (auto [name, deleted, cheque] : {std::tuple{"Fruit", 0, -1}, {"Bread", 1, 0}, {"Cheese", 0, 0}}) {
-    _MEMORIZED s;
-    s.szMem = name;
-    s.hParent = market;
-    s.lCheq = cheque;
-    s.iAmount = Scaled(-5000);
-    ASSERT_EQ(MemWrite(&cache_, kCard, &s), 0);
+    const std::int32_t split = MemorizeSplit(market, name, cheque);
     if (deleted) {
-      ASSERT_EQ(MemDelete(&cache_, kCard, s.handle, 0), 0);
+      ASSERT_EQ(MemDelete(&cache_, kCard, split, 0), 0);
     }
   }
   Reopen();
@@ -830,7 +835,7 @@ TEST_F(Recall, MemorizedSplitLinesAreAddedOrDeletedOnRequest) {
   auto lines = Lines();
   ASSERT_EQ(lines.size(), 3u) << "the deleted split line is not added";
   EXPECT_EQ(ParentOf(lines[1]), lines[0]);
-  EXPECT_GT(lines[1]->lCheq + lines[2]->lCheq, 0) << "-1 in a bank account takes the next cheque number";
+  EXPECT_EQ(lines[1]->lCheq + lines[2]->lCheq, 0) << "a split line takes no cheque number, -1 none either";
 
   pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, 3048); });
   Enter("03/11/2024", "Market", "", "100.00");
@@ -839,6 +844,63 @@ TEST_F(Recall, MemorizedSplitLinesAreAddedOrDeletedOnRequest) {
   short started = 0;
   String keys;
   EXPECT_NE(MemsListSplits(&cache_, kCard, market, &s, &started, &keys), 0) << "and removes them for good";
+}
+
+// A cheque's number is its transaction's. Whatever put a number into the number field (the
+// next cheque's number a recall proposes, the opened line's own, one typed), a split line
+// entered with As Split takes none, and the next cheque's number stays where the cheque left
+// it; the cheque itself keeps the number typed for it.
+TEST_F(Recall, ASplitLineTakesNoChequeNumberWhateverTheNumberFieldHolds) {
+  struct Case {
+    const char* name;
+    std::function<void()> fill;  // puts a number into the field before As Split
+    const char* shown;           // the number the field then shows
+  };
+  const Case cases[] = {
+      {"the next cheque's, from recalling the cheque's payee", [] { RecallPayee("Smith"); }, "103"},
+      {"the cheque's own, from the line opened", [] { LineOpen(FirstTop()); }, "102"},
+      {"one typed", [] { Set(kNumber, "555"); }, "555"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reopen();
+    CardLastCheque(101);
+    Set(kNumber, "102");
+    Enter("03/10/2024", "Smith", "", "100.00");
+    ASSERT_EQ(Lines().size(), 1u);
+    ASSERT_EQ(Lines()[0]->lCheq, 102);
+    ASSERT_EQ(ChequeFindNext(), 103);
+    SelectLine(FirstTop(), true);
+    c.fill();
+    ASSERT_EQ(T(kNumber), c.shown);
+    Set(kCategory, "Food -");
+    Enter("", "Smith", "", "30.00", kMenuAsSplit);
+    ASSERT_EQ(Lines().size(), 2u);
+    ASSERT_EQ(ParentOf(Lines()[1]), Lines()[0]);
+    EXPECT_EQ(Lines()[1]->lCheq, 0);
+    EXPECT_EQ(Lines()[0]->lCheq, 102);
+    EXPECT_EQ(ChequeFindNext(), 103) << "no split line moved the numbering on";
+    EXPECT_EQ(T(kNumber), "") << "the next split line starts with an empty number";
+    EXPECT_EQ(T(kDebit), "70.00") << "the rest proposed";
+  }
+}
+
+// Memorized split lines come back without a cheque number, whether memorized with one or
+// with -1 (the next cheque's number), which a split line would otherwise take for itself.
+TEST_F(Recall, MemorizedSplitLinesComeBackWithoutAChequeNumber) {
+  CardLastCheque(101);
+  const std::int32_t market = Memorize("Market", -1, 0, -10000);
+  for (auto [name, cheque] : {std::pair{"Fruit", -1}, {"Wine", 77}}) MemorizeSplit(market, name, cheque);
+  Reopen();
+  pmtest::QueueDialogAction([](HWND d) { pmtest::Click(d, DID_OK); });
+  Set(kNumber, "102");
+  Enter("03/10/2024", "Market", "", "100.00");
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]->lCheq, 102);
+  EXPECT_EQ(lines[1]->lCheq, 0) << GuiStrTrim(String(lines[1]->payee)).str();
+  EXPECT_EQ(lines[2]->lCheq, 0) << GuiStrTrim(String(lines[2]->payee)).str();
+  EXPECT_EQ(ChequeFindNext(), 103);
 }
 
 TEST_F(Recall, TheSplitsQuestionOpensTheNotebookAndStillWaitsForItsAnswer) {

@@ -31,6 +31,9 @@ void Frame1ThreadEnded(Thread ended, LONG exitCode);
 bool StageStart(Thread& slot, ReportStage stage);
 // The report commands (Frame1Commands.cpp).
 void Frame1M_OptionsClick();
+// A choice the report of that type cannot take: Transaction fees of more than one account,
+// Budgets over more than one year. Says why (a message box) and answers true.
+bool ReportChoiceRefused(short type, int accounts, short fromYear, short toYear);
 void Frame1M_SettingsClick();
 void Frame1M_AdjustClick();
 void Frame1M_TransactionsClick();

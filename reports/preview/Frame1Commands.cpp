@@ -96,6 +96,18 @@ const ReportStageTable& S() { return ReportStages(); }
 
 }  // namespace
 
+bool ReportChoiceRefused(short type, int accounts, short fromYear, short toYear) {
+  if (type == kReportFees && accounts > 1) {
+    MessageShow(kTextOneAccount, kPanelOneAccount);
+    return true;
+  }
+  if (type == kReportBudgets && fromYear != toYear) {
+    MessageShow(kTextOneYear, kPanelOneYear);
+    return true;
+  }
+  return false;
+}
+
 void Frame1M_TransactionsClick() {
   CommandStart start(kReportTransactions);
   if (!start.ok) return;
@@ -131,10 +143,7 @@ void Frame1M_BudgetsClick() {
   short y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
   DateParse(from, &y1, &m1, &d1);
   DateParse(to, &y2, &m2, &d2);
-  if (y1 != y2) {
-    MessageShow(kTextOneYear, kPanelOneYear);
-    return;
-  }
+  if (ReportChoiceRefused(kReportBudgets, 1, y1, y2)) return;
   ColumnsRestore();
   Clear();
   Scroll(2, true);
@@ -187,9 +196,8 @@ void Frame1M_UnreconciledClick() {
 void Frame1M_FeesClick() {
   CommandStart start(kReportFees);
   if (!start.ok) return;
-  const String keys = PrfGetKeys(ReportProfile(), "PrintAccounts");
-  if (keys.str().find('\t') != std::string::npos) {
-    MessageShow(kTextOneAccount, kPanelOneAccount);
+  const int accounts = static_cast<int>(PrfKeyNames(ReportProfile(), "PrintAccounts").size());
+  if (ReportChoiceRefused(kReportFees, accounts, 0, 0)) {
     ReportType = start.remembered;
     Frame1M_OptionsClick();
     return;

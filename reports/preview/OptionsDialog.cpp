@@ -211,10 +211,26 @@ void ReportCommandRun() {
   }
 }
 
+// A choice the chosen report cannot take is said with the dialog still up and the field to
+// mend in front: closed first, the dialog would have to be opened and filled again.
+bool ChoiceRefused(short type) {
+  int accounts = 0;
+  _WINDOW& list = C(kOptAccounts);
+  for (LONG i = list.Selection(LIT_FIRST); i != LIT_NONE; i = list.Selection(i)) ++accounts;
+  short y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+  DateParse(C(kOptFrom).GetText(), &y1, &m1, &d1);
+  DateParse(C(kOptTo).GetText(), &y2, &m2, &d2);
+  if (!ReportChoiceRefused(type, accounts, y1, y2)) return false;
+  C(type == kReportFees ? kOptAccounts : kOptFrom).GiveFocus();
+  return true;
+}
+
 void MainPB_OKClick() {
   if (!ThreadGenerate.IsNull() || !AnyAccountSelected()) return;
   const SHORT type = C(kOptType).Selection();
-  if (type != LIT_NONE) ReportType = static_cast<short>(C(kOptType).GetItemHandle(type));
+  const short chosen = type != LIT_NONE ? static_cast<short>(C(kOptType).GetItemHandle(type)) : ReportType;
+  if (ChoiceRefused(chosen)) return;
+  ReportType = chosen;
   OptionsStore();
   RemoveTmpFiles();
   // A pass that failed has said why; the report command would only run it again.

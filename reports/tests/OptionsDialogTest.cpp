@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/Dates.h"
 #include "reports/Reports.h"
 #include "reports/preview/Frame1.h"
 #include "reports/preview/OptionsDialog.h"
@@ -152,6 +153,54 @@ TEST_F(OptionsDialog, OkStoresTheChoicesAndShowsTheReport) {
   EXPECT_TRUE(shown) << "the Transactions report is in the preview";
   EXPECT_EQ(ReportTitle.str(), "Spring");
   EXPECT_EQ(ReportType, kReportTransactions);
+}
+
+// Enter (OK) on a choice the chosen report cannot take says why and keeps the dialog up,
+// the field to mend in front and nothing stored; it was gone, to be opened and filled again.
+TEST_F(OptionsDialog, AChoiceTheReportCannotTakeKeepsTheDialogWithTheFieldToMend) {
+  struct Case {
+    const char* name;
+    short type;
+    std::string from, to;
+    bool everyAccount;
+    std::int32_t text;  // what the box says
+    USHORT mend;        // the control that has the focus afterwards
+  };
+  const Case cases[] = {
+      {"fees of two accounts", kReportFees, DateFormat(2024, 3, 1).str(), DateFormat(2024, 3, 31).str(), true, 306,
+       kOptAccounts},
+      {"budgets over two years", kReportBudgets, DateFormat(2024, 12, 1).str(), DateFormat(2025, 1, 31).str(), false,
+       305, kOptFrom},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> said;
+    bool up = false;
+    USHORT focus = 0;
+    RunOptions(kBank, c.type, [&](HWND dialog) {
+      Main.Control(kOptFrom)->SetText(String(c.from));
+      Main.Control(kOptTo)->SetText(String(c.to));
+      if (c.everyAccount) pmtest::Click(dialog, kOptAll);
+      pmtest::ProcessEvents();
+      pmtest::ClearMessageBoxes();
+      // Should the dialog have gone on (the options dialog opened again, then the preview),
+      // neither is waited for.
+      for (int i = 0; i < 2; ++i)
+        pmtest::QueueDialogAction([](HWND again) {
+          if (again == Main.Handle()) pmtest::Click(again, DID_CANCEL);
+          else if (Frame1Close() == 1) Frame1.Dismiss(0);
+        });
+      ASSERT_TRUE(pmtest::SendKey(dialog, kOptTitle, VK_ENTER));
+      pmtest::ProcessEvents();
+      for (const auto& b : pmtest::MessageBoxes()) said.push_back(b.text);
+      up = WinIsWindowVisible(dialog) != 0;
+      focus = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
+    });
+    EXPECT_EQ(pmtest::DropQueuedAnswers().dialogActions, 2u) << c.name << ": no dialog opened again";
+    EXPECT_EQ(said, std::vector<std::string>{StrFromTable(c.text).str()}) << c.name;
+    EXPECT_TRUE(up) << c.name;
+    EXPECT_EQ(focus, c.mend) << c.name;
+    EXPECT_TRUE(PrfGetKeys(static_cast<HINI>(hIniReport), "PrintAccounts").IsNull()) << c.name << ": nothing stored";
+  }
 }
 
 TEST_F(OptionsDialog, FillLastPageAndTaxReportApplyEvenAfterCancel) {

@@ -3,6 +3,7 @@
 // popup's items, and the pictures of the preview under en_US and de_DE settings.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "reports/Reports.h"
 #include "reports/builders/ReportLines.h"
 #include "reports/preview/Frame1.h"
+#include "reports/preview/OptionsDialog.h"
 #include "reports/preview/PageScroll.h"
 #include "reports/preview/LineLayout.h"
 #include "reports/preview/PageWindow.h"
@@ -311,6 +313,31 @@ TEST_F(Preview, TheReportMenuDisablesSettingsAndAdjustWhileNoReportIsChosen) {
   EXPECT_TRUE(settings & MIA_DISABLED);
   EXPECT_TRUE(adjust & MIA_DISABLED);
   EXPECT_FALSE(settingsLater & MIA_DISABLED);
+}
+
+// A menu of the bar closed by Escape leaves the preview open, and its accelerators work at
+// once: Ctrl+O opens the options dialog.
+TEST_F(Preview, CtrlOOpensTheOptionsAtOnceAfterAMenuClosedByEscape) {
+  bool dropped = false, stayed = false;
+  int opened = 0;
+  WithPreview([&](HWND frame) {
+    pmtest::AwaitActivation();
+    ASSERT_TRUE(pmtest::ClickMenuBar(frame, 0));  // Report
+    pmtest::ProcessEvents(20);
+    dropped = QApplication::activePopupWidget() != nullptr;
+    ASSERT_TRUE(pmtest::TypeKey(VK_ESC));
+    pmtest::ProcessEvents(20);
+    stayed = WinIsWindowVisible(frame) && QApplication::activePopupWidget() == nullptr;
+    pmtest::QueueDialogAction([&](HWND dialog) {
+      ++opened;
+      WinDismissDlg(dialog, static_cast<ULONG>(kOptionsCancel));
+    });
+    ASSERT_TRUE(pmtest::TypeChar('o', KC_CTRL));
+    pmtest::ProcessEvents(20);
+  });
+  EXPECT_TRUE(dropped);
+  EXPECT_TRUE(stayed) << "the Escape closed the menu, not the preview";
+  EXPECT_EQ(opened, 1) << "Ctrl+O opened the options";
 }
 
 TEST_F(Preview, LooksUnderEnglishAndGermanSettings) {

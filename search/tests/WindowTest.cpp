@@ -85,6 +85,38 @@ TEST_F(SearchWindow, EachFieldSetsTheOptionsThatSuitIt) {
   }
 }
 
+// Escape on a dropped list closes the list and leaves the window; the next Escape is the
+// window's and closes it. Keys as typed, and as sent to the box (the remote drive's
+// "key <window> <id>"), which reach the list while it is down.
+TEST_F(SearchWindow, EscapeOnADroppedListClosesTheListAlone) {
+  struct Case {
+    const char* name;
+    USHORT box;
+    bool sentToTheBox;
+  };
+  const Case cases[] = {{"Field, typed", kField, false},   {"Status, typed", kStatus, false},
+                        {"Search, typed", kValue, false},  {"Field, sent to it", kField, true},
+                        {"Search, sent to it", kValue, true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(OpenWindow()) << c.name;
+    PickField(kFieldPayee);
+    for (const char* payee : {"Baker", "Grocer"}) DLG_Repl()[kValue].InsertItem(String(payee));
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), c.box));
+    pmtest::AwaitActivation();
+    ASSERT_TRUE(pmtest::TypeKey(VK_DOWN, KC_ALT)) << c.name;
+    pmtest::ProcessEvents(20);
+    ASSERT_TRUE(WinSendDlgItemMsg(Dlg(), c.box, CBM_ISLISTSHOWING, 0, 0)) << c.name;
+    ASSERT_TRUE(c.sentToTheBox ? pmtest::SendKey(Dlg(), c.box, VK_ESC) : pmtest::TypeKey(VK_ESC)) << c.name;
+    pmtest::ProcessEvents(20);
+    EXPECT_FALSE(WinSendDlgItemMsg(Dlg(), c.box, CBM_ISLISTSHOWING, 0, 0)) << c.name;
+    EXPECT_TRUE(WinIsWindowVisible(Dlg())) << c.name << ": the window stays";
+    ASSERT_TRUE(pmtest::TypeKey(VK_ESC)) << c.name;
+    pmtest::ProcessEvents(20);
+    EXPECT_FALSE(WinIsWindowVisible(Dlg())) << c.name << ": the next Escape closes it";
+    CloseWindow();
+  }
+}
+
 TEST_F(SearchWindow, SearchNeedsAValueOrAStatus) {
   ASSERT_TRUE(OpenWindow());
   DLG_Repl()[kValue].SetText(String("a"));

@@ -7,6 +7,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/testing/PrintedPdf.h"
 #include "platform/testing/TemplateFit.h"
 #include "platform/spl/pmspl.h"
 #include "print/tests/PrinterSetupChoice.h"
@@ -570,6 +571,44 @@ TEST_F(ViewerTest, CancelDuringAPrintStopsItAndLeavesTheDialogOpen) {
 
 namespace yearfiles_test {
 namespace {
+
+// Print, and the job handed on whole (the PDF queue writes its file): the dialog has done
+// its part and closes. A job the queue refused at its end leaves it open, to try again.
+TEST_F(ViewerTest, ThePrintDialogClosesOnceTheJobIsWritten) {
+  WriteArchive({{"Payee", "100"}});
+  struct Case {
+    const char* name;
+    std::int32_t endAnswer;  // what ending the job answers; -1: the real printer functions
+    bool closes;
+  };
+  for (const Case& c : {Case{"the PDF queue", -1, true}, Case{"a job ended whole", 1, true},
+                        Case{"a job refused at its end", 0, false}}) {
+    ArchivePrinter() = ArchivePrinterFunctions();
+    if (c.endAnswer >= 0) {
+      ArchivePrinter() = ArchivePrinterCalls{
+          [](String, String, String, std::int32_t, short) { return 1; }, [](String) { return 1; }, [] { return 1; },
+          [](short* cols, short* rows) { *cols = 80, *rows = 60; return 1; },
+          [](short, short, String, short) { return short(0); }, [] { return short(2); }, [] { return 1; },
+          [&c] { return c.endAnswer; }};
+    }
+    testing_support::RemovePrintedPdfs(home_);
+    bool closed = false;
+    WithViewer([&](HWND viewer) {
+      pmtest::QueueDialogAction([&](HWND dlg) {
+        WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_OK), 0);
+        EXPECT_TRUE(pmtest::WaitFor([&] { return ThreadPrint.IsNull(); }, 20000)) << c.name;
+        pmtest::ProcessEvents(20);
+        closed = !WinIsWindowVisible(dlg);
+        if (!closed) WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_CANCEL), 0);
+      });
+      WinSendMsg(viewer, WM_COMMAND, static_cast<MPARAM>(kViewerPrint), 0);
+    });
+    EXPECT_EQ(closed, c.closes) << c.name;
+    if (c.endAnswer < 0) {
+      EXPECT_FALSE(testing_support::PrintedPdf(home_).empty()) << "the PDF was written";
+    }
+  }
+}
 
 // The print dialog's frame names the printer, and the one chosen in Printer setup; its status
 // line says where the job goes.

@@ -155,7 +155,8 @@ TEST_F(WindowTest, RestoreAsksFirstAndCancelChangesNothing) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Restore: Archives - 2024.");
   EXPECT_EQ(boxes[0].title, "Quondar");
-  EXPECT_EQ(boxes[0].style & (MB_OKCANCEL | MB_WARNING | MB_DEFBUTTON2), MB_OKCANCEL | MB_WARNING | MB_DEFBUTTON2);
+  EXPECT_EQ(boxes[0].style & (MB_OKCANCEL | MB_WARNING | MB_DEFBUTTON2 | MB_DEFBUTTON3), MB_OKCANCEL | MB_WARNING)
+      << "OK is the default: Enter restores";
   EXPECT_TRUE(FileExists(Path(2024)));
 
   pmtest::QueueMessageBoxAnswer(MBID_OK);
@@ -165,6 +166,27 @@ TEST_F(WindowTest, RestoreAsksFirstAndCancelChangesNothing) {
   EXPECT_FALSE(FileExists(Path(2024)));
   EXPECT_TRUE(NoArchiveButtons());
   EXPECT_EQ(ItemText(kArcsStatus), "");
+}
+
+// The question's default button is what Enter answers: OK for Restore, which the user asked
+// for and can take back by archiving again; Cancel for Delete, which loses the records.
+TEST_F(WindowTest, EnterRestoresTheYearButKeepsAnArchiveFromDelete) {
+  Write({2024, 1, 5, "1000"});
+  CloseSet();
+  ASSERT_EQ(ArchiveCreate(Target(2024), kWholeYearItem, [](const String&) {}), ArchiveOutcome::kDone);
+  ASSERT_TRUE(OpenWindow(2024));
+  struct Case {
+    USHORT button;
+    ULONG answer;  // the default button's, taken when nobody answers otherwise
+    bool archiveAfter;
+  };
+  for (const Case& c : {Case{kArcsDelete, MBID_CANCEL, true}, Case{kArcsRestore, MBID_OK, false}}) {
+    pmtest::ClearMessageBoxes();
+    ASSERT_TRUE(Press(c.button)) << c.button;
+    ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << c.button;
+    EXPECT_EQ(pmtest::MessageBoxes()[0].answer, c.answer) << c.button;
+    EXPECT_EQ(FileExists(Path(2024)), c.archiveAfter) << c.button;
+  }
 }
 
 TEST_F(WindowTest, AFailedRestoreShowsTheFailureWithoutTheBeepAndKeepsTheArchive) {
