@@ -939,8 +939,12 @@ short TakeBackAdded(HINI card, std::int32_t id, const AddedNote& n, int waitMs, 
     }
   }
   // The records it rewrote (a transfer's counterpart) stand again as they were, the first
-  // image noted of each being the one before the import.
+  // image noted of each being the one before the import. A record the import added itself
+  // and then rewrote (a transfer linked by a later register) goes with the rest of what it
+  // added: its image is of the import's own making, never of the card before it.
   std::set<std::pair<short, std::int32_t>> put;
+  for (const auto& [a, handles] : n.handles)
+    for (std::int32_t h : handles) put.insert({a, h});
   for (const AddedNote::Replaced& r : n.replaced) {
     if (!put.insert({r.account, r.handle}).second) continue;
     if (n.handles.count(r.account) == 0) {
