@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/AccountWriteLock.h"
+#include "store/CategoryMoves.h"
 #include "store/BatchBook.h"
 #include "store/RecordBatch.h"
 #include "store/ChangePlan.h"
@@ -319,6 +320,9 @@ void AccountStoppedSaveFinish(short sFile, AInfo* pAInfo, ProfileCache* phIni, s
   LinkRewriteRecover(sFile, pAInfo, phIni, hFolder, hAccount);
   // A change of many records a stopped program left: made whole, or taken back.
   ChangePlansFinish(hFolder, hAccount, sFile, pAInfo);
+  // So is a category's move a stopped program left: the book never shows a category that a
+  // finished merge removed, or records that did not follow it.
+  CategoryMoveFinish(hFolder, hAccount, sFile, pAInfo);
   // A living save's owed pass is its own to make, with its counts.
   const AccountWriteLock lock(hFolder, {hAccount}, AccountWriteLock::kOpenWaitMs);
   if (lock.held()) FinishOwedSum(sFile, pAInfo, phIni, hFolder, hAccount, "");
@@ -465,6 +469,10 @@ void NoteSumOwed(Save& s) {
 // The record itself: added, or replaced keeping the running balance the file holds.
 short WriteOwn(Save& s) {
   _REC& rec = *s.pRec;
+  // A category another program's move removed since this record was read (a merge beside the
+  // save, under the writer lock the move holds): the record follows the category's records,
+  // never onto a category that is gone.
+  rec.hCat = CategoryCarriedTo(s.card(), rec.hCat);
   recio::Buffer out;
   TransRecord::encode(rec, s.account.sType, std::span<char, TransRecord::kSize>(out));
   short w = s.isNew ? recio::Write(s.sFile, out) : recio::UpdateKeepingBalance(s.sFile, out);
