@@ -180,7 +180,7 @@ TEST_F(MoveSafety, SwapTypeStoppedAnywhereThenTheBookOpens) { Sweep({"swap", "Ca
 // it, those after it following Diesel's records to Food), none is lost.
 TEST_F(MoveSafety, AMergeBesideASavePutsNoRecordOnTheCategoryItRemoved) {
   MakeCard();
-  ChildProcess saver(TestProgram("headings_saver"), {"1", "1", std::to_string(diesel_)});
+  ChildProcess saver(TestProgram("archives_saver"), {"1", "1", std::to_string(diesel_)});
   ASSERT_EQ(saver.readLine(), "ready");
   saver.writeLine("write 3000");
   ASSERT_EQ(saver.readLine(), "started");
