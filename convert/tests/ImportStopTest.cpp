@@ -94,15 +94,21 @@ class ImportStop : public ConvertFixture {
     testing_support::WriteFileBytes(home.file("card.qif"), f.str());
   }
 
-  // The card's account names, in their order.
-  std::string Names() {
-    std::string names;
+  // The card's accounts, by number: their names.
+  std::vector<std::pair<short, std::string>> Accounts() {
+    std::vector<std::pair<short, std::string>> out;
     for (short h = 1; h < 10; ++h) {
       _ACCOUNT a;
       a.hAccount = h;
-      if (AccountRead(card.cache(), kCard, &a) == 0) names += a.szAccount.str() + "; ";
+      if (AccountRead(card.cache(), kCard, &a) == 0) out.emplace_back(h, a.szAccount.str());
     }
     card.Close();
+    return out;
+  }
+  // The card's account names, in their order.
+  std::string Names() {
+    std::string names;
+    for (const auto& [h, name] : Accounts()) names += name + "; ";
     return names;
   }
   // Both accounts as every program reads them: the one the card had and the one the import makes.
@@ -212,13 +218,8 @@ class ImportStop : public ConvertFixture {
   // and where its classes' names and records disagree.
   std::string CardSnap() {
     std::string text;
-    for (short h = 1; h < 10; ++h) {
-      _ACCOUNT a;
-      a.hAccount = h;
-      const bool there = AccountRead(card.cache(), kCard, &a) == 0;
-      card.Close();
-      if (!there) continue;
-      const std::string one = Snap(a.szAccount.c_str());
+    for (const auto& [h, name] : Accounts()) {
+      const std::string one = Snap(name.c_str());
       if (one.rfind("no account ", 0) != 0) text += one;
     }
     return text + ClassesDisagree();
@@ -246,14 +247,8 @@ class ImportStop : public ConvertFixture {
   // that stood before its program stopped is then as one never stopped: its accounts are no
   // longer its to fill, and a second import makes namesakes beside them).
   void CardOpenedAndRetried(const std::string& before, const std::string& after, const std::string& twice) {
-    for (short h = 1; h < 10; ++h) {
-      _ACCOUNT a;
-      a.hAccount = h;
-      const bool there = AccountRead(card.cache(), kCard, &a) == 0;
-      card.Close();
-      if (there) {
-        ASSERT_GT(Start({"open", std::to_string(h)}).writes, -1);
-      }
+    for (const auto& [h, name] : Accounts()) {
+      ASSERT_GT(Start({"open", std::to_string(h)}).writes, -1) << name;
     }
     const std::string next = CardSnap();
     EXPECT_TRUE(next == before || next == after) << next;
@@ -456,7 +451,7 @@ TEST_F(ImportStop, TheRetryFillsTheAccountsTheStoppedImportMadeAndKeepsWhatTheUs
     SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(whole.writes));
     MakeEmptyCardAndItsFile();
     Start({"card", home.file("three.qif").string()}, n);
-    for (short h = 1; h <= 3; ++h) Start({"open", std::to_string(h)});
+    for (const auto& [h, name] : Accounts()) Start({"open", std::to_string(h)});
     if (CardSnap() != "" || Names().find("Checking;") == std::string::npos) continue;
     ++tried;
     typed();
