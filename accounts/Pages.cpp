@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "accounts/Accounts.h"
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/Common.h"
 #include "common/CommonWindows.h"
@@ -286,7 +287,8 @@ void LimitPageActivate() {
 void AmountReformat(USHORT id, short sign) {
   _WINDOW& page = id == kCreditLimit ? LimitPage() : BasicPage();
   _WINDOW* field = page.Control(id);
-  field->SetText(ScaledToDollar(DollarToScaled(field->GetText()), sign));
+  // Shown again in the national form only as it reads; the save refuses any other.
+  if (AmountTypedReads(field->GetText())) field->SetText(ScaledToDollar(DollarToScaled(field->GetText()), sign));
 }
 
 MRESULT BasicPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -1,6 +1,7 @@
 // Closing the account editor is its save: the question, the account record, its opening
 // record and totals, the long description, and the notice to the desk (and the converter).
 #include "accounts/Accounts.h"
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "common/WinPos.h"
@@ -86,6 +87,9 @@ std::int16_t AccountSave() {
       return 0;
     }
   }
+  // An amount the national settings do not read is asked for again, never stored as another.
+  for (auto [page, id] : {std::pair{&BasicPage(), kStartBalance}, {&BasicPage(), kMinBalance}, {&LimitPage(), kCreditLimit}})
+    if (!AmountFieldAccepted(&MainFrame(), page->Control(id))) return 0;
   // 3. The account record.
   // Closed where the steps below say (before the window goes, before the notices), and on
   // every other way out by their owners.

@@ -20,7 +20,7 @@ enum BackupId : USHORT {
 enum BackupText : std::int32_t {
   kTextDesk = 19, kTextFirstMonth = 22, kTextHelpTitle = 49, kTextHelp = 51, kTextBackup = 68, kTextRestore = 69,
   kTextClose = 70, kTextArchives = 237, kTextDrive = 238, kTextBytesNeeded = 249, kTextBytesFree = 250,
-  kTextRestoreAsk = 261, kTextDeleteAsk = 262, kTextDeleteSet = 9501, kTextNoHelp = 630, kTextRestoreWhy = 9526,
+  kTextRestoreAsk = 261, kTextDeleteAsk = 262, kTextDeleteSet = 9501, kTextNoHelp = 630, kTextRestoreWhy = 9528,
 };
 
 inline constexpr const char* kArchivesApp = "Archives";

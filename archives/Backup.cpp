@@ -198,6 +198,9 @@ double LastBackupValue(double start) {
 bool BackupRun(const BackupPlan& plan, const RunLog& log) {
   const fs::path root = BackupRoot(plan.drive);
   std::error_code ec;
+  // Which data goes into the set: that of this program's installation, the desk's that
+  // started it, never another installation's on the same machine.
+  log.line(StrFromTable(kTextBackingUp).str() + " " + plan.install.string());
   if (!fs::exists(root, ec)) {
     log.line(Said(kTextMakingRoot));
     if (!MakeDirectory(root)) return Fail(log, kTextNoFolder, "create " + root.string());

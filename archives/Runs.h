@@ -52,7 +52,7 @@ enum RunText : std::int32_t {
   kTextRestoring = 252, kTextMakingFolder = 253, kTextNoFolder = 256, kTextNotRemoved = 257,
   kTextNoSet = 259, kTextStepFailed = 263, kTextSuiteOpen = 266, kTextLeftOut = 9502,
   kTextSetDamaged = 9520, kTextRestoreUndone = 9521, kTextSetAside = 9522, kTextBackupDone = 9523,
-  kTextRestoreDone = 9524, kTextCardBusy = 9525,
+  kTextRestoreDone = 9524, kTextCardBusy = 9525, kTextBackingUp = 9526, kTextBackedUp = 9527,
 };
 
 // The value "rLastActualBackup" of "qdhub.ini": the start day at 01:01:01.001.

@@ -301,9 +301,14 @@ void DLG_BackupThreadEnd(Thread ended) {
   if (!backup && s.lastRunOk)
     if (const HWND desk = GetHWND(DeskTitle())) WinPostMsg(desk, UM_RESTORE_DONE, 0, 0);
   // A run that went through says so: the log list alone does not tell a user it ended.
-  if (s.lastRunOk)
-    WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(backup ? archives::kTextBackupDone : archives::kTextRestoreDone).c_str(),
-                  "Quondar", 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+  if (s.lastRunOk) {
+    // A backup names the data it took: the folder of this installation.
+    const String done = backup ? StrFromTable(archives::kTextBackupDone) + String("\n\n") +
+                                     StrFromTable(archives::kTextBackedUp) + String(" ") +
+                                     String(archives::InstallationDirectory().string().c_str())
+                               : StrFromTable(archives::kTextRestoreDone);
+    WinMessageBox(HWND_DESKTOP, Dlg(), done.c_str(), "Quondar", 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+  }
   if (SelectedSet() != 0) {
     Enable(kDeleteSet, true);
     RestoreRule();

@@ -2,6 +2,7 @@
 // the dialog's controls, computes the forecast (ForecastCompute) and hands the lines to
 // the detail list window in one batch.
 #include "balances/Windows.h"
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/CommonWindows.h"
 #include "common/Dates.h"
@@ -142,7 +143,7 @@ void DLG_ForecastControl(HWND hwnd, USHORT id, USHORT code) {
     case kMinimum:
     case kCarried:
       if (code == EN_SETFOCUS) WinSendDlgItemMsg(hwnd, id, EM_SETSEL, MPFROM2SHORT(0, 21), 0);
-      else if (code == EN_KILLFOCUS)
+      else if (code == EN_KILLFOCUS && AmountTypedReads(ItemText(hwnd, id)))
         SetItemText(hwnd, id, ScaledToDollar(DollarToScaled(ItemText(hwnd, id)), kAmountMagnitude));
       break;
     case kCompound:
@@ -156,6 +157,11 @@ void DLG_ForecastControl(HWND hwnd, USHORT id, USHORT code) {
 void DLG_ForecastOk() {
   BalancesWindows& w = BalancesWin();
   if (!w.forecastThread.IsNull()) return;
+  // The worker takes the amounts as they read: one the national settings do not read is
+  // asked for again first.
+  const HWND dlg = Dialog().Handle();
+  for (USHORT id : {kMinimum, kCarried})
+    if (!AmountTypedAccepted(dlg, WinWindowFromID(dlg, id), ItemText(dlg, id))) return;
   if (!ZoomLoadFor(&Dialog())) return;
   BalancesModule().stop = 0;
   w.forecastThread = GuiCreateThread(tForecast, 0, &Dialog());

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/National.h"
 #include "shared/amounts/Rounding.h"
+#include "store/LanguageText.h"
 
 namespace {
 
@@ -47,6 +49,37 @@ Scaled DollarToScaled(const String& text) {
 
 namespace {
 
+constexpr std::int32_t kTextCannotRead = 9061, kTextBadGroups = 9062, kTextOtherSeparator = 9063, kTextTwoPoints = 9064,
+                       kTextTooManyDecimals = 9065, kTextWrittenAs = 9066;
+
+// The digit runs of a typed amount between its separators: 'T' a thousands separator, 'D'
+// the decimal one, 'X' a "." or "," of neither kind. Other characters (blanks, signs,
+// brackets, currency signs) are passed over as DollarToScaled passes them.
+struct TypedRuns {
+  std::vector<std::string> runs{std::string()};
+  std::string seps;
+};
+TypedRuns RunsOf(const std::string& t, const NationalSettings& nat) {
+  TypedRuns r;
+  const std::string& thousands = nat.thousands.str();
+  const std::string& decimal = nat.decimal.str();
+  for (std::size_t i = 0; i < t.size();) {
+    char kind = 0;
+    std::size_t width = 1;
+    if (!decimal.empty() && t.compare(i, decimal.size(), decimal) == 0) kind = 'D', width = decimal.size();
+    else if (!thousands.empty() && t.compare(i, thousands.size(), thousands) == 0) kind = 'T', width = thousands.size();
+    else if (t[i] == '.' || t[i] == ',') kind = 'X';
+    if (kind != 0) {
+      r.seps += kind;
+      r.runs.emplace_back();
+    } else if (t[i] >= '0' && t[i] <= '9') {
+      r.runs.back() += t[i];
+    }
+    i += width;
+  }
+  return r;
+}
+
 std::string_view UnsignedDigits(std::uint64_t size, char (&text)[24]) {
   return {text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, size).ptr - text)};
 }
@@ -84,6 +117,44 @@ void UnitsToDollarAppend(std::string& out, std::int64_t units, std::int16_t sign
   char text[24];
   const std::uint64_t size = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
   DollarDigitsAppend(out, negative, UnsignedDigits(size, text), signMode, nat);
+}
+
+AmountTyped AmountTypedCheck(const String& text) {
+  const NationalSettings& nat = CommonNational();
+  // Blanks about the text are no thousands separator, even where a blank groups.
+  const TypedRuns r = RunsOf(GuiStrTrim(text).str(), nat);
+  if (r.seps.find('X') != std::string::npos) return AmountTyped::kOtherSeparator;
+  const std::size_t point = r.seps.find('D');
+  if (point != std::string::npos && r.seps.find('D', point + 1) != std::string::npos) return AmountTyped::kTwoPoints;
+  const std::size_t wholeRuns = point == std::string::npos ? r.runs.size() : point + 1;
+  // Thousands groups stand before the point only: one to three digits first, three after each.
+  if (r.seps.find('T', point == std::string::npos ? r.seps.size() : point) != std::string::npos)
+    return AmountTyped::kBadGroups;
+  if (wholeRuns > 1) {
+    if (r.runs[0].empty() || r.runs[0].size() > 3) return AmountTyped::kBadGroups;
+    for (std::size_t k = 1; k < wholeRuns; ++k)
+      if (r.runs[k].size() != 3) return AmountTyped::kBadGroups;
+  }
+  if (point != std::string::npos) {
+    const std::string& fraction = r.runs[point + 1];
+    const std::size_t kept = static_cast<std::size_t>(nat.digits > 0 ? nat.digits : 0);
+    // A decimal cut off would be money lost without a word; trailing zeros lose nothing.
+    if (fraction.size() > kept && fraction.find_first_not_of('0', kept) != std::string::npos)
+      return AmountTyped::kTooManyDecimals;
+  }
+  return AmountTyped::kRead;
+}
+
+String AmountTypedRefusal(const String& text, AmountTyped why) {
+  std::int32_t reason = kTextBadGroups;
+  switch (why) {
+    case AmountTyped::kOtherSeparator: reason = kTextOtherSeparator; break;
+    case AmountTyped::kTwoPoints: reason = kTextTwoPoints; break;
+    case AmountTyped::kTooManyDecimals: reason = kTextTooManyDecimals; break;
+    default: break;
+  }
+  return StrFromTable(kTextCannotRead) + " \"" + GuiStrTrim(text) + "\"\n" + StrFromTable(reason) + "\n" +
+         StrFromTable(kTextWrittenAs) + " " + ScaledToDollar(Scaled(123456789), kAmountSigned);
 }
 
 String ScaledToDollar(const Scaled& amount, std::int16_t signMode) {

@@ -19,6 +19,20 @@ inline constexpr std::int16_t kAmountSigned = 1;     // a leading "-" for a nega
 // number are cut, never rounded; text without digits gives 0.
 Scaled DollarToScaled(const String& text);
 
+// How a typed amount reads under the national settings: the check every amount field makes
+// before DollarToScaled takes its text, which would otherwise drop a separator it does not
+// know and read "3.20" under de_DE as 320,00.
+enum class AmountTyped : std::int16_t {
+  kRead,             // an amount (the empty text too, which is 0)
+  kBadGroups,        // digits between thousands separators other than three, or a group after the point
+  kOtherSeparator,   // a "." or "," that is neither national separator
+  kTwoPoints,        // more than one decimal separator
+  kTooManyDecimals,  // a digit other than 0 beyond the national decimals
+};
+AmountTyped AmountTypedCheck(const String& text);
+// The message that refuses a typed amount: the text, why, and an amount as it is written.
+String AmountTypedRefusal(const String& text, AmountTyped why);
+
 // The amount as shown: optional "-" (sign mode 1 only), the integer digits grouped in threes
 // by the thousands separator, and the decimal separator with exactly the national number of
 // decimals. A fraction of a smallest unit is not shown.

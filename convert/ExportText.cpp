@@ -43,7 +43,7 @@ void TwoDigits(std::string& out, int v) {
 }  // namespace
 
 bool QifAmountTurned(short accountType) {
-  return (accountType == kAccountCreditCard || accountType == kAccountLiability) && !OptionChecked(kOptReverse);
+  return QifAmountsTurned(accountType, OptionChecked(kOptReverse));
 }
 
 void QifAmountAppend(std::string& out, const Scaled& amount, bool turned, const NationalSettings& nat) {

@@ -111,8 +111,7 @@ std::int32_t ClassHandle(const String& name, ProfileCache* cache) {
 
 // Whether the amounts read are turned for the account (credit card, liability).
 bool AmountsTurned() {
-  const short type = Convert().QIFAccountType;
-  return (type == kAccountCreditCard || type == kAccountLiability) && !OptionChecked(kOptReverse);
+  return QifAmountsTurned(Convert().QIFAccountType, OptionChecked(kOptReverse));
 }
 
 // The category by name: the card's of that name, income or expense, as it stands (a write

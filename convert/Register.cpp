@@ -266,8 +266,7 @@ short AccountChoice(Register& g) {
   // The amount read before the account was known takes the sign rule now; it is already in
   // smallest units, so it is turned, never read again.
   const short type = g.account->sType;
-  if (s.QIFAccountType == 0 && (type == kAccountCreditCard || type == kAccountLiability) &&
-      !OptionChecked(kOptReverse))
+  if (s.QIFAccountType == 0 && QifAmountsTurned(type, OptionChecked(kOptReverse)))
     RecSetAmount(g.rec.szAmount, -RecAmount(g.rec));
   s.QIFAccountType = type;
   g.rec.hAccount = g.account->hAccount;

@@ -62,14 +62,9 @@ void SetDate(_ACCOUNTITEM* line, bool accessed, short year, short month, short d
 // The ending balance in the domestic currency: a foreign account by its stored rate, an
 // account without a rate as it stands.
 Scaled Domestic(const _ACCOUNT& account, ProfileCache* settingsIni) {
-  Scaled balance = account.iEnd;
-  if (account.sCurrency > 0) {
-    if (*settingsIni == 0) *settingsIni = static_cast<ProfileCache>(PrfOpen(String(kSettingsProfile)));
-    String rate[1];
-    if (PrfGetString(static_cast<HINI>(*settingsIni), kCurrencyRatesApp, GuiStr(account.sCurrency), rate, 1) == 0)
-      ExchangeForeign(&balance, rate[0], 1);
-  }
-  return balance;
+  if (account.sCurrency <= 0) return account.iEnd;
+  if (*settingsIni == 0) *settingsIni = static_cast<ProfileCache>(PrfOpen(String(kSettingsProfile)));
+  return DomesticRate(static_cast<HINI>(*settingsIni), account.sCurrency)(account.iEnd);
 }
 
 void RefreshColumns() {

@@ -5,6 +5,7 @@
 
 #include "hub/Desk.h"
 #include "platform/gui/core/Files.h"
+#include "platform/gui/core/RunProgram.h"
 #include "platform/wps/Wps.h"
 #include "shared/profile/Profile.h"
 #include "store/ErrorLog.h"
@@ -70,9 +71,13 @@ void AccountObjectCreate(short card, const _ACCOUNT& account, const String& titl
   static constexpr const char* kIcons[] = {"bank", "credit", "cash", "asset", "liabil", "invest"};
   const String pd = ProgramDirectory();
   const String id = AccountObjectId(card, account.hAccount);
-  String setup = String("OBJECTID=") + id + String(";STARTUPDIR=") + pd + String(";CCVIEW=NO;EXENAME=") + pd +
-                 String(account.sType == kAccountInvestment ? "qdledgeri.exe;" : "qdledger.exe;") +
-                 String("PARAMETERS=0 ") + GuiStr(card) + String(" ") + GuiStr(account.hAccount);
+  // The book of this desk's own programs, by its full path: the desktop entry starts that
+  // file, with the card's data directory as its current one. The data directory holds no
+  // program.
+  const String book = String(guirun::ProgramDir().c_str()) +
+                      String(account.sType == kAccountInvestment ? "/qdledgeri" : "/qdledger");
+  String setup = String("OBJECTID=") + id + String(";STARTUPDIR=") + pd + String(";CCVIEW=NO;EXENAME=") + book +
+                 String(";PARAMETERS=0 ") + GuiStr(card) + String(" ") + GuiStr(account.hAccount);
   if (account.sType >= 0 && account.sType <= 5)
     setup += String(";ICONFILE=") + pd + String("Icons\\") + String(kIcons[account.sType]) + String(".ico");
   setup += String(";NOMOVE=YES;NORENAME=YES;NOSETTINGS=YES;NOCOPY=YES");

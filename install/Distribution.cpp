@@ -18,11 +18,6 @@ constexpr std::array kLibraries = {"qdstore.dll",   "qdcommon.dll",   "qdabacore
                                    "qddialogs.dll", "qdreports.dll",  "qdbalances.dll", "qdprint.dll",
                                    "isamhigh.dll",  "isamlow.dll",    "qdupgradea.dll", "qdupgradeb.dll",
                                    "qdupgradec.dll"};
-// The old system's window runtime: its place is taken by the platform's libraries, which
-// every program needs beside the suite's own.
-constexpr const char* kRuntimeModule = "z21ive1d.dll";
-constexpr std::array kPlatformLibraries = {"platform_guicore", "platform_gui", "platform_pm", "platform_prf",
-                                           "platform_dos",     "platform_bus", "platform_spl", "platform_wps"};
 // The texts the user opens from the desktop, kept apart from the modules: every program's
 // first start copies share/quondar/ into its installation directory.
 constexpr std::array kTextFiles = {"read.me", "whats.new", "problem.txt"};
@@ -44,14 +39,6 @@ std::vector<DistributionFile> DistributionFiles(const std::string& name) {
   if (std::find(kLibraries.begin(), kLibraries.end(), name) != kLibraries.end()) {
     const std::string lib = "lib/lib" + Base(name) + ".so";
     return {{lib, lib}};
-  }
-  if (name == kRuntimeModule) {
-    std::vector<DistributionFile> out;
-    for (const char* p : kPlatformLibraries) {
-      const std::string lib = std::string("lib/lib") + p + ".so";
-      out.push_back({lib, lib});
-    }
-    return out;
   }
   if (std::find(kTextFiles.begin(), kTextFiles.end(), name) != kTextFiles.end())
     return {{"share/doc/quondar/" + name, name}};

@@ -33,6 +33,12 @@ inline constexpr const char* kInstallTitle = "Quondar - Install";
 inline constexpr const char* kInstallVersion = "3.22";
 inline constexpr const char* kInstallRelease = "322";
 
+// A file the run put into the destination; aside names where the file it replaced waits
+// until the run ends ("" when there was none).
+struct PlacedFile {
+  String target, aside;
+};
+
 // Program state, one instance per process.
 struct InstallState {
   _WINDOW main;
@@ -47,6 +53,8 @@ struct InstallState {
   std::int16_t backupAsked = 0, backupOption = 0, backupValue = 0;
   std::int16_t steps = 0;
   std::vector<int> gaugeShown;  // every position the run gave the gauge, so its progress can be checked
+  std::vector<PlacedFile> placed;   // what this run put into the destination, in order
+  std::vector<String> madeFolders;  // the folders it made there, outermost first
 };
 InstallState& Install();
 
@@ -60,6 +68,10 @@ bool SuiteWindowOpen();
 // The distribution's root from the installer's own path: its directory, or the directory
 // above when that is the image's "bin".
 String SourceDirFromProgram(const String& programPath);
+// The installer's own file: the path it was started by; started by its name alone (from a
+// desktop object, another program, a search of PATH) the name says nothing of where it lies,
+// and the running program's file is taken.
+String InstallerPath(const String& startedAs);
 void CentreOnDesktop(HWND window);
 
 // ---- The destination dialog ----
@@ -93,6 +105,19 @@ inline constexpr std::int16_t kTotalSteps = 58;
 void tInstall();
 int FilesInstall();
 int FileInstall(const String& name);
+// Copies one file of the image to the destination and notes it for a take-back; a file the
+// destination held already is set aside (as "<name>.install-old") until the run ends.
+int FilePlace(const String& from, const String& to);
+// Makes every missing level of dir, outermost first, and notes each for a take-back.
+bool FolderPlace(const String& dir);
+// Every library of the image's lib/ that the programs and libraries placed so far load, and
+// those they load in turn; false when one could not be copied.
+bool LoadedLibrariesInstall();
+// A run that failed takes back what it placed: its copies go, the files they replaced come
+// back, and the folders it made go when they are empty. Returns what it could not take back.
+std::vector<String> TakeBack();
+// A run that succeeded drops the files it replaced.
+void DropSetAside();
 void GaugeUpdate();
 void LogLine(const String& text);
 // Every name of the four lists (programs, common files, language modules, icons), in order.
@@ -108,6 +133,10 @@ struct DistributionFile {
   std::string target;  // relative to the destination
 };
 std::vector<DistributionFile> DistributionFiles(const std::string& name);
+// The libraries an ELF program or library names as needed (its dynamic section's DT_NEEDED
+// entries, in order): "libqdstore.so". Empty for a file that is no ELF file of this machine's
+// byte order, has no dynamic section, or cannot be read whole where its headers point.
+std::vector<std::string> NeededLibraries(const std::string& path);
 // Where the listed name lands in the destination ("" when nothing does).
 std::string InstalledName(const std::string& name);
 

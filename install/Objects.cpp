@@ -1,6 +1,9 @@
 // ObjectsCreate: the suite's folder on the desktop and, inside it, an object for each
 // installed program and text the user starts directly. The ids are fixed: the other
-// programs open the calculator, the calendar, the desk and the backup program by them.
+// programs open the calculator, the calendar, the desk and the backup program by them. They
+// are the objects of the installed copy (its data lies in the destination), never those of
+// the installation the installer runs from: the desk of that one keeps starting its own
+// programs on its own data.
 #include <array>
 
 #include "platform/gui/core/Files.h"
@@ -71,6 +74,7 @@ void ObjectsCreate(std::int16_t total) {
   InstallState& s = Install();
   if (s.backupAsked == 0) AskBackupReminder();
   const std::string deskParameters = BackupParameters(s.backupOption, s.backupValue);
+  const wps::InstallationScope installed(s.destDir.str());
   if (!FolderReady()) return;
   const bool programsEnabled = s.main[kProgramsCheck].IsEnabled();
   for (const ObjectEntry& o : kObjects) {

@@ -92,7 +92,7 @@ bool ProgramFilesInstall() {
     ++s.steps;
     GaugeUpdate();
   }
-  return true;
+  return LoadedLibrariesInstall();
 }
 
 // Icons and language modules: a failure is only logged.
@@ -111,7 +111,7 @@ bool LanguageModuleInstall() {
   InstallState& s = Install();
   const std::string module = InstalledName(LanguageModule(s.language[kChoiceList].Selection()));
   const String dest = s.destDir + "/";
-  const int rc = FileCopy(dest + module.c_str(), dest + "qd_str.dll", true);
+  const int rc = FilePlace(dest + module.c_str(), dest + "qd_str.dll");
   if (rc == kFileOk) return true;
   LogLine(String("  ERROR - ") + dest + module.c_str() + " -> " + dest + "qd_str.dll (" + std::to_string(rc).c_str() +
           ")");
@@ -142,8 +142,7 @@ int FileInstall(const String& name) {
     const String from = s.sourceDir + f.source.c_str();
     const String to = s.destDir + "/" + f.target.c_str();
     // The image's folders (bin/, lib/) are made in the destination as their files come.
-    if (f.target.find('/') != std::string::npos) FileCreatePath(FilePathDirectory(to));
-    const int rc = FileCopy(from, to, true);
+    const int rc = FilePlace(from, to);
     if (rc != kFileOk) {
       LogLine(String("  ERROR - ") + from + " -> " + to + " (" + std::to_string(rc).c_str() + ")");
       return 1;
@@ -157,6 +156,10 @@ int FilesInstall() {
   InstallState& s = Install();
   s.steps = 0;
   s.gaugeShown.clear();
+  s.placed.clear();
+  s.madeFolders.clear();
+  // The icons' folder, which the desk's objects name, even when no icon is copied.
+  FolderPlace(s.destDir + "/Icons");
   if (!ProgramFilesInstall()) return kRunStopped;
   if (ProgramsEnabled()) {
     OptionalFilesInstall(kIconFiles);
@@ -174,16 +177,34 @@ int FilesInstall() {
   return kRunDone;
 }
 
+namespace {
+
+// After a failed run: what it placed is taken back, and the list names anything it could not
+// take back; the message says which of the two, and where.
+void FailureTell() {
+  const std::vector<String> left = TakeBack();
+  const String dest = Install().destDir;
+  for (const String& file : left) LogLine(String("  LEFT - ") + file);
+  const String what = left.empty()
+                          ? String("Everything the run had copied into ") + dest + " was taken back."
+                          : String("What the run had copied into ") + dest +
+                                " could not all be taken back: the list names what is left.";
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP),
+                (String("Quondar was not installed: a file could not be copied. The list names it.\n\n") + what)
+                    .c_str(),
+                "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
+}  // namespace
+
 void tInstall() {
   const HWND sysMenu = WinWindowFromID(Install().main.Handle(), FID_SYSMENU);
   WinEnableWindow(sysMenu, FALSE);
   const int result = FilesInstall();
   LogLine(result == kRunDone ? "Installation complete." : "ERROR - Quondar not installed");
   Install().failed = result != kRunDone;
-  if (Install().failed)
-    WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP),
-                  "Quondar was not installed: a file could not be copied. The list names it.", "Quondar", 0,
-                  MB_OK | MB_ERROR | MB_MOVEABLE);
+  if (Install().failed) FailureTell();
+  else DropSetAside();
   WinEnableWindow(sysMenu, TRUE);
   Thread::Exit(result);
 }

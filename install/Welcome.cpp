@@ -1,5 +1,6 @@
 // The welcome window (template 3000, client "Frame1"): the options, the log of the run and
 // its gauge, Install..., Close, More... and the language button.
+#include "platform/dos/Process.h"
 #include "platform/gui/core/Files.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmpicture.h"
@@ -92,7 +93,7 @@ void FrameCreate() {
     return;
   }
   HelpCreate();
-  s.sourceDir = SourceDirFromProgram(GuiCmdLineArg(0));
+  s.sourceDir = SourceDirFromProgram(InstallerPath(GuiCmdLineArg(0)));
   CentreOnDesktop(s.main.Handle());
   s.main[kProgramsCheck].SetCheck(1);
   s.main[kObjectsCheck].SetCheck(1);
@@ -106,7 +107,6 @@ void FrameCreate() {
 void InstallClick() {
   InstallState& s = Install();
   if (s.running || DestinationRun() != 1) return;
-  FileCreatePath(s.destDir + "/Icons");
   s.main[DID_OK].Disable();
   s.main[DID_CANCEL].Disable();
   s.running = true;
@@ -152,6 +152,12 @@ bool SuiteWindowOpen() {
   for (const SWITCHENTRY& e : WinQuerySwitchList())
     if (e.title.compare(0, 4, "QD [") == 0) return true;
   return false;
+}
+
+String InstallerPath(const String& startedAs) {
+  if (startedAs.str().find('/') != std::string::npos) return startedAs;
+  const std::string dir = dos::OwnProgramDirectory();
+  return dir.empty() ? startedAs : String((dir + "/" + startedAs.str()).c_str());
 }
 
 String SourceDirFromProgram(const String& programPath) {

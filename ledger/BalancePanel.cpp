@@ -70,11 +70,9 @@ void BalanceDraw() {
   HINI ini = 0;
   if (MenuItemChecked(kCmdDomestic)) {
     ini = PrfOpen(kSettingsProfile);
-    String rate[1];
-    if (PrfGetString(ini, "CurrencyRates", GuiStr(CurAccount.sCurrency), rate, 1) == 0) {
-      ExchangeForeign(&balance, rate[0], 1);
-      ExchangeForeign(&available, rate[0], 1);
-    }
+    const DomesticRate domestic(ini, CurAccount.sCurrency);
+    balance = domestic(balance);
+    available = domestic(available);
   }
   BalancePanelContent c;
   const String balanceText = ScaledToDollar(balance, 1);

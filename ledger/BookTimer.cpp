@@ -67,10 +67,7 @@ void FrameTimerTick() {
   if (!LedgerPageOnShow(&p)) return;
   const HWND list = ListOf(p.page);
   if (s % 10 == 0) {
-    const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
-    char text[128];
-    std::snprintf(text, sizeof text, "%d %s", static_cast<int>(n), StrFromTable(483).c_str());
-    PageStatusSet(p.id, String(text));
+    PageCountShow(p.id, list);
     WinSetWindowText(StatusField(kStatusMessage), "Quondar");
   } else {
     const LONG i = static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(list, LM_QUERYSELECTION, static_cast<MPARAM>(static_cast<USHORT>(LIT_FIRST)), 0)));

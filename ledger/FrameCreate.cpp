@@ -3,6 +3,7 @@
 // labels, the year pages, help and the window's place.
 #include <array>
 
+#include "common/AmountWording.h"
 #include "common/WinPos.h"
 #include "ledger/Ledger.h"
 #include "ledger/Book.h"
@@ -204,6 +205,11 @@ void FrameCreate() {
   MenuItemSetEnabled(2070, BookFontSelect != nullptr);
   for (auto [id, text] : {std::pair{kHeadCategory, kTextCategory}, {kHeadClass, kTextClass}, {kHeadMemo, kTextMemo}})
     Frame.Control(id)->SetText(StrFromTable(text));
+  // The amount columns under the names the account's editor gives them ("Charge" in a card).
+  if (const AmountWording words = AmountWordingOf(CurAccount.sType); words.in != 0) {
+    Frame.Control(kHeadDeposits)->SetText(StrFromTable(words.in));
+    Frame.Control(kHeadPayments)->SetText(StrFromTable(words.out));
+  }
 
   WinAddSwitchEntry(Frame.Handle(), title.c_str());
 

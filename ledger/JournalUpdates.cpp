@@ -258,7 +258,8 @@ void tUpdates() {
   if (hook) WinReleaseHook(GuiAppInfo(), WinQueryQueueHmq(), HK_HELP, HelpHook, 0);
   widths.Hand();
   WinShowWindow(L, TRUE);
-  PageStatusSet(P, " ");
+  // The count as the lines now stand, not the one of the load before the writes.
+  PageCountShow(P, L);
   Frame.Control(kTimer)->Enable();
   Pointer(SPTR_ARROW);
 }

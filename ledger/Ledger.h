@@ -209,6 +209,9 @@ void LedgerBalancesRecalcPage(const PageOnShow& page);
 
 // Status line of a notebook page.
 void PageStatusSet(ULONG pageId, const String& text);
+// The page's count of transactions in its status line: its lines, the split lines shown
+// under a transaction aside ("8 transactions").
+void PageCountShow(ULONG pageId, HWND list);
 
 // ---- Page window: drawing, splits, selection status, font ----
 LONG LedgerLineBandColour(LONG index);

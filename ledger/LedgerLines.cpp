@@ -354,16 +354,9 @@ _LEDGERLINE* LedgerLineBuild(const _REC* rec, _LEDGERLINE* line, ProfileCache* p
   const std::string_view amountText = RecTrimmed(rec->szAmount);
   const std::string_view balanceText = RecTrimmed(rec->szBalance);
   if (DomesticCurrencyChecked()) {
-    String rate = "1.00";
-    ProfileHandle ini{kSettingsProfile};
-    String r[1];
-    if (PrfGetString(ini.get(), "CurrencyRates", GuiStr(g_domesticFrom.load()), r, 1) == 0) rate = r[0];
-    ini.Close();
-    Scaled a = GuiVal(String(std::string(amountText))), b = GuiVal(String(std::string(balanceText)));
-    ExchangeForeign(&a, rate, 1);
-    ExchangeForeign(&b, rate, 1);
-    Put(line->szAmount, 20, GuiStr(a));
-    Put(line->szBalance, 21, GuiStr(b));
+    const DomesticRate domestic = DomesticRate::Of(g_domesticFrom.load());
+    Put(line->szAmount, 20, GuiStr(domestic(GuiVal(String(std::string(amountText))))));
+    Put(line->szBalance, 21, GuiStr(domestic(GuiVal(String(std::string(balanceText))))));
   } else {
     Put(line->szAmount, 20, amountText);
     Put(line->szBalance, 21, balanceText);

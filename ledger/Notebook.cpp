@@ -11,6 +11,10 @@
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
 
+namespace {
+constexpr std::int32_t kTextTransactions = 483;
+}  // namespace
+
 void ButtonSetPressed(USHORT id, bool pressed) {
   WinSendMsg(WinWindowFromID(Frame.Handle(), id), BM_SETCHECK, pressed ? 1 : 0, 0);
 }
@@ -26,6 +30,14 @@ bool MenuItemChecked(USHORT id) {
 
 void PageStatusSet(ULONG pageId, const String& text) {
   WinSendMsg(hwndNotebook, BKM_SETSTATUSLINETEXT, pageId, reinterpret_cast<MPARAM>(text.c_str()));
+}
+
+void PageCountShow(ULONG pageId, HWND list) {
+  const LONG lines = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+  LONG transactions = 0;
+  for (LONG i = 0; i < lines; ++i)
+    if (const _LEDGERLINE* line = LineOf(list, i); !line || line->lSplit != -1) ++transactions;
+  PageStatusSet(pageId, GuiStr(transactions) + " " + StrFromTable(kTextTransactions));
 }
 
 void NotebookCreate(short newStyle) {

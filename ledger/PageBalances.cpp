@@ -9,33 +9,17 @@
 #include "ledger/Book.h"
 #include "platform/gui/core/Scaled.h"
 #include "store/AccountSet.h"
-#include "store/Balances.h"
 #include "store/RecordLists.h"
 
 namespace {
 
 bool Counts(const _LEDGERLINE* line) { return line && !line->bDeleted && !line->bVoid && line->lSplit != -1; }
-// A balance-forward record's line: the store counts its amount first in its year, whatever
-// its date puts it among the lines, so the lines below it do not add it again.
-bool Forward(const _LEDGERLINE* line) { return line && line->sFlag == kBalanceForwardFlag; }
 
 Scaled Amount(const char* text) { return GuiVal(String(std::string(text, strnlen(text, 21)))); }
 
 void BalanceWrite(_LEDGERLINE* line, const Scaled& b) {
   const std::string t = b.ToString().substr(0, sizeof line->szBalance - 1);  // a sign and 20 digits, whole
   std::memcpy(line->szBalance, t.c_str(), t.size() + 1);
-}
-
-// The page's balance-forward lines counted first from the opening balance b, each with its
-// balance; gives the balance after them.
-Scaled AddForwards(HWND list, LONG n, Scaled b) {
-  for (LONG i = 0; i < n; ++i) {
-    _LEDGERLINE* line = LineOf(list, i);
-    if (!Counts(line) || !Forward(line)) continue;
-    b += Amount(line->szAmount);
-    BalanceWrite(line, b);
-  }
-  return b;
 }
 
 struct PointerWait {
@@ -62,7 +46,6 @@ void LedgerBalancesRefreshPage(const PageOnShow& page) {
       run = 0;
       continue;
     }
-    if (Forward(line)) continue;  // its balance is the year's start, not the lines' above it
     anchor = i;
     b = Amount(line->szBalance);
     if (++run == 10) break;
@@ -83,7 +66,6 @@ void LedgerBalancesRefreshPage(const PageOnShow& page) {
       break;
     }
     if (!found) return;
-    b = AddForwards(list, n, b);
   }
   // A postdated line above the last dated one adds nothing: it shows the balance above it.
   // Only those after the last dated line project the balance they will bring. (Counted
@@ -93,7 +75,7 @@ void LedgerBalancesRefreshPage(const PageOnShow& page) {
     if (_LEDGERLINE* line = LineOf(list, i); line && !line->bPostdated) lastDated = i;
   for (LONG i = anchor + 1; i < n; ++i) {
     _LEDGERLINE* line = LineOf(list, i);
-    if (!Counts(line) || Forward(line)) continue;
+    if (!Counts(line)) continue;
     if (!line->bPostdated || i > lastDated) b += Amount(line->szAmount);
     BalanceWrite(line, b);
   }
@@ -119,10 +101,9 @@ void LedgerBalancesRecalcPage(const PageOnShow& page) {
     const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
     if (n <= 0) return;
     WinEnableWindowUpdate(list, FALSE);
-    b = AddForwards(list, n, b);
     for (LONG i = 0; i < n; ++i) {
       _LEDGERLINE* line = LineOf(list, i);
-      if (!Counts(line) || line->bPostdated || Forward(line)) continue;
+      if (!Counts(line) || line->bPostdated) continue;
       b += Amount(line->szAmount);
       BalanceWrite(line, b);
     }

@@ -886,12 +886,11 @@ void tRecsLoad(const LoaderStart& start) {
 
 void LoaderEndShow(const LoaderEnd& end) {
   const HWND list = ListOf(end.page.page);
-  const LONG n = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
   WinEnableWindowUpdate(list, FALSE);
   // In date order the balances are the lines' own.
   if (end.sort == 0) LedgerBalancesRefreshPage(end.page);
   WinShowWindow(list, TRUE);
-  PageStatusSet(end.page.id, GuiStr(n) + " " + StrFromTable(483));
+  PageCountShow(end.page.id, list);
   if (end.records >= 2) {
     HWND found = 0;
     short s = 0;

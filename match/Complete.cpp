@@ -2,6 +2,7 @@
 // statement's extra items written as cleared transactions, the marked transactions set
 // cleared and the date of the reconciliation stored in the account, as one change plan of the
 // record store; then the desk told and the statement date moved on a month.
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "match/Reconcile.h"
@@ -24,6 +25,8 @@ struct Pointer {  // the wait pointer for the run, the normal one whichever way 
 
 // True when the user goes on: equal balances, or Yes to the difference.
 bool BalancesAgreeOrAccepted() {
+  // A statement balance the national settings do not read reconciles nothing.
+  if (!AmountFieldAccepted(&FRec(), FRec().Control(kNewBalance))) return false;
   const Scaled P = DollarToScaled(FRec().Control(kPrevBalance)->GetText());
   Scaled C, D;
   ItemTotals(&C, &D);

@@ -1,6 +1,7 @@
 // The reconcile window's smaller handlers: the credit/debit list and its buttons, the menus
 // about to open, Help, the entry fields gaining and losing the focus with the status texts
 // they set, the from-date button of the tool bar and its drawing.
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "match/ItemDialog.h"
@@ -23,6 +24,8 @@ void Status(std::int32_t text) { Ctl(kStatus)->SetText(RecString(text)); }
 // An amount field shown again with the national separators and its sign.
 void AmountReformat(USHORT id) {
   _WINDOW* field = Ctl(id);
+  // A text the national settings do not read stays as typed, for the reconcile to refuse.
+  if (!AmountTypedReads(field->GetText())) return;
   const String shown = ScaledToDollar(DollarToScaled(field->GetText()), 1);
   if (shown != field->GetText()) field->SetText(shown);
 }

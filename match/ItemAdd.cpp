@@ -2,6 +2,7 @@
 // transaction named by the item, created in the card's master data when they are new; the
 // item stored under its number in "qdrec.ini" and listed; the new balance moved by a new
 // item. Also the recall of a memorized transaction and the rule that enables Add.
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "match/ItemDialog.h"
 #include "match/Reconcile.h"
@@ -109,6 +110,8 @@ void Listed(LONG n, const String& line, bool editing) {
 }  // namespace
 
 void DLG_RecItemM_AddClick() {
+  // Before any code or category is made for it: an amount that does not read adds nothing.
+  if (!AmountFieldAccepted(&DLG_RecItem(), Ctl(kAmount))) return;
   ProfileHandle card;
   const std::int32_t code = CodeHandle(card.cache());
   std::int32_t category = 0;

@@ -3,6 +3,7 @@
 // Add command and the memorized recall are in ItemAdd.cpp.
 #include "match/ItemDialog.h"
 
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/CommonWindows.h"
 #include "common/WinPos.h"
@@ -162,7 +163,7 @@ BOOL DLG_RecItemKeys(ULONG msg) {
 // An empty amount stays empty, as Add leaves it for the next item.
 void DLG_RecItemAmountLeave() {
   _WINDOW* amount = Ctl(kAmount);
-  if (GuiStrTrim(amount->GetText()).IsEmpty()) return;
+  if (GuiStrTrim(amount->GetText()).IsEmpty() || !AmountTypedReads(amount->GetText())) return;
   const String shown = ScaledToDollar(DollarToScaled(amount->GetText()), 0);
   if (shown != amount->GetText()) amount->SetText(shown);
 }

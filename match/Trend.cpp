@@ -3,6 +3,7 @@
 // main units; and the window that hands them to the graph control.
 #include "match/Trend.h"
 
+#include "common/AmountWording.h"
 #include "common/WinPos.h"
 #include "match/Reconcile.h"
 #include "platform/gui/window/guikit.h"
@@ -94,7 +95,11 @@ void FGraphRecCreate() {
   t.TrendDesign.xLabels = t.TrendLabels;
   t.TrendDesign.yAxis.title = RecString(372);
   t.TrendDesign.yAxis.titleFont = "8.Helv";
-  const struct { std::int32_t text; ULONG colour; } sets[2] = {{kTextCredits, 0x00FF00}, {kTextDebits, 0xFF0000}};
+  // The positive amounts and the negative ones under the account's own names (a card's
+  // positive amounts are its charges).
+  const AmountWording words = AmountWordingOf(Rec().CurAccount.sType);
+  const struct { std::int32_t text; ULONG colour; } sets[2] = {{words.inTotal ? words.inTotal : kTextCredits, 0x00FF00},
+                                                               {words.outTotal ? words.outTotal : kTextDebits, 0xFF0000}};
   for (int i = 0; i < 2; ++i) {
     t.TrendSets[i].description = RecString(sets[i].text);
     t.TrendSets[i].font = "8.Helv";

@@ -48,7 +48,7 @@ String RepairBaseName(short card, short account) {
   return String("folio.") + GuiStr(card) + String("\\") + GuiStr(account) + String(".");
 }
 
-String RepairBackupCopies(const String& base) {
+String RepairBackupCopies(const String& base, std::vector<String>* madeNames) {
   std::vector<const CopyName*> made;
   auto discard = [&] {
     for (const CopyName* c : made) FileRemove(base + String(c->copy) + kPending);
@@ -90,5 +90,7 @@ String RepairBackupCopies(const String& base) {
   }
   for (std::size_t i = 0; i < made.size(); ++i)
     if (hadFormer[i]) FileRemove(base + String(made[i]->copy) + kFormer);
+  if (madeNames)
+    for (const CopyName* c : made) madeNames->push_back(base + String(c->copy));
   return String();
 }

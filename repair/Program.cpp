@@ -19,6 +19,7 @@ int RepairProgram(int argc, char** argv) {
     return 1;
   }
   RepairState& s = Repair();
+  s.statusShown.clear();  // a fresh start: the tests start the program more than once
   s.main.Set(nullptr, kRepairTemplate, "Frame", RepairProc);
   if (!s.main.Load(GuiDesktopWindow())) {
     GuiMainWindowError();

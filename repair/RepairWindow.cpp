@@ -1,5 +1,5 @@
 // The repair window (template 3000, client "Frame1"): the tree of cards and accounts, the
-// "Backup" check box, OK, Close and Help.
+// "Backup" check box, the status line of the repair's steps, OK, Close and Help.
 #include <cstddef>
 #include <cstring>
 
@@ -15,9 +15,10 @@ const DLGTEMPLATE kTemplate = {
     kRepairTemplate, kRepairClass, "qdrepair", 0, 0, 210, 186, 0,
     FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_DLGBORDER, nullptr,
     {
-        {WC_CONTAINER, kRepairTree, "", 6, 40, 198, 140,
+        {WC_CONTAINER, kRepairTree, "", 6, 52, 198, 128,
          CCS_SINGLESEL | CCS_READONLY | CCS_MINIICONS | WS_TABSTOP},
-        {WC_BUTTON, kRepairBackup, "Backup", 8, 24, 80, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {WC_BUTTON, kRepairBackup, "Backup", 8, 38, 80, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+        {WC_STATIC, kRepairStatus, "", 6, 20, 198, 16, SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK},
         {WC_BUTTON, kRepairOk, "OK", 6, 4, 50, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_DISABLED},
         {WC_BUTTON, kRepairClose, "Close", 60, 4, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
         {WC_BUTTON, kRepairHelp, "Help", 114, 4, 50, 14, BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS},
@@ -122,6 +123,13 @@ ULONG RowColumn(HWND tree, const RECORDCORE* row, bool second) {
 RepairState& Repair() {
   static RepairState s;
   return s;
+}
+
+void RepairStatus(const String& text) {
+  RepairState& s = Repair();
+  s.statusShown.push_back(text);
+  s.main[kRepairStatus].SetText(text);
+  WinUpdateWindow(WinWindowFromID(s.main.Handle(), kRepairStatus));
 }
 
 ULONG RepairRowCard(HWND tree, const RECORDCORE* row) { return RowColumn(tree, row, false); }

@@ -1,6 +1,7 @@
 // How the search form follows the user: the name lists of the chosen field, the option
 // controls that suit it, when Search may run, the Search command itself, the hints, and the
 // pre-dispatch of focus, help and keys.
+#include "common/AmountFields.h"
 #include "common/Dates.h"
 #include "search/ResultDraw.h"
 #include "search/Search.h"
@@ -196,6 +197,8 @@ void DLG_ReplM_SearchClick() {
   const HWND menu = WinWindowFromID(ReplHandle(), FID_MENU);
   if (WinSendMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(kCmdSearch, TRUE), MIA_DISABLED) != 0) return;
   if (s.ThreadFind) return;  // a running search or print goes on; no second one starts
+  // An amount the national settings do not read would be searched for as another.
+  if (DLG_Repl()[kField].Selection() == kFieldAmount && !AmountFieldAccepted(&DLG_Repl(), &DLG_Repl()[kValue])) return;
   s.bStopThread = 0;
   s.ThreadFind = GuiCreateThread(tSearch, 0, &DLG_Repl());
 }

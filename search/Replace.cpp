@@ -1,6 +1,7 @@
 // Replace: one new value written into one field of every record of the result list, the
 // code, category or class it names created first when it does not exist yet. The list keeps
 // its lines: the book reports the change and the window searches again.
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/CommonWindows.h"
 #include "search/Bulk.h"
@@ -162,6 +163,9 @@ void DLG_ReplM_ReplaceClick() {
   SearchState& s = Search();
   if (!ReplaceAllowed()) return;
   Replacement r = ReadReplacement();
+  // A replacement amount the national settings do not read would write another amount into
+  // every record of the list.
+  if (DLG_Repl()[kField].Selection() == kFieldAmount && !AmountFieldAccepted(&DLG_Repl(), &DLG_Repl()[kReplace])) return;
   if (!ReplAsk(kTextReplaceAsk, MB_WARNING)) return;
   AccountSet set(s.hFolder, s.hAccount);
   if (!set.IsOpen()) return;  // the record store has logged why

@@ -17,6 +17,16 @@ enum AccountType : short {
   kAccountInvestment = 5,
 };
 
+// Whether the account keeps what is owed: a credit card's charges and a liability's
+// increases are its positive amounts, so that its amounts count the other way round as
+// income and expense (a charge of 50.00 is 50.00 spent). The one rule of every program
+// that files or totals an account's amounts as income and expense.
+inline bool AccountKeepsOwed(short accountType) {
+  return accountType == kAccountCreditCard || accountType == kAccountLiability;
+}
+// An amount of the account as income (0 and above) or expense (below 0).
+inline Scaled AsIncome(short accountType, const Scaled& amount) { return AccountKeepsOwed(accountType) ? -amount : amount; }
+
 struct _ACCOUNT {
   String szAccount;            // name
   short hAccount = 0;          // 1 to 999; below 1 before the first write

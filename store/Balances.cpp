@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "store/AccountWriteLock.h"
@@ -61,39 +62,21 @@ struct Stored {
   const recio::Buffer& b_;
 };
 
-// Running balances in the order of balances: a year's balance-forward records carry what was
-// archived from the start of the year, so they count first in their year whatever their date
-// (the end of the archived period) puts them in the date index; the year's other records
-// follow in index order. forwards: each year's counted balance-forward amounts.
-class YearOrder {
+// Running balances in the date index's order: each record carries the total of the counted
+// records up to it, its own included when it counts. A balance-forward record counts where its
+// date puts it, as every record does.
+class RunningTotal {
  public:
-  YearOrder(std::map<short, Scaled> forwards, const Scaled& opening)
-      : forwards_(std::move(forwards)), total_(opening) {}
+  explicit RunningTotal(const Scaled& opening = Scaled()) : total_(opening) {}
   // The balance the record s carries; Take(s) then counts it.
-  Scaled BalanceOf(const Stored& s) {
-    Enter(s.Year());
-    if (!s.Counts()) return s.Forward() ? forwardRun_ : total_;
-    return s.Forward() ? forwardRun_ + s.Amount() : total_ + s.Amount();
-  }
+  Scaled BalanceOf(const Stored& s) const { return s.Counts() ? total_ + s.Amount() : total_; }
   void Take(const Stored& s) {
-    Enter(s.Year());
-    if (!s.Counts()) return;
-    if (s.Forward()) forwardRun_ += s.Amount();
-    else total_ += s.Amount();
+    if (s.Counts()) total_ += s.Amount();
   }
   const Scaled& total() const { return total_; }
 
  private:
-  void Enter(short year) {
-    if (year == year_) return;
-    year_ = year;
-    forwardRun_ = total_;
-    const auto it = forwards_.find(year);
-    if (it != forwards_.end()) total_ += it->second;
-  }
-  std::map<short, Scaled> forwards_;
-  Scaled total_, forwardRun_;
-  short year_ = -32768;
+  Scaled total_;
 };
 
 void PutBalance(recio::Buffer& b, const Scaled& total) {
@@ -265,9 +248,6 @@ void BalanceTail::Learn(short dateFile) {
   }
   if (r != 0) return;
   const Stored last(b);
-  // A balance-forward record counts ahead of its year's others: what follows it is not its
-  // balance plus an amount.
-  if (last.Forward()) return;
   std::copy_n(b.data() + kKeyFrom, kKeyLength, key_.data());
   // A counted record carries the total after it; one that does not count, the total so far.
   total_ = last.Balance();
@@ -279,12 +259,7 @@ bool BalanceTail::Place(_REC& rec, short accountType) {
   recio::Buffer b = recio::Blank();
   TransRecord::encode(rec, accountType, b);
   const Stored s(b);
-  if (s.Forward()) {
-    known_ = false;
-    return false;
-  }
-  // The total at the end is the sum, in whatever order the records before it stand. A record
-  // that is the first of its year after the last one's finds no balance-forward record there.
+  // The total at the end is the sum, in whatever order the records before it stand.
   if (s.Counts()) total_ += s.Amount();
   // One that lands before the last leaves its balance, and those after it, to the pass.
   // Equal keys stand in the order of their slot numbers' bytes, which a new slot mostly
@@ -385,78 +360,77 @@ bool CountsOwedRead(HINI card, short hFolder, short hAccount) {
 
 namespace {
 
-// Each year's counted balance-forward amounts from the year in b (its first keyLength key
-// characters; 0: the first record) to the end of the account.
-// A walk that fails leaves what it found: the pass that follows meets the same fault and
-// reports it.
-std::map<short, Scaled> ForwardsFrom(short dateFile, const recio::Buffer& from, short keyLength) {
-  std::map<short, Scaled> forwards;
-  recio::Buffer b = from;
-  if (recio::Before(dateFile, b, keyLength) != 0) return forwards;
+// Whether year holds a counted balance-forward record. The walk of the date index is left
+// elsewhere.
+bool YearHoldsForward(short dateFile, short year) {
+  recio::Buffer b = recio::Blank();
+  recio::PutDate(b, year, 0, 0, false);
+  if (recio::Before(dateFile, b, 5) != 0) return false;
   while (recio::Fwd(dateFile, b) == 0) {
     const Stored s(b);
-    if (s.Forward() && s.Counts()) forwards[s.Year()] += s.Amount();
+    if (s.Year() != year) return false;
+    if (s.Forward() && s.Counts()) return true;
   }
-  return forwards;
+  return false;
 }
 
 // Sets the walk of the date index before the date in b and finds the opening balance there:
-// the running balance of the last counted record before the date in the order of balances. A
-// year's balance-forward records count first, so when the records of the latest year before
-// the date are balance-forward records only, it is the last of them; else it is the last of
-// that year's other counted records.
-short OpeningBalance(short dateFile, recio::Buffer& b, Scaled* total) {
+// the running balance of the last counted record before the date, and its year (both left
+// as they were when there is none).
+short OpeningBalance(short dateFile, recio::Buffer& b, Scaled* total, short* year) {
   short r = recio::Before(dateFile, b, 11);
   if (r != 0) {
     errorlog(String("AccountSum : SetIndexPointerBefore == ") + GuiStr(r));
     return r;
   }
-  std::optional<Scaled> forward;
-  short forwardYear = 0;
   for (;;) {
     r = recio::Bck(dateFile, b);
-    if (r == isamhigh::kEndOfIndex) {
-      if (forward) *total = *forward;
-      return kStoreOk;
-    }
+    if (r == isamhigh::kEndOfIndex) return kStoreOk;
     if (r != 0) {
       errorlog(String("AccountSum : ReadIndexBckUnlocked == ") + GuiStr(r));
       return r;
     }
     const Stored s(b);
     if (!s.Counts()) continue;
-    if (forward && s.Year() != forwardYear) break;
-    if (s.Forward()) {
-      if (!forward) {
-        forward = s.Balance();
-        forwardYear = s.Year();
-      }
-      continue;
-    }
     *total = s.Balance();
+    *year = s.Year();
     return kStoreOk;
   }
-  *total = *forward;
-  return kStoreOk;
 }
 
-// Where a pass from a date starts, and the order of balances from there: at the date itself,
-// unless its year holds a balance-forward record, which counts at the start of the year, so
-// that the pass starts there. The walk is set before the start.
+// Where a pass from a date starts: at the date itself, unless its year holds a balance-forward
+// record, or the year of the opening balance does: the pass then starts at that year's start
+// (and so on back), its records passed over where their balance is right. An earlier release
+// counted such a record first in its year, and balances it stored so are made right by the
+// first pass over the year. The walk is set before the start.
 struct PassStart {
-  bool yearStart = false;
-  std::optional<YearOrder> order;
+  bool early = false;  // the pass starts before the date asked for
+  RunningTotal order;
 };
 short StartPass(short dateFile, const _REC& from, recio::Buffer& b, PassStart* start) {
-  b = recio::Blank();
-  recio::PutDate(b, from.sYear, 0, 0, false);
-  std::map<short, Scaled> forwards = ForwardsFrom(dateFile, b, 5);
-  start->yearStart = forwards.count(from.sYear) != 0;
-  if (!start->yearStart) recio::PutDate(b, from.sYear, from.sMonth, from.sDay, false);
+  short year = from.sYear, month = from.sMonth, day = from.sDay;
+  if (YearHoldsForward(dateFile, year)) month = day = 0;
   Scaled opening;
-  const short r = OpeningBalance(dateFile, b, &opening);
-  if (r != 0) return r;
-  start->order.emplace(std::move(forwards), opening);
+  short openingYear = 0;
+  const auto place = [&] {
+    b = recio::Blank();
+    recio::PutDate(b, year, month, day, false);
+    opening = Scaled();
+    openingYear = 0;
+    return OpeningBalance(dateFile, b, &opening, &openingYear);
+  };
+  for (;;) {
+    if (const short r = place(); r != 0) return r;
+    if (openingYear <= 0 || openingYear >= year) break;
+    if (!YearHoldsForward(dateFile, openingYear)) {
+      if (const short r = place(); r != 0) return r;  // the look walked elsewhere
+      break;
+    }
+    year = openingYear;
+    month = day = 0;
+  }
+  start->early = std::tie(year, month, day) < std::tie(from.sYear, from.sMonth, from.sDay);
+  start->order = RunningTotal(opening);
   return kStoreOk;
 }
 
@@ -473,14 +447,14 @@ bool PassSettled(short sFile, short dateFile, ProfileCache* cache, short hFolder
   recio::Buffer b;
   PassStart start;
   if (StartPass(dateFile, from, b, &start) != 0) return false;
-  std::optional<YearOrder>& order = start.order;
+  RunningTotal& order = start.order;
   short r = 0;
   while ((r = recio::Fwd(dateFile, b)) == 0) {
     const Stored s(b);
-    if (!(s.Balance() == order->BalanceOf(s))) return false;
-    order->Take(s);
+    if (!(s.Balance() == order.BalanceOf(s))) return false;
+    order.Take(s);
   }
-  const Scaled total = order->total();
+  const Scaled total = order.total();
   _ACCOUNT a;
   a.hAccount = from.hAccount;
   return r == isamhigh::kEndOfIndex && AccountRead(cache, hFolder, &a) == kStoreOk && a.iEnd == total;
@@ -493,14 +467,13 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
   const short hAccount = pRec->hAccount;
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
   std::optional<PassLock> pass(std::in_place, sFile);
-  // A pass from the start of a year with a balance-forward record (a change to that record
-  // moves the balances before its date) rewrites the records before the date asked for only
-  // where their balance was not right.
+  // A pass that starts before the date asked for (StartPass) rewrites the records before the
+  // date only where their balance is not right.
   recio::Buffer b;
   PassStart start;
   short r = StartPass(dateFile, *pRec, b, &start);
   if (r != 0) return r;
-  std::optional<YearOrder>& order = start.order;
+  RunningTotal& order = start.order;
 
   PassJournal journal(hFolder, hAccount);
   short failure = 0;
@@ -515,10 +488,10 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
       break;
     }
     const Stored read(b);
-    const Scaled want = order->BalanceOf(read);
+    const Scaled want = order.BalanceOf(read);
     const bool right = read.Balance() == want;
-    if (right && start.yearStart && read.Before(pRec->sYear, pRec->sMonth, pRec->sDay)) {
-      order->Take(read);
+    if (right && start.early && read.Before(pRec->sYear, pRec->sMonth, pRec->sDay)) {
+      order.Take(read);
       continue;
     }
     // Only the running balance is written, into the record as it stands under its lock: a
@@ -528,7 +501,7 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
     recio::Buffer written = b;
     if (!right || !runs.Current()) {
       r = runs.Rewrite(SGETRRN(dateFile), read.Handle(), [&](recio::Buffer& fresh) {
-        PutBalance(fresh, runs.Current() ? want : order->BalanceOf(Stored(fresh)));
+        PutBalance(fresh, runs.Current() ? want : order.BalanceOf(Stored(fresh)));
       }, &written);
       if (r == isamhigh::kNoSuchKey) continue;  // removed meanwhile: its remover sums again
       if (r != 0) {
@@ -538,7 +511,7 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
       }
     }
     const Stored s(written);
-    order->Take(s);
+    order.Take(s);
     journal.Add({s.Handle(), kJournalWritten, s.Year(), s.Year()});
   }
   runs.End();
@@ -547,7 +520,7 @@ short AccountSum(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder, _
   if (failure != 0) return failure;
 
   CardHandle card(hIni, hFolder);
-  const Scaled total = order->total();
+  const Scaled total = order.total();
   AccountChange(card.cache(), hFolder, hAccount, [&](_ACCOUNT& a) {
     a.iEnd = total;
     return true;
@@ -624,13 +597,12 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   }
   const PassLock pass(sFile);
   recio::Buffer b = recio::Blank();
-  std::map<short, Scaled> forwards = ForwardsFrom(dateFile, b, 0);
   short r = recio::Before(dateFile, b, 0);
   if (r != 0) {
     errorlog(String("RecordUpdateBalance : SetIndexPointerBefore == ") + GuiStr(r));
     return r;
   }
-  YearOrder order(std::move(forwards), Scaled());
+  RunningTotal order;
   Scaled cleared;
   std::map<short, std::int32_t> counts;
   std::vector<std::pair<std::int32_t, bool>> uncleared;

@@ -15,13 +15,16 @@
 inline constexpr std::int32_t kBalancePassSlot = 0x7FFFFFFF / static_cast<std::int32_t>(TransRecord::kSize) + 2;
 
 // The flag (sFlag) of an account's balance-forward record, which the year archives leave in
-// place of the records they take out. It carries what was archived from the start of its
-// year, so its amount counts first in its year's running balances, before the records its
-// date would put ahead of it.
+// place of the records they take out, dated at the end of the archived period. Its amount
+// counts where its date puts it, as every record's does: the balance column of the register
+// adds up line by line. A pass over a year that holds one starts at the year's start (an
+// earlier release counted it first in its year, and the balances so stored are made right).
 inline constexpr short kBalanceForwardFlag = -1;
 
 // Recomputes the running balance of every record from pRec's date (sYear, sMonth, sDay) to
-// the end of account pRec->hAccount, journals each record it passes (1, year, year), writes
+// the end of account pRec->hAccount (from its year's start when that year, or the year of
+// the last counted record before the date, holds a balance-forward record: see
+// kBalanceForwardFlag), journals each record it passes (1, year, year), writes
 // the account's ending balance and sends UM_ACCOUNTS_REFRESH to the desk. The records are
 // rewritten in runs, the set's change taken once a run; a record whose balance is right is
 // not rewritten.

@@ -31,20 +31,19 @@ void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply) {
   const Scaled whole = piAmount->Whole();
   const Scaled value(whole.Mantissa(), digits);
 
-  // Rates typed under the national settings may use the national separator.
+  // Rates are kept as they were typed, under the national settings of that day: with the
+  // national separator, the point, or (typed under settings that have since followed another
+  // locale) the comma. A rate holds no grouping, so each of them can only be its point.
   const std::string& separator = module.decimalSeparator.str();
   std::string text;
-  if (separator.empty() || separator == ".") {
-    text = szRate.str();
-  } else {
-    const std::string_view rateText = szRate.view();
-    for (std::size_t at = 0; at < rateText.size();) {
-      if (rateText.substr(at, separator.size()) == separator) {
-        text += '.';
-        at += separator.size();
-      } else {
-        text += rateText[at++];
-      }
+  const std::string_view rateText = szRate.view();
+  for (std::size_t at = 0; at < rateText.size();) {
+    if (!separator.empty() && rateText.substr(at, separator.size()) == separator) {
+      text += '.';
+      at += separator.size();
+    } else {
+      text += rateText[at] == ',' ? '.' : rateText[at];
+      ++at;
     }
   }
   const Scaled rate = GuiVal(String(text));
@@ -53,6 +52,26 @@ void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply) {
   const Scaled converted = bMultiply != 0 ? value * rate : value / rate;
   // Only the first dropped digit is looked at: 0.1259 gives 0.12, 0.005 gives 0.
   *piAmount = Scaled(RoundByFirstDroppedDigit(converted, digits).Mantissa(), 0);
+}
+
+DomesticRate::DomesticRate(HINI settings, short currency) {
+  if (currency <= 0 || settings == 0) return;
+  String rate[1] = {String()};
+  if (PrfGetString(settings, kCurrencyRatesApp, GuiStr(currency), rate, 1) == 0) rate_ = rate[0];
+}
+
+DomesticRate DomesticRate::Of(short currency) {
+  if (currency <= 0) return DomesticRate();
+  const HINI settings = PrfOpen(kSettingsProfile);
+  DomesticRate rate(settings, currency);
+  if (settings != 0) PrfClose(settings);
+  return rate;
+}
+
+Scaled DomesticRate::operator()(const Scaled& amount) const {
+  Scaled converted = amount;
+  if (Converts()) ExchangeForeign(&converted, rate_, 1);
+  return converted;
 }
 
 short ExchangeOnDragged(ProfileCache* phIni, short hFolder, short hAccountFrom, short hAccountTo,

@@ -19,6 +19,29 @@ inline constexpr const char* kDefaultRate = "1.00";
 // A zero amount, or a rate that reads as 0, leaves the amount as it is.
 void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply);
 
+// An account's amounts in the domestic currency: multiplied by the rate of the account's
+// currency, the worth of one of its units in the domestic currency (a Euro account at 1.5
+// holding 150.00 holds 225.00). The one rule of every program that shows or totals a
+// foreign account's amounts in the domestic currency (the desk and its net worth, the book,
+// reports, graphs and budgets): two of them never show two figures for one account.
+class DomesticRate {
+ public:
+  // The domestic currency: amounts as they stand.
+  DomesticRate() = default;
+  // The rate of the currency as settings ("qdhub.ini") keeps it; a currency without a
+  // stored rate (or currency 0) converts nothing.
+  DomesticRate(HINI settings, short currency);
+  // The same, the settings opened and closed here.
+  static DomesticRate Of(short currency);
+  // Whether amounts change at all.
+  bool Converts() const { return !rate_.IsNull(); }
+  const String& Rate() const { return rate_; }
+  Scaled operator()(const Scaled& amount) const;
+
+ private:
+  String rate_;  // null: none
+};
+
 // Converts pRec->szAmount from the currency of hAccountFrom into that of hAccountTo (through
 // the base currency when both are foreign). 0 when converted or the currencies are the same;
 // 1 when the card profile cannot be opened or an account cannot be read (amount unchanged).

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/dos/Process.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/core/Scaled.h"
 #include "store/ErrorLog.h"
@@ -86,7 +87,10 @@ HWND GetHWND(const String& text) {
   // with long names) is looked up by the part the entry holds.
   const std::string prefix = WinSwitchTitle(text.c_str());
   for (const pmbus::SwitchEntry& entry : pmbus::QuerySwitchList()) {
-    if (entry.title.compare(0, prefix.size(), prefix) == 0 && entry.title.size() >= prefix.size())
+    // A program of another installation on this machine keeps its data elsewhere (its own
+    // current directory): its calculator or desk is not this one's to bring up or to tell.
+    if (entry.title.compare(0, prefix.size(), prefix) == 0 && entry.title.size() >= prefix.size() &&
+        dos::SameWorkingDirectory(entry.pid))
       return entry.hwnd;
   }
   return 0;

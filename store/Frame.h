@@ -77,7 +77,8 @@ void NationalFormatRead();
 // services.
 NationalSettings NationalSettingsLogged();
 
-// Window of the first task-list entry whose title begins with text (byte-wise); 0 if none.
+// Window of the first task-list entry whose title begins with text (byte-wise) and whose
+// program works in this program's installation directory; 0 if none.
 HWND GetHWND(const String& text);
 
 // Days of a month; 31 for month numbers outside 1 to 12.

@@ -32,14 +32,15 @@ inline constexpr short kWholeYearItem = 11;
 // Moves the qualifying records of the year up to the period's end into the archive and
 // leaves the balance-forward record (flag -1) carrying their amount.
 ArchiveOutcome ArchiveCreate(const ArchiveTarget& t, short periodItem, const ArchiveStatusFn& status);
-// Writes every block of the archive back into the account and removes the archive.
+// Writes every block of the archive back into the account and removes the archive; a
+// transfer's mirror that still names the archived record is given the restored one.
 ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& status);
 // Removes the archive (and the name profile with the account's last archive). True when
 // the archive is gone.
 bool ArchiveDelete(const ArchiveTarget& t);
 
-// The flag of the balance-forward record is the store's kBalanceForwardFlag: the balance
-// passes count that record first in its year.
+// The flag of the balance-forward record is the store's kBalanceForwardFlag: its amount
+// counts in the running balances where its date (the end of the period) puts it.
 
 // Points where tests make a write fail, as a full disk or a held lock would.
 struct ArchiveFaults {

@@ -1,11 +1,16 @@
 // Restore writes every block of the year archive back into the account under new handles and
 // takes the archived amount off the year's balance-forward records; Delete throws an archive
-// away. The records, the reduced balance-forward records and the archive's removal are one
-// change plan of the record store: a program stopped anywhere leaves the account as archived
-// or as restored, never half, and a retry finds either the archive to restore or nothing. A
-// restore that cannot be planned (a record that cannot be written, a balance-forward record
-// that cannot be reduced, an archive that cannot be removed) changes nothing.
+// away. The records, the mirrors of their transfers given the new handles, the reduced
+// balance-forward records and the archive's removal are one change plan of the record store:
+// a program stopped anywhere leaves the accounts as archived or as restored, never half, and
+// a retry finds either the archive to restore or nothing. A restore that cannot be planned (a
+// record that cannot be written, a balance-forward record that cannot be reduced, an archive
+// that cannot be removed) changes nothing.
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/gui/core/Files.h"
@@ -18,6 +23,7 @@
 #include "store/LanguageText.h"
 #include "store/RecordDelete.h"
 #include "store/RecordLists.h"
+#include "store/RecordRead.h"
 #include "store/RecordWrite.h"
 #include "yearfiles/ArchiveFile.h"
 #include "yearfiles/Archiving.h"
@@ -95,6 +101,92 @@ bool BalanceForwardsReduce(AccountSet& acct, const ArchiveTarget& t, const Scale
   return true;
 }
 
+// The accounts a restore changes: the archive's own, and those whose mirrors of its transfers
+// (split lines that move money to another account) get the restored records' handles.
+std::vector<short> PlanAccounts(const ArchiveTarget& t, const String& path) {
+  std::vector<short> accounts{t.account};
+  if (FileExists(path))
+    for (const ArchiveBlock& b : ArchiveReadBlocks(path))
+      if (b.hLinkAcct > 0 && b.hLinkAcct <= kMaxFolderNumber && b.lhLink > 0 && b.hLinkAcct != t.account)
+        accounts.push_back(b.hLinkAcct);
+  std::sort(accounts.begin(), accounts.end());
+  accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
+  return accounts;
+}
+
+// The plan of the restore in *held, holding the writer locks of the accounts it changes (which
+// it gives back). What a stopped run left is finished first: the archive is then gone, and
+// there is nothing to restore, or it holds what a stopped update put in, and the plan names
+// the accounts it names now.
+std::vector<short> HoldPlan(const ArchiveTarget& t, const String& path, std::optional<ChangePlan>* held) {
+  std::vector<short> accounts = PlanAccounts(t, path);
+  held->emplace(t.card, accounts, StrFromTable(kTextRestore));
+  if (std::vector<short> now = PlanAccounts(t, path); (*held)->held() && now != accounts) {
+    accounts = std::move(now);
+    held->reset();
+    held->emplace(t.card, accounts, StrFromTable(kTextRestore));
+  }
+  return accounts;
+}
+
+// A restored record's transfer: while it was archived its mirror kept naming the archived
+// handle. A mirror that still names it is given the restored record's handle and the record
+// keeps its link, so that both sides point at each other again; a mirror gone or pointing
+// elsewhere leaves the record without a link, as the other account no longer holds its side.
+class MirrorLinks {
+ public:
+  MirrorLinks(const ArchiveTarget& t, std::vector<short> accounts, ChangePlan& plan)
+      : t_(t), accounts_(std::move(accounts)), plan_(plan) {}
+  // rec: the record of block b with its new handle.
+  void Link(const ArchiveBlock& b, _REC& rec) {
+    rec.hLinkAcct = 0;
+    rec.lhLink = 0;
+    if (b.hLinkAcct <= 0 || b.lhLink <= 0 || b.hLinkAcct == t_.account) return;
+    if (!std::binary_search(accounts_.begin(), accounts_.end(), b.hLinkAcct)) return;
+    if (!linked_.insert({b.hLinkAcct, b.lhLink}).second) return;  // one mirror, one record
+    AccountSet* set = Set(b.hLinkAcct);
+    if (set == nullptr) return;
+    _REC mirror;
+    mirror.lhRec = b.lhLink;
+    if (RecordRead(set->file(), set->info(), t_.card, &mirror) != 0) return;
+    if (mirror.hLinkAcct != t_.account || mirror.lhLink != b.lhRec) return;
+    rec.hLinkAcct = b.hLinkAcct;
+    rec.lhLink = b.lhLink;
+    rec.hCat = kTransferCategoryBase + b.hLinkAcct;
+    mirror.hAccount = b.hLinkAcct;
+    mirror.lhLink = rec.lhRec;
+    plan_.PutRecord(mirror);
+  }
+
+ private:
+  AccountSet* Set(short account) {
+    std::unique_ptr<AccountSet>& set = sets_[account];
+    if (!set) {
+      set = std::make_unique<AccountSet>(t_.card, account);
+      if (set->IsOpen()) plan_.UseSet(account, set->file(), set->info());
+    }
+    return set->IsOpen() ? set.get() : nullptr;
+  }
+
+  ArchiveTarget t_;
+  std::vector<short> accounts_;
+  ChangePlan& plan_;
+  std::map<short, std::unique_ptr<AccountSet>> sets_;
+  std::set<std::pair<short, std::int32_t>> linked_;
+};
+
+// The records go back in the reverse of the order the archive's runs took them out (a
+// record's lines before it): the data file gives the slot freed last first, so each record
+// takes its own slot again where no other took it meanwhile, and records of one date and sort
+// key stand in the order they stood (the date index orders those by their slots), with the
+// running balances they had.
+void PutBack(const std::vector<std::vector<_REC>>& records, ChangePlan& plan) {
+  for (auto top = records.rbegin(); top != records.rend(); ++top) {
+    plan.PutRecord(top->front());
+    for (std::size_t i = top->size(); i-- > 1;) plan.PutRecord((*top)[i]);
+  }
+}
+
 void RemoveNamesWhenLast(short card, short account) {
   if (!ArchiveOthersExist(card, account)) FileRemove(ArchiveNamesPath(card, account));
 }
@@ -103,15 +195,15 @@ void RemoveNamesWhenLast(short card, short account) {
 
 ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& status) {
   const String prefix = StrFromTable(kTextRecords) + String(": ");
-  // The account's writers wait for the whole run; what a stopped run left is finished first
-  // (the archive is then gone, and there is nothing to restore).
-  ChangePlan plan(t.card, {t.account}, StrFromTable(kTextRestore));
+  const String path = ArchivePath(t.card, t.account, t.year);
+  std::optional<ChangePlan> held;
+  const std::vector<short> accounts = HoldPlan(t, path, &held);
+  ChangePlan& plan = *held;
   if (!plan.held()) return ArchiveOutcome::kNotOpened;
   plan.SayTakenBack(false);  // the window says it (text 619)
   AccountSet acct(t.card, t.account);
   if (!acct.IsOpen()) return ArchiveOutcome::kNotOpened;
   plan.UseSet(t.account, acct.file(), acct.info());
-  const String path = ArchivePath(t.card, t.account, t.year);
   if (!FileExists(path)) return ArchiveOutcome::kNotOpened;
   const std::vector<ArchiveBlock> blocks = ArchiveReadBlocks(path);
   // A damaged archive would put misread dates, amounts or marks into the account: nothing of
@@ -123,11 +215,11 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
 
   std::int32_t lastParent = 0, count = 0;
   Scaled restored;
+  MirrorLinks links(t, accounts, plan);
+  std::vector<std::vector<_REC>> back;  // each top record followed by its lines
   for (const ArchiveBlock& b : blocks) {
     // The archived handles are the card's of that day: every one is looked up again.
     _REC rec = RecordFromBlock(b, t.account);
-    rec.hLinkAcct = 0;
-    rec.lhLink = 0;
     const bool top = b.lhParent < 1 || lastParent == 0;
     rec.lhParent = top ? 0 : lastParent;
     rec.bSplit = top && b.lhParent < 1 && b.bSplit == '1' ? 1 : 0;
@@ -147,14 +239,17 @@ ArchiveOutcome ArchiveRestore(const ArchiveTarget& t, const ArchiveStatusFn& sta
       errorlog("RecordWrite (archive restore) = -1");
       return ArchiveOutcome::kFailed;
     }
+    links.Link(b, rec);
     RecSetText(rec.szBalance, RecText(rec.szAmount));
-    plan.PutRecord(rec);
+    if (top) back.emplace_back();
+    back.back().push_back(rec);
     ++count;
     status(prefix + GuiStr(count));
     if (top && !rec.bDeleted && !rec.bVoid) restored += RecAmount(rec);
     if (rec.bSplit == 1) lastParent = rec.lhRec;
   }
   names.Close();
+  PutBack(back, plan);
   status(StrFromTable(kTextWorking) + String(".."));
 
   // With every record back the balance-forward records give up the restored amount, and the

@@ -5,6 +5,7 @@
 #include "common/CommonWindows.h"
 #include "common/WinPos.h"
 #include "platform/dos/File.h"
+#include "platform/gui/core/Date.h"
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Sound.h"
 #include "store/Accounts.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr std::int32_t kTextCreate = 448, kTextUpdate = 76, kTextShow = 609, kTextDelete = 63,
-                       kTextClose = 70, kTextHelp = 51, kTextHelpTitle = 49;
+                       kTextClose = 70, kTextHelp = 51, kTextHelpTitle = 49, kTextNotEnded = 9644;
 
 const DLGTEMPLATE kTemplate = {
     kArcsTemplate, nullptr, "Archives", 0, 0, 220, 160, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, nullptr,
@@ -63,6 +64,16 @@ void ShowArchiveState() {
 bool Confirm(const String& text) {
   return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0,
                        MB_OKCANCEL | MB_WARNING | MB_DEFBUTTON2 | MB_MOVEABLE) == MBID_OK;
+}
+
+// A year not ended yet may still get records, or clear some, that its archive would take:
+// archiving it is asked first, No the default answer.
+bool YearEndedOrAgreed(short year) {
+  if (year < GuiYear(GuiNow())) return true;
+  const String text = StrFromTable(kTextArchives) + String(" - ") + GuiStr(year) + String(": ") +
+                      StrFromTable(kTextNotEnded);
+  return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), text.c_str(), "Quondar", 0,
+                       MB_YESNO | MB_WARNING | MB_DEFBUTTON2 | MB_MOVEABLE) == MBID_YES;
 }
 
 void HelpCreate() {
@@ -167,6 +178,7 @@ void AfterCommand(ArchiveOutcome outcome) {
 void DLG_ArcsPB_CreateClick() {
   SHORT item = ArcsWindow()[kArcsPeriod].Selection();
   if (item < 0 || item > kWholeYearItem) item = kWholeYearItem;
+  if (!YearEndedOrAgreed(YearFiles().year)) return;
   AfterCommand(ArchiveCreate(YearFiles().Target(), item, SetStatus));
 }
 

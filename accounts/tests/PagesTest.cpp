@@ -33,9 +33,13 @@ TEST_F(AccountsPages, AmountFieldsShowTheNationalFormWhenLeft) {
     const char* shown;
   } cases[] = {
       {false, false, kStartBalance, "-12", "-12.00"},  {false, false, kMinBalance, "-12", "12.00"},
-      {false, false, kStartBalance, "1234.5", "1,234.50"}, {false, true, kCreditLimit, "-1234.567", "-1,234.56"},
+      {false, false, kStartBalance, "1234.5", "1,234.50"}, {false, true, kCreditLimit, "-1234.560", "-1,234.56"},
       {true, false, kStartBalance, "-12", "-12,00"},   {true, false, kMinBalance, "-12", "12,00"},
       {true, false, kStartBalance, "1234,5", "1.234,50"},  {true, true, kCreditLimit, "2500", "2.500,00"},
+      // What the national settings do not read stays as typed, for the save to refuse: a
+      // decimal that would be cut, a group that is no thousand, a point of the other kind.
+      {false, true, kCreditLimit, "-1234.567", "-1234.567"}, {false, false, kStartBalance, "3,20", "3,20"},
+      {true, false, kStartBalance, "3.20", "3.20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.german ? "de " : "en ") + c.typed);

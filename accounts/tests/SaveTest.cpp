@@ -2,6 +2,7 @@
 // record, editing an account, the converter's accounts, the long description and the notice
 // that reaches the desk (and the converter) in another process.
 #include "accounts/tests/AccountsFixture.h"
+#include "common/Amounts.h"
 #include "platform/gui/core/Scaled.h"
 #include "store/Messages.h"
 #include "store/RecordFile.h"
@@ -198,6 +199,47 @@ TEST_F(AccountsSave, ADateThatCannotBeStoredIsAskedForAndNothingIsLost) {
     AccountDelete(&c, kCard, numbers[0]);
     if (c) PrfClose(static_cast<HINI>(c));
   }
+}
+
+// An amount the national settings do not read is refused with its reason and nothing is
+// written; corrected, the account is saved with it: under de_DE "3.20" is no 320,00.
+TEST_F(AccountsSave, AnAmountThatDoesNotReadIsAskedForAndNothingIsWritten) {
+  SetNational(true);
+  const struct {
+    bool limitPage;
+    USHORT id;
+    const char *typed, *corrected;
+  } cases[] = {{false, kStartBalance, "3.20", "3,20"}, {false, kMinBalance, "1.2.3", "1.234"},
+               {true, kCreditLimit, "12,3456", "12,34"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(Open());
+    Type(BasicPage(), kName, "Savings");
+    if (c.limitPage) ClickType(kCreditCard);
+    _WINDOW& page = c.limitPage ? LimitPage() : BasicPage();
+    Type(page, c.id, c.typed);
+    pmtest::ClearMessageBoxes();
+    pmtest::QueueMessageBoxAnswer(MBID_OK);
+    EXPECT_FALSE(Close(MBID_YES));
+    const auto boxes = pmtest::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, AmountTypedRefusal(String(c.typed), AmountTypedCheck(String(c.typed))).str());
+    EXPECT_TRUE(AccountNumbers().empty()) << "nothing written";
+    EXPECT_EQ(Text(page, c.id), c.typed) << "the field as typed";
+    Type(page, c.id, c.corrected);
+    ASSERT_TRUE(Close(MBID_YES));
+    const auto numbers = AccountNumbers();
+    ASSERT_EQ(numbers.size(), 1u);
+    ProfileCache card = 0;
+    _ACCOUNT a;
+    a.hAccount = numbers[0];
+    ASSERT_EQ(AccountRead(&card, kCard, &a), 0);
+    const Scaled stored = c.id == kStartBalance ? a.iEnd : c.id == kMinBalance ? a.iMinBalance : a.iCreditLimit;
+    EXPECT_EQ(stored, DollarToScaled(String(c.corrected)));
+    AccountDelete(&card, kCard, numbers[0]);
+    if (card) PrfClose(static_cast<HINI>(card));
+  }
+  SetNational(false);
 }
 
 TEST_F(AccountsSave, AnAccountWithoutOpeningRecordIsRenamedWithoutOneWhenNoDateIsGiven) {

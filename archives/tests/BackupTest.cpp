@@ -111,6 +111,9 @@ TEST_F(BackupTest, AFirstBackupIntoAnEmptyDirectoryWritesSetOneWhole) {
   const double start = GuiDateTime(2026, 3, 14, 15, 9, 26);
   ASSERT_TRUE(archives::BackupRun(Plan(start), Log())) << ::testing::PrintToString(failures_);
   EXPECT_TRUE(failures_.empty());
+  // The log's first line names the data the set takes: the installation's folder.
+  ASSERT_FALSE(lines_.empty());
+  EXPECT_EQ(lines_.front(), "Backing up the data in " + home_.install().string());
   EXPECT_EQ(NextIndexBytes(Root()), Short(2));
   EXPECT_EQ(ReadFileBytes(Root() / "index.1"), Short(2026) + Short(3) + Short(14) + Short(15) + Short(9));
   const fs::path set = Root() / "1";

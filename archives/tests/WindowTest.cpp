@@ -83,7 +83,10 @@ TEST_F(WindowTest, BackupWritesASetThatTheListShows) {
   Press(kBackupButton);
   Finish();
   ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << "the end of the run is told, once";
-  EXPECT_EQ(pmtest::MessageBoxes()[0].text, StrFromTable(archives::kTextBackupDone).str());
+  // It names the data it took: this installation's folder.
+  const std::string data = fs::current_path().string();
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text,
+            StrFromTable(archives::kTextBackupDone).str() + "\n\nThe set holds the data in " + data);
   ASSERT_EQ(Items(kSets), std::vector<std::string>{"#1 - 27 December 2026 - 09:31"});
   EXPECT_TRUE(Enabled(kCloseButton));
   EXPECT_TRUE(Enabled(kBackupButton));
@@ -302,7 +305,7 @@ TEST_F(WindowTest, WhileARunGoesTheButtonsAreHeldAndClosingIsRefused) {
   unsetenv("TEST_ARCHIVER_GATE");
   EXPECT_TRUE(Enabled(kCloseButton));
   ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << ::testing::PrintToString(Items(kLog));
-  EXPECT_EQ(pmtest::MessageBoxes()[0].text, StrFromTable(archives::kTextBackupDone).str());
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text.rfind(StrFromTable(archives::kTextBackupDone).str() + "\n\n", 0), 0u);
   ASSERT_EQ(Items(kSets).size(), 1u);
   EXPECT_NE(Items(kSets)[0].find(" (zip)"), std::string::npos);
 }

@@ -128,8 +128,9 @@ void DLG_BudMouseMove(SHORT x, SHORT y) {
     const InitDateRecord first = BudgetInitDate();
     const int year = first.year + (first.month + item > 12 ? 1 : 0);
     hover->SetText(GuiMonthName(g.GraphMonths[item].month) + " " + GuiStr(year) + " (" +
-                   GuiStr(chart.items[item].value) + " / " + GuiStr(chart.items[BudgetGraph::kItems + item].value) +
-                   " / " + GuiStr(chart.items[2 * BudgetGraph::kItems + item].value) + ")");
+                   GraphValueText(chart.items[item].value) + " / " +
+                   GraphValueText(chart.items[BudgetGraph::kItems + item].value) + " / " +
+                   GraphValueText(chart.items[2 * BudgetGraph::kItems + item].value) + ")");
     return;
   }
   hover->SetText("");

@@ -6,6 +6,7 @@
 #include "charts/budgets/Budgets.h"
 #include "charts/budgets/ItemDialog.h"
 #include "charts/budgets/ZoomWindow.h"
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "common/WinPos.h"
@@ -13,6 +14,7 @@
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Categories.h"
+#include "store/Exchange.h"
 #include "store/LanguageText.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
@@ -46,6 +48,11 @@ using MonthSums = std::array<Scaled, 12>;
 // The category's records of the year in one account, through the account's category index:
 // split lines count, deleted, void and postdated ones do not.
 void AccountActualsAdd(AccountSet& set, std::int32_t hCat, short year, MonthSums& sums) {
+  // As the graphs count them: a card's charge is money spent, a foreign account's amounts
+  // in the domestic currency.
+  _ACCOUNT account;
+  if (set.ReadAccount(&account) != 0) account = _ACCOUNT();
+  const DomesticRate domestic = DomesticRate::Of(account.sCurrency);
   _REC r;
   short started = 0;
   for (;;) {
@@ -54,7 +61,7 @@ void AccountActualsAdd(AccountSet& set, std::int32_t hCat, short year, MonthSums
     if (r.bDeleted || r.bVoid || r.hPost) continue;
     // The store writes months 1 to 12; anything else is no month of the twelve.
     if (r.sYear != year || r.sMonth < 1 || r.sMonth > 12) continue;
-    sums[r.sMonth - 1] += RecAmount(r);
+    sums[r.sMonth - 1] += domestic(AsIncome(account.sType, RecAmount(r)));
   }
 }
 
@@ -170,6 +177,8 @@ void DLG_BudItemAverage() {
 
 void DLG_BudItemSave() {
   const std::int32_t hCat = DLG_BudItemCategory();
+  for (int m = 1; m <= 12; ++m)
+    if (!AmountFieldAccepted(&DLG_BudItem(), Ctl(ItemMonthField(m)))) return;
   const short type = CategoryTypeOf(hCat);
   _BUDGET budget = TypedBudget(hCat);
   short rc = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charts/budgets/Budgets.h"
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "common/WinPos.h"
@@ -121,7 +122,8 @@ _BUDGET Frequency(short weekday) {
 void FocusGained(USHORT id) { Ctl(id)->SetSelection(0, 32); }
 void FocusLost(USHORT id, std::int16_t signMode) {
   _WINDOW* f = Ctl(id);
-  f->SetText(ScaledToDollar(DollarToScaled(f->GetText()), signMode));
+  // A text the national settings do not read stays as typed, for Save to refuse.
+  if (AmountTypedReads(f->GetText())) f->SetText(ScaledToDollar(DollarToScaled(f->GetText()), signMode));
 }
 
 // The budget-year controls from the program's budget year: "None" ticked for year 0, when

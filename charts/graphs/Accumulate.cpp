@@ -104,7 +104,7 @@ const String& InParentheses(std::int32_t text) {
 // bank's negative expense and a payment as positive income, with or without a category and
 // in every grouping (the month graph of the other groupings sides an item by its sign). The
 // series are sums of signed amounts: a charge kept positive would lower the expense.
-bool TurnedRound(short accountType) { return accountType == kAccountCreditCard || accountType == kAccountLiability; }
+bool TurnedRound(short accountType) { return AccountKeepsOwed(accountType); }
 
 // The side of a record without category, by its amount as the graphs count it (turned round
 // for a card or a liability): negative is expense. An investment account keeps the bank's

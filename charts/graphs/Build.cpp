@@ -20,6 +20,7 @@
 #include "store/AccountSet.h"
 #include "store/Budgets.h"
 #include "store/Categories.h"
+#include "store/Exchange.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
 
@@ -121,14 +122,22 @@ void Budgets(ProfileCache* cache) {
 }
 
 
+// A record's amount in the domestic currency, as the graphs show every account's: a foreign
+// account's graphed beside the others in the same money, as the desk shows its balance.
+void InDomestic(_REC& rec, const DomesticRate& domestic) {
+  if (domestic.Converts()) RecSetText(rec.szAmount, domestic(FieldAmount(rec.szAmount, sizeof rec.szAmount)).Text());
+}
+
 // The split lines of a split transaction, as the reader read them; under Use split sum its own
-// line keeps what they leave of it.
-void SplitsAdd(ProfileCache* cache, _REC* parent, const GraphAccountRecord& account, std::vector<_REC>& lines) {
+// line keeps what they leave of it (worked out in the account's currency, then converted).
+void SplitsAdd(ProfileCache* cache, _REC* parent, const GraphAccountRecord& account, std::vector<_REC>& lines,
+               const DomesticRate& domestic) {
   const GraphsState& g = Graphs();
   RunningSum sum;
   for (_REC& split : lines) {
     if (Blank(split.szAmount, sizeof split.szAmount)) RecSetText(split.szAmount, "0");
     sum.Add(FieldAmount(split.szAmount, sizeof split.szAmount));
+    InDomestic(split, domestic);
     if (!(IsTransfer(split) && g.OptLinking == 0)) GraphRecordAdd(split, account, cache);
   }
   if (!g.OptUseSplitSum) return;
@@ -207,6 +216,8 @@ void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* 
   OwnLines<AccountSet> walkedSet(cache, g.hFolder, number);
   AccountSet& set = *walkedSet;
   if (!set.IsOpen()) return;
+  _ACCOUNT read;
+  const DomesticRate domestic = set.ReadAccount(&read) == 0 ? DomesticRate::Of(read.sCurrency) : DomesticRate();
   GaugePace gauge(Ctl(kGauge));
   const GraphMonth& first = g.GraphMonths[0];
   const GraphMonth& last = g.GraphMonths[std::max(0, g.GraphMonthCount - 1)];
@@ -226,7 +237,8 @@ void AccountWalk(short number, const GraphAccountRecord& account, ProfileCache* 
       if (!step) break;
       if (step->gauge >= 0) gauge.Show(step->gauge);
       if (!step->add) continue;
-      if (step->record.bSplit > 0 && window.splits) SplitsAdd(set.cache(), &step->record, account, step->lines);
+      if (step->record.bSplit > 0 && window.splits) SplitsAdd(set.cache(), &step->record, account, step->lines, domestic);
+      InDomestic(step->record, domestic);
       GraphRecordAdd(step->record, account, set.cache());
       if (Hooks().recordAdded) Hooks().recordAdded();
     }

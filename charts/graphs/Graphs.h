@@ -230,6 +230,10 @@ void ContainerSubclass(HWND container);
 void ContainerEnter(struct GRAPHRECORD* record);
 // A total as the graphs show it: divided by 10, 100 or 1000 for 1, 2 or 3 national digits.
 Scaled GraphValue(const Scaled& total);
+// A graph's value (a bar's, as GraphValue made it) as the pointer's hint names it: in the
+// national form with its sign, exact to the smallest unit (12,345.67; 12.345,67 under ","),
+// never cut to the six digits a double's text form keeps.
+String GraphValueText(double value);
 
 // The gauge 3004 told a figure only when it changed and at most every 40 ms: each figure
 // repaints the gauge and the list beneath it at once, which cost more than the work between.

@@ -1,7 +1,5 @@
 // The graphs window's painting and layout: the two graph designs, the window's paint with
 // its panel frames, and the places of the panels, graphs and lists in the client area.
-#include <charconv>
-
 #include "charts/graphs/Graphs.h"
 #include "common/Draw.h"
 #include "platform/gui/core/Date.h"
@@ -144,14 +142,6 @@ InitDateRecord StoredFirstMonth() {
   return InitDateRecord::decode(stored);
 }
 
-// A bar's figure as it was summed: the shortest text that reads back as the same double, so
-// 123457.27 is not cut to six digits (123457) as the runtime's text form of a double cuts it.
-String BarValueText(double v) {
-  char buf[64];
-  const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  return String(std::string(buf, written.ptr));
-}
-
 bool MonthGraphHit(LONG x, LONG y, SHORT* set, SHORT* item) {
   const GraphsState& g = Graphs();
   return GraphClickData(x, y, set, item, g.MonthGraphDesign, g.MonthGraphSets, static_cast<SHORT>(g.MonthGraphSetCount),
@@ -173,16 +163,16 @@ void Frame1MouseMove(LONG x, LONG y) {
     const InitDateRecord first = StoredFirstMonth();
     const int year = first.year + (first.month + item > 12 ? 1 : 0);
     Frame1().Control(kUpperLabel)->SetText(GuiMonthName(g.GraphMonths[item].month) + " " + GuiStr(year) + " (" +
-                                           BarValueText(g.MonthGraphItems[item].value) + " / " +
-                                           BarValueText(g.MonthGraphItems[13 + item].value) + ")");
+                                           GraphValueText(g.MonthGraphItems[item].value) + " / " +
+                                           GraphValueText(g.MonthGraphItems[13 + item].value) + ")");
     return;
   }
   Frame1().Control(kUpperLabel)->SetText("");
   if (ItemGraphHit(x, y, &set, &item)) {
-    const Scaled value(g.ItemGraphItems[set + item].value);
+    const double value = g.ItemGraphItems[set + item].value;
     _WINDOW* label = Frame1().Control(kItemLabel);
-    label->SetColour(PP_FOREGROUNDCOLOR, value.Sign() < 0 ? 0x800000 : 0);
-    label->SetText(g.ItemGraphSets[set].description + " (" + value.Text() + ")");
+    label->SetColour(PP_FOREGROUNDCOLOR, value < 0 ? 0x800000 : 0);
+    label->SetText(g.ItemGraphSets[set].description + " (" + GraphValueText(value) + ")");
     return;
   }
   Frame1().Control(kItemLabel)->SetText("");

@@ -1,12 +1,14 @@
 // The month graph and the actual amounts and counts behind it, from the lines that the
 // detail list holds (after a build, a hide or a zoom).
 #include <array>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
 #include "charts/graphs/DetailLines.h"
 #include "charts/graphs/Graphs.h"
 #include "charts/graphs/MonthFigures.h"
+#include "common/Amounts.h"
 #include "platform/gui/window/guikit.h"
 
 namespace {
@@ -93,6 +95,14 @@ Scaled GraphValue(const Scaled& total) {
     case 3: return (total / Scaled(1000)).Truncate(total.Scale() + 3);
     default: return total;
   }
+}
+
+String GraphValueText(double value) {
+  // Back to whole smallest units: every value a bar holds is one of them over 10, 100 or 1000,
+  // exact in a double far beyond any account's amounts.
+  const int digits = Graphs().NationalDigits;
+  const double scale = digits == 1 ? 10.0 : digits == 2 ? 100.0 : digits == 3 ? 1000.0 : 1.0;
+  return ScaledToDollar(Scaled(static_cast<long long>(std::llround(value * scale))), kAmountSigned);
 }
 
 void MonthFigures::Add(short year, short month, const Scaled& amount, std::int32_t item, short series) {

@@ -9,6 +9,7 @@
 #include "store/Balances.h"
 #include "store/Budgets.h"
 #include "store/Categories.h"
+#include "store/Exchange.h"
 #include "store/CodesClasses.h"
 #include "store/Folders.h"
 #include "store/Frame.h"
@@ -26,6 +27,13 @@ const std::vector<AccountRow>& AccountsOfEachType() {
                                             {"House", kAccountAsset},
                                             {"Loan", kAccountLiability}};
   return rows;
+}
+
+void MakeCurrency(short number, const char* name, const char* rate) {
+  ProfileHandle settings{String(kSettingsProfile)};
+  const String key = GuiStr(number), shownName(name), rateText(rate);
+  EXPECT_EQ(PrfPutString(settings.get(), "Currencies", key, &shownName, 1), 0) << name;
+  EXPECT_EQ(PrfPutString(settings.get(), kCurrencyRatesApp, key, &rateText, 1), 0) << name;
 }
 
 short MakeCard(const char* name, const char* password) {

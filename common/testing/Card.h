@@ -44,6 +44,11 @@ struct RecordRow {
   short splitOf = 0;        // in a table: a split line of the table's row of this number (from 1)
 };
 
+// A foreign currency of the installation, as the currencies dialog stores it: its name under
+// "Currencies" and its rate (the worth of one unit in the domestic currency, as text) under
+// "CurrencyRates" of the shared settings. An account takes it by its number (AccountRow).
+void MakeCurrency(short number, const char* name, const char* rate);
+
 // The card in the folders list and its data directory; its number.
 short MakeCard(const char* name = "Household", const char* password = "");
 short MakeAccount(ProfileCache* card, const AccountRow& row);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 
 #include "common/Amounts.h"
@@ -267,4 +268,65 @@ TEST(Amounts, DecimalPointToWholeRoundsToMainUnits) {
   SetAmounts(",", ".", 2);
   EXPECT_EQ(DecimalPointToWhole(Scaled(mpz_class(123456789), 3)), Units(123500))
       << "a fraction of a unit is dropped first";
+}
+
+// What the user types into an amount field, read or refused as the national settings say
+// before DollarToScaled takes it (which would drop a separator it does not know: "3.20"
+// typed under de_DE became 320,00). Groups of thousands hold three digits and stand before
+// the point; a "." or "," of neither national kind, a second point and a decimal beyond the
+// national digits that is not 0 are refused.
+TEST(Amounts, TypedAmountsAreReadOrRefusedByTheNationalSettings) {
+  testing_support::TempHome home(true);
+  struct Case {
+    const char *thousands, *decimal;
+    int digits;
+    const char* text;
+    AmountTyped read;
+    long long units;  // DollarToScaled of a text that reads
+  };
+  constexpr AmountTyped kRead = AmountTyped::kRead, kGroups = AmountTyped::kBadGroups,
+                        kOther = AmountTyped::kOtherSeparator, kTwo = AmountTyped::kTwoPoints,
+                        kDecimals = AmountTyped::kTooManyDecimals;
+  const Case cases[] = {
+      // en_US
+      {",", ".", 2, "3.20", kRead, 320},         {",", ".", 2, "3,20", kGroups, 0},
+      {",", ".", 2, "1.234,56", kGroups, 0},     {",", ".", 2, "1,234.56", kRead, 123456},
+      {",", ".", 2, "1.2.3", kTwo, 0},           {",", ".", 2, "12,3456", kGroups, 0},
+      // de_DE
+      {".", ",", 2, "3.20", kGroups, 0},         {".", ",", 2, "3,20", kRead, 320},
+      {".", ",", 2, "1.234,56", kRead, 123456},  {".", ",", 2, "1,234.56", kGroups, 0},
+      {".", ",", 2, "1.2.3", kGroups, 0},        {".", ",", 2, "12,3456", kDecimals, 0},
+      // The groups' edges: one to three digits first, three after each, none after the point.
+      {",", ".", 2, "", kRead, 0},               {",", ".", 2, "1,234", kRead, 123400},
+      {",", ".", 2, "123,456,789.01", kRead, 12345678901},
+      {",", ".", 2, "1234,567", kGroups, 0},     {",", ".", 2, ",123", kGroups, 0},
+      {",", ".", 2, "1,23,456", kGroups, 0},     {",", ".", 2, "1,2345", kGroups, 0},
+      {",", ".", 2, "1.5,000", kGroups, 0},      {",", ".", 2, "-1,234.56", kRead, -123456},
+      {",", ".", 2, "$ 1,234.56", kRead, 123456}, {",", ".", 2, "  12.50 ", kRead, 1250},
+      // Decimals beyond the national ones: zeros lose nothing, any other digit would be cut.
+      {",", ".", 2, "12.500", kRead, 1250},      {",", ".", 2, "12.505", kDecimals, 0},
+      {",", ".", 0, "12.00", kRead, 12},         {",", ".", 0, "12.5", kDecimals, 0},
+      {",", ".", 3, "1.234", kRead, 1234},       {",", ".", 3, "1.2345", kDecimals, 0},
+      // A thousands separator of neither kind: the "." and "," of another country are refused.
+      {" ", ",", 2, "1 234,56", kRead, 123456},  {" ", ",", 2, "1.234,56", kOther, 0},
+      {"'", ".", 2, "1'234.56", kRead, 123456},  {"'", ".", 2, "1,234.56", kOther, 0},
+  };
+  for (const Case& c : cases) {
+    SetAmounts(c.thousands, c.decimal, c.digits);
+    const std::string label = Label(c.thousands, c.decimal, c.digits, c.text);
+    EXPECT_EQ(AmountTypedCheck(c.text), c.read) << label;
+    if (c.read == AmountTyped::kRead) {
+      EXPECT_EQ(DollarToScaled(c.text), Units(c.units)) << label;
+      continue;
+    }
+    // The refusal names the text, why, and how an amount is written here.
+    const std::string said = AmountTypedRefusal(c.text, c.read).str();
+    EXPECT_NE(said.find("\"" + GuiStrTrim(String(c.text)).str() + "\""), std::string::npos) << label << said;
+    EXPECT_NE(said.find(ScaledToDollar(Scaled(123456789), kAmountSigned).str()), std::string::npos) << label << said;
+  }
+  // Each reason its own sentence.
+  SetAmounts(",", ".", 2);
+  std::set<std::string> reasons;
+  for (AmountTyped why : {kGroups, kOther, kTwo, kDecimals}) reasons.insert(AmountTypedRefusal("1", why).str());
+  EXPECT_EQ(reasons.size(), 4u);
 }

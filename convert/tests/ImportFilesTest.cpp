@@ -4,9 +4,13 @@
 // refused whole, and a card's export brings its lists, its first register and its memorized
 // items, naming the registers it leaves out.
 #include <algorithm>
+#include <fstream>
 
+#include "common/National.h"
 #include "convert/tests/ImportFixture.h"
 #include "isam/high/isamhigh.h"
+#include "posting/settings/Imports.h"
+#include "posting/settings/QifFormat.h"
 
 using namespace convert_test;
 
@@ -31,6 +35,11 @@ class ConvertImportFiles : public ConvertImportFixture {
     return text;
   }
   static std::string LeftOut(const char* name) { return StrFromTable(9306).str() + ": " + name; }
+  // The date line of a day of March, "D3/ 1/11" for 2011.
+  static std::string March(int day, int year) {
+    const std::string yy = std::to_string(year % 100);
+    return "D3/" + std::string(day < 10 ? " " : "") + std::to_string(day) + "/" + (yy.size() < 2 ? "0" : "") + yy + "\n";
+  }
 };
 
 // Each file's transactions in its account, in date order, with the balances made again. A
@@ -171,3 +180,68 @@ TEST_F(ConvertImportFiles, ACardExportBringsItsListsItsFirstRegisterAndItsMemori
 }
 
 }  // namespace
+
+// One reading of a card's signs: the same register read by the converter into an account and
+// by the editor's statement import (its reader, then the account's sign rule) gives the same
+// stored amounts, charges negative in the file positive in a card, a bank's as they stand.
+// Reverse amounts keeps the file's signs in the converter alone.
+TEST_F(ConvertImportFiles, TheStatementImportReadsACardsSignsAsTheConverterDoes) {
+  // Each case's file in a year of its own, so that its records are told from the others'.
+  const auto card = [](int y) {
+    return "!Type:CCard\n" + March(1, y) + "T-12.34\nPGrocer\n^\n" + March(2, y) + "T100.00\nPPayment\n^\n" + March(3, y) +
+           "T-38.85\nPBooks\n^\n";
+  };
+  const auto bank = [](int y) { return "!Type:Bank\n" + March(1, y) + "T50.00\nPDeposit\n^\n" + March(2, y) + "T-20.00\nPShop\n^\n"; };
+  struct Case {
+    const char* name;
+    bool cardRegister;
+    const char* account;
+    short type;
+    SHORT reverse;
+    std::vector<long long> stored;
+  };
+  const Case cases[] = {
+      {"card register into a card", true, "A card", kAccountCreditCard, 0, {1234, -10000, 3885}},
+      {"card register into a liability", true, "B loan", kAccountLiability, 0, {1234, -10000, 3885}},
+      {"card register into a bank", true, "C bank", kAccountBank, 0, {-1234, 10000, -3885}},
+      {"bank register into a bank", false, "C bank", kAccountBank, 0, {5000, -2000}},
+      {"bank register into a card", false, "A card", kAccountCreditCard, 0, {-5000, 2000}},
+      {"card register reversed", true, "D card", kAccountCreditCard, 1, {-1234, 10000, -3885}},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases)
+    if (std::find(names.begin(), names.end(), c.account) == names.end()) Account(c.account, c.type), names.push_back(c.account);
+  std::sort(names.begin(), names.end());
+  int year = 2010;
+  for (const Case& c : cases) {
+    ++year;
+    const std::string path = (home_.install() / "statement.qif").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << (c.cardRegister ? card(year) : bank(year));
+    const short account = AccountNamed(c.account);
+    const int index = static_cast<int>(std::find(names.begin(), names.end(), c.account) - names.begin());
+    const auto pick = [&](HWND d) {
+      pmtest::ClickItem(d, 3036, index);
+      pmtest::ProcessEvents(20);
+      pmtest::Click(d, DID_OK);
+    };
+    ImportFile(path, {{kOptReverse, c.reverse}}, 0, pick);
+    long long sum = 0;
+    std::vector<long long> converted;
+    for (const _REC& r : Top(account, &sum))
+      if (r.sYear == year) converted.push_back(RecAmount(r).ToInt64());
+    EXPECT_EQ(converted, c.stored) << c.name;
+    if (c.reverse) continue;
+    // The editor's import of the same file into the same account.
+    std::vector<std::string> fileLines;
+    ASSERT_TRUE(ImportReadLines(String(path), &fileLines)) << c.name;
+    const short stop = 0;
+    const ImportResult read = QifRead(fileLines, CommonNational(), &stop);
+    ASSERT_TRUE(read.error.IsNull()) << c.name << ": " << read.error.str();
+    std::vector<long long> edited;
+    for (const ImportTransaction& t : read.items) {
+      const Scaled amount = RecAmount(t.rec);
+      edited.push_back((QifAmountsTurned(c.type) ? -amount : amount).ToInt64());
+    }
+    EXPECT_EQ(edited, converted) << c.name;
+  }
+}

@@ -792,6 +792,48 @@ TEST_F(DeskTest, AccountObjectsOfDifferentCardsAndAccountsNeverShareAnId) {
   EXPECT_EQ(infoB->title, "Two");
 }
 
+// An account's object starts the book of this desk's own programs on the account, in the
+// desk's data folder: its desktop entry names that program file (the data folder holds none),
+// so the desktop shows the entry and starts the book of this installation.
+TEST_F(DeskTest, AnAccountObjectStartsThisInstallationsBookOnTheAccount) {
+  WinCreateObject(String("WPFolder"), String("card"), String("OBJECTID=<QDFOLI3223>"), String("<WP_DESKTOP>"),
+                  CO_REPLACEIFEXISTS);
+  const std::string data = std::filesystem::current_path().string();
+  const struct {
+    short type;
+    short account;
+    const char* book;
+  } cases[] = {{kAccountBank, 4, "/qdledger"}, {kAccountCreditCard, 5, "/qdledger"}, {kAccountInvestment, 6, "/qdledgeri"}};
+  for (const auto& c : cases) {
+    _ACCOUNT account;
+    account.hAccount = c.account;
+    account.sType = c.type;
+    AccountObjectCreate(3, account, String("Acct"), 0);
+    const auto info = wps::QueryObjectInfo(WinQueryObject(AccountObjectId(3, c.account)));
+    ASSERT_TRUE(info) << c.account;
+    const std::string program = guirun::ProgramDir() + c.book;
+    EXPECT_EQ(wps::SetupValue(info->setup, "EXENAME"), program) << c.account;
+    EXPECT_EQ(wps::SetupValue(info->setup, "STARTUPDIR"), data + "/") << c.account;
+    EXPECT_EQ(wps::SetupValue(info->setup, "PARAMETERS"), "0 3 " + std::to_string(c.account));
+    std::ifstream entry(wps::DesktopEntryPath(*info));
+    std::stringstream text;
+    text << entry.rdbuf();
+    EXPECT_NE(text.str().find("\nExec=" + program + " 0 3 " + std::to_string(c.account) + "\n"), std::string::npos)
+        << text.str();
+    EXPECT_NE(text.str().find("\nTryExec=" + program + "\n"), std::string::npos) << text.str();
+  }
+  // An object an older desk made (its program named in the data folder) is put right at the
+  // next listing of the card.
+  WinCreateObject(String("WPProgram"), String("Old"),
+                  String(("OBJECTID=<QDACC322_3_7>;EXENAME=" + data + "/qdledger.exe;PARAMETERS=0 3 7").c_str()),
+                  String("<QDFOLI3223>"), CO_REPLACEIFEXISTS);
+  _ACCOUNT seven;
+  seven.hAccount = 7;
+  AccountObjectCreate(3, seven, String("Seven"), 0);
+  EXPECT_EQ(wps::SetupValue(wps::QueryObjectInfo(WinQueryObject(AccountObjectId(3, 7)))->setup, "EXENAME"),
+            guirun::ProgramDir() + "/qdledger");
+}
+
 TEST_F(CsvExportTest, PicturesOfTheAccountDialogsUnderTwoNationalSettings) {
   struct Setting { const char* name; std::vector<std::pair<const char*, const char*>> national; const char* total; };
   const Setting settings[] = {

@@ -111,10 +111,18 @@ class InstallFixture : public ::testing::Test {
     return out;
   }
 
-  static std::optional<wps::ObjectInfo> Object(const std::string& id) {
+  // The objects of the installed copy: those of the installation whose data is the
+  // destination, never those of the installation the test (as the installer) runs in.
+  std::optional<wps::ObjectInfo> Object(const std::string& id) const { return ObjectIn(dest, id); }
+  static std::optional<wps::ObjectInfo> ObjectIn(const fs::path& installation, const std::string& id) {
+    const wps::InstallationScope there(installation.string());
     const HOBJECT h = WinQueryObject(id.c_str());
     if (h == 0) return std::nullopt;
     return wps::QueryObjectInfo(h);
+  }
+  HOBJECT Handle(const std::string& id) const {
+    const auto o = Object(id);
+    return o ? o->handle : 0;
   }
 
   // A second start in one test begins as after the program's end: the quit the first one

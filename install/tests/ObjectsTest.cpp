@@ -10,11 +10,11 @@ namespace {
 
 class Objects : public InstallFixture {
  protected:
-  static std::string Setup(const std::string& id) {
+  std::string Setup(const std::string& id) const {
     const auto o = Object(id);
     return o ? wps::FormatSetup(o->setup) : std::string();
   }
-  static std::string Title(const std::string& id) {
+  std::string Title(const std::string& id) const {
     const auto o = Object(id);
     return o ? o->title : std::string("(none)");
   }
@@ -67,25 +67,28 @@ TEST_F(Objects, ADefaultRunMakesTheFolderAndElevenObjects) {
 }
 
 // The desktop entries start the installed copies in the destination, not the programs of the
-// image the installer runs from.
+// image the installer runs from; they are the copy's own, and the installation the installer
+// runs in keeps no object of it (its desk goes on starting its own programs on its own data).
 TEST_F(Objects, TheDesktopEntriesStartTheInstalledCopies) {
   MakeImage();
   Run([&](HWND w) { InstallInto(w, dest.string(), true, [](HWND d) { pmtest::Click(d, kNeverPrompt); }); });
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const fs::path apps = (xdg && *xdg == '/' ? fs::path(xdg) : fs::path(std::getenv("HOME")) / ".local/share") / "applications";
   int seen = 0;
-  for (const auto& [id, file] : {std::pair{"qdhub322", "qdhub"}, {"qdabacus322", "qdabacus"}, {"qdrepair322", "qdrepair"},
-                                 {"qdreminders322", "qdreminders"}}) {
-    const fs::path entry = apps / (std::string("quondar-") + id + ".desktop");
-    if (!fs::exists(entry)) continue;  // a program the build does not make yet
+  for (const auto& [id, file] : {std::pair{"<QDHUB322>", "qdhub"}, {"<QDABACUS322>", "qdabacus"},
+                                 {"<QDREPAIR322>", "qdrepair"}, {"<QDREMINDERS322>", "qdreminders"},
+                                 {"<QDYEARFILES322>", "archives"}}) {
+    EXPECT_FALSE(ObjectIn(fs::current_path(), id)) << id << " in the installer's own installation";
+    const auto o = Object(id);
+    if (!o) continue;  // a program the build does not make yet
     ++seen;
-    const std::string text = testing_support::ReadFileBytes(entry);
+    EXPECT_EQ(o->installation, fs::canonical(dest).string()) << id;
+    const std::string text = testing_support::ReadFileBytes(wps::DesktopEntryPath(*o));
     const std::string installed = (dest / "bin" / file).string();
     EXPECT_NE(text.find("\nExec=" + installed), std::string::npos) << text;
     EXPECT_NE(text.find("\nTryExec=" + installed + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nPath=" + dest.string() + "\n"), std::string::npos) << text;
     EXPECT_EQ(text.find((image / "bin").string()), std::string::npos) << text;
   }
-  EXPECT_GT(seen, 0) << "no entry written in " << apps;
+  EXPECT_GT(seen, 0) << "no entry written";
 }
 
 // "Always prompt" leaves the desk without parameters; a reinstall replaces the objects under
@@ -94,17 +97,21 @@ TEST_F(Objects, AReinstallReplacesTheObjectsAndKeepsTheFolder) {
   MakeImage();
   Run([&](HWND w) { InstallInto(w, dest.string(), true, [](HWND d) { pmtest::Click(d, kNeverPrompt); }); });
   EXPECT_EQ(wps::SetupValue(Object("<QDHUB322>")->setup, "PARAMETERS"), "nbp");
-  const HOBJECT folder = WinQueryObject("<QDFOLDER322>");
+  const HOBJECT folder = Handle("<QDFOLDER322>");
   std::vector<HOBJECT> handles;
-  for (const auto& [id, file] : kObjects) handles.push_back(WinQueryObject(id));
-  const HOBJECT card =
-      WinCreateObject("WPProgram", "Household", "OBJECTID=<QDCARD1>;EXENAME=qdhub.exe", "<QDFOLDER322>", CO_FAILIFEXISTS);
+  for (const auto& [id, file] : kObjects) handles.push_back(Handle(id));
+  HOBJECT card = 0;
+  {
+    const wps::InstallationScope copy(dest.string());  // as the copy's desk makes it
+    card = WinCreateObject("WPProgram", "Household", "OBJECTID=<QDCARD1>;EXENAME=qdhub.exe", "<QDFOLDER322>",
+                           CO_FAILIFEXISTS);
+  }
   ASSERT_NE(card, 0u);
   Run([&](HWND w) { InstallInto(w, dest.string()); });
-  EXPECT_EQ(WinQueryObject("<QDFOLDER322>"), folder);
-  EXPECT_EQ(WinQueryObject("<QDCARD1>"), card) << "the desk's card object stays";
+  EXPECT_EQ(Handle("<QDFOLDER322>"), folder);
+  EXPECT_EQ(Handle("<QDCARD1>"), card) << "the desk's card object stays";
   for (std::size_t i = 0; i < std::size(kObjects); ++i) {
-    EXPECT_EQ(WinQueryObject(kObjects[i].first), handles[i]) << kObjects[i].first;
+    EXPECT_EQ(Handle(kObjects[i].first), handles[i]) << kObjects[i].first;
     EXPECT_EQ(handles[i] != 0, Made(kObjects[i].second)) << kObjects[i].first;
   }
   EXPECT_EQ(wps::SetupValue(Object("<QDHUB322>")->setup, "PARAMETERS"), std::nullopt) << "Always prompt";
@@ -120,9 +127,9 @@ TEST_F(Objects, TheInstallerObjectOnlyWhileProgramsIsEnabled) {
     InstallInto(w, image.string());
   });
   EXPECT_TRUE(fs::exists(image / "bin/install"));
-  EXPECT_EQ(WinQueryObject("<QDINSTALL322>"), 0u);
-  EXPECT_NE(WinQueryObject("<QDHUB322>"), 0u);
-  EXPECT_EQ(WinQueryObject("<QDREADME322>"), 0u) << "read.me is not at the top of the image";
+  EXPECT_FALSE(ObjectIn(image, "<QDINSTALL322>"));
+  EXPECT_TRUE(ObjectIn(image, "<QDHUB322>"));
+  EXPECT_FALSE(ObjectIn(image, "<QDREADME322>")) << "read.me is not at the top of the image";
 }
 
 }  // namespace

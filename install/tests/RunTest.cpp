@@ -1,5 +1,7 @@
 // The installation run as a user starts it: what it copies, what it logs, when it asks for
 // the backup reminder, how it stops, and what the gauge shows.
+#include <unistd.h>
+
 #include <chrono>
 
 #include "install/tests/InstallFixture.h"
@@ -69,7 +71,7 @@ TEST_F(InstallRun, AFailedCopyStopsTheRunOnlyWhereTheRunCannotDoWithoutIt) {
     fs::remove_all(image);
     fs::remove_all(dest);
     fs::create_directories(dest);
-    WinDestroyObject(WinQueryObject("<QDFOLDER322>"));
+    if (const HOBJECT folder = Handle("<QDFOLDER322>")) WinDestroyObject(folder);
     MakeImage({c.missing});
     std::vector<std::string> log;
     const bool asks = std::string(c.missing) != "qdhub.exe";
@@ -80,19 +82,114 @@ TEST_F(InstallRun, AFailedCopyStopsTheRunOnlyWhereTheRunCannotDoWithoutIt) {
       boxes = pmtest::MessageBoxes();
     });
     EXPECT_EQ(code, c.stops ? 1 : 0) << c.missing;
-    const bool told = std::any_of(boxes.begin(), boxes.end(), [](const auto& b) {
-      return b.text == "Quondar was not installed: a file could not be copied. The list names it." &&
-             (b.style & MB_ERROR);
-    });
+    const std::string failure = "Quondar was not installed: a file could not be copied. The list names it.\n\n"
+                                "Everything the run had copied into " + dest.string() + " was taken back.";
+    const bool told = std::any_of(boxes.begin(), boxes.end(),
+                                  [&](const auto& b) { return b.text == failure && (b.style & MB_ERROR); });
     EXPECT_EQ(told, c.stops) << c.missing;
     const std::string error = "  ERROR - " + Source(c.source) + " -> " + (dest / c.target).string() + " (2)";
     EXPECT_NE(std::find(log.begin(), log.end(), error), log.end()) << c.missing;
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), c.stops ? "ERROR - Quondar not installed" : "Installation complete.") << c.missing;
-    EXPECT_EQ(WinQueryObject("<QDFOLDER322>") != 0, !c.stops) << c.missing;
+    EXPECT_EQ(Handle("<QDFOLDER322>") != 0, !c.stops) << c.missing;
     EXPECT_EQ(fs::exists(dest / "qd_str.dll"), !c.stops) << c.missing;
     EXPECT_EQ(reminderAsked, asks ? 1 : 0) << c.missing;
+    // A run that stops leaves nothing it copied: no half installation to start.
+    if (c.stops) {
+      EXPECT_TRUE(fs::is_empty(dest)) << c.missing << ": no file and no folder of the run left";
+    } else {
+      EXPECT_FALSE(Tree(dest).empty()) << c.missing;
+      EXPECT_TRUE(fs::is_directory(dest / "Icons"));
+    }
   }
+}
+
+// A run that stops late takes back every copy, puts the files it had replaced back as they
+// were and removes the folders it made; what it cannot take back it names, with the folder.
+TEST_F(InstallRun, AStoppedRunTakesBackWhatItCopiedOrNamesWhatItLeft) {
+  struct Case {
+    const char* what;
+    const char* missing;   // the file of the image that stops the run
+    bool lockBin;          // bin/ made read-only once the desk is copied: its copies cannot go
+  } cases[] = {
+      {"stopped at the last common file", "qdaccounts.exe", false},
+      {"stopped at the book", "qdledger.exe", false},
+      {"stopped where bin/ can no longer be written", "qdmatch.exe", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.lockBin && geteuid() == 0) continue;  // the superuser writes a read-only folder
+    fs::remove_all(image);
+    if (fs::exists(dest / "bin")) fs::permissions(dest / "bin", fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dest);
+    fs::create_directories(dest / "Icons");
+    // What the destination held: a text and an icon the run writes over, and a file of its own.
+    testing_support::WriteFileBytes(dest / "read.me", "the user's read.me");
+    testing_support::WriteFileBytes(dest / "Icons" / "bank.ico", "the user's icon");
+    testing_support::WriteFileBytes(dest / "notes.txt", "the user's notes");
+    const std::set<std::string> before = Tree(dest);
+    MakeImage({c.missing});
+    std::vector<std::string> log;
+    std::vector<pmtest::MessageBoxRecord> boxes;
+    const int code = Run([&](HWND w) {
+      InstallInto(w, dest.string(), true, [&](HWND) {
+        if (c.lockBin) fs::permissions(dest / "bin", fs::perms::owner_read | fs::perms::owner_exec);
+      });
+      log = LogLines(w);
+      boxes = pmtest::MessageBoxes();
+    });
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(boxes.size(), 1u) << MessageTexts();
+    if (!c.lockBin) {
+      EXPECT_EQ(Tree(dest), before);
+      EXPECT_EQ(testing_support::ReadFileBytes(dest / "read.me"), "the user's read.me");
+      EXPECT_EQ(testing_support::ReadFileBytes(dest / "Icons" / "bank.ico"), "the user's icon");
+      EXPECT_FALSE(fs::exists(dest / "bin")) << "the folders it made go";
+      EXPECT_FALSE(fs::exists(dest / "lib"));
+      EXPECT_NE(boxes[0].text.find("Everything the run had copied into " + dest.string() + " was taken back."),
+                std::string::npos)
+          << boxes[0].text;
+    } else {
+      fs::permissions(dest / "bin", fs::perms::owner_all, fs::perm_options::add);
+      EXPECT_EQ(Tree(dest), (std::set<std::string>{"bin/qdhub", "notes.txt", "read.me", "Icons/bank.ico"}));
+      EXPECT_NE(std::find(log.begin(), log.end(), "  LEFT - " + (dest / "bin/qdhub").string()), log.end())
+          << ::testing::PrintToString(log);
+      EXPECT_NE(boxes[0].text.find("What the run had copied into " + dest.string() +
+                                   " could not all be taken back: the list names what is left."),
+                std::string::npos)
+          << boxes[0].text;
+    }
+    for (const std::string& f : Tree(dest)) EXPECT_EQ(f.find(".install-old"), std::string::npos) << f;
+  }
+}
+
+// The libraries come from the programs' own needs: each program and library copied brings
+// every library of the image's lib/ it loads, and those bring theirs (the graphs' library,
+// which no list named, among them); a library nothing loads stays behind.
+TEST_F(InstallRun, TheLibrariesTheProgramsLoadComeWithThem) {
+  MakeImage();
+  for (const char* program : {"qdcharts", "qdhub"})
+    fs::copy_file(fs::path(QD_BIN_DIR) / program, image / "bin" / program, fs::copy_options::overwrite_existing);
+  for (const auto& e : fs::directory_iterator(fs::path(QD_BIN_DIR).parent_path() / "lib"))
+    if (e.path().extension() == ".so")
+      fs::copy_file(e.path(), image / "lib" / e.path().filename(), fs::copy_options::overwrite_existing);
+  testing_support::WriteFileBytes(image / "lib" / "libnothing.so", "a library no program loads");
+  std::vector<std::string> log;
+  const int code = Run([&](HWND w) {
+    InstallInto(w, dest.string());
+    log = LogLines(w);
+  });
+  EXPECT_EQ(code, 0) << ::testing::PrintToString(log);
+  EXPECT_TRUE(fs::exists(dest / "lib" / "libplatform_guigraph.so"));
+  EXPECT_FALSE(fs::exists(dest / "lib" / "libnothing.so"));
+  // Every library the installed programs and libraries name, that the image has, is there.
+  for (const auto& dir : {dest / "bin", dest / "lib"})
+    for (const auto& e : fs::directory_iterator(dir))
+      for (const std::string& needed : NeededLibraries(e.path().string()))
+        if (fs::exists(image / "lib" / needed)) {
+          EXPECT_TRUE(fs::exists(dest / "lib" / needed)) << e.path().filename() << " loads " << needed;
+        }
+  EXPECT_NE(std::find(log.begin(), log.end(), "Copying: " + Source("lib/libplatform_guigraph.so")), log.end());
 }
 
 // This release already in the destination: no program, common, icon or language file is

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "install/tests/InstallFixture.h"
+#include "platform/dos/Process.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/TemplateFit.h"
 
@@ -84,6 +85,24 @@ TEST_F(Welcome, ShowsTheSuitesPicture) {
 TEST(WelcomeSource, IsTheProgramsDirectoryOrTheImageAboveBin) {
   EXPECT_EQ(SourceDirFromProgram("/media/disk/install").str(), "/media/disk/");
   EXPECT_EQ(SourceDirFromProgram("/opt/quondar-image/bin/install").str(), "/opt/quondar-image/");
+}
+
+// Started by its path, the installer is where the path says; started by its name alone (as a
+// desktop object or another program starts it) it is the running program's own file, never a
+// file of that name in the current directory.
+TEST(WelcomeSource, TheInstallerIsTheFileItRunsFrom) {
+  const std::string own = dos::OwnProgramDirectory();
+  ASSERT_FALSE(own.empty());
+  const struct {
+    const char* startedAs;
+    std::string path;
+  } cases[] = {
+      {"/opt/quondar-image/bin/install", "/opt/quondar-image/bin/install"},
+      {"bin/install", "bin/install"},
+      {"./install", "./install"},
+      {"install", own + "/install"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InstallerPath(c.startedAs).str(), c.path) << c.startedAs;
 }
 
 TEST_F(Welcome, EveryTemplateFits) {

@@ -195,10 +195,10 @@ TEST_F(Balances, SortedPagesSubtotalPerKeyOrRunFromTheOpeningBalance) {
 }
 
 // A year archive leaves a balance-forward record dated at the end of the archived period
-// (31 December for the whole year): it carries what was archived from the year's start, so
-// every line of the year, December's left-over lines too, counts it first; the record's
-// own line shows the balance the year starts from.
-TEST_F(Loader, ABalanceForwardRecordCountsFirstInItsYear) {
+// (31 December for the whole year). It counts where its date puts it, as every record does:
+// December's left-over lines above it add up line by line from the year before, and its own
+// line shows the account's balance after it.
+TEST_F(Loader, ABalanceForwardRecordCountsWhereItsDatePutsIt) {
   MakeCard();
   MakeAccount();
   Write(static_cast<short>(year_ - 1), 12, 30, "100000", "Opening");
@@ -230,12 +230,12 @@ TEST_F(Loader, ABalanceForwardRecordCountsFirstInItsYear) {
     std::vector<std::string> expected;  // Rent, Gas, Food, the balance-forward record
   } passes[] = {
       {"a pass from the first change", "-200000", [&] { sumFrom(12, 5); },
-       {"-150000", "-156000", "-163500", "-100000"}},
+       {"50000", "44000", "36500", "-163500"}},
       {"an update of the archive, summed from its record's date", "-300000", [&] { sumFrom(12, 31); },
-       {"-250000", "-256000", "-263500", "-200000"}},
+       {"50000", "44000", "36500", "-263500"}},
       {"the repair's recalculation", "-300000",
        [&] { ASSERT_EQ(RecordUpdateBalance(file_, &info_, cache_, kCard, account_), 0); },
-       {"-250000", "-256000", "-263500", "-200000"}},
+       {"50000", "44000", "36500", "-263500"}},
   };
   for (const Pass& p : passes) {
     SCOPED_TRACE(p.name);
@@ -244,16 +244,36 @@ TEST_F(Loader, ABalanceForwardRecordCountsFirstInItsYear) {
     p.run();
     std::vector<std::string> stored;
     for (std::int32_t h : handles) stored.emplace_back(GuiStrTrim(RecText(Stored(h).szBalance)).c_str());
-    EXPECT_EQ(stored, p.expected) << "December's balances count the archived amount first";
+    EXPECT_EQ(stored, p.expected) << "each line the sum of the lines up to it";
     _ACCOUNT a;
     a.hAccount = account_;
     ASSERT_EQ(AccountRead(&cache_, kCard, &a), kStoreOk);
-    EXPECT_EQ(a.iEnd, GuiVal(String(p.expected[2].c_str()))) << "the ending balance";
+    EXPECT_EQ(a.iEnd, GuiVal(String(p.expected.back().c_str()))) << "the ending balance";
   }
   Book();
   std::vector<std::string> shown;
   for (auto* l : Lines(ListOnShow())) shown.emplace_back(l->szBalance);
   EXPECT_EQ(shown, passes[2].expected) << "the book keeps the store's balances";
+
+  // The page's own reckoning agrees: a refresh runs on from the top line, a page sorted with a
+  // running balance from the balance before the year.
+  const auto lines = Lines(ListOnShow());
+  ASSERT_EQ(lines.size(), 4u);
+  const auto reckoned = [&] {
+    std::vector<std::string> out;
+    for (auto* l : lines) out.emplace_back(l->szBalance);
+    return out;
+  };
+  for (std::size_t i = 1; i < lines.size(); ++i) std::strcpy(lines[i]->szBalance, "0");
+  LedgerBalancesRefresh();
+  EXPECT_EQ(reckoned(), passes[2].expected) << "refreshed";
+  PageOnShow p;
+  ASSERT_TRUE(LedgerPageOnShow(&p));
+  p.page->sSort = 1;
+  p.page->bSortedBalance = 1;
+  for (auto* l : lines) std::strcpy(l->szBalance, "0");
+  LedgerBalancesRecalc();
+  EXPECT_EQ(reckoned(), passes[2].expected) << "sorted, from the balance before the year";
 }
 
 // A worker parked in ThreadWaiting: the loader hands over at a month boundary, sleeps, and

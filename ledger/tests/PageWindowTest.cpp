@@ -533,6 +533,52 @@ TEST_F(Page, APageReloadedAfterASaveOfManyLinesIsNeverDrawnEmpty) {
   for (std::size_t n : drawn) EXPECT_GT(n, 0u) << "a paint of the emptied page";
 }
 
+constexpr USHORT kCmdRefreshPage = 2027;
+
+// The page's count follows its lines as soon as a journal pass or a reload has put them in:
+// three transactions and five saved beside them read 8 at once, not 3 (nor blank until the
+// clock's next tenth second); split lines shown under a transaction are no transactions.
+TEST_F(Page, ThePagesCountFollowsTheSavedLinesAtOnce) {
+  MakeCard();
+  MakeAccount();
+  const short y = ThisYear();
+  for (short d = 1; d <= 3; ++d) Write(y, 4, d, "-10", "Before");
+  Open();
+  const HWND list = ListOnShow();
+  PageOnShow p;
+  ASSERT_TRUE(LedgerPageOnShow(&p));
+  const auto count = [&] {
+    char status[64] = {};
+    BOOKTEXT bt{status, sizeof status};
+    WinSendMsg(hwndNotebook, BKM_QUERYSTATUSLINETEXT, p.id, reinterpret_cast<MPARAM>(&bt));
+    return std::string(status);
+  };
+  const std::string word = " " + StrFromTable(483).str();
+  EXPECT_EQ(count(), "3" + word);
+  for (short d = 10; d < 15; ++d) WriteFromAnotherProgram(y, 4, d, "-1", "Imported");
+  Tick();
+  ASSERT_EQ(Lines(list).size(), 8u);
+  EXPECT_EQ(count(), "8" + word) << "the journal pass counts what it put in";
+  // A split transaction with its two lines shown counts once.
+  const std::int32_t parent = programs_testing::WriteRecords(account_, {{.y = y, .m = 4, .d = 20, .amount = "-30", .split = 1}})[0];
+  programs_testing::WriteRecords(account_, {{.y = y, .m = 4, .d = 20, .amount = "-10", .parent = parent},
+                                            {.y = y, .m = 4, .d = 20, .amount = "-20", .parent = parent}});
+  programs_testing::SumAccount(account_);
+  WinSendMsg(Frame.Handle(), WM_COMMAND, MPFROM2SHORT(kCmdRefreshPage, 0), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  Settle();
+  ASSERT_EQ(Lines(ListOnShow()).size(), 9u);
+  ASSERT_TRUE(LedgerPageOnShow(&p));
+  EXPECT_EQ(count(), "9" + word) << "the reload counts its lines";
+  ASSERT_EQ(LedgerSplitsShow(1, 8, parent, ListOnShow(), 0), 0);
+  ASSERT_EQ(Lines(ListOnShow()).size(), 11u) << "the two split lines shown";
+  // The clock's count, on its tenth second.
+  const double now = GuiNow();
+  GuiSetClock([now] { return GuiDateTime(GuiYear(now), GuiMonth(now), GuiDay(now), 12, 0, 10); });
+  FrameTimerTick();
+  GuiResetClock();
+  EXPECT_EQ(count(), "9" + word) << "split lines shown are no transactions of their own";
+}
+
 TEST_F(Page, ARecordWrittenByAnotherProgramAppearsWithinTwoTicks) {
   MakeCard();
   MakeAccount();
@@ -841,6 +887,31 @@ TEST_F(Page, TheBalancePanelShowsTheCreditLeftOrNaWithoutALimit) {
   if (cache) PrfClose(static_cast<HINI>(cache));
   BalanceDraw();
   EXPECT_EQ(BalancePanelShown().available.text, "n/a");
+}
+
+// The amount columns are named as the account's editor names its two amounts: a card's
+// positive amounts are its charges, a liability's its increases.
+TEST_F(Page, TheAmountColumnsAreNamedByTheAccountType) {
+  MakeCard();
+  const struct {
+    short type;
+    const char *in, *out;
+  } cases[] = {{kAccountBank, "Deposit", "Payment"},     {kAccountCreditCard, "Charge", "Payment"},
+               {kAccountCash, "Cash in", "Payment"},     {kAccountAsset, "Increase", "Decrease"},
+               {kAccountLiability, "Increase", "Decrease"}, {kAccountInvestment, "Credit", "Debit"}};
+  for (const auto& c : cases) {
+    CloseSet();
+    const std::string name = "Account " + std::to_string(c.type);
+    account_ = programs_testing::MakeAccount(&cache_, {.name = name.c_str(), .type = c.type});
+    ASSERT_EQ(RecordOpenFile(&file_, &info_, &cache_, kCard, account_), 0);
+    Write(ThisYear(), 1, 1, "1000", "In");
+    Open();
+    EXPECT_EQ(Frame.Control(kHeadDeposits)->GetText().str(), c.in) << name;
+    EXPECT_EQ(Frame.Control(kHeadPayments)->GetText().str(), c.out) << name;
+    if (c.type == kAccountCreditCard) testing_support::SavePicture(Frame.Handle(), "ledger-card-columns");
+    ASSERT_TRUE(pmtest::WaitFor([] { return Idle(); }, 20000));
+    Frame.Unload();
+  }
 }
 
 TEST_F(Page, ABankAccountInDeficitShowsOnlyItsBalanceInDarkRed) {

@@ -1,6 +1,7 @@
 // Completing a reconciliation: the items written as cleared records, the marked records
 // cleared, the account's date, the desk told, the next statement date; the question when
 // the balances differ, and the refusals that change nothing.
+#include "common/Amounts.h"
 #include "match/tests/MatchFixture.h"
 #include <filesystem>
 #include <set>
@@ -81,6 +82,29 @@ TEST_F(Completing, ADifferenceIsAskedAndNoChangesNothing) {
   EXPECT_EQ(Stored(h[0]).bCleared, 0);
   EXPECT_EQ(StoredAccount().sReconYear, 0);
   EXPECT_EQ(Text(kStatementDate), "03/31/2024");
+}
+
+// A statement balance the national settings do not read reconciles nothing, with its reason
+// ("100.0.1", "1,00,00"), rather than be read as another balance.
+TEST_F(Completing, AStatementBalanceThatDoesNotReadReconcilesNothing) {
+  const auto h = Write({{2024, 3, 1, "10000", "Salary"}});
+  ASSERT_TRUE(Open());
+  UnclearedMarkToggle(0, 1);
+  C(kStatementDate)->SetText("03/31/2024");
+  for (const char* typed : {"100.0.1", "1,00,00"}) {
+    C(kNewBalance)->SetText(typed);
+    pmtest::ClearMessageBoxes();
+    Reconcile();
+    const auto boxes = pmtest::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << typed;
+    EXPECT_EQ(boxes[0].text, AmountTypedRefusal(String(typed), AmountTypedCheck(String(typed))).str()) << typed;
+    EXPECT_EQ(Stored(h[0]).bCleared, 0) << typed;
+    EXPECT_EQ(StoredAccount().sReconYear, 0) << typed;
+    EXPECT_EQ(Text(kNewBalance), typed) << typed;
+  }
+  C(kNewBalance)->SetText("100.00");
+  Reconcile();
+  EXPECT_EQ(Stored(h[0]).bCleared, 1) << "read as typed, it reconciles";
 }
 
 TEST_F(Completing, AStatementDateThatIsNoDateIsRefusedBeforeAnyWrite) {

@@ -275,4 +275,13 @@ std::string OwnProgramDirectory() {
   return ec ? std::string() : exe.parent_path().string();
 }
 
+bool SameWorkingDirectory(int pid) {
+  if (pid <= 0 || pid == getpid()) return true;
+  std::error_code ec;
+  const fs::path theirs = fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", ec);
+  if (ec) return true;
+  const fs::path ours = fs::current_path(ec);
+  return ec || theirs == ours || fs::equivalent(theirs, ours, ec);
+}
+
 }  // namespace dos

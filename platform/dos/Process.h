@@ -61,4 +61,8 @@ int RunProgramStreamed(const std::string& program, const std::vector<std::string
 // The directory of the running program: the suite starts its programs from there.
 std::string OwnProgramDirectory();
 
+// Whether the process pid works in the same current directory as this one: true for this
+// process, and when the other's directory cannot be read (a process of this user always can).
+bool SameWorkingDirectory(int pid);
+
 }  // namespace dos

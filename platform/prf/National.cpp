@@ -127,4 +127,29 @@ std::vector<std::pair<std::string, std::string>> NationalSettings(const LocaleFa
   };
 }
 
+std::vector<NationalWrite> NationalFollow(const std::optional<NationalValues>& settings,
+                                          const std::optional<NationalValues>& copy,
+                                          const std::vector<std::pair<std::string, std::string>>& locale) {
+  auto stored = [](const std::string& text) { return text + std::string(1, '\0'); };
+  auto value = [](const std::optional<NationalValues>& app, const std::string& key) -> std::optional<std::string> {
+    if (!app) return std::nullopt;
+    const auto it = app->find(key);
+    return it == app->end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+  bool olderFill = settings && !copy;
+  for (const auto& entry : locale) olderFill = olderFill && value(settings, entry.first).has_value();
+  if (settings && !copy && !olderFill) return {};
+  std::vector<NationalWrite> out;
+  for (const auto& [key, text] : locale) {
+    const auto now = value(settings, key), was = value(copy, key);
+    if (settings && key == "iDigits") {
+      if (now && !was) out.push_back({key, *now, false});
+      continue;
+    }
+    const bool fromLocale = !settings || olderFill || (now && was && *now == *was);
+    if (fromLocale && !(now == stored(text) && was == stored(text))) out.push_back({key, stored(text), true});
+  }
+  return out;
+}
+
 }  // namespace prf

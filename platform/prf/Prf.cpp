@@ -113,18 +113,36 @@ bool endLocked(Handle& h, bool commit) {
 // would each commit on their own, so the batch would land half done. Refuse them.
 bool updateLost(Handle& h) { return h.depth > 0 && !h.file->inTransaction(); }
 
-// The national settings are filled once, by whichever program first finds them missing;
-// the check and the writes share one transaction so two programs starting together write
-// them once.
+// The national settings follow the locale the programs start under where the user has not
+// set them (prf::NationalFollow). The reading and the writes share one transaction, so two
+// programs starting together agree.
+constexpr const char* kNational = "PM_National";
+constexpr const char* kNationalFromLocale = "PM_National_Locale";
+
+std::optional<prf::NationalValues> nationalApp(prf::ProfileFile& f, const char* app) {
+  const auto keys = f.keyList(app);
+  if (!keys) return std::nullopt;
+  prf::NationalValues values;
+  for (std::size_t at = 0; at < keys->size() && (*keys)[at] != '\0';) {
+    const std::string key(keys->c_str() + at);
+    if (const auto v = f.value(app, key, 4096)) values[key] = *v;
+    at += key.size() + 1;
+  }
+  return values;
+}
+
+void followLocale(prf::ProfileFile& f) {
+  const auto writes = prf::NationalFollow(nationalApp(f, kNational), nationalApp(f, kNationalFromLocale),
+                                          prf::NationalSettings(prf::EnvironmentLocaleFacts()));
+  for (const prf::NationalWrite& w : writes) {
+    if (w.setting) f.write(kNational, w.key, w.text);
+    f.write(kNationalFromLocale, w.key, w.text);
+  }
+}
+
 void fillNational(prf::ProfileFile& f) {
   if (!f.begin()) return;
-  if (!f.keyList("PM_National")) {
-    for (const auto& [key, text] : prf::NationalSettings(prf::EnvironmentLocaleFacts())) {
-      std::string stored = text;
-      stored += '\0';  // profile texts keep their zero byte
-      f.write("PM_National", key, stored);
-    }
-  }
+  followLocale(f);
   if (!f.commit()) f.rollback();
 }
 

@@ -28,8 +28,9 @@ using HINI = std::uint32_t;  // 0 = none / failure
 
 // The user profile (~/.config/quondar/user.ini, or under $XDG_CONFIG_HOME), opened on first
 // use. It holds the national settings ("PM_National"), filled from the process locale the
-// first time it lacks them, and the default print queue ("PM_SPOOLER"). The system profile
-// is the same file.
+// first time it lacks them and following the locale at each later opening where the user has
+// not changed them (the count of decimals stays as first filled: stored amounts are counted in
+// it), and the default print queue ("PM_SPOOLER"). The system profile is the same file.
 constexpr HINI HINI_USERPROFILE = 0xFFFFFFFFu;
 constexpr HINI HINI_SYSTEMPROFILE = 0xFFFFFFFEu;
 

@@ -1,5 +1,6 @@
 #include "platform/wps/Wps.h"
 
+#include <sodium.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 
 #include "platform/gui/core/RunProgram.h"
 
@@ -54,6 +56,21 @@ std::string LocalPath(const std::string& p) {
   return out;
 }
 
+// AUTOINCREMENT: a destroyed object's handle is never given to another object, so a stale
+// handle cannot open the wrong program. An id is unique within its installation; an object
+// without one is stored with none (NULL), so any number of them may exist. The programs of an
+// older release write no installation: their objects belong to none ("") and no call of
+// ours names them.
+std::string ObjectsTable(const char* name) {
+  return std::string("CREATE TABLE IF NOT EXISTS ") + name +
+         "(handle INTEGER PRIMARY KEY AUTOINCREMENT, installation TEXT NOT NULL DEFAULT '', id TEXT,"
+         " class TEXT NOT NULL, title TEXT NOT NULL, location TEXT NOT NULL, setup TEXT NOT NULL,"
+         " UNIQUE(installation, id))";
+}
+
+std::mutex g_scopeMutex;
+std::string g_scope;  // the installation an InstallationScope names; "" for the current directory
+
 // One connection to the registry for one call: every program of the user shares the file, so
 // nothing is cached between calls.
 class Registry {
@@ -69,17 +86,13 @@ class Registry {
       return;
     }
     sqlite3_busy_timeout(db_, 10000);
-    // AUTOINCREMENT: a destroyed object's handle is never given to another object, so a stale
-    // handle cannot open the wrong program.
-    if (!exec("CREATE TABLE IF NOT EXISTS objects("
-              "handle INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE, class TEXT NOT NULL,"
-              "title TEXT NOT NULL, location TEXT NOT NULL, setup TEXT NOT NULL)"))
-      close();
+    if (!exec(ObjectsTable("objects").c_str()) || !(hasInstallations() || migrate())) close();
   }
   ~Registry() { close(); }
   bool ok() const { return db_ != nullptr; }
 
   bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  bool exec(const std::string& sql) { return exec(sql.c_str()); }
 
   // Runs sql with the bound texts (and an optional trailing integer); rows go to row.
   bool run(const char* sql, const std::vector<std::string>& texts, std::optional<std::int64_t> number,
@@ -97,15 +110,18 @@ class Registry {
   }
 
   std::optional<ObjectInfo> byHandle(HOBJECT h) {
-    return one("SELECT handle, id, class, title, location, setup FROM objects WHERE handle = ?", {}, h);
+    return one("SELECT handle, installation, id, class, title, location, setup FROM objects WHERE handle = ?", {}, h);
   }
-  std::optional<ObjectInfo> byId(const std::string& id) {
-    return one("SELECT handle, id, class, title, location, setup FROM objects WHERE id = ?", {id}, std::nullopt);
+  std::optional<ObjectInfo> byId(const std::string& installation, const std::string& id) {
+    return one("SELECT handle, installation, id, class, title, location, setup FROM objects "
+               "WHERE installation = ? AND id = ?",
+               {installation, id}, std::nullopt);
   }
-  std::vector<ObjectInfo> inside(const std::string& folderId) {
+  std::vector<ObjectInfo> inside(const std::string& installation, const std::string& folderId) {
     std::vector<ObjectInfo> out;
-    run("SELECT handle, id, class, title, location, setup FROM objects WHERE location = ?", {folderId},
-        std::nullopt, [&](sqlite3_stmt* st) { out.push_back(read(st)); });
+    run("SELECT handle, installation, id, class, title, location, setup FROM objects "
+        "WHERE installation = ? AND location = ?",
+        {installation, folderId}, std::nullopt, [&](sqlite3_stmt* st) { out.push_back(read(st)); });
     return out;
   }
   std::int64_t lastRow() { return sqlite3_last_insert_rowid(db_); }
@@ -119,13 +135,21 @@ class Registry {
   static ObjectInfo read(sqlite3_stmt* st) {
     ObjectInfo o;
     o.handle = static_cast<HOBJECT>(sqlite3_column_int64(st, 0));
-    o.id = col(st, 1);
-    o.className = col(st, 2);
-    o.title = col(st, 3);
-    o.location = col(st, 4);
-    o.setup = ParseSetup(col(st, 5));
+    o.installation = col(st, 1);
+    o.id = col(st, 2);
+    o.className = col(st, 3);
+    o.title = col(st, 4);
+    o.location = col(st, 5);
+    o.setup = ParseSetup(col(st, 6));
     return o;
   }
+  bool hasInstallations() {
+    bool found = false;
+    run("SELECT name FROM pragma_table_info('objects')", {}, std::nullopt,
+        [&](sqlite3_stmt* st) { found = found || col(st, 0) == "installation"; });
+    return found;
+  }
+  bool migrate();
   std::optional<ObjectInfo> one(const char* sql, const std::vector<std::string>& texts, std::optional<std::int64_t> n) {
     std::optional<ObjectInfo> out;
     run(sql, texts, n, [&](sqlite3_stmt* st) { out = read(st); });
@@ -184,14 +208,28 @@ std::string EntryValue(const std::string& s) {
   return out;
 }
 
-std::string EntryName(const ObjectInfo& o) {
+// Eight hex digits of the installation's path: the desktop entries of two installations
+// never share a file name, while one installation's keep theirs from start to start.
+std::string InstallationTag(const std::string& installation) {
+  if (sodium_init() < 0) return "00000000";
+  unsigned char digest[crypto_generichash_BYTES_MIN];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(installation.data()),
+                     installation.size(), nullptr, 0);
+  char hex[9];
+  sodium_bin2hex(hex, sizeof hex, digest, 4);
+  return hex;
+}
+
+std::string IdWord(const ObjectInfo& o) {
   std::string s;
   for (char c : o.id)
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')
       s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (s.empty()) s = "object" + std::to_string(o.handle);
-  return "quondar-" + s;
+  return s;
 }
+
+std::string EntryName(const ObjectInfo& o) { return "quondar-" + InstallationTag(o.installation) + "-" + IdWord(o); }
 
 bool IsSystemEditor(const std::string& exeName) {
   const std::string p = LocalPath(exeName);
@@ -271,6 +309,15 @@ void RemoveEntry(const ObjectInfo& o) {
   if (!path.empty()) fs::remove(path, ec);
 }
 
+// The entry an older release wrote for the object, named by its id alone.
+void RemoveOlderEntry(const ObjectInfo& o) {
+  const std::string path = DesktopEntryPath(o);
+  if (path.empty()) return;
+  const fs::path older = fs::path(path).parent_path() / ("quondar-" + IdWord(o) + fs::path(path).extension().string());
+  std::error_code ec;
+  fs::remove(older, ec);
+}
+
 bool Open(const ObjectInfo& o, const std::optional<std::string>& parameters) {
   if (KindOf(o.className) != Kind::kProgram) return false;  // a folder has no window here
   const std::string exe = SetupValue(o.setup, "EXENAME").value_or("");
@@ -294,10 +341,81 @@ void Destroy(Registry& reg, const ObjectInfo& o, int depth) {
   // Folders nest only a few deep; the bound keeps a damaged registry (a folder inside itself)
   // from recursing without end.
   if (depth < 32 && !o.id.empty() && KindOf(o.className) == Kind::kFolder)
-    for (const auto& child : reg.inside(o.id))
+    for (const auto& child : reg.inside(o.installation, o.id))
       if (child.handle != o.handle) Destroy(reg, child, depth + 1);
   reg.run("DELETE FROM objects WHERE handle = ?", {}, o.handle);
   RemoveEntry(o);
+}
+
+// ---- A registry of an older release ----
+
+// The installation of an absolute directory named in a setup; "" for anything else.
+std::string OwnerDirectory(const fs::path& dir) {
+  return dir.is_absolute() ? InstallationOf(dir.string()) : std::string();
+}
+
+// The installation an older object's setup names: its start-up directory (the programs and
+// the accounts), the directory of the file the editor opens (the texts, the error log), the
+// folder above its icon's "Icons" (the folders); "" when it names none.
+std::string SetupOwner(const Setup& setup) {
+  if (auto dir = SetupValue(setup, "STARTUPDIR"); dir && !Trim(*dir).empty())
+    return OwnerDirectory(LocalPath(Trim(*dir)));
+  if (auto file = SetupValue(setup, "PARAMETERS");
+      file && IsSystemEditor(SetupValue(setup, "EXENAME").value_or("")) && !Trim(*file).empty())
+    return OwnerDirectory(fs::path(LocalPath(Trim(*file))).parent_path());
+  if (auto icon = SetupValue(setup, "ICONFILE"); icon && !icon->empty()) {
+    const fs::path icons = fs::path(LocalPath(*icon)).parent_path();
+    if (Upper(icons.filename().string()) == "ICONS") return OwnerDirectory(icons.parent_path());
+  }
+  return {};
+}
+
+// Each object goes to the installation its setup names, else to that of the folder it lies in
+// (a few folders deep).
+void AssignOwners(std::vector<ObjectInfo>& objects) {
+  for (auto& o : objects) o.installation = SetupOwner(o.setup);
+  for (int depth = 0; depth < 4; ++depth)
+    for (auto& o : objects) {
+      if (!o.installation.empty()) continue;
+      for (const auto& folder : objects)
+        if (&folder != &o && !folder.id.empty() && folder.id == o.location && !folder.installation.empty()) {
+          o.installation = folder.installation;
+          break;
+        }
+    }
+}
+
+bool Registry::migrate() {
+  Transaction tx(*this);
+  if (!tx.ok()) return false;
+  if (hasInstallations()) return tx.commit();  // another program was first
+  std::vector<ObjectInfo> objects;
+  if (!run("SELECT handle, '', id, class, title, location, setup FROM objects", {}, std::nullopt,
+           [&](sqlite3_stmt* st) { objects.push_back(read(st)); }))
+    return false;
+  std::int64_t sequence = 0;
+  run("SELECT seq FROM sqlite_sequence WHERE name = 'objects'", {}, std::nullopt,
+      [&](sqlite3_stmt* st) { sequence = sqlite3_column_int64(st, 0); });
+  AssignOwners(objects);
+  if (!exec(ObjectsTable("objects_owned"))) return false;
+  for (const auto& o : objects)
+    if (!run("INSERT INTO objects_owned(installation, id, class, title, location, setup, handle) "
+             "VALUES(?, NULLIF(?, ''), ?, ?, ?, ?, ?)",
+             {o.installation, o.id, o.className, o.title, o.location, FormatSetup(o.setup)}, o.handle))
+      return false;
+  // The new table takes the old one's name and its highest handle ever given.
+  if (!exec("DROP TABLE objects") || !exec("ALTER TABLE objects_owned RENAME TO objects") ||
+      !run("DELETE FROM sqlite_sequence WHERE name = 'objects' AND seq < ?", {}, sequence) ||
+      !run("INSERT INTO sqlite_sequence(name, seq) SELECT 'objects', ? "
+           "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'objects')",
+           {}, sequence) ||
+      !tx.commit())
+    return false;
+  for (const auto& o : objects) {
+    RemoveOlderEntry(o);
+    if (!o.installation.empty()) WriteEntry(o);
+  }
+  return true;
 }
 
 }  // namespace
@@ -334,6 +452,37 @@ std::optional<std::string> SetupValue(const Setup& setup, const std::string& key
   for (const auto& [k, v] : setup)
     if (k == key) return v;
   return std::nullopt;
+}
+
+std::string InstallationOf(const std::string& directory) {
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(directory, ec), ec);
+  if (ec) p = fs::absolute(directory, ec).lexically_normal();
+  std::string out = p.string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+std::string Installation() {
+  {
+    std::lock_guard lock(g_scopeMutex);
+    if (!g_scope.empty()) return g_scope;
+  }
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  return ec ? std::string() : InstallationOf(here.string());
+}
+
+InstallationScope::InstallationScope(const std::string& directory) {
+  const std::string named = InstallationOf(directory);
+  std::lock_guard lock(g_scopeMutex);
+  previous_ = g_scope;
+  g_scope = named;
+}
+
+InstallationScope::~InstallationScope() {
+  std::lock_guard lock(g_scopeMutex);
+  g_scope = previous_;
 }
 
 std::optional<ObjectInfo> QueryObjectInfo(HOBJECT object) {
@@ -381,7 +530,7 @@ std::string QuoteExecArgument(const std::string& argument) {
 HOBJECT WinQueryObject(const String& objectId) {
   wps::Registry reg;
   if (!reg.ok() || objectId.IsEmpty()) return 0;
-  auto o = reg.byId(objectId.str());
+  auto o = reg.byId(wps::Installation(), objectId.str());
   return o ? o->handle : 0;
 }
 
@@ -422,18 +571,20 @@ HOBJECT WinCreateObject(const String& className, const String& title, const Stri
   if (wps::KindOf(className.str()) == wps::Kind::kNone) return 0;
   wps::Registry reg;
   if (!reg.ok()) return 0;
+  const std::string installation = wps::Installation();
+  if (installation.empty()) return 0;
   wps::Transaction tx(reg);
   if (!tx.ok()) return 0;
   const std::string where = location.IsEmpty() ? std::string(wps::kDesktopLocation) : location.str();
   if (where != wps::kDesktopLocation) {
-    auto folder = reg.byId(where);
+    auto folder = reg.byId(installation, where);
     if (!folder || wps::KindOf(folder->className) != wps::Kind::kFolder) return 0;
   }
   wps::Setup keys = wps::ParseSetup(setup.str());
   std::erase_if(keys, [](const auto& kv) { return kv.first == "OPEN"; });  // creating opens nothing
   const std::string id = wps::Trim(wps::SetupValue(keys, "OBJECTID").value_or(""));
   std::optional<wps::ObjectInfo> existing;
-  if (!id.empty()) existing = reg.byId(id);
+  if (!id.empty()) existing = reg.byId(installation, id);
 
   wps::ObjectInfo o;
   if (existing) {
@@ -456,19 +607,16 @@ HOBJECT WinCreateObject(const String& className, const String& title, const Stri
                  {o.className, o.title, o.location, wps::FormatSetup(o.setup)}, o.handle))
       return 0;
   } else {
+    o.installation = installation;
     o.id = id;
     o.className = className.str();
     o.title = title.str();
     o.location = where;
     o.setup = keys;
-    // An object without an id is stored with none (NULL), so any number of them may exist.
-    const char* sql = id.empty()
-                          ? "INSERT INTO objects(id, class, title, location, setup) VALUES(NULL, ?, ?, ?, ?)"
-                          : "INSERT INTO objects(id, class, title, location, setup) VALUES(?, ?, ?, ?, ?)";
-    std::vector<std::string> texts;
-    if (!id.empty()) texts.push_back(id);
-    texts.insert(texts.end(), {o.className, o.title, o.location, wps::FormatSetup(o.setup)});
-    if (!reg.run(sql, texts, std::nullopt)) return 0;
+    if (!reg.run("INSERT INTO objects(installation, id, class, title, location, setup) "
+                 "VALUES(?, NULLIF(?, ''), ?, ?, ?, ?)",
+                 {installation, id, o.className, o.title, o.location, wps::FormatSetup(o.setup)}, std::nullopt))
+      return 0;
     o.handle = static_cast<HOBJECT>(reg.lastRow());
   }
   if (!tx.commit()) return 0;

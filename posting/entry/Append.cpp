@@ -2,6 +2,7 @@
 // creating the codes, categories and classes that do not exist yet.
 #include <algorithm>
 
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/CommonWindows.h"
 #include "common/Dates.h"
@@ -145,6 +146,9 @@ void Frame1M_AppendClick() {
     EntryMessage(EntryText(200), MB_OK | MB_ERROR, 0);
     return GiveBack(changeMode);
   }
+  // A typed amount the national settings do not read is refused, never taken as another.
+  for (const auto& [id, text] : {std::pair{kCredit, &creditText}, std::pair{kDebit, &debitText}})
+    if (!AmountTypedAccepted(EntryDlg(), WinWindowFromID(EntryDlg(), id), *text)) return GiveBack(changeMode);
   const Scaled credit = DollarToScaled(creditText);
   // A debit typed with a minus sign is still a debit: the field's name gives the direction.
   const Scaled debit = Abs(DollarToScaled(debitText));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/AccountIcons.h"
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "common/WinPos.h"
@@ -14,6 +15,7 @@
 #include "store/Accounts.h"
 #include "store/Budgets.h"
 #include "store/Categories.h"
+#include "store/Exchange.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
 
@@ -221,10 +223,18 @@ void Refresh() {
   short deleted = 0;
   if (CategoryRead(cache.cache(), e.hFolder, &cat, 0, &deleted) != 0) return;
   const bool expense = cat.sCatType == 2;
-  auto counted = [&](const Scaled& a) { return expense ? Scaled() - a : a; };
+  // An account's amount as the budget counts it: as income or expense (a card's charge is
+  // money spent), in the domestic currency, spending positive for an expense category.
+  auto counted = [&](short type, const DomesticRate& domestic, const Scaled& a) {
+    const Scaled income = domestic(AsIncome(type, a));
+    return expense ? Scaled() - income : income;
+  };
+  const DomesticRate own = DomesticRate::Of(e.sAccountCurrency);
 
-  Scaled E = DollarToScaled(debit).Sign() > 0 ? Scaled() - DollarToScaled(debit) : DollarToScaled(credit);
-  E = counted(E);
+  // Text the national settings do not read counts nothing until it is typed again.
+  const auto typed = [](const String& t) { return AmountTypedReads(t) ? DollarToScaled(t) : Scaled(); };
+  Scaled E = typed(debit).Sign() > 0 ? Scaled() - typed(debit) : typed(credit);
+  E = counted(e.sAccountType, own, E);
 
   _BUDGET budget;
   budget.hCat = category;
@@ -246,7 +256,7 @@ void Refresh() {
           !line->bDeleted && line->hPost == 0) {
         _REC rec;
         CNGetLine(line, &rec);
-        CY = counted(GuiVal(GuiStrTrim(RecText(rec.szAmount))));
+        CY = counted(e.sAccountType, own, GuiVal(GuiStrTrim(RecText(rec.szAmount))));
         if (line->date.month == static_cast<UCHAR>(M)) CM = CY;
       }
     }
@@ -259,6 +269,9 @@ void Refresh() {
     const short account = static_cast<short>(accounts->GetItemHandle(s));
     AccountSet set(cache.cache(), e.hFolder, account);
     if (!set.IsOpen()) break;
+    _ACCOUNT of;
+    if (set.ReadAccount(&of) != 0) of = _ACCOUNT();
+    const DomesticRate domestic = DomesticRate::Of(of.sCurrency);
     _REC rec;
     rec.hAccount = account;
     rec.hCat = category;
@@ -268,7 +281,7 @@ void Refresh() {
       if (rec.bDeleted != 0 || rec.bVoid != 0 || rec.hPost != 0 || rec.sYear != Y) continue;
       const double when = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
       if (when > L) L = when;
-      const Scaled a = counted(RecAmount(rec));
+      const Scaled a = counted(of.sType, domestic, RecAmount(rec));
       AY = AY + a;
       if (rec.sMonth == M) AM = AM + a;
       rec.hCat = category;

@@ -1,6 +1,7 @@
 // Creation of the editor window: task list entry, help hook, sizes and labels, the list's
 // columns, the account, the four lists of the combination boxes, the ready messages and
 // the account's Memorize setting.
+#include "common/AmountWording.h"
 #include "common/Dates.h"
 #include "common/WinPos.h"
 #include "platform/gui/core/Date.h"
@@ -14,9 +15,6 @@
 #include "store/RecordSupport.h"
 
 namespace {
-
-// Texts of the amount labels by account type: credit field, debit field.
-constexpr std::int32_t kAmountLabels[6][2] = {{118, 119}, {120, 121}, {122, 120}, {123, 124}, {123, 124}, {108, 109}};
 
 void Label(USHORT id, std::int32_t text, String* used, const char* tail = "") {
   SetFieldText(id, TildeIt(text, used) + String(tail));
@@ -200,6 +198,7 @@ void FrameCreate(HWND hwnd) {
     m.bChequesByCard = acct.bCheqNum == 0 ? 1 : 0;
     if (m.hwndCaller == 0) m.hwndCaller = GetHWND(book);
     m.sAccountType = acct.sType;
+    m.sAccountCurrency = acct.sCurrency;
   } else {
     EntryMessage(EntryText(90), MB_OK | MB_ERROR, 5009);
   }
@@ -216,9 +215,9 @@ void FrameCreate(HWND hwnd) {
   if (m.bEditMode == 1 && m.hwndCaller != 0) WinSendMsg(m.hwndCaller, UM_ENTRY_READY, 0, 0);
   // 14. Amount labels by the account's type.
   const short type = read ? acct.sType : static_cast<short>(kAccountBank);
-  if (type >= 0 && type <= 5) {
-    SetFieldText(kCreditLabel, "~4. " + EntryText(kAmountLabels[type][0]));
-    SetFieldText(kDebitLabel, "~5. " + EntryText(kAmountLabels[type][1]));
+  if (const AmountWording words = AmountWordingOf(type); words.in != 0) {
+    SetFieldText(kCreditLabel, "~4. " + EntryText(words.in));
+    SetFieldText(kDebitLabel, "~5. " + EntryText(words.out));
   }
   // 15. The caller and the desk learn that the editor is up.
   const MPARAM ready = MPFROM2SHORT(kChildKindEntry, 1);

@@ -76,6 +76,7 @@ struct EntryModuleData {
   HWND hwndCaller = 0, hwndHelp = 0;
   String TransFont = "8.Helv";
   short sAccountType = 0, bChequesByCard = 1;
+  short sAccountCurrency = 0;  // 0 the domestic currency
   short idLastFocus = 0, bChangeMode = 0, bAsSplitMode = 0;
   short bMemRecalled = 0, sMemRecalledTax = 0, bRecallShown = 0;
   short sEntryYear = 0, sEntryMonth = 0;

@@ -3,6 +3,7 @@
 // Enter, F3, type-ahead in the combination boxes) and the context help.
 #include <map>
 
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "platform/gui/core/Date.h"
@@ -196,7 +197,9 @@ void EntryFieldFocus(USHORT id, USHORT code) {
   FieldColour(id, kGrey);
   if (id == kCredit || id == kDebit) {
     const String text = FieldText(id);
-    if (!GuiStrTrim(text).IsEmpty()) SetFieldText(id, ScaledToDollar(DollarToScaled(text), kAmountMagnitude));
+    // A text the national settings do not read stays as typed, for Append to refuse.
+    if (!GuiStrTrim(text).IsEmpty() && AmountTypedReads(text))
+      SetFieldText(id, ScaledToDollar(DollarToScaled(text), kAmountMagnitude));
   }
 }
 

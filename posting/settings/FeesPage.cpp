@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "calculator/Calculator.h"
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "platform/gui/window/guikit.h"
 #include "posting/Posting.h"
@@ -111,6 +112,8 @@ void DLG_Set4PB_SaveClick() {
   // count of the wrong size and sign.
   const std::int32_t free = GuiVal(ItemString(Page(), kFree)).ToLong();
   f.sFree = static_cast<short>(std::clamp<std::int32_t>(free, -32768, 32767));
+  for (USHORT id : {kMin, kOwed, kCost})
+    if (!AmountTypedAccepted(Page(), WinWindowFromID(Page(), id), ItemString(Page(), id))) return;
   f.iMin = DollarToScaled(ItemString(Page(), kMin));
   f.iOwed = DollarToScaled(ItemString(Page(), kOwed));
   f.iCost = DollarToScaled(ItemString(Page(), kCost));
@@ -189,7 +192,9 @@ MRESULT DLG_Set4Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         const SHORT n = static_cast<SHORT>(ItemString(hwnd, id).str().size());
         M().DLG_Set4.Control(id)->SetSelection(0, n);
       } else if ((id == kMin || id == kOwed || id == kCost) && code == EN_KILLFOCUS) {
-        SetText(id, ScaledToDollar(DollarToScaled(ItemString(hwnd, id)), kAmountMagnitude));
+        // Shown again in the national form only as it reads; Save refuses any other.
+        if (AmountTypedReads(ItemString(hwnd, id)))
+          SetText(id, ScaledToDollar(DollarToScaled(ItemString(hwnd, id)), kAmountMagnitude));
       }
       return 0;
     }

@@ -14,6 +14,7 @@
 #include "posting/Posting.h"
 #include "posting/entry/Entry.h"
 #include "posting/settings/Imports.h"
+#include "posting/settings/QifFormat.h"
 #include "shared/profile/Profile.h"
 #include "store/CodesClasses.h"
 #include "store/Frame.h"
@@ -96,6 +97,9 @@ void RunImport(const Reader& reader) {
     // A statement names the same few codes on every line: each is looked up (or written)
     // once an import.
     std::map<std::string, std::int32_t> codes;
+    // A card's statement gives its charges negative, as the converter reads them: the
+    // editor's lines take them as the account keeps them.
+    const bool turned = QifAmountsTurned(m.sAccountType);
     // The lines go over in batches: one trip to the window thread each.
     std::vector<_REC> batch;
     std::size_t handed = 0;
@@ -113,6 +117,7 @@ void RunImport(const Reader& reader) {
         t.rec.hCode = handle;
       }
       t.rec.hAccount = account;
+      if (turned) RecSetText(t.rec.szAmount, (-GuiVal(RecText(t.rec.szAmount))).Text());
       batch.push_back(t.rec);
       if (batch.size() >= LinesATrip(handed)) handOver();
     }

@@ -4,6 +4,7 @@
 // remove and restore them. A change reaches the store at once.
 #include <cstring>
 
+#include "common/AmountFields.h"
 #include "common/Amounts.h"
 #include "platform/gui/core/RunProgram.h"
 #include "platform/gui/window/guikit.h"
@@ -253,6 +254,9 @@ void SelectCategory(LONG handle, bool fromBottom) {
   }
 }
 
+// Whether the memorized transaction's amount reads as typed (else said, and nothing written).
+bool AmountAccepted() { return AmountTypedAccepted(Page(), WinWindowFromID(Page(), kAmount), Field(kAmount)); }
+
 void DLG_Set1CNEnter(_MAINTITEM* r) {
   if (!r) return;
   for (USHORT id : {kNumber, kDesc, kAmount, kClass, kMemo}) SetField(id, "");
@@ -374,6 +378,7 @@ void DLG_Set1PB_SaveClick() {
   if (type == kCodes || type == kClasses) {
     if ((type == kCodes ? CodeWrite : ClassWrite)(cache.cache(), Card(), &created, name) != 0) created = 0;
   } else {
+    if (!AmountAccepted()) return;
     _MEMORIZED mem;
     MemFromForm(cache.cache(), &mem, false);
     mem.hParent = hParent;
@@ -408,6 +413,7 @@ void DLG_Set1PB_ChangeClick() {
       if (done) M().bLedgerReload = 1;
       break;
     case kMems: {
+      if (!AmountAccepted()) return;
       _MEMORIZED mem;
       mem.handle = r->hItem;
       if (MemRead(cache.cache(), Card(), &mem) == 0) {
@@ -709,7 +715,7 @@ MRESULT DLG_Set1Proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       else if (id == kDesc && code == EN_CHANGE) DLG_Set1EF_DescChange();
       else if ((id == kNumber || id == kDesc || id == kAmount || id == kClass || id == kMemo) && code == EN_SETFOCUS)
         Ctl(id)->SetSelection(0, 32);
-      else if (id == kAmount && code == EN_KILLFOCUS)
+      else if (id == kAmount && code == EN_KILLFOCUS && AmountTypedReads(Field(kAmount)))
         SetField(kAmount, ScaledToDollar(DollarToScaled(Field(kAmount)), kAmountSigned));
       return 0;
     }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 
+#include "store/Accounts.h"
+
 namespace {
 
 struct TypeWord {
@@ -31,6 +33,8 @@ short QifTypeOfWord(const std::string& word) {
     if (upper == kTypeWords[t].read) return t;
   return -1;
 }
+
+bool QifAmountsTurned(short accountType, bool reverse) { return AccountKeepsOwed(accountType) && !reverse; }
 
 bool QifStartsWith(const std::string& line, const char* head) {
   std::size_t i = 0;

@@ -14,6 +14,13 @@ String QifTypeWord(short accountType);
 // -1 for a word that is none of them.
 short QifTypeOfWord(const std::string& word);
 
+// Whether a register's amounts are read and written the other way round for the account
+// they belong to: a credit card's charges and a liability's increases are positive in the
+// account and negative in a QIF register (as the converter exports a card, and as a card's
+// statement gives its charges), unless Reverse amounts keeps them as stored. The one reading
+// of a card's signs for the converter's export and import and the editor's statement imports.
+bool QifAmountsTurned(short accountType, bool reverse = false);
+
 // Whether line begins with head (given in upper case), in any letter case.
 bool QifStartsWith(const std::string& line, const char* head);
 // The register header's type word: the rest of a line that begins "!TYPE:" or "TYPE:";

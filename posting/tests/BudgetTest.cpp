@@ -196,3 +196,30 @@ TEST_F(Budget, TheLineBeingChangedCountsOnlyWhenItsStoredRecordDoes) {
     RemoveLine(line);
   }
 }
+
+// The actuals count as the graphs count them: a card's charge (its positive amount, the
+// Charge typed in its editor) is money spent, a foreign account's amounts in the domestic
+// currency: the bank's 100.00, the card's stored 20.00 and typed 10.00, and 30.00 euros at
+// 1.5 are 175.00 spent on food in March.
+TEST_F(Budget, ACardsChargesAreSpentAndAForeignAccountCountsInTheDomesticCurrency) {
+  programs_testing::MakeCurrency(1, "Euro", "1.5");
+  const short visa = programs_testing::MakeAccount(&cache_, {.name = "Visa", .type = kAccountCreditCard});
+  const short euro = programs_testing::MakeAccount(&cache_, {.name = "Euro", .currency = 1});
+  programs_testing::WriteRecords(visa, {{.y = 2024, .m = 3, .d = 4, .amount = "2000", .cat = food_}});
+  programs_testing::WriteRecords(euro, {{.y = 2024, .m = 3, .d = 8, .amount = "-3000", .cat = food_}});
+  SaveBudget(0, 0, 0, {{3, 20000}});
+  ASSERT_EQ(Open(kTransNew, 0, visa), 0);
+  _WINDOW* cats = Entry().wTransMain.Control(kCategory);
+  for (LONG i = 0; i < cats->ItemCount(); ++i)
+    if (cats->GetItemHandle(i) == food_) cats->Select(i);
+  Set(kDate, "03/13/2024");
+  Set(kCredit, "10.00");
+  Set(kDebit, "");
+  Run([](HWND d) {
+    Press(d, kSelectAll);
+    Press(d, kRefresh);
+    EXPECT_EQ(T(d, kMonthActual), "175.00");
+    EXPECT_EQ(T(d, kMonthDiff), "25.00") << "200.00 budgeted";
+    Press(d, DID_CANCEL);
+  });
+}

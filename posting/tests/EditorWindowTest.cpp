@@ -70,17 +70,22 @@ TEST_F(EditorWindow, BankAccountLabelsNumberListAndSortedCategories) {
   EXPECT_EQ(account, 0);
 }
 
+// A card's positive amounts are its charges, a liability's its increases; what is paid out
+// of cash is a payment, as in a bank (never a card's "Charge").
 TEST_F(EditorWindow, AmountLabelsFollowTheAccountType) {
   struct Case {
     short type;
     std::int32_t credit, debit;
-  } cases[] = {{kAccountCreditCard, 120, 121}, {kAccountCash, 122, 120}, {kAccountAsset, 123, 124},
+  } cases[] = {{kAccountCreditCard, 120, 121}, {kAccountCash, 122, 119}, {kAccountAsset, 123, 124},
                {kAccountLiability, 123, 124}, {kAccountInvestment, 108, 109}};
   for (const Case& c : cases) {
     const short account = MakeAccount(("Account " + std::to_string(c.type)).c_str(), c.type);
     ASSERT_EQ(Open(kTransNew, 0, account), 0);
     EXPECT_EQ(T(kCreditLabel), "~4. " + Text(c.credit)) << "type " << c.type;
     EXPECT_EQ(T(kDebitLabel), "~5. " + Text(c.debit)) << "type " << c.type;
+    if (c.type == kAccountCreditCard || c.type == kAccountCash) {
+      EXPECT_TRUE(pmtest::SaveGrab(Dlg(), std::string(QD_TEST_DIR) + "/qdposting_editor_type" + std::to_string(c.type) + ".png"));
+    }
     EXPECT_EQ(Items(kNumber), (std::vector<std::string>{"ATM"})) << "only a bank account proposes a cheque number";
     Entry().wTransMain.Unload();
   }

@@ -1,3 +1,4 @@
+#include "common/Amounts.h"
 #include "store/Memorized.h"
 #include "platform/dos/Tone.h"
 #include "posting/tests/EditorFixture.h"
@@ -271,4 +272,46 @@ TEST_F(LineEntry, MemorizeTogglePutsNewPayeesIntoTheListAndIsKept) {
   ASSERT_EQ(Open(), 0);
   EXPECT_EQ(WinQueryButtonCheckstate(Dlg(), kMemorize), 0) << "the account's setting is read back";
   EXPECT_EQ(Items(kPayee), (std::vector<std::string>{"Baker", "Butcher"}));
+}
+
+// An amount the national settings do not read is refused with a word and adds no line, the
+// field left as typed (also when the focus leaves it) for the user to correct: under de_DE
+// "3.20" is no 320,00.
+TEST_F(LineEntry, AnAmountTheNationalSettingsDoNotReadIsRefusedAsTyped) {
+  struct Case {
+    const char *thousands, *decimal, *credit, *debit;
+    const char* stored;  // nullptr: refused
+  } cases[] = {
+      {".", ",", "", "3.20", nullptr},          {".", ",", "3.20", "", nullptr},
+      {".", ",", "", "3,20", "-320"},           {",", ".", "", "3,20", nullptr},
+      {",", ".", "", "3.20", "-320"},           {".", ",", "", "1.234,56", "-123456"},
+      {".", ",", "1,234.56", "", nullptr},      {",", ".", "1,234.56", "", "123456"},
+      {",", ".", "", "1.2.3", nullptr},         {".", ",", "", "12,3456", nullptr},
+  };
+  for (const Case& c : cases) {
+    SetNational(c.thousands, c.decimal, 2);
+    pmtest::ClearMessageBoxes();
+    const std::string label = std::string(c.decimal) + " " + c.credit + "/" + c.debit;
+    const size_t before = Lines().size();
+    Set(kCredit, c.credit);
+    Set(kDebit, c.debit);
+    const USHORT typed = *c.credit ? kCredit : kDebit;
+    EntryFieldFocus(typed, EN_KILLFOCUS);
+    if (c.stored) {
+      Enter("03/10/2024", "Shop", T(kCredit), T(kDebit));
+      ASSERT_EQ(Lines().size(), before + 1) << label;
+      EXPECT_EQ(Amount(Lines().back()), c.stored) << label;
+      EXPECT_TRUE(pmtest::MessageBoxes().empty()) << label;
+      continue;
+    }
+    EXPECT_EQ(T(typed), *c.credit ? c.credit : c.debit) << label << ": not shown as another amount";
+    Enter("03/10/2024", "Shop", c.credit, c.debit);
+    EXPECT_EQ(Lines().size(), before) << label;
+    ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << label;
+    const String typedText(*c.credit ? c.credit : c.debit);
+    EXPECT_EQ(pmtest::MessageBoxes()[0].text, AmountTypedRefusal(typedText, AmountTypedCheck(typedText)).str()) << label;
+    EXPECT_EQ(T(typed), typedText.str()) << label << ": the field stays as typed";
+    EXPECT_TRUE(On(kAppend)) << label << ": the commands come back";
+  }
+  SetNational(",", ".", 2);
 }

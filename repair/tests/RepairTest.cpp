@@ -9,6 +9,7 @@
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileSizeLimit.h"
 #include "repair/tests/Fixture.h"
+#include "store/LanguageText.h"
 #include "store/tests/WindowProgram.h"
 
 using namespace repair_test;
@@ -19,6 +20,15 @@ namespace {
 constexpr short kAccount = 12;
 const std::string kDir = "folio.3";
 const std::vector<dos::Tone> kDoneBeep = {{1100, 75}, {1200, 50}};
+
+// The status line's steps and the end's message, as the language module words them.
+std::string Said(std::int32_t text) { return StrFromTable(text).str(); }
+std::vector<std::string> Shown() {
+  std::vector<std::string> out;
+  for (const String& s : Repair().statusShown) out.push_back(s.str());
+  return out;
+}
+const std::string kRepairedChecking = "Repaired: Household - Checking";
 
 // Card 3, account 12: ten records on distinct dates (their date order is not their handle
 // order), two of them deleted so that the data file has free slots, and three faults in
@@ -117,7 +127,12 @@ TEST_F(RepairAccount, RebuildsADamagedAccountFromItsDataAndRecalculatesItsBalanc
     tones = recorder.take();
   });
   EXPECT_EQ(tones, kDoneBeep);
-  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << MessageTexts();
+  // The line shows each step as it comes, then what was repaired; the end is told in words.
+  EXPECT_EQ(Shown(), (std::vector<std::string>{Said(kTextRebuilding), Said(kTextRecalculating), kRepairedChecking}));
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << MessageTexts();
+  EXPECT_TRUE(pmtest::MessageBoxes()[0].style & MB_INFORMATION);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, kRepairedChecking + "\n\n" + Said(kTextRebuilt) + "\n" +
+                                                Said(kTextRecalculated) + "\n\n" + Said(kTextNoCopies));
 
   const std::vector<Tx> live = Live();
   std::multiset<std::int32_t> liveHandles;
@@ -220,9 +235,24 @@ TEST_F(RepairAccount, BackupCopiesAreTheFilesAsTheyWereJustBeforeTheRepair) {
       }
       for (const auto& [name, bytes] : AccountFiles())
         EXPECT_EQ(name.find(".new"), std::string::npos) << name << " left behind";
+      // The end names the copies this repair kept, each by its file, or that it kept none.
+      ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << MessageTexts();
+      const std::string told = pmtest::MessageBoxes()[0].text;
+      pmtest::ClearMessageBoxes();
+      if (c.backup) {
+        std::string names;
+        for (const char* e : {"~I1", "~I2", "~I3", "~I4", "~I5", "~I6", "~TA", "~DX"})
+          names += std::string("\nfolio.3\\12.") + e;
+        EXPECT_NE(told.find(Said(kTextCopiesKept) + names), std::string::npos) << told;
+        EXPECT_EQ(Shown().front(), Said(kTextCopying));
+      } else {
+        EXPECT_NE(told.find(Said(kTextNoCopies)), std::string::npos) << told;
+        EXPECT_EQ(Shown().front(), Said(kTextRebuilding));
+      }
+      EXPECT_EQ(Shown().back(), kRepairedChecking);
+      Repair().statusShown.clear();
     }
   });
-  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << MessageTexts();
 }
 
 // A missing index has no copy (the earlier one stays: it may be all the user has of it): the
@@ -300,6 +330,7 @@ TEST_F(RepairAccount, ABackupCopyThatFailsStopsTheRepairAndChangesNothing) {
     Press(w, kRepairOk);
   });
   EXPECT_TRUE(recorder.take().empty());
+  EXPECT_EQ(Shown(), (std::vector<std::string>{Said(kTextCopying), ""})) << "the line says no more than was done";
   ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << MessageTexts();
   EXPECT_EQ(pmtest::MessageBoxes()[0].title, "Quondar");
   EXPECT_NE(pmtest::MessageBoxes()[0].text.find("The backup copy could not be made"), std::string::npos);
@@ -349,6 +380,7 @@ TEST_F(RepairAccount, AFailedReorganisationIsLoggedToldAndLeavesTheBalances) {
       }
       ASSERT_GT(fs::file_size(home_.file(kDir + "/12.DTA")), 2 * kLimit);
       pmtest::ClearMessageBoxes();
+      Repair().statusShown.clear();
       const std::string logBefore = ErrorLog();
       {
         FileSizeLimit limit(kLimit);
@@ -363,6 +395,9 @@ TEST_F(RepairAccount, AFailedReorganisationIsLoggedToldAndLeavesTheBalances) {
       ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << MessageTexts();
       const std::string told = pmtest::MessageBoxes()[0].text;
       EXPECT_NE(told.find("could not be reorganised"), std::string::npos) << told;
+      const auto shown = Shown();
+      EXPECT_EQ(shown.back(), "") << "no repair is said done";
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), Said(kTextRecalculating)), 0) << "nothing summed";
       EXPECT_EQ(told.substr(told.size() - code.size() - 1), " " + code) << "the code is told";
       const _ACCOUNT a = ReadAccount(kCard, kAccount);
       EXPECT_EQ(a.iFor, Scaled(kWrongForward)) << "balances not recalculated";
@@ -405,8 +440,10 @@ TEST_F(RepairAccount, BalancesThatCannotBeRecalculatedAreTold) {
   });
   EXPECT_EQ(first, kDoneBeep);
   EXPECT_TRUE(second.empty()) << "no success beep";
-  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << MessageTexts();
-  const std::string told = pmtest::MessageBoxes()[0].text;
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 2u) << MessageTexts();
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text.rfind(kRepairedChecking, 0), 0u) << "the first repair went through";
+  const std::string told = pmtest::MessageBoxes()[1].text;
+  EXPECT_EQ(Shown().back(), "") << "no repair is said done";
   EXPECT_NE(told.find("balances could not be recalculated"), std::string::npos) << told;
   const std::string log = ErrorLog();
   const std::string line = "RecordUpdateBalance : UpdateIndexRecord == ";
@@ -466,7 +503,9 @@ TEST_P(RepairOneOfDataAndIndex, TheDataFileIsWhatMustBeThereNotTheIndex) {
     return;
   }
   EXPECT_EQ(recorder.take(), kDoneBeep);
-  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << MessageTexts();
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << MessageTexts();
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text.find("12.~DX"), std::string::npos) << "no copy of a missing index named";
+  EXPECT_NE(pmtest::MessageBoxes()[0].text.find("folio.3\\12.~TA"), std::string::npos) << MessageTexts();
   EXPECT_FALSE(fs::exists(home_.file(kDir + "/12.~DX"))) << "no copy of a missing index";
   EXPECT_EQ(FileBytes(kDir + "/12.~TA"), files.at("12.DTA"));
   EXPECT_EQ(isam_testing::CheckTree(home_.file(kDir + "/12.IDX")).error, "");
@@ -516,7 +555,8 @@ TEST_F(RepairAccount, ABookOpenedAfterTheFillIsFoundAtOk) {
   EXPECT_EQ(boxes, 1u);
   EXPECT_NE(told.find("open in an accounts book"), std::string::npos) << told;
   EXPECT_EQ(afterClose, kDoneBeep);
-  EXPECT_EQ(pmtest::MessageBoxes().size(), 1u) << MessageTexts();
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 2u) << MessageTexts();
+  EXPECT_EQ(pmtest::MessageBoxes()[1].text.rfind(kRepairedChecking, 0), 0u) << "then the repair is told done";
 }
 
 // The same account repaired twice in a row: the second run finds compacted data and leaves
@@ -538,7 +578,8 @@ TEST_F(RepairAccount, RepairingTwiceLeavesTheSameRecordsAndBalances) {
   EXPECT_EQ(second, first);
   EXPECT_EQ(first.walks.front().size(), Live().size());
   EXPECT_EQ(FileBytes(kDir + "/12.~TA"), first.data) << "the second run's copy is the first run's result";
-  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << MessageTexts();
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 2u) << MessageTexts();
+  for (const auto& b : pmtest::MessageBoxes()) EXPECT_EQ(b.text.rfind(kRepairedChecking, 0), 0u) << b.text;
 }
 
 // A repair whose set cannot be opened ends silently: the record store logs the cause.
@@ -551,6 +592,8 @@ TEST_F(RepairAccount, ASetThatCannotBeOpenedEndsTheRepairWithoutABeep) {
   dos::ToneRecorder recorder;
   Run([&](HWND w) { RepairChecking(w, false); });
   EXPECT_TRUE(recorder.take().empty());
+  EXPECT_EQ(Shown(), std::vector<std::string>{""});
+  EXPECT_TRUE(pmtest::MessageBoxes().empty()) << MessageTexts();
   EXPECT_NE(ErrorLog().find("RecordOpenFile : "), std::string::npos) << ErrorLog();
   EXPECT_EQ(ErrorLog().find("qdrepair : "), std::string::npos);
   const _ACCOUNT a = ReadAccount(kCard, kAccount);

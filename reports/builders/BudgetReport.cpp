@@ -40,6 +40,7 @@ struct BudgetRun {
   short year = kEveryYearBudget;
   bool withoutAmounts = false;
   Totals income, expense;
+  std::int64_t itemsDone = 0, items = 0;  // the gauge's share: the categories of both lists
 };
 
 // The month's actual of the category from the sum the transactions pass kept: what came in
@@ -106,7 +107,7 @@ void Pass(BudgetRun& r, USHORT print, USHORT list, bool income) {
   if (C(print).GetCheck() == 0) return;
   _WINDOW& items = C(list);
   for (LONG i = items.Selection(LIT_FIRST); i != LIT_NONE; i = items.Selection(i)) {
-    GaugeAutoPos();
+    GaugeShare(r.itemsDone++, r.items);
     if (bReportCancel.load() != 0) return;
     PreviewStatusText(kStatusProgress, StrFromTable(income ? kTextIncomeStatus : kTextExpenseStatus) + String("..") +
                                            items.GetItemText(i));
@@ -170,6 +171,9 @@ int tGetBudgetRecs() {
     WinSendMsg(WinWindowFromID(DLG_BudOptions.Handle(), kBudYear), SPBM_QUERYVALUE, reinterpret_cast<MPARAM>(&year), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
     r.year = static_cast<short>(year);
   }
+  for (const auto& [print, list] : {std::pair{kBudPrintIncome, kBudIncome}, std::pair{kBudPrintExpense, kBudExpense}})
+    if (C(print).GetCheck() != 0)
+      for (LONG i = C(list).Selection(LIT_FIRST); i != LIT_NONE; i = C(list).Selection(i)) ++r.items;
   Pass(r, kBudPrintIncome, kBudIncome, true);
   Pass(r, kBudPrintExpense, kBudExpense, false);
   r.card.Close();

@@ -142,7 +142,7 @@ int tGetChequeRecs() {
   {
     SubtotalRun run;
     for (auto it = numbers.rbegin(); it != numbers.rend() && bReportCancel.load() == 0; ++it) {
-      GaugeAutoPos();
+      GaugeShare(it - numbers.rbegin(), static_cast<std::int64_t>(numbers.size()));
       const String key(std::to_string(*it));
       if (ReportListRead(lists.get(), report_list::kChequesList, key).size() > 1) c.repeated.push_back(*it);
       SubtotalNonDate(lists.get(), out, String("_Cheques"), key, key, &c.total, 0, run);

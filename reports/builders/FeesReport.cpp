@@ -61,16 +61,6 @@ void Entry(SubtotalRun& run, WorkFileOut& out, const _REC& rec, const Scaled& am
   out.Line("^");
 }
 
-Scaled SignedAndConverted(SubtotalRun& run, Scaled amount) {
-  if (run.account.sType == kAccountCreditCard || run.account.sType == kAccountLiability) amount = -amount;
-  if (run.account.sCurrency > 0 && run.doStandard != 0) {
-    String rate[1] = {String()};
-    if (PrfGetString(run.settings.get(), kCurrencyRatesApp, GuiStr(run.account.sCurrency), rate, 1) == 0)
-      ExchangeForeign(&amount, rate[0], 0);
-  }
-  return amount;
-}
-
 }  // namespace
 
 void CodeSummarize(WorkFileOut& out, HINI hIniList, std::int32_t lCount, short bFees, const _FEES& fees, short year,
@@ -114,7 +104,6 @@ short SubtotalCode(HINI hIniList, WorkFileOut& out, short hOnlyAccount, const St
     if (end == std::string::npos) end = text.size();
     const std::string_view entry(text.data() + at, end - at);
     at = end + 1;
-    GaugeAutoPos();
     const ReportListEntry e = ReportListEntry::Of(entry);
     const short account = e.account;
     if (!run.files.OpenFor(account)) return 1;
@@ -136,13 +125,9 @@ short SubtotalCode(HINI hIniList, WorkFileOut& out, short hOnlyAccount, const St
     }
     ++count;
     ++*pCount;
-    if (run.account.hAccount != account) {
-      run.account = _ACCOUNT();
-      run.account.hAccount = account;
-      AccountRead(run.files.card(), hFolder, &run.account);
-    }
+    run.AccountOf(account);
     if (bReportCancel.load() != 0) return 1;
-    Entry(run, out, rec, SignedAndConverted(run, GuiVal(RecText(rec.szAmount))), szCodeName);
+    Entry(run, out, rec, run.Counted(GuiVal(RecText(rec.szAmount))), szCodeName);
   }
   CodeSummarize(out, hIniList, count, bFees, fees, year, month, pTotal);
   return 0;
@@ -193,7 +178,7 @@ int tGetCodeRecs() {
     SubtotalRun run;
     if (!run.files.OpenFor(account)) failed = true;
     for (std::size_t i = 0; !failed && i < codes.size() && bReportCancel.load() == 0; ++i) {
-      GaugeAutoPos();
+      GaugeShare(static_cast<std::int64_t>(i), static_cast<std::int64_t>(codes.size()));
       std::int32_t handle = 0;
       ReportItemHandleRead(lists.get(), report_list::kCodes, codes[i], &handle);
       if (handle == kGeneralFee) continue;

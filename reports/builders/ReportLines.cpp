@@ -121,6 +121,7 @@ class LineArrayBuilder final : public WorkFileSink {
   std::int32_t row_ = 5, page_ = 1;
   bool breakDue_ = false;  // the last line filled the page: the break comes before the next
   std::int32_t gaugeSteps_ = 0;  // the lines read since the gauge last moved
+  std::int64_t linesRead_ = 0, linesToRead_ = 0;  // of the work file's "^" lines
   // The account heading line read last ("Account: Current"), repeated over its totals when a
   // page break separates them.
   const String accountLabel_ = StrFromTable(kTextAccount) + String(":");
@@ -130,6 +131,8 @@ class LineArrayBuilder final : public WorkFileSink {
 };
 
 void LineArrayBuilder::Begin(std::int32_t lines) {
+  linesRead_ = 0;
+  linesToRead_ = lines;
   // Each page adds its break and heading lines; a room too small only grows later.
   const std::int32_t perPage = std::max<std::int32_t>(ReportLinesPerPage - 5, 1);
   const std::int64_t room = static_cast<std::int64_t>(lines) + (lines / perPage + 2) * 6 + 4 * kGrowStep;
@@ -197,16 +200,17 @@ bool LineArrayBuilder::LineEnded() {
   ++row_;
   if (row_ >= ReportLinesPerPage) breakDue_ = true;
   Put(kLineDetail, 0);
+  ++linesRead_;
   if (++gaugeSteps_ == kGaugeLines) {
-    GaugeAutoPos(gaugeSteps_);
+    GaugeShare(linesRead_, linesToRead_);
     gaugeSteps_ = 0;
   }
   return true;
 }
 
 void LineArrayBuilder::Finish() {
-  // The gauge ends where a step at every line would have left it.
-  if (gaugeSteps_ > 0) GaugeAutoPos(gaugeSteps_);
+  // The gauge ends at the share of the lines read (a stop leaves it short of its top).
+  if (gaugeSteps_ > 0) GaugeShare(linesRead_, linesToRead_);
   gaugeSteps_ = 0;
   // A page that the last line filled still ends in its break and the next page's heading:
   // they take the pending entry's place (and any fields read after the last line end), a
@@ -344,7 +348,8 @@ void BuildReadFile() {
   WidthsStoreAndAdjust();
   Frame1Layout();
   PreviewRepaint();
+  // A report built reads as done: the gauge at its top, not at the 0 of one not begun.
   PreviewGaugeColours(true);
-  PreviewGaugeSet(0);
+  if (bReportCancel.load() == 0) GaugeDone();
   PreviewStatusText(kStatusProgress, String(""));
 }

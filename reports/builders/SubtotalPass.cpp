@@ -66,15 +66,7 @@ bool AdjustedAmount(ItemWalk& w, const _REC& rec, Scaled* amount) {
   return true;
 }
 
-Scaled Converted(ItemWalk& w, Scaled amount) {
-  if (w.account.sType == kAccountCreditCard || w.account.sType == kAccountLiability) amount = -amount;
-  if (w.account.sCurrency > 0 && w.doStandard != 0) {
-    String rate[1] = {String()};
-    if (PrfGetString(w.settings.get(), kCurrencyRatesApp, GuiStr(w.account.sCurrency), rate, 1) == 0)
-      ExchangeForeign(&amount, rate[0], 0);
-  }
-  return amount;
-}
+Scaled Converted(ItemWalk& w, const Scaled& amount) { return w.run.Counted(amount); }
 
 void Entry(ItemWalk& w, const _REC& rec, const Scaled& amount) {
   WorkFileOut& out = w.out;
@@ -126,14 +118,9 @@ void Walk(ItemWalk& w, std::string_view entry, Scaled* pTotal) {
   const bool adjusting = !ownPart && w.adjust != 0 && (ReportGrouping == kCategoriesGrouping || ReportGrouping == kSingleCategoriesGrouping) &&
                          rec.hCat < 1 && rec.lhParent == 0;
   if (adjusting && !AdjustedAmount(w, rec, &amount)) return;
-  if (w.account.hAccount != account) {
-    w.account = _ACCOUNT();
-    w.account.hAccount = account;
-    AccountRead(w.files.card(), hFolder, &w.account);
-  }
+  w.run.AccountOf(account);
   amount = Converted(w, amount);
   Entry(w, rec, amount);
-  GaugeAutoPos();
   // A list of the transaction's own items counts it at its whole: its split lines show
   // where it went, and are not counted again.
   if (w.parts || rec.lhParent == 0) w.subtotal += amount;
@@ -200,6 +187,14 @@ std::string SubtotalListOf(short grouping) {
                                        "_Payees",     "_Codes",              "_NumCat",   "_NumClass"};
   if (grouping < kFirstItemGrouping || grouping > kFirstItemGrouping + 7) return {};
   return kLists[grouping - kFirstItemGrouping];
+}
+
+void SubtotalRun::AccountOf(short number) {
+  if (account.hAccount == number) return;
+  account = _ACCOUNT();
+  account.hAccount = number;
+  AccountRead(files.card(), hFolder, &account);
+  domestic = doStandard != 0 ? DomesticRate(settings.get(), account.sCurrency) : DomesticRate();
 }
 
 SubtotalRun::SubtotalRun()
@@ -285,8 +280,10 @@ int tPreSubtotal() {
     SubtotalRun run;
     Scaled total;
     _WINDOW& items = *DLG_Subtotal.Control(kItems);
+    std::int64_t chosen = 0, done = 0;
+    for (LONG i = items.Selection(LIT_FIRST); i != LIT_NONE; i = items.Selection(i)) ++chosen;
     for (LONG i = items.Selection(LIT_FIRST); i != LIT_NONE && bReportCancel.load() == 0; i = items.Selection(i)) {
-      GaugeAutoPos();
+      GaugeShare(done++, chosen);
       const String item = items.GetItemText(i);
       SubtotalNonDate(lists.get(), out, String(list), item, item, &total, 1, run);
     }

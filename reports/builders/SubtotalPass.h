@@ -13,6 +13,7 @@
 #include "reports/builders/WorkFileOut.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
+#include "store/Exchange.h"
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
 
@@ -58,6 +59,12 @@ struct SubtotalRun {
   ProfileHandle settings;
   NameLookups names;
   _ACCOUNT account;  // the account of the record written last
+  DomesticRate domestic;  // its amounts as the report shows them
+  // The account of a record: read (with its rate) when it is not the one read last.
+  void AccountOf(short number);
+  // An amount of that account as the report counts it: as income or expense (a card's and a
+  // liability's turned), in the domestic currency when the report asks for it.
+  Scaled Counted(const Scaled& amount) const { return domestic(AsIncome(account.sType, amount)); }
   // The split transaction looked at last: a split line counts nothing when it is void.
   short parentAccount = 0;
   std::int32_t parent = 0;

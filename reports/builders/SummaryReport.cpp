@@ -56,12 +56,7 @@ bool CountedAmount(SubtotalRun& run, const _REC& rec, bool parts, Scaled* amount
     *amount = SplitOwnPart(run.files, rec);
     if (amount->IsZero()) return false;
   }
-  if (run.account.sCurrency > 0 && run.doStandard != 0) {
-    String rate[1] = {String()};
-    if (PrfGetString(run.settings.get(), kCurrencyRatesApp, GuiStr(run.account.sCurrency), rate, 1) == 0)
-      ExchangeForeign(amount, rate[0], 0);
-  }
-  if (run.account.sType == kAccountCreditCard || run.account.sType == kAccountLiability) *amount = -*amount;
+  *amount = run.Counted(*amount);
   return true;
 }
 
@@ -82,7 +77,9 @@ short ItemRecords(HINI hIniList, const String& list, const String& item, Summary
     if (end == std::string::npos) end = all.size();
     const std::string_view entry(all.data() + at, end - at);
     at = end + 1;
-    GaugeAutoPos();
+    // Within the item its caller counted in: the share of its records read.
+    GaugeShare(std::max<std::int64_t>(run.itemAt - 1, 0), run.items,
+               static_cast<double>(at) / static_cast<double>(all.size() + 1));
     const ReportListEntry e = ReportListEntry::Of(entry);
     const short account = e.account;
     if (!r.files.OpenFor(account)) return kSummaryFilesFailed;
@@ -93,11 +90,7 @@ short ItemRecords(HINI hIniList, const String& list, const String& item, Summary
       UnreadableSaid();
       return kSummaryFailed;
     }
-    if (r.account.hAccount != account) {
-      r.account = _ACCOUNT();
-      r.account.hAccount = account;
-      AccountRead(r.files.card(), hFolder, &r.account);
-    }
+    r.AccountOf(account);
     if (bReportCancel.load() != 0) return kSummaryFailed;
     Scaled amount;
     if (!CountedAmount(r, rec, parts, &amount)) continue;
@@ -184,7 +177,6 @@ short SummarizeCategoryItems(HINI hIniList, WorkFileOut& out, const _CATEGORY& c
   }
   PreviewStatusText(kStatusProgress, StrFromTable(kTextSummarizing) + String("..") + name);
   if (bReportCancel.load() == 0) {
-    GaugeAutoPos();
     if (SummarizeItem(hIniList, out, String("_NoTreeCategories"), GuiStr(category.hCat), &total, 0, run) == kSummaryFailed)
       return 1;
   }
@@ -260,7 +252,7 @@ bool CategoryPass(HINI lists, WorkFileOut& out, SummaryRun& run, short pass) {
   std::optional<std::int32_t> current;
   _WINDOW& items = *DLG_Summarize.Control(kItems);
   for (LONG i = items.Selection(LIT_FIRST); i != LIT_NONE && bReportCancel.load() == 0; i = items.Selection(i)) {
-    GaugeAutoPos();
+    GaugeShare(run.itemAt++, run.items);
     const String text = items.GetItemText(i);
     if (text.IsEmpty() || text[0] != (pass == 1 ? '+' : '-')) continue;
     _CATEGORY item;
@@ -290,7 +282,7 @@ void PlainSummary(HINI lists, WorkFileOut& out, SummaryRun& run) {
   if (!list) return;
   _WINDOW& items = *DLG_Summarize.Control(kItems);
   for (LONG i = items.Selection(LIT_FIRST); i != LIT_NONE && bReportCancel.load() == 0; i = items.Selection(i)) {
-    GaugeAutoPos();
+    GaugeShare(run.itemAt++, run.items);
     const String text = items.GetItemText(i);
     PreviewStatusText(kStatusProgress, StrFromTable(kTextSummarizing) + String("..") + GuiStrTrim(text));
     Scaled total;
@@ -334,6 +326,10 @@ int tPreSummary() {
   SummaryRun run;
   run.kind = ReportGrouping;
   run.periods = SummaryPeriods(ReportGrouping, from, to);
+  _WINDOW& chosen = *DLG_Summarize.Control(kItems);
+  for (LONG i = chosen.Selection(LIT_FIRST); i != LIT_NONE; i = chosen.Selection(i)) ++run.items;
+  // The categories are looked at once for income and once for expense.
+  if (SummaryItemKind == kCategoriesKind) run.items *= 2;
   if (SummaryItemKind == kCategoriesKind) {
     for (short pass = 1; pass <= 2 && bReportCancel.load() == 0; ++pass) {
       if (!CategoryPass(lists.get(), out, run, pass)) {

@@ -25,6 +25,9 @@ struct SummaryRun {
   SubtotalRun base;
   std::vector<SummaryPeriod> periods;  // empty: no periods
   short kind = 0;
+  // The gauge's share: the items taken so far (the one being summarized among them) of those
+  // the run looks at.
+  std::int64_t itemAt = 0, items = 0;
 };
 
 // The lines of one item: with periods a line per period that is not left out (label indented

@@ -180,7 +180,7 @@ void MonthTotal(AccountPass& p, CategoryKeys& c, short month, const Scaled& actu
 
 void Category(AccountPass& p, _REC& rec, EntryKeys& keys, Scaled amount) {
   CategoryKeys& c = KeysOf(p, rec.hCat);
-  const bool reversed = p.account.sType == kAccountCreditCard || p.account.sType == kAccountLiability;
+  const bool reversed = AccountKeepsOwed(p.account.sType);
   if (reversed) {
     amount = -amount;
     AmountSet(rec, amount);
@@ -190,8 +190,7 @@ void Category(AccountPass& p, _REC& rec, EntryKeys& keys, Scaled amount) {
   if (rec.bVoid == 0) {
     Scaled actual = amount;
     if (rec.lhParent == 0 && p.splitOwnPart) {
-      actual = *p.splitOwnPart;
-      if (p.account.sCurrency > 0 && p.doStandard != 0) ExchangeForeign(&actual, p.rate, 0);
+      actual = p.domestic(*p.splitOwnPart);
       if (reversed) actual = -actual;
     }
     MonthTotal(p, c, rec.sMonth, actual);
@@ -223,35 +222,35 @@ void Category(AccountPass& p, _REC& rec, EntryKeys& keys, Scaled amount) {
   }
 }
 
-void NoCategory(AccountPass& p, _REC& rec, short bAdjust, const Scaled& remainder, const Scaled& own) {
-  char saved[sizeof rec.szAmount];
-  std::memcpy(saved, rec.szAmount, sizeof saved);
-  if (bAdjust != 0) AmountSet(rec, remainder);
-  // The remainder as the record's field holds it.
-  const Scaled amount = bAdjust != 0 ? AmountOf(rec) : own;
-  const bool out = amount.Sign() < 0;
+// A record without a category files as uncategorized income or expense by what it leaves
+// uncategorized, the part the summary and the subtotals count: a split transaction's own
+// part (a split of -10.00 whose line takes -15.00 leaves +5.00 of income), any other
+// record's amount. Adjusted, a record that leaves nothing is not filed.
+void NoCategory(AccountPass& p, const _REC& rec, short bAdjust, const Scaled& amount) {
+  const Scaled& part = rec.lhParent == 0 && p.splitOwnPart ? *p.splitOwnPart : amount;
+  if (bAdjust != 0 && part.IsZero()) return;
+  // A split left with nothing files by its whole, as any record: it counts nothing there.
+  // Income or expense as the summary counts it: a card's charge is money spent.
+  const bool out = AsIncome(p.account.sType, part.IsZero() ? amount : part).Sign() < 0;
   const std::string& item = out ? p.texts.uncategorizedOut : p.texts.uncategorizedIn;
   const std::int32_t handle = out ? -1 : 0;
-  if (!(bAdjust != 0 && amount.IsZero())) {
-    UncategorizedKeys& k = p.uncategorized[out ? 0 : 1];
-    if (!k.filed) {
-      const std::string handleKey = std::to_string(handle);
-      k.categoriesHandle = p.lists.SlotOf(rl::kCategories, item);
-      k.noTreeText = p.lists.SlotOf(rl::kNoTreeCategories, handleKey);
-      k.categoriesList = p.lists.SlotOf(rl::kCategoriesList, item);
-      k.noTreeList = p.lists.SlotOf(rl::kNoTreeCategoriesList, handleKey);
-      k.singleList = p.lists.SlotOf(rl::kSingleCatsList, item);
-      k.singleHandle = p.lists.SlotOf(rl::kSingleCats, item);
-      k.filed = true;
-    }
-    p.lists.PutHandle(k.categoriesHandle, handle);
-    p.lists.PutText(k.noTreeText, item);
-    File(p, k.categoriesList, rec);
-    File(p, k.noTreeList, rec);
-    File(p, k.singleList, rec);
-    p.lists.PutHandle(k.singleHandle, handle);
+  UncategorizedKeys& k = p.uncategorized[out ? 0 : 1];
+  if (!k.filed) {
+    const std::string handleKey = std::to_string(handle);
+    k.categoriesHandle = p.lists.SlotOf(rl::kCategories, item);
+    k.noTreeText = p.lists.SlotOf(rl::kNoTreeCategories, handleKey);
+    k.categoriesList = p.lists.SlotOf(rl::kCategoriesList, item);
+    k.noTreeList = p.lists.SlotOf(rl::kNoTreeCategoriesList, handleKey);
+    k.singleList = p.lists.SlotOf(rl::kSingleCatsList, item);
+    k.singleHandle = p.lists.SlotOf(rl::kSingleCats, item);
+    k.filed = true;
   }
-  std::memcpy(rec.szAmount, saved, sizeof saved);
+  p.lists.PutHandle(k.categoriesHandle, handle);
+  p.lists.PutText(k.noTreeText, item);
+  File(p, k.categoriesList, rec);
+  File(p, k.noTreeList, rec);
+  File(p, k.singleList, rec);
+  p.lists.PutHandle(k.singleHandle, handle);
 }
 
 void ClassAndRest(AccountPass& p, const _REC& rec, EntryKeys& keys) {
@@ -305,17 +304,12 @@ void RecordFacts::Read(const _REC& rec, bool isVoid, bool exchanged) {
   textMade = true;
 }
 
-short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder,
-                   const RecordFacts* facts) {
+short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, const RecordFacts* facts) {
   if (rec.bDeleted == 1 || rec.hPost != 0 || (bTaxReport != 0 && rec.bTax != bTaxReport) ||
       (rec.lhParent > 0 && bSplitLine == 0))
     return 0;
-  const bool exchanged = p.account.sCurrency > 0 && p.doStandard != 0;
-  if (exchanged) {
-    Scaled amount = AmountOf(rec);
-    ExchangeForeign(&amount, p.rate, 0);
-    AmountSet(rec, amount);
-  }
+  const bool exchanged = p.domestic.Converts();
+  if (exchanged) AmountSet(rec, p.domestic(AmountOf(rec)));
   // What was read ahead serves where the field is still as the store gave it.
   const bool ahead = facts && facts->amountRead && !exchanged;
   const double date = facts ? facts->date : GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
@@ -344,7 +338,7 @@ short BuildFileTwo(AccountPass& p, _REC& rec, short bSplitLine, short bAdjust, c
   PayeeAndAmount(p, rec, amount, facts,
                  ahead && facts->textMade ? std::string_view(facts->amountText, facts->textSize) : std::string_view());
   if (rec.hCat > 0) Category(p, rec, keys, amount);
-  else NoCategory(p, rec, bAdjust, remainder, amount);
+  else NoCategory(p, rec, bAdjust, amount);
   ClassAndRest(p, rec, keys);
   return 0;
 }

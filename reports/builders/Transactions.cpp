@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/AmountWording.h"
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "common/ReadAhead.h"
@@ -82,26 +83,13 @@ Scaled OpeningBalance(AccountSet& set, double from) {
   return Scaled();
 }
 
-// The uncategorized part of a record: its amount less that of its categorized split lines.
-Scaled Remainder(AccountSet& set, const _REC& rec) {
-  Scaled rest = GuiVal(RecText(rec.szAmount));
-  _REC split;
-  split.hAccount = rec.hAccount;
-  short started = 0;
-  while (RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &split, &started) == 0)
-    if (split.hCat > 0) rest -= GuiVal(RecText(split.szAmount));
-  return rest;
-}
-
 // What the reader hands over of one record of the period or one split line: the record as
 // the store gave it and what its entry needs of the store besides.
 struct WalkItem {
   _REC rec;
   bool line = false;        // a split line of the top record handed before it
   bool voidParent = false;  // a line: its transaction is void
-  bool enter = true;        // a top record adjusted to an uncategorized rest of nothing is not entered
   short adjust = 0;         // the entry's bAdjust
-  Scaled remainder;         // the uncategorized rest an adjusted top record is entered at
   std::optional<Scaled> ownPart;  // a split top record: what its lines leave it
   RecordFacts facts;
 };
@@ -150,11 +138,9 @@ void ReadPeriod(AccountSet& set, const WalkPlan& plan, _REC& rec, ReadAhead<Walk
     top.rec = rec;
     top.facts.payee = payees.Of(rec);
     if (rec.bSplit != 0) top.ownPart = SplitOwnPart(set.file(), set.info(), rec);
-    if (plan.adjust != 0 && rec.hCat < 1) {
-      top.remainder = Remainder(set, rec);
-      top.enter = !top.remainder.IsZero();
-      top.adjust = 1;
-    }
+    // Whatever it leaves uncategorized, the transaction is money that moved: listed and
+    // counted, only not filed as uncategorized when its lines take it all.
+    if (plan.adjust != 0 && rec.hCat < 1) top.adjust = 1;
     if (!sink.Put(std::move(top))) return;
     if (rec.bSplit == 0) continue;
     WalkItem line;
@@ -178,11 +164,11 @@ void PassOn(AccountPass& pass, WalkItem& item) {
   if (item.line) {
     // The lines of a void transaction are void with it: shown, never counted.
     if (item.voidParent) rec.bVoid = 1;
-    BuildFileTwo(pass, rec, 1, item.adjust, Scaled(), &item.facts);
+    BuildFileTwo(pass, rec, 1, item.adjust, &item.facts);
     return;
   }
   pass.splitOwnPart = std::move(item.ownPart);
-  if (item.enter) BuildFileTwo(pass, rec, 0, item.adjust, item.remainder, &item.facts);
+  BuildFileTwo(pass, rec, 0, item.adjust, &item.facts);
   pass.splitOwnPart.reset();
 }
 
@@ -201,7 +187,7 @@ void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, _REC& rec) {
     short direction = 0;
   };
   OwnLines<ReaderSide> reader(
-      ReaderSide{{pass.from, pass.to, adjust, pass.account.sCurrency > 0 && pass.doStandard != 0, pass.texts.unnamed}, rec});
+      ReaderSide{{pass.from, pass.to, adjust, pass.domestic.Converts(), pass.texts.unnamed}, rec});
   ReadAhead<WalkItem> ahead(
       [&set, side = &*reader](ReadAhead<WalkItem>::Sink& sink) {
         ReadPeriod(set, side->plan, side->walked, sink);
@@ -215,7 +201,10 @@ void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, _REC& rec) {
       break;
     }
     if (!item->line) {
-      GaugeAutoPos();
+      // The share done: the accounts before this one and this record's day of the period.
+      const double days = pass.to - pass.from + 1;
+      GaugeShare(static_cast<std::int64_t>(pass.gaugeAccount), static_cast<std::int64_t>(pass.gaugeAccounts),
+                 days > 0 ? (item->facts.date - pass.from + 1) / days : 1.0);
       // Stopped before the next record, the walk stands on this one.
       rec.sYear = item->rec.sYear;
       rec.sMonth = item->rec.sMonth;
@@ -236,23 +225,19 @@ void Entry(WorkFileOut& out, std::int32_t label, char tag, const String& value) 
   out.Line("^");
 }
 
+// The credits are the account's positive amounts, the debits its negative ones, each named
+// as the account's editor names them: a card's credits are its charges.
 void ClosingBlock(AccountPass& p) {
-  struct Labels {
-    std::int32_t credits, debits;
-  };
-  static constexpr Labels kByType[] = {{394, 398}, {395, 399}, {394, 395}, {396, 397}, {397, 396}};
+  const AmountWording words = AmountWordingOf(p.account.sType);
   WorkFileOut& out = p.out;
   out.Line("O4");
   out.Line("^");
   Entry(out, kTextPeriodTotal, 'T', ScaledToDollar(p.total.Value(), 1));
   Entry(out, kTextClosing, 'T', ScaledToDollar(p.balance, 1));
-  const bool labelled = p.account.sType >= 0 && p.account.sType <= kAccountLiability;
   for (int row = 0; row < 2; ++row) {
     out.Line("O5");
-    if (labelled) {
-      const auto& l = kByType[p.account.sType];
-      out.Field('N', StrFromTable(row == 0 ? l.credits : l.debits).str() + ":");
-    }
+    if (const std::int32_t label = row == 0 ? words.inTotal : words.outTotal; label != 0)
+      out.Field('N', StrFromTable(label).str() + ":");
     out.Field('T', (row == 0 ? ScaledToDollar(p.credits.Value(), 1) : ScaledToDollar(p.debits.Value(), 0)).str());
     out.Line("^");
   }
@@ -269,8 +254,8 @@ void LastBeforeFirst() {
 
 void TransactionsReadBatch(std::size_t items) { g_readBatch = items; }
 
-short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, ProfileCache* card) {
-  GaugeReset();
+short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, ProfileCache* card,
+                std::size_t account, std::size_t accounts) {
   const short doStandard = OptionFlag("bDoStandard"), adjust = OptionFlag("AdjustUncategorized");
   ProfileHandle settings(String("qdhub.ini"));
   PreviewStatusText(kStatusProgress, StrFromTable(kTextWorking) + String(".."));
@@ -280,14 +265,12 @@ short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, P
   out.Line("T ");
   out.Line("^");
   AccountPass pass(out, lists, names);
+  pass.gaugeAccount = account;
+  pass.gaugeAccounts = accounts;
   pass.account.hAccount = hAccount;
   pass.account.sType = 0;
   AccountRead(card, hFolder, &pass.account);
-  pass.doStandard = doStandard;
-  if (pass.account.sCurrency > 0 && doStandard != 0) {
-    String rate[1] = {String()};
-    if (PrfGetString(settings.get(), kCurrencyRatesApp, GuiStr(pass.account.sCurrency), rate, 1) == 0) pass.rate = rate[0];
-  }
+  if (doStandard != 0) pass.domestic = DomesticRate(settings.get(), pass.account.sCurrency);
   if (!PeriodDates(&pass.from, &pass.to, &pass.periods)) return kPassFailed;
   // The reader walks the set while this thread enters records beside it.
   OwnLines<AccountSet> walkedSet(card, hFolder, hAccount);
@@ -297,8 +280,7 @@ short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, P
     LastBeforeFirst();
     return kPassFailed;
   }
-  pass.balance = OpeningBalance(set, pass.from);
-  if (!pass.rate.IsNull()) ExchangeForeign(&pass.balance, pass.rate, 0);
+  pass.balance = pass.domestic(OpeningBalance(set, pass.from));
   out.Line("O5");
   out.Field('N', StrFromTable(kTextOpening).str() + ":");
   out.Line("P ");
@@ -314,8 +296,6 @@ short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, P
   lists.PutHandle(rl::kCodes, StrFromTable(kTextSelected).str(), kSelectedItem);
   BuildFileSubtotal(out, pass.periods, rec, GuiDateTime(rec.sYear, rec.sMonth, rec.sDay), pass.balance, 1);
   ClosingBlock(pass);
-  PreviewGaugeColours(true);
-  PreviewGaugeSet(0);
   PreviewStatusText(kStatusProgress, String(""));
   return kPassDone;
 }
@@ -342,6 +322,8 @@ short TransGenerate() {
   ClearLists(list.value());
   PrfHoldProfile(list.get());
   ForgetPassRecords(true);
+  GaugeReset();
+  PreviewGaugeColours(true);
   ReportListWriter lists;
   ProfileHandle card;
   NameLookups names(card.cache(), hFolder);
@@ -359,7 +341,7 @@ short TransGenerate() {
     }
     ReportAccountName = key;
     hAccount = account;
-    const short built = BuildFile(out, lists, names, card.cache());
+    const short built = BuildFile(out, lists, names, card.cache(), i, accounts.size());
     // After the last account nothing more is filed: its lists go to the profile as they are.
     const bool filed = lists.Flush(list.get(), i + 1 == accounts.size());
     if (built != kPassDone || !filed) {

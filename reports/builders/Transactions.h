@@ -19,6 +19,7 @@
 #include "reports/builders/Utilities.h"
 #include "reports/builders/WorkFileOut.h"
 #include "store/Accounts.h"
+#include "store/Exchange.h"
 #include "store/TransactionRecord.h"
 
 enum TransPassResult : short {
@@ -66,13 +67,14 @@ struct AccountPass {
   NameLookups& names;
   DatePeriods periods;
   _ACCOUNT account;
-  String rate;         // "CurrencyRates" text of the account's currency; null when not read
-  short doStandard = 0;
+  DomesticRate domestic;  // the account's amounts as the report shows them ("bDoStandard")
   double from = 0, to = 0;
+  std::size_t gaugeAccount = 0, gaugeAccounts = 1;  // the pass's accounts, for the gauge
   Scaled balance;
   RunningSum total, debits, credits;
   // For the top record of a split transaction: what its split lines leave it, in the
-  // account's currency; a category's month total counts the transaction at its parts.
+  // account's currency; a category's month total counts the transaction at its parts, and
+  // without a category it is filed as uncategorized by this part's sign.
   std::optional<Scaled> splitOwnPart;
   const EntryTexts texts = EntryTexts::Load();
   // Found once an account rather than at every record.
@@ -93,8 +95,10 @@ int tTransGenerate();
 // work file or the list profile cannot be opened (with a message).
 short TransGenerate();
 // The account hAccount (shown as ReportAccountName); kPassFailed when the period's dates or
-// the account's record files are unusable.
-short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, ProfileCache* card);
+// the account's record files are unusable. The gauge shows the pass as far as it is: this
+// account the one at `account` of `accounts`, each record by its day in the period.
+short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, ProfileCache* card,
+                std::size_t account = 0, std::size_t accounts = 1);
 // What the entry of a record reads of the record alone, read ahead on the walk's thread: the
 // value of its date and, for an account entered in its own currency, its amount and the
 // amount's text (shown by a record that is neither void nor deleted). Plain values alone:
@@ -114,10 +118,10 @@ struct RecordFacts {
   void Read(const _REC& rec, bool isVoid, bool exchanged);
 };
 // One record or split line (bSplitLine 1 for a line of the split walk); 1 when it lies after
-// the last day, else 0. bAdjust with remainder: the uncategorized part of a split record.
-// facts: what was read of rec ahead, if anything.
-short BuildFileTwo(AccountPass& pass, _REC& rec, short bSplitLine, short bAdjust, const Scaled& remainder,
-                   const RecordFacts* facts = nullptr);
+// the last day, else 0. bAdjust: a record without a category that leaves nothing
+// uncategorized (a split transaction whose lines take it all) is not filed as uncategorized;
+// it is listed and counted all the same. facts: what was read of rec ahead, if anything.
+short BuildFileTwo(AccountPass& pass, _REC& rec, short bSplitLine, short bAdjust, const RecordFacts* facts = nullptr);
 // The records and split lines the walk's reader hands over at a time; 0: its own. Tests put
 // split transactions and a stop on the edges of a hand-over with it.
 void TransactionsReadBatch(std::size_t items);

@@ -2,6 +2,7 @@
 #include "reports/builders/UnreconciledReport.h"
 
 #include <string>
+#include <vector>
 
 #include "common/Amounts.h"
 #include "common/Dates.h"
@@ -71,9 +72,7 @@ void Account(Unreconciled& u, RecordFileCache& files, short number) {
   u.out.Line("^");
   u.out.Line("O98");
   u.out.Line("^");
-  String rate[1] = {String()};
-  const bool convert = account.sCurrency > 0 && u.doStandard != 0 &&
-                       PrfGetString(u.settings.get(), kCurrencyRatesApp, GuiStr(account.sCurrency), rate, 1) == 0;
+  const DomesticRate domestic = u.doStandard != 0 ? DomesticRate(u.settings.get(), account.sCurrency) : DomesticRate();
   NameLookups names(files.card(), hFolder);
   // The cleared balance is the sum of the cleared records up to the last day, from the
   // account's first: a stored running balance holds the uncleared records before it too,
@@ -84,7 +83,6 @@ void Account(Unreconciled& u, RecordFileCache& files, short number) {
   rec.sYear = 0;  // from the account's first record
   short started = 0;
   while (bReportCancel.load() == 0 && RecordsListFwd(files.file(), files.info(), hFolder, &rec, &started) == 0) {
-    GaugeAutoPos();
     if (rec.bDeleted != 0 || rec.bVoid != 0 || rec.lhParent > 0 || rec.hPost > 0) continue;
     if (bTaxReport != 0 && rec.bTax != bTaxReport) continue;
     const double date = GuiDateTime(rec.sYear, rec.sMonth, rec.sDay);
@@ -95,13 +93,12 @@ void Account(Unreconciled& u, RecordFileCache& files, short number) {
       continue;
     }
     if (date < u.from) continue;
-    Scaled shown = amount;
-    if (convert) ExchangeForeign(&shown, rate[0], 0);
+    const Scaled shown = domestic(amount);
     RecordLine(u, name.str(), rec, shown, names);
     uncleared += shown;
   }
   // Both figures in the report's currency: the sum never adds one currency to another.
-  if (convert) ExchangeForeign(&cleared, rate[0], 0);
+  cleared = domestic(cleared);
   u.out.Line("O4");
   u.out.Line("^");
   TotalLine(u.out, kTextUncleared, uncleared);
@@ -131,9 +128,11 @@ int tUnclearedGenerate() {
   {
     RecordFileCache files;
     const HINI ini = ReportProfile();
-    for (const String& key : PrfKeyNames(ini, "PrintAccounts")) {
+    const std::vector<String> keys = PrfKeyNames(ini, "PrintAccounts");
+    std::int64_t done = 0;
+    for (const String& key : keys) {
       if (bReportCancel.load() != 0) break;
-      GaugeAutoPos();
+      GaugeShare(done++, static_cast<std::int64_t>(keys.size()));
       std::int16_t number = 0;
       // A value that is no account number is left out: repeating the account before it would
       // list that account twice.

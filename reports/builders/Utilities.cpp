@@ -1,6 +1,7 @@
 // The gauge, the clean-up of a run's lists and work files, and the small comparisons.
 #include "reports/builders/Utilities.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -66,6 +67,22 @@ void GaugeAutoPos(std::int32_t steps) {
   }
   GaugePos.store(pos, kLoose);
   GaugeShown()->Set(pos);
+}
+
+void GaugeShare(std::int64_t done, std::int64_t total, double within) {
+  short pos = kGaugeTop;
+  if (total > 0) {
+    const double share = (static_cast<double>(done) + std::clamp(within, 0.0, 1.0)) / static_cast<double>(total);
+    pos = static_cast<short>(std::clamp(share, 0.0, 1.0) * kGaugeTop);
+  }
+  GaugeDir.store(1, std::memory_order_relaxed);
+  GaugePos.store(pos, std::memory_order_relaxed);
+  GaugeShown()->Set(pos);
+}
+
+void GaugeDone() {
+  GaugeShare(1, 1);
+  GaugeShown()->Show();
 }
 
 void ClearLists(std::int32_t hIni) {

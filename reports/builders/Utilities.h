@@ -19,6 +19,13 @@ void GaugeAutoPos();
 void GaugeAutoPos(std::int32_t steps);
 // Resets the gauge to rising from 0 (every builder, the reader and the print thread begin so).
 void GaugeReset();
+// The gauge as the share of its stage done, as the percentage it shows says: done of total
+// units and the part within (0 to 1) of the next; no units to do is all done. The stages of
+// a report take it (the accounts and days of the period, the items of a summary or a
+// subtotal, the lines read), so that what the gauge reads is as far as the report is.
+void GaugeShare(std::int64_t done, std::int64_t total, double within = 0);
+// The stage done: the gauge at its top at once, as a built report leaves it.
+void GaugeDone();
 // The clock that paces what the gauge window is given, from its first step on (tests give
 // their own); none: the steady clock. Only while no report runs.
 void GaugeClockSet(std::function<std::chrono::steady_clock::time_point()> clock);

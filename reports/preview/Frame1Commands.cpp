@@ -354,9 +354,10 @@ void AfterFirstStage() {
 
 }  // namespace
 
+// A stage ended leaves the gauge as far as it got, for the reading after it to go on from;
+// a report that failed, and the print run, leave it at rest.
 void Frame1ThreadEnded(Thread ended, LONG exitCode) {
   PreviewGaugeColours(true);
-  PreviewGaugeSet(0);
   PreviewStatusText(kStatusProgress, String(""));
   if (!ThreadBudget.IsNull() && ended == ThreadBudget) {
     ThreadBudget = Thread();
@@ -368,6 +369,7 @@ void Frame1ThreadEnded(Thread ended, LONG exitCode) {
     BuildReadFile();
   } else if (!ThreadPrint.IsNull() && ended == ThreadPrint) {
     ThreadPrint = Thread();
+    PreviewGaugeSet(0);
   } else if (!ThreadSummary.IsNull() && ended == ThreadSummary) {
     ThreadSummary = Thread();
     DLG_Summarize.Unload();
@@ -375,6 +377,7 @@ void Frame1ThreadEnded(Thread ended, LONG exitCode) {
   } else if (!ThreadGenerate.IsNull() && ended == ThreadGenerate) {
     ThreadGenerate = Thread();
     if (exitCode != 0) {
+      PreviewGaugeSet(0);
       if (ReportLineCount > 0) ReportLinesFree();
       PreviewRepaint();
       return;

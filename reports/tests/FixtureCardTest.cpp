@@ -1,6 +1,8 @@
-// Every report over one card (three accounts, two currencies, a split, transfers, a void and a
-// refund, records on the period's first and last day and beside them) against figures the
-// test works out from the same records on its own.
+// Every report over one card (a bank account, a credit card, a liability and one in a foreign
+// currency; splits that leave their transaction something of either sign and splits that take
+// it all, transfers, a void and a refund, records on the period's first and last day and beside
+// them) against figures the test works out from the same records on its own, in the domestic
+// currency and not, adjusted and not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,11 +64,7 @@ class FixtureCard : public CardTest {
     euro_ = AddAccount("Euro", kAccountBank, 1);
     loan_ = AddAccount("Loan", kAccountLiability);
     service_ = Code("Service");
-    {
-      ProfileHandle hub(String("qdhub.ini"));
-      const String rate("2");
-      PrfPutString(hub.get(), kCurrencyRatesApp, "1", &rate, 1);
-    }
+    programs_testing::MakeCurrency(1, "Euro", "2");
     cats_["Food"] = Category("Food", kCategoryExpense);
     cats_["Rent"] = Category("Rent", kCategoryExpense);
     cats_["Salary"] = Category("Salary", kCategoryIncome);
@@ -89,9 +87,14 @@ class FixtureCard : public CardTest {
         {kBank, 2024, 4, 1, -7000, "Later", "Food", ""},
         {kVisa, 2024, 2, 29, -20000, "Payment", "to Current", ""},
         {kVisa, 2024, 3, 1, 4500, "Market", "Food", "Home"},
+        {kVisa, 2024, 3, 8, 2000, "Shop", "", "", 0, 0, 0, {{1500, "Food", ""}}},
+        {euro_, 2024, 3, 10, -1000, "Exchange", "", "", 0, 0, 0, {{-1500, "Food", "Home"}}},
+        {euro_, 2024, 3, 12, -3000, "Grocer", "", "", 0, 0, 0, {{-1000, "Food", ""}, {-2000, "Rent", ""}}},
+        {euro_, 2024, 3, 14, -2000, "Abroad", "", "Work", 0, 0, 0, {{-500, "Food", ""}}},
         {euro_, 2024, 3, 15, -8000, "Abroad", "Food", ""},
         {euro_, 2024, 3, 20, 1000, "Refund", "", "", 0, 0, 0},
         {loan_, 2024, 1, 5, 50000, "Borrowed", "", ""},
+        {loan_, 2024, 2, 1, -2000, "Part", "", "", 0, 0, 0, {{-2500, "Rent", ""}}},
         {loan_, 2024, 3, 5, -10000, "Repaid", "Rent", "Work"},
     };
     for (const Txn& t : txns_) {
@@ -116,8 +119,13 @@ class FixtureCard : public CardTest {
       BudgetWrite(card.cache(), hFolder, &b);
     }
     Choose({{"Current", kBank}, {"Visa", kVisa}, {"Euro", euro_}, {"Loan", loan_}});
-    Period(2024, 1, 1, 2024, 3, 31, 1);
-    ASSERT_EQ(TransGenerate(), kPassDone);
+    Run(1, 0);
+  }
+  // The transactions pass of the first quarter, with the report's two options.
+  void Run(short standard, short adjust) {
+    standard_ = standard;
+    Period(2024, 1, 1, 2024, 3, 31, standard, adjust);
+    ASSERT_EQ(TransGenerate(), kPassDone) << standard << adjust;
   }
   void TearDown() override {
     DLG_Subtotal.Unload();
@@ -130,13 +138,14 @@ class FixtureCard : public CardTest {
   std::int32_t Cat(const std::string& name) { return name.empty() ? 0 : cats_.at(name); }
   std::int32_t Cls(const std::string& name) { return name.empty() ? 0 : classes_.at(name); }
 
-  // The figures, worked out here: in the period, void records counting nothing, a card's
-  // amounts the other way round, the euro account's at a rate of 2.
+  // The figures, worked out here: in the period, void records counting nothing, a card's and
+  // a liability's amounts the other way round as income and expense, the euro account's in
+  // the domestic currency at its rate of 2 (the worth of a euro: the amount doubled).
   static bool InPeriod(const Txn& t) { return t.y == 2024 && t.m <= 3 && t.deleted == 0; }
+  long long Domestic(const Txn& t, long long amount) const { return t.account == euro_ && standard_ ? amount * 2 : amount; }
   long long Shown(const Txn& t, long long amount) const {
     if (t.account == kVisa || t.account == loan_) amount = -amount;
-    if (t.account == euro_) amount /= 2;
-    return amount;
+    return Domestic(t, amount);
   }
   // Each part of each counted transaction: its split lines and what they leave it, or itself.
   template <typename F>
@@ -178,57 +187,65 @@ class FixtureCard : public CardTest {
   }
 
   short euro_ = 0, loan_ = 0;
+  short standard_ = 1;
   std::int32_t service_ = 0;
   std::map<std::string, std::int32_t> cats_, classes_;
   std::vector<Txn> txns_;
 };
 
 
+// The same figures in the account's own currency and in the domestic one, adjusted or not: a
+// split that its lines take whole counts as any other transaction.
 TEST_F(FixtureCard, TheTransactionsReportsBalancesTotalsAndMonthSubtotals) {
-  std::vector<std::string> expected;
-  const std::map<short, std::string> names = {{kBank, "Current"}, {kVisa, "Visa"}, {euro_, "Euro"}, {loan_, "Loan"}};
-  std::map<int, long long> lowest;  // the lowest balance of each month over the accounts
-  for (short account : {kBank, kVisa, euro_, loan_}) {
-    long long opening = 0, total = 0, credits = 0, debits = 0, running = 0;
-    std::map<int, long long> months;
-    for (const Txn& t : txns_) {
-      if (t.account != account || t.voided || t.deleted) continue;
-      const long long a = account == euro_ ? t.amount / 2 : t.amount;
-      if (t.y < 2024) opening += a;
-      if (!InPeriod(t)) continue;
-      running = opening + total + a;
-      lowest[t.m] = lowest.count(t.m) ? std::min(lowest[t.m], running) : running;
-      total += a;
-      (a < 0 ? debits : credits) += a;
-      months[t.m] += a;
+  for (const auto& [standard, adjust] : {std::pair<short, short>{1, 0}, {0, 0}, {1, 1}, {0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "domestic " << standard << " adjusted " << adjust);
+    Run(standard, adjust);
+    std::vector<std::string> expected;
+    const std::map<short, std::string> names = {{kBank, "Current"}, {kVisa, "Visa"}, {euro_, "Euro"}, {loan_, "Loan"}};
+    std::map<int, long long> lowest;  // the lowest balance of each month over the accounts
+    for (short account : {kBank, kVisa, euro_, loan_}) {
+      long long opening = 0, total = 0, credits = 0, debits = 0, running = 0;
+      std::map<int, long long> months;
+      for (const Txn& t : txns_) {
+        if (t.account != account || t.voided || t.deleted) continue;
+        const long long a = Domestic(t, t.amount);
+        if (t.y < 2024) opening += a;
+        if (!InPeriod(t)) continue;
+        running = opening + total + a;
+        lowest[t.m] = lowest.count(t.m) ? std::min(lowest[t.m], running) : running;
+        total += a;
+        (a < 0 ? debits : credits) += a;
+        months[t.m] += a;
+      }
+      long long balance = opening;
+      expected.push_back(names.at(account));
+      expected.push_back("O5|N" + T(326) + ":|P |T" + Amount(opening));
+      for (const auto& [m, sum] : months) {
+        balance += sum;
+        expected.push_back("O5|U4|N" + T(337) + ":|T" + Amount(sum));
+        expected.push_back("O5|U4|N" + T(373) + ":|T" + Amount(balance));
+      }
+      // The positive amounts and the negative ones as the account's editor names them.
+      const std::int32_t in = account == kVisa ? 399 : account == loan_ ? 396 : 394,
+                         out = account == kVisa || account == kBank || account == euro_ ? 395 : 397;
+      expected.push_back("O5|N" + T(327) + ":|T" + Amount(total));
+      expected.push_back("O5|N" + T(393) + ":|T" + Amount(opening + total));
+      expected.push_back("O5|N" + T(in) + ":|T" + Amount(credits));
+      expected.push_back("O5|N" + T(out) + ":|T" + ScaledToDollar(Scaled(debits), 0).str());
     }
-    long long balance = opening;
-    expected.push_back(names.at(account));
-    expected.push_back("O5|N" + T(326) + ":|P |T" + Amount(opening));
-    for (const auto& [m, sum] : months) {
-      balance += sum;
-      expected.push_back("O5|U4|N" + T(337) + ":|T" + Amount(sum));
-      expected.push_back("O5|U4|N" + T(373) + ":|T" + Amount(balance));
+    for (const auto& [m, low] : lowest) EXPECT_EQ(GuiVal(String(ListValue("MinBalance", "2024." + std::to_string(m)))), Scaled(low)) << m;
+    std::vector<std::string> got;
+    const std::string heading = "O5|N" + T(191) + ":|P";
+    for (const std::string& e : Entries()) {
+      if (e.rfind(heading, 0) == 0) got.push_back(e.substr(heading.size(), e.find('|', heading.size()) - heading.size()));
+      const bool figure = e.rfind("O5|U4|", 0) == 0 || e.rfind("O5|N" + T(326), 0) == 0 || e.rfind("O5|N" + T(327), 0) == 0 ||
+                          e.rfind("O5|N" + T(393), 0) == 0 || e.rfind("O5|N" + T(394), 0) == 0 ||
+                          e.rfind("O5|N" + T(395), 0) == 0 || e.rfind("O5|N" + T(398), 0) == 0 || e.rfind("O5|N" + T(399), 0) == 0 ||
+                          e.rfind("O5|N" + T(396), 0) == 0 || e.rfind("O5|N" + T(397), 0) == 0;
+      if (figure) got.push_back(e);
     }
-    const std::int32_t in = account == kVisa ? 395 : account == loan_ ? 397 : 394,
-                       out = account == kVisa ? 399 : account == loan_ ? 396 : 398;
-    expected.push_back("O5|N" + T(327) + ":|T" + Amount(total));
-    expected.push_back("O5|N" + T(393) + ":|T" + Amount(opening + total));
-    expected.push_back("O5|N" + T(in) + ":|T" + Amount(credits));
-    expected.push_back("O5|N" + T(out) + ":|T" + ScaledToDollar(Scaled(debits), 0).str());
+    EXPECT_EQ(got, expected);
   }
-  for (const auto& [m, low] : lowest) EXPECT_EQ(GuiVal(String(ListValue("MinBalance", "2024." + std::to_string(m)))), Scaled(low)) << m;
-  std::vector<std::string> got;
-  const std::string heading = "O5|N" + T(191) + ":|P";
-  for (const std::string& e : Entries()) {
-    if (e.rfind(heading, 0) == 0) got.push_back(e.substr(heading.size(), e.find('|', heading.size()) - heading.size()));
-    const bool figure = e.rfind("O5|U4|", 0) == 0 || e.rfind("O5|N" + T(326), 0) == 0 || e.rfind("O5|N" + T(327), 0) == 0 ||
-                        e.rfind("O5|N" + T(393), 0) == 0 || e.rfind("O5|N" + T(394), 0) == 0 ||
-                        e.rfind("O5|N" + T(395), 0) == 0 || e.rfind("O5|N" + T(398), 0) == 0 || e.rfind("O5|N" + T(399), 0) == 0 ||
-                        e.rfind("O5|N" + T(396), 0) == 0 || e.rfind("O5|N" + T(397), 0) == 0;
-    if (figure) got.push_back(e);
-  }
-  EXPECT_EQ(got, expected);
 }
 
 TEST_F(FixtureCard, SubtotalsCountEachTransactionOnce) {
@@ -254,22 +271,53 @@ TEST_F(FixtureCard, SubtotalsCountEachTransactionOnce) {
 }
 
 TEST_F(FixtureCard, SummariesCountEachTransactionOnce) {
-  std::map<std::string, long long> payees, classes, expenses;
-  for (const Txn& t : txns_)
-    if (InPeriod(t) && !t.voided) payees[t.payee] += Shown(t, t.amount);
-  Parts([&](const Txn& t, const Line& l) {
-    classes[l.cls.empty() ? T(285) : l.cls] += Shown(t, l.amount);
-    if (l.cat == "Food" || l.cat == "Rent") expenses[l.cat] += Shown(t, l.amount);
-  });
-  const auto Has = [](const std::vector<std::string>& v, const std::string& entry) {
-    return std::find(v.begin(), v.end(), entry) != v.end();
-  };
-  const auto byPayee = Summary(0);
-  for (const auto& [p, sum] : payees) EXPECT_TRUE(Has(byPayee, "O0|N" + p + "|I0|T" + Amount(sum))) << p;
-  const auto byClass = Summary(2);
-  for (const auto& [c, sum] : classes) EXPECT_TRUE(Has(byClass, "O0|N" + c + "|I0|T" + Amount(sum))) << c;
-  const auto byCategory = Summary(1);
-  for (const auto& [c, sum] : expenses) EXPECT_TRUE(Has(byCategory, "O0|N" + c + "|O0|T" + Amount(sum))) << c;
+  for (short adjust : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "adjusted " << adjust);
+    Run(1, adjust);
+    std::map<std::string, long long> payees, classes, expenses;
+    for (const Txn& t : txns_)
+      if (InPeriod(t) && !t.voided) payees[t.payee] += Shown(t, t.amount);
+    Parts([&](const Txn& t, const Line& l) {
+      classes[l.cls.empty() ? T(285) : l.cls] += Shown(t, l.amount);
+      if (l.cat == "Food" || l.cat == "Rent") expenses[l.cat] += Shown(t, l.amount);
+    });
+    const auto Has = [](const std::vector<std::string>& v, const std::string& entry) {
+      return std::find(v.begin(), v.end(), entry) != v.end();
+    };
+    const auto byPayee = Summary(0);
+    for (const auto& [p, sum] : payees) EXPECT_TRUE(Has(byPayee, "O0|N" + p + "|I0|T" + Amount(sum))) << p;
+    const auto byClass = Summary(2);
+    for (const auto& [c, sum] : classes) EXPECT_TRUE(Has(byClass, "O0|N" + c + "|I0|T" + Amount(sum))) << c;
+    const auto byCategory = Summary(1);
+    for (const auto& [c, sum] : expenses) EXPECT_TRUE(Has(byCategory, "O0|N" + c + "|O0|T" + Amount(sum))) << c;
+  }
+}
+
+// Summary by category: what a split leaves uncategorized stands under income or expense by
+// its own sign (a split of -10.00 whose line takes -15.00 leaves 5.00 of income, a card's
+// charge left over is spent), and the income and expense totals hold every part of every
+// transaction once; adjusted or not, in the domestic currency or not.
+TEST_F(FixtureCard, TheCategorySummaryFilesEachRemainderUnderItsSignAndTotalsBothSides) {
+  for (const auto& [standard, adjust] : {std::pair<short, short>{1, 0}, {0, 0}, {1, 1}, {0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "domestic " << standard << " adjusted " << adjust);
+    Run(standard, adjust);
+    long long uncategorizedIn = 0, uncategorizedOut = 0, income = 0, expense = 0;
+    Parts([&](const Txn& t, const Line& l) {
+      const long long a = Shown(t, l.amount);
+      // The fixture's transfers name no account to link with: the store keeps them without
+      // a category.
+      const bool none = l.cat.empty() || l.cat.rfind("to ", 0) == 0;
+      const bool in = none ? a >= 0 : l.cat == "Salary";
+      (in ? income : expense) += a;
+      if (none) (in ? uncategorizedIn : uncategorizedOut) += a;
+    });
+    const auto v = Summary(1);
+    const auto Has = [&](const std::string& entry) { return std::find(v.begin(), v.end(), entry) != v.end(); };
+    EXPECT_TRUE(Has("O0|N" + T(362) + "|O0|T" + Amount(uncategorizedIn))) << Amount(uncategorizedIn);
+    EXPECT_TRUE(Has("O0|N" + T(361) + "|O0|T" + Amount(uncategorizedOut))) << Amount(uncategorizedOut);
+    EXPECT_TRUE(Has("O0|N" + T(363) + ":|T" + Amount(income))) << Amount(income);
+    EXPECT_TRUE(Has("O0|N" + T(364) + ":|T" + Amount(expense))) << Amount(expense);
+  }
 }
 
 TEST_F(FixtureCard, TheBudgetsActualsAreWhatWasSpentEachMonth) {
@@ -303,7 +351,7 @@ TEST_F(FixtureCard, TheUnreconciledReportsClearedAndUnclearedFigures) {
     long long cleared = 0, uncleared = 0;
     for (const Txn& t : txns_) {
       if (t.account != account || t.voided || t.deleted || !(t.y < 2024 || InPeriod(t))) continue;
-      const long long a = account == euro_ ? t.amount / 2 : t.amount;
+      const long long a = Domestic(t, t.amount);
       (t.cleared ? cleared : uncleared) += InPeriod(t) || t.cleared ? a : 0;
     }
     expected.push_back("O5|N" + T(356) + ":|P |T" + Amount(uncleared));

@@ -160,16 +160,13 @@ TEST_F(LineArray, AColumnWidensOnlyForATextOfMoreCharactersThanItsWidth) {
   }
 }
 
-// The reading leaves the gauge where a step at every line leaves it: the lines moved in
-// groups at a time, the last group short of a whole one too.
-TEST_F(LineArray, TheGaugeEndsAsOneStepForEveryLineRead) {
+// The reading leaves the gauge at the share of the lines read, all of them: the lines moved
+// in groups at a time, the last group short of a whole one too; none to read is all read.
+TEST_F(LineArray, TheGaugeEndsAtTheShareOfTheLinesRead) {
   for (const int lines : {0, 1, 15, 16, 17, 32, 33, 150, 250}) {
     Read(lines);
-    const short pos = GaugePos.load(), dir = GaugeDir.load();
-    GaugeReset();
-    for (int i = 0; i < lines; ++i) GaugeAutoPos();
-    EXPECT_EQ(pos, GaugePos.load()) << lines;
-    EXPECT_EQ(dir, GaugeDir.load()) << lines;
+    EXPECT_EQ(GaugePos.load(), 100) << lines;
+    EXPECT_EQ(GaugeDir.load(), 1) << lines;
   }
 }
 

@@ -158,7 +158,7 @@ TEST_F(Summary, AnEmptyOrZeroPeriodIsLeftOutUnlessZeroAmountsAreAsked) {
 
 // A void record last in a period leaves the period's total standing; a period of void
 // records alone shows text 286.
-TEST_F(Summary, AVoidRecordLastInAPeriodKeepsItsTotalAndARateHalvesAnAmount) {
+TEST_F(Summary, AVoidRecordLastInAPeriodKeepsItsTotalAndARateDoublesAnAmount) {
   const short euro = AddAccount("Euro", kAccountBank, 1);
   {
     ProfileHandle hub(String("qdhub.ini"));
@@ -179,8 +179,8 @@ TEST_F(Summary, AVoidRecordLastInAPeriodKeepsItsTotalAndARateHalvesAnAmount) {
       << "February holds a void record alone";
   EXPECT_TRUE(std::find(v.begin(), v.end(), "O4") != v.end());
   EXPECT_TRUE(std::find(v.begin(), v.end(), "T" + Amount(-1000)) != v.end()) << "the void record adds nothing";
-  EXPECT_TRUE(std::find(v.begin(), v.end(), "I3|N" + Label(kPeriodMonth, 2024, 1, 31) + "|E25|T" + Amount(1500)) != v.end())
-      << "30.00 at a rate of 2 counts 15.00";
+  EXPECT_TRUE(std::find(v.begin(), v.end(), "I3|N" + Label(kPeriodMonth, 2024, 1, 31) + "|E25|T" + Amount(6000)) != v.end())
+      << "30.00 at a rate of 2 (the worth of one unit) counts 60.00";
 }
 
 TEST_F(Summary, CategoriesAreSummarizedByGroupInAnIncomeAndAnExpensePass) {
@@ -288,7 +288,9 @@ MRESULT GaugeWatch(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // A long summary moves the preview's gauge while it runs: the steps reach the gauge at the
 // pace of the window layer's progress (the reports once kept a pace of their own), here on a
-// clock that moves on a whole pace at every look, so that every step is due.
+// clock that moves on a whole pace at every look, so that every step is due. The gauge reads
+// as far as each stage is, rising through it (it never runs back down within one, as a
+// bouncing bar's percentage did), and a built report leaves it at 100%, never at 0%.
 TEST_F(Summary, ALongSummaryMovesTheGaugeBeforeItsEnd) {
   const std::int32_t food = Category("Household:Food", kCategoryExpense);
   for (int i = 0; i < 300; ++i)
@@ -319,7 +321,11 @@ TEST_F(Summary, ALongSummaryMovesTheGaugeBeforeItsEnd) {
   EXPECT_EQ(*std::max_element(during.begin(), during.end()), 100)
       << "every step was due: the gauge ran up to its top and not only its first step showed";
   EXPECT_GT(std::count_if(during.begin(), during.end(), [](long v) { return v > 0; }), 300) << "the pass and the summary both";
-  EXPECT_EQ(during.back(), 0) << "the end leaves the gauge at rest";
+  // Three stages (the pass, the summary, the reading of its lines) each begin from 0.
+  int fallen = 0;
+  for (std::size_t i = 1; i < during.size(); ++i) fallen += during[i] < during[i - 1] ? 1 : 0;
+  EXPECT_LE(fallen, 2) << "a share of each stage, rising";
+  EXPECT_EQ(during.back(), 100) << "the report is built: the gauge says so";
 }
 
 TEST_F(Summary, TheDialogsTextsFitItsControls) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "reports/builders/Transactions.h"
+#include "reports/builders/Utilities.h"
 #include "reports/tests/CardFixture.h"
 #include "store/Exchange.h"
 #include "store/LanguageText.h"
@@ -168,32 +171,46 @@ TEST_F(TransactionsPass, VoidSplitAndUncategorizedEntries) {
   EXPECT_TRUE(Has(entries, "O5|N" + T(327) + ":|T" + Amount(-9500)));
 }
 
-TEST_F(TransactionsPass, AdjustUncategorizedListsOnlyTheUncategorizedRest) {
-  const std::int32_t a = Category("A", kCategoryExpense), b = Category("B", kCategoryExpense);
+// Adjust - Uncategorized files a split transaction as uncategorized only for what its split
+// lines leave it; the transaction itself is money that moved, listed and counted whatever
+// its lines take: opening 1,000.00 and a split of -30.00 whose lines take it all close at
+// 970.00 with 30.00 of debits.
+TEST_F(TransactionsPass, AdjustUncategorizedListsAndCountsEverySplitAndFilesOnlyItsRest) {
   struct Case {
     const char* name;
-    std::int32_t second;  // category of the second split line
-    bool recordListed;
+    bool secondCategorized;  // the second split line has a category
+    short adjust;
+    bool filedUncategorized;  // the transaction under "- " + text 361
   };
-  for (const Case& c : {Case{"both lines categorized", b, false}, Case{"one line without category", 0, true}}) {
+  const Case cases[] = {{"both lines categorized, adjusted", true, 1, false},
+                        {"both lines categorized", true, 0, true},
+                        {"one line without category, adjusted", false, 1, false},
+                        {"one line without category", false, 0, true}};
+  for (const Case& c : cases) {
     store_test::EmptyInstallation(home_.install());
     store_test::MakeTwoAccountCard(home_.install());
-    const std::int32_t ca = Category("A", kCategoryExpense), cb = Category("B", kCategoryExpense);
-    (void)a;
-    (void)b;
-    const std::int32_t parent = Add(kBank, Rec{.m = 3, .d = 3, .amount = -10000, .payee = "Parent", .split = 1});
-    Add(kBank, Rec{.m = 3, .d = 3, .amount = -6000, .payee = "Line", .cat = ca, .parent = parent});
-    Add(kBank, Rec{.m = 3, .d = 3, .amount = -4000, .payee = "Line", .cat = c.second == 0 ? 0 : cb, .parent = parent});
+    const std::int32_t food = Category("Food", kCategoryExpense), groceries = Category("Food:Groceries", kCategoryExpense);
+    Add(kBank, Rec{.m = 2, .d = 28, .amount = 100000, .payee = "Opening", .balance = 100000});
+    const std::int32_t parent = Add(kBank, Rec{.m = 3, .d = 3, .amount = -3000, .payee = "Parent", .split = 1});
+    Add(kBank, Rec{.m = 3, .d = 3, .amount = -1000, .payee = "Line", .cat = food, .parent = parent});
+    Add(kBank, Rec{.m = 3, .d = 3, .amount = -2000, .payee = "Line", .cat = c.secondCategorized ? groceries : 0,
+                   .parent = parent});
     Choose({{"Current", kBank}});
-    Period(2024, 3, 1, 2024, 3, 31, 0, 1);
+    Period(2024, 3, 1, 2024, 3, 31, 0, c.adjust);
     ASSERT_EQ(TransGenerate(), kPassDone) << c.name;
     const auto entries = Entries();
-    const bool listed = std::any_of(entries.begin(), entries.end(), [](const std::string& e) { return e.find("PParent") != std::string::npos; });
-    EXPECT_EQ(listed, c.recordListed) << c.name;
+    EXPECT_TRUE(Has(entries, "O0|D" + DateFormat(2024, 3, 3).str() + "|PParent|YCurrent|T" + Amount(-3000))) << c.name;
     EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& e) { return e.find("C-s-|PLine") != std::string::npos; }), 2) << c.name;
-    if (c.recordListed) {
-      EXPECT_EQ(ListValue(report_list::kCategoriesList, "- " + T(361)).substr(0, 2), "1,") << c.name;
-    }
+    // The figures count the transaction once, at its whole.
+    EXPECT_TRUE(Has(entries, "O5|N" + T(327) + ":|T" + Amount(-3000))) << c.name;
+    EXPECT_TRUE(Has(entries, "O5|N" + T(393) + ":|T" + Amount(97000))) << c.name;
+    EXPECT_TRUE(Has(entries, "O5|N" + T(395) + ":|T" + ScaledToDollar(Scaled(3000), 0).str())) << c.name;
+    // Filed as uncategorized: the transaction by its whole unadjusted, never adjusted when
+    // its lines take it all; an uncategorized line always by itself.
+    const std::string out = ListValue(report_list::kCategoriesList, "- " + T(361));
+    const std::string parentEntry = std::to_string(kBank) + "," + std::to_string(parent);
+    EXPECT_EQ(out.find(parentEntry + "\t") == 0 || out == parentEntry, c.filedUncategorized) << c.name << ": " << out;
+    EXPECT_EQ(out != "<missing>", c.filedUncategorized || !c.secondCategorized) << c.name << ": " << out;
   }
 }
 
@@ -203,8 +220,10 @@ TEST_F(TransactionsPass, TheClosingBlockLabelsByAccountType) {
     short type;
     std::int32_t credits, debits;  // 0: no label
   };
-  const Case cases[] = {{kAccountBank, 394, 398}, {kAccountCreditCard, 395, 399}, {kAccountCash, 394, 395},
-                        {kAccountAsset, 396, 397}, {kAccountLiability, 397, 396}, {kAccountInvestment, 0, 0}};
+  // The credits are the positive amounts, the debits the negative ones, each under the name the
+  // account's editor gives it: a card's charges, a liability's increases.
+  const Case cases[] = {{kAccountBank, 394, 395}, {kAccountCreditCard, 399, 395}, {kAccountCash, 122, 395},
+                        {kAccountAsset, 396, 397}, {kAccountLiability, 396, 397}, {kAccountInvestment, 0, 0}};
   for (const Case& c : cases) {
     const std::string name = "Type" + std::to_string(c.type);
     const short account = AddAccount(name.c_str(), c.type);
@@ -227,22 +246,29 @@ TEST_F(TransactionsPass, TheClosingBlockLabelsByAccountType) {
   }
 }
 
-TEST_F(TransactionsPass, DomesticCurrencyDividesByTheStoredRate) {
+// In the domestic currency a foreign account's amounts are multiplied by the rate, the worth
+// of one of its units in the domestic currency, as the desk shows its balance: a Euro account
+// at 1.5 opening at 150.00 opens at 225.00; 0.07 becomes 0.10 and -0.05 becomes -0.07 (0.105
+// and -0.075: a first dropped digit of 5 drops, as every conversion rounds).
+TEST_F(TransactionsPass, DomesticCurrencyMultipliesByTheStoredRate) {
   const short euro = AddAccount("Euro", kAccountBank, 1);
-  {
-    ProfileHandle hub(String("qdhub.ini"));
-    const String rate("2");
-    PrfPutString(hub.get(), kCurrencyRatesApp, "1", &rate, 1);
-  }
-  Add(euro, Rec{.m = 2, .d = 1, .amount = 30000, .balance = 30000});
-  Add(euro, Rec{.m = 3, .d = 2, .amount = 1000, .balance = 31000});
+  programs_testing::MakeCurrency(1, "Euro", "1.5");
+  Add(euro, Rec{.m = 2, .d = 1, .amount = 15000, .balance = 15000});
+  Add(euro, Rec{.m = 3, .d = 2, .amount = 7});
+  Add(euro, Rec{.m = 3, .d = 3, .amount = -5});
   Choose({{"Euro", euro}});
-  for (short standard : {0, 1}) {
-    Period(2024, 3, 1, 2024, 3, 31, standard);
+  struct Case {
+    short standard;
+    long long opening, first, second, closing;
+  };
+  for (const Case& c : {Case{0, 15000, 7, -5, 15002}, Case{1, 22500, 10, -7, 22503}}) {
+    Period(2024, 3, 1, 2024, 3, 31, c.standard);
     ASSERT_EQ(TransGenerate(), kPassDone);
     const auto entries = Entries();
-    EXPECT_EQ(entries[1], OpeningEntry(standard ? 15000 : 30000)) << standard;
-    EXPECT_TRUE(Has(entries, "O5|N" + T(393) + ":|T" + Amount(standard ? 15500 : 31000))) << standard;
+    EXPECT_EQ(entries[1], OpeningEntry(c.opening)) << c.standard;
+    EXPECT_TRUE(Has(entries, "O0|D" + DateFormat(2024, 3, 2).str() + "|PShop|YEuro|T" + Amount(c.first))) << c.standard;
+    EXPECT_TRUE(Has(entries, "O0|D" + DateFormat(2024, 3, 3).str() + "|PShop|YEuro|T" + Amount(c.second))) << c.standard;
+    EXPECT_TRUE(Has(entries, "O5|N" + T(393) + ":|T" + Amount(c.closing))) << c.standard;
   }
 }
 
@@ -303,7 +329,6 @@ TEST_F(TransactionsPass, TaxReportListsOnlyTaxRecords) {
   EXPECT_TRUE(Has(entries, "O5|N" + T(393) + ":|T" + Amount(9900)));
 }
 
-}  // namespace
 
 // A key filed in several accounts lists every account's records, in the accounts' order,
 // whichever account's lists are the last ones handed to the profile: one after the last
@@ -339,3 +364,35 @@ TEST_F(TransactionsPass, AKeyOfSeveralAccountsListsEachAccountsRecords) {
     ReportRunFileRemove(kReportListProfile);
   }
 }
+
+// The gauge reads how far the pass is: the accounts before the one walked and the day of the
+// period its record stands on (a year of 2024, 366 days, over two accounts: 1 March, day 61,
+// of the first is 8%, 31 December of the second 100%), rising from account to account.
+TEST_F(TransactionsPass, TheGaugeReadsTheShareOfThePassDone) {
+  const short days[] = {1, 61, 183, 366};
+  for (short account : {kBank, kVisa})
+    for (short day : days) {
+      const double date = GuiDateTime(2024, 1, 1) + day - 1;
+      Add(account, Rec{.y = static_cast<short>(GuiYear(date)), .m = static_cast<short>(GuiMonth(date)),
+                       .d = static_cast<short>(GuiDay(date)), .amount = 100});
+    }
+  Choose({{"Current", kBank}, {"Visa", kVisa}});
+  Period(2024, 1, 1, 2024, 12, 31);
+  std::vector<short> shown;
+  std::chrono::steady_clock::time_point now{};
+  // The clock is looked at once a record, its position set just before.
+  GaugeClockSet([&] {
+    shown.push_back(GaugePos.load());
+    return now += std::chrono::milliseconds(100);
+  });
+  ASSERT_EQ(TransGenerate(), kPassDone);
+  GaugeClockSet(nullptr);
+  std::vector<short> expected;
+  for (int account = 0; account < 2; ++account)
+    for (short day : days) expected.push_back(static_cast<short>((account + day / 366.0) / 2 * 100));
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(expected[1], 8);
+  EXPECT_EQ(expected.back(), 100);
+}
+
+}  // namespace

@@ -311,7 +311,7 @@ TEST_F(TransactionsWalk, AnEmptyPeriodWritesTheHeadingAndTheClosingBlockAlone) {
         "O5|N" + T(327) + ":|T" + Amount(0),
         "O5|N" + T(393) + ":|T" + opening,
         "O5|N" + T(394) + ":|T" + Amount(0),
-        "O5|N" + T(398) + ":|T" + Amount(0),
+        "O5|N" + T(395) + ":|T" + Amount(0),
         "O5|N" + T(300) + ":|P" + DateFormat(2023, 1, 5).str() + " - " + DateFormat(2023, 2, 28).str(),
         "O98",
         "O98",

@@ -37,9 +37,10 @@ TEST_F(Unreconciled, TheUnclearedRecordsOfThePeriodAndTheTotals) {
   EXPECT_EQ(tUnclearedGenerate(), 0);
   const auto v = Entries(kUnclearedWorkFile);
   const std::vector<std::string> expected = {"O5|N" + T(191) + ":|PEuro|T ", "O98",
-                                             "O0|D" + DateFormat(2024, 3, 2).str() + "|C---|N7|YEuro|PAbroad|T" + Amount(10000) + "|M",
-                                             "O4", Total(356, 10000), Total(357, 333), "O4", Total(358, 10333), "O4", "O98"};
-  EXPECT_EQ(v, expected) << "150.00 at a rate of 1.5 is 100.00, the cleared 5.00 is 3.33; a record after the last day ends the listing";
+                                             "O0|D" + DateFormat(2024, 3, 2).str() + "|C---|N7|YEuro|PAbroad|T" + Amount(22500) + "|M",
+                                             "O4", Total(356, 22500), Total(357, 750), "O4", Total(358, 23250), "O4", "O98"};
+  EXPECT_EQ(v, expected) << "150.00 at a rate of 1.5 (the worth of a euro) is 225.00, the cleared 5.00 is 7.50; "
+                            "a record after the last day ends the listing";
 }
 
 // The cleared balance is the sum of the cleared records, whatever uncleared ones stand between

@@ -51,6 +51,27 @@ TEST_F(BuilderUtilities, StepsTakenAtOnceLeaveTheGaugeWhereSingleStepsDo) {
   }
 }
 
+// The gauge as the share of a stage done reads the percentage it shows: whole units done of
+// all, the part of the next within them, nothing to do as all done; never below 0 nor past
+// the top, and rising from wherever a bouncing step left it.
+TEST_F(BuilderUtilities, TheGaugeShowsTheShareOfItsStageDone) {
+  struct Case {
+    std::int64_t done, total;
+    double within;
+    short pos;
+  } cases[] = {{0, 4, 0, 0},     {1, 4, 0, 25},  {1, 4, 0.5, 37}, {3, 4, 0.99, 99}, {3, 4, 1, 100},
+               {4, 4, 0, 100},   {0, 0, 0, 100}, {5, 4, 0, 100},  {0, 4, -1, 0},    {2, 3, 0, 66},
+               {0, 1, 0.5, 50}};
+  for (const Case& c : cases) {
+    for (int i = 0; i < 150; ++i) GaugeAutoPos();  // running down
+    GaugeShare(c.done, c.total, c.within);
+    EXPECT_EQ(GaugePos.load(), c.pos) << c.done << "/" << c.total << " + " << c.within;
+    EXPECT_EQ(GaugeDir.load(), 1) << c.done << "/" << c.total;
+  }
+  GaugeDone();
+  EXPECT_EQ(GaugePos.load(), 100);
+}
+
 TEST_F(BuilderUtilities, RemoveTmpFilesTakesTheWorkFilesAndSparesTheListProfile) {
   for (const char* f : {"qdreport.tmp", "qdrepca0.tmp", "qdrepsum.tmp", "qdrepini.ini", "other.tmp"})
     testing_support::WriteFileBytes(home_.file(f), "x");

@@ -3,6 +3,7 @@
 // one balance pass after an amount.
 #include <algorithm>
 
+#include "common/Amounts.h"
 #include "search/Outside.h"
 #include "search/tests/Fixture.h"
 #include "store/Balances.h"
@@ -118,6 +119,24 @@ TEST_F(SearchReplace, AnAmountIsWrittenEverywhereAndSummedOnceFromTheEarliestDat
   EXPECT_EQ(calls[0].d, 5);
   EXPECT_EQ(calls[0].written, 3) << "after every write";
   for (std::int32_t h : handles_) EXPECT_EQ(GuiStrTrim(RecText(Stored(h).szAmount)).str(), "-1250") << h;
+}
+
+// An amount the national settings do not read is refused with its reason before anything is
+// asked or written, as a replacement ("12,50" is no thousands group) and as the value searched
+// for ("1.2.3"): neither is taken as another amount.
+TEST_F(SearchReplace, AnAmountThatDoesNotReadIsNeitherWrittenNorSearchedFor) {
+  ThreeFoodRecords();
+  PickField(kFieldAmount);
+  Replace("12,50");
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{AmountTypedRefusal(String("12,50"), AmountTyped::kBadGroups).str()}));
+  for (std::int32_t h : handles_) EXPECT_NE(GuiStrTrim(RecText(Stored(h).szAmount)).str(), "1250") << h;
+  const std::size_t listed = Lines().size();
+  DLG_Repl()[kValue].SetText(String("1.2.3"));
+  WinSendMsg(Dlg(), WM_CONTROL, MPFROM2SHORT(kValue, CBN_EFCHANGE), 0);
+  RunSearch();
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{AmountTypedRefusal(String("1.2.3"), AmountTyped::kTwoPoints).str()}));
+  EXPECT_EQ(Lines().size(), listed) << "the list as it was";
+  EXPECT_EQ(Text(kValue), "1.2.3") << "the box as typed";
 }
 
 TEST_F(SearchReplace, AFailedWriteEndsTheLoopWithItsBoxAndTheBalancesStillFollow) {

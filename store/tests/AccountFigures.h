@@ -1,8 +1,7 @@
 #pragma once
-// What a stop test asks of an account once it is opened again: its records in the store's
-// order, and whether its stored figures (running balances, ending and forward balances, year
-// counters, uncleared list) agree with them.
-#include <algorithm>
+// What a stop test asks of an account once it is opened again: whether its stored figures
+// (running balances, ending and forward balances, year counters, uncleared list) agree with
+// its records.
 #include <cstring>
 #include <map>
 #include <set>
@@ -21,16 +20,7 @@
 
 namespace store_test {
 
-// The store counts a year's balance-forward records first in their year.
-inline void InStoreOrder(std::vector<_REC>* all) {
-  std::stable_sort(all->begin(), all->end(), [](const _REC& a, const _REC& b) {
-    if (a.sYear != b.sYear) return a.sYear < b.sYear;
-    const auto forward = [](const _REC& r) { return r.sFlag == kBalanceForwardFlag && r.lhParent == 0; };
-    return forward(a) && !forward(b);
-  });
-}
-
-// The faults of the account's stored figures against its records (in the store's order),
+// The faults of the account's stored figures against its records (in the date index's order),
 // each followed by "; "; empty when they agree. Counters are looked at from firstYear to
 // lastYear.
 inline std::string AccountFiguresFaults(const std::vector<_REC>& inOrder, short file, AInfo* info,

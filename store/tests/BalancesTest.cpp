@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <tuple>
 
@@ -131,6 +132,51 @@ TEST_F(AccountSumTest, StartsFromTheLastCountedRecordBeforeTheDate) {
   EXPECT_TRUE(Journal(bank_, 1).empty());
   EXPECT_EQ(JournalCount(bank_), 3);
   EXPECT_EQ(Account(bank_).iEnd, Scaled(1000010));
+}
+
+// A year archive's balance-forward record counts where its date (the end of the archived
+// period) puts it: the line that stays before it does not count it, the lines after it do.
+// An earlier release counted it first in its year and stored such balances ("as stored"):
+// every pass over the year, or from the year after it, starts at the year's start and makes
+// them right, passing over what is right already.
+TEST_F(AccountSumTest, ABalanceForwardRecordCountsWhereItsDatePutsIt) {
+  const auto forward = [](_REC& r) {
+    r.sFlag = kBalanceForwardFlag;
+    r.bCleared = 1;
+  };
+  const struct Pass {
+    const char* what;
+    std::function<short()> run;
+  } passes[] = {
+      {"a pass from a date after the record, in its year", [&] { return Sum(2024, 7, 1); }},
+      {"a pass from the record's date", [&] { return Sum(2024, 6, 30); }},
+      {"a pass from the next year's first record", [&] { return Sum(2025, 1, 2); }},
+      {"a pass from a date in the next year before its first record", [&] { return Sum(2025, 1, 1); }},
+      {"a pass from the account's start", [&] { return Sum(0, 0, 0); }},
+      {"the recalculation", [&] { return RecordUpdateBalance(File(bank_), Info(bank_), cache_, kCard, bank_); }},
+  };
+  int n = 0;
+  for (const Pass& p : passes) {
+    SCOPED_TRACE(p.what);
+    bank_ = MakeAccount(("Bank " + std::to_string(++n)).c_str(), kAccountBank);
+    // The balances as the earlier release stored them: the -20.00 first in 2024.
+    Add(1, 2023, 12, 31, "100000", [](_REC& r) { RecSetText(r.szBalance, "100000"); });
+    Add(2, 2024, 2, 12, "-5000", [](_REC& r) { RecSetText(r.szBalance, "93000"); });
+    Add(3, 2024, 6, 30, "-2000", [&](_REC& r) {
+      forward(r);
+      RecSetText(r.szBalance, "98000");
+    });
+    Add(4, 2024, 7, 1, "500", [](_REC& r) { RecSetText(r.szBalance, "93500"); });
+    Add(5, 2024, 12, 31, "70", [](_REC& r) {
+      r.bVoid = 1;
+      RecSetText(r.szBalance, "93500");
+    });
+    Add(6, 2025, 1, 2, "1", [](_REC& r) { RecSetText(r.szBalance, "93501"); });
+    ASSERT_EQ(p.run(), 0);
+    const char* expected[] = {"100000", "95000", "93000", "93500", "93500", "93501"};
+    for (std::int32_t h = 1; h <= 6; ++h) EXPECT_EQ(StoredBalance(bank_, h), expected[h - 1]) << "record " << h;
+    EXPECT_EQ(Account(bank_).iEnd, Scaled(93501));
+  }
 }
 
 TEST_F(AccountSumTest, DateAfterTheLastRecordTakesItsBalance) {

@@ -160,7 +160,6 @@ std::string State(std::string* error) {
     short started = 0;
     while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0) all.push_back(r);
   }
-  InStoreOrder(&all);
   for (const _REC& r : all)
     lines.insert(Trim(RecText(r.szPayee)) + " " + RecAmount(r).Text().str() + (r.bCleared ? " c" : " u") +
                  (IsTopRecord(r) ? "" : " line"));

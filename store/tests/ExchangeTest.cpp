@@ -60,6 +60,10 @@ TEST(Exchange, ForeignAmountsRoundByTheFirstDroppedDigit) {
       {",", 2, 100, "0,1259", 1, 12, "0.1259 under ','"},
       {",", 2, 3701120, "0,005", 1, 18506, "185.0560 under ','"},
       {",", 2, 1, "0,5", 1, 0, "0.005 under ','"},
+      // A rate typed under ',' and read after the settings followed a locale of '.'.
+      {".", 2, 1234, "1,5", 1, 1851, "the comma is read under '.' too"},
+      {".", 2, 100, "0,1259", 1, 12, "0,1259 under '.'"},
+      {".", 0, 7, "1,58", 1, 11, "11.06, the comma under '.'"},
       // No decimals: the amount is a whole value, rounded to units by its first decimal.
       {".", 0, 7, "1.5", 1, 10, "10.5: a 5 rounds down"},
       {".", 0, 7, "1.51", 1, 10, "10.57: only the 5 is looked at"},

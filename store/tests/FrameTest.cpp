@@ -109,3 +109,32 @@ TEST(Frame, WindowsFoundByTheBeginningOfTheirTitle) {
 }
 
 }  // namespace
+
+#include "store/tests/WindowProgram.h"
+
+namespace {
+
+// A program of another installation on the machine (its data in another folder) is not
+// found by its title: a desk asking for its calculator must not bring up the other's, whose
+// tape goes into the other's settings. Of two with one title, this installation's is found.
+TEST(Frame, WindowsOfAnotherInstallationAreNotFound) {
+  testing_support::TempHome home;
+  const std::filesystem::path other = home.root() / "opt" / "quondar";
+  std::filesystem::create_directories(other);
+  store_testing::WindowProgram theirCalculator("QD [Calculator]", home.root() / "their-calculator", "", other.string());
+  store_testing::WindowProgram theirDesk("QD [Service Desk]", home.root() / "their-desk", "", other.string());
+  store_testing::WindowProgram ourDesk("QD [Service Desk]", home.root() / "our-desk");
+  store_testing::WindowProgram ourBook("QD [Home] [Cheque]", home.root() / "our-book");
+  ASSERT_TRUE(theirCalculator.ready() && theirDesk.ready() && ourDesk.ready() && ourBook.ready());
+  auto pidOf = [](HWND hwnd) {
+    for (const auto& e : pmbus::QuerySwitchList())
+      if (e.hwnd == hwnd) return e.pid;
+    return 0;
+  };
+  EXPECT_EQ(GetHWND("QD [Calculator]"), 0u) << "only the other installation has one";
+  EXPECT_EQ(pidOf(GetHWND("QD [Service Desk]")), ourDesk.pid()) << "ours, though theirs was listed first";
+  EXPECT_EQ(pidOf(GetHWND("QD [Home] [")), ourBook.pid());
+  EXPECT_EQ(pidOf(GetHWND("")), ourDesk.pid()) << "the first entry of this installation";
+}
+
+}  // namespace

@@ -36,14 +36,15 @@ inline bool JoinBus() { return WinStartBus("qdstore_tests") != 0; }
 
 class WindowProgram {
  public:
+  // workingDirectory: the installation the program runs in ("" for the test's own).
   WindowProgram(const std::string& title, const std::filesystem::path& record,
-                const std::string& journalApp = "")
+                const std::string& journalApp = "", const std::string& workingDirectory = "")
       : record_(record) {
     ++ProgramsRunning();
     JoinBus();
     std::vector<std::string> args{title, record.string()};
     if (!journalApp.empty()) args.push_back(journalApp);
-    pid_ = dos::StartProgram(testing_support::TestProgram("store_window"), args);
+    pid_ = dos::StartProgram(testing_support::TestProgram("store_window"), args, {false, workingDirectory});
     const auto ready = std::filesystem::path(record.string() + ".ready");
     for (int i = 0; i < 500 && pid_ > 0 && !std::filesystem::exists(ready); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -57,6 +58,7 @@ class WindowProgram {
     if (--ProgramsRunning() == 0) WinStopBus();
   }
   bool ready() const { return ready_; }
+  int pid() const { return pid_; }
   std::vector<Received> received() const {
     std::vector<Received> out;
     std::ifstream in(record_);

@@ -10,6 +10,7 @@
 #include "common/National.h"
 #include "common/testing/Card.h"
 #include "platform/dos/Tone.h"
+#include "platform/gui/core/Date.h"
 #include "platform/gui/core/Files.h"
 #include "platform/prf/Prf.h"
 #include "shared/profile/Profile.h"
@@ -48,6 +49,7 @@ class YearFixture : public programs_testing::ProgramTest {
     ASSERT_EQ(RecordOpenFile(&file_, &info_, &cache_, kCard, account_), 0);
   }
   void TearDown() override {
+    GuiResetClock();
     CloseWindow();
     CloseSet();
     ArchiveFaultPoints() = ArchiveFaults{};
@@ -97,11 +99,19 @@ class YearFixture : public programs_testing::ProgramTest {
     Reopen();
     return o;
   }
+  // A restore runs on a later day than the records were written, as it does at home: the
+  // handles it gives are not those the archived records had.
   ArchiveOutcome Restore(short year) {
     CloseSet();
+    LaterDay();
     const ArchiveOutcome o = ArchiveRestore(Target(year), [](const String&) {});
+    GuiResetClock();
     Reopen();
     return o;
+  }
+  static void LaterDay() {
+    const double later = GuiNow() + 1;
+    GuiSetClock([later] { return later; });
   }
 
   // The window, loaded as "qdyearfiles 1 <account> <book> <year>" loads it.

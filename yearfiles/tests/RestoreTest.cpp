@@ -1,6 +1,9 @@
 // Restoring an archive into its account, and what a restore that fails part-way leaves.
 #include <algorithm>
+#include <functional>
 
+#include "store/AccountSet.h"
+#include "store/Categories.h"
 #include "yearfiles/tests/Fixture.h"
 
 namespace yearfiles_test {
@@ -27,6 +30,7 @@ class RestoreTest : public YearFixture {
     std::sort(out.begin(), out.end());
     return out;
   }
+  _REC ReadLine(std::int32_t handle) { return programs_testing::ReadRecord(file_, &info_, account_, handle); }
   std::size_t BalanceForwardCount() {
     std::size_t n = 0;
     for (const _REC& r : Records()) n += r.sFlag == kBalanceForwardFlag;
@@ -161,6 +165,89 @@ TEST_F(RestoreTest, ASplitBlockAtTheStartComesBackAsATopRecord) {
   EXPECT_EQ(all[0].lhParent, 0);
   EXPECT_EQ(all[0].bSplit, 0);
 }
+
+// A split line that moves money to another account: its mirror there kept naming the archived
+// line. Restored, the line keeps its transfer and the mirror names the restored line; a
+// mirror removed meanwhile, or one that names another record now, leaves the line without a
+// link and the mirror as it is.
+struct MirrorCase {
+  const char* name;
+  std::function<void(_REC& mirror, short file, AInfo* info, ProfileCache card)> meanwhile;
+  bool linked;
+};
+
+class RestoreTransferLine : public RestoreTest, public ::testing::WithParamInterface<MirrorCase> {};
+
+TEST_P(RestoreTransferLine, PointsAtItsMirrorAgainWhileTheMirrorNamesIt) {
+  const MirrorCase& c = GetParam();
+  const short savings = programs_testing::MakeAccount(&cache_, {"Savings"});
+  const std::int32_t food = programs_testing::MakeCategory(&cache_, "Food", 2);
+  programs_testing::RecordRow parent{2024, 4, 2, "-3000", "Shop"};
+  parent.cleared = 1;
+  parent.split = 1;
+  const std::int32_t top = programs_testing::WriteRecord(file_, &info_, cache_, account_, parent);
+  programs_testing::RecordRow one{2024, 4, 2, "-1000", "Groceries"}, two{2024, 4, 2, "-2000", "Put aside"};
+  one.parent = two.parent = top;
+  one.cat = food;
+  two.linkTo = savings;
+  programs_testing::WriteRecord(file_, &info_, cache_, account_, one);
+  const std::int32_t line = programs_testing::WriteRecord(file_, &info_, cache_, account_, two);
+  Sum();
+  AccountSet other(kCard, savings);
+  _REC mirror = programs_testing::ReadRecord(other.file(), other.info(), savings, ReadLine(line).lhLink);
+  ASSERT_EQ(mirror.hLinkAcct, account_);
+  ASSERT_EQ(mirror.lhLink, line);
+  other.Close();
+
+  ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
+  ASSERT_EQ(Records().size(), 1u) << "the split and its lines are archived";
+  other.Open(kCard, savings);
+  c.meanwhile(mirror, other.file(), other.info(), other.profile());
+  const _REC mirrorBefore = programs_testing::ReadRecord(other.file(), other.info(), savings, mirror.lhRec);
+  other.Close();
+  ASSERT_EQ(Restore(2024), ArchiveOutcome::kDone);
+
+  _REC restored;
+  for (const _REC& r : Records())
+    if (GuiStrTrim(RecText(r.szPayee)) == String("Put aside")) restored = r;
+  ASSERT_NE(restored.lhRec, 0);
+  ASSERT_NE(restored.lhParent, 0);
+  other.Open(kCard, savings);
+  const _REC mirrorAfter = programs_testing::ReadRecord(other.file(), other.info(), savings, mirror.lhRec);
+  if (c.linked) {
+    EXPECT_EQ(restored.hLinkAcct, savings);
+    EXPECT_EQ(restored.lhLink, mirror.lhRec);
+    EXPECT_EQ(restored.hCat, kTransferCategoryBase + savings) << "the line reads as its transfer";
+    EXPECT_EQ(mirrorAfter.lhLink, restored.lhRec);
+    EXPECT_EQ(mirrorAfter.hLinkAcct, account_);
+  } else {
+    EXPECT_EQ(restored.hLinkAcct, 0);
+    EXPECT_EQ(restored.lhLink, 0);
+    EXPECT_EQ(mirrorAfter.lhRec, mirrorBefore.lhRec);
+    EXPECT_EQ(mirrorAfter.lhLink, mirrorBefore.lhLink) << "a mirror that names another record is left";
+  }
+  EXPECT_EQ(GuiStrTrim(RecText(mirrorAfter.szAmount)), GuiStrTrim(RecText(mirrorBefore.szAmount)));
+  EXPECT_EQ(GuiStrTrim(RecText(mirrorAfter.szBalance)), GuiStrTrim(RecText(mirrorBefore.szBalance)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mirrors, RestoreTransferLine,
+    ::testing::Values(MirrorCase{"asArchived", [](_REC&, short, AInfo*, ProfileCache) {}, true},
+                      MirrorCase{"removed",
+                                 [](_REC& m, short file, AInfo* info, ProfileCache card) {
+                                   _REC r = m;
+                                   ASSERT_EQ(RecordDelete(file, info, card, programs_testing::kCard, &r, kDeleteRemove), 0);
+                                 },
+                                 false},
+                      MirrorCase{"namingAnotherRecord",
+                                 [](_REC& m, short file, AInfo* info, ProfileCache card) {
+                                   _REC r = programs_testing::ReadRecord(file, info, m.hAccount, m.lhRec);
+                                   r.hAccount = m.hAccount;
+                                   r.lhLink = 4711;
+                                   ASSERT_EQ(RecordWrite(file, info, card, programs_testing::kCard, &r, 0), 0);
+                                 },
+                                 false}),
+    [](const ::testing::TestParamInfo<MirrorCase>& i) { return std::string(i.param.name); });
 
 // A failed restore takes back what it wrote: the archive still holds every record, so a
 // retry writes each once.

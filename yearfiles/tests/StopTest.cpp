@@ -15,6 +15,7 @@
 
 #include "platform/dos/FaultCount.h"
 #include "platform/testing/ChildRun.h"
+#include "store/AccountSet.h"
 #include "store/Balances.h"
 #include "store/ProfileRecords.h"
 #include "store/RecordSupport.h"
@@ -80,14 +81,14 @@ class StopTest : public YearFixture {
     Reopen();
     AccountStoppedSaveFinish(file_, &info_, &cache_, kCard, account_);
     auto all = Records();
-    store_test::InStoreOrder(&all);
     std::multiset<std::string> lines;
     for (const _REC& r : all)
       lines.insert(std::to_string(r.sYear) + "-" + std::to_string(r.sMonth) + "-" + std::to_string(r.sDay) + " " +
                    GuiStrTrim(RecText(r.szAmount)).str() + " " + GuiStrTrim(RecText(r.szPayee)).str() +
                    (r.lhParent ? " line" : "") + " c" + std::to_string(r.bCleared) + "v" + std::to_string(r.bVoid) +
-                   "f" + std::to_string(r.sFlag));
+                   "f" + std::to_string(r.sFlag) + (r.hLinkAcct ? " linked" : ""));
     *error += store_test::AccountFiguresFaults(all, file_, &info_, &cache_, kCard, account_, 2023, 2026);
+    if (savings_ != 0) lines.insert(SavingsState(all, error));
     const _ACCOUNT a = Account();
     const HINI card = static_cast<HINI>(cache_);
     ULONG size = 0;
@@ -99,6 +100,26 @@ class StopTest : public YearFixture {
     out += "end " + a.iEnd.Text().str() + " forward " + a.iFor.Text().str();
     out += " archive " + std::to_string(FileExists(Path(2024)) ? Size(2024) : -1);
     CloseSet();
+    return out;
+  }
+
+  // The account a transfer line moves money to: its records, and whether each side of a
+  // transfer points at the other.
+  std::string SavingsState(const std::vector<_REC>& archived, std::string* error) {
+    AccountSet set(kCard, savings_);
+    AccountStoppedSaveFinish(set.file(), set.info(), set.cache(), kCard, savings_);
+    const std::vector<_REC> all = programs_testing::RecordsOf(set.file(), set.info());
+    *error += store_test::AccountFiguresFaults(all, set.file(), set.info(), set.cache(), kCard, savings_, 2023, 2026);
+    std::string out = "savings:";
+    for (const _REC& m : all) {
+      std::string side = " unlinked";
+      for (const _REC& r : archived)
+        if (m.hLinkAcct == account_ && r.lhRec == m.lhLink)
+          side = r.hLinkAcct == savings_ && r.lhLink == m.lhRec ? " both ways" : " one way";
+      out += " " + GuiStrTrim(RecText(m.szAmount)).str() + side;
+    }
+    for (const _REC& r : archived)
+      if (r.hLinkAcct != 0 && r.hLinkAcct != savings_) *error += "a link to another account; ";
     return out;
   }
 
@@ -170,6 +191,7 @@ class StopTest : public YearFixture {
   ArchiveOutcome RestoreAlone() { return ArchiveRestore(Target(2024), [](const String&) {}); }
 
   fs::path kept_ = home_.root() / "kept";
+  short savings_ = 0;
 };
 
 TEST_F(StopTest, ACreateStoppedAtAnyWriteLeavesTheAccountBeforeOrAfterAndTheRetryFinishes) {
@@ -184,6 +206,31 @@ TEST_F(StopTest, ARestoreStoppedAtAnyWriteLeavesTheAccountArchivedOrRestoredAndT
   ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
   Keep();
   Sweep([&] { return RestoreAlone(); }, 600);
+}
+
+// A restore that gives a transfer line its mirror back writes the other account too: stopped
+// anywhere, both accounts are as archived (the mirror naming the archived line) or as
+// restored (the two pointing at each other).
+TEST_F(StopTest, ARestoreOfATransferLineStoppedAtAnyWriteLeavesBothAccountsBeforeOrAfter) {
+  savings_ = programs_testing::MakeAccount(&cache_, {"Savings"});
+  Write({2024, 1, 5, "1000"}, "Opening");
+  const std::int32_t parent = Write({2024, 4, 2, "-3000"}, "Shop", 0, 1);
+  Write({2024, 4, 2, "-1000", 0}, "Groceries", parent);
+  programs_testing::RecordRow aside{2024, 4, 2, "-2000", "Put aside"};
+  aside.parent = parent;
+  aside.linkTo = savings_;
+  programs_testing::WriteRecord(file_, &info_, cache_, account_, aside);
+  Write({2024, 5, 1, "-70", 0}, "Open");
+  Sum();
+  ASSERT_EQ(Create(2024), ArchiveOutcome::kDone);
+  LaterDay();  // the restore's handles are not the archived ones
+  Keep();
+  Sweep([&] { return RestoreAlone(); }, 600);
+  PutBack();
+  ASSERT_EQ(RestoreAlone(), ArchiveOutcome::kDone);
+  std::string error;
+  EXPECT_NE(State(&error).find(" both ways"), std::string::npos) << "the line and its mirror point at each other";
+  EXPECT_EQ(error, "");
 }
 
 // Cleared 2024 records archived and given back: the forward balance is the cleared records'

@@ -1,6 +1,7 @@
 // The year archives window driven as a user drives it: its texts and period list, the
 // button states that follow the archive, the commands with their status line and beep,
 // the confirmations, help by focus, and its templates fitting every face.
+#include "platform/gui/core/Date.h"
 #include "platform/testing/TemplateFit.h"
 #include "yearfiles/tests/Fixture.h"
 
@@ -11,6 +12,15 @@ const std::vector<dos::Tone> kBeep = {{1100, 75}, {1200, 50}};
 
 class WindowTest : public YearFixture {
  protected:
+  // A day after the year 2024 the tests archive: that year has ended.
+  void SetUp() override {
+    YearFixture::SetUp();
+    GuiSetClock([] { return GuiDateTime(2025, 6, 15, 10); });
+  }
+  void TearDown() override {
+    GuiResetClock();
+    YearFixture::TearDown();
+  }
   std::string ListItem(SHORT i) { return ArcsWindow()[kArcsPeriod].GetItemText(i).str(); }
   bool ArchiveButtons() { return Enabled(kArcsRestore) && Enabled(kArcsShow) && Enabled(kArcsDelete); }
   // A button pressed as with the mouse; its command arrives posted.
@@ -70,6 +80,55 @@ TEST_F(WindowTest, CreateArchivesBeepsAndShowsThePath) {
   EXPECT_EQ(ItemText(kArcsStatus), "folio.1/1_2024.drc") << "the path as the system writes it";
   EXPECT_TRUE(ArchiveButtons());
   EXPECT_EQ(ArchiveReadBlocks(Path(2024)).size(), 1u);
+}
+
+// A year that has not ended (the last day of the year, or a year still to come) is archived
+// only when the user says Yes; the question names the year and No is its default answer. A
+// year ended the day before is archived without a question.
+TEST_F(WindowTest, CreateAsksBeforeArchivingAYearThatHasNotEnded) {
+  const struct Case {
+    const char* what;
+    double today;
+    USHORT answer;  // 0: none given, the default button
+    bool asked, archived;
+  } cases[] = {
+      {"the last day of the year, answered by the default", GuiDateTime(2024, 12, 31, 23, 59), 0, true, false},
+      {"the last day of the year, answered No", GuiDateTime(2024, 12, 31, 12), MBID_NO, true, false},
+      {"the last day of the year, answered Yes", GuiDateTime(2024, 12, 31, 12), MBID_YES, true, true},
+      {"a year still to come", GuiDateTime(2023, 3, 1), 0, true, false},
+      {"the first day after the year", GuiDateTime(2025, 1, 1), 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reopen();
+    for (const _REC& r : Records()) {
+      _REC gone = r;
+      gone.hAccount = account_;
+      if (r.lhParent != 0) continue;
+      ASSERT_EQ(RecordDelete(file_, &info_, cache_, kCard, &gone, kDeleteRemove), 0);
+    }
+    std::filesystem::remove(FilePath(2024));
+    Write({2024, 3, 5, "1000"});
+    Sum();
+    GuiSetClock([t = c.today] { return t; });
+    ASSERT_TRUE(OpenWindow(2024));
+    pmtest::ClearMessageBoxes();
+    if (c.answer) pmtest::QueueMessageBoxAnswer(c.answer);
+    dos::ToneRecorder tones;
+    ASSERT_TRUE(Press(kArcsCreate));
+    const auto boxes = pmtest::MessageBoxes();
+    ASSERT_EQ(boxes.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(boxes[0].text, "Archives - 2024: the year has not ended yet. Archive its records all the same?");
+      EXPECT_EQ(boxes[0].title, "Quondar");
+      EXPECT_EQ(boxes[0].style & (MB_YESNO | MB_DEFBUTTON2), MB_YESNO | MB_DEFBUTTON2);
+      EXPECT_EQ(boxes[0].answer, c.answer ? c.answer : USHORT(MBID_NO));
+    }
+    EXPECT_EQ(FileExists(Path(2024)), c.archived);
+    EXPECT_EQ(tones.take().empty(), !c.archived);
+    EXPECT_EQ(c.archived ? ArchiveButtons() : NoArchiveButtons(), true);
+    CloseWindow();
+  }
 }
 
 TEST_F(WindowTest, AFailedBalanceForwardShowsTheFailureWithoutTheBeep) {

@@ -212,10 +212,10 @@ TEST_F(BudgetWindow, TheHoverLineOfTheSecondBarOfAWindowFromDecemberNamesJanuary
   SHORT x = 0, y = 0;
   ASSERT_TRUE(BarPoint(0, 1, &x, &y));
   Send(WM_MOUSEMOVE, x, y);
-  EXPECT_EQ(B(kBudHoverLine)->GetText().str(), "January 2024 (500 / 400 / 100)");
+  EXPECT_EQ(B(kBudHoverLine)->GetText().str(), "January 2024 (500.00 / 400.00 / 100.00)");
   ASSERT_TRUE(BarPoint(1, 0, &x, &y));
   Send(WM_MOUSEMOVE, x, y);
-  EXPECT_EQ(B(kBudHoverLine)->GetText().str(), "December 2023 (500 / 400 / 100)");
+  EXPECT_EQ(B(kBudHoverLine)->GetText().str(), "December 2023 (500.00 / 400.00 / 100.00)");
   Budgets().WiderRaised = 1;
   Send(WM_MOUSEMOVE, 1, 1);
   EXPECT_EQ(B(kBudHoverLine)->GetText().str(), "") << "beside the bars";

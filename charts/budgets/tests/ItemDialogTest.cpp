@@ -226,6 +226,27 @@ TEST_F(ItemDialog, RecallPutsAYearsActualAmountsIntoTheMonthsAndTicksThoseWithAn
   EXPECT_FALSE(Enabled(kBudItemAverageCopy));
 }
 
+// The recalled actuals count as the graphs count: a card's charge is money spent, a refund on
+// it money back, a foreign account's amounts in the domestic currency at its rate.
+TEST_F(ItemDialog, RecallCountsACardsChargesAsSpentAndAForeignAccountInTheDomesticCurrency) {
+  programs_testing::MakeCurrency(1, "Euro", "1.5");
+  const auto n = Accounts({{"Visa", kAccountCreditCard}, {.name = "Euro", .currency = 1}});
+  Record(2024, 3, "-1000", food_);
+  programs_testing::WriteRecords(n[0], {{.y = 2024, .m = 3, .d = 11, .amount = "2500", .cat = food_},
+                                        {.y = 2024, .m = 4, .d = 11, .amount = "-300", .cat = food_}});
+  programs_testing::WriteRecords(n[1], {{.y = 2024, .m = 3, .d = 12, .amount = "-2000", .cat = food_},
+                                        {.y = 2024, .m = 5, .d = 12, .amount = "-7", .cat = food_}});
+  Built(1, 2024, 12);
+  ItemOpen(food_);
+  RecallYear(2024);
+  Click(kBudItemRecall);
+  std::vector<std::string> months(12, "0.00");
+  months[2] = "65.00";  // 10.00 + 25.00 charged + 20.00 euros at 1.5
+  months[3] = "-3.00";  // the card's refund
+  months[4] = "0.10";   // 0.07 euros: 0.105, the 5 dropped
+  EXPECT_EQ(Months(), months);
+}
+
 TEST_F(ItemDialog, RefreshShowsTheStoredYearOrTheClearedRecord) {
   // Frequency and weekday are the category's, for all its years.
   BudgetOfYear(food_, 2025, Every(4000), 1, 2);  // weekly on Tuesday
@@ -365,6 +386,27 @@ TEST_F(ItemDialog, SaveWhileTheVarianceIsShownRefillsTheOpenZoomWindow) {
     EXPECT_STREQ(total->Budget, c.zoomTotal) << c.name;
     DLG_BudZoom().Unload();
   }
+}
+
+// A month's amount the national settings do not read is refused with its reason, the dialog
+// open and nothing stored ("3,20" groups no thousand); left, the field keeps it as typed.
+TEST_F(ItemDialog, AMonthThatDoesNotReadIsRefusedAndNothingIsStored) {
+  Built(1, 2024, 12);
+  ItemOpen(food_);
+  Month(3, "3,20");
+  Leave(ItemMonthField(3));
+  EXPECT_EQ(Text(ItemMonthField(3)), "3,20") << "not shown as 320.00";
+  pmtest::ClearMessageBoxes();
+  Click(kBudItemSave);
+  const auto boxes = pmtest::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, AmountTypedRefusal(String("3,20"), AmountTyped::kBadGroups).str());
+  ASSERT_NE(DLG_BudItem().Handle(), 0u) << "the dialog stays open";
+  EXPECT_EQ(StoredBudget(food_, 0).recordSize, 0u) << "nothing was stored";
+  Month(3, "3.20");
+  Click(kBudItemSave);
+  EXPECT_EQ(DLG_BudItem().Handle(), 0u);
+  EXPECT_EQ(StoredBudget(food_, 0).budget.iBudget[2], Scaled(320));
 }
 
 TEST_F(ItemDialog, ABudgetTheStoreRefusesIsSaidAndStaysTypedInTheOpenDialog) {

@@ -20,6 +20,7 @@
 #include "charts/graphs/tests/GraphsFixture.h"
 #include "common/Amounts.h"
 #include "common/tests/NationalFixture.h"
+#include "platform/testing/TemplateFit.h"
 #include "platform/gui/core/Files.h"
 #include "platform/gui/window/guikit.h"
 #include "store/AccountSet.h"
@@ -144,6 +145,33 @@ TEST_F(Build, CardAndLiabilityAmountsCountOnTheirSideWithTheBanksSign) {
   }
   EXPECT_EQ(Graphs().ActualAmounts[0][1], income);
   EXPECT_EQ(Graphs().ActualAmounts[1][1], expense);
+}
+
+// A foreign account is graphed in the domestic currency, its amounts multiplied by its rate
+// (the worth of one of its units), as the desk shows its balance and a report in the domestic
+// currency its records: a Euro account at 1.5 earning 150.00 graphs 225.00 beside a bank's
+// 100.00; -0.07 becomes -0.10 (-0.105, a dropped 5 drops); a currency without a stored
+// rate, and a card, stand as they are, the card on its own side.
+TEST_F(Build, AForeignAccountIsGraphedInTheDomesticCurrency) {
+  programs_testing::MakeCurrency(1, "Euro", "1.5");
+  const auto n = Accounts({{"Bank"},
+                           {.name = "Euro", .currency = 1},
+                           {.name = "Pounds", .currency = 2},
+                           {.name = "Euro card", .type = kAccountCreditCard, .currency = 1}});
+  const std::int32_t salary = Category("Salary", kCategoryIncome), food = Category("Food", kCategoryExpense);
+  Write(n[0], {{2024, 3, 5, "10000", "Pay", salary}});
+  Write(n[1], {{2024, 3, 6, "15000", "Pay", salary}, {2024, 3, 7, "-7", "Snack", food}});
+  Write(n[2], {{2024, 3, 8, "500", "Pay", salary}});
+  Write(n[3], {{2024, 3, 9, "2000", "Snack", food}});
+  Built(3, 2024, 1);
+  const struct { const char* payee; const char* account; long long want; } cases[] = {
+      {"Pay", "Bank", 10000}, {"Pay", "Euro", 22500}, {"Snack", "Euro", -10}, {"Pay", "Pounds", 500},
+      {"Snack", "Euro card", -3000}};
+  for (const auto& c : cases) EXPECT_EQ(LineOf(c.payee, c.account).iAmount, Scaled(c.want)) << c.payee << " " << c.account;
+  EXPECT_EQ(Graphs().ActualAmounts[0][1], Scaled(10000 + 22500 + 500));
+  EXPECT_EQ(Graphs().ActualAmounts[1][1], Scaled(-10 - 3000));
+  EXPECT_EQ(Graphs().MonthGraphItems[0].value, 330.0) << "the income bar";
+  EXPECT_EQ(Graphs().MonthGraphItems[13].value, 30.1) << "the expense bar";
 }
 
 // The month totals of a card's accounts over a window that crosses the year's end, against
@@ -911,7 +939,7 @@ TEST_F(Pointer, TheMonthBarsNameTheirYearFromTheStoredFirstMonth) {
   Built(12, 1997, 13);
   for (int i = 0; i < 13; ++i) Graphs().MonthGraphItems[i].value = 10 + i, Graphs().MonthGraphItems[13 + i].value = 5;
   Show();
-  const struct { int item; std::string want; } cases[] = {{0, "December 1997 (10 / 5)"}, {1, "January 1998 (11 / 5)"}};
+  const struct { int item; std::string want; } cases[] = {{0, "December 1997 (10.00 / 5.00)"}, {1, "January 1998 (11.00 / 5.00)"}};
   for (const auto& c : cases) {
     const POINTL p = BarMiddle(kMonthGraph, 1, 2, c.item, 5);
     QWidget* client = pmtest::WidgetOf(C(kMonthGraph)->Handle())->parentWidget();
@@ -924,15 +952,34 @@ TEST_F(Pointer, TheMonthBarsNameTheirYearFromTheStoredFirstMonth) {
   EXPECT_EQ(C(kUpperLabel)->GetText().str(), "");
 }
 
-TEST_F(Pointer, TheMonthLabelShowsTheBarsWhole) {
+// The bars' figures whole to the cent and in the national form, as every amount is shown:
+// 12,345.67 is never cut to the six digits of a double's text (12,345.70).
+TEST_F(Pointer, TheMonthLabelShowsTheBarsWholeInTheNationalForm) {
+  struct Case {
+    const char *thousands, *decimal, *income, *expense, *want;
+  } cases[] = {
+      {",", ".", "123457.27", "1000000.01", "February 2024 (123,457.27 / 1,000,000.01)"},
+      {",", ".", "12345.67", "0.01", "February 2024 (12,345.67 / 0.01)"},
+      // Doubles a hair below their cents (0.29 is 0.28999...): shown as the cents they are.
+      {",", ".", "4.35", "0.29", "February 2024 (4.35 / 0.29)"},
+      {".", ",", "2529.17", "1418.25", "February 2024 (2.529,17 / 1.418,25)"},
+      {".", ",", "99999999.99", "0", "February 2024 (99.999.999,99 / 0,00)"},
+  };
   Accounts({{"Bank"}});
   Built(1, 2024, 3);
-  Graphs().MonthGraphItems[1].value = Scaled(*Scaled::Parse("123457.27")).ToDouble();
-  Graphs().MonthGraphItems[13 + 1].value = Scaled(*Scaled::Parse("1000000.01")).ToDouble();
   Show();
-  const POINTL p = BarMiddle(kMonthGraph, 0, 2, 1, Graphs().MonthGraphItems[1].value);
-  Frame1MouseMove(p.x, p.y);
-  EXPECT_EQ(C(kUpperLabel)->GetText().str(), "February 2024 (123457.27 / 1000000.01)");
+  for (const Case& c : cases) {
+    common_test::SetAmounts(c.thousands, c.decimal, 2);
+    Graphs().MonthGraphItems[1].value = Scaled(*Scaled::Parse(c.income)).ToDouble();
+    Graphs().MonthGraphItems[13 + 1].value = Scaled(*Scaled::Parse(c.expense)).ToDouble();
+    WinInvalidateRect(Frame1().Handle(), nullptr, TRUE);
+    pmtest::ProcessEvents(50);
+    const POINTL p = BarMiddle(kMonthGraph, 0, 2, 1, std::max(Graphs().MonthGraphItems[1].value, 0.02));
+    Frame1MouseMove(p.x, p.y);
+    EXPECT_EQ(C(kUpperLabel)->GetText().str(), c.want);
+    if (std::string(c.decimal) == ",") testing_support::SavePicture(Frame1().Handle(), "graphs-bar-hint-de");
+  }
+  common_test::SetAmounts(",", ".", 2);
 }
 
 TEST_F(Pointer, ThePictureButtonsRiseUnderThePointerAndFallBesideIt) {
@@ -956,13 +1003,13 @@ TEST_F(Pointer, ANegativeItemBarTurnsItsLabelDarkRed) {
   g.ItemGraphSets[0].description = "Rent";
   g.ItemGraphSets[1].description = "Pay";
   g.ItemGraphItems[0].value = -5;
-  g.ItemGraphItems[1].value = 7;
+  g.ItemGraphItems[1].value = 7.05;
   C(kDetailList)->Hide();
   C(kItemGraph)->Show();
   C(kItemLabel)->Show();
   Show();
   const struct { int set; double value; LONG colour; std::string text; } cases[] = {
-      {0, -5, 0x800000, "Rent (-5)"}, {1, 7, 0, "Pay (7)"}};
+      {0, -5, 0x800000, "Rent (-5.00)"}, {1, 7.05, 0, "Pay (7.05)"}};
   for (const auto& c : cases) {
     const POINTL p = BarMiddle(kItemGraph, c.set, 2, 0, c.value);
     Frame1MouseMove(p.x, p.y);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -171,4 +172,88 @@ TEST(National, InThisProcessTheLocaleIsLeftAlone) {
             5u);
   EXPECT_FALSE(PrfCloseProfile(HINI_USERPROFILE));
   EXPECT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "PM_SPOOLER", "QUEUE", "Other;"));
+}
+
+// What the settings become at a start under a locale: the locale's where they came from one
+// (equal to the copy kept of what was written), the user's where they differ, the count of
+// decimals as first written; an older release's full fill follows, a partial one is the user's.
+TEST(National, SettingsFollowTheLocaleWhereTheUserNeverSetThem) {
+  using W = prf::NationalWrite;
+  using V = prf::NationalValues;
+  auto z = [](const std::string& t) { return t + std::string(1, '\0'); };
+  auto values = [&](const std::map<std::string, std::string>& m) {
+    V v;
+    for (const auto& [k, t] : m) v[k] = z(t);
+    return v;
+  };
+  const auto german = prf::NationalSettings({",", ".", "\xe2\x82\xac", 2, "%d.%m.%Y", "49"});
+  const auto yen = prf::NationalSettings({".", ",", "\xef\xbf\xa5", 0, "%Y-%m-%d", "81"});
+  const V us = values(kCLocale);
+  V usedByUser = us;
+  usedByUser["sDecimal"] = z(",");  // the user's own, no longer the copy's
+  const std::vector<std::string> followed = {"sDecimal", "sThousand", "sCurrency", "sDate", "iDate", "iCountry"};
+  const struct {
+    const char* what;
+    std::optional<V> settings, copy;
+    std::vector<std::pair<std::string, std::string>> locale;
+    std::vector<std::string> written;  // the keys written to both, in order
+    std::vector<std::string> copyOnly;
+  } cases[] = {
+      {"a first start fills every key", std::nullopt, std::nullopt, german,
+       {"iDigits", "sDecimal", "sThousand", "sCurrency", "sDate", "iDate", "iCountry"}, {}},
+      {"filled under en_US, started under de_DE", us, us, german, {"sDecimal", "sThousand", "sCurrency", "sDate", "iDate", "iCountry"}, {}},
+      {"started again under the same locale", us, us, prf::NationalSettings({".", "", "", -1, "%m/%d/%y", ""}), {}, {}},
+      {"the user's decimal stays, the rest follows", usedByUser, us, german,
+       {"sThousand", "sCurrency", "sDate", "iDate", "iCountry"}, {}},
+      {"no decimals under the new locale: the count stays", us, us, yen,
+       {"sCurrency", "sDate", "iDate", "iCountry"}, {}},
+      {"an older release's fill follows and gets its copy", us, std::nullopt, german, followed, {"iDigits"}},
+      {"an older release's fill, same locale: the copy alone", us, std::nullopt,
+       prf::NationalSettings({".", "", "", -1, "%m/%d/%y", ""}), {"sDecimal", "sThousand", "sCurrency", "sDate", "iDate", "iCountry"}, {"iDigits"}},
+      {"settings of the user's own, without a copy", values({{"iDigits", "3"}}), std::nullopt, german, {}, {}},
+      {"a key the user removed is not put back", [&] { V v = us; v.erase("sDate"); return v; }(), us, german,
+       {"sDecimal", "sThousand", "sCurrency", "iDate", "iCountry"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto writes = prf::NationalFollow(c.settings, c.copy, c.locale);
+    std::vector<std::string> both, copyOnly;
+    const std::map<std::string, std::string> locale(c.locale.begin(), c.locale.end());
+    for (const W& w : writes) {
+      (w.setting ? both : copyOnly).push_back(w.key);
+      if (w.setting) EXPECT_EQ(w.text, z(locale.at(w.key))) << w.key;
+      else EXPECT_EQ(w.text, c.settings->at(w.key)) << w.key << ": the copy takes the count as it stands";
+    }
+    EXPECT_EQ(both, c.written);
+    EXPECT_EQ(copyOnly, c.copyOnly);
+  }
+}
+
+// The same user started under a German locale after a first start under the C locale: the
+// amounts and dates follow it, the count of decimals stays; a setting the user changed stays.
+// The German locale is made from the system's locale sources into a scratch folder; without
+// them there is none to start under.
+TEST(National, AProgramStartedUnderAnotherLocaleFollowsIt) {
+  TempHome home;
+  const fs::path locales = home.root() / "locales";
+  fs::create_directories(locales);
+  const std::string make = "localedef -i de_DE -f UTF-8 " + (locales / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no German locale can be made here (localedef, locale sources)";
+  const std::vector<std::string> german = {"LOCPATH=" + locales.string(), "LC_ALL=de_DE.UTF-8"};
+  EXPECT_EQ(NationalOfChild({"LC_ALL=C"}), kCLocale);
+  auto followed = NationalOfChild(german);
+  EXPECT_EQ(followed["sDecimal"], ",");
+  EXPECT_EQ(followed["sThousand"], ".");
+  EXPECT_EQ(followed["sDate"], ".");
+  EXPECT_EQ(followed["iDate"], "1");
+  EXPECT_EQ(followed["iDigits"], "2");
+  EXPECT_EQ(NationalOfChild({"LC_ALL=C"}), kCLocale) << "and back";
+  // The user's own decimal separator stays under either locale.
+  const HINI u = PrfOpenProfile((home.root() / "config" / "quondar" / "user.ini").c_str());
+  ASSERT_NE(u, 0u);
+  ASSERT_TRUE(PrfWriteProfileString(u, "PM_National", "sDate", "-"));
+  PrfCloseProfile(u);
+  followed = NationalOfChild(german);
+  EXPECT_EQ(followed["sDate"], "-");
+  EXPECT_EQ(followed["sDecimal"], ",");
 }

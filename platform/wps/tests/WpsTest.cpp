@@ -9,20 +9,13 @@
 
 #include "platform/gui/core/RunProgram.h"
 #include "platform/testing/TempHome.h"
+#include "platform/wps/tests/Probe.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Waits (generously bounded) for run_probe's report: pid, directory, then one argument a line.
-std::vector<std::string> ReadProbe(const fs::path& file) {
-  for (int i = 0; i < 2000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+using wps_test::ReadProbe;
 
 class Objects : public ::testing::Test {
  protected:
@@ -41,6 +34,11 @@ class Objects : public ::testing::Test {
     return WinCreateObject("WPProgram", "Probe", "OBJECTID=" + id + ";EXENAME=C:\\QD\\run_probe.exe;PARAMETERS=" +
                                                      out.string() + " 0 1 2;" + more,
                            "<QDFOLDER322>", flags);
+  }
+
+  static fs::path EntryOf(HOBJECT object) {
+    const auto info = wps::QueryObjectInfo(object);
+    return info ? fs::path(wps::DesktopEntryPath(*info)) : fs::path();
   }
 
   testing_support::TempHome home_;
@@ -139,9 +137,11 @@ TEST_F(Objects, DestroyingAFolderTakesItsContents) {
   const HOBJECT acc = WinCreateObject("WPProgram", "Account", "OBJECTID=<QDACC32211>;EXENAME=run_probe.exe",
                                       "<QDFOLI3221>", 2);
   ASSERT_NE(acc, 0u);
-  const fs::path entry = dataHome_ / "applications" / "quondar-qdacc32211.desktop";
+  const fs::path entry = EntryOf(acc);
+  EXPECT_EQ(entry.parent_path(), dataHome_ / "applications");
   EXPECT_TRUE(fs::exists(entry));
-  EXPECT_TRUE(fs::exists(dataHome_ / "desktop-directories" / "quondar-qdfoli3221.directory"));
+  EXPECT_EQ(EntryOf(card).parent_path(), dataHome_ / "desktop-directories");
+  EXPECT_TRUE(fs::exists(EntryOf(card)));
   EXPECT_TRUE(WinDestroyObject(folder_));
   EXPECT_EQ(WinQueryObject("<QDFOLDER322>"), 0u);
   EXPECT_EQ(WinQueryObject("<QDFOLI3221>"), 0u);
@@ -158,7 +158,7 @@ TEST_F(Objects, DesktopEntryQuotesItsArguments) {
       "OBJECTID=<QDHUB322>;STARTUPDIR=/tmp;EXENAME=C:\\QD\\run_probe.exe;PARAMETERS=w2 50% a\"b $HOME back\\slash",
       "<QDFOLDER322>", 1);
   ASSERT_NE(obj, 0u);
-  const std::string text = testing_support::ReadFileBytes(dataHome_ / "applications" / "quondar-qdhub322.desktop");
+  const std::string text = testing_support::ReadFileBytes(EntryOf(obj));
   const std::string program = std::string(QD_TEST_DIR) + "/run_probe";
   EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nName=Error Log\n"), std::string::npos) << text;
@@ -177,7 +177,7 @@ TEST_F(Objects, TextObjectIsOpenedByTheDesktopOpenerWithOneFile) {
                                       "OBJECTID=<QDERRLOG322>;EXENAME=e.exe;PARAMETERS=" + log.string(),
                                       "<QDFOLDER322>", CO_REPLACEIFEXISTS);
   ASSERT_NE(obj, 0u);
-  const std::string text = testing_support::ReadFileBytes(dataHome_ / "applications" / "quondar-qderrlog322.desktop");
+  const std::string text = testing_support::ReadFileBytes(EntryOf(obj));
   EXPECT_NE(text.find("\nExec=/usr/bin/xdg-open \"" + log.string() + "\"\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("TryExec"), std::string::npos) << text;
 }

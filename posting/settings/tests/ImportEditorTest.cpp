@@ -5,7 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
+#include "common/Amounts.h"
+#include "common/testing/Card.h"
 #include "posting/settings/Imports.h"
 #include "posting/settings/tests/StatementFiles.h"
 #include "posting/settings/tests/Statements.h"
@@ -211,4 +216,58 @@ TEST_F(Imports, ADeletedCodeNamedByTheStatementIsRevivedUnderItsHandle) {
   EXPECT_EQ(deleted, 0);
   const auto items = Items(kNumber);
   EXPECT_EQ(std::count(items.begin(), items.end(), "CREDIT"), 1);
+}
+
+// A statement's amounts as the account keeps them: a credit card's charges and a liability's
+// increases stand negative in a QIF register (as the converter exports a card and reads one)
+// and in an OFX card statement, and go in as the account's positive amounts; a bank's stand
+// as they are. The card: 142.50 owed, three charges of 74.64 in all, 217.14 owed
+// after the save and 2,782.86 of its 3,000.00 still to be charged.
+TEST_F(Imports, AStatementsSignsAreReadAsTheAccountKeepsThem) {
+  struct Case {
+    const char* name;
+    short type;
+    const char* file;      // a file of the test's own, or one of the project's statements
+    std::string text;      // the file's text, when it is the test's own
+    std::vector<std::string> amounts;  // the lines' amounts in smallest units
+    long long owedBefore, owedAfter;   // the account's balance before and after the save
+  };
+  const std::string charges =
+      "!Type:CCard\nD3/ 1/24\nT-12.34\nPGrocer\n^\nD3/ 2/24\nT-23.45\nPFuel\n^\nD3/ 3/24\nT-38.85\nPBooks\n^\n";
+  const std::string both = "!Type:CCard\nD3/ 4/24\nT100.00\nPPayment\n^\nD3/ 5/24\nT-12.50\nPKiosk\n^\n";
+  const std::string bank = "!Type:Bank\nD3/ 4/24\nT50.00\nPDeposit\n^\nD3/ 5/24\nT-20.00\nPShop\n^\n";
+  const std::string loan = "!Type:Oth L\nD3/ 4/24\nT-500.00\nPBorrowed\n^\nD3/ 5/24\nT120.00\nPRepaid\n^\n";
+  const Case cases[] = {
+      {"card charges", kAccountCreditCard, "charges.qif", charges, {"1234", "2345", "3885"}, 14250, 21714},
+      {"card payment and charge", kAccountCreditCard, "both.qif", both, {"-10000", "1250"}, 14250, 5500},
+      {"card OFX statement", kAccountCreditCard, "ofx/card-xml.ofx", "", {"725", "3290"}, 14250, 18265},
+      {"bank register", kAccountBank, "bank.qif", bank, {"5000", "-2000"}, 14250, 17250},
+      {"card register into a bank", kAccountBank, "charges.qif", charges, {"-1234", "-2345", "-3885"}, 14250, 6786},
+      {"liability register", kAccountLiability, "loan.qif", loan, {"50000", "-12000"}, 14250, 52250},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = c.text.empty() ? Statement(c.file) : (home_.install() / c.file).string();
+    if (!c.text.empty()) std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    const std::string name = "Account " + std::to_string(++n);
+    const short account = programs_testing::MakeAccount(&cache_, {.name = name.c_str(), .type = c.type, .limit = 300000});
+    programs_testing::WriteRecords(account, {{.y = 2024, .m = 2, .d = 1, .amount = "14250", .payee = "Before"}});
+    programs_testing::SumAccount(account);
+    ASSERT_EQ(Open(kTransNew, 0, account), 0) << c.name;
+    Import(path.size() > 4 && path.substr(path.size() - 4) == ".ofx" ? kMenuImportOfx : kMenuImportQif, String(path));
+    EXPECT_TRUE(pmtest::MessageBoxes().empty()) << c.name;
+    std::vector<std::string> got;
+    for (const _ENTRYLINE* l : Lines()) got.push_back(Amount(l));
+    EXPECT_EQ(got, c.amounts) << c.name;
+    Cmd(kMenuSave);
+    _ACCOUNT a;
+    a.hAccount = account;
+    ASSERT_EQ(AccountRead(&cache_, kCard, &a), 0) << c.name;
+    EXPECT_EQ(a.iEnd, Scaled(c.owedAfter)) << c.name;
+    if (std::string(c.name) == "card charges") {
+      EXPECT_EQ(ScaledToDollar(a.iEnd, kAmountSigned).str(), "217.14");
+      EXPECT_EQ(ScaledToDollar(a.iCreditLimit - a.iEnd, kAmountSigned).str(), "2,782.86") << "the credit still available";
+    }
+    if (EntryDlg()) Entry().wTransMain.Unload();
+  }
 }

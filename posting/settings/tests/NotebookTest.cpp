@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Amounts.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
 #include "posting/settings/tests/SettingsFixture.h"
@@ -300,6 +301,43 @@ TEST_F(NotebookTest, SaveAddsItemsAndRefusesKnownNames) {
   ASSERT_EQ(MemsListSplits(&cache_, kCard, mem.handle, &split, &started, &keys), 0);
   EXPECT_EQ(GuiStrTrim(split.szMem).str(), "Drinks");
   EXPECT_EQ(split.hParent, mem.handle);
+}
+
+// A memorized transaction's or a fee's amount that the national settings do not read is
+// refused with its reason and nothing is written ("3.20" where "," is the decimal point);
+// left, the field keeps it as typed.
+TEST_F(NotebookTest, AnAmountThatDoesNotReadIsRefusedAndNothingIsWritten) {
+  SetNational(".", ",", 2);
+  bool memKept = false, feeKept = false;
+  Run(bank_, [&](HWND) {
+    HWND page = Page(0);
+    SelectLine(Root("Memorized"));
+    Set(page, kDesc, "Groceries");
+    Set(page, kAmount, "3.20");
+    WinSendMsg(page, WM_CONTROL, MPFROM2SHORT(kAmount, EN_KILLFOCUS), 0);
+    memKept = T(page, kAmount) == "3.20";
+    Cmd(page, kSave);
+    Turn(2);
+    page = Page(2);
+    ASSERT_TRUE(pmtest::ClickItem(page, kFeeList, 2));  // ATM
+    Set(page, kMin, "1,2345");
+    WinSendMsg(page, WM_CONTROL, MPFROM2SHORT(kMin, EN_KILLFOCUS), 0);
+    feeKept = T(page, kMin) == "1,2345";
+    Cmd(page, kSave);
+  });
+  EXPECT_TRUE(memKept) << "not shown as 320,00";
+  EXPECT_TRUE(feeKept) << "not shown as 1,23";
+  const auto boxes = pmtest::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, AmountTypedRefusal(String("3.20"), AmountTyped::kBadGroups).str());
+  EXPECT_EQ(boxes[1].text, AmountTypedRefusal(String("1,2345"), AmountTyped::kTooManyDecimals).str());
+  _MEMORIZED mem;
+  mem.szMem = "Groceries";
+  EXPECT_NE(MemGetFromName(&cache_, kCard, &mem), 0) << "no memorized transaction written";
+  _FEES fees;
+  fees.hFee = atm_;
+  EXPECT_NE(FeesRead(&cache_, kCard, &fees), 0) << "no fee written";
+  SetNational(",", ".", 2);
 }
 
 TEST_F(NotebookTest, ChequeNumbersByCardAndByAccount) {
