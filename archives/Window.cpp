@@ -135,7 +135,7 @@ void ThreadStarts() {
 
 archives::RunLog WindowLog() {
   return archives::RunLog{
-      [](const std::string& line) { LogLine(String(line.c_str())); },
+      [](const std::string& line) { WinSendMsg(BackupWindow().Handle(), UM_LOG_LINE, reinterpret_cast<MPARAM>(&line), 0); },
       [](std::int32_t text, const std::string& detail) {
         String message = StrFromTable(text);
         if (!detail.empty()) message = message + String("\n") + String(detail.c_str());
@@ -335,6 +335,7 @@ MRESULT DLG_BackupProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_TIMER:
       if (SHORT1FROMMP(mp1) == kRestoreTimer) RestoreAllowedCheck();
       return 0;
+    case UM_LOG_LINE: LogLine(String(reinterpret_cast<const std::string*>(mp1)->c_str())); return 0;
     case WM_CLOSE:
       // A run is not cut off half way: the window stays until its thread has ended.
       if (!ThreadRunning()) BackupWindow().Dismiss(0);

@@ -27,6 +27,8 @@ const CategoryMoveProgress& Progress() {
 
 }  // namespace
 
+long CatsRecordsCount(std::int32_t handle) { return CategoryRecordsCount(Cats().CatsFolder, handle); }
+
 bool CatsRecordsMove(std::int32_t oldHandle, std::int32_t newHandle) {
   ProfileHandle cache;
   if (CardProfileOpen(cache.cache(), Cats().CatsFolder) != kStoreOk || !PrfBeginUpdate(cache.get())) return false;

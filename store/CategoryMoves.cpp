@@ -80,6 +80,18 @@ std::vector<std::int32_t> RecordsOf(short file, AInfo* info, short hFolder, shor
   return out;
 }
 
+// The records of the category in one account, read, that a move gives another category.
+std::vector<_REC> RecordsToMove(short file, AInfo* info, short hFolder, short account, std::int32_t category) {
+  std::vector<_REC> out;
+  for (std::int32_t handle : RecordsOf(file, info, hFolder, account, category)) {
+    _REC r;
+    r.lhRec = handle;
+    r.hAccount = account;
+    if (RecordRead(file, info, hFolder, &r) == 0 && r.hCat == category) out.push_back(r);
+  }
+  return out;
+}
+
 // The account's records of the category, given the other one, as steps of the plan.
 short PlanAccount(ChangePlan& plan, short hFolder, short account, short sFile, AInfo* pAInfo, const MoveNote& n) {
   AccountSet own;
@@ -88,11 +100,7 @@ short PlanAccount(ChangePlan& plan, short hFolder, short account, short sFile, A
     sFile = own.file();
     pAInfo = own.info();
   }
-  for (std::int32_t handle : RecordsOf(sFile, pAInfo, hFolder, account, n.from)) {
-    _REC r;
-    r.lhRec = handle;
-    r.hAccount = account;
-    if (RecordRead(sFile, pAInfo, hFolder, &r) != 0 || r.hCat != n.from) continue;
+  for (_REC& r : RecordsToMove(sFile, pAInfo, hFolder, account, n.from)) {
     r.hCat = n.to;
     plan.PutRecord(r);
   }
@@ -151,6 +159,16 @@ void CategoryMoveNote(HINI card, std::int32_t from, std::int32_t to, bool dropFr
 }
 
 bool CategoryMovePending(short hFolder) { return NoteRead(hFolder).noted(); }
+
+long CategoryRecordsCount(short hFolder, std::int32_t hCat) {
+  long n = 0;
+  for (const _ACCOUNT& account : CardAccounts(hFolder)) {
+    AccountSet set;
+    if (set.Open(hFolder, account.hAccount) == 0)
+      n += static_cast<long>(RecordsToMove(set.file(), set.info(), hFolder, account.hAccount, hCat).size());
+  }
+  return n;
+}
 
 std::int32_t CategoryCarriedTo(HINI card, std::int32_t hCat) {
   // A chain of moves (merged, then merged again) is followed to its end; a category that

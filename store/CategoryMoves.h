@@ -33,6 +33,9 @@ std::int32_t CategoryCarriedTo(HINI card, std::int32_t hCat);
 // Written inside the caller's update of the card profile.
 void CategoryMoveNote(HINI card, std::int32_t from, std::int32_t to, bool dropFrom);
 bool CategoryMovePending(short hFolder);
+// How many records of the category every account of the card holds: what a move would give
+// another category.
+long CategoryRecordsCount(short hFolder, std::int32_t hCat);
 
 // What a window shows while the move goes: an account about to be read, then, once the
 // records stand, each account they were looked for in.
