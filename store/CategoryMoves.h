@@ -15,8 +15,8 @@
 // it, made from what its program read before, follows the records (CategoryCarriedTo). A
 // stop anywhere leaves the note, and the next start or open of any program that sees the
 // card's categories finishes it: the category editor's start, every book's open of an account
-// (AccountStoppedSaveFinish), the reconcile, find and graphs programs' starts, the next
-// import. A move made again finds nothing left to move.
+// (AccountStoppedSaveFinish), the reconcile, find, graphs, cheque and year archives programs'
+// starts, a report's run, the desk's CSV export, the next import. A move made again finds nothing left to move.
 #include <cstdint>
 #include <functional>
 
