@@ -16,13 +16,13 @@ enum BackupId : USHORT {
   kListsGroup = 3001, kDriveLabel = 3002, kDrives = 3003, kSetsLabel = 3004, kSets = 3005, kDeleteSet = 3006,
   kLogGroup = 3007, kLog = 3008, kZipGroup = 3009, kZipLabel = 3010, kZipField = 3011, kZipChoose = 3012,
   kUnzipLabel = 3013, kUnzipField = 3014, kUnzipChoose = 3015, kZipBox = 3016, kBackupButton = 3017,
-  kRestoreButton = 3018, kCloseButton = 2, kHelpButton = 3020, kDriveChoose = 3021,
+  kRestoreButton = 3018, kCloseButton = 2, kHelpButton = 3020, kDriveChoose = 3021, kRestoreWhy = 3022,
 };
 
 enum BackupText : std::int32_t {
   kTextDesk = 19, kTextFirstMonth = 22, kTextHelpTitle = 49, kTextHelp = 51, kTextBackup = 68, kTextRestore = 69,
   kTextClose = 70, kTextArchives = 237, kTextDrive = 238, kTextBytesNeeded = 249, kTextBytesFree = 250,
-  kTextRestoreAsk = 261, kTextDeleteAsk = 262, kTextDeleteSet = 9501, kTextNoHelp = 630,
+  kTextRestoreAsk = 261, kTextDeleteAsk = 262, kTextDeleteSet = 9501, kTextNoHelp = 630, kTextRestoreWhy = 9529,
 };
 
 inline constexpr const char* kArchivesApp = "Archives";
@@ -30,7 +30,7 @@ inline constexpr ULONG kFolderIcon = 1000;
 
 struct BackupState {
   Thread ThreadBackup, ThreadRestore;
-  bool bRestoreAllowed = true;
+  bool bRestoreAllowed = true;  // no other window of the suite is open (looked at each second)
   bool lastRunOk = false;  // the last thread's run went through whole
   HWND hwndHelp = 0;
 };
@@ -47,6 +47,9 @@ void DLG_BackupThreadEnd(Thread ended);
 bool ThreadRunning();
 // 1 when a window of the suite other than this one is in the task list.
 short SuiteWindowsOpen();
+// Restore is offered only while no other window of the suite is open: the line above the
+// buttons names those open and says how to let go of them; the button follows.
+void RestoreAllowedCheck();
 
 // ---- Set list and archiver settings (SetList.cpp) ---------------------------------------
 void DrivesFill(const String& stored);

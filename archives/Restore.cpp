@@ -4,6 +4,8 @@
 // directories, never a link) are copied into the staging folder. The staged entries are
 // then swapped in by renames under a note (store/InstallSwap.h), what stood there moved
 // aside into a dated folder: a stop anywhere leaves the old data or the new one.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "platform/dos/FaultCount.h"
 #include "platform/dos/Holders.h"
 #include "platform/gui/core/Date.h"
+#include "platform/pm/pmwin.h"
 #include "store/ErrorLog.h"
 #include "store/Frame.h"
 #include "store/InstallSwap.h"
@@ -150,6 +153,22 @@ bool NobodyHolds(const std::vector<dos::FileHolder>& holders, const RunLog& log)
               h.program + " (" + std::to_string(h.pid) + "): " + h.file);
 }
 
+// The suite's programs open with no file held (the desk, the category editor, the reminders
+// calendar, the year archives...) still keep what they read of the card and of the suite's
+// profiles, and write it back when they close, over what the restore put in place: each is
+// named, and nothing is restored while one is open.
+std::vector<std::string> SuitePrograms() {
+  const int own = static_cast<int>(::getpid());
+  return SuiteWindows([own](int pid, const std::string&) { return pid != own; });
+}
+
+bool NoProgramOpen(const std::vector<std::string>& open, const RunLog& log) {
+  if (open.empty()) return true;
+  std::string names;
+  for (const std::string& p : open) names += (names.empty() ? "" : ", ") + p;
+  return Fail(log, kTextSuiteOpen, "open: " + names, names);
+}
+
 // The set read whole (unpacked first when zipped, then checked against its list) and staged.
 // A zipped set is unpacked only once nobodyHolds has answered yes.
 bool ReadSet(const RestorePlan& plan, const std::function<bool()>& nobodyHolds, Removed& unpacked, Removed& staging,
@@ -171,7 +190,7 @@ bool ReadSet(const RestorePlan& plan, const std::function<bool()>& nobodyHolds, 
   const std::string missing = SetTreeCheck(from);
   if (!missing.empty()) return Fail(log, kTextSetDamaged, "set " + std::to_string(plan.set) + " lacks " + missing, missing);
 
-  staging.dir = plan.install / "restore.staging";
+  staging.dir = plan.install / kSwapStaging;
   fs::remove_all(staging.dir, ec);
   fs::create_directories(staging.dir, ec);
   if (!fs::is_directory(staging.dir, ec)) return Fail(log, kTextNoFolder, "create " + staging.dir.string());
@@ -184,6 +203,15 @@ bool ReadSet(const RestorePlan& plan, const std::function<bool()>& nobodyHolds, 
 
 }  // namespace
 
+std::vector<std::string> SuiteWindows(const std::function<bool(int pid, const std::string& title)>& counts) {
+  std::vector<std::string> titles;
+  for (const SWITCHENTRY& e : WinQuerySwitchList()) {
+    if (e.title.rfind("QD [", 0) != 0 || !counts(e.pid, e.title)) continue;
+    if (std::find(titles.begin(), titles.end(), e.title) == titles.end()) titles.push_back(e.title);
+  }
+  return titles;
+}
+
 bool RestoreRun(const RestorePlan& plan, const RunLog& log) {
   const fs::path setDir = SetDirectory(BackupRoot(plan.drive), plan.set);
   std::error_code ec;
@@ -193,13 +221,27 @@ bool RestoreRun(const RestorePlan& plan, const RunLog& log) {
     return Fail(log, kTextNoSet, "no set " + setDir.string());
   // The first look at the process table runs beside the reading of the set; its answer is
   // told before any failure of the reading, which waits for it.
-  std::future<std::vector<dos::FileHolder>> look =
-      std::async(std::launch::async, [install = plan.install] { return dos::FileHolders(install, Replaced); });
+  struct Look {
+    std::vector<dos::FileHolder> holders;
+    std::vector<std::string> programs;
+  };
+  std::future<Look> look = std::async(std::launch::async, [install = plan.install] {
+    return Look{dos::FileHolders(install, Replaced), SuitePrograms()};
+  });
   std::optional<bool> answer;
   const auto nobodyHolds = [&] {
-    if (!answer) answer = NobodyHolds(look.get(), log);
+    if (!answer) {
+      const Look seen = look.get();
+      answer = NobodyHolds(seen.holders, log) && NoProgramOpen(seen.programs, log);
+    }
     return *answer;
   };
+  // One restore at a time, and none of a start's finishing beside it.
+  const SwapHold hold(plan.install, 0);
+  if (!hold.held()) {
+    look.wait();
+    return Fail(log, kTextSuiteOpen, "another restore runs", (plan.install / "qdswap.lck").string());
+  }
   std::optional<std::pair<std::int32_t, std::string>> told;
   const RunLog waiting{log.line, [&](std::int32_t text, const std::string& detail) { told.emplace(text, detail); }};
   log.line(StrFromTable(kTextRestoring).str() + "..");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "archives/BackupSet.h"
 
@@ -31,11 +32,18 @@ struct RestorePlan {
   std::string unzipProgram;  // the unarchiver, for a zipped set
 };
 
+// The suite's windows in the task list ("QD [...]") that `counts` takes (by the process that
+// owns one and its title), each title once, in the list's order.
+std::vector<std::string> SuiteWindows(const std::function<bool(int pid, const std::string& title)>& counts);
+
 // Writes the next set whole: "NextIndex", its stamp and "rLastActualBackup" come last, only
 // after every file is in the set on disk. False after the first step that failed (told to
 // log); a run told as failed lists no new set.
 bool BackupRun(const BackupPlan& plan, const RunLog& log);
-// Brings the set back in the form it was written in. False after the first failed step.
+// Brings the set back in the form it was written in. False after the first failed step. Refused
+// (kTextSuiteOpen, naming them) while another program holds a file it replaces or has a
+// window of the suite open: such a program would go on with the old data, or write what it
+// read of it back over the restored one.
 bool RestoreRun(const RestorePlan& plan, const RunLog& log);
 
 // Texts of the language module the runs show.

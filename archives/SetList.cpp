@@ -185,9 +185,9 @@ void DLG_BackupLB_DriveEnter() {
 }
 
 void RestoreRule() {
-  if (SelectedSet() == 0 || !Backup().bRestoreAllowed || ThreadRunning()) return;
+  if (SelectedSet() == 0 || ThreadRunning()) return;
   const bool zipped = Ctl(kSets).GetItemText(Ctl(kSets).Selection()).str().find("(zip)") != std::string::npos;
-  Enable(kRestoreButton, !(zipped && !Zipping()));
+  Enable(kRestoreButton, Backup().bRestoreAllowed && !(zipped && !Zipping()));
 }
 
 void DLG_BackupLB_ArchivesSelect() {

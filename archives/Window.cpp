@@ -20,25 +20,26 @@ constexpr ULONG kPush = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr SHORT kPathLimit = 4096;
 
 const DLGTEMPLATE kTemplate{
-    kBackupWindow, nullptr, "Archives", 0, 0, 300, 200, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",
+    kBackupWindow, nullptr, "Archives", 0, 0, 300, 226, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv",
     {
-        {WC_STATIC, kListsGroup, "", 4, 120, 292, 76, SS_GROUPBOX},
-        {WC_STATIC, kDriveLabel, "~Drive:", 10, 180, 78, 8, kLabel},
-        {GUI_PICBUTTON, kDriveChoose, "", 90, 179, 20, 10, PBS_NOPOINTERFOCUS, nullptr, kFolderIcon},
-        {WC_LISTBOX, kDrives, "", 10, 126, 100, 52, WS_TABSTOP | WS_GROUP | LS_HORZSCROLL},
-        {WC_STATIC, kSetsLabel, "~Archives:", 116, 180, 174, 8, kLabel},
-        {WC_LISTBOX, kSets, "", 116, 142, 174, 36, WS_TABSTOP | WS_GROUP},
-        {WC_BUTTON, kDeleteSet, "De~lete archive", 116, 126, 90, 14, kPush | WS_DISABLED},
-        {WC_STATIC, kLogGroup, "", 4, 74, 292, 44, SS_GROUPBOX},
-        {WC_LISTBOX, kLog, "", 10, 78, 280, 36, LS_HORZSCROLL | WS_TABSTOP | WS_GROUP},
-        {WC_STATIC, kZipGroup, "", 4, 22, 292, 50, SS_GROUPBOX},
-        {WC_STATIC, kZipLabel, "Zip:", 10, 54, 36, 8, SS_TEXT | DT_LEFT | DT_VCENTER},
-        {WC_ENTRYFIELD, kZipField, "", 48, 54, 214, 8, ES_MARGIN | ES_AUTOSCROLL | ES_READONLY},
-        {GUI_PICBUTTON, kZipChoose, "", 268, 52, 20, 12, PBS_NOPOINTERFOCUS, nullptr, kFolderIcon},
-        {WC_STATIC, kUnzipLabel, "Unzip:", 10, 40, 36, 8, SS_TEXT | DT_LEFT | DT_VCENTER},
-        {WC_ENTRYFIELD, kUnzipField, "", 48, 40, 214, 8, ES_MARGIN | ES_AUTOSCROLL | ES_READONLY},
-        {GUI_PICBUTTON, kUnzipChoose, "", 268, 38, 20, 12, PBS_NOPOINTERFOCUS, nullptr, kFolderIcon},
-        {WC_BUTTON, kZipBox, "~Zip / Unzip", 10, 26, 150, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED},
+        {WC_STATIC, kListsGroup, "", 4, 146, 292, 76, SS_GROUPBOX},
+        {WC_STATIC, kDriveLabel, "~Drive:", 10, 206, 78, 8, kLabel},
+        {GUI_PICBUTTON, kDriveChoose, "", 90, 205, 20, 10, PBS_NOPOINTERFOCUS, nullptr, kFolderIcon},
+        {WC_LISTBOX, kDrives, "", 10, 152, 100, 52, WS_TABSTOP | WS_GROUP | LS_HORZSCROLL},
+        {WC_STATIC, kSetsLabel, "~Archives:", 116, 206, 174, 8, kLabel},
+        {WC_LISTBOX, kSets, "", 116, 168, 174, 36, WS_TABSTOP | WS_GROUP},
+        {WC_BUTTON, kDeleteSet, "De~lete archive", 116, 152, 90, 14, kPush | WS_DISABLED},
+        {WC_STATIC, kLogGroup, "", 4, 100, 292, 44, SS_GROUPBOX},
+        {WC_LISTBOX, kLog, "", 10, 104, 280, 36, LS_HORZSCROLL | WS_TABSTOP | WS_GROUP},
+        {WC_STATIC, kZipGroup, "", 4, 48, 292, 50, SS_GROUPBOX},
+        {WC_STATIC, kZipLabel, "Zip:", 10, 80, 36, 8, SS_TEXT | DT_LEFT | DT_VCENTER},
+        {WC_ENTRYFIELD, kZipField, "", 48, 80, 214, 8, ES_MARGIN | ES_AUTOSCROLL | ES_READONLY},
+        {GUI_PICBUTTON, kZipChoose, "", 268, 78, 20, 12, PBS_NOPOINTERFOCUS, nullptr, kFolderIcon},
+        {WC_STATIC, kUnzipLabel, "Unzip:", 10, 66, 36, 8, SS_TEXT | DT_LEFT | DT_VCENTER},
+        {WC_ENTRYFIELD, kUnzipField, "", 48, 66, 214, 8, ES_MARGIN | ES_AUTOSCROLL | ES_READONLY},
+        {GUI_PICBUTTON, kUnzipChoose, "", 268, 64, 20, 12, PBS_NOPOINTERFOCUS, nullptr, kFolderIcon},
+        {WC_BUTTON, kZipBox, "~Zip / Unzip", 10, 52, 150, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED},
+        {WC_STATIC, kRestoreWhy, "", 4, 20, 292, 24, SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK},
         {WC_BUTTON, kBackupButton, "~Backup", 4, 4, 56, 14, kPush | WS_DISABLED},
         {WC_BUTTON, kRestoreButton, "~Restore", 64, 4, 56, 14, kPush | WS_DISABLED},
         {WC_BUTTON, kCloseButton, "~Close", 124, 4, 56, 14, kPush},
@@ -192,13 +193,33 @@ _WINDOW& BackupWindow() {
 
 bool ThreadRunning() { return static_cast<bool>(Backup().ThreadBackup) || static_cast<bool>(Backup().ThreadRestore); }
 
-short SuiteWindowsOpen() {
+namespace {
+
+constexpr ULONG kRestoreTimer = 1;
+
+// The suite's windows open beside this one (its own entry aside).
+std::vector<std::string> OthersOpen() {
   const std::string own = OwnTitle().str();
-  for (const SWITCHENTRY& e : WinQuerySwitchList()) {
-    if (e.title.rfind("QD [", 0) != 0) continue;
-    if (GuiStrTrim(String(e.title.c_str())).str() != own) return 1;
-  }
-  return 0;
+  return archives::SuiteWindows(
+      [&](int, const std::string& title) { return GuiStrTrim(String(title.c_str())).str() != own; });
+}
+
+std::string Joined(const std::vector<std::string>& titles) {
+  std::string names;
+  for (const std::string& t : titles) names += (names.empty() ? "" : ", ") + t;
+  return names;
+}
+
+}  // namespace
+
+short SuiteWindowsOpen() { return OthersOpen().empty() ? 0 : 1; }
+
+void RestoreAllowedCheck() {
+  const std::vector<std::string> open = OthersOpen();
+  Backup().bRestoreAllowed = open.empty();
+  const String why = open.empty() ? String("") : StrFromTable(kTextRestoreWhy) + String(" ") + String(Joined(open).c_str());
+  if (BackupWindow().Control(kRestoreWhy)->GetText() != why) WinSetDlgItemText(Dlg(), kRestoreWhy, why.c_str());
+  RestoreRule();
 }
 
 void ArchivesRegister() {
@@ -223,7 +244,8 @@ void DLG_BackupCreate() {
   Labels();
   ProgramFields(hub.get());
   HelpCreate();
-  if (GetHWND(DeskTitle()) || SuiteWindowsOpen()) Backup().bRestoreAllowed = false;
+  RestoreAllowedCheck();
+  WinStartTimer(GuiAppInfo(), Dlg(), kRestoreTimer, 1000);
   if (const HWND desk = GetHWND(DeskTitle())) WinPostMsg(desk, UM_CHILD_READY, MPFROM2SHORT(4, 1), 0);
 }
 
@@ -247,12 +269,11 @@ void DLG_BackupPB_RestoreClick() {
                     MB_YESNO | MB_WARNING | MB_HELP | MB_MOVEABLE) != MBID_YES)
     return;
   // Another program may have started while the question was open: it would keep using
-  // files the restore replaces.
-  if (GetHWND(DeskTitle()) || SuiteWindowsOpen()) {
-    Backup().bRestoreAllowed = false;
-    Enable(kRestoreButton, false);
-    WinMessageBox(HWND_DESKTOP, Dlg(), StrFromTable(archives::kTextSuiteOpen).c_str(), "Quondar", 0,
-                  MB_OK | MB_ERROR | MB_MOVEABLE);
+  // files the restore replaces, or write back what it read of them.
+  if (const std::vector<std::string> open = OthersOpen(); !open.empty()) {
+    RestoreAllowedCheck();
+    const String text = StrFromTable(archives::kTextSuiteOpen) + String("\n") + String(Joined(open).c_str());
+    WinMessageBox(HWND_DESKTOP, Dlg(), text.c_str(), "Quondar", 0, MB_OK | MB_ERROR | MB_MOVEABLE);
     return;
   }
   archives::RestorePlan plan;
@@ -311,12 +332,18 @@ MRESULT DLG_BackupProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return 0;
     case GUI_THREAD_ENDED: DLG_BackupThreadEnd(Thread::FromMP(mp1)); return 0;
+    case WM_TIMER:
+      if (SHORT1FROMMP(mp1) == kRestoreTimer) RestoreAllowedCheck();
+      return 0;
     case UM_LOG_LINE: LogLine(String(reinterpret_cast<const std::string*>(mp1)->c_str())); return 0;
     case WM_CLOSE:
       // A run is not cut off half way: the window stays until its thread has ended.
       if (!ThreadRunning()) BackupWindow().Dismiss(0);
       return 0;
-    case WM_DESTROY: HelpDestroy(); break;
+    case WM_DESTROY:
+      WinStopTimer(GuiAppInfo(), hwnd, kRestoreTimer);
+      HelpDestroy();
+      break;
     case WM_PAINT: GuiFillBackground(hwnd); return 0;
     case WM_SIZE: GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2); break;
     case WM_CHAR:

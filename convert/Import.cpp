@@ -13,6 +13,7 @@
 #include "shared/help/QueueHelpHook.h"
 #include "store/AccountSet.h"
 #include "store/Balances.h"
+#include "store/CategoryMoves.h"
 #include "store/ChangePlan.h"
 #include "store/ErrorLog.h"
 #include "store/LanguageText.h"
@@ -270,9 +271,11 @@ void tQIFImport() {
   // Noted before the first write: a program stopped anywhere in the import has what it added
   // taken back whole at the account's next open or the card's next import (this one's own
   // constructor finishes a dead one), so the user's retry imports each record once.
+  // The import reads and writes categories: a move a stopped program left is finished first.
+  CategoryMoveFinish(s.hFolder);
   ChangeAdded added(s.hFolder, String("QIF import"));
   ImportRunForget();
-  ImportAccountsLeftRemove(r.card.cache(), s.hFolder);
+  ImportAccountsLeftRead(r.card.cache(), s.hFolder);
   Frame()[kLinking].SetProperty(kPropPressed, 0);
   Frame()[kSplitting].SetProperty(kPropPressed, 0);
   Frame()[kCounterLabel].SetText(StrFromTable(kTextImported) + String(":"));
@@ -302,11 +305,15 @@ void tQIFImport() {
   ListPass(r, kOptMemorized, true, kTextMemorizedPass, "..", kTextMemorized, "!TYPE:MEMORIZED", "TYPE:MEMORIZED",
            [account](QifFile& f, ProfileCache* c) { return _QIFImportMems(f, c, account); }, true);
   QIFRecordCloseFile(&r.recordFile);
-  // The records stand first, then the accounts lose their mark: a stop between leaves a
-  // marked account with records, which the next import keeps.
+  // The import stands at one commit: its note and its accounts' marks go together, so a stop
+  // leaves the import to be taken back whole, or standing whole with nothing to fill again.
   if (!r.takenBack) {
-    added.Done();
-    ImportAccountsMarkDrop(r.card.cache(), s.hFolder);
+    ImportAccountsLeftRemove(r.card.cache(), s.hFolder);
+    if (!added.Done(ImportAccountsMarkDrop)) {
+      // A note that stayed would take the import back at the next open: it goes now, told.
+      if (added.TakeBack() != 0) errorlog("tQIFImport : the take back is left to the account's next open");
+      Fail(r, Line(kTextEnded, kTextStopped));
+    }
   }
   if (!r.failed) ProgressAdd(StrFromTable(kTextImportDone));
 }

@@ -33,12 +33,17 @@ short _QIFImportMems(QifFile& file, ProfileCache* cache, short account);
 short _QIFImportAccount(QifFile& file, String* name, _ACCOUNT* account, ProfileCache* cache);
 // The account lookup: finds the card's account of the name and, unless findOnly, writes it
 // (alwaysNew: a new account beside a namesake). The account number, 0 when none.
-// The accounts a whole-card import makes from its headers are marked as its own until it
-// stands (ImportAccountsMarkDrop). The next import removes a marked account left empty (its
-// import was taken back) before it makes its own, so that the retry makes each account once.
-void ImportAccountMark(HINI card, short hAccount);
+// The accounts a whole-card import makes from its headers are marked as its own, each with
+// the header's name, until it stands: the marks go in the commit that drops the import's note
+// (ImportAccountsMarkDrop, given the card profile inside it). An import taken back leaves its
+// accounts marked: the next import reads them (ImportAccountsLeftRead) and fills the account
+// of a header's name again rather than making a namesake beside it (what the user wrote into
+// it meanwhile stays); before it stands it removes those it did not fill that are empty
+// (ImportAccountsLeftRemove).
+void ImportAccountMark(HINI card, short hAccount, const String& name);
+void ImportAccountsLeftRead(ProfileCache* cache, short hFolder);
 void ImportAccountsLeftRemove(ProfileCache* cache, short hFolder);
-void ImportAccountsMarkDrop(ProfileCache* cache, short hFolder);
+void ImportAccountsMarkDrop(HINI card);
 short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, ProfileCache* cache);
 
 // The register section, read from behind its header into the section's account (account

@@ -1,5 +1,8 @@
 // The account header of a QIF register and the import's account lookup, which keeps the
 // account cross-reference of "qdconvert.ini".
+#include <map>
+#include <string>
+
 #include "convert/Convert.h"
 #include "convert/Import.h"
 #include "convert/QifForm.h"
@@ -46,44 +49,73 @@ void CrossReferenceWrite(const String& name, const _ACCOUNT& account, bool isNew
 }  // namespace
 
 namespace {
-constexpr const char* kMadeApp = "QIF import accounts";
-}  // namespace
 
-void ImportAccountMark(HINI card, short hAccount) {
-  const char one = '1';
-  PrfWriteProfileData(card, kMadeApp, GuiStr(hAccount).c_str(), &one, 1);
+constexpr const char* kMadeApp = "QIF import accounts";
+
+// The accounts a stopped import made, by the header name each was made of, that this import
+// has not yet taken again (ImportAccountsLeftRead).
+std::map<std::string, short>& Left() {
+  static std::map<std::string, short> left;
+  return left;
 }
 
-void ImportAccountsLeftRemove(ProfileCache* cache, short hFolder) {
+// The account a stopped import made of this header, taken again (0: none).
+short LeftTake(const String& name) {
+  const auto it = Left().find(GuiStrTrim(name).str());
+  if (it == Left().end()) return 0;
+  const short hAccount = it->second;
+  Left().erase(it);
+  return hAccount;
+}
+
+bool AccountEmpty(ProfileCache* cache, short hFolder, short hAccount) {
+  AccountSet set(cache, hFolder, hAccount);
+  std::string image(TransRecord::kSize, ' ');
+  return set.IsOpen() &&
+         (SETINDEXPOINTERBEFORE(set.file(), image.data(), 0) != 0 || READINDEXFWDUNLOCKED(set.file(), image.data()) != 0);
+}
+
+}  // namespace
+
+void ImportAccountMark(HINI card, short hAccount, const String& name) {
+  const String header[1] = {GuiStrTrim(name)};
+  PrfPutString(card, String(kMadeApp), GuiStr(hAccount), header, 1);
+}
+
+void ImportAccountsLeftRead(ProfileCache* cache, short hFolder) {
+  Left().clear();
   if (CardProfileOpen(cache, hFolder) != kStoreOk) return;
   const HINI card = static_cast<HINI>(*cache);
   for (const String& key : PrfKeyNames(card, String(kMadeApp))) {
     const short hAccount = static_cast<short>(GuiVal(key).ToLong());
     _ACCOUNT account;
     account.hAccount = hAccount;
-    bool empty = false;
-    if (hAccount >= 1 && AccountRead(cache, hFolder, &account) == kStoreOk) {
-      AccountSet set(cache, hFolder, hAccount);
-      std::string image(TransRecord::kSize, ' ');
-      empty = set.IsOpen() && (SETINDEXPOINTERBEFORE(set.file(), image.data(), 0) != 0 ||
-                               READINDEXFWDUNLOCKED(set.file(), image.data()) != 0);
+    if (hAccount < 1 || AccountRead(cache, hFolder, &account) != kStoreOk) {
+      PrfDeleteKey(card, String(kMadeApp), key);  // an account gone since: nothing to fill again
+      continue;
     }
-    if (empty) {
-      if (const short r = AccountDelete(cache, hFolder, hAccount); r != kStoreOk) {
-        errorlog(String("ImportAccountsLeftRemove : AccountDelete ") + GuiStr(hAccount) + String(" == ") + GuiStr(r));
-        continue;
-      }
-      errorlog(String("ImportAccountsLeftRemove : the empty account ") + GuiStr(hAccount) +
-               String(" of an import taken back removed"));
-    }
-    PrfDeleteKey(card, String(kMadeApp), key);
+    String name;
+    // A mark of an older release holds "1": the account's own name stands for its header's.
+    if (PrfGetString(card, String(kMadeApp), key, &name, 1) != 0 || name.IsNull() || name == String("1"))
+      name = account.szAccount;
+    Left().emplace(GuiStrTrim(name).str(), hAccount);
   }
 }
 
-void ImportAccountsMarkDrop(ProfileCache* cache, short hFolder) {
-  if (CardProfileOpen(cache, hFolder) != kStoreOk) return;
-  PrfDeleteApp(static_cast<HINI>(*cache), String(kMadeApp));
+void ImportAccountsLeftRemove(ProfileCache* cache, short hFolder) {
+  for (const auto& [name, hAccount] : Left()) {
+    if (!AccountEmpty(cache, hFolder, hAccount)) continue;  // what the user typed into it stays
+    if (const short r = AccountDelete(cache, hFolder, hAccount); r != kStoreOk) {
+      errorlog(String("ImportAccountsLeftRemove : AccountDelete ") + GuiStr(hAccount) + String(" == ") + GuiStr(r));
+      continue;
+    }
+    errorlog(String("ImportAccountsLeftRemove : the empty account ") + GuiStr(hAccount) +
+             String(" of an import taken back removed"));
+  }
+  Left().clear();
 }
+
+void ImportAccountsMarkDrop(HINI card) { PrfDeleteApp(card, String(kMadeApp)); }
 
 short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, ProfileCache* cache) {
   ConvertState& s = Convert();
@@ -115,7 +147,14 @@ short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, Profil
     account->hAccount = 0;
   }
   ImportNamesForget();
-  if (AccountWrite(cache, s.hFolder, account) != 0) {
+  // An account a stopped import made of this header is this one's to fill again, with what
+  // the user wrote into it meanwhile: the retry makes no namesake beside it.
+  const short left = alwaysNew ? LeftTake(name) : short(0);
+  if (left > 0) {
+    account->hAccount = left;
+    if (AccountRead(cache, s.hFolder, account) != kStoreOk) account->hAccount = 0;
+  }
+  if (account->hAccount < 1 && AccountWrite(cache, s.hFolder, account) != 0) {
     AccountFailedBox(kHelpLookupFailed);
     return 0;
   }
@@ -182,7 +221,7 @@ short _QIFImportAccount(QifFile& file, String* name, _ACCOUNT* account, ProfileC
           const HINI card = CardProfileOpen(cache, Convert().hFolder) == kStoreOk ? static_cast<HINI>(*cache) : 0;
           const bool inUpdate = card != 0 && PrfBeginUpdate(card);
           account->hAccount = _QIFFindAccount(account, 0, 1, cache);
-          if (account->hAccount > 0 && card != 0) ImportAccountMark(card, account->hAccount);
+          if (account->hAccount > 0 && card != 0) ImportAccountMark(card, account->hAccount, *name);
           if (inUpdate) PrfEndUpdate(card, true);
         }
         if (account->hAccount > 0) {

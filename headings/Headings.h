@@ -158,8 +158,8 @@ short CatsBudgetsPut(ProfileCache* cache, std::int32_t handle, const CatsBudgets
 // The note of a move of records, memorized items and split lines from `from` to `to` (and,
 // with dropFrom, of the category `from` removed at the end), written inside the caller's
 // update of the card profile; CatsMoveFinish carries out what is noted (at once after the
-// update, and at the program's start for a move a stop cut short) and is true when nothing
-// is left noted.
+// update, and at the program's start for a move a stop cut short; any other program's open
+// of the card finishes it too: store/CategoryMoves.h) and is true when nothing is left noted.
 void CatsMoveNote(ProfileCache* cache, std::int32_t from, std::int32_t to, bool dropFrom);
 bool CatsMoveFinish();
 bool CatsMovePending();

@@ -13,6 +13,7 @@
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Categories.h"
+#include "store/CategoryMoves.h"
 #include "store/CodesClasses.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
@@ -130,6 +131,7 @@ void CsvExport() {
       WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), Text(kTextReplace).c_str(), "Quondar", 0,
                     MB_YESNO | MB_QUERY | MB_MOVEABLE) != MBID_YES)
     return;
+  CategoryMoveFinish(cardNumber);  // a category's move a stopped program left, before any is written out
   AccountSet set(cardNumber, account);
   if (!set.IsOpen()) return;
   bool columns[7];

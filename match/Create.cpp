@@ -11,6 +11,7 @@
 #include "platform/gui/window/guikit.h"
 #include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
+#include "store/CategoryMoves.h"
 #include "store/ChangePlan.h"
 #include "store/AccountSet.h"
 #include "store/Folders.h"
@@ -173,6 +174,7 @@ void FRecCreate() {
   }
   // A completion a stop cut short is finished before the account is read.
   ChangePlansFinish(s.hFolder, s.hAccount);
+  CategoryMoveFinish(s.hFolder);  // and a category's move: the statement shows no category gone
   ProfileHandle cache;
   s.CurAccount = _ACCOUNT{};
   s.CurAccount.hAccount = s.hAccount;

@@ -9,6 +9,7 @@
 #include "search/StartChecks.h"
 #include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
+#include "store/CategoryMoves.h"
 #include "store/Folders.h"
 #include "store/Frame.h"
 #include "store/LanguageText.h"
@@ -151,6 +152,7 @@ bool DLG_ReplCreate(HWND hwnd) {
   const String accountName = GuiStrTrim(s.CurAccount.szAccount);
   s.hwndBook = BookOfAccount(given, s.FolderName, accountName);
   if (!CardAccessAllowed(s.hFolder, s.hwndBook, &DLG_Repl())) return false;
+  CategoryMoveFinish(s.hFolder);  // a category's move a stopped program left, before any is offered
   const String title = StrFromTable(kTextTitle) + String(" - ") + accountName;
   WinSetWindowText(hwnd, title.c_str());
   s.started = true;

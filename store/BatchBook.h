@@ -19,6 +19,10 @@ struct BatchBook {
   std::map<short, std::int32_t> years;                    // top records added or moved, by year
   std::vector<std::pair<std::int32_t, bool>> uncleared;   // handle, entered or taken out
   std::vector<JournalEntry> journal;                      // the book's entries of the run's rewrites
+  // The category each category of the run's records is written with (CategoryCarriedTo),
+  // looked up once a run: while the run holds its account's writer lock no category's move
+  // can end, since a move holds every account's lock.
+  std::map<std::int32_t, std::int32_t> carried;
   bool any = false;
 };
 
@@ -28,5 +32,7 @@ struct BatchBook {
 // running balance the record is written with). RecordWrite's results.
 // The caller holds the account's writer lock and makes everything beside the record.
 // reserved: a handle the caller took for it already (recio::NewHandles), 0 for a new one.
+// carried: the run's memo of categories (BatchBook::carried), none when null.
 short RecordWriteNewOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
-                        const std::function<void(_REC&)>& beforeWrite, std::int32_t reserved = 0);
+                        const std::function<void(_REC&)>& beforeWrite, std::int32_t reserved = 0,
+                        std::map<std::int32_t, std::int32_t>* carried = nullptr);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -909,12 +910,13 @@ std::optional<AddedNote> ReadAdded(HINI card, std::int32_t id) {
   return n;
 }
 
-// The head and the handles go in one commit.
-void DropAdded(HINI card, std::int32_t id) {
+// The head and the handles go in one commit, with what the caller writes beside them.
+bool DropAdded(HINI card, std::int32_t id, const std::function<void(HINI)>& alongside = {}) {
   const bool inUpdate = PrfBeginUpdate(card);
   PrfWriteProfileData(card, AddedApp(id).c_str(), nullptr, nullptr, 0);
   PrfWriteProfileData(card, kChangesApp, IdKey(id).c_str(), nullptr, 0);
-  if (inUpdate) PrfEndUpdate(card, true);
+  if (alongside) alongside(card);
+  return !inUpdate || PrfEndUpdate(card, true);
 }
 
 // Removes every record noted, recounts, drops the note (id 0: none noted) and tells (unless
@@ -952,8 +954,12 @@ short TakeBackAdded(HINI card, std::int32_t id, const AddedNote& n, int waitMs, 
     }
   }
   // The records it rewrote (a transfer's counterpart) stand again as they were, the first
-  // image noted of each being the one before the import.
+  // image noted of each being the one before the import. A record the import added itself
+  // and then rewrote (a transfer linked by a later register) goes with the rest of what it
+  // added: its image is of the import's own making, never of the card before it.
   std::set<std::pair<short, std::int32_t>> put;
+  for (const auto& [a, handles] : n.handles)
+    for (std::int32_t h : handles) put.insert({a, h});
   for (const AddedNote::Replaced& r : n.replaced) {
     if (!put.insert({r.account, r.handle}).second) continue;
     if (n.handles.count(r.account) == 0) {
@@ -1055,11 +1061,17 @@ ChangeAdded::~ChangeAdded() {
   if (m.live.card != 0) PrfClose(m.live.card);
 }
 
-void ChangeAdded::Done() {
+bool ChangeAdded::Done(const std::function<void(HINI card)>& alongside) {
   Impl& m = *impl_;
   if (g_added == &m.live) g_added = nullptr;
-  if (m.live.id != 0 && !m.live.done) DropAdded(m.live.card, m.live.id);
-  m.live.done = true;
+  bool dropped = true;
+  if (m.live.id != 0 && !m.live.done) {
+    dropped = DropAdded(m.live.card, m.live.id, alongside);
+    if (!dropped) errorlog(String("ChangeAdded : ") + String(m.what) + String(" : the note did not go"));
+  }
+  // A note that stayed is still the import's to take back (TakeBack, or the next open).
+  m.live.done = dropped;
+  return dropped;
 }
 
 short ChangeAdded::TakeBack() {

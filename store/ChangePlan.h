@@ -61,6 +61,7 @@
 // the living writer holds; no stored format of records or profiles changes. One plan or
 // import at a time per account.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -135,8 +136,10 @@ class ChangeAdded {
   ChangeAdded& operator=(const ChangeAdded&) = delete;
 
   // The import stands: its note goes (but for a put back's that did not end whole:
-  // ChangeAddedPutBack).
-  void Done();
+  // ChangeAddedPutBack), in one commit of the card profile with what `alongside` writes
+  // there (the importer's own marks of what it made): a stop leaves both or neither. false
+  // when the commit failed (the note then stays, and the next open takes the import back).
+  bool Done(const std::function<void(HINI card)>& alongside = {});
   // Removes every record the import added, recounts the accounts, drops the note and shows
   // the message. kStoreOk, or the first failing code (the note then stays for the next open).
   short TakeBack();

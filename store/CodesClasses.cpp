@@ -35,16 +35,23 @@ bool ReadItem(HINI hIni, const ItemFamily& f, std::int32_t handle, char (&raw)[I
 
 short ItemWrite(const ItemFamily& f, ProfileCache* phIni, short hFolder, std::int32_t* plHandle,
                 const String& name) {
-  ItemRecord record;
   if (CardProfileOpen(phIni, hFolder) != kStoreOk) return kStoreRefused;
   const HINI hIni = static_cast<HINI>(*phIni);
+  // The handle's choice, the name's entry and the record are one update: a stop or a
+  // failure anywhere leaves none of them, so no name is left pointing at a record that is
+  // not there (whose handle the next new item would take too).
+  if (!PrfBeginUpdate(hIni)) return kStoreRefused;
+  const std::int32_t given = *plHandle;
   if (*plHandle < 1) {
     std::int32_t indexed = 0;
     *plHandle = NameIndexGetLong(hIni, f.indexApp, name, &indexed) ? indexed : 0;
   }
   if (*plHandle < 1) {
     *plHandle = 0;
-    if (NewLongHandle(hIni, f.app, ItemRecord::kSize, plHandle) != 0) return kStoreRefused;
+    if (NewLongHandle(hIni, f.app, ItemRecord::kSize, plHandle) != 0) {
+      *plHandle = given;
+      return EndUpdate(hIni, kStoreRefused, kStoreRefused);
+    }
   } else {
     // A rename drops the old name's entry, so that a later item written under the old name
     // gets a handle of its own instead of overwriting this one.
@@ -52,14 +59,17 @@ short ItemWrite(const ItemFamily& f, ProfileCache* phIni, short hFolder, std::in
     if (ReadItem(hIni, f, *plHandle, old))
       NameIndexRename(hIni, f.indexApp, ItemRecord::decode(old).name, name, *plHandle, 4);
   }
+  ItemRecord record;
   record.name = name;
   record.deleted = 0;
   char raw[ItemRecord::kSize];
   record.encode(raw);
-  // The index entry first: another program may meet it before the record (and then reads the
-  // handle with mark 0), never a record that no name finds.
-  NameIndexPutLong(hIni, f.indexApp, name, *plHandle);
-  return PrfPutStruct(hIni, f.app, HandleKey(*plHandle), raw, ItemRecord::kSize, 1);
+  const short written = NameIndexPutLong(hIni, f.indexApp, name, *plHandle) == 0
+                            ? PrfPutStruct(hIni, f.app, HandleKey(*plHandle), raw, ItemRecord::kSize, 1)
+                            : short(kStoreRefused);
+  const short r = EndUpdate(hIni, written == 0 ? short(kStoreOk) : short(-1), -1);
+  if (r != kStoreOk) *plHandle = given;
+  return r;
 }
 
 short ItemRead(const ItemFamily& f, ProfileCache* phIni, short hFolder, std::int32_t lHandle,
@@ -82,16 +92,18 @@ short ItemDelete(const ItemFamily& f, ProfileCache* phIni, short hFolder, std::i
   if (bRemove != 0) {
     String name;
     short mark = 0;
-    if (ItemRead(f, phIni, hFolder, lHandle, &name, &mark) != kStoreOk) return kStoreRefused;
+    // The record and its name's entry go in one update, or neither does.
+    if (!PrfBeginUpdate(hIni)) return kStoreRefused;
+    if (ItemRead(f, phIni, hFolder, lHandle, &name, &mark) != kStoreOk) return EndUpdate(hIni, kStoreRefused);
     // A refused delete is reported: the caller would otherwise drop an item that is still
     // stored and listed.
-    if (PrfDeleteKey(hIni, f.app, HandleKey(lHandle)) != 0) return kStoreProfileFailed;
+    if (PrfDeleteKey(hIni, f.app, HandleKey(lHandle)) != 0) return EndUpdate(hIni, kStoreProfileFailed);
     // Only this item's entry: another item may own the name by now.
     std::int32_t indexed = 0;
     if (NameIndexGetLong(hIni, f.indexApp, name, &indexed) && indexed == lHandle &&
         PrfDeleteKey(hIni, f.indexApp, GuiStrTrim(name)) != 0)
-      return kStoreProfileFailed;
-    return kStoreOk;
+      return EndUpdate(hIni, kStoreProfileFailed);
+    return EndUpdate(hIni, kStoreOk, kStoreProfileFailed);
   }
   char raw[ItemRecord::kSize];
   if (!ReadItem(hIni, f, lHandle, raw)) return kStoreRefused;

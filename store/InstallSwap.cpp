@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/dos/FaultCount.h"
+#include "platform/dos/File.h"
 #include "store/ErrorLog.h"
 
 namespace {
@@ -89,20 +92,38 @@ bool PlainName(const std::string& e) {
   return !e.empty() && e != "." && e != ".." && e.find('/') == std::string::npos;
 }
 
+// An entry written under the name after the old one went aside (a program that wrote its
+// settings while the swap stood stopped): neither the old entry nor the new. It goes aside
+// too, under a name of its own ("<entry>.later", numbered on), with its journals; the swap
+// goes on over it, never back.
+bool LaterAside(const InstallSwap& s, const std::string& e) {
+  fs::path later = s.aside / (e + ".later");
+  for (int n = 2; Exists(later); ++n) later = s.aside / (e + ".later." + std::to_string(n));
+  errorlog(String(("InstallSwap : " + e + " written after the swap began, kept aside as " +
+                   later.filename().string()).c_str()));
+  if (!Move(s.install / e, later)) return false;
+  for (const std::string& journal : ProfileJournals(e))
+    if (Exists(s.install / journal) && !Move(s.install / journal, s.aside / (later.filename().string() + journal.substr(e.size()))))
+      return false;
+  return true;
+}
+
+// What stands under an entry's name goes aside: the old entry, or one written after it went.
+bool Aside(const InstallSwap& s, const std::string& e) {
+  return Exists(s.aside / e) ? LaterAside(s, e) : Move(s.install / e, s.aside / e);
+}
+
 // The steps forwards. Each is decided by what exists, so running them again after a stop
 // goes on where the stop fell: an entry still in staging has not been put in place; what
-// stands in its place then is the old entry, to go aside first.
+// stands in its place then is the old entry, to go aside first (or a later one, beside it).
 bool Forwards(const InstallSwap& s) {
   std::error_code ec;
   fs::create_directories(s.aside, ec);
   if (!fs::is_directory(s.aside, ec)) return false;
   for (const std::string& e : s.in)
-    if (Exists(s.staging / e) && Exists(s.install / e)) {
-      // Something aside of that name already would be neither the old entry nor the new.
-      if (Exists(s.aside / e) || !Move(s.install / e, s.aside / e)) return false;
-    }
+    if (Exists(s.staging / e) && Exists(s.install / e) && !Aside(s, e)) return false;
   for (const std::string& e : s.out)
-    if (Exists(s.install / e) && !Exists(s.aside / e) && !Move(s.install / e, s.aside / e)) return false;
+    if (Exists(s.install / e) && !Aside(s, e)) return false;
   for (const std::string& e : s.in)
     if (Exists(s.staging / e) && !Exists(s.install / e) && !Move(s.staging / e, s.install / e)) return false;
   return true;
@@ -146,6 +167,17 @@ SwapResult Carry(const InstallSwap& s) {
   return Tidy(s, false) ? SwapResult::kUndone : SwapResult::kFailed;
 }
 
+// What a restore stopped before its note left: its staging folder, a note written in part.
+// Nothing of the installation stands on them.
+void LeftoversClear(const fs::path& install) {
+  std::error_code ec;
+  for (const fs::path& p : {install / kSwapStaging, install / (std::string(kSwapNote) + ".part")}) {
+    if (!Exists(p)) continue;
+    fs::remove_all(p, ec);
+    errorlog(String(("InstallSwap : " + p.filename().string() + " of a stopped restore cleared").c_str()));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> ProfileJournals(const std::string& profile) {
@@ -157,9 +189,43 @@ SwapResult SwapRun(const InstallSwap& swap) {
   return Carry(swap);
 }
 
+SwapHold::SwapHold(const fs::path& install, int waitMs) {
+  const std::string path = (install / "qdswap.lck").string();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    std::unique_ptr<dos::File> f;
+    int rc = dos::File::Open(path, dos::Share::kShared, &f);
+    if (rc == ENOENT) {
+      rc = dos::File::Create(path, dos::Share::kShared, {}, &f);
+      if (rc == EEXIST) rc = dos::File::Open(path, dos::Share::kShared, &f);
+    }
+    if (rc == 0 && f->lock(0, 1) == 0) {
+      file_ = std::move(f);
+      return;
+    }
+    if (rc != 0 && rc != EAGAIN) return;
+    if (std::chrono::steady_clock::now() >= until) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+SwapHold::~SwapHold() {
+  if (file_) file_->unlock(0, 1);
+}
+
 SwapResult SwapFinish(const fs::path& install) {
+  const bool noted = Exists(install / kSwapNote);
+  if (!noted && !Exists(install / kSwapStaging) && !Exists(install / (std::string(kSwapNote) + ".part")))
+    return SwapResult::kDone;  // no restore left anything
+  // A living restore's staging and swap are its own; a swap under way is waited for, so that
+  // this program reads the installation once it is whole.
+  const SwapHold hold(install, noted ? SwapHold::kSwapWaitMs : 0);
+  if (!hold.held()) return SwapResult::kDone;
   InstallSwap s;
-  if (!Exists(install / kSwapNote)) return SwapResult::kDone;
+  if (!Exists(install / kSwapNote)) {
+    LeftoversClear(install);
+    return SwapResult::kDone;
+  }
   if (!NoteRead(install, &s)) {
     errorlog(String("InstallSwap : the note cannot be read"));
     return SwapResult::kFailed;

@@ -105,7 +105,7 @@ short RecordBatch::WriteInRun(_REC* pRec) {
   const short w = RecordWriteNewOwn(file_, cache_, folder_, book_.account, pRec, [&](_REC& rec) {
     if (IsTopRecord(rec)) before = NoteFrom({rec.sYear, rec.sMonth, rec.sDay});
     tail_.Place(rec, book_.account.sType);
-  }, next_ < reserved_.size() ? reserved_[next_] : 0);
+  }, next_ < reserved_.size() ? reserved_[next_] : 0, &book_.carried);
   if (w == 0 && next_ < reserved_.size()) ++next_;
   if (w != 0) {
     tail_.Forget();  // the last record is not the one placed
@@ -163,7 +163,7 @@ void RecordBatch::RewriteInRun(std::span<_REC> recs, short* results) {
   for (std::size_t i = 0; i < recs.size(); ++i) {
     if (results[i] != kStoreOk) continue;
     _REC& rec = recs[i];
-    results[i] = RecordRewriteOwn(file_, cache_, folder_, book_.account, &rec, stored[i], &book_.journal);
+    results[i] = RecordRewriteOwn(file_, cache_, folder_, book_.account, &rec, stored[i], &book_.journal, &book_.carried);
     if (results[i] != kStoreOk) continue;
     passOwed = passOwed || moves[i];
     book_.any = true;

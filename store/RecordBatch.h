@@ -101,7 +101,8 @@ class RecordBatch {
 // its run stands). RecordWrite's results; the caller makes what is committed beside the record.
 short RecordRewriteRead(short sFile, ProfileCache hIni, short hFolder, _REC* pRec, _REC* stored);
 short RecordRewriteOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
-                       const _REC& stored, std::vector<JournalEntry>* journal = nullptr);
+                       const _REC& stored, std::vector<JournalEntry>* journal = nullptr,
+                       std::map<std::int32_t, std::int32_t>* carried = nullptr);
 // What a write moves in the account's year counters (top records by year), as an add and a
 // removal move them: a new top record into its year; a rewrite out of the stored record's
 // year and into its new one (a change of year, or of being a split line). Years left

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/AccountWriteLock.h"
+#include "store/CategoryMoves.h"
 #include "store/BatchBook.h"
 #include "store/RecordBatch.h"
 #include "store/ChangePlan.h"
@@ -319,6 +320,9 @@ void AccountStoppedSaveFinish(short sFile, AInfo* pAInfo, ProfileCache* phIni, s
   LinkRewriteRecover(sFile, pAInfo, phIni, hFolder, hAccount);
   // A change of many records a stopped program left: made whole, or taken back.
   ChangePlansFinish(hFolder, hAccount, sFile, pAInfo);
+  // So is a category's move a stopped program left: the book never shows a category that a
+  // finished merge removed, or records that did not follow it.
+  CategoryMoveFinish(hFolder, hAccount, sFile, pAInfo);
   // A living save's owed pass is its own to make, with its counts.
   const AccountWriteLock lock(hFolder, {hAccount}, AccountWriteLock::kOpenWaitMs);
   if (lock.held()) FinishOwedSum(sFile, pAInfo, phIni, hFolder, hAccount, "");
@@ -360,6 +364,7 @@ struct Save {
   std::map<short, std::int32_t> years;  // the year counters the write moves
   std::string notedBefore;
   std::function<void()> mirrorSum;  // the mirror account's pass, made once the locks are given back
+  std::map<std::int32_t, std::int32_t>* carried = nullptr;  // a batch run's memo of categories
 
   Save(short file, ProfileCache hIni, short folder, _REC* rec)
       : owner{hIni, hIni == 0}, sFile(file), hFolder(folder), pRec(rec),
@@ -481,6 +486,17 @@ void NoteSumOwed(Save& s) {
 // The record itself: added, or replaced keeping the running balance the file holds.
 short WriteOwn(Save& s) {
   _REC& rec = *s.pRec;
+  // A category another program's move removed since this record was read (a merge beside the
+  // save, under the writer lock the move holds): the record follows the category's records,
+  // never onto a category that is gone.
+  if (!s.carried) {
+    rec.hCat = CategoryCarriedTo(s.card(), rec.hCat);
+  } else if (const auto known = s.carried->find(rec.hCat); known != s.carried->end()) {
+    rec.hCat = known->second;
+  } else {
+    const std::int32_t as = rec.hCat;
+    rec.hCat = (*s.carried)[as] = CategoryCarriedTo(s.card(), as);
+  }
   recio::Buffer out;
   TransRecord::encode(rec, s.account.sType, std::span<char, TransRecord::kSize>(out));
   short w = s.isNew ? recio::Write(s.sFile, out) : recio::UpdateKeepingBalance(s.sFile, out);
@@ -635,9 +651,11 @@ std::map<short, std::int32_t> RecordYearsMoved(bool isNew, const _REC& stored, c
 }
 
 short RecordWriteNewOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
-                        const std::function<void(_REC&)>& beforeWrite, std::int32_t reserved) {
+                        const std::function<void(_REC&)>& beforeWrite, std::int32_t reserved,
+                        std::map<std::int32_t, std::int32_t>* carried) {
   if (pRec == nullptr || hFolder < 1 || hIni == 0) return kStoreRefused;
   Save s(sFile, hIni, hFolder, pRec);
+  s.carried = carried;
   if (DateRefused(s)) return kRecordDateRefused;
   s.account = account;
   if (const short r = ReadStored(s)) return r;
@@ -663,9 +681,11 @@ short RecordRewriteRead(short sFile, ProfileCache hIni, short hFolder, _REC* pRe
 }
 
 short RecordRewriteOwn(short sFile, ProfileCache hIni, short hFolder, const _ACCOUNT& account, _REC* pRec,
-                       const _REC& stored, std::vector<JournalEntry>* journal) {
+                       const _REC& stored, std::vector<JournalEntry>* journal,
+                       std::map<std::int32_t, std::int32_t>* carried) {
   if (pRec == nullptr || pRec->lhRec < 1 || hFolder < 1 || hIni == 0) return kStoreRefused;
   Save s(sFile, hIni, hFolder, pRec);
+  s.carried = carried;
   s.account = account;
   s.stored = stored;
   s.amountsMoved = AmountsMoved(false, stored, *pRec);

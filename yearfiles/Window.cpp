@@ -9,6 +9,7 @@
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Sound.h"
 #include "store/Accounts.h"
+#include "store/CategoryMoves.h"
 #include "store/Folders.h"
 #include "store/LanguageText.h"
 #include "store/Messages.h"
@@ -132,6 +133,7 @@ bool DLG_ArcsCreate(HWND hwnd) {
   const short accountRead = AccountRead(cache.cache(), m.card, &account);
   cache.Close();
   if (accountRead != 0) return false;
+  CategoryMoveFinish(m.card);  // a category's move a stopped program left, before any line shows one
 
   const String accountName = GuiStrTrim(account.szAccount);
   const String title = StrFromTable(kTextArchives) + String(" - ") + accountName;

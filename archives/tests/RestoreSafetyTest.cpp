@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "archives/tests/Fixture.h"
@@ -119,10 +120,12 @@ class RestoreSafety : public ArchivesFixture {
     return out;
   }
   // Every file below the installation but the error log, for "nothing was touched".
+  // Every file of the installation but the log and the programs' empty lock files.
   std::map<std::string, std::string> Everything() const {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(home_.install()))
-      if (e.is_regular_file() && e.path().filename() != "qderror.log")
+      if (e.is_regular_file() && e.path().filename() != "qderror.log" &&
+          !(e.path().extension() == ".lck" && fs::file_size(e.path()) == 0))
         out[fs::relative(e.path(), home_.install()).generic_string()] = ReadFileBytes(e.path());
     return out;
   }
@@ -347,6 +350,107 @@ TEST_F(RestoreSafety, AStopAtAnyStepLeavesTheOldDataOrTheSet) {
   EXPECT_GE(stops, 8) << "the copies, the note and the renames were each stopped before";
 }
 
+// A restore stopped before each of its writes, a program then writing its settings (the desk
+// closing: "qdhub.ini" written, made anew where the old one went aside), then the next start
+// of any program: once the swap was noted the set stands whole and "qdhub.ini" is the set's,
+// never the old data back; stopped before its note, the old data stands. Either way the late
+// write is kept (in the file it went into, or aside), and nothing of the restore is left.
+TEST_F(RestoreSafety, AProgramWritingIntoAStoppedSwapNeverUndoesTheRestore) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  const auto set = Data(Root() / "1");
+  Write(1, 4, "1.25");
+  Profile("qdhub.ini", "Desk", "Card", "Changed");
+  const auto old = Data();
+  // The installation's data kept byte for byte (its profiles real ones, to be written again).
+  const fs::path kept = home_.root() / "kept";
+  const auto isData = [](const fs::path& e) {
+    const std::string name = e.filename().string();
+    return name.rfind("folio.", 0) == 0 || e.extension() == ".ini";
+  };
+  fs::create_directory(kept);
+  for (const auto& e : fs::directory_iterator(home_.install()))
+    if (isData(e.path())) fs::copy(e.path(), kept / e.path().filename(), fs::copy_options::recursive);
+  const auto reinstate = [&] {
+    for (const auto& e : fs::directory_iterator(home_.install())) {
+      const std::string name = e.path().filename().string();
+      if (isData(e.path()) || name.rfind("before-restore-", 0) == 0 || name == kSwapStaging ||
+          name.find(".ini-") != std::string::npos || name.rfind("qdswap.note", 0) == 0)
+        fs::remove_all(e.path());
+    }
+    for (const auto& e : fs::directory_iterator(kept))
+      fs::copy(e.path(), home_.install() / e.path().filename(), fs::copy_options::recursive);
+  };
+  const auto withoutHub = [](std::map<std::string, std::string> m) {
+    m.erase("qdhub.ini");
+    return m;
+  };
+  bool finished = false;
+  int noted = 0, staged = 0;
+  for (int n = 1; n < 200 && !finished; ++n) {
+    SCOPED_TRACE("stopped before write " + std::to_string(n));
+    reinstate();
+    ASSERT_TRUE(Data() == old);
+    int code = 0;
+    {
+      ChildProcess restore(TestProgram("archives_restore"), {home_.install().string(), drive_.string(), "1"},
+                           {"QUONDAR_FAULT_WRITE=" + std::to_string(n)});
+      code = restore.wait();
+    }
+    finished = code == 0;
+    // Past its note: the note stands, or its swap went through (the aside folder made) and
+    // only the note's removal was not yet on disk.
+    const bool swapNoted = fs::exists(home_.file(kSwapNote));
+    const bool pastNote = swapNoted || finished || !Aside().empty();
+    noted += swapNoted ? 1 : 0;
+    staged += fs::exists(home_.file(kSwapStaging)) && !pastNote ? 1 : 0;
+    Profile("qdhub.ini", "Desk", "Position", "late");
+    StoreStart();
+    const auto now = Data();
+    if (pastNote) {
+      EXPECT_TRUE(withoutHub(now) == withoutHub(set)) << "the set, whole:" << Differing(withoutHub(set), withoutHub(now));
+      EXPECT_EQ(ProfileValue(home_.file("qdhub.ini"), "Desk", "Card"), "Household") << "the set's settings";
+    } else {
+      EXPECT_TRUE(withoutHub(now) == withoutHub(old)) << "the old data:" << Differing(withoutHub(old), withoutHub(now));
+      EXPECT_EQ(ProfileValue(home_.file("qdhub.ini"), "Desk", "Card"), "Changed");
+    }
+    std::vector<fs::path> holders{home_.file("qdhub.ini")};
+    if (!Aside().empty())
+      for (const auto& e : fs::directory_iterator(Aside()))
+        if (e.path().filename().string().rfind("qdhub.ini", 0) == 0 && e.path().filename().string().find("-") == std::string::npos)
+          holders.push_back(e.path());
+    int late = 0;
+    for (const fs::path& h : holders) late += ProfileValue(h, "Desk", "Position") == "late" ? 1 : 0;
+    EXPECT_EQ(late, 1) << "the late write kept once";
+    for (const char* left : {kSwapNote, kSwapStaging, "qdswap.note.part"})
+      EXPECT_FALSE(fs::exists(home_.file(left))) << left;
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GE(noted, 3) << "stops inside the swap";
+  EXPECT_GE(staged, 3) << "stops after the staging began, before the note";
+}
+
+// What a restore stopped before its note left (its staging folder, a note written in part) the
+// next start clears; while a restore lives, its staging is its own and stays.
+TEST_F(RestoreSafety, AStartClearsWhatAStoppedRestoreLeftButNotALivingRestoresStaging) {
+  const auto before = Everything();
+  const auto leave = [&] {
+    fs::create_directories(home_.file(std::string(kSwapStaging) + "/folio.1"));
+    WriteFileBytes(home_.file(std::string(kSwapStaging) + "/folio.1/1.DTA"), "staged");
+    WriteFileBytes(home_.file("qdswap.note.part"), "staging /x\naside /y\nin fol");
+  };
+  leave();
+  {
+    const SwapHold living(home_.install(), 0);
+    ASSERT_TRUE(living.held());
+    StoreStart();
+    EXPECT_TRUE(fs::exists(home_.file(kSwapStaging))) << "a living restore's staging";
+    EXPECT_TRUE(fs::exists(home_.file("qdswap.note.part")));
+  }
+  StoreStart();
+  for (const char* left : {kSwapStaging, "qdswap.note.part"}) EXPECT_FALSE(fs::exists(home_.file(left))) << left;
+  EXPECT_TRUE(Everything() == before) << Differing(before, Everything());
+}
+
 // While a program has an account of the card open, a restore is refused, naming it, and the
 // program goes on saving.
 TEST_F(RestoreSafety, ARestoreBesideAnOpenAccountIsRefusedAndTheOtherProgramGoesOn) {
@@ -364,6 +468,43 @@ TEST_F(RestoreSafety, ARestoreBesideAnOpenAccountIsRefusedAndTheOtherProgramGoes
   saver.closeStdin();
   EXPECT_EQ(saver.wait(), 0);
   EXPECT_EQ(Walks(1)[0].size(), 8u);
+}
+
+// The suite's programs that hold no file of the card but keep what they read of it and of
+// the suite's profiles (the desk, the category editor, the reminders calendar, the year
+// archives) refuse a restore while they run, each named, as a program holding the card does;
+// nothing of the installation changes, and once they are closed the restore goes through.
+TEST_F(RestoreSafety, ARestoreWhileOtherProgramsOfTheSuiteRunIsRefusedNamingThem) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  Write(1, 2, "7");
+  const std::vector<std::vector<std::string>> titles = {
+      {"QD [Service Desk]"},
+      {"QD [Service Desk]", "QD [Quondar - Categories]", "QD [Reminders]"},
+  };
+  for (const auto& open : titles) {
+    SCOPED_TRACE(open.size());
+    std::vector<std::unique_ptr<ChildProcess>> programs;
+    std::string names;
+    for (const std::string& t : open) {
+      programs.push_back(std::make_unique<ChildProcess>(TestProgram("stand_in_desk"), std::vector<std::string>{"--title", t}));
+      ASSERT_EQ(programs.back()->readLine(), "ready");
+      names += (names.empty() ? "" : ", ") + t;
+    }
+    const auto before = Everything();
+    failures_.clear();
+    details_.clear();
+    EXPECT_FALSE(archives::RestoreRun(Restore(1), Log()));
+    EXPECT_EQ(failures_, std::vector<std::int32_t>{archives::kTextSuiteOpen});
+    EXPECT_EQ(details_, std::vector<std::string>{names});
+    EXPECT_TRUE(Everything() == before) << Differing(before, Everything());
+    // The last started first: each later one holds the earlier ones' input open too.
+    for (auto p = programs.rbegin(); p != programs.rend(); ++p) {
+      (*p)->closeStdin();
+      EXPECT_EQ((*p)->wait(), 0);
+    }
+  }
+  EXPECT_TRUE(archives::RestoreRun(Restore(1), Log())) << ::testing::PrintToString(details_);
+  EXPECT_EQ(Walks(1)[0].size(), 5u) << "the set's records, without the two written after it";
 }
 
 // The program holding the card is what a refused restore names, even when the set is damaged

@@ -216,10 +216,47 @@ TEST_F(WindowTest, RestoreAsksAndChecksAgainForOtherPrograms) {
   Press(kRestoreButton);
   EXPECT_FALSE(ThreadRunning());
   EXPECT_FALSE(Enabled(kRestoreButton));
-  EXPECT_EQ(pmtest::MessageBoxes().back().text, StrFromTable(archives::kTextSuiteOpen).str());
+  EXPECT_EQ(pmtest::MessageBoxes().back().text, StrFromTable(archives::kTextSuiteOpen).str() + "\nQD [Service Desk]")
+      << "the box names what is open";
   EXPECT_EQ(ReadFileBytes(home_.file("folio.1/1.DTA")), "changed");
   other.closeStdin();
   other.wait();
+}
+
+// While other windows of the suite are open, the line above the buttons names them and says
+// how to let go of them, and Restore stays greyed; once they are closed, Restore is offered
+// again in the same window, the line empty.
+TEST_F(WindowTest, TheLineAboveTheButtonsNamesWhatIsOpenAndRestoreComesBackWhenItCloses) {
+  ASSERT_TRUE(archives::BackupRun(Plan(GuiNow()), Log()));
+  testing_support::ChildProcess desk(testing_support::TestProgram("stand_in_desk"), kDeskArgs);
+  ASSERT_EQ(desk.readLine(), "ready");
+  const HWND other = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr);
+  const ULONG entry = WinAddSwitchEntry(other, "QD [Quondar - Categories]");
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(pmtest::ClickItem(Dlg(), kSets, 0));
+  pmtest::ProcessEvents(20);
+  const std::string why = StrFromTable(kTextRestoreWhy).str();
+  EXPECT_EQ(Ctl(kRestoreWhy).GetText().str(), why + " QD [Service Desk], QD [Quondar - Categories]");
+  EXPECT_FALSE(Enabled(kRestoreButton));
+  testing_support::SavePicture(Dlg(), "archives-restore-why-en");
+  testing_support::PauseForALook();
+  // The desk closes first: the line names what is still open.
+  desk.closeStdin();
+  desk.wait();
+  ASSERT_TRUE(pmtest::WaitFor([&] {
+    pmtest::ProcessEvents(20);
+    return Ctl(kRestoreWhy).GetText().str() == why + " QD [Quondar - Categories]";
+  }, 20000)) << Ctl(kRestoreWhy).GetText().str();
+  EXPECT_FALSE(Enabled(kRestoreButton));
+  WinRemoveSwitchEntry(entry);
+  WinDestroyWindow(other);
+  ASSERT_TRUE(pmtest::WaitFor([&] {
+    pmtest::ProcessEvents(20);
+    return Enabled(kRestoreButton);
+  }, 20000)) << "Restore is offered again";
+  EXPECT_EQ(Ctl(kRestoreWhy).GetText().str(), "");
+  EXPECT_TRUE(Backup().bRestoreAllowed);
+  testing_support::SavePicture(Dlg(), "archives-restore-en");
 }
 
 TEST_F(WindowTest, ARestoreOnYesBringsTheSetBack) {

@@ -11,6 +11,7 @@
 #include "shared/help/HelpHook.h"
 #include "shared/profile/Profile.h"
 #include "store/Accounts.h"
+#include "store/CategoryMoves.h"
 #include "store/ErrorLog.h"
 #include "store/Frame.h"
 #include "store/Folders.h"
@@ -266,6 +267,7 @@ void Frame1Create() {
   g.hFolder = GuiVal(GuiCmdLineArg(1)).ToShort();
   g.hAccount = GuiVal(GuiCmdLineArg(2)).ToShort();
   g.BudgetMode = GuiVal(GuiCmdLineArg(3)).ToShort();
+  CategoryMoveFinish(g.hFolder);  // a category's move a stopped program left, before any is read
   if (g.BudgetMode != 0) g.LastOption = kGroupCategories;
   // Every binding of the window's controls is made here, before the set-up thread reads
   // them: the bindings are never added to while another thread looks them up.

@@ -10,6 +10,7 @@
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmgpi.h"
 #include "print/Print.h"
+#include "store/CategoryMoves.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -44,6 +45,7 @@ void MainCreate(HWND hwnd, const ChequeMainParts& parts) {
   Relabel(s.windows.ids);
   s.hFolder = GuiVal(GuiCmdLineArg(1)).ToShort();
   s.hAccount = GuiVal(GuiCmdLineArg(2)).ToShort();
+  CategoryMoveFinish(s.hFolder);  // a category's move a stopped program left, before a cheque names one
   s.lastDesign = LastDesignRead();
   WinCentreOn(0, hwnd);
   DesignListFill(true);

@@ -6,6 +6,9 @@
 #include "cheques/tests/Fixture.h"
 #include "cheques/shared/QueueLine.h"
 #include "platform/testing/TemplateFit.h"
+#include "store/Categories.h"
+#include "store/CategoryMoves.h"
+#include "store/Frame.h"
 
 namespace cheques_test {
 namespace {
@@ -37,6 +40,31 @@ TEST_F(WindowTest, TitleTaskListEntryAndLabels) {
   EXPECT_FALSE(Enabled(kEdit));
   EXPECT_FALSE(Enabled(kDelete));
   EXPECT_FALSE(Enabled(kCopy));
+}
+
+// A merge of Fuel into Food a stopped category editor left noted is finished when the printer
+// starts, before a cheque names a category: the record follows to Food, and Fuel is gone.
+TEST_F(WindowTest, AMergeAStoppedCategoryEditorLeftIsFinishedAtTheStart) {
+  const std::int32_t fuel = programs_testing::MakeCategory("Fuel", kCategoryExpense);
+  const std::int32_t food = programs_testing::MakeCategory("Food", kCategoryExpense);
+  const std::int32_t handle = programs_testing::WriteRecords(
+      account_, {{.y = 2024, .m = 3, .d = 1, .amount = "-500", .payee = "Garage", .cat = fuel, .cheque = 7}})[0];
+  {
+    ProfileHandle card;
+    ASSERT_EQ(CardProfileOpen(card.cache(), kCard), 0);
+    ASSERT_TRUE(PrfBeginUpdate(card.get()));
+    CategoryMoveNote(card.get(), fuel, food, true);
+    ASSERT_TRUE(PrfEndUpdate(card.get(), true));
+  }
+  ASSERT_TRUE(CategoryMovePending(kCard));
+  ASSERT_TRUE(OpenWindow());
+  EXPECT_FALSE(CategoryMovePending(kCard));
+  EXPECT_EQ(programs_testing::StoredRecord(account_, handle).hCat, food);
+  ProfileHandle card;
+  _CATEGORY gone;
+  gone.hCat = fuel;
+  short deleted = 0;
+  EXPECT_NE(CategoryRead(card.cache(), kCard, &gone, 1, &deleted), 0) << "Fuel went with the merge";
 }
 
 TEST_F(WindowTest, DesignsAreListedByNameAndTheLastOneIsSelectedAgain) {

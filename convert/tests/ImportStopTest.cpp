@@ -54,9 +54,8 @@ class ImportStop : public ConvertFixture {
     return r;
   }
 
-  // Checking with records of its own (one cleared, one not), and the file: classes,
-  // categories, the account's header, its register and memorized items.
-  void MakeCard() {
+  // The card emptied: no account, no list.
+  void ClearCard() {
     card.Close();
     const fs::path dir = FolderDirectory(kCard).str();
     if (fs::exists(dir))
@@ -69,6 +68,12 @@ class ImportStop : public ConvertFixture {
         if (app != String("folders")) PrfDeleteApp(h, app);
       PrfClose(h);
     }
+  }
+
+  // Checking with records of its own (one cleared, one not), and the file: classes,
+  // categories, the account's header, its register and memorized items.
+  void MakeCard() {
+    ClearCard();
     checking = Account("Checking");
     Write(checking, {2004, 12, 1, 100000, "Opening", 0, 0, "", 1});
     Write(checking, {2004, 12, 20, -2500, "Grocer"});
@@ -89,15 +94,21 @@ class ImportStop : public ConvertFixture {
     testing_support::WriteFileBytes(home.file("card.qif"), f.str());
   }
 
-  // The card's account names, in their order.
-  std::string Names() {
-    std::string names;
+  // The card's accounts, by number: their names.
+  std::vector<std::pair<short, std::string>> Accounts() {
+    std::vector<std::pair<short, std::string>> out;
     for (short h = 1; h < 10; ++h) {
       _ACCOUNT a;
       a.hAccount = h;
-      if (AccountRead(card.cache(), kCard, &a) == 0) names += a.szAccount.str() + "; ";
+      if (AccountRead(card.cache(), kCard, &a) == 0) out.emplace_back(h, a.szAccount.str());
     }
     card.Close();
+    return out;
+  }
+  // The card's account names, in their order.
+  std::string Names() {
+    std::string names;
+    for (const auto& [h, name] : Accounts()) names += name + "; ";
     return names;
   }
   // Both accounts as every program reads them: the one the card had and the one the import makes.
@@ -178,6 +189,94 @@ class ImportStop : public ConvertFixture {
     EXPECT_EQ(Snap(), after) << "the retry imports once";
     EXPECT_EQ(Names(), accounts) << "the retry makes its account once";
   }
+  // An empty card, and a whole card's file of three accounts (checking, savings, a credit
+  // card) with transfers between each two of them both ways, classes and categories.
+  void MakeEmptyCardAndItsFile() {
+    ClearCard();
+    std::ostringstream f;
+    f << "!Type:Class\r\nNHome\r\n^\r\nNWork\r\n^\r\n!Type:Cat\r\nNFood\r\nE\r\n^\r\nNPay\r\nI\r\n^\r\n"
+         "!Option:AutoSwitch\r\n!Account\r\nNChecking\r\nTBank\r\n^\r\nNSavings\r\nTBank\r\n^\r\n"
+         "NVisa\r\nTCCard\r\n^\r\n!Clear:AutoSwitch\r\n";
+    const auto tx = [&](int month, int day, const std::string& amount, const std::string& payee, const char* category) {
+      f << "D" << month << "/" << day << "/05\r\nT" << amount << "\r\nP" << payee << "\r\nL" << category << "\r\n^\r\n";
+    };
+    f << "!Account\r\nNChecking\r\nTBank\r\n^\r\n!Type:Bank\r\n";
+    for (int i = 0; i < 24; ++i) tx(1, 1 + i, "-" + std::to_string(10 + i) + ".25", "Shop " + std::to_string(i), "Food/Home");
+    for (int i = 0; i < 6; ++i) tx(2, 1 + i, "-" + std::to_string(100 + i) + ".00", "To Savings " + std::to_string(i), "[Savings]");
+    for (int i = 0; i < 6; ++i) tx(3, 1 + i, "-" + std::to_string(200 + i) + ".00", "To Visa " + std::to_string(i), "[Visa]");
+    f << "!Account\r\nNSavings\r\nTBank\r\n^\r\n!Type:Bank\r\n";
+    for (int i = 0; i < 6; ++i) tx(2, 1 + i, std::to_string(100 + i) + ".00", "From Checking " + std::to_string(i), "[Checking]");
+    for (int i = 0; i < 3; ++i) tx(4, 1 + i, "-" + std::to_string(50 + i) + ".00", "To Visa " + std::to_string(i), "[Visa]");
+    tx(1, 31, "12.00", "Interest", "Pay");
+    f << "!Account\r\nNVisa\r\nTCCard\r\n^\r\n!Type:CCard\r\n";
+    for (int i = 0; i < 6; ++i) tx(3, 1 + i, std::to_string(200 + i) + ".00", "From Checking " + std::to_string(i), "[Checking]");
+    for (int i = 0; i < 3; ++i) tx(4, 1 + i, std::to_string(50 + i) + ".00", "From Savings " + std::to_string(i), "[Savings]");
+    for (int i = 0; i < 10; ++i) tx(1, 2 + i, "-" + std::to_string(5 + i) + ".75", "Charge " + std::to_string(i), "Food/Work");
+    testing_support::WriteFileBytes(home.file("three.qif"), f.str());
+  }
+  // The whole card's accounts as every program reads them, those left empty read as none,
+  // and where its classes' names and records disagree.
+  std::string CardSnap() {
+    std::string text;
+    for (const auto& [h, name] : Accounts()) {
+      const std::string one = Snap(name.c_str());
+      if (one.rfind("no account ", 0) != 0) text += one;
+    }
+    return text + ClassesDisagree();
+  }
+  std::string ClassesDisagree() {
+    std::string out;
+    const HINI h = CardProfileOpen(card.cache(), kCard) == 0 ? static_cast<HINI>(*card.cache()) : 0;
+    for (const String& key : PrfKeyNames(h, String("classes_idx"))) {
+      std::int32_t handle = 0;
+      String name;
+      short mark = 0;
+      if (ClassGetFromName(card.cache(), kCard, &handle, key, &mark) != 0 ||
+          ClassRead(card.cache(), kCard, handle, &name, &mark) != 0)
+        out += "class " + key.str() + " names no record\n";
+      else if (name != key)
+        out += "class " + key.str() + " names the record of " + name.str() + "\n";
+    }
+    card.Close();
+    return out;
+  }
+  // After a stopped run of the three accounts' import: every account opened as its book opens
+  // it, the card as before or as after, and after the retry (when it was as before) as after:
+  // nothing twice, each account once.
+  // twice: the card after an unstopped import and a second one of the same file (the import
+  // that stood before its program stopped is then as one never stopped: its accounts are no
+  // longer its to fill, and a second import makes namesakes beside them).
+  void CardOpenedAndRetried(const std::string& before, const std::string& after, const std::string& twice) {
+    for (const auto& [h, name] : Accounts()) {
+      ASSERT_GT(Start({"open", std::to_string(h)}).writes, -1) << name;
+    }
+    const std::string next = CardSnap();
+    EXPECT_TRUE(next == before || next == after) << next;
+    if (next == before) {
+      ASSERT_GT(Start({"card", home.file("three.qif").string()}).writes, 0);
+    }
+    EXPECT_EQ(CardSnap(), after) << "the retry imports once";
+    EXPECT_EQ(Names(), "Checking; Savings; Visa; ") << "the retry makes each account once";
+    if (next != after) return;
+    ASSERT_GT(Start({"card", home.file("three.qif").string()}).writes, 0);
+    EXPECT_EQ(CardSnap() + Names(), twice) << "a second import after one that stood";
+  }
+
+  // The writes a sweep of the three accounts' import stops before: the first and last dozen,
+  // both sides of every progress line (each pass's and account's start, the link passes, the
+  // line after the import's commit), and a few more from a fixed seed.
+  static std::set<long> CardStops(const Run& whole, int seeded) {
+    std::set<long> stops;
+    for (long n = 1; n <= std::min(whole.writes, 12L); ++n) stops.insert(n);
+    for (long n = std::max(1L, whole.writes - 11); n <= whole.writes; ++n) stops.insert(n);
+    for (long s : whole.steps)
+      for (long n : {s - 1, s, s + 1})
+        if (n >= 1 && n <= whole.writes) stops.insert(n);
+    std::mt19937 seed(20261229);
+    for (int i = 0; i < seeded; ++i) stops.insert(1 + static_cast<long>(seed() % static_cast<unsigned>(whole.writes)));
+    return stops;
+  }
+
   _ACCOUNT Read(short account) {
     _ACCOUNT a;
     a.hAccount = account;
@@ -313,6 +412,69 @@ TEST_F(ImportStop, AWriteOfTheBalancePassThatFailsLeavesTheImportWholeOrTakesItB
     EXPECT_EQ(Snap(), after) << "the import stands once";
     EXPECT_EQ(Names(), "Checking; Checking:1; ");
   }
+}
+
+// A whole card's import of three accounts with transfers between each two (the later
+// registers link the earlier ones' transfers, rewriting records the import itself added),
+// stopped before each write of a sample: after every account's next open the card is as
+// before (its accounts left empty) or as an unstopped run leaves it, and the retry leaves it
+// as that run does: never a record twice, never a second account of a name.
+TEST_F(ImportStop, AWholeCardsImportStoppedAnywhereIsTakenBackWholeAndTheRetryImportsOnce) {
+  MakeEmptyCardAndItsFile();
+  const std::string before = CardSnap();
+  ASSERT_EQ(before, "");
+  const Run whole = Start({"card", home.file("three.qif").string()});
+  ASSERT_GT(whole.writes, 500) << whole.out;
+  const std::string after = CardSnap();
+  ASSERT_EQ(Names(), "Checking; Savings; Visa; ");
+  for (const char* linked : {"To Savings 5 cleared 0 transfer 2", "To Visa 0 cleared 0 transfer 3",
+                             "From Checking 0 cleared 0 transfer 1", "From Savings 2 cleared 0 transfer 2"})
+    ASSERT_NE(after.find(linked), std::string::npos) << linked << "\n" << after;
+  ASSERT_GT(Start({"card", home.file("three.qif").string()}).writes, 0);
+  const std::string twice = CardSnap() + Names();
+  ASSERT_NE(twice.find("Checking; Savings; Visa; Checking:1; Savings:1; Visa:1; "), std::string::npos) << twice;
+  for (long n : CardStops(whole, 24)) {
+    SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(whole.writes));
+    MakeEmptyCardAndItsFile();
+    Start({"card", home.file("three.qif").string()}, n);
+    ASSERT_NO_FATAL_FAILURE(CardOpenedAndRetried(before, after, twice));
+  }
+}
+
+// A record the user typed into an account the stopped import had made (left empty by its
+// take back) stays, and the retry fills that account again: no "Checking:1" beside it.
+TEST_F(ImportStop, TheRetryFillsTheAccountsTheStoppedImportMadeAndKeepsWhatTheUserTyped) {
+  MakeEmptyCardAndItsFile();
+  const Run whole = Start({"card", home.file("three.qif").string()});
+  ASSERT_GT(whole.writes, 500) << whole.out;
+  // The reference: the import, then the user's record.
+  const auto typed = [&] {
+    _ACCOUNT named;
+    named.szAccount = "Checking";
+    ASSERT_EQ(AccountGetFromName(card.cache(), kCard, &named), 0);
+    card.Close();
+    Write(named.hAccount, {2005, 6, 30, -4321, "Typed by the user"});
+    AccountSet set(card.cache(), kCard, named.hAccount);
+    EXPECT_EQ(RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, named.hAccount), 0);
+    card.Close();
+  };
+  typed();
+  const std::string after = CardSnap();
+  int tried = 0;
+  for (long n : CardStops(whole, 0)) {
+    if (n < 20 || n > whole.writes - 12 || tried == 10) continue;  // the accounts stand, the import not
+    SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(whole.writes));
+    MakeEmptyCardAndItsFile();
+    Start({"card", home.file("three.qif").string()}, n);
+    for (const auto& [h, name] : Accounts()) Start({"open", std::to_string(h)});
+    if (CardSnap() != "" || Names().find("Checking;") == std::string::npos) continue;
+    ++tried;
+    typed();
+    ASSERT_GT(Start({"card", home.file("three.qif").string()}).writes, 0);
+    EXPECT_EQ(CardSnap(), after);
+    EXPECT_EQ(Names(), "Checking; Savings; Visa; ");
+  }
+  EXPECT_EQ(tried, 10) << "stops that left the import's accounts empty";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // retry then leaves exactly that, nothing twice. Compared by names (paths, payees), since
 // the handles a run hands out may differ between runs.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <random>
@@ -11,8 +12,10 @@
 
 #include "headings/tests/Fixture.h"
 #include "platform/testing/ChildProcess.h"
+#include "store/AccountSet.h"
 #include "store/Memorized.h"
 #include "store/RecordFile.h"
+#include "store/RecordWrite.h"
 
 namespace headings_test {
 namespace {
@@ -31,7 +34,7 @@ class MoveSafety : public HeadingsFixture {
       if (e.path().filename().string().rfind("folio.1", 0) == 0 || e.path().filename() == kScratchProfile)
         fs::remove_all(e.path());
     fs::create_directory(home_.file("folio.1"));
-    const std::int32_t diesel = Category("Car:Fuel:Diesel", kCategoryExpense);
+    const std::int32_t diesel = diesel_ = Category("Car:Fuel:Diesel", kCategoryExpense);
     const std::int32_t food = Category("Food", kCategoryExpense);
     Category("Home", kCategoryExpense);
     _BUDGET b;
@@ -123,7 +126,17 @@ class MoveSafety : public HeadingsFixture {
     return mover.wait() == 0 ? writes : -1;
   }
 
-  void Sweep(const std::vector<std::string>& command) {
+  // The book's open of the card's first account alone, as the ledger makes it before it
+  // reads a line: no category editor starts.
+  static void BookOpens() {
+    AccountSet set(kCard, 1);
+    ASSERT_TRUE(set.IsOpen());
+    AccountStoppedSaveFinish(set.file(), set.info(), set.cache(), kCard, 1);
+  }
+
+  std::int32_t diesel_ = 0;
+
+  void Sweep(const std::vector<std::string>& command, const std::function<void()>& nextOpen = [] { Run({"open"}); }) {
     MakeCard();
     const std::string before = Snap();
     const long writes = Run(command);
@@ -140,7 +153,7 @@ class MoveSafety : public HeadingsFixture {
       SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(writes));
       MakeCard();
       Run(command, n);
-      Run({"open"});
+      nextOpen();
       const std::string next = Snap();
       EXPECT_TRUE(next == before || next == after) << next;
       Run(command);
@@ -154,6 +167,38 @@ TEST_F(MoveSafety, DeleteStoppedAnywhere) { Sweep({"delete", "Car:Fuel:Diesel"})
 TEST_F(MoveSafety, SwapTypeStoppedAnywhere) { Sweep({"swap", "Car:Fuel:Diesel"}); }
 TEST_F(MoveSafety, PromoteStoppedAnywhere) { Sweep({"promote", "Car:Fuel:Diesel"}); }
 TEST_F(MoveSafety, DropUnderStoppedAnywhere) { Sweep({"drop", "Car:Fuel:Diesel", "Home"}); }
+
+// The same stops, then only a book's open of one account: the move is finished there, the
+// category gone with its memorized items moved, without the editor starting again.
+TEST_F(MoveSafety, MergeStoppedAnywhereThenTheBookOpens) { Sweep({"merge", "Car:Fuel:Diesel", "Food"}, BookOpens); }
+TEST_F(MoveSafety, DeleteStoppedAnywhereThenTheBookOpens) { Sweep({"delete", "Car:Fuel:Diesel"}, BookOpens); }
+TEST_F(MoveSafety, SwapTypeStoppedAnywhereThenTheBookOpens) { Sweep({"swap", "Car:Fuel:Diesel"}, BookOpens); }
+
+// A book saving records of Diesel, as it read the category before, while the editor merges
+// Diesel into Food in another program, then saving more once the merge stands: every record
+// lands on a category that stands (the saves during the merge carried over by it or after
+// it, those after it following Diesel's records to Food), none is lost.
+TEST_F(MoveSafety, AMergeBesideASavePutsNoRecordOnTheCategoryItRemoved) {
+  MakeCard();
+  ChildProcess saver(TestProgram("archives_saver"), {"1", "1", std::to_string(diesel_)});
+  ASSERT_EQ(saver.readLine(), "ready");
+  saver.writeLine("write 3000");
+  ASSERT_EQ(saver.readLine(), "started");
+  ASSERT_GT(Run({"merge", "Car:Fuel:Diesel", "Food"}), 0);
+  EXPECT_EQ(saver.readLine(), "wrote 3000");
+  saver.writeLine("write 25");
+  EXPECT_EQ(saver.readLine(), "started");
+  EXPECT_EQ(saver.readLine(), "wrote 25") << "saves after the merge are kept";
+  saver.closeStdin();
+  EXPECT_EQ(saver.wait(), 0);
+  const std::string snap = Snap();
+  EXPECT_EQ(snap.find("gone "), std::string::npos) << snap;
+  EXPECT_EQ(snap.find("Diesel"), std::string::npos) << "the category went, and everything of it" << snap;
+  std::istringstream lines(snap);
+  int food = 0;
+  for (std::string l; std::getline(lines, l);) food += l == "record 1 2:Food";
+  EXPECT_EQ(food, 1 + 1 + 3000 + 25) << "the account's Food and Diesel records before, and every save";
+}
 
 }  // namespace
 }  // namespace headings_test

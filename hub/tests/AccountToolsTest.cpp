@@ -11,6 +11,7 @@
 #include "posting/Posting.h"
 #include "posting/Settings.h"
 #include "store/Categories.h"
+#include "store/CategoryMoves.h"
 #include "store/CodesClasses.h"
 #include "store/RecordFile.h"
 #include "store/RecordWrite.h"
@@ -470,7 +471,7 @@ TEST_F(DeskTest, DragsOverAnAccountLineAreAnsweredByCardAccountAndOperation) {
 class CsvExportTest : public DeskTest {
  protected:
   short card = 0, account = 0;
-  std::int32_t parent = 0;
+  std::int32_t parent = 0, foodCat = 0;
 
   void Write(_REC r) {
     short file = 0;
@@ -515,6 +516,7 @@ class CsvExportTest : public DeskTest {
     food.szCat = String("Food");
     food.sCatType = 1;
     ASSERT_EQ(CategoryWrite(&p, card, &food), 0);
+    foodCat = food.hCat;
     if (p) PrfClose(static_cast<HINI>(p));
 
     _REC first = Rec(2026, 3, 1, "Smith, \"Bob\" & Co", "-1250");
@@ -636,6 +638,33 @@ TEST_F(CsvExportTest, AnExistingFileIsReplacedOnlyOnYesAndAFileThatCannotBeMadeI
   EXPECT_EQ(Export(home_.file("no/such/dir/out.csv").string()), 0) << "nothing counted as written";
   ASSERT_FALSE(pmtest::MessageBoxes().empty());
   EXPECT_EQ(pmtest::MessageBoxes().back().text, std::string(Text(822).c_str()));
+}
+
+// A merge of Food into Groceries a stopped category editor left noted: the export finishes it
+// before it reads a line, so no line names the category that went, split lines included.
+TEST_F(CsvExportTest, AMergeAStoppedEditorLeftIsFinishedBeforeTheLinesAreWritten) {
+  ProfileCache p = 0;
+  _CATEGORY groceries;
+  groceries.szCat = String("Groceries");
+  groceries.sCatType = 1;
+  ASSERT_EQ(CategoryWrite(&p, card, &groceries), 0);
+  ASSERT_EQ(CardProfileOpen(&p, card), 0);
+  ASSERT_TRUE(PrfBeginUpdate(static_cast<HINI>(p)));
+  CategoryMoveNote(static_cast<HINI>(p), foodCat, groceries.hCat, true);
+  ASSERT_TRUE(PrfEndUpdate(static_cast<HINI>(p), true));
+  PrfClose(static_cast<HINI>(p));
+  EXPECT_EQ(Export(home_.file("out.csv").string(), [](HWND d) { WinCheckButton(d, 3064, 0); }), 7);
+  const auto rows = ReadCsv(Out());
+  ASSERT_EQ(rows.size(), 7u) << Out();
+  for (int i : {0, 3, 4, 5}) EXPECT_EQ(rows[i][3], "Groceries") << i;
+  EXPECT_EQ(Out().find("Food"), std::string::npos) << Out();
+  EXPECT_FALSE(CategoryMovePending(card));
+  p = 0;
+  _CATEGORY gone;
+  gone.hCat = foodCat;
+  short deleted = 0;
+  EXPECT_NE(CategoryRead(&p, card, &gone, 1, &deleted), 0) << "Food went with the merge";
+  if (p) PrfClose(static_cast<HINI>(p));
 }
 
 TEST_F(CsvExportTest, WithoutAnAccountTheExportSaysSoAndWritesNothing) {

@@ -118,6 +118,9 @@ std::int16_t Repair(std::int16_t primary, SetState* st) {
   // would move records over others or cut the file; the data file is left as it is.
   if (c->active && !PassFits(*c, Block(primary)->hData)) c->active = 0;
   GiveBackTaken(primary, st);
+  // A slot a stopped delete freed but did not chain goes back too; with a compaction cut
+  // short, its own pass counts the free slots afresh.
+  if (!c->active) isamlow::GiveBackUnchained(Block(primary)->hData);
   if (c->active) rc = CompactFrom(primary, c->next, c->freeCount, c->limit, c->held);
   if (rc == kOk) rc = Patiently([&] { return RebuildIndexes(primary); });
   if (std::int16_t u = UnlockSet(primary); rc == kOk) rc = u;

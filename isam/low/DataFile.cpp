@@ -1,8 +1,11 @@
 // Data files: fixed-length records by record number, header in slot 0, a chain of free slots.
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <set>
+#include <vector>
 
 #include "isam/low/Cache.h"
 #include "isam/low/Internal.h"
@@ -271,6 +274,34 @@ std::int16_t RETREC(DataHandle* h, std::int16_t lockFlag, std::int32_t record) {
     if (std::int16_t rc = UnlockSlot(h, static_cast<std::uint32_t>(record))) SetLast(rc);
   }
   return kOk;
+}
+
+std::int32_t isamlow::GiveBackUnchained(DataHandle* h) {
+  if (!h) return kInvalidArgument;
+  if (std::int16_t rc = LockSlot(h, 0)) return rc;
+  std::vector<std::int32_t> loose;
+  std::int16_t rc = ReadHeader(h);
+  if (rc == kOk) {
+    std::set<std::int32_t> chained;
+    for (std::int32_t n = h->header.freeHead; n != 0 && rc == kOk;) {
+      std::array<std::byte, FreeSlot::kSize> raw{};
+      // A damaged chain is left as it is: what it holds cannot be told from what it lost.
+      if (n < 1 || n > h->header.highest || !chained.insert(n).second || ReadAt(h, SlotOffset(h, n), raw) ||
+          !FreeSlot::isFree(raw))
+        rc = kBadSlot;
+      else
+        n = FreeSlot::nextOf(raw);
+    }
+    for (std::int32_t n = 1; rc == kOk && n <= h->header.highest; ++n) {
+      std::array<std::byte, 1> mark{};
+      if (ReadAt(h, SlotOffset(h, n), mark) == kOk && FreeSlot::isFree(mark) && !chained.count(n)) loose.push_back(n);
+    }
+  }
+  UnlockSlot(h, 0);
+  if (rc != kOk) return rc;
+  for (std::int32_t n : loose)
+    if (std::int16_t r = RETREC(h, 0, n)) return r;
+  return static_cast<std::int32_t>(loose.size());
 }
 
 std::int16_t READAT(DataHandle* h, std::int32_t record, void* buffer) {

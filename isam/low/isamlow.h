@@ -179,6 +179,11 @@ bool OwnIndexChanges(IndexHandle* h, std::uint64_t* epoch, std::size_t* position
 // A program that stopped in the middle of a write of the data file leaves it counted as under
 // way, and the file's slots would never be kept again; the repair of a set calls this.
 void ForgetStoppedWrites(DataHandle* h);
+// A slot a program stopped while freeing (its free mark written, the header not yet) is on no
+// chain and still counted in use: it would never be handed out again. The repair of a set,
+// which no other change can run beside, gives every such slot back. The number given back,
+// or a negative code.
+std::int32_t GiveBackUnchained(DataHandle* h);
 }
 
 // Maintenance steps for reorganising a set (the high layer's reorganise and rebuild).

@@ -15,6 +15,7 @@
 #include "reports/preview/Frame1.h"
 #include "reports/preview/PreviewWindows.h"
 #include "shared/profile/Profile.h"
+#include "store/CategoryMoves.h"
 #include "store/LanguageText.h"
 
 void Frame2ClassRegister();
@@ -94,6 +95,7 @@ void Report(short folder, short account, short preselectedType, String font, std
   PrfDeleteApp(static_cast<HINI>(hIniReport), "PrintOptions");
   hFolder = folder;
   hAccount = account;
+  CategoryMoveFinish(hFolder);  // a category's move a stopped program left, before any is reported
   const HWND focus = WinQueryFocus(HWND_DESKTOP);
   hwndHelp = helpInstance;
   if (FileExists("qdreports.dbg")) FileRemove("qdreports.dbg");

@@ -9,9 +9,12 @@
 #include "print/PrinterState.h"
 #include "reports/Reports.h"
 #include "reports/preview/Frame1.h"
+#include "reports/tests/CardFixture.h"
 #include "reports/tests/ReportFixture.h"
 #include "reports/tests/StandIns.h"
 #include "shared/profile/Profile.h"
+#include "store/CategoryMoves.h"
+#include "store/Frame.h"
 
 namespace {
 
@@ -89,6 +92,42 @@ TEST_F(ReportRun, EachRunTakesItsTaskListEntryAwayOnTheBus) {
   other.closeStdin();
   EXPECT_EQ(other.wait(), 0);
   EXPECT_EQ(lines, (std::vector<std::string>{"during 1", "after 0", "during 1", "after 0"}));
+}
+
+class ReportRunOverACard : public CardTest {
+ protected:
+  void SetUp() override {
+    CardTest::SetUp();
+    StandInDialogsRegister();
+  }
+};
+
+// A merge of Fuel into Food a stopped category editor left noted is finished when the run
+// starts, before its options are offered: the record follows to Food, and Fuel is gone.
+TEST_F(ReportRunOverACard, AMergeAStoppedCategoryEditorLeftIsFinishedBeforeTheOptions) {
+  const std::int32_t fuel = Category("Fuel", kCategoryExpense);
+  const std::int32_t food = Category("Food", kCategoryExpense);
+  const std::int32_t handle = Add(store_test::kBank, {.amount = -500, .cat = fuel});
+  {
+    ProfileHandle card;
+    ASSERT_EQ(CardProfileOpen(card.cache(), store_test::kCard), 0);
+    ASSERT_TRUE(PrfBeginUpdate(card.get()));
+    CategoryMoveNote(card.get(), fuel, food, true);
+    ASSERT_TRUE(PrfEndUpdate(card.get(), true));
+  }
+  bool pending = true;
+  pmtest::QueueDialogAction([&](HWND dialog) {
+    pending = CategoryMovePending(store_test::kCard);
+    pmtest::Click(dialog, DID_CANCEL);
+  });
+  Report(store_test::kCard, store_test::kBank, 0, String(""), 0);
+  EXPECT_FALSE(pending) << "finished before the options dialog";
+  EXPECT_EQ(programs_testing::StoredRecord(store_test::kBank, handle).hCat, food);
+  ProfileHandle card;
+  _CATEGORY gone;
+  gone.hCat = fuel;
+  short deleted = 0;
+  EXPECT_NE(CategoryRead(card.cache(), store_test::kCard, &gone, 1, &deleted), 0) << "Fuel went with the merge";
 }
 
 TEST_F(ReportRun, APreselectedTypeIsKept) {

@@ -418,6 +418,68 @@ TEST(ChangeAdded, AnImportStoppedAnywhereIsTakenBackWholeAtTheNextOpenAndTheRetr
   SweepStops(home, Import, e, 50, false);
 }
 
+// An import whose later register links records it added earlier (a whole card's transfers
+// between its accounts): the importer notes each rewrite's image as it notes every rewrite,
+// those of its own records among them, and one record of the card before it. Taken back at the
+// next open or by Cancel, what it added goes whole, never coming back through a rewrite's
+// image, and the record of before stands as it was.
+short ImportLinkingItsOwn(bool cancel) {
+  ChangeAdded added(kCard, "QIF import");
+  Set bank(kBank);
+  std::vector<_REC> mine;
+  for (int i = 0; i < 12; ++i) {
+    _REC r = Line(i, "New ");
+    if (RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 1) != 0) return -1;
+    mine.push_back(r);
+  }
+  _REC old;
+  {
+    _REC r;
+    r.hAccount = kBank;
+    r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
+    short started = 0;
+    while (RecordsListFwd(bank.file, &bank.info, kCard, &r, &started) == 0)
+      if (Trim(RecText(r.szPayee)) == "Old 2") old = r;
+  }
+  if (old.lhRec == 0) return -2;
+  // The first and the last record it added, one between, and the record of before.
+  for (_REC r : {mine[0], mine[5], mine[11], old}) {
+    _REC read;
+    read.lhRec = r.lhRec;
+    std::string image;
+    if (RecordReadAlone(bank.file, kCard, &read, &image) != 0) return -3;
+    ChangeAddedNoteReplaced(kCard, kBank, r.lhRec, image);
+    RecSetText(r.szPayee, ("Linked " + Trim(RecText(r.szPayee))).c_str());
+    r.hAccount = kBank;
+    if (RecordWrite(bank.file, &bank.info, bank.cache, kCard, &r, 1) != 0) return -4;
+  }
+  _REC from;
+  from.hAccount = kBank;
+  from.sYear = 1901, from.sMonth = 1, from.sDay = 1;
+  AccountSum(bank.file, &bank.info, bank.cache, kCard, &from);
+  if (cancel) return added.TakeBack();
+  added.Done();
+  return 0;
+}
+
+TEST(ChangeAdded, AnImportThatLinkedItsOwnRecordsIsTakenBackWholeWhereverItStopped) {
+  TempHome home;
+  const Ends e = Unstopped(home, [] { return ImportLinkingItsOwn(false); });
+  for (const char* linked : {"Linked New 0 ", "Linked New 5 ", "Linked New 11 ", "Linked Old 2 "})
+    ASSERT_NE(e.after.state.find(linked), std::string::npos) << linked << "\n" << e.after.state;
+  SweepStops(home, [] { return ImportLinkingItsOwn(false); }, e, 60, false);
+  // Cancel at the end: the card as before, one message.
+  ASSERT_EQ(InChild([&](int) { MakeCard(home); }), "");
+  bool stopped = true;
+  int messages = 0;
+  RunStopped([] { return ImportLinkingItsOwn(true); }, 0, &stopped, &messages);
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(messages, 1);
+  const Seen after = Opened();
+  EXPECT_EQ(after.error, "");
+  EXPECT_EQ(after.state, e.before.state);
+}
+
 // Cancel in the middle: everything the import added so far leaves, with its counts.
 TEST(ChangeAdded, TakeBackRemovesEveryRecordAddedAndLeavesTheCountsOfBefore) {
   TempHome home;

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
+#include "platform/dos/FaultCount.h"
+#include "platform/testing/ChildRun.h"
 #include "platform/testing/TempHome.h"
 #include "store/tests/CardFixture.h"
 #include "store/ProfileRecords.h"
@@ -181,6 +186,117 @@ TEST_F(CodesTest, ClassesAreTheirOwnFamily) {
   EXPECT_EQ(ClassesList(&ini, kCard, &hd, &name, &mark, &started, &keys), 1);
   ASSERT_EQ(ClassDelete(&ini, kCard, c, 1), 0);
   EXPECT_EQ(ClassRead(&ini, kCard, c, &name, &mark), -1);
+}
+
+// ---- A name and its record across a stop ----
+
+struct Family {
+  const char* name;
+  const char* app;
+  const char* indexApp;
+  short (*write)(ProfileCache*, short, std::int32_t*, const String&);
+  short (*remove)(ProfileCache*, short, std::int32_t, short);
+  short (*find)(ProfileCache*, short, std::int32_t*, const String&, short*);
+};
+const Family kFamilies[] = {
+    {"codes", "codes", "codes_idx", CodeWrite, CodeDelete, CodeGetFromName},
+    {"classes", "classes", "classes_idx", ClassWrite, ClassDelete, ClassGetFromName},
+};
+
+// Where a family's names and records disagree ("" when every name finds a record of its own
+// name and every record is found under its name), and the records by name.
+std::string Disagreements(HINI card, const Family& f, std::multiset<std::string>* names) {
+  std::string out;
+  for (const String& key : PrfKeyNames(card, f.indexApp)) {
+    std::int32_t handle = 0;
+    char raw[ItemRecord::kSize];
+    if (!NameIndexGetLong(card, f.indexApp, key, &handle) ||
+        PrfGetStruct(card, f.app, HandleKey(handle), raw, ItemRecord::kSize, 1) != 0)
+      out += key.str() + " names no record; ";
+    else if (ItemRecord::decode(raw).name != key)
+      out += key.str() + " names the record of " + ItemRecord::decode(raw).name.str() + "; ";
+  }
+  for (const String& key : PrfKeyNames(card, f.app)) {
+    char raw[ItemRecord::kSize];
+    if (PrfGetStruct(card, f.app, key, raw, ItemRecord::kSize, 1) != 0) continue;
+    const String name = ItemRecord::decode(raw).name;
+    names->insert(name.str());
+    std::int32_t handle = 0;
+    if (!NameIndexGetLong(card, f.indexApp, name, &handle) || HandleKey(handle) != key)
+      out += "the record of " + name.str() + " is found under no name; ";
+  }
+  return out;
+}
+
+// Three new items (the import's class pass), or the middle one removed, stopped before each
+// write in turn: each name finds its own record or none, and the retry leaves each once.
+TEST_F(CodesTest, ANameAndItsRecordStandOrFallTogetherWhereverAStopFalls) {
+  const auto writeAll = [](const Family& f, ProfileCache* c) {
+    for (const char* n : {"Home", "Work", "Biz"}) {
+      std::int32_t hd = 0;
+      short mark = 0;
+      if (f.find(c, kCard, &hd, n, &mark) == 0) continue;  // as the import passes over a known name
+      hd = 0;
+      if (f.write(c, kCard, &hd, n) != 0) return false;
+    }
+    return true;
+  };
+  const auto removeWork = [](const Family& f, ProfileCache* c) {
+    std::int32_t hd = 0;
+    short mark = 0;
+    return f.find(c, kCard, &hd, "Work", &mark) != 0 || f.remove(c, kCard, hd, 1) == 0;
+  };
+  const struct {
+    const char* what;
+    bool (*before)(const Family&, ProfileCache*);  // the items the command starts from
+    std::function<bool(const Family&, ProfileCache*)> command;
+    std::multiset<std::string> after;
+  } commands[] = {
+      {"three written", nullptr, writeAll, {"Biz", "Home", "Work"}},
+      {"the middle one removed", +[](const Family& f, ProfileCache* c) {
+         for (const char* n : {"Home", "Work", "Biz"}) {
+           std::int32_t hd = 0;
+           if (f.write(c, kCard, &hd, n) != 0) return false;
+         }
+         return true;
+       },
+       removeWork, {"Biz", "Home"}},
+  };
+  for (const Family& f : kFamilies)
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(f.name) + ", " + c.what);
+      for (std::uint64_t n = 1;; ++n) {
+        SCOPED_TRACE("stopped before write " + std::to_string(n));
+        if (ini) PrfClose(static_cast<HINI>(ini));  // no profile open across the children's fork
+        ini = 0;
+        std::filesystem::remove_all(home.file("folio.2"));
+        std::filesystem::create_directory(home.file("folio.2"));
+        if (c.before) {
+          ASSERT_EQ(testing_support::InChild([&](int) {
+                      ProfileCache own = 0;
+                      if (!c.before(f, &own)) _exit(3);
+                      PrfClose(static_cast<HINI>(own));
+                    }),
+                    "");
+        }
+        bool stopped = false;
+        testing_support::InChild(
+            [&](int) {
+              ProfileCache own = 0;
+              dos::FaultArm(n);
+              c.command(f, &own);
+            },
+            &stopped);
+        ASSERT_EQ(CardProfileOpen(&ini, kCard), 0);
+        std::multiset<std::string> names;
+        EXPECT_EQ(Disagreements(h(), f, &names), "");
+        ASSERT_TRUE(c.command(f, &ini)) << "the retry";
+        names.clear();
+        EXPECT_EQ(Disagreements(h(), f, &names), "") << "after the retry";
+        EXPECT_EQ(names, c.after) << "after the retry";
+        if (!stopped) break;  // the command ran whole: every write was stopped before once
+      }
+    }
 }
 
 // ---- The list cursor ----

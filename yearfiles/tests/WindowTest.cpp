@@ -3,6 +3,9 @@
 // the confirmations, help by focus, and its templates fitting every face.
 #include "platform/gui/core/Date.h"
 #include "platform/testing/TemplateFit.h"
+#include "store/Categories.h"
+#include "store/CategoryMoves.h"
+#include "store/Frame.h"
 #include "yearfiles/tests/Fixture.h"
 
 namespace yearfiles_test {
@@ -31,6 +34,32 @@ class WindowTest : public YearFixture {
   }
   bool NoArchiveButtons() { return !Enabled(kArcsRestore) && !Enabled(kArcsShow) && !Enabled(kArcsDelete); }
 };
+
+// A merge of Fuel into Food a stopped category editor left noted is finished when the window
+// starts, before any line shows a category: the record follows to Food, and Fuel is gone.
+TEST_F(WindowTest, AMergeAStoppedCategoryEditorLeftIsFinishedAtTheStart) {
+  const std::int32_t fuel = programs_testing::MakeCategory("Fuel", kCategoryExpense);
+  const std::int32_t food = programs_testing::MakeCategory("Food", kCategoryExpense);
+  const std::int32_t handle = programs_testing::WriteRecord(
+      file_, &info_, cache_, account_, {.y = 2024, .m = 3, .d = 1, .amount = "-500", .cat = fuel});
+  CloseSet();
+  ProfileCache p = 0;
+  ASSERT_EQ(CardProfileOpen(&p, kCard), 0);
+  ASSERT_TRUE(PrfBeginUpdate(static_cast<HINI>(p)));
+  CategoryMoveNote(static_cast<HINI>(p), fuel, food, true);
+  ASSERT_TRUE(PrfEndUpdate(static_cast<HINI>(p), true));
+  PrfClose(static_cast<HINI>(p));
+  ASSERT_TRUE(CategoryMovePending(kCard));
+  ASSERT_TRUE(OpenWindow(2024));
+  EXPECT_FALSE(CategoryMovePending(kCard));
+  EXPECT_EQ(programs_testing::StoredRecord(account_, handle).hCat, food);
+  p = 0;
+  _CATEGORY gone;
+  gone.hCat = fuel;
+  short deleted = 0;
+  EXPECT_NE(CategoryRead(&p, kCard, &gone, 1, &deleted), 0) << "Fuel went with the merge";
+  if (p) PrfClose(static_cast<HINI>(p));
+}
 
 TEST_F(WindowTest, ShowsTheYearThePeriodListAndNoArchive) {
   ASSERT_TRUE(OpenWindow(2024));

@@ -2,7 +2,9 @@
 // a book's editor saves: it opens the account's set, prints "ready", and for each line
 // "write N" writes N new records of amount 1 (dated 2024, in order) through RecordWrite,
 // printing "started" after the first tenth and "wrote K" at the end. It keeps the set open
-// until its standard input ends.
+// until its standard input ends. With a third argument, the records carry that category
+// handle, as a book that read the category when it started writes it (beside another
+// program's move of the category).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +15,10 @@
 #include "store/RecordWrite.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
   const short card = static_cast<short>(std::atoi(argv[1]));
   const short account = static_cast<short>(std::atoi(argv[2]));
+  const std::int32_t category = argc == 4 ? std::atoi(argv[3]) : 0;
   ProfileCache ini = 0;
   short file = 0;
   AInfo info{};
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
       r.sDay = 1 + day % 28;
       ++day;
       RecSetText(r.szAmount, "1");
+      r.hCat = category;
       if (RecordWrite(file, &info, ini, card, &r, 0) == 0) ++written;
       if (i + 1 == count / 10) {
         std::printf("started\n");

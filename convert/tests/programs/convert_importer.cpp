@@ -1,5 +1,7 @@
 // The converter of card 1 run as a user runs it, then closed:
 //   import <file>   the file imported with classes, categories, its register and memorized items
+//   card <file>     the same with Accounts checked too: every register of the file that has its
+//                   own account record, into the accounts its headers make (a whole card's file)
 //   open <account>  the account opened as its book opens it (the next open after a stop)
 // A test stops it before a chosen write with QUONDAR_FAULT_WRITE=N (or fails that write, with
 // QUONDAR_FAULT_MODE=fail). Prints "step <writes> <line>" as each progress line comes, and at
@@ -32,6 +34,12 @@ int main(int argc, char** argv) {
     });
     pmtest::QueueDialogAction([&](HWND w) {
       for (USHORT id : {kOptClasses, kOptCategories, kOptRegular}) WinCheckButton(w, id, 1);
+      if (what == "card") {
+        pmtest::Click(w, kOptAccounts);
+        pmtest::ProcessEvents(20);
+        // The Link Errors window, should the file list any, is closed as the user closes it.
+        pmtest::QueueDialogAction([](HWND window) { WinSendMsg(window, WM_COMMAND, 2004, MPFROM2SHORT(CMDSRC_MENU, FALSE)); });
+      }
       WinCheckButton(w, kOptMemorized, 1);
       WinSetDlgItemText(w, kFileField, arg.c_str());
       pmtest::ProcessEvents(20);

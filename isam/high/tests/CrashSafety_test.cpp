@@ -200,6 +200,11 @@ std::string Check(const fs::path& dir, const Expected& e, bool /*failureMode*/) 
   for (long h : handles)
     if (!e.present.count(h) && h != e.inDoubt)
       return "record " + std::to_string(h) + " was never reported written";
+  // The header counts the slots in use as the records stand: a slot a stopped delete freed
+  // but never chained would stay counted, and never be handed out again.
+  const auto inUse = isamlow::GetI32(reinterpret_cast<const std::byte*>(data.data()) + 9);
+  if (inUse != static_cast<std::int32_t>(live.size()))
+    return "the header counts " + std::to_string(inUse) + " slots in use for " + std::to_string(live.size()) + " records";
   // Each index: a sound tree with exactly one entry per live record, under its key.
   AInfo info = TransactionKeys();
   for (int i = 0; i <= 6; ++i) {
