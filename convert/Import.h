@@ -82,6 +82,18 @@ short _ImportGetDate(const String& value, _REC* rec);
 short _ImportGetAmount(const String& value, _REC* rec);
 // The amount _ImportGetAmount would store, told to no one: false when it would refuse it.
 bool ImportAmountOf(const String& value, Scaled* amount);
+// While one lives on this thread, the parsers take the Reverse box as it stood at its making
+// (the outermost one's), rather than asking the window at every amount.
+class ImportReverseHeld {
+ public:
+  ImportReverseHeld();
+  ~ImportReverseHeld();
+  ImportReverseHeld(const ImportReverseHeld&) = delete;
+  ImportReverseHeld& operator=(const ImportReverseHeld&) = delete;
+
+ private:
+  bool outer_;
+};
 void _ImportGetNumber(const String& value, _REC* rec, ProfileCache* cache);
 // -1 when the import is to end.
 short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, short sectionType, ProfileCache* cache);
