@@ -3,6 +3,8 @@
 // list, the backup sets of the chosen drive, the log list and the archiver settings, and at
 // most one backup or restore thread at a time.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "archives/Runs.h"
 #include "platform/gui/core/String.h"
@@ -69,5 +71,15 @@ String SetItemText(const archives::SetInfo& set);
 // The estimate of the free-space check: the data directories' bytes, and half again for
 // zipping (the staged copy and the archive beside it).
 std::uint64_t BackupNeeds(std::uint64_t bytes, bool zip);
+// A line of the log list; one wider than the list goes on in further rows, indented, cut at
+// its blanks (the last line of a restore, naming the folder the old data was kept in, ran
+// off the list's right edge).
 void LogLine(const String& line);
+// The rows a text takes in the list window.
+std::vector<String> LogRows(HWND list, const std::string& text);
+inline constexpr const char* kLogIndent = "    ";
+// A run's line for the log list, sent from its thread (mp1 const std::string*): the list's
+// font measures only on the window thread.
+inline constexpr ULONG UM_LOG_LINE = WM_USER + 0x310;
+inline constexpr LONG kLogMargin = 8;  // pels the list's frame and its text's margin take
 void LogClear();

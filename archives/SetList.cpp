@@ -1,6 +1,8 @@
 // The drive list, the backup sets of the chosen drive with the free-space check, deleting a
 // set, and the archiver settings with the Zip / Unzip box.
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include "platform/dos/Disk.h"
 #include "platform/gui/core/Date.h"
 #include "platform/gui/window/guikit.h"
+#include "platform/pm/pmgpi.h"
 #include "shared/profile/Profile.h"
 #include "store/ErrorLog.h"
 #include "store/Frame.h"
@@ -101,10 +104,48 @@ String SetItemText(const archives::SetInfo& set) {
 // beside it: both stand at once before the copy goes.
 std::uint64_t BackupNeeds(std::uint64_t bytes, bool zip) { return zip ? bytes + bytes / 2 : bytes; }
 
+std::vector<String> LogRows(HWND list, const std::string& text) {
+  RECTL r{};
+  WinQueryWindowRect(list, &r);
+  const LONG room = r.xRight - r.xLeft - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL) - kLogMargin;
+  const HPS hps = WinGetPS(list);
+  const auto fits = [&](const std::string& s) { return GpiQueryTextWidth(hps, static_cast<LONG>(s.size()), s.c_str()) <= room; };
+  std::vector<String> rows;
+  std::string rest = text;
+  while (!rest.empty()) {
+    const std::string lead = rows.empty() ? std::string() : std::string(kLogIndent);
+    if (room <= 0 || fits(lead + rest)) {
+      rows.push_back(String(lead + rest));
+      break;
+    }
+    // Up to the last blank that fits; a word wider than the list (a path) as far as it fits.
+    std::size_t cut = 0;
+    for (std::size_t at = rest.find(' '); at != std::string::npos && fits(lead + rest.substr(0, at)); at = rest.find(' ', at + 1))
+      cut = at;
+    std::size_t next = cut;
+    if (cut == 0) {
+      for (std::size_t at = 1; at <= rest.size(); ++at) {
+        if (at < rest.size() && (static_cast<unsigned char>(rest[at]) & 0xC0) == 0x80) continue;  // inside a character
+        if (!fits(lead + rest.substr(0, at))) break;
+        cut = at;
+      }
+      if (cut == 0) cut = 1;
+      next = cut;
+    }
+    rows.push_back(String(lead + rest.substr(0, cut)));
+    next = rest.find_first_not_of(' ', next);
+    rest = next == std::string::npos ? std::string() : rest.substr(next);
+  }
+  WinReleasePS(hps);
+  return rows;
+}
+
 void LogLine(const String& line) {
   _WINDOW& log = Ctl(kLog);
-  const SHORT i = log.InsertItem(line);
-  if (i >= 0) log.Select(i);
+  for (const String& row : LogRows(WinWindowFromID(Dlg(), kLog), line.str())) {
+    const SHORT i = log.InsertItem(row);
+    if (i >= 0) log.Select(i);
+  }
 }
 void LogClear() { Ctl(kLog).DeleteAll(); }
 

@@ -134,7 +134,7 @@ void ThreadStarts() {
 
 archives::RunLog WindowLog() {
   return archives::RunLog{
-      [](const std::string& line) { LogLine(String(line.c_str())); },
+      [](const std::string& line) { WinSendMsg(BackupWindow().Handle(), UM_LOG_LINE, reinterpret_cast<MPARAM>(&line), 0); },
       [](std::int32_t text, const std::string& detail) {
         String message = StrFromTable(text);
         if (!detail.empty()) message = message + String("\n") + String(detail.c_str());
@@ -311,6 +311,7 @@ MRESULT DLG_BackupProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return 0;
     case GUI_THREAD_ENDED: DLG_BackupThreadEnd(Thread::FromMP(mp1)); return 0;
+    case UM_LOG_LINE: LogLine(String(reinterpret_cast<const std::string*>(mp1)->c_str())); return 0;
     case WM_CLOSE:
       // A run is not cut off half way: the window stays until its thread has ended.
       if (!ThreadRunning()) BackupWindow().Dismiss(0);

@@ -355,12 +355,15 @@ void Frame1Create(HWND hwnd) {
   if (saveOnExit != 0) TapeLoad();
 
   GuiSetFont(&m.frame[kTape], tapeFont.IsEmpty() ? String(kDefaultTapeFont) : tapeFont);
-  // A place stored on a larger screen than this one would open the window out of sight.
+  // A place stored on a larger screen than this one would open the window out of sight, and
+  // the default, the bottom left corner, would put its lower border below the screen: the
+  // frame goes into the screen's free area, its title bar and borders too.
   SWP swp;
   WinQueryWindowPos(hwnd, &swp);
-  const LONG sx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  const LONG px = std::clamp<LONG>(x, 0, std::max<LONG>(0, sx - swp.cx));
-  const LONG py = std::clamp<LONG>(y, 0, std::max<LONG>(0, sy - swp.cy));
+  RECTL room{};
+  WinQueryDesktopWorkArea(hwnd, &room);
+  const LONG px = std::clamp<LONG>(x, room.xLeft, std::max<LONG>(room.xLeft, room.xRight - swp.cx));
+  const LONG py = std::clamp<LONG>(y, room.yBottom, std::max<LONG>(room.yBottom, room.yTop - swp.cy));
   WinSetWindowPos(hwnd, 0, px, py, 0, 0, SWP_MOVE);
   m.normalHeight = swp.cy;
   SWP tape;
@@ -411,7 +414,11 @@ void Frame1PB_TapeClick() {
   WinQueryWindowPos(frame, &f);
   WinQueryWindowPos(tape, &t);
   if (f.cy == m.normalHeight) {
-    const LONG height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - f.y;
+    // Up to the top of the screen's free area with the title bar below it: grown to the
+    // screen's own top, the title bar would leave the screen.
+    RECTL room{};
+    WinQueryDesktopWorkArea(frame, &room);
+    const LONG height = room.yTop - f.y;
     const LONG grow = height - f.cy;
     if (grow <= 0) return;
     WinSetWindowPos(frame, 0, f.x, f.y, f.cx, height, SWP_SIZE | SWP_MOVE);

@@ -46,14 +46,13 @@ void DLG_PrintCreate() {
   dlg.Control(kPrintButton)->SetText(TildeIt(kTextPrint, &used));
   dlg.Control(kPrintSetup)->SetText(TildeIt(kTextPrinterSetup, &used));
   dlg.Control(kPrintCancel)->SetText(TildeIt(kTextCancel, &used));
-  // The frame names the printer; the status line stays empty until a page prints.
-  Print_ShowSelectedPrinter(dlg.Handle(), kPrintGroup);
-  dlg.Control(kPrintStatus)->SetText("");
+  // The frame names the printer, the status line where its job goes until a page prints.
+  Print_ShowSelectedPrinter(dlg.Handle(), kPrintGroup, kPrintStatus);
 }
 
 void DLG_PrintPB_SetupClick() {
   Print_SetPrinter();
-  Print_ShowSelectedPrinter(PrintTape().dialog.Handle(), kPrintGroup);
+  Print_ShowSelectedPrinter(PrintTape().dialog.Handle(), kPrintGroup, kPrintStatus);
 }
 
 void DLG_PrintPB_PrintClick() {

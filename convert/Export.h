@@ -60,14 +60,16 @@ struct ExportRun {
   std::vector<String> written;
 };
 
-// The amount as the file shows it: the signed amount text, with the sign turned for a
-// credit-card or liability account unless Reverse amounts is checked (read at each call).
-String QifAmount(const Scaled& stored, short accountType);
+// The amount as the file shows it: the signed amount text in the file's one form, with the
+// sign turned for a credit-card or liability account unless Reverse amounts is checked (read
+// at each call).
+String QifAmountOf(const Scaled& stored, short accountType);
+// An amount in the file's one form (budgets, a credit limit); signMode as ScaledToDollar's.
+String QifAmountText(const Scaled& amount, std::int16_t signMode);
 // Whether the account's amounts are turned: a trip to the window, so read once a register.
 bool QifAmountTurned(short accountType);
-// The texts of QifAmount (turned or not), of a record's stored amount and of QifDateText,
-// appended to the line being put together; nat is CommonNational(), asked once a register
-// (each ask takes a lock).
+// The texts of QifAmountOf (turned or not), of a record's stored amount and of QifDateText,
+// appended to the line being put together; nat is QifAmountForm(), asked once a register.
 void QifAmountAppend(std::string& out, const Scaled& amount, bool turned, const NationalSettings& nat);
 void QifRecordAmountAppend(std::string& out, const _REC& r, bool turned, const NationalSettings& nat);
 void QifDateAppend(std::string& out, short year, short month, short day);

@@ -1,15 +1,19 @@
 // The export thread: the sections the window's options select, in their fixed order, into
 // one QIF file; and the class, category and account-list sections.
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "common/Amounts.h"
 #include "convert/Convert.h"
 #include "platform/gui/window/guikit.h"
 #include "convert/Export.h"
+#include "convert/QifForm.h"
 #include "platform/gui/core/Date.h"
 #include "posting/settings/QifFormat.h"
 #include "shared/help/QueueHelpHook.h"
 #include "store/Accounts.h"
+#include "store/Budgets.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
 #include "store/LanguageText.h"
@@ -117,8 +121,33 @@ void _ExportClasses(ExportRun& run) {
 
 namespace {
 
-// One type's categories with this year's budgets: income budgets unsigned, expense ones
-// behind a "-" (so a zero one reads -0.00); only the income names go to the list.
+// Every budget year the category holds (the one of no particular year as year 0), in the
+// order the store lists them.
+std::vector<_BUDGET> BudgetYears(ExportRun& run, std::int32_t hCat) {
+  std::vector<_BUDGET> years;
+  _BUDGET b;
+  short started = 0;
+  String keys;
+  while (BudgetsList(run.card.cache(), run.hFolder, hCat, &b, &started, &keys) == 0) {
+    b.sYear = BudgetYearKey(b.sYear);
+    years.push_back(b);
+  }
+  return years;
+}
+
+// The suite's own line of one budget year: the year, its frequency and weekday and the twelve
+// amounts as stored.
+String BudgetOwnLine(const _BUDGET& b) {
+  String line = String(QifOwnPrefix(kQifOwnBudget)) + GuiStr(b.sYear) + String(" ") +
+                GuiStr(b.sFrequency) + String(" ") + GuiStr(b.sDayOfWeek);
+  for (const Scaled& amount : b.iBudget) line = line + String(" ") + QifAmountText(amount, kAmountSigned);
+  return line;
+}
+
+// One type's categories with their budgets: the twelve "B" lines carry the budget the budget
+// window shows first, the one of no particular year (else this year's), income budgets
+// unsigned and expense ones behind a "-" (so a zero one reads -0.00); every budget year also
+// travels whole in a line of the suite's own. Only the income names go to the list.
 void ExportCatsOfType(ExportRun& run, short type) {
   _CATEGORY cat;
   cat.sCatType = type;
@@ -129,8 +158,12 @@ void ExportCatsOfType(ExportRun& run, short type) {
   while (run.out.ok() && CategoriesListByType(run.card.cache(), run.hFolder, &cat, 1, &deleted, &started, &keys) == 0) {
     if (income) ProgressAdd(String("  ") + GuiStrTrim(cat.szCat));
     run.out.Put(String("N") + GuiStrTrim(cat.szCat));
-    for (const Scaled& budget : cat.iBudget)
-      run.out.Put(QifBudgetLine((income ? String("") : String("-")) + ScaledToDollar(budget, kAmountMagnitude)));
+    const std::vector<_BUDGET> years = BudgetYears(run, cat.hCat);
+    const auto none = std::find_if(years.begin(), years.end(), [](const _BUDGET& b) { return b.sYear == 0; });
+    const Scaled* shown = none != years.end() ? none->iBudget : cat.iBudget;
+    for (int m = 0; m < 12; ++m)
+      run.out.Put(QifBudgetLine((income ? String("") : String("-")) + QifAmountText(shown[m], kAmountMagnitude)));
+    for (const _BUDGET& b : years) run.out.Put(BudgetOwnLine(b));
     if (cat.bTax) run.out.Put("T");
     run.out.Put(income ? "I" : "E");
     run.out.Put("^");
@@ -157,7 +190,7 @@ void _ExportAccountList(ExportRun& run) {
     if (const String word = QifTypeWord(account.sType); !word.IsNull()) run.out.Put(String("T") + word);
     if (const String number = GuiStrTrim(account.szNumber); !number.IsEmpty()) run.out.Put(String("D") + number);
     if (account.iCreditLimit.Sign() > 0)
-      run.out.Put(String("L") + ScaledToDollar(account.iCreditLimit, kAmountMagnitude));
+      run.out.Put(String("L") + QifAmountText(account.iCreditLimit, kAmountMagnitude));
     run.out.Put("^");
   }
   // The register section opens with "!Clear:AutoSwitch".

@@ -93,7 +93,7 @@ String MemNumber(Mems& m, const _MEMORIZED& mem) {
 void MemLines(Mems& m, const _MEMORIZED& mem) {
   QifOut& out = m.run.out;
   if (const String number = MemNumber(m, mem); !number.IsEmpty()) out.Put(String("N") + number);
-  out.Put(String("T") + QifAmount(mem.iAmount, m.accountType));
+  out.Put(String("T") + QifAmountOf(mem.iAmount, m.accountType));
   if (mem.bTax) out.Put("CT");  // the tax mark, as a transaction's
   if (const String payee = GuiStrTrim(mem.szMem); !payee.IsEmpty()) out.Put(String("P") + payee);
   if (const String text = MemCategoryText(m, mem); !text.IsEmpty()) out.Put(String("L") + text);
@@ -118,7 +118,7 @@ void MemSplits(Mems& m, const _MEMORIZED& item) {
     // Every split line opens with its "S", also one without a category.
     out.Put(String("S") + MemCategoryText(m, split));
     if (const String memo = GuiStrTrim(split.szMemo); !memo.IsEmpty()) out.Put(String("E") + memo);
-    out.Put(String("$") + QifAmount(split.iAmount, m.accountType));
+    out.Put(String("$") + QifAmountOf(split.iAmount, m.accountType));
   }
 }
 

@@ -9,9 +9,11 @@
 #include "convert/Convert.h"
 #include "platform/gui/window/guikit.h"
 #include "convert/Export.h"
+#include "convert/QifForm.h"
 #include "posting/settings/QifFormat.h"
 #include "store/AccountSet.h"
 #include "store/ErrorLog.h"
+#include "store/Exchange.h"
 #include "store/LanguageText.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
@@ -19,6 +21,9 @@
 namespace {
 
 constexpr const char* kAccountsApp = "ExportAccounts";
+// The suite's own lines of the register (QifForm.h).
+const std::string kOwnCurrency = QifOwnPrefix(kQifOwnCurrency), kOwnCode = QifOwnPrefix(kQifOwnCode),
+                  kOwnPayee = QifOwnPrefix(kQifOwnPayee), kOwnTax = QifOwnPrefix(kQifOwnTax);
 constexpr std::int32_t kCountEvery = 16;
 
 // Every account of the card by number, closed ones too: a transfer to a closed account
@@ -60,7 +65,7 @@ bool IsOpeningRecord(const _REC& r) {
 struct Register {
   ExportRun& run;
   AccountSet& set;
-  const NationalSettings& nat;
+  NationalSettings nat;  // the file's one form of amounts
   _ACCOUNT account;
   bool postdated = false, deleted = false;
   bool turned = false;  // the amounts' signs turned (the account's type and Reverse amounts)
@@ -117,6 +122,9 @@ void SplitsWrite(Register& g, const _REC& parent) {
     CategoryPut(g, split, "S", true);
     AmountPut(g, "$", split);
     if (const std::string_view memo = RecTrimmed(split.szMemo); !memo.empty()) g.run.out.Put("E", memo);
+    // What a split group has no line for: the line's payee and tax mark.
+    if (const std::string_view payee = RecTrimmed(split.szPayee); !payee.empty()) g.run.out.Put(kOwnPayee, payee);
+    if (split.bTax) g.run.out.Put(std::string_view(kOwnTax));
   }
 }
 
@@ -131,8 +139,13 @@ void RecordWriteOut(Register& g, const _REC& r, bool first) {
   out.Put(std::string_view(g.line));
   AmountPut(g, "T", r);
   if (r.bCleared || r.bTax) out.Put(r.bCleared && r.bTax ? "CXT" : r.bCleared ? "CX" : "CT");
-  if (r.lCheq > 0) NumberPut(out, "N", r.lCheq);
-  else if (const String& code = ExportCodeName(g.run, r.hCode); !code.IsEmpty()) out.Put("N", code.view());
+  if (r.lCheq > 0) {
+    NumberPut(out, "N", r.lCheq);
+    // "N" holds one of the two: a code beside the number goes in the suite's own line.
+    if (const String& code = ExportCodeName(g.run, r.hCode); !code.IsEmpty()) out.Put(kOwnCode, code.view());
+  } else if (const String& code = ExportCodeName(g.run, r.hCode); !code.IsEmpty()) {
+    out.Put("N", code.view());
+  }
   PayeePut(g, r);
   if (r.hPost > 0) NumberPut(out, "O", r.hPost);
   if (first && IsOpeningRecord(r)) {
@@ -160,7 +173,7 @@ void _ExportRecs(ExportRun& run) {
     errorlog(String("_ExportRecs : RecordOpenFile == ") + GuiStr(set.file()));
     return;
   }
-  Register g{run, set, CommonNational(), {}};
+  Register g{run, set, QifAmountForm(), {}};
   set.ReadAccount(&g.account);
   g.count = run.exported;
   ProgressAdd(String("  ") + GuiStrTrim(g.account.szAccount));
@@ -170,9 +183,11 @@ void _ExportRecs(ExportRun& run) {
   out.Put("!Account");
   out.Put(String("N") + GuiStrTrim(g.account.szAccount));
   out.Put(String("D") + GuiStrTrim(g.account.szNumber));
+  if (const String currency = CurrencyName(g.account.sCurrency); !currency.IsEmpty())
+    out.Put(kOwnCurrency, currency.view());
   // The account list is not imported: the register's own block carries the limit.
   if (g.account.iCreditLimit.Sign() > 0)
-    out.Put(String("L") + ScaledToDollar(g.account.iCreditLimit, kAmountMagnitude));
+    out.Put(String("L") + QifAmountText(g.account.iCreditLimit, kAmountMagnitude));
   if (const String word = QifTypeWord(g.account.sType); !word.IsNull()) {
     out.Put(String("T") + word);
     out.Put("^");

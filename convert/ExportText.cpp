@@ -1,12 +1,13 @@
 // The export's amount and date texts, put together in the line being written: a whole
 // number of smallest units that fits 64 bits without GMP's text, a date without printf.
-// Anything else goes through the shared functions, whose texts these equal.
+// Amounts in the file's one form (QifAmountForm), whatever the national settings.
 #include <climits>
 
 #include "common/Amounts.h"
 #include "common/National.h"
 #include "convert/Convert.h"
 #include "convert/Export.h"
+#include "convert/QifForm.h"
 #include "posting/settings/QifFormat.h"
 #include "store/Accounts.h"
 #include "store/RecordSupport.h"
@@ -53,7 +54,19 @@ void QifAmountAppend(std::string& out, const Scaled& amount, bool turned, const 
     if (!turned) return SignedAppend(out, units, nat);
     if (units != LONG_MIN) return SignedAppend(out, -units, nat);
   }
-  out += ScaledToDollar(turned ? -amount : amount, kAmountSigned).view();
+  // Beyond 64 bits: the whole number's own digits (a fraction of a smallest unit is not shown).
+  const Scaled whole = (turned ? -amount : amount).Whole();
+  const std::string digits = whole.Mantissa().get_str();
+  const bool negative = !digits.empty() && digits[0] == '-';
+  DollarDigitsAppend(out, negative, std::string_view(digits).substr(negative ? 1 : 0), kAmountSigned, nat);
+}
+
+String QifAmountText(const Scaled& amount, std::int16_t signMode) {
+  std::string text;
+  const bool negative = amount.Sign() < 0;
+  QifAmountAppend(text, amount, false, QifAmountForm());
+  if (negative && signMode != kAmountSigned) text.erase(0, 1);
+  return String(std::move(text));
 }
 
 void QifRecordAmountAppend(std::string& out, const _REC& r, bool turned, const NationalSettings& nat) {
@@ -83,8 +96,8 @@ void QifDateAppend(std::string& out, short year, short month, short day) {
   }
 }
 
-String QifAmount(const Scaled& stored, short accountType) {
+String QifAmountOf(const Scaled& stored, short accountType) {
   std::string text;
-  QifAmountAppend(text, stored, QifAmountTurned(accountType), CommonNational());
+  QifAmountAppend(text, stored, QifAmountTurned(accountType), QifAmountForm());
   return String(std::move(text));
 }

@@ -9,6 +9,7 @@
 #include "common/National.h"
 #include "convert/Convert.h"
 #include "convert/Import.h"
+#include "convert/QifForm.h"
 #include "convert/RecordWriting.h"
 #include "platform/gui/core/Scaled.h"
 #include "posting/settings/Imports.h"
@@ -22,10 +23,10 @@
 namespace {
 
 enum FieldText : std::int32_t {
-  kTextNoCategory = 284, kTextAccount = 191, kTextCode = 291, kTextNew = 672, kTextCreated = 765,
+  kTextAccount = 191, kTextCode = 291, kTextNew = 672, kTextCreated = 765,
   kTextCategoriesStopped = 766, kTextAccountNotWritten = 772, kTextBadDate = 781, kTextCategoryNotWritten = 782,
   kTextAccountFailed = 802, kTextCategoryQuestion = 808, kTextImpossibleDate = 809, kTextBadAmount = 9303,
-  kTextBadNumber = 9308,
+  kTextBadNumber = 9308, kTextManyDecimals = 9312,
 };
 constexpr ULONG kHelpDate = 5000, kHelpCategory = 5006, kHelpAccount = 5008;
 
@@ -128,7 +129,7 @@ short CategoryHandle(const String& part, const String& value, _REC* rec, Profile
   _CATEGORY cat;
   const Scaled amount = AmountsTurned() ? -RecAmount(*rec) : RecAmount(*rec);
   cat.sCatType = amount.Sign() > 0 ? kCategoryIncome : kCategoryExpense;
-  cat.szCat = GuiStrTrim(part).IsEmpty() ? String("(") + StrFromTable(kTextNoCategory) + String(")") : part;
+  cat.szCat = part;
   const short other = cat.sCatType == kCategoryIncome ? kCategoryExpense : kCategoryIncome;
   for (const short type : {cat.sCatType, other}) {
     const String name = GuiStrTrim(cat.szCat);
@@ -215,19 +216,27 @@ std::string WithoutCurrency(const std::string& value) {
 
 }  // namespace
 
-bool ImportAmountOf(const String& value, Scaled* amount) {
+QifAmount ImportAmountRead(const String& value, Scaled* amount) {
   std::string units;
-  const AmountRead read = ImportAmount(WithoutCurrency(value.str()), CommonNational(), false, &units);
-  if (read != AmountRead::kRead || units.size() > sizeof _REC::szAmount) return false;
+  QifAmount read = QifAmountRead(WithoutCurrency(value.str()), &units);
+  if (read == QifAmount::kRead && units.size() > sizeof _REC::szAmount) read = QifAmount::kTooLarge;
+  if (read != QifAmount::kRead) return read;
   const Scaled got = GuiVal(String(units));
   *amount = AmountsTurned() ? -got : got;
-  return true;
+  return read;
+}
+
+bool ImportAmountOf(const String& value, Scaled* amount) { return ImportAmountRead(value, amount) == QifAmount::kRead; }
+
+std::int32_t ImportAmountRefusalText(QifAmount read) {
+  return read == QifAmount::kTooManyDecimals ? kTextManyDecimals : kTextBadAmount;
 }
 
 short _ImportGetAmount(const String& value, _REC* rec) {
   Scaled amount;
-  if (!ImportAmountOf(value, &amount)) {
-    Refusal(StrFromTable(kTextBadAmount) + String(" (") + GuiStrTrim(value) + String(")."), kHelpDate, kTextBadAmount);
+  if (const QifAmount read = ImportAmountRead(value, &amount); read != QifAmount::kRead) {
+    const std::int32_t text = ImportAmountRefusalText(read);
+    Refusal(StrFromTable(text) + String(" (") + GuiStrTrim(value) + String(")."), kHelpDate, text);
     return -1;
   }
   RecSetAmount(rec->szAmount, amount);
@@ -250,6 +259,11 @@ void _ImportGetNumber(const String& value, _REC* rec, ProfileCache* cache) {
                 GuiStrTrim(value) + String(")"));
     return;
   }
+  _ImportGetCode(value, rec, cache);
+}
+
+void _ImportGetCode(const String& value, _REC* rec, ProfileCache* cache) {
+  if (GuiStrTrim(value).IsEmpty()) return;
   const std::int32_t known = Remembered(g_names.codes, value, [&] {
     std::int32_t handle = 0;
     short deleted = 0;
@@ -288,6 +302,8 @@ short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, s
     rec->hClass = ClassHandle(GuiStrMid(value, slash + 1), cache);
   }
   const String trimmed = GuiStrTrim(part);
+  // A class alone ("/Home"): the record has no category, and none is made up for it.
+  if (trimmed.IsEmpty()) return 0;
   if (trimmed[0] == '[' && trimmed[trimmed.Length() - 1] == ']') {
     rec->hCat = 0;
     const String name = GuiStrMid(trimmed, 1, trimmed.Length() - 2);

@@ -1,6 +1,6 @@
 // The import thread: one pass over the file per import option, in a fixed order, each
-// handing its section to the reader that owns it; after the register the account's set is
-// reorganised and rebalanced and the transfer links are resolved.
+// handing its section to the reader that owns it; after the register the account's balances
+// are made again and the transfer links are resolved.
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -24,7 +24,7 @@ enum DriverText : std::int32_t {
   kTextAccountFailed = 52, kTextCategory = 110, kTextClass = 114, kTextAccount = 191, kTextImportFrom = 753,
   kTextClassesPass = 755, kTextEnded = 756, kTextStopped = 757, kTextCategoriesPass = 758, kTextAccountPass = 759,
   kTextCancelled = 760, kTextRegisterPass = 761, kTextMemorizedPass = 762, kTextImportDone = 763, kTextFound = 795, kTextRegister = 796,
-  kTextBalances = 896, kTextReorganiseFailed = 9305, kTextLeftOut = 9306,
+  kTextBalances = 896, kTextBalancesFailed = 9305, kTextLeftOut = 9306,
 };
 constexpr ULONG kHelpNotOpened = 5002;
 
@@ -102,23 +102,23 @@ void AccountPass(ImportRun& r) {
   else r.account.hAccount = r.runAccount = number;
 }
 
-// The account's set rebuilt from its data file and its balances made again, whatever the
-// register's end: what it wrote shows in date order with right balances. A failure is told,
-// and the import is taken back whole (its message names the account). False then.
+// The account's balances made again, whatever the register's end: the store's batch wrote
+// every record with its keys, and the pass gives each its running balance in date order. A
+// failure is told, and the import is taken back whole (its message names the account). False
+// then.
 bool SetSettle(ImportRun& r, ChangeAdded& added) {
-  if (r.recordFile > 0) CLOSEINDEXFILE(r.recordFile);
-  r.recordFile = 0;
+  QIFRecordCloseFile(&r.recordFile);
   if (r.runAccount < 1) return true;
   ProgressAdd(StrFromTable(kTextBalances));
   short rc = 0;
   {
     AccountSet set(r.card.cache(), Convert().hFolder, r.runAccount);
-    rc = set.IsOpen() ? ORGANISEINDEXFILE(set.file()) : set.rc();
-    if (rc == 0) rc = RecordUpdateBalance(set.file(), set.info(), set.profile(), Convert().hFolder, r.runAccount);
+    rc = set.IsOpen() ? RecordUpdateBalance(set.file(), set.info(), set.profile(), Convert().hFolder, r.runAccount)
+                      : set.rc();
   }
   if (rc == 0) return true;
-  errorlog(String("tQIFImport : reorganise or balance of account ") + GuiStr(r.runAccount) + String(" = ") + GuiStr(rc));
-  ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextReorganiseFailed));
+  errorlog(String("tQIFImport : balance of account ") + GuiStr(r.runAccount) + String(" = ") + GuiStr(rc));
+  ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextBalancesFailed));
   // Half indexed or half summed the account would stand wrong: what the import added goes
   // (a take back that fails leaves the note for the account's next open).
   if (added.TakeBack() != 0) errorlog("tQIFImport : the take back is left to the account's next open");
@@ -239,6 +239,7 @@ void tQIFImport() {
   s.IgnoreLinkSearch = 0;
   s.QIFAccountType = 0;
   s.LinkErrorList.clear();
+  LinkErrorsForget();
   ProgressAdd(StrFromTable(kTextImportFrom) + String("..") + s.QIFFilePath);
   LastPathKeep("Import");
   ImportRun r;
@@ -270,7 +271,6 @@ void tQIFImport() {
   // taken back whole at the account's next open or the card's next import (this one's own
   // constructor finishes a dead one), so the user's retry imports each record once.
   ChangeAdded added(s.hFolder, String("QIF import"));
-  QIFNotedForget();
   ImportRunForget();
   ImportAccountsLeftRemove(r.card.cache(), s.hFolder);
   Frame()[kLinking].SetProperty(kPropPressed, 0);
@@ -293,13 +293,15 @@ void tQIFImport() {
       }
     if (!r.failed) {
       FurtherRegistersList(r);
+      // Once, at the end: a transfer a later register paired is no error.
+      LinkErrorsSettle(r.card.value());
       LinkErrorsShow();
     }
   }
   const short account = r.runAccount;
   ListPass(r, kOptMemorized, true, kTextMemorizedPass, "..", kTextMemorized, "!TYPE:MEMORIZED", "TYPE:MEMORIZED",
            [account](QifFile& f, ProfileCache* c) { return _QIFImportMems(f, c, account); }, true);
-  if (r.recordFile > 0) CLOSEINDEXFILE(r.recordFile);
+  QIFRecordCloseFile(&r.recordFile);
   // The records stand first, then the accounts lose their mark: a stop between leaves a
   // marked account with records, which the next import keeps.
   if (!r.takenBack) {

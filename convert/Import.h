@@ -7,6 +7,7 @@
 #include <string>
 
 #include "convert/QifFile.h"
+#include "convert/QifForm.h"
 #include "platform/gui/core/String.h"
 #include "platform/gui/window/Window.h"
 #include "store/Accounts.h"
@@ -54,8 +55,9 @@ bool QifRegistersReadable(const QifFile& file);
 // Each advance of the register's counter (the transactions written so far), for the speed
 // figures to time the register's parts by (empty: nobody looks).
 std::function<void(std::int32_t)>& RegisterCountSeen();
-// The Link Errors window: shown modally, at (2, 2), when the import listed link errors, with
-// the printer chosen for the list ("qdhub.ini", "QIFLinkErrors") open while it runs.
+// The Link Errors window: shown modally over the converter's window, inside the screen, when
+// the import listed link errors (once, at its end), with the printer chosen for the list
+// ("qdhub.ini", "QIFLinkErrors") open while it runs.
 _WINDOW& F_LinkErr();
 void LinkErrorsRegister();
 void LinkErrorsShow();
@@ -82,6 +84,9 @@ short _ImportGetDate(const String& value, _REC* rec);
 short _ImportGetAmount(const String& value, _REC* rec);
 // The amount _ImportGetAmount would store, told to no one: false when it would refuse it.
 bool ImportAmountOf(const String& value, Scaled* amount);
+QifAmount ImportAmountRead(const String& value, Scaled* amount);
+// The text that refuses such an amount (one that cannot be read, or has too many decimals).
+std::int32_t ImportAmountRefusalText(QifAmount read);
 // While one lives on this thread, the parsers take the Reverse box as it stood at its making
 // (the outermost one's), rather than asking the window at every amount.
 class ImportReverseHeld {
@@ -95,6 +100,8 @@ class ImportReverseHeld {
   bool outer_;
 };
 void _ImportGetNumber(const String& value, _REC* rec, ProfileCache* cache);
+// The record's code by name, found or made (the number left as it is).
+void _ImportGetCode(const String& value, _REC* rec, ProfileCache* cache);
 // -1 when the import is to end.
 short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, short sectionType, ProfileCache* cache);
 // The parsers look a name (category, class, code, account) up once a run; a register's start

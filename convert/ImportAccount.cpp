@@ -1,12 +1,13 @@
 // The account header of a QIF register and the import's account lookup, which keeps the
 // account cross-reference of "qdconvert.ini".
-#include "common/Amounts.h"
 #include "convert/Convert.h"
 #include "convert/Import.h"
+#include "convert/QifForm.h"
 #include "convert/RecordWriting.h"
 #include "posting/settings/QifFormat.h"
 #include "store/AccountSet.h"
 #include "store/ErrorLog.h"
+#include "store/Exchange.h"
 #include "store/LanguageText.h"
 #include "store/TransactionRecord.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 enum ImportAccountText : std::int32_t {
   kTextAccount = 191, kTextNew = 672, kTextCreated = 765, kTextAccountNotWritten = 772, kTextAccountFailed = 802,
+  kTextCurrencyUnknown = 9313,
 };
 constexpr ULONG kHelpLookupFailed = 5007, kHelpHeaderFailed = 5008;
 
@@ -124,9 +126,30 @@ short _QIFFindAccount(_ACCOUNT* account, short findOnly, short alwaysNew, Profil
   return account->hAccount;
 }
 
+namespace {
+
+// The account's currency: the one the file names (the suite's own line), when this
+// installation has one of that name; else the one chosen in the converter.
+short AccountCurrency(const String& named) {
+  if (named.IsNull()) return Convert().QIFCurrency;
+  if (const short found = CurrencyNamed(named); found >= 1) return found;
+  ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextCurrencyUnknown) + String(" (") + named +
+              String(")"));
+  return Convert().QIFCurrency;
+}
+
+// The credit limit in the file's form; one that cannot be read is none.
+Scaled LimitRead(const std::string& value) {
+  std::string units;
+  return QifAmountRead(value, &units) == QifAmount::kRead ? Scaled(GuiVal(String(units))) : Scaled(0);
+}
+
+}  // namespace
+
 short _QIFImportAccount(QifFile& file, String* name, _ACCOUNT* account, ProfileCache* cache) {
   char letter = 0;
   std::string value;
+  String currency;  // named by the file; null when it names none
   while (QifSectionLine(file, &letter, &value)) {
     if (letter != '^' && QifTrim(value).empty()) continue;
     switch (letter) {
@@ -136,15 +159,19 @@ short _QIFImportAccount(QifFile& file, String* name, _ACCOUNT* account, ProfileC
         account->iCreditLimit = Scaled(0);
         account->iFor = Scaled(0);
         *name = GuiStrTrim(account->szAccount);
+        currency = String();
         break;
       case 'D': account->szNumber = String(value); break;
-      case 'L': account->iCreditLimit = DollarToScaled(String(value)); break;
+      case 'L': account->iCreditLimit = LimitRead(value); break;
+      case kQifOwnLine:
+        if (QifOwnTag(value) == kQifOwnCurrency) currency = String(QifTrim(QifOwnValue(value)));
+        break;
       case 'T':
         if (const short type = QifTypeOfWord(value); type >= 0) account->sType = type;
         Convert().QIFAccountType = account->sType;
         break;
       case '^': {
-        account->sCurrency = Convert().QIFCurrency;
+        account->sCurrency = AccountCurrency(currency);
         ProgressAdd(String("  ") + StrFromTable(kTextAccount) + String(": ") + account->szAccount);
         _WINDOW& list = Frame()[kProgress];
         const SHORT kept = list.ItemCount() - 1;

@@ -144,7 +144,8 @@ void LinkErrorsShow() {
   if (Convert().LinkErrorList.empty()) return;
   Win().Set(nullptr, kLinkTemplate, "F_LinkErr", F_LinkErrProc);
   if (!Win().Load(GuiDesktopWindow())) return;
-  WinSetWindowPos(Win().Handle(), 0, 2, 2, 0, 0, SWP_MOVE);
+  // Over the converter's window and inside the screen, whatever the screen's size.
+  WinCentreOn(&Frame(), &Win());
   {
     PrinterSession printer("qdhub.ini", "QIFLinkErrors", "cb", "pDriverData");
     Frame()[kCancel].Disable();

@@ -1,5 +1,6 @@
 // The transfer link search: the record of the other account that is most likely a
 // transfer's other side, scored on the transfer's day and then on its month.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "store/AccountSet.h"
 #include "store/Categories.h"
 #include "store/ErrorLog.h"
+#include "store/Exchange.h"
 #include "store/LanguageText.h"
 #include "store/RecordLists.h"
 #include "store/RecordSupport.h"
@@ -24,14 +26,26 @@ struct Best {
   _REC rec;
 };
 
+Scaled Magnitude(const Scaled& a) { return a.Sign() < 0 ? -a : a; }
+
+// The transfer's amount, and the same in the other account's currency (as its mirror got it
+// when the transfer was written); the candidate's likewise in the transfer's currency (the
+// same amounts in one currency). The two sides of a transfer between currencies agree in one
+// of the two directions: the rounding of a conversion is not always undone by the one back.
+struct Amounts {
+  Scaled own, converted;
+};
+bool Agree(const Amounts& t, const Amounts& c) {
+  return Magnitude(t.converted) == Magnitude(c.own) || Magnitude(t.own) == Magnitude(c.converted);
+}
+
 // One candidate's points; sameDay: the day pass, where the amount counts twice and an
 // ordinary category gives no point.
-int Score(const _REC& t, const _REC& c, bool sameDay) {
-  const Scaled a = RecAmount(t), b = RecAmount(c);
+int Score(const _REC& t, const Amounts& ta, const _REC& c, const Amounts& ca, bool sameDay) {
   int score = 0;
   if (t.lCheq == c.lCheq || t.hCode == c.hCode) ++score;
   if (RecTrimmed(t.szPayee) == RecTrimmed(c.szPayee)) ++score;
-  if (a == b || a == -b) score += sameDay ? 2 : 1;
+  if (Agree(ta, ca)) score += sameDay ? 2 : 1;
   if (t.hClass == c.hClass) ++score;
   if (!sameDay && c.hCat < kTransferCategoryBase) ++score;
   if (RecTrimmed(t.szMemo) == RecTrimmed(c.szMemo)) ++score;
@@ -43,13 +57,12 @@ bool AlreadyPaired(const _REC& c) { return c.hLinkAcct > 0 && c.lhLink > 0; }
 
 // Only the other side of this transfer may become its counterpart, as the back link
 // overwrites the candidate's category: the same amount (either sign: the account types
-// decide the stored signs), and either a transfer to this record's account not yet paired
+// decide the stored signs; converted between the accounts' currencies), and either a transfer to this record's account not yet paired
 // or a record without category and transfer (the side an earlier import could not pair).
 // A parent of split lines carries none of them, and a record another transfer of this
 // import has claimed is taken.
-bool MayBeCounterpart(const _REC& t, const _REC& c) {
-  const Scaled a = RecAmount(t), b = RecAmount(c);
-  if (c.bSplit != 0 || (a != b && a != -b)) return false;
+bool MayBeCounterpart(const _REC& t, const Amounts& ta, const _REC& c, const Amounts& ca) {
+  if (c.bSplit != 0 || !Agree(ta, ca)) return false;
   const bool toThis = c.hLinkAcct == t.hAccount || c.hCat == kTransferCategoryBase + t.hAccount;
   const bool bare = c.hLinkAcct <= 0 && c.hCat == 0;
   if (!(toThis && !AlreadyPaired(c)) && !bare) return false;
@@ -64,23 +77,25 @@ bool After(const _REC& c, const _REC& t, bool sameDay) {
 
 // One record of a pass met: the first with the most points wins, and on the day only with
 // three or more.
-void Meet(Best& best, const _REC& t, const _REC& c, bool sameDay) {
-  if (!MayBeCounterpart(t, c)) return;
-  const int score = Score(t, c, sameDay);
+void Meet(Best& best, const _REC& t, const Amounts& ta, const _REC& c, const Amounts& ca, bool sameDay) {
+  if (!MayBeCounterpart(t, ta, c, ca)) return;
+  const int score = Score(t, ta, c, ca, sameDay);
   if (score <= best.score) return;
   best.score = score;
   if (!sameDay || score >= 3) best.handle = c.lhRec, best.rec = c;
 }
 
+// The transfer into its own account: one currency.
 Best Pass(AccountSet& set, const _REC& t, bool sameDay) {
   Best best;
   _REC c;
   c.sYear = t.sYear, c.sMonth = t.sMonth, c.sDay = sameDay ? t.sDay : 0;
   short started = 0;
+  const Amounts ta{RecAmount(t), RecAmount(t)};
   while (best.score < 6 && RecordsListFwd(set.file(), set.info(), Convert().hFolder, &c, &started) == 0) {
     if (After(c, t, sameDay)) break;
     c.hAccount = t.hLinkAcct;
-    Meet(best, t, c, sameDay);
+    Meet(best, t, ta, c, {RecAmount(c), RecAmount(c)}, sameDay);
   }
   return best;
 }
@@ -89,27 +104,51 @@ Best Pass(AccountSet& set, const _REC& t, bool sameDay) {
 // register: every record that may ever be a counterpart (no split parent; a transfer or a
 // record without category), listed by amount and day and by amount and month in the walk's
 // order, so that a pass over a list meets them as the day's or month's walk meets them.
+//
+// Read for one transfer account (forAccount, the register's): each candidate's amount is also
+// kept converted into that account's currency, and listed under both, as is the transfer's.
 struct Candidates {
   bool open = false;
+  short forAccount = 0;
   String name;
+  std::optional<ExchangePair> toOther;  // the transfer's currency into this account's
   std::vector<_REC> records;
+  std::vector<Amounts> amounts;
   std::unordered_map<std::string, std::vector<std::size_t>> byDay, byMonth;
 };
 std::unordered_map<short, Candidates> g_candidates;
 
-std::string Key(const _REC& r, bool sameDay) {
-  const Scaled a = RecAmount(r);
-  return (a.Sign() < 0 ? -a : a).ToString() + '/' + std::to_string(r.sYear) + '/' + std::to_string(r.sMonth) + '/' +
+std::string Key(const Scaled& amount, const _REC& r, bool sameDay) {
+  return Magnitude(amount).ToString() + '/' + std::to_string(r.sYear) + '/' + std::to_string(r.sMonth) + '/' +
          std::to_string(sameDay ? r.sDay : 0);
+}
+
+short CurrencyOf(short hAccount, ProfileCache profile) {
+  _ACCOUNT a;
+  a.hAccount = hAccount;
+  ProfileCache cache = profile;
+  return AccountRead(&cache, Convert().hFolder, &a) == 0 ? a.sCurrency : 0;
+}
+
+void Listed(Candidates& k, std::size_t at, const Scaled& amount) {
+  for (const bool sameDay : {true, false}) {
+    std::vector<std::size_t>& list = (sameDay ? k.byDay : k.byMonth)[Key(amount, k.records[at], sameDay)];
+    if (list.empty() || list.back() != at) list.push_back(at);
+  }
 }
 
 bool EverCandidate(const _REC& c) {
   return c.bSplit == 0 && (c.hLinkAcct > 0 || c.hCat >= kTransferCategoryBase || c.hCat == 0);
 }
 
-Candidates& CandidatesOf(short hAccount, ProfileCache profile) {
+Candidates& CandidatesOf(short hAccount, short forAccount, ProfileCache profile) {
   Candidates& k = g_candidates[hAccount];
-  if (k.open) return k;
+  if (k.open && k.forAccount == forAccount) return k;
+  k = Candidates();
+  k.forAccount = forAccount;
+  const short ours = CurrencyOf(forAccount, profile), theirs = CurrencyOf(hAccount, profile);
+  k.toOther.emplace(ours, theirs);
+  const ExchangePair toOurs(theirs, ours);
   ProfileCache cache = profile;
   AccountSet set(&cache, Convert().hFolder, hAccount);
   if (!set.IsOpen()) {
@@ -124,22 +163,30 @@ Candidates& CandidatesOf(short hAccount, ProfileCache profile) {
   while (RecordsListFwd(set.file(), set.info(), Convert().hFolder, &c, &started) == 0) {
     c.hAccount = hAccount;
     if (!EverCandidate(c)) continue;
-    k.byDay[Key(c, true)].push_back(k.records.size());
-    k.byMonth[Key(c, false)].push_back(k.records.size());
+    const Scaled own = RecAmount(c);
     k.records.push_back(c);
+    k.amounts.push_back({own, toOurs.Convert(own)});
+    Listed(k, k.records.size() - 1, own);
+    Listed(k, k.records.size() - 1, k.amounts.back().converted);
   }
   k.open = true;
   return k;
 }
 
-// The walk's pass over the day's (or month's) records of the transfer's amount.
+// The walk's pass over the day's (or month's) records of the transfer's amount, in the walk's
+// order.
 Best Pass(const Candidates& k, const _REC& t, bool sameDay) {
   Best best;
+  const Amounts ta{RecAmount(t), k.toOther ? k.toOther->Convert(RecAmount(t)) : RecAmount(t)};
   const auto& lists = sameDay ? k.byDay : k.byMonth;
-  const auto at = lists.find(Key(t, sameDay));
-  if (at == lists.end()) return best;
-  for (std::size_t i = 0; i < at->second.size() && best.score < 6; ++i)
-    Meet(best, t, k.records[at->second[i]], sameDay);
+  std::vector<std::size_t> met;
+  for (const Scaled& amount : {ta.own, ta.converted})
+    if (const auto at = lists.find(Key(amount, t, sameDay)); at != lists.end())
+      met.insert(met.end(), at->second.begin(), at->second.end());
+  std::sort(met.begin(), met.end());
+  met.erase(std::unique(met.begin(), met.end()), met.end());
+  for (std::size_t i = 0; i < met.size() && best.score < 6; ++i)
+    Meet(best, t, ta, k.records[met[i]], k.amounts[met[i]], sameDay);
   return best;
 }
 
@@ -161,7 +208,7 @@ void LinkCandidatesForget() { g_candidates.clear(); }
 bool LinkSearchWalks(const _REC& rec) {
   if (rec.hLinkAcct == rec.hAccount) return true;
   const auto at = g_candidates.find(rec.hLinkAcct);
-  return at == g_candidates.end() || !at->second.open;
+  return at == g_candidates.end() || !at->second.open || at->second.forAccount != rec.hAccount;
 }
 
 std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile) {
@@ -182,7 +229,7 @@ std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile) {
     set->ReadAccount(&other);
     name = GuiStrTrim(other.szAccount);
   } else {
-    k = &CandidatesOf(rec->hLinkAcct, profile);
+    k = &CandidatesOf(rec->hLinkAcct, rec->hAccount, profile);
     if (!k->open) return 0;
     name = k->name;
   }

@@ -2,6 +2,7 @@
 // resolution after the register, and the link-error entries.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -20,9 +21,9 @@
 #include "store/CodesClasses.h"
 #include "store/ErrorLog.h"
 #include "store/Folders.h"
-#include "store/Handles.h"
 #include "store/LanguageText.h"
 #include "store/RecordBatch.h"
+#include "store/RecordFile.h"
 #include "store/RecordIo.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
@@ -66,9 +67,8 @@ String AccountName(ProfileCache profile, short hAccount) {
 
 String Labelled(std::int32_t text, const String& value) { return StrFromTable(text) + String(":  ") + value; }
 
-// The handles a block notes ahead (see NoteAhead), the longest run of writes held as one
-// change of the set, and the link queue's entries committed together.
-constexpr std::int32_t kNoteBlock = 256;
+// The link queue's entries committed together.
+constexpr std::int32_t kQueueBlock = 256;
 
 // The link queue of "qdconvert.ini" is committed once a block of entries and at the
 // register's end instead of once a transfer. Until then the claims stand in memory beside
@@ -102,128 +102,46 @@ void Queue(const _REC& rec) {
   g_owed.queue.push_back(e);
 }
 
-bool HandleTaken(short file, std::int32_t handle) {
-  recio::Buffer probe = recio::WithHandle(handle);
-  return recio::Get(file, probe, kTransKeyLength) == 0;
-}
-
-// The register's writes go into the set a run at a time as one change of it (taken once a
-// run, not once a write), at most a noted block long. The run is given back before anything
-// that may read the set through another open or wait for the user: a link search that walks
-// an account, a failed write's questions, the set's close, the register's end. A stop inside
-// leaves the set marked, and its next change rebuilds the indexes, as after a stop in a write.
-struct WriteRun {
+// The set open for writing and the store's batch that writes into it, made at its open.
+struct WriteTarget {
   short file = 0;
-  std::int32_t writes = 0;
-  std::optional<isamhigh::ChangeRun> change;
+  AInfo info{};
+  std::optional<RecordBatch> batch;
+  std::optional<std::tuple<short, short, short>> expected;  // the register's earliest date
 };
-thread_local WriteRun g_run;
+thread_local WriteTarget g_target;
 
-void RunHeld(short file) {
-  WriteRun& w = g_run;
-  if (w.change && (w.file != file || w.writes >= kNoteBlock)) w.change.reset();
-  if (w.change) return;
-  w.change.emplace(file);
-  w.file = file;
-  w.writes = 0;
-  if (w.change->result() != 0) w.change.reset();
+RecordBatch* BatchOf(short file) {
+  WriteTarget& t = g_target;
+  return file >= 1 && t.file == file && t.batch ? &*t.batch : nullptr;
 }
 
-// The first record of a run takes the first free handle of the day's series.
-bool FirstHandle(short file, _REC* rec, short* seq) {
-  do {
-    if (HandleGenerateLong(&rec->lhRec, seq) != 0) {
-      errorlog("QIFRecordWrite : unable to generate unique handle for transaction.");
-      return false;
-    }
-  } while (HandleTaken(file, rec->lhRec));
-  return true;
-}
+// A transfer that found no counterpart when it was written: the record as written (its
+// handle, 0 when the write failed) and the account name the file gave.
+struct Unpaired {
+  _REC rec;
+  String other;
+};
+std::vector<Unpaired> g_unpaired;
 
-// The link step: the record points at its counterpart, or is stored plain and listed.
-bool LinkStep(_REC* rec, ProfileCache profile) {
+// The link step: the record points at its counterpart, or is kept for the link errors.
+bool LinkStep(_REC* rec, ProfileCache profile, String* unpairedName) {
   String& unknown = Convert().unknownTransfer;
+  *unpairedName = String();
   if (rec->hLinkAcct < 1) {
-    if (!unknown.IsEmpty()) LinkErrorAdd(*rec, unknown, profile);
+    if (!unknown.IsEmpty()) *unpairedName = unknown;
     unknown = String();
     return false;
   }
   unknown = String();
   rec->lhLink = _QIFFindLink(rec, profile);
-  if (rec->lhLink >= 1) return true;
-  const String other = AccountName(profile, rec->hLinkAcct);
-  rec->hLinkAcct = 0;
-  LinkErrorAdd(*rec, other, profile);
-  return false;
-}
-
-// The handles of the import noted (ChangeAdded) ahead of their records: a block of free ones
-// is noted in one commit before the first of them is written, so that a stop anywhere leaves
-// every record the import wrote noted, at one commit per block instead of per record. A
-// handle noted but never written is passed over by the take back.
-struct NotedBlock {
-  short file = 0, account = 0;
-  std::int32_t from = 0, to = 0;  // [from, to)
-};
-thread_local NotedBlock g_noted;
-
-// Notes the record's handle with the free ones after it, unless a block noted it already. A
-// taken handle is not noted: the write finds it taken and draws another.
-void NoteAhead(short file, const _REC& rec) {
-  if (!ChangeAddedActive()) return;
-  NotedBlock& b = g_noted;
-  if (b.file == file && b.account == rec.hAccount && rec.lhRec >= b.from && rec.lhRec < b.to) return;
-  if (HandleTaken(file, rec.lhRec)) return;
-  std::vector<std::int32_t> handles{rec.lhRec};
-  for (std::int32_t h = rec.lhRec + 1; h < rec.lhRec + kNoteBlock && h <= kMaxRecordHandle && !HandleTaken(file, h); ++h)
-    handles.push_back(h);
-  ChangeAddedNote(Convert().hFolder, rec.hAccount, handles);
-  b = {file, rec.hAccount, rec.lhRec, rec.lhRec + static_cast<std::int32_t>(handles.size())};
-}
-
-// The register's records read ahead, and the running balances reckoned from them at its first
-// write, in the order written.
-struct Expected {
-  std::vector<ExpectedRecord> records;
-  std::vector<Scaled> balances;
-  std::size_t next = 0;
-};
-thread_local Expected g_expected;
-
-// The balance pass walks the date index: date, cheque number as stored text, then the
-// record's slot in the data file (its number's bytes lowest first, as the index compares
-// them). A new record takes the slot after the highest, when the data file has no free one;
-// the first write knows the highest, and the account's ending balance, which the register's
-// records follow on.
-void BalancesReckon(short file, const Scaled& from) {
-  Expected& e = g_expected;
-  e.balances.clear();
-  const std::int32_t highest = SGETDFS(file);
-  if (highest < 0 || highest != SGETDFU(file)) return;
-  const auto slotOrder = [&](std::size_t i) {
-    const auto slot = static_cast<std::uint32_t>(highest) + 1 + static_cast<std::uint32_t>(i);
-    return (slot & 0xFFu) << 24 | (slot & 0xFF00u) << 8 | (slot >> 8 & 0xFF00u) | slot >> 24;
-  };
-  std::vector<std::size_t> order(e.records.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const ExpectedRecord &x = e.records[a], &y = e.records[b];
-    return std::forward_as_tuple(x.year, x.month, x.day, x.cheque, slotOrder(a)) <
-           std::forward_as_tuple(y.year, y.month, y.day, y.cheque, slotOrder(b));
-  });
-  e.balances.resize(e.records.size());
-  Scaled total = from;
-  for (std::size_t i : order) {
-    if (e.records[i].counts) total += e.records[i].amount;
-    e.balances[i] = total;
+  if (rec->lhLink >= 1) {
+    rec->hCat = kTransferCategoryBase + rec->hLinkAcct;
+    return true;
   }
-}
-
-// The next record's balance into its image, when one was reckoned for it.
-void ExpectedBalancePut(std::size_t at, char (&image)[TransRecord::kSize]) {
-  const Expected& e = g_expected;
-  if (at >= e.balances.size()) return;
-  GuiStrFill(image + TransRecord::kBalance.offset, TransRecord::kBalance.width, e.balances[at].Text());
+  *unpairedName = AccountName(profile, rec->hLinkAcct);
+  rec->hLinkAcct = 0;
+  return false;
 }
 
 }  // namespace
@@ -272,19 +190,43 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
     errorlog(String("QIFRecordOpenFile : book open for account ") + GuiStr(hAccount));
     return kStoreFilesInUse;
   }
-  *file = OPENINDEXFILE(GuiStr(hAccount).c_str(), dir.c_str(), TransRecord::kSize, kTransKeyOffset, kTransKeyLength, nullptr);
-  if (*file < 1) {
-    errorlog(String("QIFRecordOpenFile : OpenIndexFile (rec) == ") + GuiStr(*file));
-    return *file;
+  // One set is written at a time: a batch still kept for another is ended (its set stays
+  // its opener's to close).
+  WriteTarget& t = g_target;
+  t.batch.reset();
+  if (const short r = RecordOpenFile(&t.file, &t.info, cache, hFolder, hAccount); r != 0) {
+    errorlog(String("QIFRecordOpenFile : RecordOpenFile == ") + GuiStr(r));
+    *file = t.file < 1 ? t.file : 0;  // the index layer's code, as the open left it
+    t.file = 0;
+    return r;
   }
+  t.batch.emplace(t.file, &t.info, *cache, hFolder, hAccount);
+  if (t.expected) t.batch->Expect(std::get<0>(*t.expected), std::get<1>(*t.expected), std::get<2>(*t.expected));
+  *file = t.file;
   return 0;
 }
 
-void QIFNotedForget() { g_noted = NotedBlock(); }
+void QIFRecordCloseFile(short* file) {
+  WriteTarget& t = g_target;
+  if (*file >= 1 && *file == t.file) {
+    t.batch.reset();
+    t.file = 0;
+  }
+  if (*file >= 1) CLOSEINDEXFILE(*file);
+  *file = 0;
+}
 
-void QIFRecordRunEnd() { g_run.change.reset(); }
+void QIFRecordRunEnd() {
+  if (g_target.batch) g_target.batch->EndRun();
+}
 
-void QIFBalancesExpect(std::vector<ExpectedRecord> records) { g_expected = {std::move(records), {}, 0}; }
+void QIFRecordExpect(short year, short month, short day) {
+  WriteTarget& t = g_target;
+  t.expected.reset();
+  if (year < 1) return;
+  t.expected.emplace(year, month, day);
+  if (t.batch) t.batch->Expect(year, month, day);
+}
 
 void QIFRecordsOwedCommit() {
   Owed& o = g_owed;
@@ -310,48 +252,50 @@ void LinkClaimsForget() {
 }
 
 short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* account, std::int32_t* lastHandle) {
-  short seq = 0;
+  RecordBatch* batch = BatchOf(file);
+  if (batch == nullptr) {
+    errorlog(String("QIFRecordWrite : no set open for writing (") + GuiStr(file) + String(")"));
+    return 1;
+  }
   if (*lastHandle == 0) {
     account->hAccount = rec->hAccount;
     ProfileCache cache = profile;
     if (AccountRead(&cache, Convert().hFolder, account) != 0) return 1;
-    if (!FirstHandle(file, rec, &seq)) return 1;
-    BalancesReckon(file, account->iEnd);
-  } else {
-    rec->lhRec = *lastHandle + 1;
   }
+  // The search reads sets through opens of its own: the run's lock and change are given back.
   if (rec->hLinkAcct >= 1 && LinkSearchWalks(*rec)) QIFRecordRunEnd();
-  const bool linked = LinkStep(rec, profile);
-  const std::size_t expected = g_expected.next++;
-  char image[TransRecord::kSize];
-  short r = 0;
-  for (;;) {
-    TransRecord::encodeImported(*rec, image);
-    ExpectedBalancePut(expected, image);
-    NoteAhead(file, *rec);
-    RunHeld(file);
-    r = CHECKINDEXBUFFER(file, TransRecord::kSize);
-    if (r == 0) r = WRITEINDEXRECORD(file, image);
-    if (r != isamhigh::kNotAdded || !HandleTaken(file, rec->lhRec)) break;
-    // Taken by an earlier import of the day: the next free handle of the series.
-    if (HandleGenerateLong(&rec->lhRec, &seq) != 0) {
-      QIFRecordRunEnd();
-      errorlog("QIFRecordWrite : unable to generate unique handle for transaction.");
-      return 1;
-    }
-  }
-  *lastHandle = rec->lhRec;
+  String unpaired;
+  const bool linked = LinkStep(rec, profile, &unpaired);
+  rec->lhRec = 0;
+  const short r = batch->Write(rec, 0);
+  if (!unpaired.IsEmpty()) g_unpaired.push_back({*rec, unpaired});
   if (r != 0) {
     QIFRecordRunEnd();
-    errorlog(String("QIFRecordWrite : WriteIndexRecord == ") + GuiStr(r));
+    errorlog(String("QIFRecordWrite : RecordBatch::Write == ") + GuiStr(r));
     return 1;
   }
-  ++g_run.writes;
-  // No uncleared key: the balance pass after the register (RecordUpdateBalance) makes the
-  // account's uncleared list again from its records.
+  *lastHandle = rec->lhRec;
   if (linked) Queue(*rec);
-  if (g_owed.queue.size() >= static_cast<std::size_t>(kNoteBlock)) QIFRecordsOwedCommit();
+  if (g_owed.queue.size() >= static_cast<std::size_t>(kQueueBlock)) QIFRecordsOwedCommit();
   return 0;
+}
+
+void QIFRecordsRemove(short file, const std::vector<std::int32_t>& handles) {
+  QIFRecordRunEnd();
+  const std::set<std::int32_t> gone(handles.begin(), handles.end());
+  for (std::int32_t handle : handles) {
+    recio::Buffer image = recio::WithHandle(handle);
+    if (const short r = recio::Delete(file, image, kTransKeyLength); r != 0)
+      errorlog(String("QIFRecordsRemove : ") + GuiStr(handle) + String(" == ") + GuiStr(r));
+    else
+      UNLOCKCURRENTINDEXRECORD(file);
+  }
+  std::erase_if(g_unpaired, [&](const Unpaired& u) { return gone.count(u.rec.lhRec) != 0; });
+  std::erase_if(g_owed.queue, [&](const LinkEntry& e) {
+    if (gone.count(e.handle) == 0) return false;
+    g_owed.claimed.erase({static_cast<short>(e.mirrorAccount), e.mirrorHandle});
+    return true;
+  });
 }
 
 void LinkErrorAdd(const _REC& rec, const String& otherName, ProfileCache profile) {
@@ -383,6 +327,28 @@ void LinkErrorAdd(const _REC& rec, const String& otherName, ProfileCache profile
   }
   if (const String memo(RecTrimmed(rec.szMemo)); !memo.IsEmpty()) list.push_back(Labelled(kTextMemo, memo));
   list.push_back(String(std::string(32, '-')));
+}
+
+void LinkErrorsForget() { g_unpaired.clear(); }
+
+void LinkErrorsSettle(ProfileCache profile) {
+  Convert().LinkErrorList.clear();
+  std::map<short, std::unique_ptr<AccountSet>> sets;
+  for (const Unpaired& u : g_unpaired) {
+    if (u.rec.lhRec >= 1 && u.rec.hAccount >= 1) {
+      auto& set = sets[u.rec.hAccount];
+      if (!set) set = std::make_unique<AccountSet>(Convert().hFolder, u.rec.hAccount);
+      recio::Buffer image = recio::WithHandle(u.rec.lhRec);
+      if (set->IsOpen() && recio::Get(set->file(), image, kTransKeyLength) == 0) {
+        _REC now;
+        recio::Decode(image, now);
+        // Paired since by a later register's transfer: no error.
+        if (now.hLinkAcct >= 1 && now.lhLink >= 1) continue;
+      }
+    }
+    LinkErrorAdd(u.rec, u.other, profile);
+  }
+  g_unpaired.clear();
 }
 
 bool LinkClaimed(short hAccount, std::int32_t lhRec) {

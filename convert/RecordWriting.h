@@ -1,8 +1,8 @@
 #pragma once
-// The importer's own record writing: new records straight into the import account's set
-// (primary index only; the import reorganises the set afterwards), transfers paired with
-// their counterpart through a queue resolved after the register, and the link errors of
-// transfers that found none.
+// The importer's record writing: new records into the import account's set through the
+// store's batch (its keys, running balances and counts, as every other writer leaves them),
+// transfers paired with their counterpart through a queue resolved after the register, and
+// the link errors of transfers that found none.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,39 +12,33 @@
 #include "store/Frame.h"
 #include "store/TransactionRecord.h"
 
-// Opens the account's set for writing (data file and primary index) and the card profile
-// into cache when it holds 0. 0, or the failure code (logged).
+// Opens the account's set for writing (every index: the records go in through the store's
+// batch, with the store's keys and counts) and the card profile into cache when it holds 0.
+// One set is open for writing at a time. 0, or the failure code (logged).
 short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short hAccount);
+// Ends the writing into the set (its batch's last run given back) and closes it; *file 0.
+void QIFRecordCloseFile(short* file);
 
-// Adds rec as a new record of the open set: rec->lhRec gets its handle. A run of writes
-// begins with *lastHandle 0 (the account is then read into account) and goes on from the
-// last handle formed. A transfer (hLinkAcct) is paired with its counterpart, or stored plain
-// with a link-error entry. 0, or 1 on any failure (logged).
+// Adds rec as a new record of the open set through the store's batch: rec->lhRec gets its
+// handle. A run of writes begins with *lastHandle 0 (the account is then read into account).
+// A transfer (hLinkAcct) is paired with its counterpart, or stored plain and kept for the
+// link errors of the import's end. 0, or 1 on any failure (logged).
 short QIFRecordWrite(short file, ProfileCache profile, _REC* rec, _ACCOUNT* account, std::int32_t* lastHandle);
 
-// The register's writes are held as one change of the set for a run of up to a block; this
-// gives the run back. The register's end, and anything that closes the set or waits for the
-// user after a write, call it.
+// The earliest date the register will write (read ahead; year 0: none), for the sets opened
+// for writing until the next call: the batch notes the balance pass owed once instead of once
+// a record that comes earlier than those before it.
+void QIFRecordExpect(short year, short month, short day);
+
+// The batch holds the account's writer lock and the set's change for a run of up to a few
+// hundred records; this gives the run back. The register's end, and anything that reads the
+// set through another open or waits for the user after a write, call it.
 void QIFRecordRunEnd();
 
-// A record the register will write, read ahead from its lines: its date and cheque number
-// (its place in the date index) and the amount it adds to the account's total, if any.
-struct ExpectedRecord {
-  short year = 0, month = 0, day = 0;
-  std::string cheque;  // as stored: the number's text, "0" for none
-  Scaled amount;
-  bool counts = false;
-};
-// The register's records in the order it will write them (a register's start). The writer
-// reckons from them the running balance the balance pass after the register gives each one,
-// in the date index's order, and writes each record with its own: the pass then rewrites only
-// the records whose balance it finds otherwise (records the account had among them, a write
-// that failed), instead of every one.
-void QIFBalancesExpect(std::vector<ExpectedRecord> records);
+// Takes out records the register wrote (a transaction whose split lines failed) with what
+// the import kept for them: their queue entries and link errors.
+void QIFRecordsRemove(short file, const std::vector<std::int32_t>& handles);
 
-// While an import is noted (ChangeAdded), QIFRecordWrite notes the handles of its new records
-// in blocks ahead of their writes. A new import forgets the blocks of the one before.
-void QIFNotedForget();
 // The transfers' link queue is committed a block at a time; this commits the rest. The
 // register's end and the link pass call it.
 void QIFRecordsOwedCommit();
@@ -69,6 +63,15 @@ void _QIFDoLinks();
 // Empties the link queue of "qdconvert.ini".
 void LinkQueueClear();
 
+// The transfers of the import that found no counterpart when they were written, each kept
+// with the name of the account the file gave (also one the card does not have). A later
+// register of the same import may still pair one (its own transfer finds it). Forgotten at
+// an import's start.
+void LinkErrorsForget();
+// The Link Errors list made from the transfers still unpaired as they stand now, once, at the
+// import's end: each one read again from its account, and listed unless it points at a
+// counterpart by now.
+void LinkErrorsSettle(ProfileCache profile);
 // The link-error entry of a transfer that found no counterpart, for the Link Errors list;
 // otherName names the account the file gave, also one the card does not have.
 void LinkErrorAdd(const _REC& rec, const String& otherName, ProfileCache profile);

@@ -7,6 +7,7 @@
 #include "convert/Convert.h"
 #include "platform/gui/window/guikit.h"
 #include "convert/Import.h"
+#include "convert/QifForm.h"
 #include "convert/RecordWriting.h"
 #include "posting/settings/Imports.h"
 #include "posting/settings/QifFormat.h"
@@ -112,41 +113,16 @@ std::string PayeeMarksRead(_REC& rec, bool deleted, const std::string& value) {
   return value;
 }
 
-// What the register will write, read ahead for the running balances (QIFBalancesExpect).
-struct BalancesAhead {
-  bool postdated = false, deleted = false;
-  std::vector<ExpectedRecord> records;
-
-  // A transaction read: its record, then its split lines (which count nothing).
-  void Transaction(const _REC& rec, const Scaled& amount, int splits) {
-    const bool counts = rec.bDeleted == 0 && rec.bVoid == 0 && rec.hPost == 0;
-    records.push_back({rec.sYear, rec.sMonth, rec.sDay, GuiStr(rec.lCheq).str(), amount, counts});
-    for (int i = 0; i < splits; ++i) records.push_back({rec.sYear, rec.sMonth, rec.sDay, "0", Scaled(), false});
-  }
-};
-
 // What the register holds, checked in the chosen date order before anything is written:
-// every transaction dated, and possible dates and cheque numbers only. A file that would
-// be read as other values is refused whole, never imported half-way. The refusal names
-// the file's line.
-//
-// With `ahead`, the records the register will write are also told there in their order, as
-// the fields read them: each one's place in the date index and whether its amount counts.
-bool RegisterReadable(const std::vector<std::string>& lines, std::size_t next, BalancesAhead* ahead = nullptr) {
+// every transaction dated, and possible dates, cheque numbers and amounts only. A file that
+// would be read as other values is refused whole, never imported half-way. The refusal names
+// the file's line. *earliest gets the earliest date the register writes (0 when none).
+bool RegisterReadable(const std::vector<std::string>& lines, std::size_t next, std::int32_t* earliest = nullptr) {
   char letter = 0;
   std::string value;
   bool fields = false, dated = false;
   std::size_t first = 0;
-  _REC rec;
-  _ImportClearRecord(&rec);
-  Scaled amount;
   int splits = 0;  // split lines of the transaction being read
-  const auto written = [&] {
-    if (ahead && fields && dated) ahead->Transaction(rec, amount, splits);
-    _ImportClearRecord(&rec);
-    amount = Scaled();
-    splits = 0;
-  };
   const auto refuse = [](std::int32_t text, std::size_t line) {
     WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP),
                   (StrFromTable(text) + String(". ") + StrFromTable(kTextLine) + String(" ") +
@@ -157,12 +133,13 @@ bool RegisterReadable(const std::vector<std::string>& lines, std::size_t next, B
                 StrFromTable(kTextLine) + String(" ") + GuiStr(static_cast<std::int32_t>(line)) + String(")"));
     return false;
   };
+  if (earliest) *earliest = 0;
   while (RegisterLineAt(lines, &next, &letter, &value)) {
     const std::size_t line = next;  // the 1-based number of the line just read
     if (letter == '^') {
       if (fields && !dated) return refuse(kTextUndated, first);
-      written();
       fields = dated = false;
+      splits = 0;
       continue;
     }
     if (QifTrim(value).empty() && letter != 'S') continue;
@@ -174,21 +151,20 @@ bool RegisterReadable(const std::vector<std::string>& lines, std::size_t next, B
       if (_ImportGetDate(String(value), &probe) != 0) return false;
       dated = true;
       // The split reader takes the lines after a transaction's first split line as its own.
-      if (splits == 0) rec.sYear = probe.sYear, rec.sMonth = probe.sMonth, rec.sDay = probe.sDay;
+      const std::int32_t date = probe.sYear * 10000 + probe.sMonth * 100 + probe.sDay;
+      if (earliest && splits == 0 && (*earliest == 0 || date < *earliest)) *earliest = date;
     } else if (letter == 'N') {
       std::int32_t cheque = 0;
       const QifNumber read = QifNumberRead(value, &cheque);
       if (read == QifNumber::kNotANumber || read == QifNumber::kTooLarge) return refuse(kTextBadNumber, line);
-      if (splits == 0) rec.lCheq = read == QifNumber::kCheque ? cheque : 0;
-    } else if (ahead && splits == 0) {
-      if (letter == 'T' && !ImportAmountOf(String(value), &amount)) amount = Scaled();
-      if (letter == 'P') PayeeMarksRead(rec, ahead->deleted, value);
-      if (letter == 'O' && ahead->postdated) rec.hPost = GuiVal(String(value)).ToLong();
+    } else if (letter == 'T' || letter == '$') {
+      Scaled amount;
+      if (const QifAmount read = ImportAmountRead(String(value), &amount); read != QifAmount::kRead)
+        return refuse(ImportAmountRefusalText(read), line);
     }
   }
   // A transaction the file ends in is written when it has split lines: dated too.
   if (fields && !dated) return refuse(kTextUndated, first);
-  if (splits > 0) written();
   return true;
 }
 
@@ -204,21 +180,25 @@ void ClearedRead(Register& g, const std::string& value) {
   else g.rec.bCleared = 1;
 }
 
-// Takes back what a transaction with split lines wrote when one of its lines failed: no
-// parent may promise split lines it lacks.
-void SplitTransactionRemove(short file, const std::vector<std::int32_t>& handles) {
-  for (std::int32_t handle : handles) {
-    _REC r;
-    r.lhRec = handle;
-    char image[TransRecord::kSize];
-    TransRecord::encodeImported(r, image);
-    if (DELETEINDEXRECORD(file, image, 11) == 0) UNLOCKCURRENTINDEXRECORD(file);
+// A split line's own lines: its payee and its tax mark, which QIF's split groups lack.
+void SplitOwnLine(_REC& split, const std::string& value) {
+  switch (QifOwnTag(value)) {
+    case kQifOwnPayee: RecSetText(split.szPayee, String(QifOwnValue(value))); break;
+    case kQifOwnTax: split.bTax = 1; break;
+    default: break;
   }
 }
 
+// Takes back what a transaction with split lines wrote when one of its lines failed: no
+// parent may promise split lines it lacks.
+void SplitTransactionRemove(short file, const std::vector<std::int32_t>& handles) { QIFRecordsRemove(file, handles); }
+
 short SplitLineWrite(Register& g, _REC& split, const String& pending, std::vector<std::int32_t>& written) {
   split.lhRec = 0;
-  if (const short r = _ImportGetCategory(pending, g.written, &split, 0, g.profile); r != 0) return r;
+  if (const short r = _ImportGetCategory(pending, g.written, &split, 0, g.profile); r != 0) {
+    SplitTransactionRemove(*g.recordFile, written);
+    return r;
+  }
   if (const short r = QIFRecordWrite(*g.recordFile, *g.profile, &split, g.account, &g.lastHandle); r != 0) {
     errorlog(String("_QIFImportDoSplits : QIFRecordWrite = ") + GuiStr(r));
     ProgressAdd(StrFromTable(kTextWrong) + String(": ") + StrFromTable(kTextSplitFailed));
@@ -231,7 +211,9 @@ short SplitLineWrite(Register& g, _REC& split, const String& pending, std::vecto
   split.lhRec = split.hCat = split.hClass = 0;
   split.hLinkAcct = 0;
   split.lhLink = 0;
+  split.bTax = 0;
   RecSetText(split.szMemo, "");
+  RecSetText(split.szPayee, "");
   RecSetText(split.szAmount, "0");
   return 0;
 }
@@ -273,9 +255,7 @@ short AccountChoice(Register& g) {
   s.QIFAccountType = type;
   g.rec.hAccount = g.account->hAccount;
   *g.runAccount = g.account->hAccount;
-  QIFRecordRunEnd();
-  if (*g.recordFile > 0) CLOSEINDEXFILE(*g.recordFile);
-  *g.recordFile = 0;
+  QIFRecordCloseFile(g.recordFile);
   if (QIFRecordOpenFile(g.recordFile, g.profile, s.hFolder, g.account->hAccount) != 0) {
     errorlog(String("_QIFImportRegister : QIFRecordOpenFile (selected account) == ") + GuiStr(*g.recordFile));
     return -1;
@@ -325,6 +305,8 @@ short _QIFImportDoSplits(const String& value, Register& g) {
       }
     } else if (letter == 'E') {
       RecSetText(split.szMemo, String(line));
+    } else if (letter == kQifOwnLine) {
+      SplitOwnLine(split, line);
     } else if (letter == 'S') {
       if (const short r = SplitLineWrite(g, split, pending, written); r != 0) return r;
       pending = String(line);
@@ -369,6 +351,10 @@ short FieldRead(Register& g, char letter, const std::string& value) {
       return 0;
     }
     case 'M': RecSetText(g.rec.szMemo, v); return 0;
+    case kQifOwnLine:
+      // The code of a record whose "N" holds its cheque number.
+      if (QifOwnTag(value) == kQifOwnCode) _ImportGetCode(String(QifOwnValue(value)), &g.rec, g.profile);
+      return 0;
     case 'S': {
       // Each change of the light is a trip to the window thread: once a register.
       if (!g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 1);
@@ -412,11 +398,10 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
   g.deleted = OptionChecked(kOptDeleted);
   g.rec.hAccount = account->hAccount;
   _ImportClearRecord(&g.rec);
-  BalancesAhead ahead;
-  ahead.postdated = g.postdated;
-  ahead.deleted = g.deleted;
-  if (!RegisterReadable(file.lines, file.next, &ahead)) return -1;
-  QIFBalancesExpect(std::move(ahead.records));
+  std::int32_t earliest = 0;
+  if (!RegisterReadable(file.lines, file.next, &earliest)) return -1;
+  QIFRecordExpect(static_cast<short>(earliest / 10000), static_cast<short>(earliest / 100 % 100),
+                  static_cast<short>(earliest % 100));
   // What the run looked up belongs to the register before: the lists and accounts may have
   // changed between.
   ImportRunForget();
@@ -433,7 +418,7 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
   }
   ProgressCountShow();
   QIFRecordRunEnd();
-  QIFBalancesExpect({});
+  QIFRecordExpect(0, 0, 0);
   QIFRecordsOwedCommit();
   if (g.splitting) Frame()[kSplitting].SetProperty(kPropPressed, 0);
   if (g.lastHandle >= 1) AccountWrite(profile, Convert().hFolder, account);

@@ -1,12 +1,16 @@
 // Frame, the converter's main window (template 3000): the file row, the options, the run
 // buttons, the counters and the progress list; its start, its runs' start and end, Save.
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/CommonWindows.h"
 #include "common/WinPos.h"
 #include "convert/Convert.h"
 #include "convert/Import.h"
+#include "convert/RecordWriting.h"
+#include "platform/dos/File.h"
 #include "platform/gui/core/Files.h"
 #include "platform/gui/core/Scaled.h"
 #include "platform/gui/core/Sound.h"
@@ -297,6 +301,10 @@ void FrameThreadEnded() {
 void FramePB_SaveClick() {
   const String name = String(Importing() ? "\\qifimprt.log" : "\\qifexprt.log");
   const String path = String("folio.") + GuiStr(Convert().hFolder) + name;
+  // Told as the user finds it: the whole path, with the system's separator.
+  std::error_code ec;
+  const std::filesystem::path whole = std::filesystem::absolute(dos::NativePath(path.str()), ec);
+  const String shown = ec ? String(dos::NativePath(path.str())) : String(whole.lexically_normal().string());
   GuiFile* file = nullptr;
   int result = FileOpen(file, path, kFileWrite | kFileText);
   if (result == kFileOk) {
@@ -309,12 +317,11 @@ void FramePB_SaveClick() {
     if (result == kFileOk) result = closed;
   }
   if (result != kFileOk) {
-    ErrorBox(StrFromTable(kTextLogNotWritten) + String(" ") + path);
+    ErrorBox(StrFromTable(kTextLogNotWritten) + String(" ") + shown);
     return;
   }
-  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP),
-                (StrFromTable(kTextSaved) + GuiStr(Convert().hFolder) + name).c_str(), "Quondar", 0,
-                MB_OK | MB_INFORMATION | MB_MOVEABLE);
+  WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), (StrFromTable(kTextSaved) + String(" ") + shown).c_str(),
+                "Quondar", 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
 }
 
 void FrameCommand(USHORT id) {
@@ -365,6 +372,7 @@ void ConvertReset() {
   s.hwndHelp = 0;
   s.started = false;
   s.LinkErrorList.clear();
+  LinkErrorsForget();
   s.unknownTransfer = String();
 }
 

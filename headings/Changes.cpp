@@ -71,8 +71,8 @@ void TextBack(short side, _CATNODE* node) {
 
 // The scratch entries of a renamed category; its sub-categories' full names changed with it,
 // so a category with any is reloaded instead: no later Insert below one of them may re-create
-// the old path.
-void RenameRecorded(short side, _CATNODE* node, const String& oldFull, const String& name, const String& full) {
+// the old path. True when the side is reloaded.
+bool RenameRecorded(short side, _CATNODE* node, const String& oldFull, const String& name, const String& full) {
   const auto handle = static_cast<std::int32_t>(node->handle);
   ProfileHandle scratch{String(kScratchProfile)};
   const bool children = FirstChild(side, node) != nullptr ||
@@ -85,7 +85,7 @@ void RenameRecorded(short side, _CATNODE* node, const String& oldFull, const Str
     PutLong(scratch.get(), String(NameApp(side)), full, handle);
   }
   scratch.Close();
-  if (MultiLevel(name) || children) CatsReload(side);
+  return (MultiLevel(name) || children) && CatsReload(side);
 }
 
 }  // namespace
@@ -138,7 +138,13 @@ void CatsRename(_CATNODE*, const String& given, short side) {
   StatusLine(StrFromTable(kTextChange) + SideMark(side) + old + String(" -> ") + name);
   NodeSetShort(node, name);
   NodeSetLong(node, full);
-  RenameRecorded(side, node, oldFull, name, full);
+  // The tree shows the new name at once: Change gives it from the name field, where the
+  // tree's own editing had put it in the node already.
+  NodeSetText(node, name);
+  if (!RenameRecorded(side, node, oldFull, name, full)) {
+    TreeRedraw(side, node);
+    TreeSort(side);
+  }
 }
 
 void CatsDelete(short side) {

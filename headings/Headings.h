@@ -147,6 +147,9 @@ void CatsPickUp(short side);
 // Every record of oldHandle in every account given newHandle, as one change plan: true when
 // all of them moved (a plan that could not be made took itself back).
 bool CatsRecordsMove(std::int32_t oldHandle, std::int32_t newHandle);
+// How many records of the category every account of the card holds: what a move would give
+// another category, for the question before it.
+long CatsRecordsCount(std::int32_t handle);
 // A category's budget years as stored (each key of its budget application with its bytes),
 // taken before the category changes and put under its new handle: weekly budgets stay weekly.
 using CatsBudgets = std::vector<std::pair<String, std::string>>;

@@ -4,13 +4,16 @@
 // another handle move through a noted move (RecordsMove.cpp), so that a stop leaves no
 // record on a category that is gone. Each then reloads its tree. None runs while a reload
 // holds the trees.
+#include "common/Counts.h"
 #include "headings/Headings.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
 
 namespace {
 
-constexpr std::int32_t kTextChange = 60, kTextIncome = 146, kTextExpense = 147, kTextMerge = 819;
+constexpr std::int32_t kTextChange = 60, kTextIncome = 146, kTextExpense = 147, kTextMerge = 819,
+                       kTextMergeAsk = 9538, kTextInto = 9539, kTextRecordMoves = 9540, kTextRecordsMove = 9541,
+                       kTextMergeRest = 9542;
 
 bool ReadTree(ProfileCache* cache, std::int32_t handle, _CATEGORY* c) {
   c->hCat = handle;
@@ -66,6 +69,17 @@ _CATNODE* PickedFor(short side) {
   _CATNODE* target = Selected(side);
   PickUpEnd();
   return target && picked && target != picked ? picked : nullptr;
+}
+
+// Merge asks first: it cannot be taken back, and the records it moves are the user's. The
+// question names the picked category, the one it goes into and how many records move.
+bool MergeAgreed(const String& picked, const String& into, long records) {
+  const String quoted = String("\"") + into + String("\"");
+  const String ask = StrFromTable(kTextMergeAsk) + String(" \"") + picked + String("\" ") + StrFromTable(kTextInto) +
+                     String(" ") + quoted + String("?\n\n") + CountText(records, kTextRecordMoves, kTextRecordsMove) +
+                     String(" ") + quoted + String(", ") + StrFromTable(kTextMergeRest);
+  return WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP), ask.c_str(), "Quondar", 0,
+                       MB_YESNO | MB_QUERY | MB_DEFBUTTON2 | MB_MOVEABLE) == MBID_YES;
 }
 
 }  // namespace
@@ -139,6 +153,10 @@ void CatsMerge(short side) {
   ProfileHandle cache;
   _CATEGORY t, p;
   if (!ReadTree(cache.cache(), into, &t) || !ReadTree(cache.cache(), from, &p)) return;
+  cache.Close();
+  if (!MergeAgreed(p.szCat, t.szCat, CatsRecordsCount(from))) return;
+  // The question ran a message loop: the nodes are used again only when they are still there.
+  if (CatsBusy() || Selected(side) != target) return;
   // The picked category goes only after its records and memorized items have moved: until
   // then it stays listed, so a merge cut short can be chosen again.
   if (!InOneUpdate(cache.cache(), [&] {

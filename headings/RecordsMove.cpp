@@ -83,7 +83,28 @@ short MemorizedMove(ProfileCache* cache, std::int32_t from, std::int32_t to) {
   return 0;
 }
 
+// The records of the category in one account, read, that a move gives another category.
+std::vector<_REC> RecordsToMove(AccountSet& set, short account, std::int32_t category) {
+  std::vector<_REC> out;
+  for (std::int32_t handle : RecordsOf(set, account, category)) {
+    _REC r;
+    r.lhRec = handle;
+    r.hAccount = account;
+    if (RecordRead(set.file(), set.info(), Cats().CatsFolder, &r) == 0 && r.hCat == category) out.push_back(r);
+  }
+  return out;
+}
+
 }  // namespace
+
+long CatsRecordsCount(std::int32_t handle) {
+  long n = 0;
+  for (const _ACCOUNT& account : CardAccounts()) {
+    AccountSet set(Cats().CatsFolder, account.hAccount);
+    if (set.IsOpen()) n += static_cast<long>(RecordsToMove(set, account.hAccount, handle).size());
+  }
+  return n;
+}
 
 bool CatsRecordsMove(std::int32_t oldHandle, std::int32_t newHandle) {
   const std::vector<_ACCOUNT> accounts = CardAccounts();
@@ -96,11 +117,7 @@ bool CatsRecordsMove(std::int32_t oldHandle, std::int32_t newHandle) {
     Field(String("Updating account: ") + GuiStrTrim(account.szAccount) + String("..."));
     AccountSet set(Cats().CatsFolder, account.hAccount);
     if (!set.IsOpen()) return false;
-    for (std::int32_t handle : RecordsOf(set, account.hAccount, oldHandle)) {
-      _REC r;
-      r.lhRec = handle;
-      r.hAccount = account.hAccount;
-      if (RecordRead(set.file(), set.info(), Cats().CatsFolder, &r) != 0 || r.hCat != oldHandle) continue;
+    for (_REC& r : RecordsToMove(set, account.hAccount, oldHandle)) {
       r.hCat = newHandle;
       plan.PutRecord(r);
     }

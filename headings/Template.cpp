@@ -40,8 +40,8 @@ DLGTEMPLATE FrameTemplate() {
   for (auto& item : SideItems(IdsOf(kSideExpense), kExpenseFrame, 144, "\u25C4\u25C4")) t.items.push_back(item);
   const std::vector<DLGITEM> rest = {
       {WC_STATIC, kNameGroup, "Category", 284, 186, 136, 50, SS_GROUPBOX},
-      {WC_ENTRYFIELD, kName, "", 290, 214, 124, 8, ES_MARGIN | ES_AUTOSCROLL | kTab},
-      {WC_ENTRYFIELD, kLongName, "", 290, 196, 124, 8, ES_MARGIN | ES_AUTOSCROLL | ES_READONLY},
+      {WC_ENTRYFIELD, kName, "", 290, 212, 124, 12, ES_MARGIN | ES_AUTOSCROLL | kTab},
+      {WC_ENTRYFIELD, kLongName, "", 290, 194, 124, 12, ES_MARGIN | ES_AUTOSCROLL | ES_READONLY},
       {WC_BUTTON, kSearchButton, "Search...", 288, 166, 62, 14, kPush},
       {WC_BUTTON, kClose, "Close", 288, 148, 62, 14, kPush},
       {WC_BUTTON, kHelpButton, "Help", 354, 148, 62, 14, kPush | BS_HELP},

@@ -17,7 +17,9 @@ namespace {
 
 constexpr std::int32_t kTextQuondar = 57, kTextCategories = 149, kTextSettings = 140, kTextHelpTitle = 49,
                        kTextIncome = 146, kTextExpense = 147, kTextCategory = 110, kTextStatus = 542,
-                       kTextSearch = 452, kTextTax = 925;
+                       kTextSearch = 452, kTextTax = 925, kTextPromoteHint = 9531, kTextSwapToExpenseHint = 9532,
+                       kTextDemoteHint = 9533, kTextPickUpHint = 9534, kTextDropHint = 9535, kTextMergeHint = 9536,
+                       kTextSwapToIncomeHint = 9537;
 constexpr ULONG kPanelWindow = 1277, kPanelTree = 1278, kPanelName = 1279, kHelpTable = 4998;
 
 String T(std::int32_t n) { return StrFromTable(n); }
@@ -45,6 +47,15 @@ void Labels(HWND hwnd) {
     label(pairs[i].second, texts[i]);
   }
   for (USHORT id : {kIncomeTax, kExpenseTax}) WinSetDlgItemText(hwnd, id, T(kTextTax).c_str());
+  // The move buttons show only arrows: each says what it does beside it.
+  for (short side : {kSideIncome, kSideExpense}) {
+    const SideIds& s = IdsOf(side);
+    const std::pair<USHORT, std::int32_t> hints[] = {
+        {s.promote, kTextPromoteHint}, {s.swap, side == kSideIncome ? kTextSwapToExpenseHint : kTextSwapToIncomeHint},
+        {s.demote, kTextDemoteHint},   {s.pickUp, kTextPickUpHint},
+        {s.drop, kTextDropHint},       {s.merge, kTextMergeHint}};
+    for (const auto& [id, text] : hints) WinSetWindowHint(WinWindowFromID(hwnd, id), T(text).c_str());
+  }
   WinSetDlgItemText(hwnd, kNameGroup, T(kTextCategory).c_str());
   WinSetDlgItemText(hwnd, kStatusGroup, T(kTextStatus).c_str());
   for (short side : {kSideIncome, kSideExpense}) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/Amounts.h"
+#include "common/Counts.h"
 #include "common/Dates.h"
 #include "common/National.h"
 #include "dialogs/Dialogs.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr std::int32_t kTextBalance = 297, kTextAccessed = 610, kTextReconciled = 611, kTextAccountsWord = 612,
+                       kTextAccountWord = 9160,
                        kTextNetWorth = 613, kTextLoading = 615, kTextNever = 616, kTextOf = 913;
 
 constexpr ULONG kTypeIcons[] = {1002, 1003, 1004, 1006, 1005, 1007};
@@ -237,7 +239,7 @@ void AccountsFill(_CARDITEM* card, short objectsOnly) {
   }
   WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
   SetField(kFieldProduct, String("Quondar"));
-  SetField(kFieldCount, GuiStr(count) + String(" ") + Text(kTextAccountsWord));
+  SetField(kFieldCount, CountText(count, kTextAccountWord, kTextAccountsWord));
   short filterCard = number;
   WinSendMsg(cnr, CM_FILTER, reinterpret_cast<MPARAM>(AccountsFilter), reinterpret_cast<MPARAM>(&filterCard));
   AccountsStatusShow(0);
@@ -277,10 +279,10 @@ LONG AccountsStatusShow(short renew) {
     EnableMenuItem(kMenuStatusClose, false);
   }
   if (closed > 0)
-    SetField(kFieldCount, GuiStr(visible) + String(" ") + Text(kTextOf) + String(" ") + GuiStr(visible + closed) +
-                              String(" ") + Text(kTextAccountsWord));
+    SetField(kFieldCount, GuiStr(visible) + String(" ") + Text(kTextOf) + String(" ") +
+                              CountText(visible + closed, kTextAccountWord, kTextAccountsWord));
   else
-    SetField(kFieldCount, GuiStr(visible) + String(" ") + Text(kTextAccountsWord));
+    SetField(kFieldCount, CountText(visible, kTextAccountWord, kTextAccountsWord));
   return visible;
 }
 

@@ -1,4 +1,4 @@
-// The Archive Command dialog (template 3021): how often the desk reminds the user to back
+// The Backup Reminder dialog (template 3021): how often the desk reminds the user to back
 // up, asked once during the run; the choice becomes the desk object's parameter text.
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@ namespace {
 constexpr ULONG kRadio = BS_AUTORADIOBUTTON | WS_TABSTOP;
 constexpr ULONG kList = CBS_DROPDOWNLIST | WS_TABSTOP;
 const DLGTEMPLATE kTemplate = {
-    kReminderTemplate, nullptr, "Archive Command", 0, 0, 178, 150, 0, FCF_TITLEBAR | FCF_DLGBORDER, nullptr,
+    kReminderTemplate, nullptr, "Backup Reminder", 0, 0, 178, 150, 0, FCF_TITLEBAR | FCF_DLGBORDER, nullptr,
     {
         {WC_STATIC, kReminderOption, "Option", 4, 24, 170, 122, SS_GROUPBOX},
         {WC_BUTTON, kAlwaysPrompt, "Always prompt", 10, 124, 120, 10, kRadio | WS_GROUP},

@@ -70,15 +70,17 @@ void HelpCreate() {
 void FitToDesktop() {
   const HWND w = Install().main.Handle();
   if (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) <= 800 || WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) <= 600) return;
+  // The texts' places are read before the window is made lower: read after, from a window
+  // still hidden, they came out 30 pixels lower already, and the texts came down 60, onto
+  // the options' title.
+  constexpr USHORT kTexts[] = {kVersionText, kNoticeOne, kNoticeTwo};
+  SWP texts[3];
+  for (int i = 0; i < 3; ++i) WinQueryWindowPos(WinWindowFromID(w, kTexts[i]), &texts[i]);
   SWP swp;
   WinQueryWindowPos(w, &swp);
   WinSetWindowPos(w, 0, swp.x, swp.y, swp.cx, swp.cy - 30, SWP_SIZE | SWP_MOVE);
-  for (USHORT id : {kVersionText, kNoticeOne, kNoticeTwo}) {
-    const HWND text = WinWindowFromID(w, id);
-    SWP t;
-    WinQueryWindowPos(text, &t);
-    WinSetWindowPos(text, 0, t.x, t.y - 30, 0, 0, SWP_MOVE);
-  }
+  for (int i = 0; i < 3; ++i)
+    WinSetWindowPos(WinWindowFromID(w, kTexts[i]), 0, texts[i].x, texts[i].y - 30, 0, 0, SWP_MOVE);
 }
 
 void FrameCreate() {
@@ -86,7 +88,7 @@ void FrameCreate() {
   s.main[kVersionText].SetText(String("Version ") + kInstallVersion);
   if (SuiteWindowOpen()) {
     WinMessageBox(HWND_DESKTOP, WinQueryFocus(HWND_DESKTOP),
-                  "An Quondar application or account was found to be opened. Please close all existing Quondar "
+                  "A Quondar application or account was found to be opened. Please close all existing Quondar "
                   "windows before installing.",
                   "Quondar", 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
     GuiExitApp(0);

@@ -212,6 +212,8 @@ void PageStatusSet(ULONG pageId, const String& text);
 // The page's count of transactions in its status line: its lines, the split lines shown
 // under a transaction aside ("8 transactions").
 void PageCountShow(ULONG pageId, HWND list);
+// The words a page's count of lines takes in its status text: "1 transaction", "2 transactions".
+inline constexpr std::int32_t kTextTransaction = 9203, kTextTransactions = 483;
 
 // ---- Page window: drawing, splits, selection status, font ----
 LONG LedgerLineBandColour(LONG index);

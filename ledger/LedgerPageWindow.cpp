@@ -94,6 +94,12 @@ short AmountColumnChars(const _LEDGERLAYOUT& lay) {
   return chars;
 }
 
+// The characters the Description column keeps however wide the amounts are: its heading's.
+short DescriptionRoom() {
+  const _WINDOW* heading = Frame.Control(kHeadPayee);
+  return static_cast<short>(std::max(12, heading ? heading->GetText().Length() + 1 : 0));
+}
+
 MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
   _LEDGERPAGE* page = LedgerPageOfWindow(WinQueryWindow(client, QW_PARENT));
   if (!page) page = LedgerPageOfWindow(client);
@@ -116,12 +122,19 @@ MRESULT DrawLedgerLine(HWND client, OWNERITEM* item) {
   const LONG cx = lay.cxChar > 0 ? lay.cxChar : 7;
   const LONG cy = lay.cyLine > 0 ? lay.cyLine : 16;
   const short amountChars = AmountColumnChars(lay);
+  const LONG amountArea = (2 * amountChars + lay.cchBalance + 15) * cx;
+  // The line as far as the amounts' left edge with the Description column at its narrowest.
+  const LONG leftOfAmounts = 50 + (22 + lay.cchNumber + DescriptionRoom()) * cx;
   lay.cxLine = std::max<LONG>(lay.cxLine, (lay.cchNumber + lay.cchPayee + lay.cchCategory + lay.cchClass + lay.cchMemo + 22) * cx);
+  lay.cxLine = std::max<LONG>(lay.cxLine, leftOfAmounts + amountArea);
   WinSendMsg(list, LM_SETITEMWIDTH, static_cast<MPARAM>(lay.cxLine), 0);
   // The height is set only when it changes: setting it lays every item out again.
   const LONG height = lay.bTwoRows ? 2 * cy : cy;
   const LONG L = item->rclItem.xLeft, B = item->rclItem.yBottom, T = item->rclItem.yTop;
-  const LONG R = std::min<LONG>(item->rclItem.xRight, VisibleRight(list, lay));
+  // The amounts stand against the window's right edge while the Description column keeps its
+  // room; amounts as long as a balance can hold (25 characters with their separators) would
+  // otherwise take it all, and the line then reaches past the edge and scrolls sideways.
+  const LONG R = std::max<LONG>(std::min<LONG>(item->rclItem.xRight, VisibleRight(list, lay)), L + leftOfAmounts + amountArea);
   if (T - B != height) WinSendMsg(list, LM_SETITEMHEIGHT, static_cast<MPARAM>(height), 0);
 
   LineDraw d{};

@@ -6,14 +6,11 @@
 #include "ledger/Ledger.h"
 #include "ledger/Book.h"
 #include "ledger/FrameIds.h"
+#include "common/Counts.h"
 #include "platform/gui/window/guikit.h"
 #include "platform/pm/pmrich.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
-
-namespace {
-constexpr std::int32_t kTextTransactions = 483;
-}  // namespace
 
 void ButtonSetPressed(USHORT id, bool pressed) {
   WinSendMsg(WinWindowFromID(Frame.Handle(), id), BM_SETCHECK, pressed ? 1 : 0, 0);
@@ -37,7 +34,7 @@ void PageCountShow(ULONG pageId, HWND list) {
   LONG transactions = 0;
   for (LONG i = 0; i < lines; ++i)
     if (const _LEDGERLINE* line = LineOf(list, i); !line || line->lSplit != -1) ++transactions;
-  PageStatusSet(pageId, GuiStr(transactions) + " " + StrFromTable(kTextTransactions));
+  PageStatusSet(pageId, CountText(transactions, kTextTransaction, kTextTransactions));
 }
 
 void NotebookCreate(short newStyle) {

@@ -90,6 +90,18 @@ void FieldsFitFont() {
   }
 }
 
+// The frame taller by its menu bar, so that its client area is the template's height: the
+// left column fits between the tool bar below the menu and the status line.
+void RoomForTheMenuBar() {
+  const HWND frame = FRec().Handle();
+  SWP f{};
+  RECTL client{};
+  WinQueryWindowPos(frame, &f);
+  WinQueryWindowRect(frame, &client);
+  const LONG menu = f.cy - (client.yTop - client.yBottom);
+  if (menu > 0) WinSetWindowPos(frame, 0, f.x, f.y, f.cx, f.cy + menu, SWP_SIZE);
+}
+
 // The first fill, on the window's own thread; the earliest listed date as a date value.
 double FirstFill(ProfileCache* cache) {
   RecState& s = Rec();
@@ -184,6 +196,7 @@ void FRecCreate() {
   PrfDeleteApp(s.hRecIni, RecApplication(kItemsSuffix));
   Relabel();
   FieldsFitFont();
+  RoomForTheMenuBar();
   WinRestorePos(kPosName, FRec().Handle(), 0);
   const double earliest = FirstFill(cache.cache());
   FRec().Control(kPrevBalance)->SetText(ScaledToDollar(s.CurAccount.iFor, 1));

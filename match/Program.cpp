@@ -240,6 +240,26 @@ MRESULT FRecProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return GuiDefFrameProc(hwnd, msg, mp1, mp2);
 }
 
+// The left column hangs below the tool bar, as far below it as the template has it (8 units):
+// the bar keeps itself along the top of the client area, which the menu bar shortens, and the
+// column kept at its distance from the bottom lay under the bar ("Previous balance:" cut).
+void ColumnBelowBar(HWND frame, const RECTL& client, const SWP& bar) {
+  static constexpr USHORT kColumn[] = {kPrevLabel, kPrevBalance, kPrevCalc,      kItemsLabel, kItems,
+                                       kItemAdd,   kItemDelete,  kDateLabel,     kStatementDate, kDateButton,
+                                       kNewLabel,  kNewBalance,  kNewCalc,       kRecalc};
+  SWP label{};
+  WinQueryWindowPos(WinWindowFromID(frame, kPrevLabel), &label);
+  const LONG gap = WinDialogUnitsToPixels("8.Helv", 0, 8).cy;
+  const LONG dy = (client.yTop - bar.cy - gap) - (label.y + label.cy);
+  if (dy == 0) return;
+  for (USHORT id : kColumn) {
+    const HWND c = WinWindowFromID(frame, id);
+    SWP at{};
+    if (c && WinQueryWindowPos(c, &at)) WinSetWindowPos(c, 0, at.x, at.y + dy, 0, 0, SWP_MOVE);
+  }
+  WinInvalidateRect(frame, nullptr, TRUE);  // the frame drawn around the column
+}
+
 // The uncleared list takes the client area right of the left column, between the status
 // panel and the tool bar. The column is 180 pixels, or what its controls need in a wider face.
 void FRecLayout() {
@@ -250,6 +270,7 @@ void FRecLayout() {
   SWP status{}, bar{}, column{};
   WinQueryWindowPos(WinWindowFromID(frame, kStatus), &status);
   WinQueryWindowPos(WinWindowFromID(frame, kToolBar), &bar);
+  ColumnBelowBar(frame, r, bar);
   WinQueryWindowPos(WinWindowFromID(frame, kRecalc), &column);
   const LONG left = std::max<LONG>(180, column.x + column.cx + 4);
   const LONG h1 = status.cy, h2 = bar.cy;

@@ -71,6 +71,8 @@ std::int32_t Print_SetFont(String font) {
   PrinterState& s = Printer();
   const HPS hps = s.hpsJob;
   if (!hps) return 1;
+  // One saved level however often the font changes: the caller's one reset pairs with it.
+  if (s.bFontSet) Print_ResetFont();
   const FontChoice choice = ParseFontText(font.str());
   // The box in sixteenths of a device pel, turned into page units with 16 fraction bits.
   LONG res[2] = {0, 0};
@@ -83,6 +85,7 @@ std::int32_t Print_SetFont(String font) {
   const bool fits = cx >= 0 && cy >= 0 && cx <= INT32_MAX && cy <= INT32_MAX;
   // The level is saved either way, so that the caller's reset pairs with it.
   GpiSavePS(hps);
+  s.bFontSet = true;
   if (!choice.usable || !fits) {
     // A font text that cannot be a font (a saved setting damaged) prints as a job without a
     // font of its own does: in the device's default font.
@@ -103,8 +106,10 @@ std::int32_t Print_SetFont(String font) {
 }
 
 std::int32_t Print_ResetFont() {
-  const HPS hps = Printer().hpsJob;
+  PrinterState& s = Printer();
+  const HPS hps = s.hpsJob;
   if (!hps) return 0;
+  s.bFontSet = false;
   GpiSetCharSet(hps, LCID_DEFAULT);
   GpiDeleteSetId(hps, kJobFont);
   // The metrics stay those of the font just reset until the next measurement.

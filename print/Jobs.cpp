@@ -94,6 +94,7 @@ std::int32_t Print_BeginJob(String comment, String document, String parameters, 
     return 0;
   }
   s.sPage = 1;
+  s.bFontSet = false;
   MeasureFont(s.hpsJob);
   s.sPrintCol = -1;
   s.sPrintRow = -1;
@@ -112,6 +113,7 @@ namespace {
 std::int32_t FinishJob(bool abort) {
   PrinterState& s = Printer();
   bool ended = false;
+  if (s.bFontSet) Print_ResetFont();
   if (abort) steps::AbortDocument();
   else ended = steps::EndDocument();
   s.hpsJob = 0;

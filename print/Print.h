@@ -49,6 +49,10 @@ std::int32_t Print_SetPrinter();
 std::int32_t Print_UnloadSetupWindow();
 String Print_GetSelectedPrinter();
 // A print dialog names the printer its job goes to: the selected printer's name becomes the
-// text of its control (the group box around the status line). Called at the dialog's
-// creation and again after its Printer setup, which may have chosen another.
-void Print_ShowSelectedPrinter(HWND dialog, USHORT control);
+// text of its control (the group box around the status line), and the status line, where one
+// is given, says what the printer does with the job until a page prints (where a PDF file
+// goes, else that it is ready). Called at the dialog's creation and again after its Printer
+// setup, which may have chosen another.
+void Print_ShowSelectedPrinter(HWND dialog, USHORT control, USHORT status = 0);
+// That status text: "The file goes to ~/Documents" for a PDF queue, "Ready to print." else.
+String Print_SelectedPrinterReady();

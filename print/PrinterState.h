@@ -60,6 +60,9 @@ struct PrinterState {
   HWND listWindow = 0;  // the list the last refill filled (0: none)
   HINI hiniCaller = 0;
   String AppName, SizeKey, DataKey;
+  // A job font's level saved by Print_SetFont and not yet reset: the next font replaces it,
+  // and the job's end resets it (a painter ended with a saved level complains).
+  bool bFontSet = false;
   LONG lRowHeight = 0, lCharWidth = 0;
   SHORT sCols = 0, sRows = 0, sPage = 0, sPrintCol = 0, sPrintRow = 0;
   // The thread that holds it may take it again (a step run from the event loop of the

@@ -3,7 +3,10 @@
 // driver's dialog on the chosen queue's driver data.
 #include "print/SetupWindow.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmwin.h"
@@ -14,6 +17,7 @@ namespace {
 
 constexpr const char* kLibraryName = "qdprint";
 constexpr const char* kFrameClass = "qdprint_Frame1";
+constexpr const char* kPdfDriverModule = "QPDF";  // the driver of the queues that write PDF files
 
 // The texts belong to the template; they are not the language module's.
 const DLGTEMPLATE kTemplate = {
@@ -169,6 +173,22 @@ String Print_GetSelectedPrinter() {
   return index == LIT_NONE ? String() : list->GetItemText(index);
 }
 
-void Print_ShowSelectedPrinter(HWND dialog, USHORT control) {
+String Print_SelectedPrinterReady() {
+  const PrinterState& s = Printer();
+  if (!s.pQueues || s.lSelected < 0 || static_cast<ULONG>(s.lSelected) >= s.cQueues) return String("");
+  const PRQINFO3& q = s.pQueues[s.lSelected];
+  if (std::string(q.pszDriverName ? q.pszDriverName : "").rfind(kPdfDriverModule, 0) != 0) return String("Ready to print.");
+  // The file the job properties name, else the folder the queue names a file of its own in;
+  // under the home folder as "~" says it, the line being short.
+  SPLJOBPROPS props;
+  std::string where = SplPdfFolder();
+  if (q.pDriverData && SPLJOBPROPS::decode(q.pDriverData, &props) && !props.outputFile.empty()) where = props.outputFile;
+  const char* home = std::getenv("HOME");
+  if (home && *home && where.rfind(std::string(home) + "/", 0) == 0) where = "~" + where.substr(std::strlen(home));
+  return String(("The file goes to " + where).c_str());
+}
+
+void Print_ShowSelectedPrinter(HWND dialog, USHORT control, USHORT status) {
   WinSetDlgItemText(dialog, control, Print_GetSelectedPrinter().c_str());
+  if (status) WinSetDlgItemText(dialog, status, Print_SelectedPrinterReady().c_str());
 }

@@ -37,7 +37,7 @@ std::vector<_REPORTLINE> ReportLines;
 std::int32_t ReportLineCount = 0;
 std::int32_t ReportPageNumber = 0;
 short WidthCode = 0, WidthPayee = 0, WidthMemo = 0, WidthCat = 0, WidthAcct = 0, WidthAmount = 0;
-String CategoryHeading(""), ClearedHeading(""), AmountHeading("");
+std::uint32_t ReportLinesRevision = 0;
 
 std::atomic<short> GaugePos{0};
 std::atomic<short> GaugeDir{1};
@@ -55,6 +55,7 @@ bool AnyReportThreadBusy() {
 void ReportLinesFree() {
   std::vector<_REPORTLINE>().swap(ReportLines);
   ReportLineCount = 0;
+  ++ReportLinesRevision;
 }
 
 void ReportStateStart() {

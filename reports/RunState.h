@@ -69,7 +69,7 @@ struct _REPORTLINE {
   short nIndent = 0;
   short nRight = 0;
   char szDate[11] = {};
-  char szCode[41] = {};
+  char szCode[67] = {};  // a category's whole path in the Budgets and Summary reports
   char szInfo[33] = {};
   char szMemo[26] = {};
   char szCat[67] = {};
@@ -98,8 +98,9 @@ extern std::vector<_REPORTLINE> ReportLines;
 extern std::int32_t ReportLineCount;
 extern std::int32_t ReportPageNumber;
 extern short WidthCode, WidthPayee, WidthMemo, WidthCat, WidthAcct, WidthAmount;
-// The heading line's category, cleared and amount texts, which the cleared column is placed by.
-extern String CategoryHeading, ClearedHeading, AmountHeading;
+// Changes whenever the array is read anew or emptied: what was measured of its texts (the
+// preview's columns) is measured again.
+extern std::uint32_t ReportLinesRevision;
 void ReportLinesFree();  // empties the array, ReportLineCount 0
 
 // The progress gauge of the preview: written by the worker threads, shown by the frame.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "store/Accounts.h"
+#include "shared/profile/Profile.h"
 #include "store/ErrorLog.h"
 #include "shared/amounts/Rounding.h"
 
@@ -14,13 +15,54 @@ String ReadRate(HINI hIni, short currency) {
   return rate[0];
 }
 
-void ConvertRecordAmount(_REC* pRec, const String& rate, short bMultiply) {
-  Scaled amount = GuiVal(RecText(pRec->szAmount));
-  ExchangeForeign(&amount, rate, bMultiply);
-  RecSetText(pRec->szAmount, amount.Text());
+}  // namespace
+
+ExchangePair::ExchangePair(short from, short to) : from_(from), to_(to) {
+  if (Same()) return;
+  const HINI settings = PrfOpen(kSettingsProfile);
+  if (from_ > 0) fromRate_ = ReadRate(settings, from_);
+  if (to_ > 0) toRate_ = ReadRate(settings, to_);
+  if (settings != 0) PrfClose(settings);
 }
 
-}  // namespace
+Scaled ExchangePair::Convert(const Scaled& amount) const {
+  Scaled converted = amount;
+  if (Same()) return converted;
+  // Two foreign currencies meet in the base currency, rounded there.
+  if (from_ > 0) ExchangeForeign(&converted, fromRate_, 1);
+  if (to_ > 0) ExchangeForeign(&converted, toRate_, 0);
+  return converted;
+}
+
+String CurrencyName(short currency) {
+  if (currency < 1) return String("");
+  String name[1] = {String("")};
+  const HINI settings = PrfOpen(kSettingsProfile);
+  if (settings != 0) {
+    PrfGetString(settings, kCurrenciesApp, GuiStr(currency), name, 1);
+    PrfClose(settings);
+  }
+  return name[0].IsNull() ? String("") : GuiStrTrim(name[0]);
+}
+
+short CurrencyNamed(const String& name) {
+  const String wanted = GuiStrTrim(name);
+  if (wanted.IsEmpty()) return -1;
+  const HINI settings = PrfOpen(kSettingsProfile);
+  if (settings == 0) return -1;
+  short found = -1;
+  for (const String& key : PrfKeyNames(settings, kCurrenciesApp)) {
+    String stored[1] = {String("")};
+    if (PrfGetString(settings, kCurrenciesApp, key, stored, 1) != 0 || stored[0].IsNull()) continue;
+    const long long number = GuiVal(key).ToInt64();
+    if (GuiStrTrim(stored[0]) == wanted && number >= 1 && number <= 32767) {
+      found = static_cast<short>(number);
+      break;
+    }
+  }
+  PrfClose(settings);
+  return found;
+}
 
 void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply) {
   if (piAmount == nullptr || piAmount->IsZero()) return;
@@ -94,18 +136,7 @@ short ExchangeOnDragged(ProfileCache* phIni, short hFolder, short hAccountFrom, 
     return kStoreRefused;
   }
   if (from.sCurrency == to.sCurrency) return kStoreOk;
-
-  const HINI settings = PrfOpen(kSettingsProfile);
-  const short f = from.sCurrency, t = to.sCurrency;
-  if (f > 0 && t == 0) {
-    ConvertRecordAmount(pRec, ReadRate(settings, f), 1);
-  } else if (f == 0 && t > 0) {
-    ConvertRecordAmount(pRec, ReadRate(settings, t), 0);
-  } else {
-    // Two foreign currencies meet in the base currency, rounded there.
-    ConvertRecordAmount(pRec, ReadRate(settings, f), 1);
-    ConvertRecordAmount(pRec, ReadRate(settings, t), 0);
-  }
-  if (settings != 0) PrfClose(settings);
+  const ExchangePair pair(from.sCurrency, to.sCurrency);
+  RecSetText(pRec->szAmount, pair.Convert(GuiVal(RecText(pRec->szAmount))).Text());
   return kStoreOk;
 }

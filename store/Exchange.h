@@ -11,6 +11,7 @@
 #include "store/TransactionRecord.h"
 
 inline constexpr const char* kCurrencyRatesApp = "CurrencyRates";
+inline constexpr const char* kCurrenciesApp = "Currencies";
 inline constexpr const char* kDefaultRate = "1.00";
 
 // Converts *piAmount in place: multiplied by the rate (foreign to base) when bMultiply is
@@ -18,6 +19,26 @@ inline constexpr const char* kDefaultRate = "1.00";
 // alone (above 5 away from zero, 5 or less dropped).
 // A zero amount, or a rate that reads as 0, leaves the amount as it is.
 void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply);
+
+// Amounts converted from one currency into another (0 the base) as a transfer's mirror gets
+// its amount: through the base currency when both are foreign. The rates are read once, when
+// the pair is made, for many amounts.
+class ExchangePair {
+ public:
+  ExchangePair(short from, short to);
+  bool Same() const { return from_ == to_; }
+  Scaled Convert(const Scaled& amount) const;
+
+ private:
+  short from_, to_;
+  String fromRate_, toRate_;
+};
+
+// The name of a currency of the list ("Currencies" in "qdhub.ini"), empty for the base
+// currency or a number the list lacks; and the number of a name (trimmed, letter case kept),
+// -1 when the list has none of that name.
+String CurrencyName(short currency);
+short CurrencyNamed(const String& name);
 
 // An account's amounts in the domestic currency: multiplied by the rate of the account's
 // currency, the worth of one of its units in the domestic currency (a Euro account at 1.5

@@ -80,7 +80,26 @@ short RecordBatch::StartRun(bool adds) {
   return kStoreOk;
 }
 
+bool RecordBatch::LinkReadable(short hLinkAcct) {
+  const auto [at, fresh] = linkReadable_.try_emplace(hLinkAcct, false);
+  if (fresh) {
+    _ACCOUNT link;
+    link.hAccount = hLinkAcct;
+    at->second = AccountRead(&cache_, folder_, &link) == kStoreOk;
+  }
+  return at->second;
+}
+
+// A link to an account that cannot be read is dropped, as RecordWrite drops it.
+void RecordBatch::DropUnreadableLink(_REC& rec) {
+  if (rec.hLinkAcct < 1 || LinkReadable(rec.hLinkAcct)) return;
+  errorlog("RecordWrite : AccountRead (for link) != 0");
+  rec.hLinkAcct = 0;
+  rec.lhLink = 0;
+}
+
 short RecordBatch::WriteInRun(_REC* pRec) {
+  DropUnreadableLink(*pRec);
   std::optional<std::string> before;
   const std::optional<Date> notedBefore = noted_;
   const short w = RecordWriteNewOwn(file_, cache_, folder_, book_.account, pRec, [&](_REC& rec) {
@@ -106,7 +125,9 @@ short RecordBatch::Write(_REC* pRec, short bLink) {
   if (pRec == nullptr) return kStoreRefused;
   if (pRec->lhRec >= 1 && pRec->hAccount == account_ && file_ > 0 && (pRec->hLinkAcct < 1 || bLink == 0))
     return Rewrite(std::span<_REC>(pRec, 1)).front();
-  if (pRec->lhRec >= 1 || pRec->hLinkAcct >= 1 || pRec->hAccount != account_ || file_ <= 0) {
+  // A new transfer whose other side stands already (an importer pairs it afterwards) writes no
+  // mirror: it goes into the run like any new record.
+  if (pRec->lhRec >= 1 || (pRec->hLinkAcct >= 1 && bLink != 0) || pRec->hAccount != account_ || file_ <= 0) {
     // Its notes and the locks of two accounts are RecordWrite's own.
     EndRun();
     tail_.Forget();
@@ -124,26 +145,12 @@ short RecordBatch::Write(_REC* pRec, short bLink) {
 void RecordBatch::RewriteInRun(std::span<_REC> recs, short* results) {
   std::vector<_REC> stored(recs.size());
   std::vector<bool> moves(recs.size(), false);
-  std::map<short, bool> linkReadable;
   std::optional<Date> from;
   for (std::size_t i = 0; i < recs.size(); ++i) {
     _REC& rec = recs[i];
     results[i] = rec.hAccount != account_ ? short(kStoreRefused) : RecordRewriteRead(file_, cache_, folder_, &rec, &stored[i]);
     if (results[i] != kStoreOk) continue;
-    // A link to an account that cannot be read is dropped, as RecordWrite drops it.
-    if (rec.hLinkAcct >= 1) {
-      const auto [at, fresh] = linkReadable.try_emplace(rec.hLinkAcct, false);
-      if (fresh) {
-        _ACCOUNT link;
-        link.hAccount = rec.hLinkAcct;
-        at->second = AccountRead(&cache_, folder_, &link) == kStoreOk;
-      }
-      if (!at->second) {
-        errorlog("RecordWrite : AccountRead (for link) != 0");
-        rec.hLinkAcct = 0;
-        rec.lhLink = 0;
-      }
-    }
+    DropUnreadableLink(rec);
     moves[i] = AmountsMoved(false, stored[i], rec) || DateMoved(false, stored[i], rec);
     if (!moves[i]) continue;
     const _REC& earlier = DatedBefore(stored[i], rec) ? stored[i] : rec;

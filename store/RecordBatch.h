@@ -51,8 +51,9 @@ class RecordBatch {
   // any order move the pass's note no more.
   void Expect(short year, short month, short day);
   // As RecordWrite, with its results. A rewrite without its mirror goes into the run as
-  // Rewrite's; a new transfer, a rewrite of both sides or a record of another account ends
-  // the open run and is written by RecordWrite itself.
+  // Rewrite's, and so does a new transfer without its mirror (bLink 0: an importer pairs it
+  // with a record standing already); a new transfer with its mirror, a rewrite of both sides
+  // or a record of another account ends the open run and is written by RecordWrite itself.
   short Write(_REC* pRec, short bLink);
   // Records of the account standing (lhRec set) rewritten as RecordWrite with bLink 0 rewrites
   // each, in runs; RecordWrite's result for each record, in their order.
@@ -68,6 +69,10 @@ class RecordBatch {
   // Moves the pass's note to `date` when it is earlier than the batch noted; the note as it
   // stood before, when it was moved.
   std::optional<std::string> NoteFrom(const Date& date);
+  // Whether the account a link names can be read (asked once a batch), and the link dropped
+  // when it cannot, as RecordWrite drops it.
+  bool LinkReadable(short hLinkAcct);
+  void DropUnreadableLink(_REC& rec);
   HINI card() const { return static_cast<HINI>(cache_); }
 
   short file_;
@@ -79,6 +84,7 @@ class RecordBatch {
   std::optional<Date> expected_, noted_;
   bool inRun_ = false, countsNoted_ = false;
   int written_ = 0;
+  std::map<short, bool> linkReadable_;
   std::vector<std::int32_t> reserved_;  // the run's handles an import noted (ChangeAdded)
   std::size_t next_ = 0;
   BatchBook book_;

@@ -170,14 +170,6 @@ void TransRecord::encode(const _REC& rec, short accountType, std::span<char, kSi
   PutNumber(out, kParent, rec.lhParent);
 }
 
-void TransRecord::encodeImported(const _REC& rec, std::span<char, kSize> out) {
-  encode(rec, kAccountBank, out);
-  std::memset(out.data() + kSortKey.offset, ' ', static_cast<std::size_t>(kSortKey.width));
-  PutNumber(out, kSortKey, rec.lCheq);
-  std::memset(out.data() + kBalance.offset, ' ', static_cast<std::size_t>(kBalance.width));
-  out[kBalance.offset] = '0';
-}
-
 void TransRecord::decode(std::span<const char, kSize> in, _REC& rec) {
   rec.lhRec = Long(in, kHandle);
   rec.sYear = Short(in, kYear);

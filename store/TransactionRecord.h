@@ -56,11 +56,9 @@ struct TransRecord {
 
   // accountType (of the record's account) chooses the sort key of a record without cheque.
   static void encode(const _REC& rec, short accountType, std::span<char, kSize> out);
-  // The form the QIF importer writes, read by every program as the record above: the cheque
-  // field (offset 22) holds the plain decimal number ("42", "0") in place of the sort key,
-  // and the running balance is "0" until the import's balance pass.
-  static void encodeImported(const _REC& rec, std::span<char, kSize> out);
-  // Every stored field; lhPrev and hAccount are left as they are.
+  // Every stored field; lhPrev and hAccount are left as they are. A cheque field holding a
+  // plain decimal number ("42", "0": what the QIF importer of an earlier release wrote) reads
+  // as that number.
   static void decode(std::span<const char, kSize> in, _REC& rec);
   // The 11 characters at offset 22: ten-digit cheque number, or "000000000a"/"000000000b"
   // by the amount's sign and the account's kind; then a blank.

@@ -142,7 +142,7 @@ void DLG_ArcPrintCreate() {
   WinCentreOn(&ViewerWindow(), &DLG_ArcPrint());
   if (Print_OpenPrinter("qdhub.ini", "ArchiveShow", "cb", "pDriverData") == 0) Buttons(false);
   // The frame names the printer the job goes to.
-  Print_ShowSelectedPrinter(Dlg(), kPrintGroup);
+  Print_ShowSelectedPrinter(Dlg(), kPrintGroup, kPrintStatus);
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ MRESULT DLG_ArcPrintProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case DID_OK: PrintStartClick(Parts()); return 0;
         case kPrintSetup:
           PrintSetupClick();
-          Print_ShowSelectedPrinter(hwnd, kPrintGroup);  // the setup may have chosen another
+          Print_ShowSelectedPrinter(hwnd, kPrintGroup, kPrintStatus);  // the setup may have chosen another
           return 0;
         case DID_CANCEL: PrintCancelClick(Parts()); return 0;
         default: return 0;

@@ -7,6 +7,7 @@
 
 #include "balances/Balances.h"
 #include "common/Amounts.h"
+#include "common/Counts.h"
 #include "common/WinPos.h"
 #include "platform/gui/core/Files.h"
 #include "platform/pm/pmgpi.h"
@@ -23,7 +24,7 @@ constexpr const char* kPositionName = "Zoom";
 constexpr LONG kButtonBand = 50;  // pixels along the bottom that hold the buttons
 constexpr ULONG kPanelViewer = 1331;
 constexpr std::int32_t kTextSearch = 452, kTextClose = 70, kTextPrint = 377, kTextArchives = 237,
-                       kTextTransactions = 483;
+                       kTextTransactions = 483, kTextTransaction = 9203;
 
 const DLGTEMPLATE kTemplate = {
     kViewerTemplate, kViewerClass, "Zoom", 0, 0, 380, 220, 0,
@@ -109,7 +110,7 @@ LONG ListLines(const std::vector<ArchiveBlock>& blocks, ProfileCache* ini, Scale
 
 void TitleSet(LONG count) {
   const String title = StrFromTable(kTextArchives) + String(" - ") + GuiStr(YearFiles().year) + String(" - ") +
-                       GuiStr(count) + String(" ") + StrFromTable(kTextTransactions);
+                       CountText(count, kTextTransaction, kTextTransactions);
   WinSetWindowText(Viewer(), title.c_str());
 }
 

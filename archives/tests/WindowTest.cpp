@@ -1,7 +1,10 @@
 // The Archives window driven as a user drives it: the drive and set lists, the Restore rule
 // of zipped sets, the estimate, Backup and Restore with their threads (buttons held and
 // closing refused while one runs), other windows of the suite, and the templates' fit.
+#include <algorithm>
+
 #include "archives/Archives.h"
+#include "platform/pm/pmgpi.h"
 #include "archives/tests/Fixture.h"
 #include "common/tests/NationalFixture.h"
 #include "platform/gui/window/guikit.h"
@@ -65,6 +68,19 @@ class WindowTest : public ArchivesFixture {
   static void Finish() {
     ASSERT_TRUE(pmtest::WaitFor([] { return !ThreadRunning(); }, 30000));
     pmtest::ProcessEvents(30);
+  }
+  // The log's rows wider than the list's inside, each named.
+  static std::vector<std::string> RowsTooWide() {
+    const HWND list = WinWindowFromID(Dlg(), kLog);
+    RECTL r{};
+    WinQueryWindowRect(list, &r);
+    const LONG inside = r.xRight - r.xLeft - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+    const HPS hps = WinGetPS(list);
+    std::vector<std::string> wide;
+    for (const std::string& row : Items(kLog))
+      if (GpiQueryTextWidth(hps, static_cast<LONG>(row.size()), row.c_str()) > inside) wide.push_back(row);
+    WinReleasePS(hps);
+    return wide;
   }
   static std::vector<std::string> Items(USHORT id) {
     std::vector<std::string> out;
@@ -217,6 +233,38 @@ TEST_F(WindowTest, ARestoreOnYesBringsTheSetBack) {
   Press(kRestoreButton);
   Finish();
   EXPECT_EQ(ReadFileBytes(home_.file("folio.1/1.DTA")), saved);
+  // The log's last line names the folder the old data was kept in: whole, within the list.
+  const std::vector<std::string> log = Items(kLog);
+  EXPECT_TRUE(RowsTooWide().empty()) << ::testing::PrintToString(RowsTooWide());
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& row) {
+    return row.find("before-restore-") != std::string::npos;
+  })) << ::testing::PrintToString(log);
+}
+
+// A log line wider than the list goes on in rows of the list's width, indented, cut at its
+// blanks; a word wider than the list is cut where it reaches the edge. No word is lost.
+TEST_F(WindowTest, ALogLineWiderThanTheListGoesOnInRowsOfItsWidth) {
+  ASSERT_TRUE(Open());
+  const std::string words = StrFromTable(archives::kTextSetAside).str() + ": before-restore-2026-03-31-142501";
+  const std::string path(300, 'x');
+  const struct {
+    std::string text;
+    bool rows;  // more than one row
+  } cases[] = {{"Copying", false}, {words, true}, {words + " " + words, true}, {"/" + path + "/folio.1", true}};
+  for (const auto& c : cases) {
+    LogClear();
+    LogLine(String(c.text.c_str()));
+    const std::vector<std::string> rows = Items(kLog);
+    EXPECT_EQ(rows.size() > 1, c.rows) << c.text;
+    EXPECT_TRUE(RowsTooWide().empty()) << ::testing::PrintToString(RowsTooWide());
+    std::string joined = rows.empty() ? std::string() : rows[0];
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].rfind(kLogIndent, 0), 0u) << rows[i];
+      const std::string rest = rows[i].substr(std::string(kLogIndent).size());
+      joined += (c.text[joined.size()] == ' ' ? " " : "") + rest;
+    }
+    EXPECT_EQ(joined, c.text);
+  }
 }
 
 // A desk started while the restore runs lists the cards as they stood: it is told when the

@@ -122,9 +122,9 @@ void PerTransaction(benchmark::State& state, Clock::duration elapsed) {
   state.counters["us_per_transaction"] = us / static_cast<double>(state.range(0) * state.iterations());
 }
 
-// Where an import's time went: the register, the set reorganised, the balances, the links.
+// Where an import's time went: the register, the balances, the links.
 struct Phases {
-  double ms[4] = {};
+  double ms[3] = {};
 };
 
 // From the register reader to the end of the link pass, as the import runs them.
@@ -136,21 +136,20 @@ void ImportOnce(QifFile& file, short account, Phases* phases = nullptr) {
   a.hAccount = account;
   QIFRecordOpenFile(&recordFile, cache.cache(), kCard, account);
   _QIFImportRegister(file, &a, 0, &recordFile, cache.cache(), &run);
-  if (recordFile > 0) CLOSEINDEXFILE(recordFile);
+  QIFRecordCloseFile(&recordFile);
   const auto t1 = Clock::now();
-  Clock::time_point t2, t3;
+  Clock::time_point t2;
   {
     AccountSet set(cache.cache(), kCard, account);
-    ORGANISEINDEXFILE(set.file());
-    t2 = Clock::now();
     RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account);
-    t3 = Clock::now();
+    t2 = Clock::now();
   }
   _QIFDoLinks();
   LinkQueueClear();
+  LinkErrorsSettle(cache.value());
   if (phases) {
-    const Clock::time_point marks[] = {t0, t1, t2, t3, Clock::now()};
-    for (int i = 0; i < 4; ++i) phases->ms[i] = std::chrono::duration<double, std::milli>(marks[i + 1] - marks[i]).count();
+    const Clock::time_point marks[] = {t0, t1, t2, Clock::now()};
+    for (int i = 0; i < 3; ++i) phases->ms[i] = std::chrono::duration<double, std::milli>(marks[i + 1] - marks[i]).count();
   }
 }
 
@@ -158,7 +157,6 @@ void ImportOnce(QifFile& file, short account, Phases* phases = nullptr) {
 // noted in blocks ahead of the records), the note dropped once it stands.
 void ImportNoted(QifFile& file, short account, Phases* phases = nullptr) {
   ChangeAdded added(kCard, String("QIF import"));
-  QIFNotedForget();
   ImportOnce(file, account, phases);
   added.Done();
 }
@@ -382,10 +380,10 @@ void BM_ImportAgainstBatch(benchmark::State& state) {
   state.counters["batch_ms"] = b;
   state.counters["import_ms"] = i;
   state.counters["x_batch"] = i / b;
-  std::printf("%lld records%s: batch write %.0f ms, noted import %.0f ms: %.2fx (register %.0f, reorganise %.0f, "
-              "balances %.0f, links %.0f ms)\n",
+  std::printf("%lld records%s: batch write %.0f ms, noted import %.0f ms: %.2fx (register %.0f, balances %.0f, "
+              "links %.0f ms)\n",
               static_cast<long long>(state.range(0)), transfers ? " with transfers" : "", b, i, i / b, phases.ms[0],
-              phases.ms[1], phases.ms[2], phases.ms[3]);
+              phases.ms[1], phases.ms[2]);
 }
 
 }  // namespace

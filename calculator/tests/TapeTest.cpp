@@ -286,7 +286,8 @@ TEST_F(Tape, ATapeLongerThanAPagePrintsOverSeveralPagesInItsFonts) {
 }
 
 // The frame of the Print dialog names the selected printer as the setup window lists it, and
-// the new one after Printer setup chose another; the status line is empty until a page prints.
+// the new one after Printer setup chose another; until a page prints the status line says
+// where the job goes (it stood empty under "PDF file").
 TEST_F(Tape, ThePrintDialogNamesTheSelectedPrinterAndFollowsPrinterSetup) {
   SplTestAddQueue("Draft", "Draft copies", "Draft");
   Open();
@@ -301,7 +302,7 @@ TEST_F(Tape, ThePrintDialogNamesTheSelectedPrinterAndFollowsPrinterSetup) {
   Frame1M_PrintClick();
   SplTestClearQueues();
   EXPECT_EQ(before, "PDF file");
-  EXPECT_EQ(status, "");
+  EXPECT_EQ(status, "The file goes to ~/Documents");
   EXPECT_EQ(after, "Draft copies");
 }
 

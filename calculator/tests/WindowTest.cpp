@@ -8,6 +8,8 @@
 
 #include "calculator/tests/CalcFixture.h"
 #include "platform/prf/Prf.h"
+#include "platform/testing/ScreenFit.h"
+#include "platform/testing/TemplateFit.h"
 #include "shared/profile/Profile.h"
 
 using calc_test::CalcWindow;
@@ -168,8 +170,10 @@ TEST_F(CalcWindow, ClosingWritesTheSettingsAndTheNextWindowReadsThem) {
   EXPECT_EQ(GuiGetFont(&CalcModule().frame[kTape]), String("10.Helv")) << "first start";
   SWP swp;
   WinQueryWindowPos(Frame(), &swp);
-  EXPECT_EQ(swp.x, 0);
-  EXPECT_EQ(swp.y, 0) << "the bottom left corner of the screen";
+  RECTL room{};
+  WinQueryDesktopWorkArea(Frame(), &room);
+  EXPECT_EQ(swp.x, room.xLeft);
+  EXPECT_EQ(swp.y, room.yBottom) << "the bottom left corner of the screen, its frame on it";
   EXPECT_FALSE(MenuChecked(kMenuSaveOnExit));
   Press("F25P");
   Menu(kMenuSaveOnExit);
@@ -229,11 +233,13 @@ TEST_F(CalcWindow, TheTapeButtonEnlargesTheTapeToTheTopOfTheScreenAndBack) {
   SWP f0, t0, f1, t1, f2, t2;
   WinQueryWindowPos(Frame(), &f0);
   WinQueryWindowPos(CalcControl(kTape), &t0);
+  RECTL room{};
+  ASSERT_TRUE(WinQueryDesktopWorkArea(Frame(), &room));
   EXPECT_TRUE(pmtest::Click(Frame(), kKeyTape));
   pmtest::ProcessEvents(20);
   WinQueryWindowPos(Frame(), &f1);
   WinQueryWindowPos(CalcControl(kTape), &t1);
-  EXPECT_EQ(f1.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - f0.y);
+  EXPECT_EQ(f1.cy, room.yTop - f0.y) << "to the top of the free area, the title bar below it";
   EXPECT_EQ(t1.cy - t0.cy, f1.cy - f0.cy) << "the tape grows by as much as the frame";
   EXPECT_EQ(Label(kKeyTape), "\xE2\x96\xBC");
   EXPECT_TRUE(pmtest::Click(Frame(), kKeyTape));
@@ -243,6 +249,49 @@ TEST_F(CalcWindow, TheTapeButtonEnlargesTheTapeToTheTopOfTheScreenAndBack) {
   EXPECT_EQ(f2.cy, f0.cy);
   EXPECT_EQ(t2.cy, t0.cy);
   EXPECT_EQ(Label(kKeyTape), "\xE2\x96\xB2");
+}
+
+// On a small screen and a large one the window opens inside the screen's free area, its
+// title bar and borders too (it once opened with its lower edge below the screen, from the
+// bottom left corner), and its tape grown keeps the title bar on the screen (it once grew the
+// window until the title bar left the top).
+TEST_F(CalcWindow, OpenedAndGrownTheWindowLiesInsideTheScreen) {
+  const struct {
+    const char* name;
+    std::int32_t x, y;  // the stored place; -1: none
+    bool grows;         // the tape has room to grow above it
+  } places[] = {{"no place stored", -1, -1, true}, {"the bottom left corner", 0, 0, true}, {"high up", 0, 5000, false}};
+  for (const testing_support::FitScreen& screen : testing_support::FitScreens()) {
+    testing_support::ScreenOfSize on(screen);
+    for (const auto& p : places) {
+      SCOPED_TRACE(screen.Name() + ", " + p.name);
+      const HINI ini = PrfOpen("qdhub.ini");
+      if (p.x >= 0) {
+        PrfPutStruct(ini, "Calc.Window", "xPos", &p.x, 4, 1);
+        PrfPutStruct(ini, "Calc.Window", "yPos", &p.y, 4, 1);
+      } else {
+        PrfDeleteKey(ini, "Calc.Window", "xPos");
+        PrfDeleteKey(ini, "Calc.Window", "yPos");
+      }
+      PrfClose(ini);
+      CalcModuleReset();
+      Open();
+      EXPECT_EQ(testing_support::WindowsOutsideTheScreen(), "") << "opened";
+      SWP before{};
+      WinQueryWindowPos(Frame(), &before);
+      EXPECT_TRUE(pmtest::Click(Frame(), kKeyTape));
+      pmtest::ProcessEvents(20);
+      EXPECT_EQ(testing_support::WindowsOutsideTheScreen(), "") << "grown";
+      SWP grown{};
+      WinQueryWindowPos(Frame(), &grown);
+      EXPECT_GE(grown.cy, before.cy) << "the tape grew or stayed";
+      if (p.grows) {
+        EXPECT_GT(grown.cy, before.cy) << "room to grow";
+      }
+      testing_support::PauseForALook();
+      Close();
+    }
+  }
 }
 
 TEST_F(CalcWindow, APictureOfTheWindowUnderBothNationalSettings) {

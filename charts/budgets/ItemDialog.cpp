@@ -23,23 +23,31 @@ constexpr ULONG kButton = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr ULONG kLabel = SS_TEXT | DT_LEFT | DT_VCENTER;
 constexpr ULONG kSpin = SPBS_NUMERICONLY | SPBS_MASTER | SPBS_FASTSPIN | WS_TABSTOP;
 
-// One row of the months group: label, tick box and amount, January to June on the left.
-void MonthRow(std::vector<DLGITEM>& items, int month) {
+// The months group in two columns, January to June on the left, each row the month's label,
+// its tick box and its amount. The twelve labels and amounts come first and the tick boxes
+// after them, so that Tab goes from one month's amount to the next: a tick box between
+// them took every second amount typed by keys alone.
+void MonthRows(std::vector<DLGITEM>& items) {
   static const char* const kNames[12] = {"January:", "February:", "March:",     "April:",   "May:",      "June:",
                                          "July:",    "August:",   "September:", "October:", "November:", "December:"};
-  const int column = (month - 1) / 6, row = (month - 1) % 6;
-  const SHORT x = static_cast<SHORT>(10 + 124 * column), y = static_cast<SHORT>(81 - 10 * row);
-  items.push_back({WC_STATIC, ItemMonthLabel(month), kNames[month - 1], x, y, 50, 8, kLabel});
-  items.push_back({WC_BUTTON, ItemMonthTick(month), "", static_cast<SHORT>(x + 52), y, 10, 8, kCheck});
-  items.push_back({WC_ENTRYFIELD, ItemMonthField(month), "", static_cast<SHORT>(x + 64), y, 52, 8, kAmountField});
+  const auto x = [](int month) { return static_cast<SHORT>(10 + 124 * ((month - 1) / 6)); };
+  const auto y = [](int month) { return static_cast<SHORT>(81 - 10 * ((month - 1) % 6)); };
+  for (int m = 1; m <= 12; ++m) {
+    items.push_back({WC_STATIC, ItemMonthLabel(m), kNames[m - 1], x(m), y(m), 50, 8, kLabel});
+    items.push_back({WC_ENTRYFIELD, ItemMonthField(m), "", static_cast<SHORT>(x(m) + 64), y(m), 52, 8,
+                     kAmountField | (m == 1 ? WS_GROUP : 0)});
+  }
+  for (int m = 1; m <= 12; ++m)
+    items.push_back({WC_BUTTON, ItemMonthTick(m), "", static_cast<SHORT>(x(m) + 52), y(m), 10, 8,
+                     kCheck | (m == 1 ? WS_GROUP : 0)});
 }
 
 // Labels carry the English texts so the fit check measures what the user reads.
 DLGTEMPLATE Template() {
   std::vector<DLGITEM> items{
       {WC_STATIC, kBudItemYearGroup, "Budget year", 4, 140, 112, 34, SS_GROUPBOX},
-      {WC_BUTTON, kBudItemNone, "None", 10, 156, 48, 8, kCheck | WS_GROUP},
-      {WC_SPINBUTTON, kBudItemYear, "", 60, 156, 50, 8, kSpin},
+      {WC_BUTTON, kBudItemNone, "None", 10, 158, 48, 8, kCheck | WS_GROUP},
+      {WC_SPINBUTTON, kBudItemYear, "", 60, 156, 50, 12, kSpin},
       {WC_BUTTON, kBudItemRefresh, "Refresh", 10, 143, 52, 12, kButton},
       {WC_STATIC, kBudItemFrequencyGroup, "View budgets", 4, 100, 112, 38, SS_GROUPBOX},
       {WC_BUTTON, kBudItemWeekly, "Week", 10, 120, 48, 8, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
@@ -50,13 +58,13 @@ DLGTEMPLATE Template() {
       {WC_ENTRYFIELD, kBudItemPeriodAverage, "", 126, 154, 68, 8, kAmountField | WS_GROUP},
       {WC_BUTTON, kBudItemPeriodCopy, "Copy", 200, 151, 48, 12, kButton},
       {WC_STATIC, kBudItemRecallGroup, "Actual...", 120, 100, 134, 44, SS_GROUPBOX},
-      {WC_SPINBUTTON, kBudItemRecallYear, "", 126, 126, 68, 8, kSpin | WS_GROUP},
+      {WC_SPINBUTTON, kBudItemRecallYear, "", 126, 123, 68, 12, kSpin | WS_GROUP},
       {WC_BUTTON, kBudItemRecall, "Recall", 200, 123, 48, 12, kButton},
       {WC_ENTRYFIELD, kBudItemTickedAverage, "", 126, 107, 68, 8, kAmountField},
       {WC_BUTTON, kBudItemAverageCopy, "Copy", 200, 104, 48, 12, kButton | WS_DISABLED},
       {WC_STATIC, kBudItemMonthsGroup, "", 4, 22, 250, 76, SS_GROUPBOX},
   };
-  for (int m = 1; m <= 12; ++m) MonthRow(items, m);
+  MonthRows(items);
   items.push_back({WC_BUTTON, kBudItemSave, "Save", 4, 4, 48, 14, kButton | BS_DEFAULT | WS_GROUP});
   items.push_back({WC_BUTTON, kBudItemClose, "Cancel", 54, 4, 48, 14, kButton});
   items.push_back({WC_BUTTON, kBudItemHelp, "Help", 104, 4, 48, 14, kButton | BS_HELP | BS_NOPOINTERFOCUS});

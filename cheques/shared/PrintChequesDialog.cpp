@@ -15,8 +15,7 @@ void PrintChequesCreate(const PrintChequesIds& ids) {
   _WINDOW& d = PrintChequesDialog();
   _WINDOW* main = ChequeState().windows.main;
   WinCentreOn(main ? main->Handle() : 0, d.Handle());
-  d[ids.status].SetText("");
-  Print_ShowSelectedPrinter(d.Handle(), ids.group);
+  Print_ShowSelectedPrinter(d.Handle(), ids.group, ids.status);
   d.SetText(StrFromTable(kTextTitle) + "...");
   String used("");
   d[ids.print].SetText(TildeIt(kTextPrint, &used));
@@ -58,7 +57,7 @@ MRESULT PrintChequesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const Pri
       if (id == parts.ids.print) parts.printClick();
       else if (id == parts.ids.setup) {
         parts.setupClick();
-        Print_ShowSelectedPrinter(hwnd, parts.ids.group);  // the printer setup may have chosen another
+        Print_ShowSelectedPrinter(hwnd, parts.ids.group, parts.ids.status);  // the setup may have chosen another
       }
       else if (id == DID_CANCEL) CancelClick();
       return 0;

@@ -12,6 +12,7 @@
 #include "cheques/PrintCheques.h"
 #include "cheques/tests/Fixture.h"
 #include "platform/gui/window/guikit.h"
+#include "platform/testing/ScreenFit.h"
 #include "platform/testing/TemplateFit.h"
 #include "store/ProfileRecords.h"
 
@@ -183,6 +184,25 @@ TEST_F(DesignTest, TheDesignerOpensAtTheChequeSizeWithItsGrid) {
     SWP f{};
     ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(bar, id), &f));
     EXPECT_LE(f.x + f.cx, outer.cx) << id;
+  }
+}
+
+// The designer and its setup dialog open inside the screen's free area, title bars and
+// borders too, on a small screen and a large one (the designer, at 4 by 4 pixels from the
+// lower left corner, once ran below the screen), and their texts fit.
+TEST_F(DesignTest, TheDesignerAndItsSetupOpenInsideTheScreen) {
+  for (const testing_support::FitScreen& screen : testing_support::FitScreens()) {
+    SCOPED_TRACE(screen.Name());
+    testing_support::ScreenOfSize on(screen);
+    ASSERT_TRUE(DesignWindowsOpen());
+    pmtest::ProcessEvents(50);
+    EXPECT_EQ(testing_support::WindowsOutsideTheScreen(), "");
+    for (HWND w : {Designer().Handle(), DesignSetup().Handle()}) {
+      const auto misfits = testing_support::WhatDoesNotFit(w, screen.Name());
+      EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+    }
+    testing_support::PauseForALook();
+    DesignWindowsClose();
   }
 }
 

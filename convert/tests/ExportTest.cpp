@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "convert/tests/Fixture.h"
 #include "platform/gui/core/Date.h"
@@ -69,8 +71,11 @@ TEST_F(ConvertExport, AFixtureCardExportsByteForByteToTheGoldenFile) {
                                               {kOptCategories, 1}, {kOptAccounts, 1}, {kOptRegular, 1},
                                               {kOptMemorized, 1}});
   std::string golden = testing_support::ReadFileBytes(fs::path(QD_CONVERT_TESTS_DIR) / "golden" / "household.qif");
-  const std::string mark = "{post}";
+  const std::string mark = "{post}", year = "{year}";
   if (const auto at = golden.find(mark); at != std::string::npos) golden.replace(at, mark.size(), std::to_string(postHandle));
+  // The budgets are this year's.
+  for (auto at = golden.find(year); at != std::string::npos; at = golden.find(year))
+    golden.replace(at, year.size(), std::to_string(GuiYear(GuiNow())));
   if (bytes != golden) testing_support::WriteFileBytes(fs::path(QD_TEST_DIR) / "household-got.qif", bytes);
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(bytes, golden);
@@ -85,8 +90,8 @@ TEST_F(ConvertExport, LinesTakeTheirFormsAsWritten) {
   const auto has = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) != got.end(); };
   for (const char* line : {"D1/ 5/96", "D12/25/05", "CXT", "CX", "CT", "N1042", "LAuto:Fuel/Biz", "L/Biz",
                            "S[Visa]", "SFood", "$-10.00", "$-20.00", "EApples", "L[Old Savings]", "L[Checking]",
-                           "T-1,000.00", "T1,000.00"})
-    EXPECT_EQ(has(line), std::string(line) != "T-1,000.00") << line;
+                           "T-1000.00", "T1000.00", "T1,000.00"})
+    EXPECT_EQ(has(line), std::string(line) != "T-1000.00" && std::string(line) != "T1,000.00") << line;
   // Budgets: right-aligned to column 33, expense ones behind a "-".
   const std::string food = "B" + std::string(32 - 6, ' ') + "-12.00";
   const std::string zero = "B" + std::string(32 - 5, ' ') + "-0.00";
@@ -96,9 +101,49 @@ TEST_F(ConvertExport, LinesTakeTheirFormsAsWritten) {
   // Income before expense; a tax-related category has a bare "T".
   const auto at = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) - got.begin(); };
   EXPECT_LT(at("NSalary"), at("NAuto"));
-  EXPECT_EQ(got[static_cast<std::size_t>(at("NSalary")) + 13], "T");
-  EXPECT_EQ(got[static_cast<std::size_t>(at("NSalary")) + 14], "I");
-  EXPECT_EQ(got[static_cast<std::size_t>(at("NFood")) + 13], "E");
+  // Each budget year behind the twelve "B" lines, whole in the suite's own line.
+  const std::string year = std::to_string(GuiYear(GuiNow()));
+  EXPECT_EQ(got[static_cast<std::size_t>(at("NSalary")) + 13],
+            "YB" + year + " 0 0 0.00 0.00 2500.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00");
+  EXPECT_EQ(got[static_cast<std::size_t>(at("NSalary")) + 14], "T");
+  EXPECT_EQ(got[static_cast<std::size_t>(at("NSalary")) + 15], "I");
+  EXPECT_EQ(got[static_cast<std::size_t>(at("NFood")) + 13], "YB" + year + " 0 0 12.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00");
+  EXPECT_EQ(got[static_cast<std::size_t>(at("NFood")) + 14], "E");
+  EXPECT_EQ(got[static_cast<std::size_t>(at("NAuto")) + 13], "E") << "no budget, no line";
+}
+
+// A category's twelve "B" lines carry the budget the budget window shows first, the one of no
+// particular year, else this year's, else none; every budget year follows whole in the
+// suite's own line, as stored (its sign, frequency and weekday).
+TEST_F(ConvertExport, TheBudgetLinesCarryTheBudgetOfNoYearFirstAndEveryYearWhole) {
+  const short checking = Account("Checking");
+  const short year = static_cast<short>(GuiYear(GuiNow()));
+  const std::int32_t rent = Category("Rent", kCategoryExpense), gym = Category("Gym", kCategoryExpense);
+  const std::int32_t pay = Category("Pay", kCategoryIncome);
+  Budget(rent, 0, 1, 500);
+  Budget(rent, year, 1, 700);
+  Budget(gym, 2020, 2, 900);
+  Budget(pay, year, 3, 250000);
+  Budget(gym, 2020, 12, -125);
+  Weekly(gym, 2020, 6);
+  const auto got = Split(Export(checking, {{kOptCategories, 1}}));
+  const auto b = [](const char* amount) { return "B" + std::string(32 - std::strlen(amount), ' ') + amount; };
+  const auto after = [&](const char* name, int k) {
+    const auto at = std::find(got.begin(), got.end(), std::string("N") + name);
+    return at == got.end() || at + k >= got.end() ? std::string() : *(at + k);
+  };
+  const std::string y = std::to_string(year);
+  EXPECT_EQ(after("Rent", 1), b("-5.00")) << "the budget of no year, not this year's";
+  EXPECT_EQ(after("Rent", 2), b("-0.00"));
+  EXPECT_EQ(after("Gym", 2), b("-0.00")) << "a budget of another year alone: none";
+  EXPECT_EQ(after("Pay", 3), b("2500.00")) << "this year's when there is none of no year";
+  std::vector<std::string> own;
+  std::copy_if(got.begin(), got.end(), std::back_inserter(own), [](const std::string& l) { return l.rfind("YB", 0) == 0; });
+  std::sort(own.begin(), own.end());
+  EXPECT_EQ(own, (std::vector<std::string>{"YB0 0 0 5.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00",
+                                           "YB2020 1 6 0.00 9.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 -1.25",
+                                           "YB" + y + " 0 0 0.00 0.00 2500.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00",
+                                           "YB" + y + " 0 0 7.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"}));
 }
 
 // A credit-card account's "T" and "$" stand with the opposite sign unless Reverse amounts is
@@ -127,9 +172,10 @@ TEST_F(ConvertExport, ACreditCardsAmountsAreTurnedUnlessReverseIsChecked) {
   }
 }
 
-// Amounts as the national settings show them: separators and decimals of the settings, a
-// budget still ending in column 33.
-TEST_F(ConvertExport, AmountsFollowTheNationalSettings) {
+// Amounts take the file's one form whatever the national settings ("." and no groups), with
+// the national number of decimals, a budget ending in column 33: a file written under any
+// settings reads under any other.
+TEST_F(ConvertExport, AmountsTakeTheFilesOneFormUnderAnySettings) {
   const short checking = Account("Checking");
   const std::int32_t food = Category("Food", kCategoryExpense);
   Budget(food, static_cast<short>(GuiYear(GuiNow())), 1, 123450);
@@ -139,8 +185,8 @@ TEST_F(ConvertExport, AmountsFollowTheNationalSettings) {
     const char *thousands, *decimal;
     int digits;
     const char* amount;
-  } cases[] = {{",", ".", 2, "-1,234.50"}, {".", ",", 2, "-1.234,50"}, {",", ".", 0, "-123,450"},
-               {",", ".", 3, "-123.450"}, {".", ",", 3, "-123,450"}};
+  } cases[] = {{",", ".", 2, "-1234.50"}, {".", ",", 2, "-1234.50"}, {",", ".", 0, "-123450"},
+               {",", ".", 3, "-123.450"}, {".", ",", 3, "-123.450"}, {" ", ",", 2, "-1234.50"}};
   for (const auto& c : cases) {
     common_test::SetNationalAll(c.thousands, c.decimal, c.digits);
     const auto got = Split(Export(checking, {{kOptRegular, 1}, {kOptCategories, 1}}));
@@ -191,7 +237,7 @@ TEST_F(ConvertExport, OptionsDecideTheSections) {
   EXPECT_EQ(accounts.find("!Clear:AutoSwitch"), std::string::npos);
   // Closed accounts are left out of the list; a credit limit is an "L" line.
   EXPECT_EQ(accounts.find("Old Savings"), std::string::npos);
-  EXPECT_NE(accounts.find("NVisa\r\nTCCard\r\nL1,500.00\r\n^\r\n"), std::string::npos) << accounts;
+  EXPECT_NE(accounts.find("NVisa\r\nTCCard\r\nL1500.00\r\n^\r\n"), std::string::npos) << accounts;
 }
 
 // Memorized in its third state: each split becomes a record of its own under the item's

@@ -72,6 +72,17 @@ class ConvertFixture : public programs_testing::Installation {
     b.iBudget[month - 1] = Scaled(amount);
     EXPECT_EQ(BudgetWrite(card.cache(), kCard, &b), kStoreOk);
   }
+  // The category's budget of that year made weekly, on the weekday given (0 Sunday); the
+  // frequency and weekday hold for every year of the category.
+  void Weekly(std::int32_t hCat, short year, short weekday) {
+    _BUDGET b;
+    b.hCat = b.hBudget = hCat;
+    b.sYear = year;
+    BudgetRead(card.cache(), kCard, &b);
+    b.sFrequency = 1;
+    b.sDayOfWeek = weekday;
+    EXPECT_EQ(BudgetWrite(card.cache(), kCard, &b), kStoreOk);
+  }
   std::int32_t Class(const char* name) { return programs_testing::MakeClass(card.cache(), name); }
   std::int32_t Code(const char* name) { return programs_testing::MakeCode(card.cache(), name); }
   // The transaction as it stands, a transfer without its mirror (as a converted file has it).

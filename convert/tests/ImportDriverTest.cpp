@@ -2,13 +2,19 @@
 // banks and programs write, the passes' order, the account's set made whole after the
 // register, and an account whose book is open refused.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <numeric>
 
 #include "convert/tests/ImportFixture.h"
+#include "isam/testing/TreeCheck.h"
 #include "isam/high/isamhigh.h"
 #include "platform/gui/core/Date.h"
+#include "platform/testing/ScreenFit.h"
+#include "platform/testing/TemplateFit.h"
+#include "store/RecordLists.h"
+#include "store/RecordRead.h"
 #include "store/tests/WindowProgram.h"
 
 using namespace convert_test;
@@ -280,9 +286,16 @@ TEST_F(ConvertImport, LinkErrorsAreShownAndSaved) {
   std::vector<std::string> shown;
   bool cancelOff = false;
   const std::string saved = home.file("linkerror.txt").string();
+  SWP at{}, over{};
+  LONG screenX = 0, screenY = 0;
   ImportFile(home.file("in.qif").string(), {}, 0, [&](HWND window) {
+    testing_support::PauseForALook();
     shown = ItemTexts(window, 3023);
     cancelOff = !WinIsWindowEnabled(WinWindowFromID(Frame().Handle(), kCancel));
+    WinQueryWindowPos(window, &at);
+    WinQueryWindowPos(Frame().Handle(), &over);
+    screenX = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    screenY = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
     GuiTestQueueFileDialog(String(saved));
     WinSendMsg(window, WM_COMMAND, 2001, MPFROM2SHORT(CMDSRC_MENU, FALSE));
     WinSendMsg(window, WM_COMMAND, 2004, MPFROM2SHORT(CMDSRC_MENU, FALSE));
@@ -291,9 +304,129 @@ TEST_F(ConvertImport, LinkErrorsAreShownAndSaved) {
   EXPECT_EQ(shown[0], StrFromTable(783).str() + ":");
   EXPECT_EQ(shown.back(), std::string(32, '-'));
   EXPECT_TRUE(cancelOff);
+  // Over the converter's window, whole on the screen.
+  EXPECT_GE(at.x, 0);
+  EXPECT_GE(at.y, 0);
+  EXPECT_LE(at.x + at.cx, screenX);
+  EXPECT_LE(at.y + at.cy, screenY);
+  EXPECT_LE(std::abs((at.x + at.cx / 2) - (over.x + over.cx / 2)), 1);
+  EXPECT_LE(std::abs((at.y + at.cy / 2) - (over.y + over.cy / 2)), 1);
   std::string want;
   for (const std::string& l : shown) want += l + "\r\n";
   EXPECT_EQ(testing_support::ReadFileBytes(saved), want);
+}
+
+// The Link Errors window opens inside the screen's free area beside the converter, on a small
+// screen and a large one (at 2 by 2 pixels from the lower left corner it once ran below the
+// screen), and its texts fit.
+TEST_F(ConvertImport, TheLinkErrorsWindowOpensInsideTheScreen) {
+  Account("Checking");
+  testing_support::WriteFileBytes(home.file("in.qif"),
+                                  "!Type:Bank\r\nD1/1/05\r\nT0.00\r\nL[Checking]\r\n^\r\nD1/2/05\r\nT-5.00\r\nL[Savings]\r\n^\r\n");
+  for (const testing_support::FitScreen& screen : testing_support::FitScreens()) {
+    SCOPED_TRACE(screen.Name());
+    testing_support::ScreenOfSize on(screen);
+    std::string outside = "not shown";
+    ImportFile(home.file("in.qif").string(), {}, 0, [&](HWND window) {
+      outside = testing_support::WindowsOutsideTheScreen();
+      const auto misfits = testing_support::WhatDoesNotFit(window, screen.Name());
+      EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+      testing_support::PauseForALook();
+      CloseLinkErrors(window);
+    });
+    EXPECT_EQ(outside, "");
+  }
+}
+
+// A whole card's file with transfers across every register (each side in its own account's
+// register, the first register's naming accounts the card has not yet): the import runs
+// through every register without a window, and the Link Errors window opens once, at the end,
+// for what stays unpaired: a transfer to an account the file lacks, one whose other side is
+// in no register, and one of two that claim the same other side. Afterwards each account's
+// running balances are the sums of its records in date order.
+TEST_F(ConvertImport, AWholeCardShowsItsLinkErrorsOnceAtTheEndForWhatStaysUnpaired) {
+  const std::string file =
+      "!Account\r\nNAlpha\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+      "D1/1/05\r\nT100.00\r\nPOpening\r\nL[Alpha]\r\n^\r\n"
+      "D1/2/05\r\nT-10.00\r\nPTo Beta\r\nL[Beta]\r\n^\r\n"
+      "D1/3/05\r\nT-20.00\r\nPMarket\r\nS[Gamma]\r\n$-15.00\r\nSFood\r\n$-5.00\r\n^\r\n"
+      "D1/4/05\r\nT-7.00\r\nPNowhere\r\nL[Atlantis]\r\n^\r\n"
+      "D1/5/05\r\nT-8.00\r\nPOrphan\r\nL[Beta]\r\n^\r\n"
+      "!Account\r\nNBeta\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+      "D1/1/05\r\nT0.00\r\nPOpening\r\nL[Beta]\r\n^\r\n"
+      "D1/2/05\r\nT10.00\r\nPTo Beta\r\nL[Alpha]\r\n^\r\n"
+      "D1/6/05\r\nT-30.00\r\nPTo Gamma\r\nL[Gamma]\r\n^\r\n"
+      "!Account\r\nNGamma\r\nTCash\r\n^\r\n!Type:Cash\r\n"
+      "D1/1/05\r\nT0.00\r\nPOpening\r\nL[Gamma]\r\n^\r\n"
+      "D1/3/05\r\nT15.00\r\nPMarket\r\nL[Alpha]\r\n^\r\n"
+      "D1/6/05\r\nT30.00\r\nPTo Gamma\r\nL[Beta]\r\n^\r\n"
+      "D1/6/05\r\nT30.00\r\nPTo Gamma\r\nL[Beta]\r\n^\r\n";
+  testing_support::WriteFileBytes(home.file("card.qif"), file);
+  int windows = 0;
+  std::vector<std::string> shown, listed;
+  LONG counted = -1;
+  ImportFile(home.file("card.qif").string(), {{kOptAccounts, 1}}, 0, [&](HWND window) {
+    ++windows;
+    shown = ItemTexts(window, 3023);
+    listed = ListLines(Frame().Handle());
+    counted = GuiSpinValue(&Frame()[kCounter]);
+    CloseLinkErrors(window);
+  }, [&](HWND window) {
+    ++windows;
+    CloseLinkErrors(window);
+  });
+  pmtest::DropQueuedAnswers();  // the second window's answer, which none took
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(lines.back(), Finished());
+  // Every register and its link pass read before the window: the last register's counter.
+  const std::string linking = (StrFromTable(814) + String(" - ") + StrFromTable(275) + String("..")).str();
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), linking), 3) << ::testing::PrintToString(listed);
+  EXPECT_EQ(counted, 4) << "Gamma's transactions";
+  const auto named = [&](const std::string& line) { return std::count(shown.begin(), shown.end(), line); };
+  EXPECT_EQ(named(StrFromTable(785).str() + ":  Atlantis"), 1) << ::testing::PrintToString(shown);
+  EXPECT_EQ(named(StrFromTable(106).str() + ":  Orphan"), 1) << ::testing::PrintToString(shown);
+  EXPECT_EQ(named(StrFromTable(106).str() + ":  To Gamma"), 1) << "the second claim of one other side";
+  EXPECT_EQ(named(StrFromTable(106).str() + ":  To Beta"), 0) << "paired by Beta's register";
+  EXPECT_EQ(named(StrFromTable(106).str() + ":  Market"), 0) << "the split line paired by Gamma's";
+  EXPECT_EQ(named(std::string(32, '-')), 3);
+
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+    long long sum = 0;
+    const std::vector<_REC> records = Top(AccountNamed(name), &sum);
+    ASSERT_FALSE(records.empty()) << name;
+    Scaled running;
+    for (const _REC& r : records) {
+      running += RecAmount(r);
+      EXPECT_EQ(GuiVal(String(RecTrimmed(r.szBalance))).ToString(), running.ToString())
+          << name << " " << r.sMonth << "/" << r.sDay << " " << RecTrimmed(r.szPayee);
+    }
+    EXPECT_EQ(Read(AccountNamed(name)).iEnd.ToString(), running.ToString()) << name;
+  }
+  // Each index file a sound tree that ends at its header's highest node, as the store's own
+  // writes leave it (no node slots past it).
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+    for (const char* ext : {"IDX", "AI1", "AI2", "AI3", "AI4", "AI5", "AI6"}) {
+      const fs::path index = home.file("folio.1/" + std::to_string(AccountNamed(name)) + "." + ext);
+      const isam_testing::TreeReport tree = isam_testing::TreeChecker(index).run();
+      EXPECT_EQ(tree.error, "") << name << " " << ext;
+      EXPECT_EQ(fs::file_size(index), static_cast<std::uintmax_t>(tree.header.highest + 1) * 512u) << name << " " << ext;
+    }
+  }
+  // Both sides of each pair point at each other.
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+    AccountSet set(card.cache(), kCard, AccountNamed(name));
+    _REC r;
+    short walk = 0;
+    while (RecordsListFwd(set.file(), set.info(), kCard, &r, &walk) == 0) {
+      if (r.hLinkAcct < 1) continue;
+      AccountSet other(card.cache(), kCard, r.hLinkAcct);
+      _REC m;
+      m.lhRec = r.lhLink;
+      ASSERT_EQ(RecordRead(other.file(), other.info(), kCard, &m), 0) << name << " " << RecTrimmed(r.szPayee);
+      EXPECT_EQ(m.lhLink, r.lhRec) << name << " " << RecTrimmed(r.szPayee);
+    }
+  }
+  card.Close();
 }
 
 // F3 closes the Link Errors window as Close does (the suite's close key), from the list that
@@ -314,7 +447,7 @@ TEST_F(ConvertImport, F3ClosesTheLinkErrorsWindow) {
 }
 
 // An import into an account whose book is open is refused naming the book: the import's
-// reorganisation must not rewrite files in use.
+// balance pass must not rewrite files in use.
 TEST_F(ConvertImport, AnAccountWhoseBookIsOpenIsRefused) {
   const short checking = Account("Checking");
   testing_support::WriteFileBytes(home.file("in.qif"), "!Type:Bank\r\nD1/2/05\r\nT-5.00\r\nL[Checking]\r\n^\r\nD1/3/05\r\nT-6.00\r\n^\r\n");
@@ -332,18 +465,24 @@ TEST_F(ConvertImport, AnAccountWhoseBookIsOpenIsRefused) {
 }
 
 // An import that fails after writing records still makes the account whole: what it wrote
-// shows in date order with right balances.
+// shows in date order with right balances, and the transaction whose split line ended it
+// (its category cannot be written, and the user stops) is taken back with its lines.
 TEST_F(ConvertImport, AFailedImportStillMakesItsAccountWhole) {
   const short checking = Account("Checking");
   testing_support::WriteFileBytes(home.file("in.qif"),
                                   "!Type:Bank\r\nD1/2/05\r\nT-5.00\r\nL[Checking]\r\n^\r\nD1/1/05\r\nT-6.00\r\n^\r\n"
-                                  "D1/3/05\r\nT-1.00\r\nSFood\r\n$12abc\r\n^\r\n");
+                                  "D1/3/05\r\nT-1.00\r\nSFood\r\n$-0.50\r\nS::\r\n$-0.50\r\n^\r\n");
   ImportFile(home.file("in.qif").string(), {});
   long long sum = 0;
   const auto records = Top(checking, &sum);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].sDay, 1);
   EXPECT_EQ(Read(checking).iEnd, Scaled(-1100));
+  AccountSet set(card.cache(), kCard, checking);
+  _REC r;
+  short walk = 0, all = 0;
+  while (RecordsListFwd(set.file(), set.info(), kCard, &r, &walk) == 0) ++all;
+  EXPECT_EQ(all, 2) << "no split line left";
   EXPECT_EQ(lines.back(), (StrFromTable(756) + String(": ") + StrFromTable(757)).str());
 }
 

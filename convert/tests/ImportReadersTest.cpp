@@ -104,6 +104,14 @@ TEST_F(ConvertImportReaders, AmountsKeepTheirDecimalsAndTheSignRule) {
       {",", ".", "(12.00)", 1, 0, "1200"},      {",", ".", "(-12.00)", 0, 0, nullptr},
       {",", ".", "$", 0, 0, nullptr},           {",", ".", "()", 0, 0, nullptr},
       {",", ".", "12$34", 0, 0, nullptr},       {",", ".", "(12.00", 0, 0, nullptr},
+      // One form read whatever the settings: the file's own, American and German ones.
+      {".", ",", "-1234.56", 0, 0, "-123456"},  {".", ",", "-1,234.56", 0, 0, "-123456"},
+      {",", ".", "-1.234,56", 0, 0, "-123456"}, {",", ".", "-84,20", 0, 0, "-8420"},
+      {".", ",", "-84.20", 0, 0, "-8420"},      {".", ",", "1.000,00", 0, 0, "100000"},
+      // A third decimal is never rounded away; a third one that is 0 loses nothing.
+      {",", ".", "-12.345", 0, 0, nullptr},     {".", ",", "-12,345", 0, 0, "-1234500"},
+      {",", ".", "12.340", 0, 0, "1234"},       {",", ".", "0.001", 0, 0, nullptr},
+      {",", ".", "12.3400000000001", 0, 0, nullptr}, {",", ".", "1.001", 0, 0, nullptr},
   };
   InImport([&](HWND w) {
     for (const Case& c : cases) {
@@ -255,7 +263,8 @@ TEST_F(ConvertImportReaders, ATransactionsCategoryClassAndTransfer) {
       const char* amount;
       std::int32_t written;
     } cases[] = {{"L/Biz", "-100", 1}, {"Salary:Bonus/Biz", "500", 1}, {"[Visa]", "-100", 1},
-                 {"[Nowhere]", "-100", 1}, {"[Checking]", "-100", 0}, {"[Visa]", "-100", 0}};
+                 {"[Nowhere]", "-100", 1}, {"[Checking]", "-100", 0}, {"[Visa]", "-100", 0},
+                 {" /Biz", "100", 1},   {"[Visa]/Biz", "-100", 1}};
     for (const auto& c : cases) {
       _REC rec;
       rec.hAccount = checking;
@@ -265,9 +274,18 @@ TEST_F(ConvertImportReaders, ATransactionsCategoryClassAndTransfer) {
       got.push_back({r, rec.hCat, rec.hClass, rec.hLinkAcct});
     }
   });
-  ASSERT_EQ(got.size(), 6u);
+  ASSERT_EQ(got.size(), 8u);
+  for (const Got& g : got) EXPECT_EQ(g.r, 0) << "nothing ends the import";
+  // A class alone leaves the record without a category: none is made up for it.
+  EXPECT_EQ(got[0].cat, 0);
+  EXPECT_EQ(got[6].cat, 0) << "of either sign";
   const std::string none = "(" + StrFromTable(284).str() + ")";
-  EXPECT_EQ(got[0].cat, ReadCategory(none.c_str(), kCategoryExpense).hCat);
+  for (const short type : {kCategoryExpense, kCategoryIncome}) {
+    _CATEGORY made;
+    made.szCat = String(none);
+    made.sCatType = type;
+    EXPECT_NE(CategoryGetFromName(card.cache(), kCard, &made), 0) << none << " made, type " << type;
+  }
   std::int32_t biz = 0;
   short deleted = 0;
   ASSERT_EQ(ClassGetFromName(card.cache(), kCard, &biz, "Biz", &deleted), 0);
@@ -280,6 +298,10 @@ TEST_F(ConvertImportReaders, ATransactionsCategoryClassAndTransfer) {
   EXPECT_EQ(got[4].link, 0) << "the section's own account named by its opening balance";
   EXPECT_EQ(got[5].link, visa) << "a first transaction naming another account is a transfer";
   EXPECT_EQ(got[5].cat, 0);
+  EXPECT_EQ(got[6].klass, biz);
+  EXPECT_EQ(got[7].link, visa);
+  EXPECT_EQ(got[7].klass, biz);
+  EXPECT_EQ(got[7].cat, 0);
 }
 
 // A transaction takes the card's category of its name as it stands, its tax mark kept and

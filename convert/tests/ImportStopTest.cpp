@@ -275,29 +275,44 @@ TEST_F(ImportStop, AnImportStoppedInsideItsRegistersRunIsTakenBackWhole) {
   }
 }
 
-// A set that cannot be reorganised after the register (its first write there fails) leaves no
-// half-indexed account: the import is taken back, the account as before, and one message
-// names the account.
-TEST_F(ImportStop, AReorganiseThatFailsTakesTheImportBackAndSaysSoOnce) {
+// A write of the balance pass after the register that fails (each of its first writes in
+// turn) leaves no half-summed account: the import stands whole (the pass's runs make the write
+// again), or it is taken back, the account as before, and one message names the account. The
+// next open and the user's retry leave the import once.
+TEST_F(ImportStop, AWriteOfTheBalancePassThatFailsLeavesTheImportWholeOrTakesItBack) {
   MakeCard();
   const std::string before = Snap();
   const Run whole = Start({"import", home.file("card.qif").string()});
-  long settle = 0;
-  for (std::size_t i = 0; i < whole.lines.size(); ++i)
+  const std::string after = Snap();
+  long settle = 0, linking = 0;
+  for (std::size_t i = 0; i < whole.lines.size(); ++i) {
     if (whole.lines[i] == StrFromTable(896).str()) settle = whole.steps[i];
+    if (whole.lines[i].rfind(StrFromTable(kTextLinking).str(), 0) == 0) linking = whole.steps[i];
+  }
   ASSERT_GT(settle, kImported) << "the balances line after the register";
-  MakeCard();
-  const Run failed = Start({"import", home.file("card.qif").string()}, settle + 1, true);
-  EXPECT_GT(failed.writes, 0) << "the program ends by itself";
-  int named = 0;
-  for (const std::string& m : failed.messages) named += m.find("\"Checking:1\"") != std::string::npos;
-  EXPECT_EQ(named, 1) << ::testing::PrintToString(failed.messages);
-  EXPECT_EQ(Snap(), before);
-  ASSERT_GT(Start({"open", "2"}).writes, -1);
-  EXPECT_EQ(Snap(), before);
-  ASSERT_GT(Start({"import", home.file("card.qif").string()}).writes, 0);
-  EXPECT_NE(Snap().find("records by date 61 by handle 61"), std::string::npos) << "the retry imports once";
-  EXPECT_EQ(Names(), "Checking; Checking:1; ");
+  ASSERT_GT(linking, settle + 6) << "the pass writes before the link pass's line";
+  for (long n = settle + 1; n <= settle + 6; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " failed, of " + std::to_string(whole.writes));
+    MakeCard();
+    const Run failed = Start({"import", home.file("card.qif").string()}, n, true);
+    EXPECT_GT(failed.writes, 0) << "the program ends by itself";
+    int named = 0;
+    for (const std::string& m : failed.messages) named += m.find("\"Checking:1\"") != std::string::npos;
+    const std::string now = Snap();
+    if (now == before) {
+      EXPECT_EQ(named, 1) << ::testing::PrintToString(failed.messages);
+    } else {
+      EXPECT_EQ(now, after);
+      EXPECT_EQ(named, 0) << ::testing::PrintToString(failed.messages);
+    }
+    ASSERT_GT(Start({"open", "2"}).writes, -1);
+    EXPECT_EQ(Snap(), now) << "the next open changes nothing";
+    if (now == before) {
+      ASSERT_GT(Start({"import", home.file("card.qif").string()}).writes, 0);
+    }
+    EXPECT_EQ(Snap(), after) << "the import stands once";
+    EXPECT_EQ(Names(), "Checking; Checking:1; ");
+  }
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "common/AccountIcons.h"
 #include "convert/Import.h"
@@ -24,6 +26,7 @@
 #include "store/LanguageText.h"
 #include "store/Messages.h"
 #include "store/RecordFile.h"
+#include "store/RecordIo.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
@@ -60,15 +63,14 @@ class ConvertRegister : public ConvertFixture {
       EXPECT_EQ(QIFRecordOpenFile(&file, cache.cache(), kCard, account), 0);
     }
     const short result = _QIFImportRegister(f, &a, 0, &file, cache.cache(), &run);
-    if (file > 0) CLOSEINDEXFILE(file);
+    QIFRecordCloseFile(&file);
     cache.Close();
     return result;
   }
-  // The account's records in date order, after the reorganisation the import makes.
+  // The account's records in date order, as the store's batch indexed them.
   std::vector<_REC> Records(short account) {
     AccountSet set(card.cache(), kCard, account);
     EXPECT_TRUE(set.IsOpen());
-    EXPECT_EQ(ORGANISEINDEXFILE(set.file()), 0);
     std::vector<_REC> out;
     _REC r;
     short started = 0;
@@ -77,44 +79,80 @@ class ConvertRegister : public ConvertFixture {
   }
   // The stored 213 bytes of a record.
   std::string Image(short account, std::int32_t handle) {
-    short file = 0;
-    ProfileHandle cache;
-    EXPECT_EQ(QIFRecordOpenFile(&file, cache.cache(), kCard, account), 0);
-    _REC probe;
-    probe.lhRec = handle;
-    char image[TransRecord::kSize];
-    TransRecord::encodeImported(probe, image);
-    EXPECT_EQ(GETINDEXRECORDUNLOCKED(file, image, 11), 0);
-    CLOSEINDEXFILE(file);
-    return std::string(image, TransRecord::kSize);
+    AccountSet set(kCard, account);
+    EXPECT_TRUE(set.IsOpen());
+    recio::Buffer image = recio::WithHandle(handle);
+    EXPECT_EQ(recio::Get(set.file(), image, kTransKeyLength), 0);
+    return std::string(image.data(), image.size());
   }
   std::vector<std::string> progress;
 };
 
-TEST_F(ConvertRegister, TheImportersRecordFormAndItsHandles) {
+// Every imported record is stored as the store stores it: the sort key of the date index
+// (the cheque number in ten digits, or the deposit-before-payment key by the stored amount's
+// sign and the account's kind) is the one the store's own write gives the same record, the
+// flag digits likewise; handles never repeat, also in a second import of the day.
+TEST_F(ConvertRegister, ImportedRecordsCarryTheStoresKeysAndHandles) {
+  const struct {
+    short type;
+    const char* number;  // the "N" line's value; "" none
+    const char* amount;  // as the file gives it
+    const char* key;     // the 11 bytes at offset 22
+  } cases[] = {
+      {kAccountBank, "999", "-10.00", "0000000999 "},     {kAccountBank, "1001", "-10.00", "0000001001 "},
+      {kAccountBank, "1", "-10.00", "0000000001 "},       {kAccountBank, "2147483647", "-1.00", "2147483647 "},
+      {kAccountBank, "", "5.00", "000000000a "},          {kAccountBank, "", "-5.00", "000000000b "},
+      {kAccountBank, "", "0.00", "000000000b "},          {kAccountBank, "ATM", "5.00", "000000000a "},
+      {kAccountCash, "", "0.01", "000000000a "},          {kAccountAsset, "", "-0.01", "000000000b "},
+      // Read without its header the register keeps the file's signs: a liability-kind account's
+      // negative amount (a charge) comes first in its day.
+      {kAccountCreditCard, "", "-5.00", "000000000a "},   {kAccountCreditCard, "", "5.00", "000000000b "},
+      {kAccountLiability, "", "-5.00", "000000000a "},    {kAccountLiability, "", "5.00", "000000000b "},
+      {kAccountInvestment, "", "5.00", "000000000b "},    {kAccountCreditCard, "42", "5.00", "0000000042 "},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("type ") + std::to_string(c.type) + " number '" + c.number + "' amount " + c.amount);
+    const std::string name = "Account " + std::to_string(++n);
+    _ACCOUNT a;
+    a.szAccount = String(name);
+    a.sType = c.type;
+    ASSERT_EQ(AccountWrite(card.cache(), kCard, &a), 0);
+    card.Close();
+    std::vector<std::string> lines = {"D1/2/05", std::string("T") + c.amount, "CXT", "PVOID:Shop"};
+    if (*c.number) lines.push_back(std::string("N") + c.number);
+    lines.push_back("^");
+    ASSERT_EQ(Import(lines, a.hAccount), 0);
+    const auto records = Records(a.hAccount);
+    ASSERT_EQ(records.size(), 1u);
+    const std::string image = Image(a.hAccount, records[0].lhRec);
+    EXPECT_EQ(image.substr(22, 11), c.key);
+    // The store's own key, and its own write of the same record.
+    const std::array<char, 11> own = TransRecord::SortKey(records[0].lCheq, RecText(records[0].szAmount), c.type);
+    EXPECT_EQ(image.substr(22, 11), std::string(own.data(), own.size()));
+    _REC same = records[0];
+    same.lhRec = 0;
+    same.hAccount = a.hAccount;
+    {
+      AccountSet set(card.cache(), kCard, a.hAccount);
+      ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), kCard, &same, 0), 0);
+    }
+    card.Close();
+    const std::string stored = Image(a.hAccount, same.lhRec);
+    EXPECT_EQ(image.substr(11, 22), stored.substr(11, 22)) << "the date index's key";
+    EXPECT_EQ(image[183], '3');
+    EXPECT_EQ(image[185], '2');
+    EXPECT_EQ(image.substr(183, 4), stored.substr(183, 4));
+  }
   const short checking = Account("Checking");
-  ASSERT_EQ(Import({"D1/2/05", "T-1.00", "N42", "CXT", "PVOID:Shop", "^", "D1/3/05", "T2.00", "^", "D1/4/05", "T3.00", "^"},
-                   checking),
-            0);
-  const auto records = Records(checking);
-  ASSERT_EQ(records.size(), 3u);
-  std::int32_t first = 0;
-  short seq = 0;
-  ASSERT_EQ(HandleGenerateLong(&first, &seq), 0);
-  EXPECT_EQ(records[0].lhRec, first) << "made from today's date with sequence 0";
-  EXPECT_EQ(records[1].lhRec, first + 1);
-  EXPECT_EQ(records[2].lhRec, first + 2);
-  const std::string image = Image(checking, first);
-  EXPECT_EQ(image.substr(22, 11), "42         ");
-  EXPECT_EQ(image[183], '3');
-  EXPECT_EQ(image[185], '2');
-  EXPECT_EQ(Image(checking, first + 1).substr(22, 11), "0          ");
-  // A second import of the day passes over the handles stored.
+  ASSERT_EQ(Import({"D1/2/05", "T-1.00", "^", "D1/3/05", "T2.00", "^", "D1/4/05", "T3.00", "^"}, checking), 0);
   ASSERT_EQ(Import({"D1/5/05", "T4.00", "^", "D1/6/05", "T5.00", "^"}, checking), 0);
-  const auto again = Records(checking);
-  ASSERT_EQ(again.size(), 5u);
-  EXPECT_EQ(again[3].lhRec, first + 3);
-  EXPECT_EQ(again[4].lhRec, first + 4);
+  std::set<std::int32_t> handles;
+  for (const _REC& r : Records(checking)) {
+    EXPECT_GE(r.lhRec, 1);
+    handles.insert(r.lhRec);
+  }
+  EXPECT_EQ(handles.size(), 5u) << "a second import of the day passes over the handles stored";
 }
 
 TEST_F(ConvertRegister, SplitLinesBecomeRecordsUnderTheirParent) {
@@ -149,7 +187,9 @@ TEST_F(ConvertRegister, SplitLinesBecomeRecordsUnderTheirParent) {
 // postdated record that count nothing, a day of more records than one byte numbers (the
 // date index orders a day's records by their slot's bytes), and an account whose records
 // all come before the register's.
-TEST_F(ConvertRegister, EachRecordIsWrittenWithItsRunningBalance) {
+// After the register and the import's balance pass each record carries its running balance
+// in the date index's order (cheques of one day by their numbers, deposits before payments).
+TEST_F(ConvertRegister, EachRecordHasItsRunningBalanceAfterTheImport) {
   std::vector<std::string> many;
   for (int i = 0; i < 300; ++i)
     for (const std::string& l : {std::string("D3/4/05"), "T-" + std::to_string(1 + i) + ".00", std::string("^")})
@@ -175,6 +215,10 @@ TEST_F(ConvertRegister, EachRecordIsWrittenWithItsRunningBalance) {
       ASSERT_EQ(RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account), 0);
     }
     ASSERT_EQ(Import(c.lines, account, {{kOptPostdated, 1}}), 0) << c.name;
+    {
+      AccountSet set(card.cache(), kCard, account);
+      ASSERT_EQ(RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account), 0);
+    }
     Scaled running;
     int counted = 0;
     for (const _REC& r : Records(account)) {
@@ -381,6 +425,7 @@ TEST_F(ConvertRegister, TransfersPairOrBecomeLinkErrors) {
                    checking, {}, [&] {
                      queued = !PrfKeyNames(Convert().hIniConvert.get(), String("doLink.") + GuiStr(savings)).empty();
                      _QIFDoLinks();
+                     LinkErrorsSettle(0);
                      errors = Convert().LinkErrorList;
                    }),
             0);
@@ -510,6 +555,7 @@ TEST_F(ConvertRegister, AnUnrelatedRecordKeepsItsCategoryAndTheTransferIsListed)
   ASSERT_EQ(Import({"D1/1/05", "T0.00", "L[Savings]", "^", "D1/20/05", "T300.00", "PMove", "L[Checking]", "^"}, savings, {},
                    [&] {
                      _QIFDoLinks();
+                     LinkErrorsSettle(0);
                      errors = Convert().LinkErrorList;
                    }),
             0);
@@ -577,6 +623,7 @@ TEST_F(ConvertRegister, ARecordIsClaimedOncePerImport) {
                    savings, {},
                    [&] {
                      _QIFDoLinks();
+                     LinkErrorsSettle(0);
                      errors = Convert().LinkErrorList;
                    }),
             0);
@@ -664,6 +711,9 @@ TEST_F(ConvertRegister, DamagedRegistersAreRefusedWholeNamingTheLine) {
       {{"D1/2/05", "T1.00", "N2147483648", "^"}, "Line 3.", 9308},
       {{"D1/2/05", "T1.00", "N-5", "^"}, "Line 3.", 9308},
       {{"D1/2/05", "T1.00", "N1.5", "^"}, "Line 3.", 9308},
+      {{"D1/2/05", "T1.00", "^", "D1/3/05", "T-12.345", "^"}, "Line 5.", 9312},
+      {{"D1/2/05", "T1.00", "^", "D1/3/05", "T-1.00", "SFood", "$12abc", "^"}, "Line 7.", 9303},
+      {{"D1/2/05", "T1.00", "^", "D1/3/05", "T-1.00", "SFood", "$-0.005", "^"}, "Line 7.", 9312},
       {{"D1/2/05", "T1.00", "N2147483647", "^", "^"}, nullptr, 0},
   };
   for (const auto& c : cases) {
@@ -683,6 +733,68 @@ TEST_F(ConvertRegister, DamagedRegistersAreRefusedWholeNamingTheLine) {
     ASSERT_EQ(boxes.size(), 1u) << c.line;
     EXPECT_EQ(boxes[0].text.rfind(StrFromTable(c.text).str(), 0), 0u) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find(c.line), std::string::npos) << boxes[0].text;
+  }
+}
+
+// A transfer with a foreign-currency account finds its other side by the amount converted at
+// the currencies' rate (a pound worth 3.00), in the direction the other side was converted
+// in, and both sides point at each other afterwards; an amount that is the same only before
+// any conversion is no other side.
+TEST_F(ConvertRegister, ATransferWithAForeignAccountFindsItsOtherSideAtTheRate) {
+  {
+    ProfileHandle hub(String("qdhub.ini"));
+    const String name[1] = {String("Pound")}, rate[1] = {String("3")};
+    PrfPutString(hub.get(), "Currencies", "1", name, 1);
+    PrfPutString(hub.get(), "CurrencyRates", "1", rate, 1);
+  }
+  const struct {
+    const char* what;
+    bool intoPounds;        // the file's register is the pound account's; else the domestic one's
+    long long other;        // the other side, in the other account, smallest units
+    const char* amount;     // the transfer as the file gives it
+    bool pairs;
+  } cases[] = {
+      {"10.00 to pounds: 3.33 there", false, 333, "-10.00", true},
+      {"3.33 pounds from 10.00: 9.99 back, 3.33 forth", true, -1000, "3.33", true},
+      {"20.00 pounds, exactly 60.00", true, -6000, "20.00", true},
+      {"the same figure in both currencies", false, 1000, "-10.00", false},
+      {"a cent off the rate", false, 334, "-10.00", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string suffix = std::to_string(++n);
+    const short home = Account(("Home " + suffix).c_str());
+    _ACCOUNT pounds;
+    pounds.szAccount = String("Pounds " + suffix);
+    pounds.sCurrency = 1;
+    ASSERT_EQ(AccountWrite(card.cache(), kCard, &pounds), 0);
+    card.Close();
+    const short into = c.intoPounds ? pounds.hAccount : home, other = c.intoPounds ? home : pounds.hAccount;
+    const std::int32_t side = Write(other, {2005, 3, 5, c.other, "Move"});
+    const std::string name = c.intoPounds ? "Home " + suffix : "Pounds " + suffix;
+    ASSERT_EQ(Import({"D3/1/05", "T0.00", "L[" + std::string(c.intoPounds ? "Pounds " : "Home ") + suffix + "]", "^",
+                      "D3/5/05", std::string("T") + c.amount, "PMove", "L[" + name + "]", "^"},
+                     into, {}, [] { _QIFDoLinks(); }),
+              0);
+    const auto mine = Records(into);
+    ASSERT_EQ(mine.size(), 2u);
+    _REC back;
+    back.lhRec = side;
+    {
+      AccountSet set(card.cache(), kCard, other);
+      ASSERT_EQ(RecordRead(set.file(), set.info(), kCard, &back), 0);
+    }
+    card.Close();
+    if (c.pairs) {
+      EXPECT_EQ(mine[1].hLinkAcct, other);
+      EXPECT_EQ(mine[1].lhLink, side);
+      EXPECT_EQ(back.hLinkAcct, into);
+      EXPECT_EQ(back.lhLink, mine[1].lhRec);
+    } else {
+      EXPECT_EQ(mine[1].hLinkAcct, 0);
+      EXPECT_EQ(back.lhLink, 0);
+    }
   }
 }
 

@@ -8,13 +8,16 @@
 #include <sstream>
 #include <tuple>
 
+#include "common/tests/NationalFixture.h"
 #include "convert/Import.h"
 #include "convert/tests/Fixture.h"
 #include "platform/gui/core/Date.h"
 #include "platform/testing/TemplateFit.h"
 #include "store/Balances.h"
+#include "store/Budgets.h"
 #include "store/Folders.h"
 #include "store/LanguageText.h"
+#include "store/RecordIo.h"
 #include "store/RecordLists.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
@@ -221,8 +224,8 @@ class ConvertRoundTrip : public ConvertFixture {
 
   // Every account of the card, by name: its own fields and its records in a fixed order,
   // each with its split lines beneath.
-  static std::vector<std::string> Accounts(Card& c) {
-    std::vector<std::string> out;
+  // The card's accounts, closed ones too, by name.
+  static std::vector<_ACCOUNT> SortedAccounts(Card& c) {
     std::vector<_ACCOUNT> accounts;
     _ACCOUNT a;
     short started = 0;
@@ -230,7 +233,12 @@ class ConvertRoundTrip : public ConvertFixture {
     while (AccountsList(c.cache.cache(), c.folder, &a, &started, &keys, 1) == 0) accounts.push_back(a);
     std::sort(accounts.begin(), accounts.end(),
               [](const _ACCOUNT& x, const _ACCOUNT& y) { return GuiStrTrim(x.szAccount).str() < GuiStrTrim(y.szAccount).str(); });
-    for (const _ACCOUNT& acc : accounts) {
+    return accounts;
+  }
+
+  static std::vector<std::string> Accounts(Card& c) {
+    std::vector<std::string> out;
+    for (const _ACCOUNT& acc : SortedAccounts(c)) {
       std::ostringstream head;
       head << "account '" << GuiStrTrim(acc.szAccount).str() << "' type " << acc.sType << " number '"
            << GuiStrTrim(acc.szNumber).str() << "' limit " << acc.iCreditLimit.Text().str();
@@ -355,7 +363,175 @@ class ConvertRoundTrip : public ConvertFixture {
     return out;
   }
 
+  // ---- A card of what QIF has no field for, moved whole in one file. ----
+
+  // The foreign currency of the card's third account: a unit is worth 1.50.
+  static void EuroCurrency() {
+    ProfileHandle hub(String("qdhub.ini"));
+    const String name[1] = {String("Euro")}, rate[1] = {String("1.5")};
+    PrfPutString(hub.get(), "Currencies", "1", name, 1);
+    PrfPutString(hub.get(), "CurrencyRates", "1", rate, 1);
+  }
+
+  // Bank, Euro (a foreign currency) and Visa: transfers with the foreign account whole and as
+  // a split line, both ways round; a class without a category on a record and on a split
+  // line; split lines with their own payees and tax marks; cheques 999 and 1001 (with a code
+  // too), a deposit and a payment without one on one day, written out of their order;
+  // budgets of no particular year and of years, a weekly one among them.
+  void FillForeignCard() {
+    EuroCurrency();
+    bank = Account("Bank", kAccountBank, "1-2");
+    visa = Account("Visa", kAccountCreditCard, "4111", false, 100000);
+    {
+      _ACCOUNT a;
+      a.szAccount = String("Euro");
+      a.sType = kAccountBank;
+      a.sCurrency = 1;
+      ASSERT_EQ(AccountWrite(card.cache(), kCard, &a), 0);
+      euro = a.hAccount;
+    }
+    const std::int32_t home = Class("Home"), biz = Class("Biz");
+    const std::int32_t atm = Code("ATM");
+    const std::int32_t food = Category("Food", kCategoryExpense);
+    const std::int32_t fuel = Category("Car:Fuel", kCategoryExpense);
+    const std::int32_t salary = Category("Salary", kCategoryIncome);
+    const short year = static_cast<short>(GuiYear(GuiNow()));
+    Budget(food, 0, 1, 1200);
+    Budget(food, 0, 12, 30000);
+    Budget(salary, year, 3, 250000);
+    Budget(fuel, 0, 7, 4550);
+    Budget(fuel, 2020, 2, 1000);
+    Weekly(fuel, 0, 3);
+
+    Write(bank, {2025, 1, 1, 100000, "Opening Balance", 0, 0, "", 1});
+    Write(euro, {2025, 1, 1, 10000, "Opening Balance", 0, 0, "", 1});
+    Write(visa, {2025, 1, 1, 0, "Opening Balance", 0, 0, "", 1});
+    // Bank -30.00 is 20.00 in euros.
+    const std::int32_t out = Write(bank, {2025, 1, 3, -3000, "To Euro", 0, 0, "Change"});
+    const std::int32_t in = Write(euro, {2025, 1, 3, 2000, "To Euro", 0, 0, "Change"});
+    Pair(bank, out, euro, in);
+    // A split line of 15.00 to the euro account, one with its own payee and tax mark, one with
+    // a class alone and a payee.
+    const std::int32_t market = Write(bank, {2025, 1, 4, -5000, "Market", 0, 0, "", 0, 0, 0, 0, 0, 1});
+    const std::int32_t line = Write(bank, {2025, 1, 4, -1500, "", 0, 0, "Euros", 0, 0, 0, 0, market});
+    Write(bank, {2025, 1, 4, -2500, "Baker", food, 0, "Bread", 0, 1, 0, 0, market});
+    Write(bank, {2025, 1, 4, -1000, "Tip", 0, biz, "", 0, 0, 0, 0, market});
+    const std::int32_t lineIn = Write(euro, {2025, 1, 4, 1000, "Market", 0, 0, "Euros"});
+    Pair(bank, line, euro, lineIn);
+    // Each way round, where the rounding of 6.67 euros and 10.00 agrees in one direction only.
+    const std::int32_t back = Write(euro, {2025, 1, 5, -667, "To Bank"});
+    const std::int32_t backIn = Write(bank, {2025, 1, 5, 1000, "To Bank"});
+    Pair(euro, back, bank, backIn);
+    const std::int32_t again = Write(bank, {2025, 1, 6, -1000, "Again"});
+    const std::int32_t againIn = Write(euro, {2025, 1, 6, 667, "Again"});
+    Pair(bank, again, euro, againIn);
+    Write(bank, {2025, 1, 7, -1000, "Shop", 0, home, ""});
+    // One day, written out of the order the day shows them in.
+    Write(bank, {2025, 1, 10, -500, "Fee"});
+    Write(bank, {2025, 1, 10, -3000, "Gas", fuel, 0, "", 0, 0, 1001, 0, 0, 0, 0, 0, 0, atm});
+    Write(bank, {2025, 1, 10, 4000, "Refund", food});
+    Write(bank, {2025, 1, 10, -2000, "Rent", food, 0, "", 1, 0, 999});
+    Write(visa, {2025, 1, 10, -2500, "Shell", fuel, biz});
+    const std::int32_t pay = Write(bank, {2025, 1, 11, -2500, "Pay Visa"});
+    const std::int32_t payIn = Write(visa, {2025, 1, 11, -2500, "Pay Visa"});
+    Pair(bank, pay, visa, payIn);
+    for (const short account : {bank, euro, visa}) {
+      AccountSet set(card.cache(), kCard, account);
+      ASSERT_EQ(RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account), 0);
+    }
+    card.Close();
+  }
+
+  // The card's three accounts exported into one file under the national settings given.
+  std::string ExportWhole(const char* thousands, const char* decimal, const std::string& file) {
+    common_test::SetNationalAll(thousands, decimal, 2);
+    const std::string path = home.file(file).string();
+    Run({"1", "2", std::to_string(bank) + "," + std::to_string(euro) + "," + std::to_string(visa)}, [&](HWND w) {
+      for (USHORT id : {kOptAccounts, kOptRegular, kOptDeleted, kOptClasses, kOptCategories}) WinCheckButton(w, id, 1);
+      SetFile(w, path);
+      Press(w, kExport);
+      WaitIdle();
+    });
+    return path;
+  }
+
+  // Every account with its currency, and its records in the order of the date index (the
+  // order within a day), each with its sort key and running balance as stored.
+  static std::vector<std::string> InDateOrder(Card& c) {
+    std::vector<std::string> out;
+    for (const _ACCOUNT& acc : SortedAccounts(c)) {
+      out.push_back("account '" + GuiStrTrim(acc.szAccount).str() + "' currency " + std::to_string(acc.sCurrency) +
+                    " end " + acc.iEnd.Text().str());
+      AccountSet set(c.cache.cache(), c.folder, acc.hAccount);
+      _REC r;
+      short walk = 0;
+      std::vector<_REC> all;
+      while (RecordsListFwd(set.file(), set.info(), c.folder, &r, &walk) == 0) all.push_back(r);
+      for (const _REC& rec : all) {
+        recio::Buffer image = recio::WithHandle(rec.lhRec);
+        EXPECT_EQ(recio::Get(set.file(), image, kTransKeyLength), 0);
+        // The category as stored: a transfer's is its other account's, as the store writes it.
+        const std::int32_t stored = static_cast<std::int32_t>(GuiVal(String(std::string(image.data() + 119, 11))).ToInt64());
+        const std::string category = stored >= kTransferCategoryBase
+                                         ? "[" + AccountName(c, static_cast<short>(stored - kTransferCategoryBase)).str() + "]"
+                                         : CategoryName(c, stored).str();
+        std::string line = (rec.lhParent != 0 ? "  line " : "") + Describe(c, acc.hAccount, rec) + " payee '" +
+                           std::string(RecTrimmed(rec.szPayee)) + "' key '" + std::string(image.data() + 22, 11) +
+                           "' stored category '" + category + "' balance " + std::string(RecTrimmed(rec.szBalance));
+        out.push_back(line);
+      }
+    }
+    return out;
+  }
+
+  // Every budget year of every category: its amounts, frequency and weekday.
+  static std::vector<std::string> AllBudgets(Card& c) {
+    std::vector<std::string> out;
+    for (short type : {kCategoryIncome, kCategoryExpense}) {
+      _CATEGORY cat;
+      cat.sCatType = type;
+      short deleted = 0, started = 0;
+      String keys;
+      while (CategoriesListByType(c.cache.cache(), c.folder, &cat, 1, &deleted, &started, &keys) == 0) {
+        _BUDGET b;
+        short year = 0;
+        String years;
+        while (BudgetsList(c.cache.cache(), c.folder, cat.hCat, &b, &year, &years) == 0) {
+          std::ostringstream line;
+          line << "'" << GuiStrTrim(cat.szCat).str() << "' " << type << " year " << BudgetYearKey(b.sYear)
+               << " frequency " << b.sFrequency << " weekday " << b.sDayOfWeek;
+          for (const Scaled& amount : b.iBudget) line << " " << amount.Text().str();
+          out.push_back(line.str());
+        }
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  // Each account's running balances as the sums of its counted amounts in date order.
+  static void BalancesRunInDateOrder(Card& c) {
+    _ACCOUNT a;
+    short started = 0;
+    String keys;
+    while (AccountsList(c.cache.cache(), c.folder, &a, &started, &keys, 1) == 0) {
+      const _ACCOUNT acc = a;
+      AccountSet set(c.cache.cache(), c.folder, acc.hAccount);
+      _REC r;
+      short walk = 0;
+      Scaled sum;
+      while (RecordsListFwd(set.file(), set.info(), c.folder, &r, &walk) == 0) {
+        if (r.lhParent != 0) continue;
+        if (r.bVoid == 0 && r.bDeleted == 0 && r.hPost == 0) sum += RecAmount(r);
+        EXPECT_EQ(GuiVal(String(RecTrimmed(r.szBalance))).ToString(), sum.ToString())
+            << GuiStrTrim(acc.szAccount).str() << " " << r.sMonth << "/" << r.sDay << " " << RecTrimmed(r.szPayee);
+      }
+      EXPECT_EQ(acc.iEnd.ToString(), sum.ToString()) << GuiStrTrim(acc.szAccount).str();
+    }
+  }
+
   short checking = 0, savings = 0, visa = 0;
+  short bank = 0, euro = 0;
 };
 
 TEST_F(ConvertRoundTrip, ACardExportedAccountByAccountComesBackWhole) {
@@ -412,8 +588,11 @@ TEST_F(ConvertRoundTrip, ACardExportedWholeInOneFileComesBackWholeInOneImport) {
   for (const char* name : {"Checking", "Savings", "Visa"})
     EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("  ") + name), 2) << name << ": in the list and its register";
 
-  ImportInto(path, true, true, true, true);
+  // Every transfer of the file finds its other side in a later register of the same file:
+  // no Link Errors window.
+  ImportInto(path, true, true, false, true);
   EXPECT_EQ(lines.back(), StrFromTable(763).str()) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(Convert().LinkErrorList.empty()) << ::testing::PrintToString(Convert().LinkErrorList);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind(StrFromTable(9306).str(), 0) == 0; }), 0)
       << "no register left out";
 
@@ -435,6 +614,82 @@ TEST_F(ConvertRoundTrip, ACardExportedWholeInOneFileComesBackWholeInOneImport) {
   EXPECT_EQ(Memorized(now), Memorized(was));
   EXPECT_EQ(Categories(now), Categories(was));
   EXPECT_EQ(ClassesAndCodes(now), ClassesAndCodes(was));
+}
+
+}  // namespace
+
+namespace {
+
+// A card with a foreign-currency account, classes without categories, budgets of no year and
+// of years, cheques and their day's order, split lines with payees and tax marks, exported
+// whole into one file and imported whole: every record field by field in the order of its
+// day, with its sort key and running balance; every budget year; the currencies; no link
+// error. The same file written under German settings reads back under American ones, and
+// the other way round.
+TEST_F(ConvertRoundTrip, ACardWithAForeignAccountComesBackWholeUnderAnySettings) {
+  FillForeignCard();
+  const struct {
+    const char *exportThousands, *exportDecimal, *importThousands, *importDecimal;
+    short into;
+  } cases[] = {{",", ".", ",", ".", 2}, {".", ",", ",", ".", 3}, {",", ".", ".", ",", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("written with '") + c.exportDecimal + "', read with '" + c.importDecimal + "'");
+    if (c.into != kNewCard) {
+      _FOLDER f;
+      f.hFolder = c.into;
+      f.szFolder = String("Card ") + GuiStr(c.into);
+      ProfileCache h = 0;
+      ASSERT_EQ(FolderWrite(&h, &f), kStoreOk);
+      if (h) PrfClose(static_cast<HINI>(h));
+    }
+    const std::string path = ExportWhole(c.exportThousands, c.exportDecimal, "whole-" + std::to_string(c.into) + ".qif");
+    const auto file = Split(testing_support::ReadFileBytes(path));
+    // One form whatever the settings: "." and no groups, American dates.
+    EXPECT_NE(std::find(file.begin(), file.end(), "T-30.00"), file.end());
+    EXPECT_NE(std::find(file.begin(), file.end(), "T1000.00"), file.end()) << "no groups";
+    EXPECT_NE(std::find(file.begin(), file.end(), "D1/ 3/25"), file.end());
+    EXPECT_EQ(std::find(file.begin(), file.end(), "T-30,00"), file.end());
+    EXPECT_NE(std::find(file.begin(), file.end(), "L/Home"), file.end()) << "a class alone";
+    EXPECT_NE(std::find(file.begin(), file.end(), "S/Biz"), file.end()) << "a split line's class alone";
+
+    common_test::SetNationalAll(c.importThousands, c.importDecimal, 2);
+    card.Close();
+    std::vector<std::string> linkErrors;
+    Run({std::to_string(c.into), "1", "0"}, [&](HWND w) {
+      for (USHORT id : {kOptRegular, kOptDeleted, kOptClasses, kOptCategories}) WinCheckButton(w, id, 1);
+      Press(w, kOptAccounts);
+      // A Link Errors window, should one open, is read and closed: the test fails, never waits.
+      pmtest::QueueDialogAction([&](HWND window) {
+        linkErrors = ItemTexts(window, 3023);
+        WinSendMsg(window, WM_COMMAND, 2004, MPFROM2SHORT(CMDSRC_MENU, FALSE));
+      });
+      SetFile(w, path);
+      Press(w, kImport);
+      WaitIdle();
+      lines = ListLines(w);
+    });
+    pmtest::DropQueuedAnswers();
+    EXPECT_TRUE(linkErrors.empty()) << ::testing::PrintToString(linkErrors);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), StrFromTable(763).str()) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Convert().LinkErrorList.empty()) << ::testing::PrintToString(Convert().LinkErrorList);
+
+    Card was{kCard, {}}, now{c.into, {}};
+    const auto wasRecords = InDateOrder(was), nowRecords = InDateOrder(now);
+    ASSERT_EQ(wasRecords.size(), 3u + 22u) << "three accounts, nineteen top records and three split lines";
+    for (std::size_t i = 0; i < std::min(wasRecords.size(), nowRecords.size()); ++i)
+      EXPECT_EQ(nowRecords[i], wasRecords[i]) << "line " << i;
+    EXPECT_EQ(nowRecords.size(), wasRecords.size());
+    for (const std::string& line : nowRecords) {
+      EXPECT_EQ(line.find("NOT pointing back"), std::string::npos) << line;
+      EXPECT_EQ(line.find("to nothing"), std::string::npos) << line;
+    }
+    EXPECT_EQ(AllBudgets(now), AllBudgets(was));
+    EXPECT_EQ(AllBudgets(was).size(), 4u);
+    EXPECT_EQ(Categories(now), Categories(was)) << "no category made up";
+    EXPECT_EQ(ClassesAndCodes(now), ClassesAndCodes(was));
+    BalancesRunInDateOrder(now);
+  }
 }
 
 }  // namespace

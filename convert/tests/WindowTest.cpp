@@ -143,9 +143,13 @@ TEST_F(ConvertWindow, SaveWritesTheListOrSaysItCouldNot) {
   fs::remove(home.file("folio.1/qifexprt.log"));
   const auto boxes = pmtest::MessageBoxes();
   ASSERT_GE(boxes.size(), 2u);
-  EXPECT_EQ(boxes[boxes.size() - 2].text, StrFromTable(kTextSaved).str() + "1\\qifexprt.log");
+  // The whole path as the user finds it, with the system's separator.
+  const std::string log = fs::weakly_canonical(home.file("folio.1/qifexprt.log")).string();
+  EXPECT_EQ(boxes[boxes.size() - 2].text, StrFromTable(kTextSaved).str() + " " + log);
+  EXPECT_EQ(boxes[boxes.size() - 2].text.find('\\'), std::string::npos);
   EXPECT_EQ(boxes.back().text.find(StrFromTable(kTextSaved).str()), std::string::npos) << boxes.back().text;
   EXPECT_NE(boxes.back().text.find(StrFromTable(kTextLogNotWritten).str()), std::string::npos) << boxes.back().text;
+  EXPECT_NE(boxes.back().text.find(log), std::string::npos) << boxes.back().text;
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0], StrFromTable(kTextExportWorking).str() + "...");
 }

@@ -114,7 +114,24 @@ TEST_F(HeadingsMoves, MergeGivesThePickedCategorysRecordsToTheSelectedOne) {
   EXPECT_NE(WinQueryWindowPointer(TreeOf(kSideExpense).Handle()), 0u) << "the picked-up pointer over its tree";
   EXPECT_EQ(WinQueryWindowPointer(TreeOf(kSideIncome).Handle()), 0u);
   Select(kSideExpense, Find(kSideExpense, "Car:Fuel"));
+  // It asks first, naming both categories and the records that move (one a split line, one
+  // in a closed account); No changes nothing.
+  const std::string question = "Merge \"Car:Fuel:Diesel\" into \"Car:Fuel\"?\n\n3 records move from it to \"Car:Fuel\", "
+                               "with its memorized items and split lines; it is then deleted with its budgets.";
+  pmtest::ClearMessageBoxes();
+  pmtest::QueueMessageBoxAnswer(MBID_NO);
   Command(kExpenseMerge);
+  ASSERT_EQ(pmtest::MessageBoxes().size(), 1u);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].text, question);
+  EXPECT_EQ(pmtest::MessageBoxes()[0].style & MB_DEFBUTTON2, MB_DEFBUTTON2) << "No is the default";
+  EXPECT_GT(Handle("Car:Fuel:Diesel", kCategoryExpense), 0) << "No keeps it";
+  for (const auto& [account, record] : records_) EXPECT_EQ(CategoryOf(account, record), diesel_) << "No moves nothing";
+  Select(kSideExpense, Find(kSideExpense, "Car:Fuel:Diesel"));
+  Command(kExpensePickUp);
+  Select(kSideExpense, Find(kSideExpense, "Car:Fuel"));
+  pmtest::QueueMessageBoxAnswer(MBID_YES);
+  Command(kExpenseMerge);
+  EXPECT_EQ(pmtest::MessageBoxes().size(), 2u);
   EXPECT_EQ(WinQueryWindowPointer(TreeOf(kSideExpense).Handle()), 0u) << "the merge ends the pick-up";
   EXPECT_EQ(Handle("Car:Fuel:Diesel", kCategoryExpense), 0);
   EXPECT_FALSE(On(kExpenseMerge)) << "the pick-up ended";

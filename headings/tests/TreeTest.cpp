@@ -1,5 +1,6 @@
 // The trees as the editor shows them: the reload's scratch entries and nodes, the rules of
 // the buttons, and the changes of one category.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -141,6 +142,35 @@ TEST_F(HeadingsTree, RenamingAParentGivesItsChildrenTheNewPath) {
   diesel.szCat = "Auto:Fuel:Diesel";
   diesel.sCatType = kCategoryExpense;
   EXPECT_EQ(CategoryGetFromName(profile_.cache(), kCard, &diesel), 0);
+}
+
+// Change shows the new name in the tree at once, the node in its sorted place, as the tree's
+// own editing does; it once kept the old name until Refresh.
+TEST_F(HeadingsTree, ChangeShowsTheNewNameInTheTreeAtOnce) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* side;
+  } cases[] = {{"Home", "Housing", "expense"}, {"Bonus", "Award", "income"}};
+  Category("Food", kCategoryExpense);
+  Category("Home", kCategoryExpense);
+  Category("Bonus", kCategoryIncome);
+  Category("Salary", kCategoryIncome);
+  OpenWindow();
+  for (const auto& c : cases) {
+    const short side = std::string(c.side) == "income" ? kSideIncome : kSideExpense;
+    Select(side, Find(side, c.from));
+    SetName(c.to);
+    Command(IdsOf(side).change);
+    _CATNODE* node = Find(side, c.to);
+    ASSERT_NE(node, nullptr) << c.to;
+    EXPECT_STREQ(node->text, c.to) << "the tree shows the new name";
+    EXPECT_STREQ(node->core.pszTree, c.to);
+    EXPECT_EQ(Find(side, c.from), nullptr) << c.from;
+    std::vector<std::string> order;
+    for (_CATNODE* n = FirstTop(side); n; n = NextSibling(side, n)) order.push_back(n->text);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << c.side << ": sorted again";
+  }
 }
 
 // A name that another category of the side has at that place already is refused: two

@@ -2,6 +2,8 @@
 // their balances, the card password, the start-up pass over the data directory, opening an
 // account's book (a real second program), and balances changed by another program.
 #include "hub/tests/DeskFixture.h"
+#include "common/WinPos.h"
+#include "platform/testing/ScreenFit.h"
 #include "platform/testing/TemplateFit.h"
 
 using namespace desk_test;
@@ -29,29 +31,36 @@ TEST_F(DeskTest, FirstStartOnAnEmptyInstallationShowsTheDeskAndOffersANewCard) {
   EXPECT_FALSE(FileExists(String("folio.1")));
 }
 
-// With no place stored the desk opens inside the screen (its template at the dialog font is
-// wider than a screen 1024 pixels wide, and opened past both edges), and the first dialog it
-// shows stands above it and inside the screen too.
+// With no place stored the desk opens inside the screen's free area on a small screen and a
+// large one (its template at the dialog font is wider than a screen 1024 pixels wide, and
+// opened past both edges), and the first dialog it shows stands above it and inside too.
 TEST_F(DeskTest, AtItsDefaultSizeTheDeskAndItsFirstDialogLieInsideTheScreen) {
-  const LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  const auto Inside = [&](const SWP& p) { return p.x >= 0 && p.y >= 0 && p.x + p.cx <= sw && p.y + p.cy <= sh; };
-  SWP dialog{};
-  bool asked = false, above = false;
-  pmtest::QueueDialogAction([&](HWND d) {
-    asked = true;
-    WinQueryWindowPos(d, &dialog);
-    above = pmtest::KeptAboveOwner(d);
-    testing_support::PauseForALook();
-    pmtest::Click(d, DID_CANCEL);
-  });
-  Open();
-  ASSERT_TRUE(asked);
-  SWP desk{};
-  WinQueryWindowPos(FrameHandle(), &desk);
-  EXPECT_TRUE(Inside(desk)) << desk.x << "," << desk.y << " " << desk.cx << "x" << desk.cy << " on " << sw << "x" << sh;
-  EXPECT_GT(desk.cx, sw / 2) << "still a wide window";
-  EXPECT_TRUE(Inside(dialog)) << dialog.x << "," << dialog.y << " " << dialog.cx << "x" << dialog.cy;
-  EXPECT_TRUE(above) << "the dialog stands above the desk";
+  for (const testing_support::FitScreen& screen : testing_support::FitScreens()) {
+    SCOPED_TRACE(screen.Name());
+    testing_support::ScreenOfSize on(screen);
+    std::string dialogOutside = "not shown";
+    bool asked = false, above = false;
+    pmtest::QueueDialogAction([&](HWND d) {
+      asked = true;
+      dialogOutside = testing_support::WindowsOutsideTheScreen();
+      above = pmtest::KeptAboveOwner(d);
+      testing_support::PauseForALook();
+      pmtest::Click(d, DID_CANCEL);
+    });
+    Open();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(testing_support::WindowsOutsideTheScreen(), "");
+    SWP desk{};
+    WinQueryWindowPos(FrameHandle(), &desk);
+    EXPECT_GT(desk.cx, screen.width / 2) << "still a wide window";
+    EXPECT_EQ(dialogOutside, "") << "the desk and its dialog";
+    EXPECT_TRUE(above) << "the dialog stands above the desk";
+    Frame().Unload();
+    DeskReset();
+    HINI ini = PrfOpen(String(kWinPosProfile));
+    PrfDeleteApp(ini, String(kWinPosApp));  // the next screen opens with no place stored again
+    PrfClose(ini);
+  }
 }
 
 TEST_F(DeskTest, AMissingModuleEndsTheStartWithExitCode1) {
@@ -97,7 +106,7 @@ TEST_F(DeskTest, ACardAndABankAccountShowZeroBalanceAndNetWorth) {
   EXPECT_STREQ(lines[0]->balance, "0.00");
   EXPECT_EQ(FieldText(kFieldNetWorth), String("Net worth: 0.00"));
   EXPECT_STREQ(Cards()[0]->netWorth, "0.00");
-  EXPECT_EQ(FieldText(kFieldCount), String("1 accounts loaded."));
+  EXPECT_EQ(FieldText(kFieldCount), String("1 account loaded.")) << "one account, one word";
 }
 
 TEST_F(DeskTest, BalancesInTheDomesticCurrencyMakeTheNetWorth) {

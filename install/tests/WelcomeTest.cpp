@@ -2,10 +2,12 @@
 // the fit of every template's texts, and pictures of the windows.
 #include <QColor>
 #include <QImage>
+#include <map>
 
 #include "install/tests/InstallFixture.h"
 #include "platform/dos/Process.h"
 #include "platform/testing/ChildProcess.h"
+#include "platform/testing/ScreenFit.h"
 #include "platform/testing/TemplateFit.h"
 
 using namespace install_test;
@@ -27,7 +29,7 @@ TEST_F(Welcome, RefusesWhileAWindowOfTheSuiteIsOpen) {
     const auto boxes = pmtest::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << title;
     EXPECT_EQ(boxes[0].text,
-              "An Quondar application or account was found to be opened. Please close all existing Quondar "
+              "A Quondar application or account was found to be opened. Please close all existing Quondar "
               "windows before installing.");
     EXPECT_EQ(boxes[0].title, "Quondar");
     AfterTheProgramsEnd();
@@ -35,7 +37,7 @@ TEST_F(Welcome, RefusesWhileAWindowOfTheSuiteIsOpen) {
 }
 
 TEST_F(Welcome, StartsWithItsOptionsAndTheSourceDirectory) {
-  std::string version;
+  std::string version, reminderTitle;
   bool programs = false, objects = false;
   Run([&](HWND w) {
     version = Text(w, kVersionText);
@@ -47,7 +49,8 @@ TEST_F(Welcome, StartsWithItsOptionsAndTheSourceDirectory) {
       WinSendMsg(d, WM_COMMAND, DID_CANCEL, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     });
     DestinationRun();
-    pmtest::QueueDialogAction([](HWND d) {
+    pmtest::QueueDialogAction([&](HWND d) {
+      reminderTitle = WinQueryWindowString(d);
       testing_support::SavePicture(d, "install-reminder-en");
       WinSendMsg(d, WM_COMMAND, kReminderOk, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     });
@@ -59,9 +62,42 @@ TEST_F(Welcome, StartsWithItsOptionsAndTheSourceDirectory) {
     testing_support::PauseForALook();
   });
   EXPECT_EQ(version, "Version 3.22");
+  EXPECT_EQ(reminderTitle, "Backup Reminder") << "it asks how often the desk reminds of a backup";
   EXPECT_TRUE(programs);
   EXPECT_TRUE(objects);
   EXPECT_EQ(Install().sourceDir.str(), image.string() + "/") << "the image's root, above bin/";
+}
+
+// On a small screen the window keeps its template's height; on a larger one it is 30 pixels
+// lower and its three texts keep their distance from its upper edge. Either way they stand
+// above the options' box, clear of its title (once they came down 60 pixels, "Version 3.22"
+// onto "Install..."), and the window lies inside the screen.
+TEST_F(Welcome, ItsTextsStandAboveTheOptionsOnASmallAndALargeScreen) {
+  const auto at = [](HWND w, USHORT id) {
+    SWP s{};
+    WinQueryWindowPos(WinWindowFromID(w, id), &s);
+    return s;
+  };
+  std::map<std::string, LONG> height, fromTop;
+  for (const testing_support::FitScreen& screen : testing_support::FitScreens()) {
+    SCOPED_TRACE(screen.Name());
+    testing_support::ScreenOfSize on(screen);
+    Run([&](HWND w) {
+      RECTL client{};
+      WinQueryWindowRect(w, &client);
+      const SWP options = at(w, kOptionsBox), version = at(w, kVersionText), first = at(w, kNoticeOne);
+      EXPECT_GE(version.y, options.y + options.cy + 4) << "the version above the options' title";
+      height[screen.Name()] = client.yTop;
+      fromTop[screen.Name()] = client.yTop - (first.y + first.cy);
+      EXPECT_EQ(testing_support::WindowsOutsideTheScreen(), "");
+      const auto misfits = testing_support::WhatDoesNotFit(w, screen.Name());
+      EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+      testing_support::SavePicture(w, "install-welcome-" + screen.Name());
+      testing_support::PauseForALook();
+    });
+  }
+  EXPECT_EQ(height["800x600"] - height["1280x1024"], 30) << "30 pixels lower on the larger screen";
+  EXPECT_EQ(fromTop["800x600"], fromTop["1280x1024"]) << "the texts keep their place under the upper edge";
 }
 
 // The picture beside the options is the installer's own: its icon loaded, the coins drawn.

@@ -204,7 +204,7 @@ TEST_F(LedgerLines, AnEmptyYearAndAOneRecordYearSelectNothing) {
     char status[64] = {};
     BOOKTEXT bt{status, sizeof status};
     WinSendMsg(hwndNotebook, BKM_QUERYSTATUSLINETEXT, p.id, reinterpret_cast<MPARAM>(&bt));
-    EXPECT_EQ(std::string(status), std::to_string(records) + " " + StrFromTable(483).str());
+    EXPECT_EQ(std::string(status), records == 1 ? "1 transaction" : "0 transactions") << "the words follow the count";
     Frame.Unload();
   }
 }

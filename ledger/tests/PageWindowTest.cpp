@@ -997,6 +997,18 @@ TEST_F(Page, AtTheDefaultWidthTheBalanceShowsBesideTheScrollBarAndTheHeadingsSta
           << when << ": heading " << heads[i];
   };
   headingsOverRules("at the default width");
+  // The headings stand in their row above the notebook, below the tool bar's top, where they
+  // show (a layout read from a tool bar not yet docked once left them under the notebook).
+  SWP bar{}, book{};
+  WinQueryWindowPos(WinWindowFromID(Frame.Handle(), kToolBar), &bar);
+  WinQueryWindowPos(hwndNotebook, &book);
+  for (USHORT id : {kHeadDate, kHeadNumber, kHeadPayee, kHeadDeposits, kHeadPayments, kHeadBalance}) {
+    SWP h{};
+    WinQueryWindowPos(WinWindowFromID(Frame.Handle(), id), &h);
+    EXPECT_TRUE(WinIsWindowVisible(WinWindowFromID(Frame.Handle(), id))) << id;
+    EXPECT_GE(h.y, book.y + book.cy) << "heading " << id << " above the notebook";
+    EXPECT_LT(h.y + h.cy, bar.y + bar.cy) << "heading " << id << " below the tool bar's top";
+  }
   SWP was;
   WinQueryWindowPos(Frame.Handle(), &was);
   WinSetWindowPos(Frame.Handle(), 0, 0, 0, was.cx + 240, was.cy, SWP_SIZE);
@@ -1010,6 +1022,43 @@ TEST_F(Page, AtTheDefaultWidthTheBalanceShowsBesideTheScrollBarAndTheHeadingsSta
   GpiQueryFontMetrics(hps, sizeof fm, &fm);
   WinReleasePS(hps);
   EXPECT_GE(lay.cyLine, fm.lMaxAscender + fm.lMaxDescender + 2);
+}
+
+// Amounts as long as a balance can hold (99,999,999,999,999,999.99, 25 characters with its
+// separators) leave the Description column its room: they once took all the line had beside
+// the date and number. The amount columns hold their amounts whole, and the line reaches as
+// far as the balance column, scrolling sideways to it where the window is narrower.
+TEST_F(Page, AtTheLargestAmountsTheDescriptionKeepsItsColumn) {
+  const struct {
+    const char* name;
+    const char* amount;
+  } cases[] = {{"a payment of the largest amount", "-9999999999999999999"},
+               {"a deposit of the largest amount", "9999999999999999999"},
+               {"an everyday payment", "-4250"}};
+  MakeCard();
+  const short y = ThisYear();
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (Frame.Handle()) Frame.Unload();
+    BookStateReset();
+    CloseSet();
+    MakeAccount(("Account " + std::to_string(++n)).c_str());
+    Put(Rec(y, 1, 5, c.amount, "Main Street Garage"));
+    Open();
+    ListOnShow();
+    pmtest::ProcessEvents(100);
+    const _LEDGERLAYOUT& lay = LedgerLayout;
+    ASSERT_GT(lay.xRule[0], 0) << "lines were drawn";
+    const LONG cx = lay.cxChar;
+    EXPECT_GE(lay.xRule[3] - lay.xRule[2], 12 * cx) << "Description keeps room for its heading";
+    const std::string shown = ScaledToDollar(Abs(GuiVal(String(c.amount))), 0).str();
+    const int column = std::string(c.amount)[0] == '-' ? 4 : 3;
+    EXPECT_GE(lay.xRule[column + 1] - lay.xRule[column], static_cast<LONG>(shown.size()) * cx) << shown << " whole";
+    EXPECT_GE(lay.cxLine, lay.xRule[5] - kRuleShift + (lay.cchBalance + 1) * cx) << "the line reaches the balance";
+    if (n == 1) testing_support::SavePicture(Frame.Handle(), "ledger-largest-amount");
+    testing_support::PauseForALook();
+  }
 }
 
 TEST_F(Page, TheBooksTemplatesFitEveryFace) {

@@ -2,6 +2,7 @@
 // and German national settings.
 #include "match/ItemDialog.h"
 #include "match/tests/MatchFixture.h"
+#include "platform/testing/ScreenFit.h"
 #include "platform/testing/TemplateFit.h"
 
 namespace match_test {
@@ -28,6 +29,49 @@ TEST_F(Look, PicturesOfTheLoadedWindow) {
     EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
     testing_support::SavePicture(FRec().Handle(), std::string("reconcile-") + (german ? "de" : "en"));
     testing_support::PauseForALook();
+    FRec().Unload();
+  }
+}
+
+// The left column stands below the tool bar and above the status line, whole, on a small
+// screen and a large one and when the window is made shorter or taller: kept at its distance
+// from the bottom under a client area the menu bar shortens, "Previous balance:" lay under
+// the tool bar. The window lies inside the screen.
+TEST_F(Look, TheLeftColumnStandsBetweenTheToolBarAndTheStatusLine) {
+  Write({{2024, 3, 1, "250000", "Salary"}});
+  const auto at = [](USHORT id) {
+    SWP s{};
+    WinQueryWindowPos(WinWindowFromID(FRec().Handle(), id), &s);
+    return s;
+  };
+  for (const testing_support::FitScreen& screen : testing_support::FitScreens()) {
+    testing_support::ScreenOfSize on(screen);
+    Rec() = RecState{};
+    ASSERT_TRUE(Open());
+    pmtest::ProcessEvents(50);
+    EXPECT_EQ(testing_support::WindowsOutsideTheScreen(), "") << screen.Name();
+    SWP frame{};
+    WinQueryWindowPos(FRec().Handle(), &frame);
+    // Shorter than the column, the column is cut at its foot, never under the bar.
+    const struct {
+      LONG change;
+      bool whole;
+    } heights[] = {{0, true}, {120, true}, {-60, false}};
+    for (const auto& [change, whole] : heights) {
+      SCOPED_TRACE(screen.Name() + " taller by " + std::to_string(change));
+      WinSetWindowPos(FRec().Handle(), 0, frame.x, frame.y, frame.cx, frame.cy + change, SWP_SIZE);
+      pmtest::ProcessEvents(50);
+      const SWP bar = at(kToolBar), label = at(kPrevLabel), recalc = at(kRecalc), status = at(kStatus);
+      EXPECT_LE(label.y + label.cy, bar.y) << "\"Previous balance:\" below the tool bar";
+      EXPECT_GE(bar.y - (label.y + label.cy), 4) << "with room between them";
+      if (whole) {
+        EXPECT_GE(recalc.y, status.y + status.cy) << "Recalculate above the status line";
+      }
+      if (change == 0) {
+        const auto misfits = testing_support::WhatDoesNotFit(FRec().Handle(), screen.Name());
+        EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+      }
+    }
     FRec().Unload();
   }
 }

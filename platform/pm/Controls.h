@@ -27,6 +27,11 @@ struct Control {
 // A text as drawn where "&" marks a mnemonic ("&&" stands for "&").
 QString WithoutMnemonic(const QString& qtText);
 
+// One line of text in a field that centres a line of its font in room and cuts what lies
+// outside (an entry field, a spin button's value), measured for the fit check: the height
+// it needs is the room with what its glyphs, drawn so, pass at the top and foot.
+void MeasureCentredLine(const QString& text, const QFont& font, const QRect& room, pmtest::ShownText* t);
+
 // Sends a notification to the control's owner: WM_CONTROL (id, code), mp2 as given.
 MRESULT Notify(Wnd& w, USHORT code, MPARAM data = 0);
 

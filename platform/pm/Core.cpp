@@ -241,11 +241,6 @@ QWidget* ParentWidget(HWND parent) {
   return p ? p->inner.data() : nullptr;
 }
 
-static QRect ScreenRect() {
-  if (auto* s = QGuiApplication::primaryScreen()) return s->geometry();
-  return QRect(0, 0, 1024, 768);
-}
-
 int ParentHeight(HWND parent) {
   if (QWidget* pw = ParentWidget(parent)) return pw->height();
   return ScreenRect().height();
@@ -734,9 +729,9 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
         q->setFixedSize(g.size());
       PlaceFromBottom(q, w->parent, g);
       if ((fl & SWP_SIZE) && !q->isVisible()) FrameLayoutNow(q);
-      // A dialog that grows on the screen (up and right, from its lower left corner) stays
+      // A window that grows on the screen (up and right, from its lower left corner) stays
       // on it: past the top, the window manager would push its lower edge below the screen.
-      if (q->isWindow() && q->isVisible() && (w->owner != 0 || w->dialog)) KeepInsideScreen(q);
+      if (q->isWindow() && q->isVisible()) KeepInsideScreen(q);
     }
     if (fl & SWP_SHOW) {
       if (w->parent == HWND_DESKTOP) ShowTopLevel(*w);

@@ -139,9 +139,15 @@ QWidget* WindowBelow(const Wnd& w) {
   return below;
 }
 
-// The frame a window manager draws around a top-level window: known once shown; before,
-// that of another window of the program.
+}  // namespace
+
 QMargins FrameOf(const QWidget* q) {
+  if (ScreenSimulated()) {
+    const Qt::WindowType type = q->windowType();
+    const bool framed = !(q->windowFlags() & Qt::FramelessWindowHint) && type != Qt::Popup && type != Qt::ToolTip &&
+                        type != Qt::SplashScreen;
+    return framed ? SimulatedFrame() : QMargins();
+  }
   auto margins = [](const QWidget* t) {
     const QRect f = t->frameGeometry(), g = t->geometry();
     return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
@@ -151,8 +157,6 @@ QMargins FrameOf(const QWidget* q) {
     if (t != q && t->isVisible() && t->frameGeometry() != t->geometry()) return margins(t);
   return {};
 }
-
-}  // namespace
 
 void KeepAboveOwner(const Wnd& w) {
   QWidget* below = WindowBelow(w);
@@ -167,12 +171,11 @@ void KeepAboveOwner(const Wnd& w) {
   if (self->transientParent() != parent) self->setTransientParent(parent);
 }
 
-// A dialog moved, not sized, so that its frame lies inside the screen's free area; one larger
+// A window moved, not sized, so that its frame lies inside the screen's free area; one larger
 // than the area keeps its top left corner inside.
 void KeepInsideScreen(QWidget* q) {
-  QScreen* screen = q->screen() ? q->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect room = screen->availableGeometry();
+  const QRect room = ScreenFreeArea(q);
+  if (room.isEmpty()) return;
   const QRect g = q->geometry();
   const QRect outer = g.marginsAdded(FrameOf(q));
   // One way: into the room when it fits; otherwise only its top left corner, where it was
@@ -190,9 +193,10 @@ void KeepInsideScreen(QWidget* q) {
   if (dx != 0 || dy != 0) q->setGeometry(g.translated(dx, dy));
 }
 
+// Every top-level window, a program's main window too: one placed from a template, a stored
+// place or a fixed position past an edge would open partly out of reach.
 void PlaceTopLevel(Wnd& w) {
   if (!w.widget || w.widget->isVisible()) return;
-  if (w.owner == 0 && !w.dialog && !QApplication::activeModalWidget()) return;
   KeepAboveOwner(w);
   KeepInsideScreen(w.widget);
   // The window manager tells the frame's size once the window is up: looked at again then.
@@ -204,8 +208,11 @@ void PlaceTopLevel(Wnd& w) {
 
 void ShowTopLevel(Wnd& w) {
   if (!w.widget) return;
+  const bool placed = !w.widget->isVisible();
   PlaceTopLevel(w);
   w.widget->show();
+  // Where the frame is known as soon as the window shows (headless), at once.
+  if (placed) KeepInsideScreen(w.widget);
   ActivateWidget(w.widget);
 }
 

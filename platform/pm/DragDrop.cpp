@@ -289,7 +289,7 @@ class DropFilter : public QObject {
   }
   static POINTL Desktop(QWidget* w, QPoint local) {
     QPoint g = w->mapToGlobal(local);
-    int sh = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 768;
+    const int sh = ScreenRect().height();
     return POINTL{g.x(), sh - 1 - g.y()};
   }
   static void Update(HDRAGINFO h, Qt::KeyboardModifiers mods, POINTL pt) {

@@ -1,14 +1,30 @@
 // Entry fields (text limits, selection, read-only, masked, alignment, colours, change and
 // focus notifications) and multi-line entry fields. Offsets and limits count bytes of the
 // UTF-8 text, as the stored fields do.
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "platform/pm/Controls.h"
 
 namespace pm::detail {
+
+void MeasureCentredLine(const QString& text, const QFont& font, const QRect& room, pmtest::ShownText* t) {
+  const QFontMetrics fm(font);
+  const QRect glyphs = fm.tightBoundingRect(text);
+  const int baseline = (room.height() - fm.height() + 1) / 2 + fm.ascent();
+  const int above = std::max(0, -(baseline + glyphs.top()));
+  const int below = std::max(0, baseline + glyphs.bottom() + 1 - room.height());
+  t->text = text.toStdString();
+  t->width = fm.horizontalAdvance(text);
+  t->room = room.width();
+  t->roomHeight = room.height();
+  t->height = room.height() + above + below;
+}
 
 int ByteToChar(const QString& s, int byteOffset) {
   int bytes = 0;
@@ -44,6 +60,17 @@ struct EntryCtl : Control {
   int limit = 32;  // the system's default until the owner sets one
   bool changed = false;
   QString last;     // the text before the latest edit
+
+  // Its text against the height the frame leaves it: a field one line high cuts descenders.
+  // Across, a field scrolls its text: only the height counts.
+  bool Measure(Wnd&, pmtest::ShownText* t) override {
+    if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal) return false;
+    const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+    MeasureCentredLine(e->text(), e->font(), e->contentsRect().adjusted(frame, frame, -frame, -frame), t);
+    t->kind = "entry field";
+    t->width = 0;
+    return true;
+  }
 
   MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
     switch (msg) {

@@ -42,8 +42,8 @@ void PlaceNearOpener(QWidget* help) {
   const QRect near = opener->frameGeometry();
   QRect place(QPoint(0, 0), help->size());
   place.moveCenter(near.center());
-  if (QScreen* screen = opener->screen()) {
-    const QRect room = screen->availableGeometry();
+  {
+    const QRect room = ScreenFreeArea(opener);
     place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width())));
     place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height())));
   }
@@ -66,7 +66,8 @@ void ShowPanel(ULONG panel, const char* file) {
   s.view->setWindowTitle(QString::fromUtf8(s.title.empty() ? "Help" : s.title.c_str()));
   s.view->setSearchPaths({QDir::current().filePath("help")});
   if (found) s.view->setHtml(html);
-  else s.view->setPlainText(QStringLiteral("Help panel %1 is not available.").arg(panel));
+  // A panel's number means nothing to the person who asked: they are told in words.
+  else s.view->setPlainText(QStringLiteral("There is no help for this yet."));
   s.lastPanel = panel;
   s.lastText = s.view->toPlainText().toStdString();
   if (!s.view->isVisible()) PlaceNearOpener(s.view);

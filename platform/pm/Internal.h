@@ -177,6 +177,19 @@ void FrameLayoutNow(QWidget* top);
 void PlaceTopLevel(Wnd& w);
 // Moves a top-level window so that its frame lies inside the screen's free area.
 void KeepInsideScreen(QWidget* q);
+// The screen in Qt's coordinates (top down), and the part of it windows may take (not taken
+// by panels) for a window on it (null: the primary screen). Every conversion between the
+// suite's bottom-up coordinates and Qt's goes by ScreenRect's height, so that a test's
+// screen of another size (pmtest::SimulateScreen) is one screen throughout.
+QRect ScreenRect();
+QRect ScreenFreeArea(const QWidget* on = nullptr);
+// True while a test's screen stands in for the real one; the window manager's frame is then
+// one of its own (SimulatedFrame): a title bar 24 pixels high and borders of 4.
+bool ScreenSimulated();
+QMargins SimulatedFrame();
+// What the window manager's frame adds around a top-level window (title bar, borders): its
+// own once shown, else another shown window's, else none.
+QMargins FrameOf(const QWidget* q);
 // Makes a top-level window the transient of the window it belongs above (its owner's, or the
 // running dialog): the window manager keeps it above that one and lets it take input.
 void KeepAboveOwner(const Wnd& w);

@@ -353,7 +353,7 @@ BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG idIte
     SetOwnerDeep(menu, owner);
     POINTL p{x, y};
     WinMapWindowPoints(parent, HWND_DESKTOP, &p, 1);
-    int sh = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 768;
+    const int sh = ScreenRect().height();
     QPoint at(p.x, sh - 1 - p.y);
     QAction* on = nullptr;
     if (flags & PU_POSITIONONITEM) {

@@ -43,9 +43,10 @@ Pointers& Ptr() {
   return *p;
 }
 
-QRect Screen() {
-  if (auto* s = QGuiApplication::primaryScreen()) return s->geometry();
-  return QRect(0, 0, 1024, 768);
+// A screen of another size a test stands in (empty: the real one).
+QRect& SimulatedScreen() {
+  static QRect r;
+  return r;
 }
 
 HPOINTER AddImage(const QPixmap& pm) {
@@ -56,6 +57,22 @@ HPOINTER AddImage(const QPixmap& pm) {
 }
 
 }  // namespace
+
+QRect ScreenRect() {
+  if (!SimulatedScreen().isEmpty()) return SimulatedScreen();
+  if (auto* s = QGuiApplication::primaryScreen()) return s->geometry();
+  return QRect(0, 0, 1024, 768);
+}
+
+bool ScreenSimulated() { return !SimulatedScreen().isEmpty(); }
+
+QMargins SimulatedFrame() { return QMargins(4, 24, 4, 4); }
+
+QRect ScreenFreeArea(const QWidget* on) {
+  if (!SimulatedScreen().isEmpty()) return SimulatedScreen();
+  QScreen* s = on && on->screen() ? on->screen() : QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : ScreenRect();
+}
 
 void WinStopAllTimers(HWND hwnd) {
   auto& t = Timers();
@@ -128,7 +145,7 @@ BOOL WinQueryPointerPos(HWND, POINTL* pt) {
   PM_GUI({
     QPoint p = QCursor::pos();
     pt->x = p.x();
-    pt->y = Screen().height() - 1 - p.y();
+    pt->y = ScreenRect().height() - 1 - p.y();
     return TRUE;
   });
 }
@@ -141,6 +158,22 @@ HPOINTER WinQuerySysPointer(HWND, LONG id, BOOL) {
     HPOINTER h = p.next++;
     p.system[h] = id;
     return h;
+  });
+}
+
+BOOL WinSetWindowHint(HWND hwnd, PCSZ text) {
+  PM_GUI({
+    Wnd* w = Find(hwnd);
+    if (!w || !w->widget) return FALSE;
+    w->widget->setToolTip(text ? QString::fromUtf8(text) : QString());
+    return TRUE;
+  });
+}
+
+std::string WinQueryWindowHint(HWND hwnd) {
+  PM_GUI({
+    Wnd* w = Find(hwnd);
+    return w && w->widget ? w->widget->toolTip().toStdString() : std::string();
   });
 }
 
@@ -223,12 +256,25 @@ HPOINTER WinQueryPointer(HWND) {
   PM_GUI({ return Ptr().current; });
 }
 
+BOOL WinQueryDesktopWorkArea(HWND hwnd, RECTL* area) {
+  if (!area) return FALSE;
+  PM_GUI({
+    const Wnd* w = hwnd == HWND_DESKTOP ? nullptr : Find(hwnd);
+    const QWidget* top = w && w->widget ? w->widget->window() : nullptr;
+    QRect room = ScreenFreeArea(top);
+    if (top) room = room.marginsRemoved(FrameOf(top));
+    const int h = ScreenRect().height();
+    *area = RECTL{room.left(), h - 1 - room.bottom(), room.right() + 1, h - room.top()};
+    return TRUE;
+  });
+}
+
 LONG WinQuerySysValue(HWND, LONG index) {
   PM_GUI({
     QStyle* st = QApplication::style();
     switch (index) {
-      case SV_CXSCREEN: return static_cast<LONG>(Screen().width());
-      case SV_CYSCREEN: return static_cast<LONG>(Screen().height());
+      case SV_CXSCREEN: return static_cast<LONG>(ScreenRect().width());
+      case SV_CYSCREEN: return static_cast<LONG>(ScreenRect().height());
       case SV_CXICON:
       case SV_CYICON: return static_cast<LONG>(st->pixelMetric(QStyle::PM_LargeIconSize));
       case SV_CXPOINTER:
@@ -247,6 +293,10 @@ std::atomic<USHORT> g_heldKeys{0};  // the test hook's modifier keys
 }  // namespace
 
 void pmtest::HoldKeys(USHORT modifiers) { g_heldKeys = modifiers; }
+
+void pmtest::SimulateScreen(int width, int height) {
+  OnGui([&] { SimulatedScreen() = width > 0 && height > 0 ? QRect(0, 0, width, height) : QRect(); });
+}
 
 LONG WinGetKeyState(HWND, LONG vk) {
   PM_GUI({

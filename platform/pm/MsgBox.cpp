@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -115,6 +117,17 @@ class BoxDialog : public QDialog {
 
 void ShowHelpOf(ULONG id) { CallHelpHooks(HLPM_WINDOW, static_cast<SHORT>(id), 0); }
 
+// The width a box needs for its title: the window manager cuts a title its bar's buttons
+// leave no room for ("Q...ar" over a short question). The title in a bold face, as title
+// bars draw it, and room for five of the bar's buttons (close, maximize, minimize, the
+// window menu and a spare).
+int TitleRoom(const QString& title) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const int bar = std::max(16, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  return QFontMetrics(bold).horizontalAdvance(title) + 5 * bar;
+}
+
 }  // namespace
 
 bool TakeMessageBoxAnswer(ULONG* answer) {
@@ -212,6 +225,8 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ title, ULONG id, UL
       box.AddLetter(Mnemonic("&Help"), h);
     }
     lay->addWidget(bb);
+    const QMargins m = lay->contentsMargins();
+    bb->setMinimumWidth(std::max(0, TitleRoom(box.windowTitle()) - m.left() - m.right()));
     box.exec();
     if (answer == MBID_ERROR) answer = def;  // closed by other means than a button
     rec.answer = answer;

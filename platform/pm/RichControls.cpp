@@ -24,7 +24,7 @@ void RegisterRichClasses() {
 }
 
 QPoint DesktopToQt(HWND, const QWidget* widget, LONG x, LONG y) {
-  QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+  const QRect screen = ScreenRect();
   return widget->mapFromGlobal(QPoint(x, screen.height() - 1 - y));
 }
 

@@ -57,6 +57,15 @@ struct SpinCtl : Control {
     if (Wnd* w = Find(hwnd)) Notify(*w, code);
   }
 
+  // The value shown against the field its frame and arrows leave: a spin button as high as
+  // one line of its font shows only the middle of its digits.
+  bool Measure(Wnd&, pmtest::ShownText* t) override {
+    if (spin->edit()->text().isEmpty()) return false;
+    MeasureCentredLine(spin->edit()->text(), spin->edit()->font(), spin->edit()->contentsRect(), t);
+    t->kind = "spin button";
+    return true;
+  }
+
   MRESULT Proc(Wnd& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool* handled) override {
     *handled = true;
     switch (msg) {

@@ -379,6 +379,40 @@ QWidget* WidgetOf(HWND hwnd) {
   });
 }
 
+namespace {
+std::string FrameOutside(QWidget* top) {
+  const QRect room = ScreenFreeArea(top), frame = top->geometry().marginsAdded(FrameOf(top));
+  std::string out;
+  const auto side = [&](int by, const char* where) {
+    if (by <= 0) return;
+    out += (out.empty() ? "" : ", ") + std::to_string(by) + " pixels " + where;
+  };
+  side(room.left() - frame.left(), "left of the screen");
+  side(frame.right() - room.right(), "right of the screen");
+  side(room.top() - frame.top(), "above the top");
+  side(frame.bottom() - room.bottom(), "below the bottom");
+  if (out.empty()) return out;
+  return "\"" + top->windowTitle().toStdString() + "\": " + out + " (frame " + std::to_string(frame.width()) + "x" +
+         std::to_string(frame.height()) + " at " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) +
+         " on " + std::to_string(room.width()) + "x" + std::to_string(room.height()) + ")";
+}
+}  // namespace
+
+std::string OutsideFreeArea(HWND window) {
+  return OnGui([&]() -> std::string {
+    if (window == 0) {
+      std::string all;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && !top->isHidden() && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip)
+          if (const std::string one = FrameOutside(top); !one.empty()) all += one + "\n";
+      return all;
+    }
+    Wnd* w = Find(window);
+    QWidget* top = w && w->widget ? w->widget->window() : nullptr;
+    return top && top->isVisible() ? FrameOutside(top) : std::string();
+  });
+}
+
 QImage Grab(HWND hwnd) {
   return OnGui([&] {
     Wnd* w = Find(hwnd);

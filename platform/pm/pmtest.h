@@ -84,12 +84,13 @@ struct TemplateEntry {
 std::vector<TemplateEntry> DialogTemplates();
 
 // What a control shows of its text (static texts, group box titles, push buttons, check
-// boxes and radio buttons): the text as drawn, the pixels it needs across and down in its
-// font, and the room its rectangle gives it there.
+// boxes, radio buttons, the values of spin buttons and the texts of entry fields): the text
+// as drawn, the pixels it needs across and down in its font, and the room its rectangle
+// gives it there.
 struct ShownText {
   HWND hwnd = 0;
   USHORT id = 0;
-  std::string kind;  // "text", "group box", "button", "check box", "radio button"
+  std::string kind;  // "text", "group box", "button", "check box", "radio button", "spin button", "entry field"
   std::string text;
   int width = 0, room = 0;
   int height = 0, roomHeight = 0;
@@ -123,6 +124,17 @@ bool SaveGrab(HWND hwnd, const std::string& path);
 
 // The Qt widget that stands for a window (for a look at what Qt shows).
 QWidget* WidgetOf(HWND hwnd);
+
+// A screen of width by height pixels, all of it free, that the window system reports and
+// places windows on from now on, in place of the real one (0 by 0: the real one again), with
+// a window manager's frame round each top-level window as a desktop draws it (a title bar
+// 24 pixels high, borders of 4), known before the window shows.
+void SimulateScreen(int width, int height);
+// How the window's frame (its top-level window with the title bar and borders the window
+// manager draws) lies outside the screen's free area, as "\"Link Errors\": 12 pixels below
+// the bottom (...)"; empty when it lies inside or is not shown. Window 0: every shown
+// top-level window of the program, one line each.
+std::string OutsideFreeArea(HWND window);
 
 // The help window: the last panel asked for, and its text as shown (0 / "" when none).
 ULONG LastHelpPanel();

@@ -744,7 +744,17 @@ HPOINTER WinQueryPointer(HWND desktop);
 // and the one set (0 when none).
 BOOL WinSetWindowPointer(HWND hwnd, HPOINTER pointer);
 HPOINTER WinQueryWindowPointer(HWND hwnd);
+// Ours: a short text (UTF-8) shown beside the window while the pointer rests on it, so that
+// a button showing only a picture says what it does; null or "" takes it away. The text
+// set, "" when none.
+BOOL WinSetWindowHint(HWND hwnd, PCSZ text);
+std::string WinQueryWindowHint(HWND hwnd);
 LONG WinQuerySysValue(HWND desktop, LONG index);
+// The screen's free area (not taken by panels) in desktop coordinates, origin at the bottom
+// left. Ours for a top-level window (a frame): the part of it that the window's own
+// rectangle may take so that the frame the window manager draws round it (title bar,
+// borders) stays inside too; a window that grows sizes itself by it.
+BOOL WinQueryDesktopWorkArea(HWND hwnd, RECTL* area);
 LONG WinGetKeyState(HWND desktop, LONG vk);  // 0x8000 bit set while the key is down
 BOOL WinAlarm(HWND desktop, ULONG style);
 // Clipboard text (UTF-8).

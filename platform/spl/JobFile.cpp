@@ -45,6 +45,12 @@ std::vector<fs::path> Folders() {
 
 }  // namespace
 
+std::string SplPdfFolder() {
+  const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  std::error_code ec;
+  return docs.isEmpty() ? fs::current_path(ec).string() : QFile::encodeName(docs).toStdString();
+}
+
 namespace spl_detail {
 
 std::string FileTitle(const std::string& title) {

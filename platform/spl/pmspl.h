@@ -82,6 +82,9 @@ SPLERR SplEnumQueue(const char* computer, ULONG level, void* buf, ULONG cbBuf, U
 BOOL SplEnsureDefaultQueue();
 // Names the file the PDF queue writes (driver data of that queue).
 BOOL SplSetOutputFile(DRIVDATA* d, const char* path);
+// The folder a PDF job that names no file is written to: the documents folder, else the
+// current directory.
+std::string SplPdfFolder();
 
 // Logical fonts (the font-attributes record), as a device context's presentation space
 // defines them. 56 bytes: record length (2) | selection (2) | match (4) | face (32) |

@@ -1,5 +1,7 @@
 // The OFX statement reader: the file is one stream of tags and values, SGML (version 1,
 // elements without end tags) and XML (version 2) alike; only the transactions' tags count.
+// The transaction's type (TRNTYPE: CREDIT, DEBIT, CHECK, ...) is no code of the card: taken
+// as one it stood in the number column, where a cheque number or nothing belongs.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -144,15 +146,13 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
     if (tag == "PAYEE" || tag == "PAYEEID") tag = "NAME";
     // Decoded only for the tags that take a value: most tags of a statement take none.
     std::string value;
-    static constexpr std::string_view kValued[] = {"TRNTYPE", "DTPOSTED", "REFNUM", "CHECKNUM", "TRNAMT", "NAME", "MEMO"};
+    static constexpr std::string_view kValued[] = {"DTPOSTED", "REFNUM", "CHECKNUM", "TRNAMT", "NAME", "MEMO"};
     if (std::any_of(std::begin(kValued), std::end(kValued), [&](std::string_view t) { return tag == t; }))
       value = Decoded(Unescape(Trim(raw)), charset);
     if (tag == "STMTTRN") {
       // A transaction starts with nothing of what stood before it.
       Reset(&w, line);
       inTransaction = true;
-    } else if (tag == "TRNTYPE") {
-      w.t.code = value;
     } else if (tag == "DTPOSTED") {
       w.dateLine = line;
       w.dated = false;

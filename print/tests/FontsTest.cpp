@@ -2,6 +2,7 @@
 // metrics that follow it, and what happens outside a job.
 #include "print/tests/Fixture.h"
 
+#include <QtGlobal>
 #include <fstream>
 
 #include "platform/testing/ChildProcess.h"
@@ -145,6 +146,45 @@ TEST_F(FontsTest, AFontInAJobSetsTheBoxAndTheMetricsUntilTheNextMeasurement) {
   const std::string text = RunTool("pdftotext", {PdfPath(), "-"});
   EXPECT_NE(text.find("Large"), std::string::npos);
   EXPECT_NE(text.find("Underlined"), std::string::npos);
+}
+
+// However often a job changes its font, one level stays saved for it, and the job's end takes
+// it back: a painter ended with a saved level says so on the terminal ("QPainter::end: Painter
+// ended with 1 saved states") at every report that set its font and never reset it.
+std::vector<std::string>& PainterWarnings() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+void KeepPainterWarning(QtMsgType, const QMessageLogContext&, const QString& text) {
+  if (text.contains("saved states")) PainterWarnings().push_back(text.toStdString());
+}
+
+TEST_F(FontsTest, AJobEndsWithoutASavedLevelHoweverItsFontWasSet) {
+  const struct {
+    const char* what;
+    int sets, resets;
+    bool abort;
+    LONG levelBeforeEnd;  // the saved levels the job stands on before its end
+  } cases[] = {
+      {"no font", 0, 0, false, 0},     {"one font, no reset", 1, 0, false, 1}, {"two fonts, no reset", 2, 0, false, 1},
+      {"two fonts, a reset", 2, 1, false, 0}, {"five fonts, no reset", 5, 0, false, 1}, {"a font, aborted", 1, 0, true, 1},
+  };
+  ASSERT_TRUE(Open());
+  const QtMessageHandler before = qInstallMessageHandler(KeepPainterWarning);
+  for (const auto& c : cases) {
+    PainterWarnings().clear();
+    ASSERT_EQ(Print_BeginJob("Report", "Fonts", "COP=1", 8, 0), 1) << c.what;
+    const auto hps = static_cast<HPS>(Print_GetHPS());
+    for (int i = 0; i < c.sets; ++i) EXPECT_EQ(Print_SetFont(i % 2 ? "12.Helv" : "10.Helv Bold"), 0) << c.what;
+    for (int i = 0; i < c.resets; ++i) Print_ResetFont();
+    Print_PrintColRow(1, 2, "Text", 0);
+    // A level saved here is the font's and one more.
+    EXPECT_EQ(GpiSavePS(hps), c.levelBeforeEnd + 1) << c.what;
+    GpiRestorePS(hps, -1);
+    EXPECT_EQ(c.abort ? Print_AbortJob() : Print_EndJob(), 1) << c.what;
+    EXPECT_TRUE(PainterWarnings().empty()) << c.what << ": " << (PainterWarnings().empty() ? "" : PainterWarnings()[0]);
+  }
+  qInstallMessageHandler(before);
 }
 
 // A damaged saved font prints in the default font, as a job without one does; the reset

@@ -2,6 +2,7 @@
 #include "print/tests/Fixture.h"
 
 #include <QRegularExpression>
+#include <cstdlib>
 #include <filesystem>
 
 using namespace print_test;
@@ -208,4 +209,31 @@ TEST_F(JobsTest, MeasuringColumnsAndRowsSpoolsNothing) {
   EXPECT_EQ(cols, jobCols);
   EXPECT_EQ(rows, jobRows);
   EXPECT_TRUE(Titles().empty());
+}
+
+// A print dialog's status line says where the job goes before it prints: the PDF queue's
+// file of its own in the documents folder, or the file its job properties name, under the
+// home folder shown from "~"; the box once stood empty under its title "PDF file".
+TEST_F(JobsTest, TheReadyTextSaysWhereThePdfFileGoes) {
+  const std::string home = std::getenv("HOME");
+  const struct {
+    std::string file;  // the file the job properties name; "" for none
+    std::string text;
+  } cases[] = {
+      {"", "The file goes to ~/Documents"},
+      {home + "/reports/March.pdf", "The file goes to ~/reports/March.pdf"},
+      {home + "work/March.pdf", "The file goes to " + home + "work/March.pdf"},  // not under the home folder
+      {"/srv/print/March.pdf", "The file goes to /srv/print/March.pdf"},
+  };
+  for (const auto& c : cases) {
+    std::vector<unsigned char> pdf = QueueDriverData("PDF");
+    ASSERT_FALSE(pdf.empty());
+    if (!c.file.empty()) {
+      ASSERT_TRUE(SplSetOutputFile(reinterpret_cast<DRIVDATA*>(pdf.data()), c.file.c_str()));
+    }
+    StoreProperties("qdhub.ini", "Reports", pdf, static_cast<std::int32_t>(pdf.size()));
+    ASSERT_TRUE(Open()) << c.file;
+    EXPECT_EQ(Print_SelectedPrinterReady().str(), c.text) << c.file;
+    Print_ClosePrinter();
+  }
 }

@@ -19,11 +19,23 @@ namespace {
 
 constexpr std::int32_t kTextPeriod = 300, kTextAccounts = 302, kTextTotal = 303, kTextUsed = 304, kTextMissing = 310,
                        kTextRepeatCount = 380, kTextMissingList = 392, kTextRepeatList = 375;
-constexpr std::size_t kNumbersALine = 16;
+// A line's numbers stand in the description of a total line, which holds this many
+// characters: a longer line lost its last numbers there ("1, 2, ..., 16" kept "1, 2, ... 10, 1").
+constexpr std::size_t kLineChars = sizeof(_REPORTLINE{}.szInfo) - 1;
 
-std::string Joined(const std::vector<std::int32_t>& numbers, std::size_t from, std::size_t to) {
-  std::string out;
-  for (std::size_t i = from; i < to; ++i) out += (i == from ? "" : ", ") + std::to_string(numbers[i]);
+// The items joined by ", " in lines of at most kLineChars characters; an item is never split.
+std::vector<std::string> Lines(const std::vector<std::string>& items) {
+  std::vector<std::string> lines;
+  for (const std::string& item : items) {
+    if (!lines.empty() && lines.back().size() + 2 + item.size() <= kLineChars) lines.back() += ", " + item;
+    else lines.push_back(item);
+  }
+  return lines;
+}
+
+std::vector<std::string> Texts(const std::vector<std::int32_t>& numbers) {
+  std::vector<std::string> out;
+  for (std::int32_t n : numbers) out.push_back(std::to_string(n));
   return out;
 }
 
@@ -33,6 +45,19 @@ void CountLine(WorkFileOut& out, const std::string& label, const std::string& va
   out.Field('P', value);
   out.Line("T ");
   out.Line("^");
+}
+
+// A labelled list of numbers: its first line beside the label, the others below.
+void ListLines(WorkFileOut& out, std::int32_t label, const std::vector<std::string>& lines) {
+  out.Line("O5");
+  out.Field('N', StrFromTable(label).str() + ":");
+  for (const std::string& line : lines) {
+    if (bReportCancel.load() != 0) break;
+    out.Field('P', line);
+    out.Line("T ");
+    out.Line("^");
+    out.Line("O5");
+  }
 }
 
 struct Check {
@@ -77,18 +102,8 @@ void Summary(WorkFileOut& out, const Check& c) {
   CountLine(out, "     " + StrFromTable(kTextMissing).str(), std::to_string(c.missingCount));
   CountLine(out, "     " + StrFromTable(kTextRepeatCount).str(), std::to_string(c.repeated.size()));
   CountLine(out, StrFromTable(kTextPeriod).str(), PeriodText());
-  if (!c.missing.empty()) {
-    out.Line("O5");
-    out.Field('N', StrFromTable(kTextMissingList).str() + ":");
-    for (const std::string& line : MissingLines(c.missing)) {
-      if (bReportCancel.load() != 0) break;
-      out.Field('P', line);
-      out.Line("T ");
-      out.Line("^");
-      out.Line("O5");
-    }
-  }
-  if (!c.repeated.empty()) CountLine(out, StrFromTable(kTextRepeatList).str(), Joined(c.repeated, 0, c.repeated.size()));
+  if (!c.missing.empty()) ListLines(out, kTextMissingList, MissingLines(c.missing));
+  if (!c.repeated.empty()) ListLines(out, kTextRepeatList, Lines(Texts(c.repeated)));
 }
 
 }  // namespace
@@ -109,21 +124,10 @@ std::vector<std::string> MissingLines(const std::vector<ChequeGap>& gaps) {
       for (std::int64_t n = g.first; n <= g.last; ++n) items.push_back(std::to_string(n));
     }
   }
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < items.size(); at += kNumbersALine) {
-    std::string line;
-    for (std::size_t i = at; i < std::min(items.size(), at + kNumbersALine); ++i) line += (i == at ? "" : ", ") + items[i];
-    lines.push_back(line);
-  }
-  return lines;
+  return Lines(items);
 }
 
-std::vector<std::string> MissingLines(const std::vector<std::int32_t>& missing) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < missing.size(); at += kNumbersALine)
-    lines.push_back(Joined(missing, at, std::min(missing.size(), at + kNumbersALine)));
-  return lines;
-}
+std::vector<std::string> MissingLines(const std::vector<std::int32_t>& missing) { return Lines(Texts(missing)); }
 
 int tGetChequeRecs() {
   ThreadHelpHook hook;

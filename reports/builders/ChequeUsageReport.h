@@ -12,9 +12,10 @@ struct ChequeGap {
 };
 // The gaps between the used numbers (ascending, distinct), in ascending order.
 std::vector<ChequeGap> ChequeGaps(const std::vector<std::int32_t>& used);
-// The missing numbers as the report writes them: lines of at most 16 items, an item a number
-// or, for a gap of three numbers or more, its range ("102-2000100"). The report's size
-// follows the number of gaps, never the numbers missing.
+// The missing numbers as the report writes them: lines of items joined by ", ", each line as
+// long as a total line's description holds (32 characters), an item a number or, for a gap of
+// three numbers or more, its range ("102-2000100"). The report's size follows the number of
+// gaps, never the numbers missing.
 std::vector<std::string> MissingLines(const std::vector<ChequeGap>& gaps);
 // Each number a gap of its own.
 std::vector<std::string> MissingLines(const std::vector<std::int32_t>& missing);

@@ -321,7 +321,6 @@ void BuildReadFileAddHeader(std::int32_t line) {
   QD_SET(e, szMemo, memo);
   QD_SET(e, szCat, cat);
   QD_SET(e, szClr, clr);
-  CategoryHeading = cat, ClearedHeading = clr, AmountHeading = amount;
   QD_SET(e, szAmount, amount);
   QD_SET(e, szAcct, acct);
   e.nState = kLineHeading;
@@ -344,6 +343,7 @@ void BuildReadFile() {
   PreviewStatusText(kStatusProgress, StrFromTable(kTextReading) + String("..") + StrFromTable(kTextLines));
   ReadWorkFile(ReportWorkFile, builder);
   builder.Finish();
+  ++ReportLinesRevision;
   if (ReportType == kReportTransactions && bFillLastPage && bReportCancel.load() == 0) builder.FillLastPage();
   WidthsStoreAndAdjust();
   Frame1Layout();

@@ -1,15 +1,14 @@
-// Drawing the report lines: each state its own way (titles centred, page headings, red page
-// breaks, rules and totals), ordinary lines column by column, Budgets lines with their three
-// amount columns.
+// Drawing the report lines in the page window: each line's texts and rules where the report's
+// columns, measured in the preview font, place them (LineLayout), and a red rule at a page
+// break.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/pm/pmgpi.h"
 #include "reports/Reports.h"
-#include "reports/preview/ClearedColumn.h"
+#include "reports/preview/LineLayout.h"
 #include "reports/preview/Frame1.h"
 #include "reports/preview/PageWindow.h"
 #include "store/LanguageText.h"
@@ -18,10 +17,7 @@ namespace {
 
 constexpr std::int32_t kAlignLeft = 1, kAlignCentre = 3, kAlignRight = 4;
 constexpr const char* kPageBreakMark = "<PAGEBRK>";
-
-void Text(HPS hps, std::int32_t col, short row, const char* text, short width = 0, std::int32_t align = kAlignLeft) {
-  DrawColRow(hps, static_cast<short>(col), row, width, String(text), align);
-}
+constexpr std::int32_t kTextOf = 913;
 
 // A rule on the row's baseline from column c1 to column c2.
 void Rule(HPS hps, std::int32_t c1, std::int32_t c2, short row) {
@@ -31,151 +27,116 @@ void Rule(HPS hps, std::int32_t c1, std::int32_t c2, short row) {
   GpiLine(hps, &b);
 }
 
-// A text centred on the page's columns.
-void Centred(HPS hps, const String& text, short row) {
-  Text(hps, ReportPageCols / 2 - text.Length() / 2, row, text.c_str());
+std::int32_t DrawAlign(PlacedText::Align a) {
+  return a == PlacedText::kRight ? kAlignRight : a == PlacedText::kCentre ? kAlignCentre : kAlignLeft;
 }
 
-void FillLineDraw(HPS hps, short row, std::int32_t clearedShift) {
-  const struct { short shown, width, gap; } cols[] = {{bDate, 10, 3},      {bCode, WidthCode, 6}, {bInfo, WidthPayee, 8},
-                                                    {bMemo, WidthMemo, 4}, {bAcct, WidthAcct, 4}, {bCat, WidthCat, 0}};
-  std::int32_t c = 1;
-  for (const auto& col : cols) {
-    if (!col.shown) continue;
-    Rule(hps, c, c + col.width, row);
-    c += col.width + col.gap;
-  }
-  const std::int32_t k = ReportPageCols - WidthAmount - 10 + clearedShift;
-  Rule(hps, k, k + 4, row);
-  Rule(hps, ReportPageCols - WidthAmount, ReportPageCols, row);
-}
-
-void PageHeadingDraw(HPS hps, const _REPORTLINE& l, short row) {
-  Text(hps, 1, row, l.szCode);
-  if (!ReportTitle.IsEmpty()) Centred(hps, ReportTitle, row);
-  char right[128];
-  std::snprintf(right, sizeof right, "%s %s %d", l.szAmount, StrFromTable(913).c_str(), ReportPageNumber);
-  Text(hps, ReportPageCols, row, right, 0, kAlignRight);
-}
-
-// The first n characters of a text, as DrawColRow cuts it.
-std::string FirstCharacters(const std::string& s, short n) {
-  std::size_t at = 0;
-  for (short seen = 0; at < s.size(); ++at)
-    if ((static_cast<unsigned char>(s[at]) & 0xC0) != 0x80 && seen++ == n) break;
-  return s.substr(0, at);
-}
-
-void OrdinaryLineDraw(HPS hps, const _REPORTLINE& l, short row) {
-  for (const PlacedText& t : PreviewLineLayout(hps, l)) Text(hps, t.col, row, t.text.c_str(), t.width, t.right ? kAlignRight : kAlignLeft);
-  const std::int32_t k = ReportPageCols - WidthAmount - 10 - l.nRight + PreviewClearedShift(hps);
-  if (std::strcmp(l.szClr, "---") == 0) Rule(hps, k, k + 4, row);
-}
-
-void BudgetLineDraw(HPS hps, const _REPORTLINE& l, short row) {
-  std::int32_t c = l.nIndent + 1;
-  if (PreviewHorzPos < 1) {
-    Text(hps, c, row, l.szCode, WidthCode);
-    c += WidthCode + 6;
-  }
-  if (PreviewHorzPos < 2) {
-    Text(hps, c, row, l.szDate);
-    c += 12;
-  }
-  const std::int32_t c1 = c + PrinterCols / 4, c2 = c1 + PrinterCols / 5, c3 = c2 + PrinterCols / 5;
-  if (std::strcmp(l.szInfo, "---") == 0) {
-    Rule(hps, c1 - 4, PrinterCols, row);
+// What decides the preview's columns: the page's columns in the preview font, the columns
+// chosen, less those the horizontal steps hide.
+PageSetup PreviewSetup() {
+  PageSetup s;
+  s.type = ReportType;
+  s.cols = ReportPageCols;
+  s.shown[kColAmount] = true;
+  if (ReportType == kReportBudgets) {
+    // A Budgets line shows its columns whatever the column choice says.
+    s.shown[kColCode] = PreviewHorzPos < 1;
+    s.shown[kColDate] = PreviewHorzPos < 2;
+    s.shown[kColInfo] = s.shown[kColMemo] = s.shown[kColCat] = s.shown[kColClr] = true;
   } else {
-    // The month label ends a few columns before the budget amount, whatever the font.
-    Text(hps, c1 - 6, row, l.szClr, 0, kAlignRight);
-    Text(hps, c1, row, l.szInfo, 0, kAlignRight);
+    s.shown[kColDate] = bDate && PreviewHorzPos < 1;
+    s.shown[kColCode] = bCode && PreviewHorzPos < 2;
+    s.shown[kColInfo] = bInfo && PreviewHorzPos < 3;
+    s.shown[kColMemo] = bMemo;
+    s.shown[kColAcct] = bAcct;
+    s.shown[kColCat] = bCat;
+    s.shown[kColClr] = bClr;
   }
-  if (std::strcmp(l.szMemo, "---") != 0) Text(hps, c2, row, l.szMemo, 0, kAlignRight);
-  if (std::strcmp(l.szCat, "---") != 0) Text(hps, c3, row, l.szCat, 0, kAlignRight);
+  const short widths[] = {0, WidthCode, WidthPayee, WidthMemo, WidthAcct, WidthCat, 0, 0};
+  std::copy(std::begin(widths), std::end(widths), s.chars);
+  return s;
+}
+
+bool SameSetup(const PageSetup& a, const PageSetup& b) {
+  return a.type == b.type && a.cols == b.cols && std::equal(std::begin(a.shown), std::end(a.shown), std::begin(b.shown)) &&
+         std::equal(std::begin(a.chars), std::end(a.chars), std::begin(b.chars));
+}
+
+// The columns of the report shown, measured once per report, font and setup: a long report
+// is walked once, not at every paint.
+const ColumnPlan& PreviewPlan(const TextMeasure& m) {
+  static struct {
+    bool made = false;
+    std::uint32_t revision = 0;
+    std::int32_t count = 0, cellWidth = 0;
+    std::string font;
+    bool measured = false;  // in a font, not by characters
+    ColumnPlan plan;
+  } kept;
+  const PageSetup setup = PreviewSetup();
+  const std::string font = PageFont().str();
+  if (!kept.made || kept.revision != ReportLinesRevision || kept.count != ReportLineCount || kept.cellWidth != CellWidth ||
+      kept.font != font || kept.measured != (m.hps != 0) || !SameSetup(kept.plan.setup, setup)) {
+    const std::size_t n = std::min<std::size_t>(ReportLines.size(), static_cast<std::size_t>(std::max(ReportLineCount, 0)));
+    kept.plan = PlanColumns(m, setup, std::span<const _REPORTLINE>(ReportLines.data(), n));
+    kept.made = true;
+    kept.revision = ReportLinesRevision;
+    kept.count = ReportLineCount;
+    kept.cellWidth = CellWidth;
+    kept.font = font;
+    kept.measured = m.hps != 0;
+  }
+  return kept.plan;
+}
+
+// Where line l's texts and rules go in the page window's current font.
+LinePlacement PreviewPlacement(HPS hps, const _REPORTLINE& l) {
+  const TextMeasure m{hps, CellWidth};
+  const ColumnPlan& plan = PreviewPlan(m);
+  switch (l.nState) {
+    case kLineBlank:
+    case kLinePageBreak: return {};
+    case kLinePageHeading: {
+      char right[128];
+      std::snprintf(right, sizeof right, "%s %s %d", l.szAmount, StrFromTable(kTextOf).c_str(), ReportPageNumber);
+      return PlaceHeadingRow(plan, m, l.szCode, ReportTitle.str(), right);
+    }
+    case kLineTitle: return PlaceCentred(plan, m, ReportTitle.str());
+    case kLineSubtitle: return PlaceCentred(plan, m, ReportSubtitle.str());
+    case kLineFill:
+      if (ReportType == kReportTransactions && bFillLastPage) return PlaceFill(plan);
+      break;
+    default: break;
+  }
+  return PlaceLine(plan, m, l);
 }
 
 }  // namespace
 
-std::vector<PlacedText> OrdinaryLineLayout(const _REPORTLINE& l, std::int32_t clearedShift) {
-  std::vector<PlacedText> out;
-  std::int32_t c = l.nIndent + 1;
-  const auto column = [&](bool shown, const char* text, short width, std::int32_t step) {
-    if (!shown) return;
-    out.push_back({c, text, width});
-    c += l.nIndent + step;
-  };
-  column(bDate && PreviewHorzPos < 1, l.szDate, 0, 14);
-  column(bCode && PreviewHorzPos < 2, l.szCode, WidthCode, WidthCode + 6);
-  column(bInfo && PreviewHorzPos < 3, l.szInfo, WidthPayee, WidthPayee + 8);
-  column(bMemo, l.szMemo, WidthMemo, WidthMemo + 6);
-  column(bAcct, l.szAcct, WidthAcct, WidthAcct + 6);
-  const std::int32_t k = ReportPageCols - WidthAmount - 10 - l.nRight + clearedShift;
-  // The category, the last column, ends two cells before the cleared mark (or the widest
-  // amount): a long category never runs into them ("Shopping:Household-23.66").
-  if (bCat) {
-    const std::int32_t end = bClr ? k : ReportPageCols - l.nRight - WidthAmount;
-    const std::int32_t room = std::max<std::int32_t>(1, end - 2 - c);
-    out.push_back({c, l.szCat, static_cast<short>(WidthCat > 0 ? std::min<std::int32_t>(WidthCat, room) : room)});
+std::vector<PagePlacedText> PageLinePlacement(HPS hps, std::int32_t i) {
+  std::vector<PagePlacedText> out;
+  for (const PlacedText& t : PreviewPlacement(hps, ReportLines[static_cast<std::size_t>(i)]).texts) {
+    const std::int32_t w = GpiQueryTextWidth(hps, static_cast<LONG>(t.text.size()), t.text.c_str());
+    std::int32_t left = t.col * CellWidth;
+    if (t.align == PlacedText::kRight) left -= w;
+    else if (t.align == PlacedText::kCentre) left -= w / 2;
+    out.push_back({t.text, left, left + w});
   }
-  if (std::strcmp(l.szClr, "---") != 0 && bClr) out.push_back({k, l.szClr, 0});
-  out.push_back({ReportPageCols - l.nRight, l.szAmount, 0, true});
   return out;
-}
-
-std::int32_t PreviewClearedShift(HPS hps) {
-  if (ReportType == kReportBudgets || !bCat || !bClr) return 0;
-  // The heading line's category column: where a line without indent places it.
-  _REPORTLINE heading{};
-  const std::vector<PlacedText> placed = OrdinaryLineLayout(heading, 0);
-  const std::int32_t catStart = placed[placed.size() - 3].col;  // then the cleared mark and the amount
-  const std::int32_t cleared = ReportPageCols - WidthAmount - 10;
-  const std::int32_t clearedCells = std::max<std::int32_t>(4, TextCells(hps, ClearedHeading.str(), CellWidth));
-  const std::int32_t amountCells = std::max<std::int32_t>(WidthAmount, TextCells(hps, AmountHeading.str(), CellWidth));
-  return ClearedShift(catStart, cleared, ReportPageCols - amountCells, TextCells(hps, CategoryHeading.str(), CellWidth),
-                      clearedCells);
-}
-
-std::vector<PlacedText> PreviewLineLayout(HPS hps, const _REPORTLINE& l) {
-  const std::int32_t shift = PreviewClearedShift(hps);
-  std::vector<PlacedText> placed = OrdinaryLineLayout(l, shift);
-  if (bCat) {
-    // The category drawn within its cells as the font measures it, where moving the cleared
-    // column made too little room.
-    PlacedText& cat = placed[placed.size() - 2 - (bClr && std::strcmp(l.szClr, "---") != 0 ? 1 : 0)];
-    const std::int32_t end = bClr ? ReportPageCols - WidthAmount - 10 - l.nRight + shift : ReportPageCols - l.nRight - WidthAmount;
-    cat.width = FittingCharacters(hps, cat.text, cat.width, end - 2 - cat.col, CellWidth, FirstCharacters);
-  }
-  return placed;
 }
 
 void PageLineDraw(HPS hps, std::int32_t i, short row) {
   GpiSetFontName(hps, PageFont().c_str());
   const _REPORTLINE& l = ReportLines[static_cast<std::size_t>(i)];
-  const std::int32_t lineEnd = std::min<std::int32_t>(ReportPageCols, PrinterCols);
-  if (l.nState == kLineFill && ReportType == kReportTransactions && bFillLastPage) return FillLineDraw(hps, row, PreviewClearedShift(hps));
-  switch (l.nState) {
-    case kLineBlank: return;
-    case kLinePageHeading: return PageHeadingDraw(hps, l, row);
-    case kLinePageBreak:
-      GpiSetColor(hps, CLR_RED);
-      Text(hps, 0, row, kPageBreakMark);
-      GpiSetColor(hps, CLR_BLACK);
-      return;
-    case kLineTitle:
-      if (!ReportTitle.IsEmpty()) Centred(hps, ReportTitle, row);
-      return;
-    case kLineSubtitle: return Centred(hps, ReportSubtitle, row);
-    case kLineHeading: Rule(hps, l.nIndent, lineEnd - l.nRight, row); break;
-    case kLineTotalRule: return Rule(hps, ReportPageCols - 33 - l.nRight, lineEnd - l.nRight, row);
-    case kLineTotal:
-      if (l.szCode[0]) Text(hps, 13 + l.nIndent, row, l.szCode);
-      if (l.szInfo[0]) Text(hps, 48 + 2 * l.nIndent, row, l.szInfo);
-      if (l.szAmount[0]) Text(hps, ReportPageCols - l.nRight, row, l.szAmount, 0, kAlignRight);
-      return;
-    default: break;
+  if (l.nState == kLinePageBreak) {
+    GpiSetColor(hps, CLR_RED);
+    DrawColRow(hps, 0, row, 0, String(kPageBreakMark), kAlignLeft);
+    GpiSetColor(hps, CLR_BLACK);
+    return;
   }
-  if (ReportType == kReportBudgets) BudgetLineDraw(hps, l, row);
-  else OrdinaryLineDraw(hps, l, row);
+  const LinePlacement placed = PreviewPlacement(hps, l);
+  for (const PlacedText& t : placed.texts) DrawColRow(hps, static_cast<short>(t.col), row, 0, String(t.text), DrawAlign(t.align));
+  for (const PlacedRule& r : placed.rules) Rule(hps, r.from, r.to, row);
 }
 
 void DrawColRow(std::uintptr_t hpsValue, short col, short row, short width, String text, std::int32_t align) {

@@ -8,6 +8,7 @@
 
 #include "platform/gui/core/String.h"
 #include "reports/RunState.h"
+#include "reports/preview/LineLayout.h"  // PrintCut
 
 struct PrintCopy {
   std::vector<_REPORTLINE> lines;
@@ -17,12 +18,10 @@ struct PrintCopy {
   short paginate = 0, fillLastPage = 0;
   short date = 0, code = 0, info = 0, memo = 0, acct = 0, cat = 0, clr = 0;
   short widthCode = 0, widthPayee = 0, widthMemo = 0, widthCat = 0, widthAcct = 0, widthAmount = 0;
-  String categoryHeading, clearedHeading, amountHeading;
 };
 
 // Takes the copy the next print thread prints (on the preview's thread, before it starts).
 void PrintCopyTake();
 // The print thread: exit code 1 when the job cannot be started.
 int tPrint();
-// A text longer than width is printed as its first width - 3 characters and "...".
-String PrintCut(const String& text, short width);
+

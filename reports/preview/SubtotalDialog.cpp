@@ -11,6 +11,7 @@
 #include "reports/builders/ReportList.h"
 #include "reports/builders/SubtotalPass.h"
 #include "reports/builders/WorkFiles.h"
+#include "reports/preview/ItemChoice.h"
 #include "reports/preview/Stages.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
@@ -87,7 +88,7 @@ void DLG_SubtotalLB_GroupingsSelect() {
     C(kSubCheques).Enable(codes);
     C(kSubCheques).SetCheck(codes ? 1 : 0);
   }
-  for (LONG i = 0; i < items.ItemCount(); ++i) items.Select(i);
+  ItemsChooseAll(items, true);
   DLG_Subtotal.SetProperty(kPropPointer, SPTR_ARROW);
   C(DID_OK).Enable(items.ItemCount() > 0);
 }
@@ -119,10 +120,7 @@ void DLG_SubtotalCreate() {
   DLG_SubtotalLB_GroupingsSelect();
 }
 
-void SelectAllItems(bool on) {
-  _WINDOW& items = C(kSubItems);
-  for (LONG i = 0; i < items.ItemCount(); ++i) items.Select(i, on);
-}
+void SelectAllItems(bool on) { ItemsChooseAll(C(kSubItems), on); }
 
 }  // namespace
 

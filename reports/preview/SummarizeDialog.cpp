@@ -12,6 +12,7 @@
 #include "reports/builders/ReportList.h"
 #include "reports/builders/SummaryReport.h"
 #include "reports/builders/WorkFiles.h"
+#include "reports/preview/ItemChoice.h"
 #include "reports/preview/Stages.h"
 #include "shared/profile/Profile.h"
 #include "store/LanguageText.h"
@@ -74,7 +75,7 @@ void ItemsFill() {
     items.SetItemHandle(at, handle);
   }
   // Every refill leaves every item chosen.
-  for (LONG i = 0; i < items.ItemCount(); ++i) items.Select(i);
+  ItemsChooseAll(items, true);
   DLG_Summarize.SetProperty(kPropPointer, SPTR_ARROW);
 }
 
@@ -99,10 +100,7 @@ void DLG_SummarizeCreate() {
   C(kSumZero).SetCheck(bZeroAmounts != 0 ? 1 : 0);
 }
 
-void SelectAllItems(bool on) {
-  _WINDOW& items = C(kSumItems);
-  for (LONG i = 0; i < items.ItemCount(); ++i) items.Select(i, on);
-}
+void SelectAllItems(bool on) { ItemsChooseAll(C(kSumItems), on); }
 
 void HelpRequest() { HelpForFocus(kPanels, kPanelDialog); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "reports/builders/ChequeUsageReport.h"
+#include "reports/builders/ReportLines.h"
 #include "reports/builders/Transactions.h"
 #include "reports/tests/CardFixture.h"
 #include "store/LanguageText.h"
@@ -57,16 +58,41 @@ TEST_F(ChequeUsage, NumbersSortByValueAndARepeatedNumberIsNamed) {
   EXPECT_TRUE(Has(v, "O5|N" + T(375) + ":|P100|T "));
 }
 
-TEST_F(ChequeUsage, TwentyMissingNumbersMakeALineOfSixteenAndOneOfFour) {
-  std::vector<std::int32_t> missing;
-  for (int n = 1; n <= 20; ++n) missing.push_back(n);
-  const auto lines = MissingLines(missing);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16");
-  EXPECT_EQ(lines[1], "17, 18, 19, 20");
-  const auto v = Run({10, 31});
-  EXPECT_TRUE(Has(v, "O5|N     " + T(310) + ":|P20|T "));
-  EXPECT_TRUE(Has(v, "O5|N" + T(392) + ":|P11-30|T ")) << "the gap is one range";
+// The missing and the repeated numbers go in lines that a total line's description holds whole
+// (32 characters): a line of sixteen numbers lost its last ones there ("1, 2, ... 10, 1").
+TEST_F(ChequeUsage, MissingNumbersGoInLinesTheReportHoldsWhole) {
+  const auto upTo = [](int from, int to) {
+    std::vector<std::int32_t> out;
+    for (int n = from; n <= to; ++n) out.push_back(n);
+    return out;
+  };
+  const struct {
+    std::vector<std::int32_t> missing;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {upTo(1, 20), {"1, 2, 3, 4, 5, 6, 7, 8, 9, 10", "11, 12, 13, 14, 15, 16, 17, 18", "19, 20"}},
+      {upTo(1001, 1006), {"1001, 1002, 1003, 1004, 1005", "1006"}},  // a sixth makes 34
+      {{10, 11, 12, 13, 14, 15, 16, 1000, 1001}, {"10, 11, 12, 13, 14, 15, 16, 1000", "1001"}},  // 32 just fit
+      {{1234567890, 1234567891, 1234567892}, {"1234567890, 1234567891", "1234567892"}},
+      {{7}, {"7"}},
+  };
+  for (const auto& c : cases) {
+    const auto lines = MissingLines(c.missing);
+    EXPECT_EQ(lines, c.lines) << c.missing.front();
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 32u) << line;
+  }
+  // Read into the report: every number stands in a line of the array.
+  const auto v = Run({10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32});
+  EXPECT_TRUE(Has(v, "O5|N     " + T(310) + ":|P11|T "));
+  ReportWorkFile = kChequeWorkFile;
+  ReportType = kReportChequeUsage;
+  BuildReadFile();
+  std::string shown;
+  for (std::int32_t i = 0; i < ReportLineCount; ++i) {
+    const _REPORTLINE& l = ReportLines[static_cast<std::size_t>(i)];
+    if (l.nState == kLineTotal && std::string(l.szInfo).find(", ") != std::string::npos) shown += std::string(shown.empty() ? "" : ", ") + l.szInfo;
+  }
+  EXPECT_EQ(shown, "11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31");
 }
 
 // A gap costs one item however many numbers it holds, up to the highest number there is.

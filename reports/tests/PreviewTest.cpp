@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "reports/builders/ReportLines.h"
 #include "reports/preview/Frame1.h"
 #include "reports/preview/PageScroll.h"
+#include "reports/preview/LineLayout.h"
 #include "reports/preview/PageWindow.h"
 #include "reports/tests/ReportFixture.h"
 #include "reports/tests/StandIns.h"
@@ -74,11 +76,17 @@ class Preview : public ReportTest {
   }
 };
 
-TEST_F(Preview, HorizontalStepsHideDateCodeAndDescriptionInTurn) {
+// The report of one blank line: its line.
+_REPORTLINE& OneLine() {
   ReportLinesFree();
   ReportLines.resize(1);
+  ReportLineCount = 1;
   BuildResetStruct(0);
-  _REPORTLINE& l = ReportLines[0];
+  return ReportLines[0];
+}
+
+TEST_F(Preview, HorizontalStepsHideDateCodeAndDescriptionInTurn) {
+  _REPORTLINE& l = OneLine();
   std::strcpy(l.szDate, "02/03/2026");
   std::strcpy(l.szCode, "101");
   std::strcpy(l.szInfo, "Bakery");
@@ -88,72 +96,78 @@ TEST_F(Preview, HorizontalStepsHideDateCodeAndDescriptionInTurn) {
   WidthMemo = 5;
   WidthPayee = 10;
   ReportPageCols = 80;
+  CellWidth = 1;  // without a font a character takes a cell: the placement's pels are cells
+  bDate = bCode = bInfo = bMemo = 1;
   bAcct = bCat = bClr = 0;
   const char* first[] = {"02/03/2026", "101", "Bakery", "March"};
   for (short step = 0; step <= 3; ++step) {
     PreviewHorzPos = step;
-    const auto placed = OrdinaryLineLayout(l);
+    const auto placed = PageLinePlacement(0, 0);
     ASSERT_FALSE(placed.empty());
     EXPECT_EQ(placed.front().text, first[step]) << "step " << step;
-    EXPECT_EQ(placed.front().col, 1) << "step " << step << ": the other columns move left";
-    EXPECT_EQ(placed.back().col, 80) << "the amount ends at the last column";
+    EXPECT_EQ(placed.front().left, 1) << "step " << step << ": the other columns move left";
+    EXPECT_EQ(placed.back().text, "-4.20");
+    EXPECT_EQ(placed.back().right, 80) << "the amount ends at the last column";
   }
+  PreviewHorzPos = 0;
   ReportLinesFree();
 }
 
-// A long category (and the heading "Category/Class") ends two cells before the cleared mark,
-// or before the widest amount without that column: it once ran into the split marker and
-// the amount ("Shopping:Household-23.66").
+// A long category (and the heading "Category/Class") ends before the cleared mark, or before
+// the widest amount without that column: it once ran into the split marker and the amount
+// ("Shopping:Household-23.66"). Where the page has no room it is cut, ending in "…".
 TEST_F(Preview, TheCategoryEndsBeforeTheClearedMarkAndTheAmount) {
-  ReportLinesFree();
-  ReportLines.resize(1);
-  BuildResetStruct(0);
-  _REPORTLINE& l = ReportLines[0];
-  std::strcpy(l.szDate, "02/03/2026");
-  std::strcpy(l.szCat, "Shopping:Household:Kitchen");
-  std::strcpy(l.szClr, "-s-");
-  std::strcpy(l.szAmount, "[-23.66]");
+  const std::string category = "Shopping:Household:Kitchen";
   PreviewHorzPos = 0;
   bCode = bInfo = bMemo = bAcct = 0;
   bDate = bCat = 1;
-  WidthAmount = 8;
+  CellWidth = 1;  // cells as pels: every character one cell
   struct Case {
     short clr, pageCols, widthCat;
-    std::int32_t end;  // the first cell the category may not reach
+    const char* shown;  // the category as the line shows it
   } cases[] = {
-      {1, 60, 26, 60 - 8 - 10},  // room for 25 of 26: cut before the mark
-      {1, 80, 26, 80 - 8 - 10},  // room enough: its own width
-      {0, 60, 26, 60 - 8},       // no cleared column: before the widest amount
-      {1, 60, 0, 60 - 8 - 10},   // no width yet: the room still holds it
+      {1, 80, 0, "Shopping:Household:Kitchen"},  // room enough: whole
+      {1, 58, 0, "Shopping:Household:Kitchen"},  // 58 - 8 - 3 - 4 - 3 = 40: 26 cells from 14, just whole
+      {1, 57, 0, "Shopping:Household:Kitch\xE2\x80\xA6"},  // one cell less: cut, the ellipsis a cell
+      {1, 40, 0, "Shoppin\xE2\x80\xA6"},              // 8 cells
+      {0, 40, 0, "Shopping:House\xE2\x80\xA6"},       // no cleared column: up to the widest amount, 15 cells
+      {1, 80, 10, "Shoppin..."},                 // a column the Adjust dialog narrowed
   };
   for (const Case& c : cases) {
+    _REPORTLINE& l = OneLine();
+    std::strcpy(l.szDate, "02/03/2026");
+    std::strcpy(l.szCat, category.c_str());
+    std::strcpy(l.szClr, "-s-");
+    std::strcpy(l.szAmount, "[-23.66]");
     bClr = c.clr;
     ReportPageCols = c.pageCols;
     WidthCat = c.widthCat;
-    const auto placed = OrdinaryLineLayout(l);
-    const auto cat = std::find_if(placed.begin(), placed.end(), [&](const PlacedText& p) { return p.text == l.szCat; });
-    ASSERT_NE(cat, placed.end());
-    const std::int32_t room = c.end - 2 - cat->col;
-    EXPECT_GT(cat->width, 0) << c.pageCols;
-    EXPECT_EQ(cat->width, std::min<std::int32_t>(c.widthCat > 0 ? c.widthCat : room, room)) << c.pageCols << " " << c.clr;
-    EXPECT_LE(cat->col + cat->width, c.end - 2) << "the category stops two cells short";
+    const auto placed = PageLinePlacement(0, 0);
+    const auto cat = std::find_if(placed.begin(), placed.end(), [](const PagePlacedText& p) { return p.text.rfind("Shop", 0) == 0; });
+    ASSERT_NE(cat, placed.end()) << c.pageCols;
+    EXPECT_EQ(cat->text, c.shown) << c.pageCols << " " << c.clr;
+    const auto next = std::find_if(placed.begin(), placed.end(), [](const PagePlacedText& p) { return p.text == "-s-" || p.text == "[-23.66]"; });
+    ASSERT_NE(next, placed.end());
+    EXPECT_LE(cat->left + static_cast<std::int32_t>(Utf8Characters(cat->text)) + 3, c.clr ? next->left : placed.back().right - 8)
+        << c.pageCols << ": the category stops three cells short";
   }
   bClr = 0;
+  WidthCat = 0;
   ReportLinesFree();
 }
 
 // On the screen, as on paper, the heading "Category/Class" ends before "Clr" in a face whose
-// average width is narrower than its letters: whole where the page has the room, else cut to
-// what the font draws within the category's cells (it ran over by about 8 pt).
+// average width is narrower than its letters (it ran over by about 8 pt): whole where the page
+// has the room, else cut to what the font draws before the cleared column, ending in "…".
 TEST_F(Preview, TheCategoryHeadingEndsBeforeTheClearedColumnInAProportionalFont) {
   const std::string narrow = testing_support::NarrowAverageFace();
   if (narrow.empty()) GTEST_SKIP() << "no DejaVu Sans file to make the narrow face of";
   const std::string heading = StrFromTable(110).str() + "/" + StrFromTable(114).str();
   const struct {
     std::string font;
-    short extra;  // cells of room beyond the heading's characters
+    short cols;  // the page's columns; 0: as the window and the printer give them
     bool whole;
-  } cases[] = {{"10." + narrow, 8, true}, {"10." + narrow, 0, false}, {"8." + narrow, 0, false}, {"8.Helv", 0, true}};
+  } cases[] = {{"10." + narrow, 0, true}, {"10." + narrow, 85, false}, {"8." + narrow, 85, false}, {"8.Helv", 0, true}};
   struct Seen {
     std::string what, text;
     LONG catRight = 0, clrLeft = 0;
@@ -168,22 +182,20 @@ TEST_F(Preview, TheCategoryHeadingEndsBeforeTheClearedColumnInAProportionalFont)
       bCode = bAcct = 0;
       bDate = bInfo = bMemo = bCat = bClr = 1;
       PreviewHorzPos = 0;
-      WidthMemo = static_cast<short>(ReportPageCols - WidthAmount - 10 - 2 - static_cast<int>(heading.size()) - c.extra -
-                                     (1 + 14 + WidthPayee + 8) - 6);
+      if (c.cols > 0) ReportPageCols = c.cols;
       const auto line = std::find_if(ReportLines.begin(), ReportLines.begin() + ReportLineCount,
                                      [](const _REPORTLINE& l) { return l.nState == kLineHeading; });
       ASSERT_NE(line, ReportLines.begin() + ReportLineCount);
       const HPS hps = WinGetPS(Frame2.Handle());
       GpiSetFontName(hps, PageFont().c_str());
-      Seen s{c.font + " +" + std::to_string(c.extra), "", 0, 0, c.whole};
-      for (const PlacedText& t : PreviewLineLayout(hps, *line)) {
-        if (t.text == heading) {
-          std::string cut = t.text;
-          if (t.width > 0 && t.width < static_cast<short>(cut.size())) cut = cut.substr(0, static_cast<std::size_t>(t.width));
-          s.text = cut;
-          s.catRight = t.col * CellWidth + GpiQueryTextWidth(hps, static_cast<LONG>(cut.size()), cut.c_str());
+      Seen s{c.font + " " + std::to_string(c.cols), "", 0, 0, c.whole};
+      for (const PagePlacedText& t : PageLinePlacement(hps, static_cast<std::int32_t>(line - ReportLines.begin()))) {
+        if (std::getenv("QD_LOOK")) std::printf("%s cols %d: %s %d-%d\n", c.font.c_str(), ReportPageCols, t.text.c_str(), t.left, t.right);
+        if (t.text.rfind(heading.substr(0, 3), 0) == 0) {
+          s.text = t.text;
+          s.catRight = t.right;
         }
-        if (t.text == StrFromTable(294).str()) s.clrLeft = t.col * CellWidth;
+        if (t.text == StrFromTable(294).str()) s.clrLeft = t.left;
       }
       WinReleasePS(hps);
       seen.push_back(s);
@@ -195,6 +207,10 @@ TEST_F(Preview, TheCategoryHeadingEndsBeforeTheClearedColumnInAProportionalFont)
     ASSERT_FALSE(s.text.empty()) << s.what;
     if (s.whole) {
       EXPECT_EQ(s.text, heading) << s.what;
+    } else {
+      ASSERT_GE(s.text.size(), 4u) << s.what;
+      EXPECT_EQ(s.text.substr(s.text.size() - 3), "\xE2\x80\xA6") << s.what << ": " << s.text;
+      EXPECT_EQ(heading.rfind(s.text.substr(0, s.text.size() - 3), 0), 0u) << s.what << ": " << s.text;
     }
     EXPECT_LT(s.catRight, s.clrLeft) << s.what << ": " << s.text;
   }

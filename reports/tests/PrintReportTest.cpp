@@ -15,7 +15,6 @@
 #include "platform/testing/PrintedPdf.h"
 #include "print/Print.h"
 #include "reports/builders/ReportLines.h"
-#include "reports/preview/ClearedColumn.h"
 #include "reports/preview/Frame1.h"
 #include "reports/preview/PrintReport.h"
 #include "reports/tests/ReportFixture.h"
@@ -142,42 +141,33 @@ std::vector<Word> Words(const std::string& pdf) {
 }
 
 // In a proportional font the heading "Category/Class" can be wider than its characters'
-// cells (in a face of a narrow average width it ran over "Clr" by about 8 pt). On paper it
-// ends before "Clr", whole where the page has the room, else cut to what fits; the cleared
-// column stays clear of the amount's heading either way.
+// cells (in a face of a narrow average width it ran over "Clr" by about 8 pt). On paper the
+// columns are as wide as their texts measure: the heading and the categories stand whole
+// before "Clr", and the cleared column stays clear of the amount's heading.
 TEST_F(PrintReport, TheCategoryHeadingEndsBeforeTheClearedColumnInAProportionalFont) {
   const std::string heading = StrFromTable(110).str() + "/" + StrFromTable(114).str();
   const std::string narrow = testing_support::NarrowAverageFace();
   if (narrow.empty()) GTEST_SKIP() << "no DejaVu Sans file to make the narrow face of";
   const struct {
     std::string font;
-    short extra;         // cells of room beyond the heading's characters
     const char* amount;
-    bool whole;
-  } cases[] = {{"10." + narrow, 8, "-4.20", true}, {"10." + narrow, 0, "-4.20", false},
-               {"8." + narrow, 0, "-4.20", false}, {"8.Helv", 0, "-4.20", true},
-               {"10.Helv", 0, "-4.20", true},      {"10.Courier", 0, "-4.20", true}};
+    bool whole;  // the page has the room for every text
+  } cases[] = {{"10." + narrow, "-4.20", true}, {"8." + narrow, "-4.20", true},  {"8." + narrow, "-1,234,567.89", true},
+               {"8.Helv", "-4.20", true},       {"10.Helv", "-4.20", true},      {"10.Courier", "-1,234,567.89", false}};
   for (const auto& c : cases) {
-    const std::string what = c.font + " +" + std::to_string(c.extra);
+    const std::string what = c.font + " " + c.amount;
     PageFontSet(String(c.font.c_str()));
     short cols = 0, rows = 0;
     Print_MeasureColsRows(PageFont(), &cols, &rows);
     PrinterCols = cols;
     ReportLinesPerPage = static_cast<short>(rows - 2);
     std::vector<std::string> work;
-    for (const char* cat : {"Household", "Shopping"})
-      work.insert(work.end(), {"O0", "D01/03/2026", "N101", "PCorner Bakery", "MMarch", std::string("L") + cat, "C X",
-                               std::string("T") + c.amount, "^"});
+    for (const char* cat : {"Household:Kitchen", "Shopping"})
+      work.insert(work.end(), {"O0", "D01/03/2026", "N101", "PCorner Bakery and Coffee Shop", "MMarch and April",
+                               std::string("L") + cat, "C X", std::string("T") + c.amount, "^"});
     WriteWorkFile("qdreport.tmp", work);
     ReportWorkFile = "qdreport.tmp";
     BuildReadFile();
-    // The memo takes the page up to the room the heading's characters need and the extra
-    // cells: the category starts at 1 + 14 + (payee + 8) + (memo + 6), the cleared mark at
-    // cols - amount - 10, two cells after the category's room.
-    bCode = 0;
-    WidthMemo = static_cast<short>(cols - WidthAmount - 10 - 2 - static_cast<int>(heading.size()) - c.extra -
-                                   (1 + 14 + WidthPayee + 8) - 6);
-    ASSERT_GE(WidthMemo, 4) << what;
     testing_support::RemovePrintedPdfs(home_);
     ASSERT_EQ(tPrint(), 0) << what;
     const std::string pdf = testing_support::PrintedPdf(home_).string();
@@ -185,39 +175,25 @@ TEST_F(PrintReport, TheCategoryHeadingEndsBeforeTheClearedColumnInAProportionalF
     const auto at = [&](const std::string& t) {
       return std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == t; });
     };
-    const auto cat = std::find_if(words.begin(), words.end(),
-                                  [](const Word& w) { return w.text.rfind(StrFromTable(110).str().substr(0, 4), 0) == 0; });
     const auto clr = at(StrFromTable(294).str()), amount = at(StrFromTable(372).str());
     if (std::getenv("QD_LOOK")) {
       std::printf("%s: %s\n", what.c_str(), pdf.c_str());
       for (const Word& w : words) std::printf("  %s %.1f-%.1f\n", w.text.c_str(), w.left, w.right);
     }
-    ASSERT_NE(cat, words.end()) << what;
     ASSERT_NE(clr, words.end()) << what;
     ASSERT_NE(amount, words.end()) << what;
-    if (c.whole) {
-      EXPECT_EQ(cat->text, heading) << what;
+    for (const std::string& cat : {heading, std::string("Household:Kitchen"), std::string("Shopping")}) {
+      // Whole, or where the page has no room its start and "…".
+      const auto w = std::find_if(words.begin(), words.end(), [&](const Word& w) {
+        if (w.text == cat) return true;
+        const std::size_t cut = w.text.size() - std::string("\xE2\x80\xA6").size();
+        return !c.whole && w.text.size() > 3 && w.text.substr(cut) == "\xE2\x80\xA6" && cat.rfind(w.text.substr(0, cut), 0) == 0;
+      });
+      ASSERT_NE(w, words.end()) << what << ": " << cat;
+      EXPECT_LT(w->right, clr->left) << what << ": " << w->text << " ends at " << w->right << ", Clr starts at " << clr->left;
     }
-    EXPECT_LT(cat->right, clr->left) << what << ": " << cat->text << " ends at " << cat->right << ", Clr starts at " << clr->left;
     EXPECT_LT(clr->right, amount->left) << what;
   }
-}
-
-// The cleared column moves right just far enough for the measured heading and two cells, never
-// left, and never nearer the amount than its own width and a cell.
-TEST(ClearedColumn, MovesRightAsFarAsTheHeadingNeedsAndTheAmountAllows) {
-  const struct {
-    std::int32_t catStart, cleared, amountStart, headingCells, clearedCells, shift;
-  } cases[] = {
-      {50, 66, 76, 14, 4, 0},  // the heading's cells fit: it stays
-      {50, 66, 76, 15, 4, 1},  // one cell more
-      {50, 66, 76, 19, 4, 5},  // as far as the amount allows: 66 + 5 + 4 + 1 = 76
-      {50, 66, 76, 20, 4, 5},  // and no further
-      {50, 66, 70, 20, 4, 0},  // no room at all: never to the left
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ClearedShift(c.catStart, c.cleared, c.amountStart, c.headingCells, c.clearedCells), c.shift)
-        << c.headingCells << " " << c.amountStart;
 }
 
 TEST_F(PrintReport, AStopAbortsTheJobAtTheNextLine) {

@@ -13,6 +13,8 @@
 #include "reports/preview/OptionsDialog.h"
 #include "reports/Reports.h"
 #include "reports/preview/SubtotalDialog.h"
+#include "reports/preview/SummarizeDialog.h"
+#include "reports/builders/SummaryReport.h"
 #include "reports/tests/CardFixture.h"
 #include "store/LanguageText.h"
 
@@ -278,6 +280,54 @@ TEST_F(Subtotals, TheDialogsTextsFitItsControls) {
   };
   const auto misfits = testing_support::RegisteredTemplatesThatDoNotFitAnyFace({kReportsLibraryName}, open);
   EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+}
+
+}  // namespace
+
+namespace {
+
+// The item lists of the Subtotal and Summarize dialogs open at their first line, every item
+// chosen: choosing each one had scrolled the lists to the last, two lines down ("+ Interest"
+// and "+ Salary" out of sight) with the scroll bar still at the top.
+TEST_F(Subtotals, TheItemListsOpenAtTheirFirstLine) {
+  for (int i = 0; i < 14; ++i) {
+    const std::string name = "Item " + std::string(1, static_cast<char>('A' + i));
+    const std::int32_t cat = Category(name.c_str(), i < 2 ? kCategoryIncome : kCategoryExpense);
+    Add(kBank, Rec{.m = 3, .d = static_cast<short>(1 + i), .amount = i < 2 ? 1000 : -1000, .payee = "P" + std::to_string(i), .cat = cat});
+  }
+  Pass({{"Current", kBank}});
+  const auto topOf = [](HWND list) { return static_cast<SHORT>(SHORT1FROMMP(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0))); };
+  for (short grouping : {short(8), short(12)}) {
+    SCOPED_TRACE(grouping);
+    DialogAt(grouping);
+    WinShowWindow(DLG_Subtotal.Handle(), TRUE);
+    pmtest::ProcessEvents(50);
+    const HWND items = DLG_Subtotal.Control(kSubItems)->Handle();
+    ASSERT_GT(WinQueryLboxCount(items), 8) << "more items than the list shows";
+    EXPECT_EQ(SelectedCount(), WinQueryLboxCount(items)) << "every item chosen";
+    EXPECT_EQ(topOf(items), 0) << Items().front() << " is the first line shown";
+    testing_support::PauseForALook();
+    // "-" then "+" on a list scrolled down: every item chosen again, from the first line.
+    WinSendMsg(items, LM_SETTOPINDEX, 5, 0);
+    ASSERT_TRUE(pmtest::Click(DLG_Subtotal.Handle(), kSubNone));
+    pmtest::ProcessEvents(20);
+    EXPECT_EQ(SelectedCount(), 0);
+    ASSERT_TRUE(pmtest::Click(DLG_Subtotal.Handle(), kSubAll));
+    pmtest::ProcessEvents(20);
+    EXPECT_EQ(SelectedCount(), WinQueryLboxCount(items));
+    EXPECT_EQ(topOf(items), 0) << "after +";
+    DLG_Subtotal.Unload();
+  }
+  SummaryItemKind = 1;
+  DLG_Summarize.Set(nullptr, 3072, "Dialog", DLG_SummarizeProc, ReportsModule());
+  ASSERT_TRUE(DLG_Summarize.Load());
+  WinShowWindow(DLG_Summarize.Handle(), TRUE);
+  pmtest::ProcessEvents(50);
+  const HWND items = DLG_Summarize.Control(kSumItems)->Handle();
+  ASSERT_GT(WinQueryLboxCount(items), 8);
+  EXPECT_EQ(topOf(items), 0) << "the Summarize dialog's items too";
+  testing_support::PauseForALook();
+  DLG_Summarize.Unload();
 }
 
 }  // namespace

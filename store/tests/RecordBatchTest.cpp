@@ -274,6 +274,7 @@ TEST(RecordBatch, NewLinesAtTheEndCarryTheirRunningBalanceBeforeThePass) {
     int amount;
     bool split, isVoid;
     Want before, after;  // the balance as written, and after the pass
+    bool transfer = false;  // a transfer whose other side stands: written without a mirror
   };
   struct Case {
     const char* name;
@@ -297,6 +298,10 @@ TEST(RecordBatch, NewLinesAtTheEndCarryTheirRunningBalanceBeforeThePass) {
                                        {2025, 1, 2, -9, false, true, {-5}, {-5}},
                                        {2025, 1, 3, -1, false, false, {-6}, {-6}}}},
       {"a later year", {{2027, 6, 1, 3, false, false, {3}, {3}}}},
+      // An importer pairs it afterwards: it stays in the run like any new record.
+      {"a transfer without its mirror", {{2025, 1, 1, -5, false, false, {-5}, {-5}},
+                                         {2025, 1, 2, -3, false, false, {-8}, {-8}, true},
+                                         {2025, 1, 3, -1, false, false, {-9}, {-9}}}},
   };
   for (const Case& c : cases) {
     TempHome home;
@@ -319,7 +324,8 @@ TEST(RecordBatch, NewLinesAtTheEndCarryTheirRunningBalanceBeforeThePass) {
           RecSetText(r.szAmount, std::to_string(st.amount).c_str());
           r.bVoid = st.isVoid ? 1 : 0;
           if (st.split) r.lhParent = parent;
-          if (batch.Write(&r, 1) != 0) Put(fd, "refused; ");
+          if (st.transfer) r.hLinkAcct = kVisa, r.hCat = kMaxRecordHandle + kVisa;
+          if (batch.Write(&r, st.transfer ? 0 : 1) != 0) Put(fd, "refused; ");
           if (!st.split) parent = r.lhRec;
           handles.push_back(r.lhRec);
         }
@@ -366,6 +372,19 @@ TEST(RecordBatch, ABatchLeavesWhatWritesOneByOneLeaveWithTransfersAndRefusalsAmo
         if (batch.Write(&r, 1) != 0) Put(fd, "line " + std::to_string(i) + " refused; ");
         if (r.lhRec < 1) Put(fd, "line " + std::to_string(i) + " without a handle; ");
       }
+      // A transfer without its mirror to an account that cannot be read: written as an
+      // ordinary record, as RecordWrite writes it.
+      _REC lone = Line(30);
+      lone.hLinkAcct = 77;
+      lone.hCat = kMaxRecordHandle + 77;
+      if (batch.Write(&lone, 0) != 0) Put(fd, "the lone transfer refused; ");
+      {
+        recio::Buffer b = recio::WithHandle(lone.lhRec);
+        _REC stored;
+        if (recio::Get(bank.file, b, kTransKeyLength) != 0) Put(fd, "the lone transfer not read; ");
+        recio::Decode(b, stored);
+        if (stored.hLinkAcct != 0 || stored.lhLink != 0) Put(fd, "a link to an account that cannot be read kept; ");
+      }
       _REC bad = Line(99);
       bad.sMonth = 13;
       if (batch.Write(&bad, 1) != kRecordDateRefused) Put(fd, "the impossible date not refused; ");
@@ -377,7 +396,7 @@ TEST(RecordBatch, ABatchLeavesWhatWritesOneByOneLeaveWithTransfersAndRefusalsAmo
       AccountSum(bank.file, &bank.info, bank.cache, kCard, &from);
     }
     std::set<int> all;
-    for (int i = 0; i < 30; ++i) all.insert(i);
+    for (int i = 0; i <= 30; ++i) all.insert(i);
     Put(fd, Check(all));
     Set visa(kVisa);
     _REC m;

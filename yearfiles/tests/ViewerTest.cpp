@@ -571,14 +571,16 @@ TEST_F(ViewerTest, CancelDuringAPrintStopsItAndLeavesTheDialogOpen) {
 namespace yearfiles_test {
 namespace {
 
-// The print dialog's frame names the printer, and the one chosen in Printer setup.
+// The print dialog's frame names the printer, and the one chosen in Printer setup; its status
+// line says where the job goes.
 TEST_F(ViewerTest, ThePrintDialogNamesTheSelectedPrinterAndFollowsPrinterSetup) {
   WriteArchive({{"Payee", "100"}});
   SplTestAddQueue("Draft", "Draft copies", "Draft");
-  std::string before, after;
+  std::string before, status, after;
   WithViewer([&](HWND viewer) {
     pmtest::QueueDialogAction([&](HWND dlg) {
       before = WinQueryWindowString(WinWindowFromID(dlg, kPrintGroup));
+      status = WinQueryWindowString(WinWindowFromID(dlg, kPrintStatus));
       after = print_test::ChooseInPrinterSetup(dlg, kPrintSetup, kPrintGroup, "Draft copies");
       WinSendMsg(dlg, WM_COMMAND, static_cast<MPARAM>(DID_CANCEL), 0);
     });
@@ -586,6 +588,7 @@ TEST_F(ViewerTest, ThePrintDialogNamesTheSelectedPrinterAndFollowsPrinterSetup) 
   });
   SplTestClearQueues();
   EXPECT_EQ(before, "PDF file");
+  EXPECT_EQ(status, "The file goes to ~/Documents");
   EXPECT_EQ(after, "Draft copies");
 }
 

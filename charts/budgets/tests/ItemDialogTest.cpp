@@ -11,6 +11,7 @@
 #include "common/Amounts.h"
 #include "common/WinPos.h"
 #include "platform/pm/pmtest.h"
+#include "platform/testing/ScreenFit.h"
 #include "platform/testing/TemplateFit.h"
 #include "store/AccountSet.h"
 #include "store/ProfileRecords.h"
@@ -352,6 +353,48 @@ TEST_F(ItemDialog, SaveWritesTheYearsRecordAndTheCategorysFrequencyThenCloses) {
   EXPECT_TRUE(WinPosRead(kBudItemPosName).has_value()) << "the position is kept";
 }
 
+// The twelve months typed by keys alone, Tab after each, Enter at the end: every amount is
+// stored in its month. Tab once stopped on the next month's tick box, which took every
+// second amount typed.
+TEST_F(ItemDialog, TwelveMonthsTypedByKeysAloneAreEveryOneStored) {
+  const struct {
+    const char* name;
+    const char* thousands;
+    const char* decimal;
+  } settings[] = {{"en_US", ",", "."}, {"de_DE", ".", ","}};
+  for (const auto& n : settings) {
+    common_test::SetAmounts(n.thousands, n.decimal, 2);
+    Built(1, 2024, 12);
+    ItemOpen(food_);
+    const short year = DLG_BudItemYear();
+    // From the dialog's first control, Tab until the focus is in January's amount.
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(Dlg(), kBudItemNone));
+    pmtest::AwaitActivation();
+    int tabs = 0;
+    while (WinQueryFocus(HWND_DESKTOP) != WinWindowFromID(Dlg(), ItemMonthField(1)) && tabs++ < 40) {
+      ASSERT_TRUE(pmtest::TypeKey(VK_TAB));
+      pmtest::ProcessEvents(0);
+    }
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(Dlg(), ItemMonthField(1))) << n.name;
+    for (int m = 1; m <= 12; ++m) {
+      EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(Dlg(), ItemMonthField(m))) << n.name << ": Tab reached month " << m;
+      // 1000 + m units and m cents, typed with the national decimal point: "1001,01".
+      for (char ch : std::to_string(1000 + m) + n.decimal + (m < 10 ? "0" : "") + std::to_string(m))
+        ASSERT_TRUE(pmtest::TypeChar(ch));
+      ASSERT_TRUE(pmtest::TypeKey(VK_TAB));
+      pmtest::ProcessEvents(0);
+    }
+    ASSERT_TRUE(pmtest::TypeKey(VK_NEWLINE)) << "Enter: the default button, Save";
+    pmtest::ProcessEvents(0);
+    EXPECT_EQ(Dlg(), 0u) << n.name << ": saved and closed";
+    const Stored s = StoredBudget(food_, year);
+    EXPECT_EQ(s.recordSize, BudgetRecord::kSize) << n.name;
+    for (int m = 1; m <= 12; ++m)
+      EXPECT_EQ(s.budget.iBudget[m - 1], Scaled((1000 + m) * 100 + m)) << n.name << ": month " << m;
+    if (Dlg()) DLG_BudItem().Unload();
+  }
+}
+
 TEST_F(ItemDialog, SaveWhileTheVarianceIsShownRefillsTheOpenZoomWindow) {
   Write(account_, {{2024, 3, 4, "-12000", "Grocer", food_}});
   Built(1, 2024, 3);
@@ -545,6 +588,22 @@ TEST_F(ItemDialog, HelpShowsTheDialogsPanel) {
   ASSERT_NE(Graphs().hwndHelp, 0u);
   Click(kBudItemHelp);
   EXPECT_EQ(pmtest::LastHelpPanel(), static_cast<ULONG>(kHelpBudgetItem));
+}
+
+// Over the graphs window the dialog opens inside the screen's free area on a small screen and
+// a large one, and its texts (its two year fields' too) fit there.
+TEST_F(ItemDialog, TheDialogOpensInsideTheScreenAndItsTextsFit) {
+  for (const testing_support::FitScreen& screen : testing_support::FitScreens()) {
+    SCOPED_TRACE(screen.Name());
+    testing_support::ScreenOfSize on(screen);
+    Built(1, 2024, 12);
+    ItemOpen(food_);
+    EXPECT_EQ(testing_support::WindowsOutsideTheScreen(), "");
+    const auto misfits = testing_support::WhatDoesNotFit(Dlg(), screen.Name());
+    EXPECT_TRUE(misfits.empty()) << testing_support::Describe(misfits);
+    DLG_BudItem().Unload();
+    Frame1().Unload();
+  }
 }
 
 TEST_F(ItemDialog, PicturesUnderEnglishAndGermanSettingsFitTheirTexts) {

@@ -165,8 +165,8 @@ class PrinterFixture : public programs_testing::ProgramTest {
   static std::function<bool(HWND)> Ok() { return [](HWND) { return true; }; }
   // The Print Cheques dialog's group box (id group) names the selected printer as the setup
   // window lists it, and the new one after its Printer setup (id setup) chose another; its
-  // status line (id status) is empty. open(): the main window opened with a design and a
-  // cheque ready to print (the printer's queues are listed as it opens).
+  // status line (id status) says where the job goes. open(): the main window opened with a
+  // design and a cheque ready to print (the printer's queues are listed as it opens).
   static void ExpectThePrintDialogNamesTheSelectedPrinter(USHORT group, USHORT status, USHORT setup,
                                                           const std::function<void()>& open) {
     SplTestAddQueue("Draft", "Draft copies", "Draft");
@@ -185,7 +185,7 @@ class PrinterFixture : public programs_testing::ProgramTest {
     SplTestClearQueues();
     ASSERT_TRUE(pressed);
     EXPECT_EQ(before, "PDF file");
-    EXPECT_EQ(line, "");
+    EXPECT_EQ(line, "The file goes to ~/Documents") << "the box stood empty under its title";
     EXPECT_EQ(after, "Draft copies");
   }
   // The text of the PDF queue's file.

@@ -3,7 +3,8 @@
 //   open <account>  the account opened as its book opens it (the next open after a stop)
 // A test stops it before a chosen write with QUONDAR_FAULT_WRITE=N (or fails that write, with
 // QUONDAR_FAULT_MODE=fail). Prints "step <writes> <line>" as each progress line comes, and at
-// its end "message <text>" for every message box, the writes it made and "exit <code>".
+// its end "message <text>" for every message box, the writes it made and "exit <code>"; the
+// lines of the Link Errors window, when the import shows it, as "linkerror <line>".
 #include <cstdio>
 #include <string>
 
@@ -38,6 +39,18 @@ int main(int argc, char** argv) {
       pmtest::ProcessEvents(20);
       pmtest::WaitFor([] { return !Convert().ThreadQIFImport; }, 120000);
       WinSendMsg(w, WM_COMMAND, kCancel, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    });
+    // The Link Errors window, when the import shows it: its lines printed, then closed.
+    pmtest::QueueDialogAction([](HWND w) {
+      const HWND list = WinWindowFromID(w, 3023);
+      const SHORT n = static_cast<SHORT>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+      for (SHORT i = 0; i < n; ++i) {
+        char text[256] = {};
+        WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), reinterpret_cast<MPARAM>(text));
+        std::printf("linkerror %s\n", text);
+      }
+      std::fflush(stdout);
+      WinSendMsg(w, WM_COMMAND, 2004, MPFROM2SHORT(CMDSRC_MENU, FALSE));
     });
     char a0[] = "qdconvert", a1[] = "1", a2[] = "1", a3[] = "0";
     char* args[] = {a0, a1, a2, a3, nullptr};

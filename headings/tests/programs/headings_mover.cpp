@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     Settle();
     if (what == "merge" || what == "drop") {
       if (Select(a)) Command(kExpensePickUp);
+      if (what == "merge") pmtest::QueueMessageBoxAnswer(MBID_YES);
       if (Select(b)) Command(what == "merge" ? kExpenseMerge : kExpenseDrop);
     } else if (what != "open" && Select(a)) {
       if (what == "delete") pmtest::QueueMessageBoxAnswer(MBID_YES);

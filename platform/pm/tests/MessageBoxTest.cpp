@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include "platform/pm/pmtest.h"
@@ -99,6 +101,33 @@ TEST_F(MessageBoxKeys, ButtonsShowTheirLetters) {
   delete timer;
   texts.sort();
   EXPECT_EQ(texts.join(' ').toStdString(), "&Cancel &Help &No &Yes");
+}
+
+// A box with a short text is still as wide as its title needs beside the title bar's
+// buttons: a box as narrow as "Saved." and OK had its title "Quondar" cut to "Q...ar".
+TEST_F(MessageBoxKeys, ABoxIsWideEnoughForItsTitleBesideTheTitleBarsButtons) {
+  struct Case {
+    const char* title;
+    const char* text;
+  } cases[] = {{"Quondar", "Saved."}, {"Quondar", ""}, {"Quondar - Accounts Book - Household", "Saved."}};
+  for (const Case& c : cases) {
+    int width = 0;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || width) return;
+      width = box->width();
+      box->findChild<QPushButton*>()->click();
+    });
+    timer->start(20);
+    WinMessageBox(HWND_DESKTOP, 0, c.text, c.title, 0, MB_OK | MB_INFORMATION);
+    delete timer;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(c.title)) + 4 * std::max(16, bar))
+        << c.title << " over \"" << c.text << "\"";
+  }
 }
 
 // Pictures for a look: the question the editor asks of a line without an amount, and a

@@ -44,7 +44,7 @@ class Imports : public EditorFixture {
 
 }  // namespace
 
-TEST_F(Imports, OfxStatementBecomesUnsavedLinesWithItsCodesThenSaves) {
+TEST_F(Imports, OfxStatementBecomesUnsavedLinesWithItsChequeNumbersThenSaves) {
   ASSERT_EQ(Open(), 0);
   EXPECT_FALSE(On(kSave));
   Import(kMenuImportOfx, Statement("ofx/checking.ofx"));
@@ -61,14 +61,16 @@ TEST_F(Imports, OfxStatementBecomesUnsavedLinesWithItsCodesThenSaves) {
   EXPECT_TRUE(On(kSave));
   EXPECT_EQ(Remembered("OFXFile"), Statement("ofx/checking.ofx"));
 
-  // Each type became a code, listed in the number box with its handle.
-  std::int32_t credit = 0;
-  short deleted = 0;
-  ASSERT_EQ(CodeGetFromName(&cache_, kCard, &credit, "CREDIT", &deleted), 0);
-  EXPECT_EQ(lines[0]->hCode, credit);
+  // The transaction types (CREDIT, DEBIT, CHECK) became no codes: the number column shows the
+  // cheque's number or nothing.
   const auto items = Items(kNumber);
-  EXPECT_NE(std::find(items.begin(), items.end(), "CHECK"), items.end());
-  EXPECT_NE(std::find(items.begin(), items.end(), "DEBIT"), items.end());
+  for (const char* type : {"CREDIT", "DEBIT", "CHECK"}) {
+    std::int32_t handle = 0;
+    short deleted = 0;
+    EXPECT_NE(CodeGetFromName(&cache_, kCard, &handle, type, &deleted), 0) << type;
+    EXPECT_EQ(std::find(items.begin(), items.end(), type), items.end()) << type;
+  }
+  for (const auto* line : lines) EXPECT_EQ(line->hCode, 0);
 
   // The same statement again is imported again: lines are not compared.
   Import(kMenuImportOfx, Statement("ofx/checking.ofx"));
@@ -203,19 +205,22 @@ TEST_F(Imports, CancelDuringALongImportStopsItAndAsksOnce) {
 }
 
 TEST_F(Imports, ADeletedCodeNamedByTheStatementIsRevivedUnderItsHandle) {
-  std::int32_t credit = 0;
-  ASSERT_EQ(CodeWrite(&cache_, kCard, &credit, "CREDIT"), 0);
-  ASSERT_EQ(CodeDelete(&cache_, kCard, credit, 0), 0);
+  std::int32_t deposit = 0;
+  ASSERT_EQ(CodeWrite(&cache_, kCard, &deposit, "DEP"), 0);
+  ASSERT_EQ(CodeDelete(&cache_, kCard, deposit, 0), 0);
+  // A QIF statement's number field names a code where it holds no cheque number.
+  const std::filesystem::path statement = home_.install() / "deposit.qif";
+  testing_support::WriteFileBytes(statement, "!Type:Bank\nD1/2/2024\nT50\nNDEP\nPCounter deposit\n^\n");
   ASSERT_EQ(Open(), 0);
-  Import(kMenuImportOfx, Statement("ofx/checking.ofx"));
-  ASSERT_EQ(Lines().size(), 3u);
-  EXPECT_EQ(Lines()[0]->hCode, credit);
+  Import(kMenuImportQif, String(statement.string()));
+  ASSERT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(Lines()[0]->hCode, deposit);
   String name;
   short deleted = 1;
-  ASSERT_EQ(CodeRead(&cache_, kCard, credit, &name, &deleted), 0);
+  ASSERT_EQ(CodeRead(&cache_, kCard, deposit, &name, &deleted), 0);
   EXPECT_EQ(deleted, 0);
   const auto items = Items(kNumber);
-  EXPECT_EQ(std::count(items.begin(), items.end(), "CREDIT"), 1);
+  EXPECT_EQ(std::count(items.begin(), items.end(), "DEP"), 1);
 }
 
 // A statement's amounts as the account keeps them: a credit card's charges and a liability's

@@ -135,8 +135,10 @@ TEST_F(ImportRead, EverySharedOfxSampleImportsItsTransactions) {
 TEST_F(ImportRead, OfxFieldsOfATransaction) {
   const ImportResult r = OfxRead(FileLines(Statement("ofx/checking.ofx")), National(), &kGo);
   ASSERT_EQ(r.items.size(), 3u);
-  EXPECT_EQ(r.items[0].code.str(), "CREDIT");
-  EXPECT_EQ(r.items[2].code.str(), "CHECK");
+  // The types (CREDIT, DEBIT, CHECK) name no code: the number column holds the cheque's number
+  // or stays empty.
+  for (const ImportTransaction& t : r.items) EXPECT_TRUE(t.code.IsEmpty()) << t.code.str();
+  EXPECT_EQ(r.items[0].rec.lCheq, 0);
   EXPECT_EQ(r.items[2].rec.lCheq, 512);
   EXPECT_EQ(Payee(r.items[1]), "DIRECT DEBIT, HARBOUR WATER AND") << "cut to the payee field";
   EXPECT_EQ(GuiStrTrim(GuiStrFromField(r.items[2].rec.szMemo, 25)).str(), "CHECK # 512 TO THE GARDEN");

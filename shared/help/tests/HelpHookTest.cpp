@@ -59,7 +59,7 @@ TEST_F(HelpHookTest, F1InAWindowShowsThePanelOfItsId) {
   WinShowWindow(d.Handle(), TRUE);
   pmtest::SendKey(d.Handle(), 3002, VK_F1);
   EXPECT_EQ(pmtest::LastHelpPanel(), 5013u);
-  EXPECT_EQ(pmtest::HelpText(), "Help panel 5013 is not available.");
+  EXPECT_EQ(pmtest::HelpText(), "There is no help for this yet.") << "said in words, not by the panel's number";
   d.Unload();
 }
 
