@@ -23,6 +23,7 @@
 
 #include "bench/BareWalk.h"
 #include "bench/CardLoad.h"
+#include "bench/convert/WindowSteps.h"
 #include "convert/Convert.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmtest.h"
@@ -45,20 +46,9 @@ int Count(const char* name, int fallback) {
   return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
 }
 
-// The window thread waits for its events asleep, as the program's does; a timer wakes it to
-// look at `done`.
-void Pump(const std::function<bool()>& done) {
-  QTimer wake;
-  wake.start(1);
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-bool Idle() { return !Convert().ThreadQIFExport && !Convert().ThreadQIFImport; }
-
-void Press(HWND w, USHORT id) {
-  pmtest::Click(w, id);
-  pmtest::ProcessEvents(0);
-}
+using convert_bench::Idle;
+using convert_bench::Press;
+using convert_bench::Pump;
 
 // The converter on its arguments, steps run in its window's loop, then the window closed.
 void RunConverter(const std::vector<std::string>& args, const std::function<void(HWND)>& steps) {
