@@ -14,6 +14,7 @@
 #include "platform/gui/core/Files.h"
 #include "platform/gui/window/Window.h"
 #include "shared/profile/Profile.h"
+#include "store/Exchange.h"
 #include "store/Frame.h"
 #include "store/LanguageText.h"
 
@@ -53,6 +54,7 @@ const DLGTEMPLATE kDialog = {
 
 _WINDOW g_dialog;
 std::int32_t g_help = 0;
+String g_shownRate;  // the selected currency's rate as stored, shown in the rate field
 std::once_flag g_registered;
 
 HMODULE Module() { return WinModuleHandle(kDialogsLibraryName); }
@@ -118,6 +120,7 @@ void LabelsSet() {
 }
 
 void DLG_CurrenciesCreate() {
+  g_shownRate = String("");
   WinCentreOn(GuiDesktopWindow(), &g_dialog);
   LabelsSet();
   ProfileHandle ini{String(kSettings)};
@@ -143,12 +146,21 @@ void DLG_CurrenciesLB_Select() {
   if (name.IsNull()) return;
   const String rate = Read(ini.get(), kRatesApp, GuiStr(number));
   C(kName).SetText(GuiStrTrim(name));
-  C(kRate).SetText(rate.IsNull() ? String("") : rate);
+  g_shownRate = rate.IsNull() ? String("") : rate;
+  C(kRate).SetText(g_shownRate);
   ItemButtons(true);
 }
 
+// A rate the user typed reads under the national settings; the stored one shown unchanged
+// reads as the conversion reads it (typed under the settings of its day, "2,10" under a
+// point): Add and Adjust take no rate that does not convert.
+bool RateTaken() {
+  const String text = C(kRate).GetText();
+  return ExchangeRateReads(GuiStrTrim(text), !g_shownRate.IsEmpty() && text == g_shownRate);
+}
+
 void DLG_CurrenciesEF_Change() {
-  const bool both = !C(kName).GetText().IsEmpty() && !C(kRate).GetText().IsEmpty();
+  const bool both = !C(kName).GetText().IsEmpty() && RateTaken();
   C(kAdd).Enable(both);
   C(kAdjust).Enable(both && SelectedItem() >= 0);
 }
@@ -162,6 +174,7 @@ std::int32_t FreeNumber(HINI ini) {
 }
 
 void DLG_CurrenciesPB_AddClick() {
+  if (!RateTaken()) return;
   ProfileHandle ini{String(kSettings)};
   const std::int32_t n = FreeNumber(ini.get());
   const String name = GuiStrTrim(C(kName).GetText());
@@ -172,6 +185,7 @@ void DLG_CurrenciesPB_AddClick() {
 }
 
 void DLG_CurrenciesPB_AdjustClick() {
+  if (!RateTaken()) return;
   const SHORT i = SelectedItem();
   if (i < 0) return;
   const std::int32_t n = C(kList).GetItemHandle(i);
@@ -188,6 +202,7 @@ void DLG_CurrenciesPB_RemoveClick() {
   if (i < 0) return;
   ProfileHandle ini{String(kSettings)};
   if (PrfDeleteKey(ini.get(), kNamesApp, GuiStr(C(kList).GetItemHandle(i))) != 0) return;
+  g_shownRate = String("");
   C(kName).SetText(String(""));
   C(kRate).SetText(String(""));
   C(kList).DeleteItem(i);
@@ -196,29 +211,8 @@ void DLG_CurrenciesPB_RemoveClick() {
 
 bool Skipped(const String& line) { return GuiStrTrim(line).IsEmpty() || line.str().front() == '#'; }
 
-// A rate as the readers convert with it: digits with at most one decimal separator (the
-// point or the national one), above 0.
-bool IsRate(const std::string& text) {
-  const std::string& national = StoreModule().decimalSeparator.str();
-  std::size_t digits = 0, separators = 0, nonZero = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const char c = text[at];
-    if (c >= '0' && c <= '9') {
-      ++digits;
-      if (c != '0') ++nonZero;
-      ++at;
-    } else if (c == '.') {
-      ++separators;
-      ++at;
-    } else if (!national.empty() && text.compare(at, national.size(), national) == 0) {
-      ++separators;
-      at += national.size();
-    } else {
-      return false;
-    }
-  }
-  return digits > 0 && separators <= 1 && nonZero > 0;
-}
+// A rate of the rate file reads as a rate typed does.
+bool IsRate(const std::string& text) { return ExchangeRateReads(String(text), false); }
 
 // A name the list can show: no control characters, and not a rate (a missing line before it
 // would otherwise pair every later name with the rate before it).

@@ -49,6 +49,7 @@ struct InstallState {
   Thread run;
   bool running = false;  // from the start of the run to its thread-ended event
   bool failed = false;   // the run stopped: the installer ends with 1
+  bool closeAsked = false;  // a close asked during the run, carried out at its end
   HWND help = 0;
   std::int16_t backupAsked = 0, backupOption = 0, backupValue = 0;
   std::int16_t steps = 0;

@@ -18,6 +18,7 @@ int InstallMain(int argc, char** argv) {
   s.sourceDir = String("");
   s.running = false;
   s.failed = false;
+  s.closeAsked = false;
   s.help = 0;
   s.backupAsked = s.backupOption = s.backupValue = 0;
   s.steps = 0;

@@ -115,24 +115,31 @@ void InstallClick() {
   s.run = GuiCreateThread([] { tInstall(); }, 0, &s.main);
 }
 
+// The run reads the two dialogs and the text module until its end, so a close asked before
+// the window hears of that end (the title bar's close, Escape, Close) is kept until then, not
+// dropped: a user who closes as the last line shows must not find the window still there. It
+// ends the installer with the run's code, whichever way it was asked.
+void CloseAsked() {
+  InstallState& s = Install();
+  if (s.running) {
+    s.closeAsked = true;
+    return;
+  }
+  if (s.help != 0) WinDestroyHelpInstance(s.help);
+  s.help = 0;
+  FreeTextModule();
+  s.language.Unload();
+  s.programs.Unload();
+  GuiExitApp(s.failed ? 1 : 0);
+}
+
 void ThreadEnded() {
   InstallState& s = Install();
   s.running = false;
   s.run = Thread();
   s.main[DID_CANCEL].Enable();
   s.main[DID_CANCEL].GiveFocus();
-}
-
-// The run reads the two dialogs and the text module until its end: no close before it.
-bool CloseAllowed() {
-  InstallState& s = Install();
-  if (s.running) return false;
-  if (s.help != 0) WinDestroyHelpInstance(s.help);
-  s.help = 0;
-  FreeTextModule();
-  s.language.Unload();
-  s.programs.Unload();
-  return true;
+  if (s.closeAsked) CloseAsked();
 }
 
 void Show(_WINDOW& dialog) {
@@ -191,18 +198,14 @@ MRESULT WelcomeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK: InstallClick(); break;
-        case DID_CANCEL:
-          if (CloseAllowed()) GuiExitApp(s.failed ? 1 : 0);
-          break;
+        case DID_CANCEL: CloseAsked(); break;
         case kLanguageButton: Show(s.language); break;
         case kMoreButton: Show(s.programs); break;
         default: break;
       }
       return 0;
     case GUI_THREAD_ENDED: ThreadEnded(); return 0;
-    case WM_CLOSE:
-      if (CloseAllowed()) s.main.Dismiss(0);
-      return 0;
+    case WM_CLOSE: CloseAsked(); return 0;
     case WM_PAINT: GuiFillBackground(hwnd); return 0;
     case WM_PRESPARAMCHANGED: WinInvalidateRect(hwnd, nullptr, TRUE); break;
     case WM_SIZE: GuiBroadcastMsg(hwnd, GUI_SIZE, mp1, mp2); break;

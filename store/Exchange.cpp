@@ -96,6 +96,29 @@ void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply) {
   *piAmount = Scaled(RoundByFirstDroppedDigit(converted, digits).Mantissa(), 0);
 }
 
+bool ExchangeRateReads(const String& rate, bool stored) {
+  const std::string& national = StoreModule().decimalSeparator.str();
+  const std::string_view text = rate.view();
+  bool digit = false, nonZero = false, separator = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    const std::size_t mark = c == '.' || (stored && c == ',') ? 1
+                             : !national.empty() && text.substr(at, national.size()) == national ? national.size()
+                                                                                                   : 0;
+    if (c >= '0' && c <= '9') {
+      digit = true;
+      nonZero = nonZero || c != '0';
+      ++at;
+    } else if (mark > 0 && !separator) {
+      separator = true;
+      at += mark;
+    } else {
+      return false;
+    }
+  }
+  return digit && nonZero;
+}
+
 DomesticRate::DomesticRate(HINI settings, short currency) {
   if (currency <= 0 || settings == 0) return;
   String rate[1] = {String()};

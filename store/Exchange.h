@@ -20,6 +20,12 @@ inline constexpr const char* kDefaultRate = "1.00";
 // A zero amount, or a rate that reads as 0, leaves the amount as it is.
 void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply);
 
+// Whether a rate converts: digits, not all 0, with at most one decimal separator. A rate the
+// user types is read under the national settings (the national separator or the point); a
+// rate as stored (shown again unchanged) is read as ExchangeForeign reads it, the comma too,
+// since it was typed under the national settings of its day.
+bool ExchangeRateReads(const String& rate, bool stored);
+
 // Amounts converted from one currency into another (0 the base) as a transfer's mirror gets
 // its amount: through the base currency when both are foreign. The rates are read once, when
 // the pair is made, for many amounts.

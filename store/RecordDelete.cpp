@@ -57,6 +57,17 @@ void Journal(Settings& settings, short hFolder, short hAccount, std::int32_t han
   if (h != 0) JournalWrite(h, hFolder, hAccount, JournalEntry{handle, kind, year, year});
 }
 
+// The other side of the transfer rec, when it links back to rec: a record that took the
+// handle after the side rec names went into a year archive is no part of the transfer, and
+// rec is deleted alone.
+bool LinkedBack(recio::OtherSet& other, const _REC& rec, recio::Buffer* image, _REC* mirror) {
+  const short r = recio::GetLinkedBack(other.file(), rec, image, mirror);
+  if (r != 0)
+    errorlog(String("RecordDelete : the other side ") + GuiStr(rec.lhLink) + String(" of account ") +
+             GuiStr(rec.hLinkAcct) + String(" does not link back (") + GuiStr(r) + String("): left as it is"));
+  return r == 0;
+}
+
 short Mark(short sFile, AInfo* pAInfo, ProfileCache* cache, short hFolder, _REC* pRec,
            recio::Buffer& b, short sMode, HWND desk) {
   const _REC before = *pRec;
@@ -79,19 +90,12 @@ short Mark(short sFile, AInfo* pAInfo, ProfileCache* cache, short hFolder, _REC*
   if (pRec->hLinkAcct > 0 && pRec->lhLink > 0) {
     recio::OtherSet other;
     if (other.Open(cache, hFolder, pRec->hLinkAcct) != 0) return kStoreOk;
-    recio::Buffer m = recio::WithHandle(pRec->lhLink);
-    short mr = recio::Get(other.file(), m, kTransKeyLength);
-    if (mr != 0) {
-      errorlog(String("RecordDelete : GetIndexRecordUnlocked (link) == ") + GuiStr(mr));
-      return kStoreOk;
-    }
+    recio::Buffer m;
     _REC mirror;
-    mirror.hAccount = pRec->hLinkAcct;
-    recio::Decode(m, mirror);
+    if (!LinkedBack(other, *pRec, &m, &mirror)) return kStoreOk;
     if (pRec->bSplit != 0) MarkLines(other.file(), other.info(), mirror.lhRec, mirror.bVoid != 0);
     SetDeletedDigit(m, mirror.bVoid != 0);
-    mr = recio::Update(other.file(), m, kTransKeyLength);
-    if (mr != 0) {
+    if (const short mr = recio::Update(other.file(), m, kTransKeyLength); mr != 0) {
       errorlog(String("RecordDelete : UpdateIndexRecord (link) == ") + GuiStr(mr));
       return kStoreOk;
     }
@@ -134,21 +138,16 @@ short Remove(short sFile, AInfo* pAInfo, ProfileCache* cache, short hFolder, _RE
   if (pRec->hLinkAcct > 0 && pRec->lhLink > 0) {
     recio::OtherSet other;
     if (other.Open(cache, hFolder, pRec->hLinkAcct) != 0) return kStoreOk;
-    recio::Buffer m = recio::WithHandle(pRec->lhLink);
-    short mr = recio::Get(other.file(), m, kTransKeyLength);
-    if (mr != 0) {
-      errorlog(String("RecordDelete : GetIndexRecordUnlocked (link) == ") + GuiStr(mr));
-      return kStoreOk;
-    }
+    recio::Buffer m;
+    _REC mirror;
+    if (!LinkedBack(other, *pRec, &m, &mirror)) return kStoreOk;
     // The mirror stays in the other account as an ordinary record.
     for (TransRecord::Field f : {TransRecord::kLinkAccount, TransRecord::kLinkRecord, TransRecord::kCategory})
       GuiStrFill(m.data() + f.offset, f.width, String("0"));
-    mr = recio::Update(other.file(), m, kTransKeyLength);
-    if (mr != 0) {
+    if (const short mr = recio::Update(other.file(), m, kTransKeyLength); mr != 0) {
       errorlog(String("RecordDelete : UpdateIndexRecord (link) == ") + GuiStr(mr));
       return kStoreOk;
     }
-    _REC mirror;
     recio::Decode(m, mirror);
     Journal(settings, hFolder, pRec->hLinkAcct, mirror.lhRec, kJournalWritten, mirror.sYear);
   }

@@ -146,6 +146,18 @@ short RewriteLocked(short file, std::int32_t slot, std::int32_t handle,
   return r;
 }
 
+short GetLinkedBack(short file, const _REC& rec, Buffer* image, _REC* other) {
+  Buffer b = WithHandle(rec.lhLink);
+  if (const short r = Get(file, b, kTransKeyLength); r != 0) return r;
+  _REC found;
+  found.hAccount = rec.hLinkAcct;
+  Decode(b, found);
+  if (found.hLinkAcct != rec.hAccount || found.lhLink != rec.lhRec) return isamhigh::kNoSuchKey;
+  *image = b;
+  *other = found;
+  return 0;
+}
+
 OtherSet::~OtherSet() {
   if (file_ > 0) CLOSEINDEXFILE(file_);
 }

@@ -80,6 +80,16 @@ class OtherSet {
   AInfo info_{};
 };
 
+// The other side of a transfer: the record that rec's link names (handle rec.lhLink in the
+// set `file` of account rec.hLinkAcct), its image into *image and decoded into *other (hAccount
+// set), when it links back to rec: its hLinkAcct is rec's account and its lhLink rec's handle
+// (a split line's own handle for a line). Handles are made from the date and given out again:
+// while one side lies in a year archive the other names a handle that a later record may
+// carry, and a link is followed only to the record it was made with. isamhigh::kNoSuchKey when
+// no record of that handle links back (none is there, or another record is); else the read's
+// code. *image and *other are left as they were unless the result is 0.
+short GetLinkedBack(short file, const _REC& rec, Buffer* image, _REC* other);
+
 // A new record handle that no record of the set carries yet, into *handle; caller names the
 // function for the log line. kStoreRefused when the handles of today are used up.
 short NewHandle(short file, std::int32_t* handle, const char* caller);

@@ -420,6 +420,21 @@ void NoteRewrite(Save& s) {
   s.rewriteNoted = true;
 }
 
+// A rewrite changes the other side only while it links back to the record. The handle the
+// record names may be taken by an unrelated record once its own side went into a year archive:
+// that one is left as it is, and the record is written alone (its link kept for the archive's
+// return). A read that fails otherwise refuses the save, as before.
+bool OtherSideLinksBack(Save& s, short* refused) {
+  recio::Buffer image;
+  _REC found;
+  const short r = recio::GetLinkedBack(s.other.file(), *s.pRec, &image, &found);
+  if (r == isamhigh::kNoSuchKey)
+    errorlog(String("RecordWrite : the other side ") + GuiStr(s.pRec->lhLink) + String(" of account ") +
+             GuiStr(s.pRec->hLinkAcct) + String(" does not link back: left as it is"));
+  *refused = r == isamhigh::kNoSuchKey ? short(0) : r;
+  return r == 0;
+}
+
 // The mirror goes first, so that the record is written with the mirror's handle. A mirror that
 // cannot be written refuses the save: a transfer stands in both accounts or in neither, and the
 // editor keeps the line to save again.
@@ -429,6 +444,7 @@ short WriteMirror(Save& s) {
   ExchangeOnDragged(&s.cache, s.hFolder, rec.hAccount, rec.hLinkAcct, &s.mirror);
   if (s.other.file() <= 0) return kStoreOk;  // the other set did not open
   const bool mirrorWasNew = s.mirror.lhRec < 1;
+  if (short refused = 0; !s.isNew && !mirrorWasNew && !OtherSideLinksBack(s, &refused)) return refused;
   if (!s.isNew && !mirrorWasNew) NoteRewrite(s);
   // The note names the mirror's handle before any byte of the mirror is written.
   const auto noteMirror = [&](std::int32_t handle) {

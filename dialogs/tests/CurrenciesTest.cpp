@@ -12,6 +12,8 @@
 #include "platform/testing/TempHome.h"
 #include "platform/testing/TemplateFit.h"
 #include "shared/profile/Profile.h"
+#include "store/Exchange.h"
+#include "store/Frame.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -274,6 +276,48 @@ TEST_F(Currencies, TheFieldsAndTheSelectionEnableTheButtons) {
     EXPECT_FALSE(Enabled(dlg, kAdd) || Enabled(dlg, kAdjust)) << "an empty name";
   });
   EXPECT_EQ(App("Currencies"), (Stored{{"1", "Aud"}, {"2", "Mark"}}));
+}
+
+// Rates are kept as typed, under the national settings of their day. The stored one shown
+// unchanged is taken as stored ("2,10" typed under a decimal comma, shown under a point) and
+// converts as it reads; a rate typed goes by today's settings, and none that does not convert
+// is written.
+TEST_F(Currencies, AStoredRateShownUnchangedIsTakenAndATypedOneReadsUnderTheNationalSettings) {
+  const struct {
+    const char* national;
+    const char* typed;  // nullptr: the stored "2,10" left as shown
+    bool taken;
+  } cases[] = {
+      {".", nullptr, true}, {".", "3,5", false}, {".", "2,1", false}, {".", "3.5", true},   {".", "abc", false},
+      {".", "0.00", false}, {".", "1.2.3", false}, {",", "3,5", true}, {",", "3.5", true}, {",", "3,5,0", false},
+  };
+  for (const auto& c : cases) {
+    StoreModule().decimalSeparator = c.national;
+    Store({{"1", "Pound"}}, {{"1", "2,10"}});
+    bool adjust = false, add = false;
+    std::string shown;
+    Run([&](HWND dlg) {
+      pmtest::ClickItem(dlg, kList, IndexOf(dlg, "Pound"));
+      shown = Text(dlg, kRate);
+      if (c.typed != nullptr) Type(dlg, kRate, c.typed);
+      adjust = Enabled(dlg, kAdjust);
+      add = Enabled(dlg, kAdd);
+      // As a press, and as the command reaches the dialog while the button is disabled.
+      WinSendMsg(dlg, WM_COMMAND, kAdjust, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+      pmtest::ProcessEvents(20);
+    });
+    const std::string why = std::string(c.national) + " " + (c.typed ? c.typed : "unchanged");
+    StoreModule().decimalSeparator = ".";
+    EXPECT_EQ(shown, "2,10") << why << ": shown as stored";
+    EXPECT_EQ(adjust, c.taken) << why;
+    EXPECT_EQ(add, c.taken) << why;
+    const std::string kept = c.taken && c.typed != nullptr ? c.typed : "2,10";
+    EXPECT_EQ(App("CurrencyRates"), (Stored{{"1", kept}})) << why;
+  }
+  // The stored "2,10" converts as 2.10 under the point.
+  Scaled amount(1000);
+  ExchangeForeign(&amount, "2,10", 1);
+  EXPECT_EQ(amount.ToInt64(), 2100);
 }
 
 TEST_F(Currencies, HelpFollowsTheFocus) {

@@ -46,7 +46,7 @@ class InstallFixture : public ::testing::Test {
   }
 
   // Runs the installer; steps run inside the welcome window's loop, then it is closed (once
-  // any run has ended). Returns the exit code.
+  // any run has ended) unless the steps closed it. Returns the exit code.
   int Run(std::function<void(HWND)> steps) {
     if (started_) AfterTheProgramsEnd();
     started_ = true;
@@ -54,7 +54,7 @@ class InstallFixture : public ::testing::Test {
       steps(w);
       if (WinIsWindow(0, w)) {
         WaitRunEnded();
-        WinSendMsg(w, WM_COMMAND, DID_CANCEL, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        if (!Closed()) WinSendMsg(w, WM_COMMAND, DID_CANCEL, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
       }
     });
     std::string program = (image / "bin" / "install").string();
@@ -85,6 +85,8 @@ class InstallFixture : public ::testing::Test {
   }
 
   static bool WaitRunEnded() { return pmtest::WaitFor([] { return !Install().running; }, 30000); }
+  // Whether the installer has closed: the dialogs the run reads go only then.
+  static bool Closed() { return Install().programs.Handle() == 0; }
 
   static std::vector<std::string> LogLines(HWND w) {
     std::vector<std::string> out;

@@ -222,20 +222,77 @@ TEST_F(InstallRun, TheSameReleaseInTheDestinationCopiesNoProgramFile) {
 }
 
 // The welcome window will not close while the run still reads its dialogs: the close
-// request and Close wait for the run's end.
+// request and Close wait for the run's end, and then close it.
 TEST_F(InstallRun, TheWindowDoesNotCloseWhileTheRunGoesOn) {
   MakeImage();
-  bool stayedOpen = false;
-  Run([&](HWND w) {
+  bool stayedOpen = false, closedAtTheEnd = false;
+  const int code = Run([&](HWND w) {
     InstallInto(w, dest.string(), true, [&](HWND) {
       WinSendMsg(w, WM_CLOSE, 0, 0);
       WinSendMsg(w, WM_COMMAND, DID_CANCEL, MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
       pmtest::ProcessEvents(20);
-      stayedOpen = WinIsWindow(0, w) && Install().running && Install().programs.Handle() != 0;
+      stayedOpen = WinIsWindow(0, w) && Install().running && !Closed();
     });
+    closedAtTheEnd = Closed();
   });
   EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(closedAtTheEnd) << "the close asked during the run, once it has ended";
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(Tree(dest), EveryTarget()) << "the run went to its end";
+}
+
+// The close a user asks right as the run ends: its request can reach the window after the
+// run's thread has ended and before the window has heard so (a loaded machine widens that).
+PFNWP g_welcomeProc = nullptr;
+ULONG g_closeAsTheRunEnds = 0;  // WM_CLOSE (the title bar's close) or WM_COMMAND (Escape's Close)
+MRESULT CloseAsTheRunEnds(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == GUI_THREAD_ENDED) {
+    if (g_closeAsTheRunEnds == WM_CLOSE) WinSendMsg(hwnd, WM_CLOSE, 0, 0);
+    else WinSendMsg(hwnd, WM_COMMAND, DID_CANCEL, MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  }
+  return g_welcomeProc(hwnd, msg, mp1, mp2);
+}
+
+// However it is asked, a close after the run's last line ends the installer, once, with the
+// run's code: the request that met the run's end was dropped and the window stayed, and the
+// title bar's close ended a stopped run with 0.
+TEST_F(InstallRun, ACloseAskedAsTheRunEndsEndsTheInstallerWithTheRunsCode) {
+  struct Case {
+    const char* what;
+    ULONG close;
+    bool asTheRunEnds;  // else once the window has heard of the end
+    bool stops;         // the book's find program missing stops the run
+  } cases[] = {
+      {"the title bar's close as the run ends, a stopped run", WM_CLOSE, true, true},
+      {"the title bar's close as the run ends, a complete run", WM_CLOSE, true, false},
+      {"Escape as the run ends, a stopped run", WM_COMMAND, true, true},
+      {"Escape as the run ends, a complete run", WM_COMMAND, true, false},
+      {"the title bar's close after the run, a stopped run", WM_CLOSE, false, true},
+      {"the title bar's close after the run, a complete run", WM_CLOSE, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(image);
+    fs::remove_all(dest);
+    fs::create_directories(dest);
+    if (const HOBJECT folder = Handle("<QDFOLDER322>")) WinDestroyObject(folder);
+    MakeImage(c.stops ? std::set<std::string>{"qdsearch.exe"} : std::set<std::string>{});
+    std::vector<std::string> log;
+    bool closed = false;
+    const int code = Run([&](HWND w) {
+      g_closeAsTheRunEnds = c.close;
+      if (c.asTheRunEnds) g_welcomeProc = WinSubclassWindow(w, CloseAsTheRunEnds);
+      InstallInto(w, dest.string());
+      if (c.asTheRunEnds) WinSubclassWindow(w, g_welcomeProc);
+      else WinSendMsg(w, WM_CLOSE, 0, 0);
+      log = LogLines(w);
+      closed = Closed();
+    });
+    EXPECT_TRUE(closed) << "closed with no second request";
+    EXPECT_EQ(code, c.stops ? 1 : 0);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), c.stops ? "ERROR - Quondar not installed" : "Installation complete.");
+  }
 }
 
 // Deselecting every program leaves the common files, icons and language modules; the

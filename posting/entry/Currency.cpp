@@ -1,7 +1,5 @@
 // The foreign currency dialog (3123): converts the selected line's amount from another
 // currency at a rate the user confirms or types; the rate used is kept for the next time.
-#include <cctype>
-
 #include "common/WinPos.h"
 #include "posting/entry/Entry.h"
 #include "shared/profile/Profile.h"
@@ -40,27 +38,17 @@ void Label(HWND dlg, USHORT id, std::int32_t text, String* used, const char* tai
 
 String RateText(HWND dlg) { return String(WinQueryWindowString(WinWindowFromID(dlg, kRate))); }
 
-// OK wants a currency to store the rate under and a rate that converts: digits with at most
-// one decimal separator (the national one or "."), above zero. Anything else would be kept
-// in the rates table and turn every later conversion of that currency into nothing.
+// The rate the chosen currency showed, as stored: kept as it was typed, maybe under other
+// national settings than today's ("2,10" under a point).
+String g_shownRate;
+
+// OK wants a currency to store the rate under and a rate that converts: a rate typed reads
+// under the national settings, the stored one shown unchanged as the conversion reads it.
+// Anything else would be kept in the rates table and turn every later conversion of that
+// currency into nothing.
 bool RateIsValid(const String& typed) {
-  const std::string text = GuiStrTrim(typed).str();
-  const std::string national = StoreModule().decimalSeparator.str();
-  bool digit = false, nonZero = false, separator = false;
-  for (std::size_t at = 0; at < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (std::isdigit(c)) {
-      digit = true;
-      nonZero = nonZero || c != '0';
-      ++at;
-    } else if (!separator && (c == '.' || (!national.empty() && text.compare(at, national.size(), national) == 0))) {
-      separator = true;
-      at += c == '.' ? 1 : national.size();
-    } else {
-      return false;
-    }
-  }
-  return digit && nonZero;
+  const String text = GuiStrTrim(typed);
+  return ExchangeRateReads(text, !g_shownRate.IsEmpty() && text == GuiStrTrim(g_shownRate));
 }
 
 void UpdateOk(HWND dlg) {
@@ -98,15 +86,14 @@ void CurrencyChosen(HWND dlg) {
   const SHORT s = list->Selection();
   if (s < 0) return;
   const auto h = static_cast<LONG>(list->GetItemHandle(s));
-  if (h <= 0) {
-    WinSetDlgItemText(dlg, kRate, kDefaultRate);
-  } else {
-    WinSetDlgItemText(dlg, kRate, "");
+  g_shownRate = String(h <= 0 ? kDefaultRate : "");
+  if (h > 0) {
     if (ProfileHandle ini{kSettingsProfile}; ini) {
       String rate;
-      if (PrfGetString(ini.get(), kCurrencyRatesApp, GuiStr(h), &rate, 1) == 0) WinSetDlgItemText(dlg, kRate, rate.c_str());
+      if (PrfGetString(ini.get(), kCurrencyRatesApp, GuiStr(h), &rate, 1) == 0 && !rate.IsNull()) g_shownRate = rate;
     }
   }
+  WinSetDlgItemText(dlg, kRate, g_shownRate.c_str());
   UpdateOk(dlg);
 }
 
@@ -163,6 +150,7 @@ void CurrencyRegister(HMODULE module) { WinRegisterDlgTemplate(module, kCurrency
 void Frame1PB_ForeignClick() {
   _ENTRYLINE* line = FirstSelected();
   if (!line) return;
+  g_shownRate = String("");
   g_currency.Set(nullptr, kCurrencyTemplate, "Dialog", DLG_CurrencyProc, WinModuleHandle(kPostingLibraryName));
   if (!g_currency.Load(&Entry().wTransMain)) return;
   GuiSetFont(&g_currency, GuiGetFont(&Entry().wTransMain));

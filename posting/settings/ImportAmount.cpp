@@ -1,6 +1,7 @@
 // Statement amounts: a number with at most one decimal point and well-placed groups, or
 // nothing. A text that would read as another amount than the one written ("5,,00",
-// "1.2.3", "5 5") is refused, so that the reader can name its line.
+// "1.2.3", "5 5", "-12.345" with two decimals) is refused, so that the reader can name its
+// line.
 #include <gmpxx.h>
 
 #include <string_view>
@@ -14,6 +15,7 @@ namespace {
 // near this; a longer field is refused before any of it is looked at.
 constexpr std::size_t kLongestAmount = 64;
 constexpr char kGroup = 'G';  // a national group separator other than "." and ","
+constexpr std::int32_t kBadAmountText = 2783, kTooLargeText = 2785, kManyDecimalsText = 2792;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -103,15 +105,25 @@ AmountRead ImportAmount(const std::string& text, const NationalSettings& nationa
   if (whole.empty() && fraction.empty()) return AmountRead::kNotAnAmount;
 
   const std::size_t places = static_cast<std::size_t>(std::max<int>(0, national.digits));
-  bool roundUp = false;
+  // A decimal the record cannot keep would book another amount than the statement's: never
+  // rounded. Zeros beyond the national decimals lose nothing.
   if (fraction.size() > places) {
-    roundUp = fraction[places] >= '5';
+    if (fraction.find_first_not_of('0', places) != std::string::npos) return AmountRead::kTooManyDecimals;
     fraction.resize(places);
   }
   fraction.append(places - fraction.size(), '0');
   mpz_class value((whole.empty() ? std::string("0") : whole) + fraction, 10);
-  if (roundUp) value += 1;
   if (negative) value = -value;
   *units = value.get_str();
   return AmountRead::kRead;
+}
+
+std::int32_t ImportAmountRefused(AmountRead read, const std::string& units) {
+  switch (read) {
+    case AmountRead::kNotAnAmount: return kBadAmountText;
+    case AmountRead::kTooManyDecimals: return kManyDecimalsText;
+    case AmountRead::kTooLarge: return kTooLargeText;
+    case AmountRead::kRead: break;
+  }
+  return units.size() > sizeof _REC::szAmount ? kTooLargeText : 0;
 }

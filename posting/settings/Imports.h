@@ -40,16 +40,21 @@ std::string ImportText(std::string_view text);
 // How a statement amount reads.
 enum class AmountRead {
   kRead,
-  kNotAnAmount,  // not a number with at most one decimal point and well-placed groups
-  kTooLarge,     // longer than any amount the record can hold
+  kNotAnAmount,      // not a number with at most one decimal point and well-placed groups
+  kTooLarge,         // longer than any amount the record can hold
+  kTooManyDecimals,  // a digit other than 0 beyond the national decimals: never rounded
 };
 
 // A statement amount as whole smallest units of the national digit count, in the Scaled
-// text form ("-1234" for -12.34 with two decimals): the decimals the file gives are placed
-// whatever their number, rounded by the first dropped digit. ofx: "." and "," are each the
-// decimal point and nothing groups (the OFX form), whatever the national settings; else
-// the national separators decide which one groups.
+// text form ("-1234" for -12.34 with two decimals): fewer decimals than the national number
+// are filled with zeros, more are refused unless they are zeros ("-12.3400" reads, "-12.345"
+// does not). ofx: "." and "," are each the decimal point and nothing groups (the OFX form),
+// whatever the national settings; else the national separators decide which one groups.
+// The one reading of the statement imports and of the QIF converter (QifAmountRead).
 AmountRead ImportAmount(const std::string& text, const NationalSettings& national, bool ofx, std::string* units);
+// The reason (a text number) that refuses a statement amount read so into units, or 0 when
+// it reads and fits the record's amount field (cut to it, it would be another amount).
+std::int32_t ImportAmountRefused(AmountRead read, const std::string& units);
 
 // A QIF date field, month/day/year: read by its separators when it has any, else by
 // position (two digits each, a blank for 0). 0 a possible date; 1 a month, day or year that

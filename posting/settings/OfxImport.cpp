@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784, kTooLargeText = 2785;
+constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784;
 constexpr std::int32_t kNoStatementText = 2787, kBadNumberText = 2788, kLargeNumberText = 2789;
 
 constexpr const char* kBlanks = " \t\r\n";
@@ -180,9 +180,8 @@ ImportResult OfxRead(const std::vector<std::string>& lines, const NationalSettin
       std::string units;
       w.amountLine = line;
       const AmountRead read = ImportAmount(value, national, true, &units);
-      // Cut to the record's field it would be another amount.
-      w.amounted = read == AmountRead::kRead && units.size() <= sizeof w.t.rec.szAmount;
-      w.amountReason = read == AmountRead::kNotAnAmount ? kBadAmountText : kTooLargeText;
+      w.amountReason = ImportAmountRefused(read, units);
+      w.amounted = w.amountReason == 0;
       if (w.amounted) RecSetText(w.t.rec.szAmount, String(units));
     } else if (tag == "NAME") {
       RecSetText(w.t.rec.szPayee, String(value));

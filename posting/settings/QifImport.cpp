@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::int32_t kMonthDayYearText = 809, kLineText = 2781;
-constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784, kTooLargeText = 2785;
+constexpr std::int32_t kBadDateText = 2782, kBadAmountText = 2783, kCutText = 2784;
 constexpr std::int32_t kNoSectionText = 2786, kBadNumberText = 2788, kLargeNumberText = 2789;
 
 std::string Upper(std::string s) {
@@ -148,10 +148,7 @@ ImportResult QifRead(const std::vector<std::string>& lines, const NationalSettin
       case 'T': {
         std::string units;
         const AmountRead read = ImportAmount(field, national, false, &units);
-        if (read == AmountRead::kNotAnAmount) return refuse(ImportRefusal(l.number, kBadAmountText));
-        // Cut to the record's field it would be another amount.
-        if (read == AmountRead::kTooLarge || units.size() > sizeof t.rec.szAmount)
-          return refuse(ImportRefusal(l.number, kTooLargeText));
+        if (const std::int32_t reason = ImportAmountRefused(read, units)) return refuse(ImportRefusal(l.number, reason));
         RecSetText(t.rec.szAmount, String(units));
         amounted = true;
         break;

@@ -147,3 +147,47 @@ TEST_F(Currency, NoUnusableRateIsAcceptedOrStored) {
   EXPECT_EQ(Stored("CurrencyRates", "1"), "1.5") << "trimmed";
   EXPECT_EQ(Amount(Lines()[0]), "-7500");
 }
+
+// Rates are kept as typed, under the national settings of their day: "2,10" typed under a
+// decimal comma is shown again as it stands under a point, and OK takes it unchanged as the
+// conversion reads it (before, OK stayed disabled). A rate the user types goes by today's
+// settings, and a stored rate that does not convert is not taken because it was shown.
+TEST_F(Currency, AStoredRateShownUnchangedIsTakenAsStored) {
+  const struct {
+    const char* stored;
+    const char* typed;  // nullptr: left as shown
+    bool ok;
+  } cases[] = {
+      {"2,10", nullptr, true}, {" 2,10", nullptr, true}, {"2,10", "3,5", false}, {"2,10", "2,1", false},
+      {"2,10", "3.5", true},   {"abc", nullptr, false},  {"1,2,3", nullptr, false}, {"0,00", nullptr, false},
+  };
+  ASSERT_EQ(Open(), 0);
+  Enter("03/10/2024", "Hotel", "", "50.00");
+  SelectLine(Lines()[0], true);
+  for (const auto& c : cases) {
+    HINI ini = PrfOpen("qdhub.ini");
+    const String rate(c.stored);
+    PrfPutString(ini, "CurrencyRates", "2", &rate, 1);
+    PrfClose(ini);
+    const std::string before = Amount(Lines()[0]);
+    auto shown = std::make_shared<std::string>();
+    auto ok = std::make_shared<bool>(false);
+    Use([&c, shown, ok](HWND d) {
+      pmtest::ClickItem(d, kCurrencies, IndexOf(d, "Pound"));
+      pmtest::ClickItem(d, kCurrencies, IndexOf(d, "Euro"));
+      *shown = WinQueryWindowString(WinWindowFromID(d, kRate));
+      if (c.typed != nullptr) WinSetDlgItemText(d, kRate, c.typed);
+      *ok = OkOn(d);
+      pmtest::Click(d, *ok ? DID_OK : DID_CANCEL);
+    });
+    EXPECT_EQ(*shown, c.stored) << "shown as stored";
+    EXPECT_EQ(*ok, c.ok) << c.stored << " / " << (c.typed ? c.typed : "unchanged");
+    if (!c.ok) {
+      EXPECT_EQ(Amount(Lines()[0]), before) << c.stored << ": nothing converted";
+      continue;
+    }
+    // Each use converts the amount before the first conversion again.
+    EXPECT_EQ(Amount(Lines()[0]), c.typed == nullptr ? "-10500" : "-17500") << c.stored << ": 50.00 at the rate";
+    EXPECT_EQ(Stored("CurrencyRates", "2"), c.typed == nullptr ? GuiStrTrim(String(c.stored)).str() : c.typed);
+  }
+}

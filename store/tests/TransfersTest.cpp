@@ -4,6 +4,7 @@
 
 #include "store/Balances.h"
 #include "store/Exchange.h"
+#include "store/RecordDelete.h"
 #include "store/RecordRead.h"
 #include "store/RecordSupport.h"
 #include "store/RecordWrite.h"
@@ -233,6 +234,79 @@ TEST_F(TransfersTest, MirrorIsRemovedWhenTheRecordCannotBeWritten) {
   EXPECT_EQ(Counter(savings, 2024), 0);
   EXPECT_TRUE(PrfGetKeys(Card(), AccountApplication(kCard, savings, kUnclearedSuffix)).IsEmpty());
   EXPECT_EQ(Account(savings).iEnd, Scaled(0));
+}
+
+// A transfer's other side may lie in a year archive while the handle it had is given to an
+// unrelated record of the other account. A delete, a void or an amount change of this side
+// follows the link only to a record that links back: the unrelated one stays as it was, and
+// the ordinary transfer still changes both sides.
+TEST_F(TransfersTest, TheOtherSideIsChangedOnlyWhenItLinksBack) {
+  const short bank = MakeAccount("Bank", kAccountBank);
+  const short savings = MakeAccount("Savings", kAccountBank);
+  enum Other { kLinksBack, kUnrelated, kUnrelatedLinkingElsewhere, kGone };
+  enum Action { kMark, kRemove, kVoid, kAmount };
+  const auto apply = [&](Action action, _REC& r) -> short {
+    if (action == kMark || action == kRemove) {
+      _REC d;
+      d.lhRec = r.lhRec;
+      d.hAccount = bank;
+      return RecordDelete(File(bank), Info(bank), cache_, kCard, &d, action == kMark ? short(1) : short(-1));
+    }
+    if (action == kVoid) r.bVoid = 1;
+    else RecSetText(r.szAmount, "-250");
+    return Write(r);
+  };
+  std::int16_t day = 1;
+  for (const Other other : {kLinksBack, kUnrelated, kUnrelatedLinkingElsewhere, kGone}) {
+    for (const Action action : {kMark, kRemove, kVoid, kAmount}) {
+      const std::string why = "other side " + std::to_string(other) + ", action " + std::to_string(action);
+      _REC r = Rec(bank, 2024, 6, day++, "-100");
+      r.hLinkAcct = savings;
+      ASSERT_EQ(Write(r), 0) << why;
+      const std::int32_t handle = r.lhLink;
+      if (other != kLinksBack) {  // its side archived: the handle free, or taken again
+        recio::Buffer b = recio::WithHandle(handle);
+        ASSERT_EQ(recio::Get(File(savings), b, kTransKeyLength), 0) << why;
+        ASSERT_EQ(recio::Delete(File(savings), b, kTransKeyLength), 0) << why;
+      }
+      if (other == kUnrelated || other == kUnrelatedLinkingElsewhere) {
+        _REC u = Rec(savings, 2024, 6, 1, "7");
+        u.lhRec = handle;
+        RecSetText(u.szPayee, "Unrelated");
+        if (other == kUnrelatedLinkingElsewhere) {  // a transfer to this account, of another record
+          u.hLinkAcct = bank;
+          u.lhLink = r.lhRec + 1000;
+        }
+        Put(u);
+      }
+      const std::string before = Stored(savings, handle);
+      ASSERT_EQ(apply(action, r), 0) << why;
+      const std::string own = Stored(bank, r.lhRec);
+      switch (action) {
+        case kRemove: EXPECT_TRUE(own.empty()) << why; break;
+        case kMark: EXPECT_EQ(Field(own, TransRecord::kDeletedVoid), "1") << why; break;
+        case kVoid:
+        case kAmount: {
+          const _REC back = ReadBack(bank, r.lhRec);
+          EXPECT_EQ(back.bVoid, action == kVoid ? 1 : 0) << why;
+          EXPECT_EQ(Text(back.szAmount), action == kAmount ? "-250" : "-100") << why;
+          EXPECT_EQ(back.lhLink, handle) << why << ": the link kept for the archive's return";
+          break;
+        }
+      }
+      const std::string after = Stored(savings, handle);
+      if (other != kLinksBack) {
+        EXPECT_EQ(after, before) << why << ": the record of that handle is no part of the transfer";
+        continue;
+      }
+      switch (action) {
+        case kMark: EXPECT_EQ(Field(after, TransRecord::kDeletedVoid), "1") << why; break;
+        case kRemove: EXPECT_EQ(Field(after, TransRecord::kLinkRecord), "0") << why; break;
+        case kVoid: EXPECT_EQ(ReadBack(savings, handle).bVoid, 1) << why; break;
+        case kAmount: EXPECT_EQ(Text(ReadBack(savings, handle).szAmount), "250") << why; break;
+      }
+    }
+  }
 }
 
 TEST_F(TransfersTest, RecordWriteLinkRefusals) {

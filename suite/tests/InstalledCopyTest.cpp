@@ -239,6 +239,10 @@ class InstalledCopy : public ::testing::Test {
     for (const auto& b : installer->Ask("boxes"))
       if (b.find("does not exist.") == std::string::npos) ADD_FAILURE() << "the installer said: " << b;
     const int pid = installer->pid;
+    // The last line shows before the window hears that the run has ended: till then Close is
+    // off, and a click on it does nothing.
+    ASSERT_TRUE(Until([&] { return installer->AskOne("enabled " + N(welcome) + " " + N(kCancel)) == "1"; }))
+        << "Close is back once the run has ended";
     Ok(*installer, "click " + N(welcome) + " " + N(kCancel));
     EXPECT_TRUE(Until([&] { return Gone(pid); })) << "Close ends the installer";
     drive_.Forget(pid);

@@ -137,6 +137,36 @@ TEST_F(Imports, DamagedStatementsAreRefusedWithAMessageAndAddNothing) {
   EXPECT_EQ(Remembered("QIFFile"), Statement("qif/bank-dmy.qif"));
 }
 
+// A third decimal the account cannot keep refuses the statement at its line: before, -12.345
+// was handed over as -12.35 without a word.
+TEST_F(Imports, AnAmountWithAThirdDecimalIsRefusedNamingItsLineAndAddsNothing) {
+  ASSERT_EQ(Open(), 0);
+  const struct {
+    USHORT command;
+    const char* name;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {kMenuImportQif, "third.qif", "!Type:Bank\nD1/4/24\nT-1.00\n^\nD1/5/24\nT-12.345\n^\n", "Line 6: "},
+      {kMenuImportOfx, "third.ofx",
+       "<OFX><STMTTRN><DTPOSTED>20240104\n<TRNAMT>-1.00\n</STMTTRN>\n<STMTTRN><DTPOSTED>20240105\n"
+       "<TRNAMT>-12.345\n</STMTTRN></OFX>\n",
+       "Line 5: "},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (std::filesystem::current_path() / c.name).string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    pmtest::ClearMessageBoxes();
+    Import(c.command, String(path));
+    ASSERT_EQ(pmtest::MessageBoxes().size(), 1u) << c.name;
+    const std::string shown = pmtest::MessageBoxes()[0].text;
+    EXPECT_EQ(shown.rfind(Text(2780), 0), 0u) << shown;
+    EXPECT_NE(shown.find(std::string(c.line) + Text(2792)), std::string::npos) << shown;
+    EXPECT_TRUE(Lines().empty()) << c.name << ": not even the line before it";
+    EXPECT_FALSE(On(kSave)) << c.name;
+  }
+}
+
 TEST_F(Imports, QifStatementAndAStopLeftFromACancelledImport) {
   ASSERT_EQ(Open(), 0);
   Entry().bImportStop = 1;  // the window was kept open after a stopped import

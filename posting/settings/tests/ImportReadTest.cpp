@@ -240,10 +240,11 @@ TEST_F(ImportRead, AmountsInAnyNumberOfDecimals) {
       {"-86,42", ".", ",", 2, false, "-8642"},
       {"1.234", ".", ",", 2, false, "123400"},
       {"-12.34", ".", ",", 2, true, "-1234"},
-      {"12.345", ",", ".", 2, false, "1235"},  // rounded by the first dropped digit
-      {"12.344", ",", ".", 2, false, "1234"},
-      {"12.5", ",", ".", 0, false, "13"},
+      {"12.3400", ",", ".", 2, false, "1234"},  // zeros beyond the national decimals lose nothing
+      {"-12.340000000000000", ",", ".", 2, true, "-1234"},
+      {"12.0", ",", ".", 0, false, "12"},
       {"12.5", ",", ".", 3, false, "12500"},
+      {"12.345", ",", ".", 3, false, "12345"},
       {"1'234.50", "'", ".", 2, false, "123450"},
       {"- 5.00", ",", ".", 2, false, "-500"},
   };
@@ -256,6 +257,47 @@ TEST_F(ImportRead, AmountsInAnyNumberOfDecimals) {
   for (const char* bad : {"", "  ", "$120", "12x", "abc", "1,2.3.4", "--5", "5-"}) {
     std::string units;
     EXPECT_EQ(ImportAmount(bad, National(), false, &units), AmountRead::kNotAnAmount) << bad;
+  }
+}
+
+// A decimal the record cannot keep is never rounded away: the amount is refused, so that the
+// statement is refused naming its line and nothing of it is booked.
+TEST_F(ImportRead, AmountsWithMoreDecimalsThanKeptAreRefusedNotRounded) {
+  const struct {
+    const char* text;
+    const char* thousands;
+    const char* decimal;
+    int digits;
+    bool point;
+  } cases[] = {
+      {"-12.345", ",", ".", 2, false},  {"12.344", ",", ".", 2, false},  {"-12.345", ",", ".", 2, true},
+      {"0.001", ",", ".", 2, false},    {"12.3401", ",", ".", 2, false}, {"-12,345", ".", ",", 2, false},
+      {"12,345", ".", ",", 2, true},    {"12.5", ",", ".", 0, false},    {"12.3456", ",", ".", 3, false},
+      {"1.000000000000001", ",", ".", 2, false},
+  };
+  for (const auto& c : cases) {
+    std::string units = "untouched";
+    EXPECT_EQ(ImportAmount(c.text, National(c.thousands, c.decimal, c.digits), c.point, &units),
+              AmountRead::kTooManyDecimals)
+        << c.text << " with " << c.digits;
+    EXPECT_EQ(units, "untouched") << c.text;
+  }
+  // The statement of such an amount is refused whole, at the amount's line, in either form.
+  const std::string qif = "!Type:Bank\nD1/4/24\nT-1.00\n^\nD1/5/24\nT-12.345\n^\n";
+  const std::string ofx = "<OFX><STMTTRN><DTPOSTED>20240104\n<TRNAMT>-1.00\n</STMTTRN>\n"
+                          "<STMTTRN><DTPOSTED>20240105\n<TRNAMT>-12.345\n</STMTTRN></OFX>";
+  const struct {
+    const char* form;
+    ImportResult read;
+    const char* line;
+  } forms[] = {
+      {"QIF", QifRead(Split(qif), National(), &kGo), "Line 6: "},
+      {"OFX", OfxRead(Split(ofx), National(), &kGo), "Line 5: "},
+  };
+  for (const auto& f : forms) {
+    EXPECT_TRUE(f.read.items.empty()) << f.form;
+    EXPECT_NE(f.read.error.str().find(std::string(f.line) + "an amount with more decimals"), std::string::npos)
+        << f.form << ": " << f.read.error.str();
   }
 }
 
@@ -276,9 +318,10 @@ TEST_F(ImportRead, StatementAmountsAreReadAsWrittenOrRefusedNamingTheLine) {
       {"5 5", nullptr, nullptr, nullptr, nullptr},
       {"1.23,45", nullptr, nullptr, nullptr, nullptr},
       {"1,23,456.00", nullptr, nullptr, nullptr, nullptr},
-      {"-0,044", "-4", "-4", nullptr, "-4"},
-      {"12,345", "1235", "1235", "1234500", "1235"},
-      {"12.345", "1235", "1235", "1235", "1234500"},
+      {"-0,044", nullptr, nullptr, nullptr, nullptr},  // three decimals: never rounded
+      {"-0,04", "-4", "-4", "-4", "-4"},
+      {"12,345", nullptr, nullptr, "1234500", nullptr},
+      {"12.345", nullptr, nullptr, nullptr, "1234500"},
       {"1,234.56", nullptr, nullptr, "123456", "123456"},
       {"1.234,56", nullptr, nullptr, "123456", "123456"},
       {"12.5", "1250", "1250", "1250", "1250"},
