@@ -11,9 +11,12 @@
 #include "shared/profile/Profile.h"
 #include "store/AccountSet.h"
 #include "store/Accounts.h"
+#include "store/Balances.h"
 #include "store/Categories.h"
 #include "store/CodesClasses.h"
+#include "store/Exchange.h"
 #include "store/Folders.h"
+#include "store/Frame.h"
 #include "store/RecordBatch.h"
 #include "store/RecordFile.h"
 #include "store/RecordLists.h"
@@ -23,6 +26,12 @@ namespace bench_card {
 namespace {
 
 testing_support::TempHome* g_home = nullptr;
+
+// The installation goes with the process: a card of the benches' size is some hundred MB.
+void Remove() {
+  delete g_home;
+  g_home = nullptr;
+}
 
 short NameCard() {
   _FOLDER folder;
@@ -67,12 +76,29 @@ void WriteRaw(const Records& plan, AccountSet& set) {
   }
 }
 
+// The lines of split record i under top, dated and parented as the store wants them.
+template <typename WriteLine>
+void Lines(const Records& plan, int i, const _REC& top, WriteLine write) {
+  if (top.bSplit != 1 || !plan.lines) return;
+  for (_REC s : plan.lines(i, top)) {
+    s.hAccount = top.hAccount;
+    s.sYear = top.sYear;
+    s.sMonth = top.sMonth;
+    s.sDay = top.sDay;
+    s.lhParent = top.lhRec;
+    write(s);
+  }
+}
+
+short Mirrored(const _REC& r) { return r.hLinkAcct != 0 ? 1 : 0; }
+
 }  // namespace
 
 testing_support::TempHome& Open(const char* app, const char* title, bool folders) {
   if (g_home) return *g_home;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   g_home = new testing_support::TempHome(true);
+  std::atexit(Remove);
   if (folders) {
     std::filesystem::create_directory("folio.0");
     std::filesystem::create_directory("folio.1");
@@ -87,6 +113,7 @@ testing_support::TempHome& Open(const char* app, const char* title, bool folders
 testing_support::TempHome& OpenStore() {
   if (g_home) return *g_home;
   g_home = new testing_support::TempHome();
+  std::atexit(Remove);
   MakeCard();
   return *g_home;
 }
@@ -97,10 +124,12 @@ short MakeCard() {
   return NameCard();
 }
 
-short AddAccount(const std::string& name) {
+short AddAccount(const std::string& name, short type, short currency) {
   ProfileHandle card;
   _ACCOUNT a;
   a.szAccount = name;
+  a.sType = type;
+  a.sCurrency = currency;
   AccountWrite(card.cache(), kCard, &a);
   return a.hAccount;
 }
@@ -135,26 +164,116 @@ double Load(const Records& plan) {
     WriteRaw(plan, set);
   } else if (plan.write == Records::Write::Batch) {
     RecordBatch batch(set.file(), set.info(), set.profile(), kCard, plan.account);
+    if (plan.count > 0) {
+      const _REC first = Top(plan, 0);
+      batch.Expect(first.sYear, first.sMonth, 1);
+    }
     for (int i = 0; i < plan.count; ++i) {
       _REC r = Top(plan, i);
-      batch.Write(&r, 0);
+      batch.Write(&r, Mirrored(r));
+      Lines(plan, i, r, [&](_REC& s) { batch.Write(&s, Mirrored(s)); });
     }
   } else {
     for (int i = 0; i < plan.count; ++i) {
       _REC r = Top(plan, i);
-      RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, r.hLinkAcct != 0 ? 1 : 0);
-      if (r.bSplit != 1 || !plan.lines) continue;
-      for (_REC s : plan.lines(i, r)) {
-        s.hAccount = r.hAccount;
-        s.sYear = r.sYear;
-        s.sMonth = r.sMonth;
-        s.sDay = r.sDay;
-        s.lhParent = r.lhRec;
-        RecordWrite(set.file(), set.info(), set.profile(), kCard, &s, 0);
-      }
+      RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, Mirrored(r));
+      Lines(plan, i, r, [&](_REC& s) { RecordWrite(set.file(), set.info(), set.profile(), kCard, &s, Mirrored(s)); });
     }
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+namespace {
+
+std::vector<std::int32_t> HouseholdCategories() {
+  std::vector<std::int32_t> cats;
+  for (int i = 0; i < 20; ++i)
+    cats.push_back(AddCategory((i % 2 ? "Home:Part " : "Work:Part ") + std::to_string(i), i < 3 ? kCategoryIncome : kCategoryExpense));
+  return cats;
+}
+
+std::string Amount(long long units) { return std::to_string(units); }
+
+// Record i's own fields (see Household).
+void HouseholdDress(const Household& h, int i, _REC& r) {
+  const std::vector<std::int32_t>& cats = h.categories;
+  r.bCleared = i % 3 == 0;
+  r.bVoid = i % 97 == 50;
+  if (i % 5 == 0) r.lCheq = 1000 + i;
+  else if (i % 11 == 0) r.hCode = h.code;
+  if (i % 7 == 0) r.hClass = h.klass;
+  RecSetText(r.szAmount, String(Amount(i % 8 == 0 ? 250000 + i % 1000 : -(1250 + (i * 37) % 9000))));
+  RecSetText(r.szPayee, String("Payee " + std::to_string(i % 1000)));
+  RecSetText(r.szMemo, String("memo " + std::to_string(i % 7)));
+  if (i % 10 == 3) {
+    r.bSplit = 1;
+  } else if (i % 20 == 7) {
+    const short others[] = {h.savings, h.visa, h.euro};
+    r.hLinkAcct = others[(i / 20) % 3];
+    r.hCat = kTransferCategoryBase + r.hLinkAcct;
+  } else if (i % 3 == 0) {
+    r.hCat = cats[static_cast<std::size_t>(i) % cats.size()];
+  }
+}
+
+// Split record i's lines: two or three shares of its amount, the last one the rest; one in
+// three leaves its transaction a rest (of either sign), a three-line one has an uncategorized
+// line, and one in six of those a transfer line to the savings account.
+std::vector<_REC> HouseholdLines(const Household& h, int i, const _REC& top) {
+  const std::vector<std::int32_t>& cats = h.categories;
+  const long long whole = GuiVal(RecText(top.szAmount)).ToInt64();
+  const int count = i % 20 == 3 ? 2 : 3;
+  const long long rest = i % 30 == 3 ? 100 : i % 30 == 13 ? -100 : 0;
+  std::vector<_REC> lines(static_cast<std::size_t>(count));
+  long long left = whole - rest;
+  for (int l = 0; l < count; ++l) {
+    _REC& s = lines[static_cast<std::size_t>(l)];
+    const long long part = l + 1 == count ? left : left / 3;
+    left -= part;
+    RecSetText(s.szAmount, String(Amount(part)));
+    RecSetText(s.szMemo, String("line " + std::to_string(l)));
+    if (count == 3 && l == 1) {
+      if (i % 60 == 13) {
+        s.hLinkAcct = h.savings;
+        s.hCat = kTransferCategoryBase + h.savings;
+      }
+      continue;  // uncategorized (or the transfer)
+    }
+    s.hCat = cats[static_cast<std::size_t>(i + l + 1) % cats.size()];
+  }
+  return lines;
+}
+
+}  // namespace
+
+Household LoadHousehold(const HouseholdPlan& plan) {
+  Household h;
+  {
+    ProfileHandle settings{String(kSettingsProfile)};
+    const String name("Euro"), rate(kEuroRate);
+    PrfPutString(settings.get(), "Currencies", "2", &name, 1);
+    PrfPutString(settings.get(), kCurrencyRatesApp, "2", &rate, 1);
+  }
+  h.categories = plan.categories.empty() ? HouseholdCategories() : plan.categories;
+  h.code = AddCode("Transfer");
+  h.klass = AddClass("Office");
+  h.current = AddAccount("Current");
+  h.savings = AddAccount("Savings");
+  h.visa = AddAccount("Visa", kAccountCreditCard);
+  h.euro = AddAccount("Euro", kAccountBank, 2);
+  h.transactions = plan.transactions;
+  Records records(h.current, plan.transactions, plan.firstYear, plan.months, plan.firstMonth);
+  records.write = Records::Write::Batch;
+  records.dress = [&h](int i, _REC& r) { HouseholdDress(h, i, r); };
+  records.lines = [&h](int i, const _REC& top) { return HouseholdLines(h, i, top); };
+  const auto start = std::chrono::steady_clock::now();
+  Load(records);
+  for (const short account : {h.current, h.savings, h.visa, h.euro}) {
+    AccountSet set(kCard, account);
+    RecordUpdateBalance(set.file(), set.info(), set.profile(), kCard, account);
+  }
+  h.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return h;
 }
 
 sqlite3* SqliteCopy(const char* path, short account) {

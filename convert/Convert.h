@@ -91,8 +91,12 @@ void FrameRegister();
 // What the runs use of the window: a line appended at the end of the progress list and
 // selected, so the newest shows.
 void ProgressAdd(const String& line);
-// The counter of the run (transactions exported): shown at a pace, the last at the run's end.
+// The counter of the run (transactions exported or imported): shown at a pace, the last at
+// the run's end. ProgressCountShow shows the latest now (a register's end); ProgressCountFrom
+// starts it again at count, shown at once.
 void ProgressCount(long count);
+void ProgressCountShow();
+void ProgressCountFrom(long count);
 // For a test program: called with every line the progress list gets (a pass begins), in the
 // thread that adds it.
 void ProgressSetHook(void (*hook)(const String& line));

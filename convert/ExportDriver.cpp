@@ -215,7 +215,7 @@ void Refuse(std::int32_t text) {
 void ProgressReset() {
   Frame()[kSplitting].SetProperty(kPropPressed, 0);
   Frame()[kCounterLabel].SetText(StrFromTable(kTextExported) + String(":"));
-  GuiSpinSetValue(&Frame()[kCounter], 0);
+  ProgressCountFrom(0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the category, class or transfer. The date and amount are read as the statement import
 // reads them (one reader of the format), the date in the order the user chose.
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -110,9 +111,14 @@ std::int32_t ClassHandle(const String& name, ProfileCache* cache) {
   return r == 0 ? handle : 0;
 }
 
+// The Reverse box as the registers being read found it: asked once for them, so that a
+// register is never read half one way and half the other, and an amount is not a trip to the
+// window thread (some 60,000 a second of them held a long import to the window). None: asked.
+thread_local std::optional<bool> t_reverse;
+
 // Whether the amounts read are turned for the account (credit card, liability).
 bool AmountsTurned() {
-  return QifAmountsTurned(Convert().QIFAccountType, OptionChecked(kOptReverse));
+  return QifAmountsTurned(Convert().QIFAccountType, t_reverse ? *t_reverse : OptionChecked(kOptReverse));
 }
 
 // The category by name: the card's of that name, income or expense, as it stands (a write
@@ -274,6 +280,14 @@ void _ImportGetCode(const String& value, _REC* rec, ProfileCache* cache) {
 }
 
 void ImportNamesForget() { g_names = Names(); }
+
+ImportReverseHeld::ImportReverseHeld() : outer_(!t_reverse) {
+  if (outer_) t_reverse = OptionChecked(kOptReverse);
+}
+
+ImportReverseHeld::~ImportReverseHeld() {
+  if (outer_) t_reverse.reset();
+}
 
 short _ImportGetCategory(const String& value, std::int32_t written, _REC* rec, short sectionType, ProfileCache* cache) {
   const String whole = GuiStrTrim(value);

@@ -279,7 +279,7 @@ void tQIFImport() {
   Frame()[kLinking].SetProperty(kPropPressed, 0);
   Frame()[kSplitting].SetProperty(kPropPressed, 0);
   Frame()[kCounterLabel].SetText(StrFromTable(kTextImported) + String(":"));
-  GuiSpinSetValue(&Frame()[kCounter], 0);
+  ProgressCountFrom(0);
   ListPass(r, kOptPostdated, true, kTextPostdated, "...", kTextPostdated, "!TYPE:POSTDATED", "TYPE:POSTDATED",
            _QIFImportPosts, false);
   ListPass(r, kOptDesigns, true, kTextDesigns, "...", kTextDesigns, "!TYPE:DESIGNS", "TYPE:DESIGNS", _QIFImportDesigns,

@@ -92,6 +92,18 @@ bool ImportAmountOf(const String& value, Scaled* amount);
 QifAmount ImportAmountRead(const String& value, Scaled* amount);
 // The text that refuses such an amount (one that cannot be read, or has too many decimals).
 std::int32_t ImportAmountRefusalText(QifAmount read);
+// While one lives on this thread, the parsers take the Reverse box as it stood at its making
+// (the outermost one's), rather than asking the window at every amount.
+class ImportReverseHeld {
+ public:
+  ImportReverseHeld();
+  ~ImportReverseHeld();
+  ImportReverseHeld(const ImportReverseHeld&) = delete;
+  ImportReverseHeld& operator=(const ImportReverseHeld&) = delete;
+
+ private:
+  bool outer_;
+};
 void _ImportGetNumber(const String& value, _REC* rec, ProfileCache* cache);
 // The record's code by name, found or made (the number left as it is).
 void _ImportGetCode(const String& value, _REC* rec, ProfileCache* cache);

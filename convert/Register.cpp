@@ -83,8 +83,10 @@ struct Register {
   bool splitting = false;  // the Splitting light: on from the first split transaction to the end
 };
 
+// Every transaction written is counted; the window is given the count at the counter's pace
+// (a trip to the window thread, waited for, a transaction held the import to its painting).
 void CounterShow(const Register& g) {
-  GuiSpinSetValue(&Frame()[kCounter], g.written);
+  ProgressCount(g.written);
   if (RegisterCountSeen()) RegisterCountSeen()(g.written);
 }
 
@@ -369,6 +371,7 @@ short FieldRead(Register& g, char letter, const std::string& value) {
 }  // namespace
 
 bool QifRegistersReadable(const QifFile& file) {
+  const ImportReverseHeld reverse;
   std::string word;
   for (std::size_t at = 0; at < file.lines.size(); ++at)
     if (QifRegisterWord(file.lines[at], &word) && QifTypeOfWord(word) >= 0 && !RegisterReadable(file.lines, at + 1))
@@ -390,6 +393,7 @@ std::function<void(std::int32_t)>& RegisterCountSeen() {
 short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, short* recordFile, ProfileCache* profile,
                          short* runAccount) {
   Register g{file, account, sectionType, recordFile, profile, runAccount, 0, 0, false, false, false, _REC(), false};
+  const ImportReverseHeld reverse;
   g.postdated = OptionChecked(kOptPostdated);
   g.deleted = OptionChecked(kOptDeleted);
   g.rec.hAccount = account->hAccount;
@@ -412,6 +416,7 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
     else if (letter != '^') g.fields = true;
     result = FieldRead(g, letter, value);
   }
+  ProgressCountShow();
   QIFRecordRunEnd();
   QIFRecordExpect(0, 0, 0);
   QIFRecordsOwedCommit();

@@ -390,6 +390,13 @@ void ProgressAdd(const String& line) {
 
 void ProgressCount(long count) { Counter().Set(count); }
 
+void ProgressCountShow() { Counter().Show(); }
+
+void ProgressCountFrom(long count) {
+  Counter().Set(count);
+  Counter().Show();
+}
+
 bool OptionChecked(USHORT id) { return Ctl(id).GetCheck() != 0; }
 
 void LastPathKeep(const char* key) {

@@ -59,7 +59,7 @@ short ListByDate(const DateWalk& walk, AInfo* pAInfo, short hFolder, _REC* pRec,
     return code;
   };
   if (*psStarted == 0) {
-    if (files) files->Forget();
+    if (files) files->WalkStarts();
     const short length = recio::PutDate(b, pRec->sYear, pRec->sMonth, pRec->sDay, true);
     *psStarted = 1;
     const short r = walk.direction > 0 ? recio::Before(dateFile, b, length)

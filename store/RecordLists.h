@@ -21,8 +21,9 @@ class LinkedAccountFiles;
 // (backward: the last) record. Every record is visited: split lines, deleted and void ones.
 short RecordsListFwd(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted);
 short RecordsListBck(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted);
-// The same forward, each transfer's other account file looked for once a walk through files
-// (the walk's own: emptied at its first step), where the walk above looks on disk a record.
+// The same forward, each transfer's other account file looked for once through files (a
+// walk's own, emptied at its first step, or a run's), where the walk above looks on disk a
+// record.
 short RecordsListFwd(short sRecFile, AInfo* pAInfo, short hFolder, _REC* pRec, short* psStarted,
                      LinkedAccountFiles* files);
 

@@ -19,14 +19,23 @@ bool AccountDataFileExists(short hFolder, short hAccount);
 // The data files of the accounts one walk's transfers name, each looked for once, at the
 // first record naming it: a walk of many records then makes one look-up on disk an account,
 // not one a transfer. Kept for one walk only, so that the next walk sees a file made or
-// removed meanwhile.
+// removed meanwhile; or, made for a run, for every walk until Forget: a run of walks (a
+// report over the chosen accounts, which names each account once a run too) then reads
+// each account's transfers as it first found that account, whichever walk it is in.
 class LinkedAccountFiles {
  public:
+  enum class Scope { kWalk, kRun };
+  explicit LinkedAccountFiles(Scope scope = Scope::kWalk) : scope_(scope) {}
   bool Exists(short hFolder, short hAccount);
-  // Everything looked for forgotten (a new walk).
+  // Everything looked for forgotten (a new walk or run).
   void Forget() { known_.clear(); }
+  // A walk begins: a walk's own files forget what the walk before found.
+  void WalkStarts() {
+    if (scope_ == Scope::kWalk) Forget();
+  }
 
  private:
+  Scope scope_;
   short folder_ = 0;
   std::vector<signed char> known_;  // by account number: 0 not looked for, 1 there, -1 missing
 };

@@ -1,11 +1,12 @@
-// A 50,000-record account over the 13 months of a graph window: 200 categories on three
-// levels (10 top levels of 4 children of 4 grandchildren, and their parents), every tenth
-// record split in two lines, every twentieth a transfer to a second account. The graphs
-// program's build of it in the categories grouping, beside the bare RecordsListFwd walk of
-// the same account in the same run; MonthGraphRefresh over the 50,000 detail lines the
-// build leaves, and one month summarized out of them and every month brought back.
-// Counters: microseconds per record, and the ratio to the bare walk (the median of the runs'
-// paired ratios). Goal: the build at most 3 times the bare walk, linear in the records
+// The household's card (bench/CardLoad.h) with 50,000 transactions over the 13 months of a
+// graph window in its current account (one in ten split, one in twenty a transfer to one of
+// the other three accounts) and 200 categories on three levels (10 top levels of 4 children
+// of 4 grandchildren, and their parents). The graphs program's build of it in the
+// categories grouping, beside the bare RecordsListFwd walk of the same account in the same
+// run; MonthGraphRefresh over the detail lines the build leaves, and one month summarized
+// out of them and every month brought back. Counters: microseconds per record, and the
+// ratio to the bare walk (the median of the runs' paired ratios). Goal: the build at most
+// 2 times the bare walk, linear in the records
 // (CHARTS_BENCH_RECORDS sets a smaller account to see the slope). CHARTS_BENCH_DUMP=path
 // writes what one build made instead of timing (see DumpRun).
 #include <benchmark/benchmark.h>
@@ -34,7 +35,7 @@ namespace {
 
 const int kRecords = std::getenv("CHARTS_BENCH_RECORDS") ? std::atoi(std::getenv("CHARTS_BENCH_RECORDS")) : 50000;
 constexpr short kCard = 1, kFirstYear = 2023;
-short g_account = 0, g_other = 0;
+short g_account = 0;
 testing_support::TempHome* g_home = nullptr;
 std::vector<std::string> g_args;
 std::vector<char*> g_argv;
@@ -54,34 +55,13 @@ std::vector<std::int32_t> Categories() {
 }
 
 void Fill() {
-  const std::vector<std::int32_t> leaves = Categories();
-  g_account = bench_card::AddAccount("Current");
-  g_other = bench_card::AddAccount("Savings");
-  const auto leaf = [&](int i) { return leaves[static_cast<std::size_t>(i) % leaves.size()]; };
-  bench_card::Records plan(g_account, kRecords, kFirstYear, 13, 12);
-  plan.dress = [&](int i, _REC& r) {
-    r.hCat = leaf(i);
-    RecSetText(r.szAmount, i % 3 ? "-1250" : "30000");
-    RecSetText(r.szPayee, "Payee " + std::to_string(i % 500));
-    if (i % 20 == 7) {
-      r.hLinkAcct = g_other;
-      r.hCat = kTransferCategoryBase + g_other;
-    }
-    if (i % 10 == 3) r.bSplit = 1;
-  };
-  plan.lines = [&](int i, const _REC& top) {
-    std::vector<_REC> lines;
-    for (int k = 0; k < 2; ++k) {
-      _REC s = top;
-      s.lhRec = 0;
-      s.bSplit = 0;
-      s.hCat = leaf(i + k + 1);
-      RecSetText(s.szAmount, "-300");
-      lines.push_back(s);
-    }
-    return lines;
-  };
-  bench_card::Load(plan);
+  bench_card::HouseholdPlan plan;
+  plan.transactions = kRecords;
+  plan.firstYear = kFirstYear;
+  plan.months = 13;
+  plan.firstMonth = 12;
+  plan.categories = Categories();
+  g_account = bench_card::LoadHousehold(plan).current;
 }
 
 // The graphs window on the card for its first account, 13 months from

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "bench/BareWalk.h"
+#include "bench/convert/WindowSteps.h"
 #include "convert/Convert.h"
 #include "platform/gui/window/Window.h"
 #include "platform/pm/pmtest.h"
@@ -99,21 +100,9 @@ short MakeCard(testing_support::TempHome& home) {
   return a.hAccount;
 }
 
-// The window thread waits for its events asleep, as the program's does (a wait that keeps
-// asking holds a processor the run's thread wants); a timer wakes it to look at `done`, every
-// millisecond: the export ends within some tens of them.
-void Pump(const std::function<bool()>& done) {
-  QTimer wake;
-  wake.start(1);
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-bool Idle() { return !Convert().ThreadQIFExport && !Convert().ThreadQIFImport; }
-
-void Press(HWND w, USHORT id) {
-  pmtest::Click(w, id);
-  pmtest::ProcessEvents(0);
-}
+using convert_bench::Idle;
+using convert_bench::Press;
+using convert_bench::Pump;
 
 // The export, timed from the button to the end of the run's thread (the counter's last
 // value shown).

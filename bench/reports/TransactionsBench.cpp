@@ -1,14 +1,15 @@
-// The Transactions report over one account of 100,000 records (10,000 a year over ten
-// years; payees from a thousand, every fifth record a cheque, every third a category of
-// twenty, every seventh a class, every eleventh a code): the transactions pass (work file
-// and report list profile) and then the line array ready to show, beside the bare
-// RecordsListFwd walk of the same account in the same run.
+// The reports over the household's card (bench/CardLoad.h): a current account of 100,000
+// transactions over ten years, one in ten split, one in twenty a transfer to the savings
+// account, the credit card or the foreign-currency account. The Transactions report over it:
+// the transactions pass (work file and report list profile) and then the line array ready to
+// show, beside the bare RecordsListFwd walk of the same account in the same run.
 // Counters: microseconds per record, the ratio to the bare walk (median of the runs' paired
 // ratios), the line array's own part, and the cost of the last 10,000 records against the first 10,000 (a period of
 // nine years against one of ten, less a period of one). The payee subtotal of all 1,000
 // payees beside SQLite reading the same records by date from a table of their stored form.
-// A weekly Summary of 100 payees over one year of 100,000 records (a second account) beside
-// the bare walk of that year. The Unreconciled and the Budgets reports beside the bare walk.
+// The Summary of every category by month beside the bare walk of the account; a weekly
+// Summary of 100 payees over one year of 100,000 records (a second account) beside the bare
+// walk of that year. The Unreconciled and the Budgets reports beside the bare walk.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -62,25 +63,11 @@ using bare_walk::Median;
 using bare_walk::Paired;
 
 void Fill() {
-  std::vector<std::int32_t> cats;
-  for (int i = 0; i < 20; ++i)
-    cats.push_back(bench_card::AddCategory((i % 2 ? "Home:Part " : "Work:Part ") + std::to_string(i),
-                                           i < 3 ? kCategoryIncome : kCategoryExpense));
-  const std::int32_t code = bench_card::AddCode("Transfer"), cls = bench_card::AddClass("Office");
-  g_account = bench_card::AddAccount("Current");
-  bench_card::Records plan(g_account, kRecords, kFirstYear, kYears * 12);
-  plan.write = bench_card::Records::Write::Batch;
-  plan.dress = [&](int i, _REC& r) {
-    r.bCleared = i % 3 == 0;
-    if (i % 5 == 0) r.lCheq = 1000 + i;
-    else if (i % 11 == 0) r.hCode = code;
-    if (i % 3 == 0) r.hCat = cats[static_cast<std::size_t>(i % 20)];
-    if (i % 7 == 0) r.hClass = cls;
-    RecSetText(r.szAmount, String(i % 2 ? "-1250" : "30000"));
-    RecSetText(r.szPayee, String("Payee " + std::to_string(i % 1000)));
-    RecSetText(r.szMemo, String("memo " + std::to_string(i % 7)));
-  };
-  bench_card::Load(plan);
+  bench_card::HouseholdPlan plan;
+  plan.transactions = kRecords;
+  plan.firstYear = kFirstYear;
+  plan.months = kYears * 12;
+  g_account = bench_card::LoadHousehold(plan).current;
 }
 
 double SqliteWalk() {
@@ -194,6 +181,14 @@ void BM_PayeeSubtotal(benchmark::State& state) {
   DLG_Subtotal.Unload();
 }
 
+// The Summarize dialog over the pass's lists, every item of the kind chosen.
+void SummarizeChosen(short kind, short grouping) {
+  SummaryItemKind = kind;
+  ReportGrouping = grouping;
+  DLG_Summarize.Set(nullptr, 3072, "Dialog", DLG_SummarizeProc, ReportsModule());
+  DLG_Summarize.Load();
+}
+
 short g_yearAccount = 0;
 
 // One year of kRecords records, 100 payees, for the summary.
@@ -233,16 +228,24 @@ void BM_WeeklyPayeeSummary(benchmark::State& state) {
   PrfDeleteApp(g_report, "PrintAccounts");
   PrfPutStruct(g_report, "PrintAccounts", "Year", &account, 2, 1);
   Pass(2024, 2024, false);
-  SummaryItemKind = 0;
-  ReportGrouping = kPeriodWeek;
-  DLG_Summarize.Set(nullptr, 3072, "Dialog", DLG_SummarizeProc, ReportsModule());
-  DLG_Summarize.Load();
+  SummarizeChosen(0, kPeriodWeek);
   Paired(state, "bare", YearWalk, [] { return Timed([] { tPreSummary(); }); }, kRecords);
   state.counters["items"] = DLG_Summarize.Control(kSumItems)->ItemCount();
   DLG_Summarize.Unload();
   PrfDeleteApp(g_report, "PrintAccounts");
   const std::int16_t first = g_account;
   PrfPutStruct(g_report, "PrintAccounts", "Current", &first, 2, 1);
+}
+
+// The Summary of every category (income and expense) by month over the whole account, after
+// the pass, beside the bare walk of the account.
+void BM_CategorySummary(benchmark::State& state) {
+  Setup();
+  Pass(kFirstYear, kFirstYear + kYears - 1, false);
+  SummarizeChosen(1, kPeriodMonth);
+  Paired(state, "bare", BareWalk, [] { return Timed([] { tPreSummary(); }); }, kRecords);
+  state.counters["items"] = DLG_Summarize.Control(kSumItems)->ItemCount();
+  DLG_Summarize.Unload();
 }
 
 // The Unreconciled records report over the whole account (two records in three uncleared),
@@ -358,6 +361,14 @@ void DumpRun(const char* path) {
   out += "== budgets\n" + FileText(kBudgetWorkFile);
   tUnclearedGenerate();
   out += "== unreconciled\n" + FileText(kUnclearedWorkFile);
+  SummarizeChosen(1, kPeriodMonth);
+  tPreSummary();
+  out += "== summary of the categories by month\n" + FileText(kSummaryWorkFile);
+  DLG_Summarize.Unload();
+  SummarizeChosen(0, kPeriodNone);
+  tPreSummary();
+  out += "== summary of the payees\n" + FileText(kSummaryWorkFile);
+  DLG_Summarize.Unload();
   if (std::FILE* f = std::fopen(path, "wb")) {
     std::fwrite(out.data(), 1, out.size(), f);
     std::fclose(f);
@@ -368,6 +379,7 @@ BENCHMARK(BM_TransactionsPass)->UseManualTime()->Iterations(5)->Unit(benchmark::
 BENCHMARK(BM_TransactionsReportToLineArray)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LastTenThousandAgainstFirst)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PayeeSubtotal)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategorySummary)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeeklyPayeeSummary)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unreconciled)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BudgetReport)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

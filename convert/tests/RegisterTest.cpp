@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -243,6 +244,81 @@ TEST_F(ConvertRegister, ASplitLineThatFailsTakesItsTransactionBack) {
   EXPECT_NE(Import({"D12/27/05", "T-30.00", "SFood", "$-10.00", "SHouse", "$12abc", "^"}, other), 0);
   for (const _REC& r : Records(other)) EXPECT_EQ(r.bSplit, 0) << r.lhRec;
   EXPECT_TRUE(Records(other).empty());
+}
+
+// The counter of a long register ends at the number of transactions written (a split one
+// counted once) when the register ends, but the window is given the count a few dozen times a
+// second at most, never once a transaction: through the run's one progress mechanism.
+int g_importCounterSets = 0;
+PFNWP g_importCounterProc = nullptr;
+MRESULT ImportCounterWatch(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == SPBM_SETCURRENTVALUE) ++g_importCounterSets;
+  return g_importCounterProc(h, msg, mp1, mp2);
+}
+
+TEST_F(ConvertRegister, TheCounterEndsAtTheLastTransactionAndIsNotShownForEach) {
+  const short checking = Account("Checking");
+  constexpr int kCount = 1500;
+  std::vector<std::string> lines;
+  for (int i = 0; i < kCount; ++i) {
+    lines.push_back("D" + std::to_string(1 + i % 12) + "/" + std::to_string(1 + i % 28) + "/05");
+    lines.push_back("T-" + std::to_string(10 + i % 90) + ".00");
+    lines.push_back("PPayee " + std::to_string(i % 9));
+    if (i % 10 == 3) {
+      // Every tenth split in two.
+      for (const char* line : {"SFood", "$-4.00", "SHouse"}) lines.emplace_back(line);
+      lines.push_back("$-" + std::to_string(6 + i % 90) + ".00");
+    }
+    lines.emplace_back("^");
+  }
+  LONG counter = -1;
+  double ms = 0;
+  short result = 99;
+  Run({"1", "1", "0"}, [&](HWND w) {
+    g_importCounterSets = 0;
+    g_importCounterProc = WinSubclassWindow(WinWindowFromID(w, kCounter), ImportCounterWatch);
+    const auto start = std::chrono::steady_clock::now();
+    result = RegisterRead(lines, checking);
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    counter = GuiSpinValue(&Frame()[kCounter]);
+  });
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(counter, kCount) << "shown when the register ends";
+  EXPECT_EQ(Records(checking).size(), static_cast<std::size_t>(kCount + kCount / 10 * 2));
+  // One a period of the run, the last at its end.
+  EXPECT_LE(g_importCounterSets, 2 + static_cast<int>(ms / 40)) << ms << " ms";
+}
+
+// The Reverse amounts box is read once a register: ticked in the middle of one (here once its
+// first transaction is written), it turns none of that register's amounts, split lines among
+// them, so that no register is read half one way and half the other; the next register reads
+// the box as it then stands.
+TEST_F(ConvertRegister, TheReverseBoxIsReadOnceARegister) {
+  const short visa = Account("Visa", kAccountCreditCard), amex = Account("Amex", kAccountCreditCard);
+  const std::vector<std::string> lines = {"D1/2/05", "T-10.00", "^",       "D1/3/05", "T-20.00", "SFood",
+                                          "$-20.00", "^",       "D1/4/05", "T-30.00", "^"};
+  short first = 99, second = 99;
+  Run({"1", "1", "0"}, [&](HWND w) {
+    WinCheckButton(w, kOptReverse, 0);
+    Convert().QIFAccountType = kAccountCreditCard;
+    RegisterCountSeen() = [w](std::int32_t written) {
+      if (written == 1) WinCheckButton(w, kOptReverse, 1);
+    };
+    first = RegisterRead(lines, visa);
+    RegisterCountSeen() = nullptr;
+    second = RegisterRead(lines, amex);
+    WinCheckButton(w, kOptReverse, 0);
+  });
+  ASSERT_EQ(first, 0);
+  ASSERT_EQ(second, 0);
+  const auto amounts = [&](short account) {
+    std::vector<std::string> out;
+    for (const _REC& r : Records(account)) out.emplace_back(RecTrimmed(r.szAmount));
+    return out;
+  };
+  // A card's charges stand positive unless the file's signs are kept.
+  EXPECT_EQ(amounts(visa), (std::vector<std::string>{"1000", "2000", "2000", "3000"}));
+  EXPECT_EQ(amounts(amex), (std::vector<std::string>{"-1000", "-2000", "-2000", "-3000"}));
 }
 
 TEST_F(ConvertRegister, ClearedMarksAndPayeePrefixes) {

@@ -14,8 +14,11 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/pm/Controls.h"
 #include "platform/pm/Internal.h"
@@ -394,9 +397,15 @@ void ProcessEvents(int ms) {
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer t;
   t.start();
+  // Asleep between looks: a wait that keeps asking holds a processor the work it waits for
+  // (a build's threads, a program beside) wants. What it waits for ends with a message to
+  // the window thread mostly, which wakes it; the tick sees the rest.
+  std::optional<QTimer> tick;
+  if (OnGuiThread()) tick.emplace().start(1);
   while (!done()) {
     if (t.elapsed() > timeoutMs) return false;
-    if (OnGuiThread()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (tick) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }

@@ -109,7 +109,8 @@ std::vector<ShownText> ShownTexts(HWND window);
 void SetFaceOverride(const std::string& family, int points = 0);
 
 // Lets queued work run (posted messages, timers) for at least ms milliseconds, or until
-// done() says so (then returns true).
+// done() says so (then returns true); WaitFor sleeps between its looks at done() (woken by
+// the window thread's next event, or a millisecond on), never holding a processor.
 void ProcessEvents(int ms = 0);
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // Until the window last asked to be active is so (a window manager grants it later; at once

@@ -13,6 +13,7 @@ struct Kept {
   short year = 0, month = 0, day = 0;
   short deleted = 0, isVoid = 0, split = 0;
   std::int32_t post = 0, parent = 0;
+  std::int32_t ownPart = -1;  // a split transaction's: its place in Table::ownParts
   char amount[sizeof(_REC::szAmount)];
 };
 
@@ -22,6 +23,7 @@ struct Kept {
 struct Table {
   std::mutex m;
   std::vector<std::pair<std::uint64_t, Kept>> records;
+  std::vector<KeptOwnPart> ownParts;  // in the order kept
   bool ordered = true;
   void order() {
     if (ordered) return;
@@ -50,7 +52,7 @@ std::uint64_t KeyOf(short account, std::int32_t handle) {
 
 }  // namespace
 
-void KeepPassRecord(const _REC& rec) {
+void KeepPassRecord(const _REC& rec, const KeptOwnPart* ownPart) {
   Kept k;
   k.year = rec.sYear;
   k.month = rec.sMonth;
@@ -63,6 +65,10 @@ void KeepPassRecord(const _REC& rec) {
   std::memcpy(k.amount, rec.szAmount, sizeof k.amount);
   Table& t = table();
   std::lock_guard lock(t.m);
+  if (ownPart && ownPart->kept) {
+    k.ownPart = static_cast<std::int32_t>(t.ownParts.size());
+    t.ownParts.push_back(*ownPart);
+  }
   t.records.emplace_back(KeyOf(rec.hAccount, rec.lhRec), k);
   t.ordered = false;
 }
@@ -72,10 +78,11 @@ void ForgetPassRecords(bool keepRoom) {
   std::lock_guard lock(t.m);
   if (keepRoom) t.records.clear();
   else std::vector<std::pair<std::uint64_t, Kept>>().swap(t.records);
+  std::vector<KeptOwnPart>().swap(t.ownParts);
   t.ordered = true;
 }
 
-bool KeptPassRecord(_REC* rec) {
+bool KeptPassRecord(_REC* rec, KeptOwnPart* ownPart) {
   Table& t = table();
   std::lock_guard lock(t.m);
   t.order();
@@ -93,5 +100,6 @@ bool KeptPassRecord(_REC* rec) {
   rec->hPost = k.post;
   rec->lhParent = k.parent;
   std::memcpy(rec->szAmount, k.amount, sizeof k.amount);
+  if (ownPart) *ownPart = k.ownPart >= 0 ? t.ownParts[static_cast<std::size_t>(k.ownPart)] : KeptOwnPart();
   return true;
 }

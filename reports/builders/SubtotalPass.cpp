@@ -2,11 +2,13 @@
 #include "reports/builders/SubtotalPass.h"
 
 #include <string_view>
+#include <vector>
 
 #include "common/Amounts.h"
 #include "common/Dates.h"
 #include "platform/gui/window/Window.h"
 #include "reports/RunState.h"
+#include "reports/builders/KeptRecords.h"
 #include "reports/builders/RunOptions.h"
 #include "reports/builders/NameLookups.h"
 #include "reports/builders/ReportList.h"
@@ -134,12 +136,9 @@ bool ListOfParts(const String& list) {
   return name != "_Payees" && name != "_Codes" && name != "_Cheques";
 }
 
-Scaled SplitOwnPart(short file, AInfo* info, const _REC& rec) {
+Scaled SplitOwnPartOf(const _REC& rec, std::span<const _REC> lines) {
   Scaled rest = GuiVal(RecText(rec.szAmount));
-  _REC split;
-  split.hAccount = rec.hAccount;
-  short started = 0;
-  while (RecordListSplits(file, info, hFolder, rec.lhRec, &split, &started) == 0) {
+  for (const _REC& split : lines) {
     // The lines the pass leaves out of the report are no part of it here either.
     if (split.bDeleted != 0 || split.bVoid != 0 || split.hPost != 0) continue;
     if (bTaxReport != 0 && split.bTax != bTaxReport) continue;
@@ -148,7 +147,14 @@ Scaled SplitOwnPart(short file, AInfo* info, const _REC& rec) {
   return rest;
 }
 
-bool SplitLineOfAVoid(SubtotalRun& run, const _REC& line) {
+Scaled SplitOwnPart(AInfo* info, const _REC& rec) {
+  // Read at once: no date walk of the set stands on the record to be put back after them.
+  std::vector<_REC> lines;
+  RecordSplitLines(info, rec.lhRec, &lines);
+  return SplitOwnPartOf(rec, lines);
+}
+
+bool SplitLineOfAVoid(SubtotalRun& run, const _REC& line, ParentRead read) {
   if (line.lhParent <= 0) return false;
   if (line.lhParent != run.parent || line.hAccount != run.parentAccount) {
     _REC parent;
@@ -156,7 +162,9 @@ bool SplitLineOfAVoid(SubtotalRun& run, const _REC& line) {
     parent.hAccount = line.hAccount;
     run.parent = line.lhParent;
     run.parentAccount = line.hAccount;
-    run.parentVoid = RecordReadAlone(run.files.file(), hFolder, &parent) == 0 && (parent.bVoid != 0 || parent.bDeleted != 0);
+    const bool found = (read == kParentKeptFirst && KeptPassRecord(&parent)) ||
+                       RecordReadAlone(run.files.file(), hFolder, &parent) == 0;
+    run.parentVoid = found && (parent.bVoid != 0 || parent.bDeleted != 0);
   }
   return run.parentVoid;
 }

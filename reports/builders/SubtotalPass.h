@@ -4,6 +4,7 @@
 // records the transactions pass filed under that item and writes them with the item's
 // subtotal into the grouping's own work file, which ends with the period and the accounts.
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "isam/high/isamhigh.h"
@@ -72,8 +73,11 @@ struct SubtotalRun {
 };
 
 // Whether the transaction of a split line is void or deleted (its lines then count nothing);
-// false for a top record. The record files are those of the line's account.
-bool SplitLineOfAVoid(SubtotalRun& run, const _REC& line);
+// false for a top record. The record files are those of the line's account. kParentKeptFirst:
+// the transaction as the transactions pass kept it, when it did (the Summary, which counts
+// the records as the pass kept them), else read from the set.
+enum ParentRead : bool { kParentFromSet = false, kParentKeptFirst = true };
+bool SplitLineOfAVoid(SubtotalRun& run, const _REC& line, ParentRead read = kParentFromSet);
 
 // The list names of the groupings 8 to 15 ("_Categories" ... "_NumClass"); empty for others.
 std::string SubtotalListOf(short grouping);
@@ -83,10 +87,11 @@ std::string SubtotalListOf(short grouping);
 // counts a split transaction at its split lines, one of the transaction's own at its whole.
 bool ListOfParts(const String& list);
 // What a split transaction keeps for itself: its amount less that of its split lines (those
-// deleted, void or outside a tax report left out); 0 when the lines take it all. The record
-// file set is the open one of the record's account.
-Scaled SplitOwnPart(short file, AInfo* info, const _REC& rec);
-inline Scaled SplitOwnPart(RecordFileCache& files, const _REC& rec) { return SplitOwnPart(files.file(), files.info(), rec); }
+// deleted, void or outside a tax report left out); 0 when the lines take it all. Of the lines
+// given, or read from the open record file set of the record's account.
+Scaled SplitOwnPartOf(const _REC& rec, std::span<const _REC> lines);
+Scaled SplitOwnPart(AInfo* info, const _REC& rec);
+inline Scaled SplitOwnPart(RecordFileCache& files, const _REC& rec) { return SplitOwnPart(files.info(), rec); }
 
 // Writes every record filed under item in list + "_list", and with bWriteTotal its subtotal
 // block; adds the top records' whole amounts to *pTotal. A transaction counts once in the

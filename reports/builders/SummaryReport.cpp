@@ -48,12 +48,13 @@ struct ItemRecord {
 // The amount of a record as the summary counts it; false when the record drops out. A
 // transaction counts once in an item: at its parts in a list of parts (its own entry then
 // stands for what its split lines leave), at its whole in a list of its own items.
-bool CountedAmount(SubtotalRun& run, const _REC& rec, bool parts, Scaled* amount) {
+// own: the part the pass kept of a split transaction, taken when it counted the same lines.
+bool CountedAmount(SubtotalRun& run, const _REC& rec, bool parts, const KeptOwnPart& own, Scaled* amount) {
   if (rec.bDeleted == 1 || rec.hPost > 0) return false;
   if (!parts && rec.lhParent > 0) return false;
   *amount = GuiVal(RecText(rec.szAmount));
   if (parts && rec.lhParent == 0 && rec.bSplit != 0) {
-    *amount = SplitOwnPart(run.files, rec);
+    *amount = own.kept && own.taxReport == bTaxReport ? own.amount : SplitOwnPart(run.files, rec);
     if (amount->IsZero()) return false;
   }
   *amount = run.Counted(*amount);
@@ -86,15 +87,17 @@ short ItemRecords(HINI hIniList, const String& list, const String& item, Summary
     _REC rec;
     rec.hAccount = account;
     rec.lhRec = e.handle;
-    if (!KeptPassRecord(&rec) && RecordReadAlone(r.files.file(), hFolder, &rec) != 0) {
+    KeptOwnPart own;
+    if (!KeptPassRecord(&rec, &own) && RecordReadAlone(r.files.file(), hFolder, &rec) != 0) {
       UnreadableSaid();
       return kSummaryFailed;
     }
     r.AccountOf(account);
     if (bReportCancel.load() != 0) return kSummaryFailed;
     Scaled amount;
-    if (!CountedAmount(r, rec, parts, &amount)) continue;
-    out->push_back({GuiDateTime(rec.sYear, rec.sMonth, rec.sDay), amount, rec.bVoid != 0 || SplitLineOfAVoid(r, rec)});
+    if (!CountedAmount(r, rec, parts, own, &amount)) continue;
+    out->push_back({GuiDateTime(rec.sYear, rec.sMonth, rec.sDay), amount,
+                    rec.bVoid != 0 || SplitLineOfAVoid(r, rec, kParentKeptFirst)});
   }
   return kSummaryDone;
 }

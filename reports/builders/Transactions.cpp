@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "common/AmountWording.h"
 #include "common/Amounts.h"
@@ -32,6 +33,7 @@
 #include "store/LanguageText.h"
 #include "store/Frame.h"
 #include "store/RecordLists.h"
+#include "store/RecordRead.h"
 
 namespace {
 
@@ -101,6 +103,7 @@ struct WalkPlan {
   short adjust = 0;
   bool exchanged = false;  // entered in the standard currency: the amounts are the entry's to read
   std::string unnamed;     // what an empty payee is entered as
+  LinkedAccountFiles* linked = nullptr;  // the run's: each transfer's other account looked for once
 };
 
 // Numbers each payee in the order the walk first meets it, as the entry files it (an empty
@@ -125,11 +128,15 @@ std::atomic<std::size_t> g_readBatch{0};  // 0: the reader's own
 
 // The records of the period, from the first day forward until one lies after the last, read
 // on the reader's thread with every store read their entries need; rec is the walk's record
-// and is left on the last one read.
+// and is left on the last one read. A split transaction's lines are read once, where the walk
+// meets it: its own part is counted of them and they are handed over after it.
 void ReadPeriod(AccountSet& set, const WalkPlan& plan, _REC& rec, ReadAhead<WalkItem>::Sink& sink) {
   PayeeNumbers payees(plan.unnamed);
+  LinkedAccountFiles walks;
+  LinkedAccountFiles* linked = plan.linked ? plan.linked : &walks;
+  std::vector<_REC> lines;
   short started = 0;
-  while (bReportCancel.load() == 0 && RecordsListFwd(set.file(), set.info(), hFolder, &rec, &started) == 0) {
+  while (bReportCancel.load() == 0 && RecordsListFwd(set.file(), set.info(), hFolder, &rec, &started, linked) == 0) {
     if (rec.bDeleted != 0 || rec.hPost > 0 || rec.lhParent > 0) continue;
     WalkItem top;
     top.facts.Read(rec, rec.bVoid != 0, plan.exchanged);
@@ -137,19 +144,23 @@ void ReadPeriod(AccountSet& set, const WalkPlan& plan, _REC& rec, ReadAhead<Walk
     if (top.facts.date > plan.to) break;
     top.rec = rec;
     top.facts.payee = payees.Of(rec);
-    if (rec.bSplit != 0) top.ownPart = SplitOwnPart(set.file(), set.info(), rec);
+    if (rec.bSplit != 0) {
+      lines.clear();
+      RecordSplitLines(set.info(), rec.lhRec, &lines);
+      top.ownPart = SplitOwnPartOf(rec, lines);
+    }
     // Whatever it leaves uncategorized, the transaction is money that moved: listed and
     // counted, only not filed as uncategorized when its lines take it all.
     if (plan.adjust != 0 && rec.hCat < 1) top.adjust = 1;
     if (!sink.Put(std::move(top))) return;
     if (rec.bSplit == 0) continue;
     WalkItem line;
-    line.rec.hAccount = rec.hAccount;
     line.line = true;
     line.voidParent = rec.bVoid != 0;
-    short lineStarted = 0;
-    while (bReportCancel.load() == 0 &&
-           RecordListSplits(set.file(), set.info(), hFolder, rec.lhRec, &line.rec, &lineStarted) == 0) {
+    for (const _REC& split : lines) {
+      if (bReportCancel.load() != 0) return;
+      line.rec = split;
+      line.rec.hAccount = rec.hAccount;
       line.adjust = line.rec.hCat < 0 ? plan.adjust : 0;
       line.facts.Read(line.rec, line.voidParent || line.rec.bVoid != 0, plan.exchanged);
       line.facts.payee = payees.Of(line.rec);
@@ -160,7 +171,13 @@ void ReadPeriod(AccountSet& set, const WalkPlan& plan, _REC& rec, ReadAhead<Walk
 
 void PassOn(AccountPass& pass, WalkItem& item) {
   _REC& rec = item.rec;
-  KeepPassRecord(rec);
+  if (item.ownPart) {
+    // The Summary counts the transaction at this part too, without reading its lines again.
+    const KeptOwnPart own{true, *item.ownPart, bTaxReport};
+    KeepPassRecord(rec, &own);
+  } else {
+    KeepPassRecord(rec);
+  }
   if (item.line) {
     // The lines of a void transaction are void with it: shown, never counted.
     if (item.voidParent) rec.bVoid = 1;
@@ -175,7 +192,7 @@ void PassOn(AccountPass& pass, WalkItem& item) {
 // The period's records entered in the order the walk meets them; the walk itself, with the
 // store reads of each record, runs on a reader of its own meanwhile, the only user of the
 // set until it ends. rec is left on the walk's last record, as the closing subtotal wants it.
-void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, _REC& rec) {
+void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, LinkedAccountFiles* linked, _REC& rec) {
   rec.hAccount = hAccount;
   rec.sYear = static_cast<short>(GuiYear(pass.from));
   rec.sMonth = static_cast<short>(GuiMonth(pass.from));
@@ -187,7 +204,7 @@ void WalkPeriod(AccountPass& pass, AccountSet& set, short adjust, _REC& rec) {
     short direction = 0;
   };
   OwnLines<ReaderSide> reader(
-      ReaderSide{{pass.from, pass.to, adjust, pass.domestic.Converts(), pass.texts.unnamed}, rec});
+      ReaderSide{{pass.from, pass.to, adjust, pass.domestic.Converts(), pass.texts.unnamed, linked}, rec});
   ReadAhead<WalkItem> ahead(
       [&set, side = &*reader](ReadAhead<WalkItem>::Sink& sink) {
         ReadPeriod(set, side->plan, side->walked, sink);
@@ -255,7 +272,7 @@ void LastBeforeFirst() {
 void TransactionsReadBatch(std::size_t items) { g_readBatch = items; }
 
 short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, ProfileCache* card,
-                std::size_t account, std::size_t accounts) {
+                std::size_t account, std::size_t accounts, LinkedAccountFiles* linked) {
   const short doStandard = OptionFlag("bDoStandard"), adjust = OptionFlag("AdjustUncategorized");
   ProfileHandle settings(String("qdhub.ini"));
   PreviewStatusText(kStatusProgress, StrFromTable(kTextWorking) + String(".."));
@@ -290,7 +307,7 @@ short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, P
   out.Line("^");
   PreviewStatusText(kStatusProgress, StrFromTable(kTextReading) + String("..") + ReportAccountName);
   _REC rec;
-  WalkPeriod(pass, set, adjust, rec);
+  WalkPeriod(pass, set, adjust, linked, rec);
   set.Close();
   lists.PutHandle(rl::kCodes, StrFromTable(kTextAllTransactions).str(), kAllTransactionsItem);
   lists.PutHandle(rl::kCodes, StrFromTable(kTextSelected).str(), kSelectedItem);
@@ -327,6 +344,8 @@ short TransGenerate() {
   ReportListWriter lists;
   ProfileHandle card;
   NameLookups names(card.cache(), hFolder);
+  // The other accounts of the transfers, looked for once a run as their names are read.
+  LinkedAccountFiles linked(LinkedAccountFiles::Scope::kRun);
   const HINI ini = ReportProfile();
   const auto accounts = PrfKeyNames(ini, "PrintAccounts");
   for (std::size_t i = 0; i < accounts.size(); ++i) {
@@ -341,7 +360,7 @@ short TransGenerate() {
     }
     ReportAccountName = key;
     hAccount = account;
-    const short built = BuildFile(out, lists, names, card.cache(), i, accounts.size());
+    const short built = BuildFile(out, lists, names, card.cache(), i, accounts.size(), &linked);
     // After the last account nothing more is filed: its lists go to the profile as they are.
     const bool filed = lists.Flush(list.get(), i + 1 == accounts.size());
     if (built != kPassDone || !filed) {

@@ -20,6 +20,7 @@
 #include "reports/builders/WorkFileOut.h"
 #include "store/Accounts.h"
 #include "store/Exchange.h"
+#include "store/RecordRead.h"
 #include "store/TransactionRecord.h"
 
 enum TransPassResult : short {
@@ -96,9 +97,10 @@ int tTransGenerate();
 short TransGenerate();
 // The account hAccount (shown as ReportAccountName); kPassFailed when the period's dates or
 // the account's record files are unusable. The gauge shows the pass as far as it is: this
-// account the one at `account` of `accounts`, each record by its day in the period.
+// account the one at `account` of `accounts`, each record by its day in the period. linked:
+// the run's knowledge of the transfers' other accounts (none: looked for once a walk).
 short BuildFile(WorkFileOut& out, ReportListWriter& lists, NameLookups& names, ProfileCache* card,
-                std::size_t account = 0, std::size_t accounts = 1);
+                std::size_t account = 0, std::size_t accounts = 1, LinkedAccountFiles* linked = nullptr);
 // What the entry of a record reads of the record alone, read ahead on the walk's thread: the
 // value of its date and, for an account entered in its own currency, its amount and the
 // amount's text (shown by a record that is neither void nor deleted). Plain values alone:

@@ -18,6 +18,7 @@
 #include "reports/preview/PreviewWindows.h"
 #include "reports/preview/SummarizeDialog.h"
 #include "reports/tests/CardFixture.h"
+#include "store/AccountSet.h"
 #include "store/Exchange.h"
 #include "store/LanguageText.h"
 
@@ -373,4 +374,55 @@ TEST_F(Summary, RecordsKeptByThePassSummarizeAsTheAccountsRead) {
       ASSERT_EQ(TransGenerate(), kPassDone);  // the records kept again
     }
   }
+}
+
+// A split transaction counts in its category at the part its lines leave it (a void line left
+// out, a rest of either sign, nothing when they take it all), as the pass counted the lines it
+// read with it: a line changed after the pass changes that part no more than the kept dates
+// and amounts, and a transaction made void after it keeps its lines counted as the pass met
+// them. A Summary under another tax report mark than the pass's counts the lines again (those
+// of the mark alone), as one without the pass's records reads them again.
+TEST_F(Summary, ASplitTransactionCountsAtThePartThePassCountedOfItsLines) {
+  const std::int32_t food = Category("Food", kCategoryExpense), home = Category("Home", kCategoryExpense);
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 2, .amount = -1000, .payee = "Deli", .cat = food});
+  const std::int32_t s1 = Add(kBank, Rec{.y = 2024, .m = 1, .d = 3, .amount = -5000, .cat = food, .split = 1});
+  const std::int32_t s1home = Add(kBank, Rec{.y = 2024, .m = 1, .d = 3, .amount = -2000, .cat = home, .parent = s1});
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 3, .amount = -1000, .tax = 1, .parent = s1});
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 3, .amount = -400, .cat = home, .voided = 1, .parent = s1});
+  const std::int32_t s2 = Add(kBank, Rec{.y = 2024, .m = 1, .d = 4, .amount = -1000, .cat = food, .split = 1});
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 4, .amount = -1500, .cat = home, .parent = s2});
+  const std::int32_t s3 = Add(kBank, Rec{.y = 2024, .m = 1, .d = 5, .amount = -800, .cat = food, .split = 1});
+  Add(kBank, Rec{.y = 2024, .m = 1, .d = 5, .amount = -800, .cat = home, .parent = s3});
+  struct Restore {
+    ~Restore() { bTaxReport = 0; }
+  } restore;
+  Pass(2024, 1, 1, 2024, 1, 31);
+  const auto shows = [&](const char* name, long long amount) {
+    const auto v = Summarize(1, kPeriodNone);
+    DLG_Summarize.Unload();
+    return std::find(v.begin(), v.end(), "O0|N" + std::string(name) + "|O0|T" + Amount(amount)) != v.end();
+  };
+  // The parts: -50.00 less -20.00 and -10.00, -10.00 less -15.00, -8.00 less -8.00 (out).
+  const long long foodTotal = -1000 + (-5000 + 2000 + 1000) + (-1000 + 1500);
+  EXPECT_TRUE(shows("Food", foodTotal));
+  EXPECT_TRUE(shows("Home", -2000 - 1500 - 800)) << "the void line counts nothing";
+  EXPECT_TRUE(shows(T(361).c_str(), -1000)) << "the uncategorized line";
+  {
+    _REC line = programs_testing::StoredRecord(kBank, s1home), voided = programs_testing::StoredRecord(kBank, s2);
+    line.hAccount = voided.hAccount = kBank;
+    RecSetText(line.szAmount, "-2500");
+    voided.bVoid = 1;
+    AccountSet set(store_test::kCard, kBank);
+    ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), store_test::kCard, &line, 0), 0);
+    ASSERT_EQ(RecordWrite(set.file(), set.info(), set.profile(), store_test::kCard, &voided, 0), 0);
+  }
+  EXPECT_TRUE(shows("Food", foodTotal)) << "the part the pass counted";
+  EXPECT_TRUE(shows("Home", -2000 - 1500 - 800)) << "the amounts the pass kept, of transactions it met not void";
+  bTaxReport = 1;
+  // Of the tax mark's lines alone: -50.00 less -10.00, -10.00 and -8.00 whole.
+  EXPECT_TRUE(shows("Food", -1000 + (-5000 + 1000) - 1000 - 800)) << "counted again under another mark";
+  bTaxReport = 0;
+  ForgetPassRecords();
+  EXPECT_TRUE(shows("Food", -1000 + (-5000 + 2500 + 1000))) << "read again from the account: the void one counts nothing";
+  EXPECT_TRUE(shows("Home", -2500 - 800));
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "reports/builders/Transactions.h"
 #include "reports/builders/Utilities.h"
 #include "reports/tests/CardFixture.h"
+#include "store/Accounts.h"
 #include "store/LanguageText.h"
 
 namespace {
@@ -196,6 +198,90 @@ TEST_F(TransactionsWalk, EveryBatchingWritesTheSameAsTheStoreOrder) {
   }
 }
 
+// A split transaction's lines are read once, where the walk meets it, and that one reading
+// counts twice: what the lines leave it files it as uncategorized income or expense by that
+// part's sign (by its whole when they take it all, and nowhere then when adjusted) and counts
+// in its category's month totals, and the lines follow it. The same whatever the batches, so
+// that transactions open batches and close them with their lines in the next.
+TEST_F(TransactionsWalk, ASplitTransactionCountsAtThePartOfTheLinesReadWithIt) {
+  const std::int32_t a = Category("A", kCategoryExpense), b = Category("B", kCategoryExpense);
+  struct Line {
+    long long amount;
+    std::int32_t cat;
+    short voided;
+  };
+  struct Top {
+    long long amount;
+    std::int32_t cat;
+    std::vector<Line> lines;
+  };
+  const std::vector<Top> group = {
+      {-100, b, {}},
+      {-1000, 0, {{-600, a, 0}, {-500, 0, 0}}},  // leaves +1.00: income
+      {-1000, 0, {{-600, a, 0}, {-300, 0, 0}}},  // leaves -1.00: expense
+      {-1000, 0, {{-600, a, 0}, {-400, 0, 0}}},  // leaves nothing
+      {-1000, b, {{-300, a, 0}, {-200, a, 1}}},  // leaves -7.00, the void line counting nothing
+      {-100, 0, {}},
+  };
+  constexpr int kGroups = 7;
+  const auto part = [](const Top& t) {
+    long long rest = t.amount;
+    for (const Line& l : t.lines)
+      if (l.voided == 0) rest -= l.amount;
+    return rest;
+  };
+  std::vector<programs_testing::RecordRow> rows;
+  std::vector<std::string> texts;
+  texts.reserve(kGroups * 20);
+  std::vector<std::size_t> topRows;  // each top's row
+  std::map<int, long long> monthOfA, monthOfB;
+  for (int g = 0; g < kGroups; ++g) {
+    for (std::size_t k = 0; k < group.size(); ++k) {
+      const Top& t = group[k];
+      const Day day = DayOf(g * static_cast<int>(group.size()) + static_cast<int>(k) + 1);
+      topRows.push_back(rows.size());
+      const short row = static_cast<short>(rows.size() + 1);
+      rows.push_back({.y = day.y, .m = day.m, .d = day.d, .amount = texts.emplace_back(std::to_string(t.amount)).c_str(),
+                      .payee = "Top", .split = static_cast<short>(t.lines.empty() ? 0 : 1), .cat = t.cat});
+      if (t.cat == b) monthOfB[day.m] += part(t);
+      for (const Line& l : t.lines) {
+        rows.push_back({.y = day.y, .m = day.m, .d = day.d, .amount = texts.emplace_back(std::to_string(l.amount)).c_str(),
+                        .payee = "Line", .voided = l.voided, .cat = l.cat, .splitOf = row});
+        if (l.cat == a && l.voided == 0) monthOfA[day.m] += l.amount;
+      }
+    }
+  }
+  const std::vector<std::int32_t> handles = programs_testing::WriteRecords(kBank, rows);
+  ASSERT_EQ(handles.size(), rows.size());
+  Choose({{"Current", kBank}});
+  for (const short adjust : {short{0}, short{1}}) {
+    for (const std::size_t batch : {1, 2, 3, 4, 5, 7, 0}) {
+      SCOPED_TRACE("batch " + std::to_string(batch) + ", adjust " + std::to_string(adjust));
+      TransactionsReadBatch(batch);
+      Period(2023, 1, 1, 2023, 12, 31, 0, adjust);
+      ASSERT_EQ(TransGenerate(), kPassDone);
+      for (std::size_t i = 0; i < topRows.size(); ++i) {
+        const Top& t = group[i % group.size()];
+        if (t.cat != 0) continue;
+        const std::int32_t handle = handles[topRows[i]];
+        const long long rest = part(t);
+        const bool filed = !(adjust != 0 && rest == 0), out = (rest == 0 ? t.amount : rest) < 0;
+        EXPECT_EQ(Filed(report_list::kNoTreeCategoriesList, "-1", handle), filed && out) << "top " << i;
+        EXPECT_EQ(Filed(report_list::kNoTreeCategoriesList, "0", handle), filed && !out) << "top " << i;
+      }
+      for (const auto& [month, total] : monthOfB)
+        EXPECT_EQ(ListValue(std::to_string(b).c_str(), std::to_string(month)), std::to_string(total)) << "B, month " << month;
+      for (const auto& [month, total] : monthOfA)
+        EXPECT_EQ(ListValue(std::to_string(a).c_str(), std::to_string(month)), std::to_string(total)) << "A, month " << month;
+      // Each line entered once, after its transaction.
+      std::vector<std::string> shown, written;
+      for (const std::string& e : RecordEntries()) shown.push_back(e.find("|PLine|") != std::string::npos ? "Line" : "Top");
+      for (const programs_testing::RecordRow& r : rows) written.emplace_back(r.payee);
+      EXPECT_EQ(shown, written);
+    }
+  }
+}
+
 // A payee's records are filed under its text whichever record met it first: an empty payee
 // and one named as the empty one is shown share one list, a split line's payee the top
 // record's of the same text, and payees of one letter's difference stay apart.
@@ -287,6 +373,66 @@ TEST_F(TransactionsWalk, AStopInTheMiddleEntersNothingAfterTheRecordItCameAt) {
   WholePeriod();
   ASSERT_EQ(TransGenerate(), kPassDone);
   EXPECT_EQ(Everything(), whole) << "the record files were let go whole";
+}
+
+// The pass knows the other accounts of the transfers once a run, as it knows their names: an
+// account removed in the middle of the run (here at the gauge step of the current account's
+// 15th record) is still the transfers' account for the rest of the run, in both accounts'
+// walks, when the run met a transfer to it before (account A, at the 10th record); one the
+// run first meets after its removal (account B, at the 20th) is missing for the whole run,
+// as a run begun after the removal finds both. The reader runs at most a few records ahead.
+TEST_F(TransactionsWalk, AnAccountRemovedDuringTheRunIsTheTransfersAccountAsTheRunFirstFoundIt) {
+  const short a = AddAccount("A", kAccountBank), b = AddAccount("B", kAccountBank);
+  std::vector<programs_testing::RecordRow> current, visa;
+  std::vector<std::string> amounts;
+  amounts.reserve(30);
+  for (int i = 0; i < 30; ++i) amounts.push_back(std::to_string(-100 - i));
+  for (int i = 0; i < 30; ++i) {
+    const Day day = DayOf(i);
+    programs_testing::RecordRow r{.y = day.y, .m = day.m, .d = day.d, .amount = amounts[static_cast<std::size_t>(i)].c_str(),
+                                  .payee = i == 9 ? "To A" : i == 19 ? "To B" : "Plain"};
+    if (i == 9) r.linkTo = a;
+    if (i == 19) r.linkTo = b;
+    current.push_back(r);
+  }
+  const Day later = DayOf(40);
+  visa.push_back({.y = later.y, .m = later.m, .d = later.d, .amount = "-50", .payee = "To A", .linkTo = a});
+  visa.push_back({.y = later.y, .m = later.m, .d = later.d, .amount = "-60", .payee = "To B", .linkTo = b});
+  ASSERT_EQ(programs_testing::WriteRecords(kBank, current).size(), current.size());
+  ASSERT_EQ(programs_testing::WriteRecords(kVisa, visa).size(), visa.size());
+  const auto run = [&](int removeAt) {
+    Choose({{"Current", kBank}, {"Visa", kVisa}});
+    Period(2023, 1, 1, 2023, 12, 31);
+    TransactionsReadBatch(1);
+    int steps = 0;
+    std::chrono::steady_clock::time_point now{};
+    GaugeClockSet([&] {
+      if (++steps == removeAt) {
+        ProfileHandle card;
+        for (const short gone : {a, b}) EXPECT_EQ(AccountDelete(card.cache(), store_test::kCard, gone), kStoreOk);
+      }
+      return now += std::chrono::milliseconds(1);
+    });
+    EXPECT_EQ(TransGenerate(), kPassDone);
+    GaugeClockSet(nullptr);
+    return Entries();
+  };
+  const auto of = [](const std::vector<std::string>& entries, const std::string& payee) {
+    std::vector<std::string> out;
+    for (const std::string& e : entries)
+      if (e.find("|P" + payee + "|") != std::string::npos) out.push_back(e);
+    return out;
+  };
+  const std::vector<std::string> there = run(0);
+  const std::vector<std::string> during = run(15);
+  const std::vector<std::string> gone = run(0);
+  ASSERT_EQ(of(there, "To A").size(), 2u);
+  ASSERT_NE(of(there, "To A"), of(gone, "To A")) << "a transfer reads otherwise without its account";
+  ASSERT_NE(of(there, "To B"), of(gone, "To B"));
+  EXPECT_EQ(of(during, "To A"), of(there, "To A")) << "met before the removal: known for the rest of the run";
+  EXPECT_EQ(of(during, "To B"), of(gone, "To B")) << "first met after it: missing for the whole run";
+  EXPECT_EQ(of(during, "Plain"), of(there, "Plain"));
+  EXPECT_EQ(during.size(), there.size());
 }
 
 // A period between two records enters none: the heading, the opening balance and the closing

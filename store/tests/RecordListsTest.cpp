@@ -236,6 +236,7 @@ TEST_F(RecordListsTest, SplitLineTransferKeepsItsCategoryWithoutAFile) {
 // A walk given the linked accounts' files looks for each once, at the first transfer naming
 // it, and the next walk looks again: a file made during a walk counts from the next walk, one
 // removed between walks is missed by the next; the walk without them looks at every record.
+// Files made for a run keep each account as the run first found it through all its walks.
 TEST_F(RecordListsTest, AWalkLooksForALinkedAccountsFileOnceAndTheNextWalkAgain) {
   constexpr short kOther = 7;  // no account: no data file at first
   for (std::int32_t h : {20, 21})
@@ -266,6 +267,16 @@ TEST_F(RecordListsTest, AWalkLooksForALinkedAccountsFileOnceAndTheNextWalkAgain)
   EXPECT_EQ(walk(&files, false), (Seen{dropped, dropped})) << "removed between walks";
   EXPECT_EQ(walk(nullptr, true), (Seen{dropped, linked})) << "without them: a look a record";
   std::filesystem::remove(file);
+  // A run's files keep what its first walk found for every later walk, until forgotten.
+  LinkedAccountFiles run(LinkedAccountFiles::Scope::kRun);
+  EXPECT_EQ(walk(&run, true), (Seen{dropped, dropped})) << "made during the run's first walk";
+  EXPECT_EQ(walk(&run, false), (Seen{dropped, dropped})) << "the run's next walk as its first found it";
+  run.Forget();
+  EXPECT_EQ(walk(&run, false), (Seen{linked, linked})) << "a new run looks again";
+  std::filesystem::remove(file);
+  EXPECT_EQ(walk(&run, false), (Seen{linked, linked})) << "removed during the run: the run's view stands";
+  run.Forget();
+  EXPECT_EQ(walk(&run, false), (Seen{dropped, dropped})) << "and the next run misses it";
 }
 
 // The lines all at once, between two date steps: the date walk goes on from the parent in
