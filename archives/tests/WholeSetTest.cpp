@@ -17,13 +17,14 @@ class WholeSet : public ArchivesFixture {
  protected:
   static double Day(int d) { return GuiDateTime(2026, 5, d, 12, 30); }
   // The installation's files by name with their bytes, the profiles' journals and the error
-  // log left out (a profile's pages move as it is read), the aside and staging folders too.
+  // log left out (a profile's pages move as it is read), the aside and staging folders too,
+  // and the restore's empty lock file, which any restore leaves for the next to take.
   std::map<std::string, std::string> Installed() const {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(home_.install())) {
       if (!e.is_regular_file()) continue;
       const std::string name = fs::relative(e.path(), home_.install()).generic_string();
-      if (name == "qderror.log" || name.rfind("before-restore-", 0) == 0 || name.rfind("restore.staging", 0) == 0 ||
+      if (name == "qderror.log" || name == "qdswap.lck" || name.rfind("before-restore-", 0) == 0 || name.rfind("restore.staging", 0) == 0 ||
           name.find("-wal") != std::string::npos || name.find("-shm") != std::string::npos)
         continue;
       out[name] = e.path().extension() == ".ini" || e.path().extension() == ".dat" ? "<profile>" : ReadFileBytes(e.path());
