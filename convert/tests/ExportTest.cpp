@@ -385,12 +385,6 @@ TEST_F(ConvertExport, VoidDeletedAndPostdatedRecordsTakeTheirLines) {
 // The counter of a long export ends at the number of transactions exported and the newest
 // line of the list is selected, but the window is given the counter a few dozen times a
 // second at most, never once a transaction.
-int g_counterSets = 0;
-PFNWP g_counterProc = nullptr;
-MRESULT CounterWatch(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == SPBM_SETCURRENTVALUE) ++g_counterSets;
-  return g_counterProc(h, msg, mp1, mp2);
-}
 
 TEST_F(ConvertExport, TheCounterEndsAtTheLastTransactionAndIsNotShownForEach) {
   const short checking = Account("Checking");

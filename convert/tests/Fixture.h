@@ -181,4 +181,14 @@ class ConvertFixture : public programs_testing::Installation {
   std::vector<std::string> lines;  // the progress list at the end of the last export
 };
 
+// Counts the values the converter's counter is given (the window's spin button subclassed
+// with CounterWatch), so that a test sees the counter set at the run's pace, not once a
+// transaction.
+inline int g_counterSets = 0;
+inline PFNWP g_counterProc = nullptr;
+inline MRESULT CounterWatch(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == SPBM_SETCURRENTVALUE) ++g_counterSets;
+  return g_counterProc(h, msg, mp1, mp2);
+}
+
 }  // namespace convert_test

@@ -249,12 +249,6 @@ TEST_F(ConvertRegister, ASplitLineThatFailsTakesItsTransactionBack) {
 // The counter of a long register ends at the number of transactions written (a split one
 // counted once) when the register ends, but the window is given the count a few dozen times a
 // second at most, never once a transaction: through the run's one progress mechanism.
-int g_importCounterSets = 0;
-PFNWP g_importCounterProc = nullptr;
-MRESULT ImportCounterWatch(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == SPBM_SETCURRENTVALUE) ++g_importCounterSets;
-  return g_importCounterProc(h, msg, mp1, mp2);
-}
 
 TEST_F(ConvertRegister, TheCounterEndsAtTheLastTransactionAndIsNotShownForEach) {
   const short checking = Account("Checking");
@@ -275,8 +269,8 @@ TEST_F(ConvertRegister, TheCounterEndsAtTheLastTransactionAndIsNotShownForEach) 
   double ms = 0;
   short result = 99;
   Run({"1", "1", "0"}, [&](HWND w) {
-    g_importCounterSets = 0;
-    g_importCounterProc = WinSubclassWindow(WinWindowFromID(w, kCounter), ImportCounterWatch);
+    g_counterSets = 0;
+    g_counterProc = WinSubclassWindow(WinWindowFromID(w, kCounter), CounterWatch);
     const auto start = std::chrono::steady_clock::now();
     result = RegisterRead(lines, checking);
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -286,7 +280,7 @@ TEST_F(ConvertRegister, TheCounterEndsAtTheLastTransactionAndIsNotShownForEach) 
   EXPECT_EQ(counter, kCount) << "shown when the register ends";
   EXPECT_EQ(Records(checking).size(), static_cast<std::size_t>(kCount + kCount / 10 * 2));
   // One a period of the run, the last at its end.
-  EXPECT_LE(g_importCounterSets, 2 + static_cast<int>(ms / 40)) << ms << " ms";
+  EXPECT_LE(g_counterSets, 2 + static_cast<int>(ms / 40)) << ms << " ms";
 }
 
 // The Reverse amounts box is read once a register: ticked in the middle of one (here once its

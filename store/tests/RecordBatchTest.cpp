@@ -496,12 +496,7 @@ void MakeCardWithLines(const TempHome& home) {
 // card lacks, which is dropped), a handle that names no record and a date that cannot be.
 // moveYears false moves months instead, so that no rewrite moves a year counter.
 std::vector<_REC> Rewrites(short file, AInfo* info, bool moveYears = true) {
-  std::vector<_REC> recs;
-  _REC r;
-  r.hAccount = kBank;
-  r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
-  short started = 0;
-  while (RecordsListFwd(file, info, kCard, &r, &started) == 0) recs.push_back(r);
+  const std::vector<_REC> recs = store_test::AccountRecords(file, info, kCard, kBank);
   std::vector<_REC> out;
   for (std::size_t k = 0; k < recs.size(); ++k) {
     _REC w = recs[k];
