@@ -91,6 +91,8 @@ void FrameRegister();
 // What the runs use of the window: a line appended at the end of the progress list and
 // selected, so the newest shows.
 void ProgressAdd(const String& line);
+// The last line ProgressAdd appended, its text replaced (a search's ".." by what it found).
+void ProgressReplaceLast(const String& text);
 // The counter of the run (transactions exported or imported): shown at a pace, the last at
 // the run's end. ProgressCountShow shows the latest now (a register's end); ProgressCountFrom
 // starts it again at count, shown at once.

@@ -45,11 +45,6 @@ struct ImportRun {
 
 String Line(std::int32_t a, std::int32_t b) { return StrFromTable(a) + String(": ") + StrFromTable(b); }
 
-void LastLineReplace(const String& text) {
-  _WINDOW& list = Frame()[kProgress];
-  list.SetItemText(list.ItemCount() - 1, text);
-}
-
 // The scan of a pass: from `from` to the end of the file, then once from its start. On the
 // header the file stands behind it and the saved position is that line.
 bool Scan(ImportRun& r, std::size_t from, const std::function<bool(const std::string&)>& header) {
@@ -83,7 +78,7 @@ void ListPass(ImportRun& r, USHORT option, bool anyState, std::int32_t pass, con
   if (r.failed || (anyState ? state == 0 : state != 1)) return;
   ProgressAdd(StrFromTable(pass) + String(dots));
   if (!Scan(r, fromSaved ? r.saved : r.file.next, [&](const std::string& l) { return Whole(l, h1, h2); })) return;
-  LastLineReplace(Line(found, kTextFound));
+  ProgressReplaceLast(Line(found, kTextFound));
   if (reader(r.file, r.card.cache()) != 0) Fail(r, Line(kTextEnded, kTextStopped));
 }
 
@@ -96,7 +91,7 @@ void AccountPass(ImportRun& r) {
     return !bracket && Whole(l, "!ACCOUNT", "!ACCOUNT");
   });
   if (!found) return;
-  LastLineReplace(Line(kTextAccount, kTextFound));
+  ProgressReplaceLast(Line(kTextAccount, kTextFound));
   const short number = _QIFImportAccount(r.file, &r.accountName, &r.account, r.card.cache());
   if (number == -1) Fail(r, Line(kTextAccountFailed, kTextCancelled));
   else if (number == 0) Fail(r, Line(kTextEnded, kTextStopped));
@@ -172,7 +167,7 @@ bool RegisterPass(ImportRun& r, ChangeAdded& added) {
   std::string word;
   // Only a register's header: "!Type:Memorized" and the other lists are no register.
   if (Scan(r, r.saved, [&](const std::string& l) { return QifRegisterWord(l, &word) && QifTypeOfWord(word) >= 0; })) {
-    LastLineReplace(Line(kTextRegister, kTextFound));
+    ProgressReplaceLast(Line(kTextRegister, kTextFound));
     r.imported.push_back(r.saved - 1);
     r.registerType = QifTypeOfWord(word);
     const short result =
@@ -218,7 +213,7 @@ bool NextRegister(ImportRun& r, ChangeAdded& added) {
   r.runAccount = 0;
   r.registerType = 0;
   ProgressAdd(StrFromTable(kTextAccountPass) + String(".."));
-  LastLineReplace(Line(kTextAccount, kTextFound));
+  ProgressReplaceLast(Line(kTextAccount, kTextFound));
   const short number = _QIFImportAccount(r.file, &r.accountName, &r.account, r.card.cache());
   if (number == -1) Fail(r, Line(kTextAccountFailed, kTextCancelled));
   else if (number == 0) Fail(r, Line(kTextEnded, kTextStopped));

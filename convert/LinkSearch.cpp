@@ -196,11 +196,6 @@ String FoundLine(const _REC& r) {
          String(")");
 }
 
-void LastLineReplace(const String& text) {
-  _WINDOW& list = Frame()[kProgress];
-  list.SetItemText(list.ItemCount() - 1, text);
-}
-
 }  // namespace
 
 void LinkCandidatesForget() { g_candidates.clear(); }
@@ -245,6 +240,6 @@ std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile) {
     ProgressAdd(String(" -- ") + StrFromTable(kTextNone));
     return 0;
   }
-  LastLineReplace(FoundLine(best.rec));
+  ProgressReplaceLast(FoundLine(best.rec));
   return best.handle;
 }

@@ -1,5 +1,6 @@
 // Frame, the converter's main window (template 3000): the file row, the options, the run
 // buttons, the counters and the progress list; its start, its runs' start and end, Save.
+#include <atomic>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -347,6 +348,9 @@ void FrameControl(USHORT id, USHORT code) {
   if (id == kOptRegular && (code == BN_CLICKED || code == BN_DBLCLICKED)) FrameCB_RegularClick();
 }
 
+// The index of the line ProgressAdd appended last (the list's last: nothing else appends to
+// it), so that replacing it needs no trip to the window to count the lines; -1 when refused.
+std::atomic<LONG> g_lastLine{-1};
 }  // namespace
 
 ConvertState& Convert() {
@@ -373,6 +377,7 @@ void ConvertReset() {
   s.started = false;
   s.LinkErrorList.clear();
   LinkErrorsForget();
+  g_lastLine = -1;
   s.unknownTransfer = String();
 }
 
@@ -385,7 +390,14 @@ void ProgressSetHook(void (*hook)(const String& line)) { g_progressHook = hook; 
 void ProgressAdd(const String& line) {
   if (g_progressHook) g_progressHook(line);
   const LONG index = Ctl(kProgress).InsertItem(line);
+  g_lastLine = index;
   if (index >= 0) NewestLine().Set(index);
+}
+
+void ProgressReplaceLast(const String& text) {
+  _WINDOW& list = Ctl(kProgress);
+  const LONG last = g_lastLine;
+  list.SetItemText(last >= 0 ? last : list.ItemCount() - 1, text);
 }
 
 void ProgressCount(long count) { Counter().Set(count); }
