@@ -427,6 +427,9 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == LM_INSERTITEM && static_cast<USHORT>(SHORT1FROMMP(mp1)) == static_cast<USHORT>(LIT_END) &&
         AppendFromWorker(hwnd, reinterpret_cast<const char*>(mp2), &index))
       return static_cast<MRESULT>(static_cast<ULONG>(index));
+    if (msg == LM_SETITEMTEXT &&
+        SetTextFromWorker(hwnd, static_cast<USHORT>(SHORT1FROMMP(mp1)), reinterpret_cast<const char*>(mp2)))
+      return static_cast<MRESULT>(TRUE);
     bool local = false;
     MRESULT r = 0;
     RunOnGui([&] {

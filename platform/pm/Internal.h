@@ -260,6 +260,9 @@ bool PaintedInThisPass(const QWidget* q, const QRect& area);
 // trip to the window thread: false when hwnd is no list box of this program or the list is
 // full (the message then goes as any other); *index the line's index.
 bool AppendFromWorker(HWND hwnd, const char* text, LONG* index);
+// A worker's LM_SETITEMTEXT of a line it appended that the list has not taken yet: the kept
+// text is replaced, without a trip; false when the line is in the list already.
+bool SetTextFromWorker(HWND hwnd, LONG index, const char* text);
 // Byte offsets of UTF-8 text and character positions of its QString.
 int ByteToChar(const QString& s, int byteOffset);
 int CharToByte(const QString& s, int charIndex);  // "~" mnemonic to Qt's "&"

@@ -1206,6 +1206,18 @@ bool AppendFromWorker(HWND hwnd, const char* text, LONG* index) {
   return true;
 }
 
+// A line a worker appended that is still kept here takes its new text here too: the worker
+// names the line it was given (a found transfer's line replacing "Same day..").
+bool SetTextFromWorker(HWND hwnd, LONG index, const char* text) {
+  const std::shared_ptr<AppendQueue> q = QueueOf(hwnd);
+  if (!q) return false;
+  std::lock_guard lock(q->m);
+  const LONG at = index - q->committed;
+  if (at < 0 || at >= static_cast<LONG>(q->pending.size())) return false;
+  q->pending[static_cast<std::size_t>(at)] = text ? text : "";
+  return true;
+}
+
 Made MakeListBox(Wnd& w, QWidget* pw) {
   auto ctl = std::make_unique<ListCtl>();
   ctl->hwnd = w.hwnd;

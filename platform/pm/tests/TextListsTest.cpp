@@ -7,6 +7,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollBar>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +144,45 @@ TEST_F(TextLists, LinesAppendedByAWorkerAreSeenInOrderByEveryMessageAfterThem) {
   std::thread([&] { Add("alone"); }).join();
   pmtest::WaitFor([&] { return area_->model()->rowCount() == 3; }, 5000);
   EXPECT_EQ(area_->model()->rowCount(), 3) << "in the list's own model";
+}
+
+// A worker that gives its newest line another text ("Same day.." becoming the transfer
+// found) does so without waiting for the window thread while the list has not taken the line;
+// a line the list holds already takes its text through the window thread, as before.
+TEST_F(TextLists, AWorkerSetsTheTextOfItsNewestLineWithoutWaitingForTheWindow) {
+  Add("from the window");
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) {
+      const LONG at = Add("line " + std::to_string(i));
+      WinSendMsg(list_, LM_SETITEMTEXT, static_cast<MPARAM>(static_cast<USHORT>(at)),
+                 reinterpret_cast<MPARAM>(("found " + std::to_string(i)).c_str()));
+    }
+    done = true;
+  });
+  // The window thread takes no events meanwhile: a trip there would wait for it.
+  for (int i = 0; i < 5000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const bool withoutTheWindow = done;
+  while (!done) pmtest::ProcessEvents(1);
+  worker.join();
+  EXPECT_TRUE(withoutTheWindow) << "the worker waited for the window thread";
+  ASSERT_EQ(static_cast<LONG>(WinSendMsg(list_, LM_QUERYITEMCOUNT, 0, 0)), 4);
+  EXPECT_EQ(WinQueryLboxItemString(list_, 0), "from the window");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(WinQueryLboxItemString(list_, i + 1), "found " + std::to_string(i));
+  // Lines the list holds: the first, and a worker's line once the list has taken it.
+  std::atomic<bool> asked{false};
+  std::thread later([&] {
+    WinSendMsg(list_, LM_SETITEMTEXT, 0, reinterpret_cast<MPARAM>("window's line changed"));
+    WinSendMsg(list_, LM_SETITEMTEXT, static_cast<MPARAM>(3), reinterpret_cast<MPARAM>("taken, then changed"));
+    asked = true;
+  });
+  while (!asked) pmtest::ProcessEvents(1);
+  later.join();
+  EXPECT_EQ(WinQueryLboxItemString(list_, 0), "window's line changed");
+  EXPECT_EQ(WinQueryLboxItemString(list_, 3), "taken, then changed");
+  EXPECT_EQ(WinQueryLboxItemString(list_, 2), "found 1");
+  EXPECT_EQ(area_->model()->rowCount(), 4);
+  EXPECT_EQ(area_->model()->index(3, 0).data().toString().toStdString(), "taken, then changed") << "in the list's own model";
 }
 
 // Sorted inserts put each text after every equal one, in either order, ASCII case folded,
