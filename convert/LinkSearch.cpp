@@ -1,6 +1,9 @@
 // The transfer link search: the record of the other account that is most likely a
 // transfer's other side, scored on the transfer's day and then on its month.
 #include <algorithm>
+#include <compare>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -100,13 +103,43 @@ Best Pass(AccountSet& set, const _REC& t, bool sameDay) {
   return best;
 }
 
+// A list's key: an amount's magnitude by value (1.50 and 1.5 alike) and the day, or the
+// month (day 0). Integers, not texts: every candidate of an account is listed twice a walk.
+struct ListKey {
+  long long units = 0;   // the magnitude's digits, trailing zero decimals dropped
+  int scale = 0;         // its decimals; -1: too long for units, which then hold its text's hash
+  std::int32_t date = 0;  // year * 10000 + month * 100 + day
+  auto operator<=>(const ListKey&) const = default;
+};
+
+ListKey KeyOf(const Scaled& amount, const _REC& r, bool sameDay) {
+  const Scaled m = Magnitude(amount).Normalized();
+  ListKey k;
+  k.date = r.sYear * 10000 + r.sMonth * 100 + (sameDay ? r.sDay : 0);
+  if (m.Mantissa().fits_slong_p()) {
+    k.units = m.Mantissa().get_si();
+    k.scale = m.Scale();
+  } else {
+    // Amounts that share a hash are told apart by the search's own test of the amounts.
+    k.units = static_cast<long long>(std::hash<std::string>{}(m.ToString()));
+    k.scale = -1;
+  }
+  return k;
+}
+
 // The candidates of one other account, read in one walk at its first transfer of the
 // register: every record that may ever be a counterpart (no split parent; a transfer or a
-// record without category), listed by amount and day and by amount and month in the walk's
-// order, so that a pass over a list meets them as the day's or month's walk meets them.
+// record without category), listed by amount and day and by amount and month, each list in
+// the walk's order, so that a pass over a list meets them as the day's or month's walk meets
+// them.
 //
 // Read for one transfer account (forAccount, the register's): each candidate's amount is also
 // kept converted into that account's currency, and listed under both, as is the transfer's.
+struct Listing {
+  ListKey key;
+  std::uint32_t at = 0;  // the candidate's place in the walk
+  auto operator<=>(const Listing&) const = default;
+};
 struct Candidates {
   bool open = false;
   short forAccount = 0;
@@ -114,14 +147,9 @@ struct Candidates {
   std::optional<ExchangePair> toOther;  // the transfer's currency into this account's
   std::vector<_REC> records;
   std::vector<Amounts> amounts;
-  std::unordered_map<std::string, std::vector<std::size_t>> byDay, byMonth;
+  std::vector<Listing> byDay, byMonth;  // sorted by key, then by place
 };
 std::unordered_map<short, Candidates> g_candidates;
-
-std::string Key(const Scaled& amount, const _REC& r, bool sameDay) {
-  return Magnitude(amount).ToString() + '/' + std::to_string(r.sYear) + '/' + std::to_string(r.sMonth) + '/' +
-         std::to_string(sameDay ? r.sDay : 0);
-}
 
 short CurrencyOf(short hAccount, ProfileCache profile) {
   _ACCOUNT a;
@@ -130,10 +158,14 @@ short CurrencyOf(short hAccount, ProfileCache profile) {
   return AccountRead(&cache, Convert().hFolder, &a) == 0 ? a.sCurrency : 0;
 }
 
-void Listed(Candidates& k, std::size_t at, const Scaled& amount) {
+void Listed(Candidates& k, std::size_t at) {
+  const _REC& r = k.records[at];
+  const Amounts& a = k.amounts[at];
   for (const bool sameDay : {true, false}) {
-    std::vector<std::size_t>& list = (sameDay ? k.byDay : k.byMonth)[Key(amount, k.records[at], sameDay)];
-    if (list.empty() || list.back() != at) list.push_back(at);
+    std::vector<Listing>& list = sameDay ? k.byDay : k.byMonth;
+    const ListKey own = KeyOf(a.own, r, sameDay), converted = KeyOf(a.converted, r, sameDay);
+    list.push_back({own, static_cast<std::uint32_t>(at)});
+    if (converted != own) list.push_back({converted, static_cast<std::uint32_t>(at)});
   }
 }
 
@@ -165,10 +197,11 @@ Candidates& CandidatesOf(short hAccount, short forAccount, ProfileCache profile)
     if (!EverCandidate(c)) continue;
     const Scaled own = RecAmount(c);
     k.records.push_back(c);
-    k.amounts.push_back({own, toOurs.Convert(own)});
-    Listed(k, k.records.size() - 1, own);
-    Listed(k, k.records.size() - 1, k.amounts.back().converted);
+    k.amounts.push_back({own, toOurs.Same() ? own : toOurs.Convert(own)});
+    Listed(k, k.records.size() - 1);
   }
+  std::sort(k.byDay.begin(), k.byDay.end());
+  std::sort(k.byMonth.begin(), k.byMonth.end());
   k.open = true;
   return k;
 }
@@ -178,11 +211,15 @@ Candidates& CandidatesOf(short hAccount, short forAccount, ProfileCache profile)
 Best Pass(const Candidates& k, const _REC& t, bool sameDay) {
   Best best;
   const Amounts ta{RecAmount(t), k.toOther ? k.toOther->Convert(RecAmount(t)) : RecAmount(t)};
-  const auto& lists = sameDay ? k.byDay : k.byMonth;
-  std::vector<std::size_t> met;
-  for (const Scaled& amount : {ta.own, ta.converted})
-    if (const auto at = lists.find(Key(amount, t, sameDay)); at != lists.end())
-      met.insert(met.end(), at->second.begin(), at->second.end());
+  const std::vector<Listing>& list = sameDay ? k.byDay : k.byMonth;
+  std::vector<std::uint32_t> met;
+  const ListKey own = KeyOf(ta.own, t, sameDay), converted = KeyOf(ta.converted, t, sameDay);
+  const auto meetAll = [&](const ListKey& key) {
+    const auto first = std::lower_bound(list.begin(), list.end(), Listing{key, 0});
+    for (auto at = first; at != list.end() && at->key == key; ++at) met.push_back(at->at);
+  };
+  meetAll(own);
+  if (converted != own) meetAll(converted);
   std::sort(met.begin(), met.end());
   met.erase(std::unique(met.begin(), met.end()), met.end());
   for (std::size_t i = 0; i < met.size() && best.score < 6; ++i)

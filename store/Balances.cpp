@@ -614,7 +614,7 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   RunningTotal order;
   Scaled cleared;
   std::map<short, std::int32_t> counts;
-  std::vector<std::pair<std::int32_t, bool>> uncleared;
+  std::vector<std::int32_t> uncleared;
   PassRuns runs(sFile);
   for (;;) {
     runs.Step();
@@ -640,7 +640,7 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
     if (s.Top() && s.Year() > 0) ++counts[s.Year()];
     if (s.Counts()) {
       if (s.Cleared()) cleared += s.Amount();
-      else uncleared.emplace_back(s.Handle(), true);
+      else uncleared.push_back(s.Handle());
     }
   }
   runs.End();
@@ -651,10 +651,8 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   const HINI h = card.hini();
   if (h == 0) return kStoreOk;
   const bool inUpdate = PrfBeginUpdate(h);
-  const String unclearedApp = AccountApplication(hFolder, hAccount, kUnclearedSuffix);
   PutYearCounts(h, hFolder, hAccount, counts);
-  PrfDeleteApp(h, unclearedApp);
-  UnclearedSetMany(h, hFolder, hAccount, uncleared);
+  UnclearedReplace(h, hFolder, hAccount, uncleared);
   // The walk summed every record from the first: a balance pass that a save left owed is
   // made (the account's next open would sum it all again).
   SumPendingDone(h, hFolder, hAccount, 0, 0, 0);

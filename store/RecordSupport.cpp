@@ -123,6 +123,39 @@ bool UnclearedSetMany(HINI card, short hFolder, short hAccount,
   return written;
 }
 
+bool UnclearedReplace(HINI card, short hFolder, short hAccount, const std::vector<std::int32_t>& handles) {
+  if (card == 0) return false;
+  const String app = AccountApplication(hFolder, hAccount, kUnclearedSuffix);
+  std::vector<std::string> wanted;
+  wanted.reserve(handles.size());
+  for (const std::int32_t handle : handles) wanted.push_back(HandleKey(handle).str());
+  // The list as it stands with keys of records it should not hold taken out (a batch enters
+  // void ones): when what is left is the wanted list in its order, only those go. (Keys are
+  // unique: a wanted key out of its place is never met again, and the list is written anew.)
+  const std::vector<String> stored = PrfKeyNames(card, app);
+  std::vector<const String*> extra;
+  std::size_t matched = 0;
+  for (const String& key : stored) {
+    if (matched < wanted.size() && key.str() == wanted[matched]) ++matched;
+    else extra.push_back(&key);
+  }
+  if (matched == wanted.size()) {
+    bool written = true;
+    for (const String* key : extra) written = PrfDeleteKey(card, app, *key) == 0 && written;
+    return written;
+  }
+  bool written = PrfDeleteApp(card, app) == 0;
+  std::vector<std::pair<std::string, std::string>> entries;
+  entries.reserve(handles.size());
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    char value[4];
+    PutLong(value, handles[i]);
+    entries.emplace_back(std::move(wanted[i]), std::string(value, sizeof value));
+  }
+  if (!entries.empty()) written = PrfWriteProfileDataMany(card, app.c_str(), std::move(entries)) && written;
+  return written;
+}
+
 short AccountChangeImpl(ProfileCache* phIni, short hFolder, short hAccount,
                         bool (*change)(_ACCOUNT&, void*), void* context) {
   if (CardProfileOpen(phIni, hFolder) != kStoreOk) return kStoreRefused;

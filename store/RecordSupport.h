@@ -91,6 +91,10 @@ void UnclearedSet(HINI card, short hFolder, short hAccount, std::int32_t handle,
 // write did not take (a caller in an update then rolls it back).
 bool UnclearedSetMany(HINI card, short hFolder, short hAccount,
                       const std::vector<std::pair<std::int32_t, bool>>& handles);
+// The account's uncleared list made exactly `handles`, in their order: where it holds them in
+// that order already beside others (a batch's pass), only the others are taken out; written
+// anew otherwise.
+bool UnclearedReplace(HINI card, short hFolder, short hAccount, const std::vector<std::int32_t>& handles);
 
 // Changes an account's balances in one read-modify-write of the card profile: reads the
 // account, lets change edit it, and writes it back, so that the account's other fields (the

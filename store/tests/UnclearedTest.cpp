@@ -1,5 +1,6 @@
 #include "store/Uncleared.h"
 
+#include <string>
 #include <vector>
 
 #include "store/RecordDelete.h"
@@ -85,6 +86,50 @@ TEST_F(UnclearedTest, KeysThatAreNoHandleAreKeptAndTheProfileCanBeOpenedPerCall)
   EXPECT_EQ(seen, (std::vector<std::int32_t>{a}));
   EXPECT_TRUE(ProfileValuePresent(Card(), AccountApplication(kCard, bank_, kUnclearedSuffix), "junk", 4))
       << "refused (not missing): kept";
+}
+
+// The balance pass makes the list exactly the uncleared records in date order: where the
+// list holds them in that order beside others (a batch enters void ones) only the others go
+// and the rest stand as they are; any other list is written anew in that order.
+TEST_F(UnclearedTest, TheBalancePassLeavesTheListItWantsAndTakesOutOnlyWhatItShouldNotHold) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> stored, wanted;
+    bool keptAsTheyStood;
+  };
+  const std::vector<Case> cases = {
+      {"the same", {5, 7, 9}, {5, 7, 9}, true},
+      {"others between, first and last", {2, 5, 3, 7, 9, 4}, {5, 7, 9}, true},
+      {"another order", {7, 5, 9}, {5, 7, 9}, false},
+      {"one missing at the end", {5, 7}, {5, 7, 9}, false},
+      {"one missing in the middle", {5, 9}, {5, 7, 9}, false},
+      {"an other where a wanted one belongs", {5, 3, 9, 7}, {5, 7, 9}, false},
+      {"none wanted", {5, 7}, {}, true},
+      {"none stored", {}, {5, 7}, false},
+  };
+  const HINI card = Card();
+  const String app = AccountApplication(kCard, bank_, kUnclearedSuffix);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrfDeleteApp(card, app);
+    // Each stored value marked, to tell a key left standing from one written again.
+    for (const std::int32_t handle : c.stored) PrfPutStruct(card, app, HandleKey(handle), "mark", 4, 1);
+    ASSERT_TRUE(UnclearedReplace(card, kCard, bank_, c.wanted));
+    std::vector<String> want;
+    for (const std::int32_t handle : c.wanted) want.push_back(HandleKey(handle));
+    EXPECT_EQ(PrfKeyNames(card, app), want);
+    for (const std::int32_t handle : c.wanted) {
+      char value[4] = {};
+      ASSERT_EQ(PrfGetStruct(card, app, HandleKey(handle), value, 4, 1), 0);
+      char written[4];
+      PutLong(written, handle);
+      const bool stood = std::string(value, 4) == "mark";
+      EXPECT_EQ(stood, c.keptAsTheyStood) << "handle " << handle;
+      if (!stood) {
+        EXPECT_EQ(std::string(value, 4), std::string(written, 4));
+      }
+    }
+  }
 }
 
 }  // namespace
