@@ -109,7 +109,9 @@ bool SetSettle(ImportRun& r, ChangeAdded& added) {
   short rc = 0;
   {
     AccountSet set(r.card.cache(), Convert().hFolder, r.runAccount);
-    rc = set.IsOpen() ? RecordUpdateBalance(set.file(), set.info(), set.profile(), Convert().hFolder, r.runAccount)
+    const bool noteLeft = QIFRecordCountsNoteLeft(r.runAccount);
+    rc = set.IsOpen() ? RecordUpdateBalance(set.file(), set.info(), set.profile(), Convert().hFolder, r.runAccount,
+                                            noteLeft)
                       : set.rc();
   }
   if (rc == 0) return true;

@@ -56,7 +56,7 @@ void _ImportClearRecord(_REC* rec);
 // Every register of the file checked before anything of it is written: dated transactions,
 // possible dates and cheque numbers only. false after the refusal's message, which names
 // the line.
-bool QifRegistersReadable(const QifFile& file);
+bool QifRegistersReadable(QifFile& file);
 // Each advance of the register's counter (the transactions written so far), for the speed
 // figures to time the register's parts by (empty: nobody looks).
 std::function<void(std::int32_t)>& RegisterCountSeen();

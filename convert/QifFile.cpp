@@ -29,6 +29,7 @@ int Readable(const std::string& path) {
 
 bool QifFileRead(const String& path, QifFile* file, String* reason) {
   file->lines.clear();
+  file->readable.clear();
   file->next = 0;
   const std::string found = FileSystemPath(path).string();
   int why = found.empty() ? ENOENT : Readable(found);

@@ -3,6 +3,8 @@
 // which the passes of the import move on or set back. The section line reading of the
 // class, category and account readers lives here once.
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@ struct QifFile {
   // mark at the start is no part of the first.
   std::vector<std::string> lines;
   std::size_t next = 0;  // the line read next
+  // Registers checked whole before the import wrote anything: each one's first line, and the
+  // earliest date it writes (0 when none), so that its import checks it no second time.
+  std::map<std::size_t, std::int32_t> readable;
   bool AtEnd() const { return next >= lines.size(); }
 };
 

@@ -104,12 +104,21 @@ void Queue(const _REC& rec) {
 
 // The set open for writing and the store's batch that writes into it, made at its open.
 struct WriteTarget {
-  short file = 0;
+  short file = 0, account = 0;
   AInfo info{};
   std::optional<RecordBatch> batch;
   std::optional<std::tuple<short, short, short>> expected;  // the register's earliest date
+  std::set<short> notesLeft;  // accounts whose counts' note a batch left to the pass
 };
 thread_local WriteTarget g_target;
+
+// The batch's last run given back; the note it leaves to the pass remembered.
+void BatchEnd(WriteTarget& t) {
+  if (!t.batch) return;
+  t.batch->EndRun();
+  if (t.batch->CountsNotePlaced()) t.notesLeft.insert(t.account);
+  t.batch.reset();
+}
 
 RecordBatch* BatchOf(short file) {
   WriteTarget& t = g_target;
@@ -193,7 +202,7 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
   // One set is written at a time: a batch still kept for another is ended (its set stays
   // its opener's to close).
   WriteTarget& t = g_target;
-  t.batch.reset();
+  BatchEnd(t);
   if (const short r = RecordOpenFile(&t.file, &t.info, cache, hFolder, hAccount); r != 0) {
     errorlog(String("QIFRecordOpenFile : RecordOpenFile == ") + GuiStr(r));
     *file = t.file < 1 ? t.file : 0;  // the index layer's code, as the open left it
@@ -201,6 +210,9 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
     return r;
   }
   t.batch.emplace(t.file, &t.info, *cache, hFolder, hAccount);
+  t.account = hAccount;
+  // The register's end makes the list in one pass over the account: the runs write none.
+  t.batch->UnclearedLeftToPass();
   if (t.expected) t.batch->Expect(std::get<0>(*t.expected), std::get<1>(*t.expected), std::get<2>(*t.expected));
   *file = t.file;
   return 0;
@@ -209,12 +221,14 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
 void QIFRecordCloseFile(short* file) {
   WriteTarget& t = g_target;
   if (*file >= 1 && *file == t.file) {
-    t.batch.reset();
+    BatchEnd(t);
     t.file = 0;
   }
   if (*file >= 1) CLOSEINDEXFILE(*file);
   *file = 0;
 }
+
+bool QIFRecordCountsNoteLeft(short hAccount) { return g_target.notesLeft.erase(hAccount) != 0; }
 
 void QIFRecordRunEnd() {
   if (g_target.batch) g_target.batch->EndRun();

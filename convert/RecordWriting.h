@@ -18,6 +18,10 @@
 short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short hAccount);
 // Ends the writing into the set (its batch's last run given back) and closes it; *file 0.
 void QIFRecordCloseFile(short* file);
+// The batch leaves the account's uncleared list to the balance pass after the register
+// (RecordUpdateBalance makes it whole from the records): whether a batch of this import
+// placed the counts' note that the pass then takes away. Asked once a pass.
+bool QIFRecordCountsNoteLeft(short hAccount);
 
 // Adds rec as a new record of the open set through the store's batch: rec->lhRec gets its
 // handle. A run of writes begins with *lastHandle 0 (the account is then read into account).

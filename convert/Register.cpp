@@ -370,12 +370,19 @@ short FieldRead(Register& g, char letter, const std::string& value) {
 
 }  // namespace
 
-bool QifRegistersReadable(const QifFile& file) {
+bool QifRegistersReadable(QifFile& file) {
   const ImportReverseHeld reverse;
   std::string word;
-  for (std::size_t at = 0; at < file.lines.size(); ++at)
-    if (QifRegisterWord(file.lines[at], &word) && QifTypeOfWord(word) >= 0 && !RegisterReadable(file.lines, at + 1))
+  file.readable.clear();
+  for (std::size_t at = 0; at < file.lines.size(); ++at) {
+    if (!QifRegisterWord(file.lines[at], &word) || QifTypeOfWord(word) < 0) continue;
+    std::int32_t earliest = 0;
+    if (!RegisterReadable(file.lines, at + 1, &earliest)) {
+      file.readable.clear();
       return false;
+    }
+    file.readable[at + 1] = earliest;
+  }
   return true;
 }
 
@@ -399,7 +406,10 @@ short _QIFImportRegister(QifFile& file, _ACCOUNT* account, short sectionType, sh
   g.rec.hAccount = account->hAccount;
   _ImportClearRecord(&g.rec);
   std::int32_t earliest = 0;
-  if (!RegisterReadable(file.lines, file.next, &earliest)) return -1;
+  if (const auto checked = file.readable.find(file.next); checked != file.readable.end())
+    earliest = checked->second;
+  else if (!RegisterReadable(file.lines, file.next, &earliest))
+    return -1;
   QIFRecordExpect(static_cast<short>(earliest / 10000), static_cast<short>(earliest / 100 % 100),
                   static_cast<short>(earliest % 100));
   // What the run looked up belongs to the register before: the lists and accounts may have

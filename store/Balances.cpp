@@ -592,7 +592,7 @@ short AccountCountsRedo(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFo
 }
 
 short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder,
-                          short hAccount) {
+                          short hAccount, bool countsNoteTaken) {
   CardHandle card(hIni, hFolder);
   const short dateFile = recio::AlternateFile(pAInfo, kAltDate);
   // The rebuild counts what its walk meets: a save or a removal landing behind the walk would
@@ -656,6 +656,8 @@ short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short h
   // The walk summed every record from the first: a balance pass that a save left owed is
   // made (the account's next open would sum it all again).
   SumPendingDone(h, hFolder, hAccount, 0, 0, 0);
+  // What a batch left to this pass is made: its counts' note goes with it.
+  if (countsNoteTaken) CountsOwedDone(h, hFolder, hAccount);
   _ACCOUNT account;
   account.hAccount = hAccount;
   if (AccountRead(card.cache(), hFolder, &account) == kStoreOk) {

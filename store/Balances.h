@@ -66,8 +66,10 @@ class BalanceTail {
 // counters, the uncleared list and the account are then left as they were. Holds the
 // account's writer lock (AccountWriteLock) over the walk: no save or removal lands inside it
 // (kLockedElsewhere when another program's save does not end in a save's wait).
+// countsNoteTaken: the counts' note a batch placed and left to this pass (RecordBatch::
+// UnclearedLeftToPass) is taken away in the pass's update.
 short RecordUpdateBalance(short sFile, AInfo* pAInfo, ProfileCache hIni, short hFolder,
-                          short hAccount);
+                          short hAccount, bool countsNoteTaken = false);
 
 // Counts owed to an account: a save notes, before it writes a record, that the forward balance
 // or a year counter is to change, and takes the note away once both are written. A note found

@@ -53,6 +53,7 @@ short RecordBatch::StartRun(bool adds) {
     return kStoreRefused;
   }
   countsNoted_ = CountsOwedNote(card(), folder_, account_);
+  if (countsNoted_ && unclearedLeft_) notePlaced_ = true;
   if (expected_) NoteFrom(*expected_);
   // An import notes the handles of the whole run in one commit before the run's first byte.
   reserved_.clear();
@@ -217,9 +218,9 @@ void RecordBatch::EndRun() {
     });
     for (const auto& [year, count] : book_.years)
       if (count != 0) YearCounterAdd(h, folder_, account_, year, count);
-    UnclearedSetMany(h, folder_, account_, book_.uncleared);
+    if (!unclearedLeft_) UnclearedSetMany(h, folder_, account_, book_.uncleared);
   }
-  if (countsNoted_) CountsOwedDone(h, folder_, account_);
+  if (countsNoted_ && !unclearedLeft_) CountsOwedDone(h, folder_, account_);
   countsNoted_ = false;
   if (inUpdate && !PrfEndUpdate(h, true)) errorlog("RecordWrite : the run's counts were not committed");
   JournalWrite(0, folder_, account_, book_.journal);

@@ -60,6 +60,13 @@ class RecordBatch {
   std::vector<short> Rewrite(std::span<_REC> recs);
   // Commits the open run and gives the account back to other writers.
   void EndRun();
+  // For a caller that makes the account's uncleared list from the records once the batch is
+  // done (an import's RecordUpdateBalance): the runs write none of it, and the counts' note
+  // stays until then, so that a stop before leaves the list to the account's next open, which
+  // makes it from the records. CountsNotePlaced: whether the note is this batch's own, for the
+  // pass to take away (a note that stood before is a dead save's, left for the next open).
+  void UnclearedLeftToPass() { unclearedLeft_ = true; }
+  bool CountsNotePlaced() const { return notePlaced_; }
 
  private:
   using Date = std::tuple<short, short, short>;
@@ -82,7 +89,7 @@ class RecordBatch {
   short folder_, account_;
   int runLength_;
   std::optional<Date> expected_, noted_;
-  bool inRun_ = false, countsNoted_ = false;
+  bool inRun_ = false, countsNoted_ = false, unclearedLeft_ = false, notePlaced_ = false;
   int written_ = 0;
   std::map<short, bool> linkReadable_;
   std::vector<std::int32_t> reserved_;  // the run's handles an import noted (ChangeAdded)
