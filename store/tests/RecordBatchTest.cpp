@@ -88,6 +88,7 @@ struct SaveShape {
   int runLength = RecordBatch::kRunLength;
   bool expect = true;
   bool inDateOrder = false;  // three lines a day from 2025 on, as a statement comes
+  bool unclearedLeft = false;  // the list left to one RecordUpdateBalance at the end, as an import does
 };
 _REC LineOf(const SaveShape& shape, int i) {
   _REC r = Line(i);
@@ -104,6 +105,7 @@ void BatchSave(const SaveShape& shape, const std::function<void(int)>& report) {
   for (int i = 0; i < shape.lines; ++i)
     if (DatedBefore(LineOf(shape, i), earliest)) earliest = LineOf(shape, i);
   RecordBatch batch(bank.file, &bank.info, bank.cache, kCard, kBank, shape.runLength);
+  if (shape.unclearedLeft) batch.UnclearedLeftToPass();
   if (shape.expect) batch.Expect(earliest.sYear, earliest.sMonth, earliest.sDay);
   std::int32_t parent = 0;
   for (int i = 0; i < shape.lines; ++i) {
@@ -117,16 +119,21 @@ void BatchSave(const SaveShape& shape, const std::function<void(int)>& report) {
     report(i);
   }
   batch.EndRun();
+  if (shape.unclearedLeft) {
+    if (RecordUpdateBalance(bank.file, &bank.info, bank.cache, kCard, kBank, batch.CountsNotePlaced()) != 0) _exit(4);
+    return;
+  }
   earliest.hAccount = kBank;
   AccountSum(bank.file, &bank.info, bank.cache, kCard, &earliest);
 }
 
 // What the account holds after the next open; "" when all is right. `reported`: lines that
 // must be there once; every other line may be there at most once.
-std::string Check(const std::set<int>& reported, const char* prefix = "Batch ") {
+// asOpened false: as the save left it, before any open finishes what it owed.
+std::string Check(const std::set<int>& reported, const char* prefix = "Batch ", bool asOpened = true) {
   std::string error;
   Set bank(kBank);
-  AccountStoppedSaveFinish(bank.file, &bank.info, &bank.cache, kCard, kBank);  // as the book opens it
+  if (asOpened) AccountStoppedSaveFinish(bank.file, &bank.info, &bank.cache, kCard, kBank);  // as the book opens it
   _REC r;
   r.hAccount = kBank;
   r.sYear = 1901, r.sMonth = 1, r.sDay = 1;
@@ -237,6 +244,26 @@ TEST(RecordBatch, AStopBeforeAnyWriteOfASmallBatchLeavesEveryReportedLineOnceAnd
   const SaveShape shape{10, 4, false};
   const std::uint64_t writes = WritesOfWholeSave(home, shape);
   ASSERT_GT(writes, 20u);
+  std::vector<std::uint64_t> every;
+  for (std::uint64_t n = 1; n <= writes; ++n) every.push_back(n);
+  Sweep(home, shape, every, writes);
+}
+
+// A batch that leaves the uncleared list to the pass at its end writes none of it in its runs
+// and keeps the counts' note until that pass: stopped before any write, the next open makes
+// the list whole; run to its end, the pass takes the note away.
+TEST(RecordBatch, AStopBeforeAnyWriteOfABatchThatLeavesTheUnclearedListToThePassLeavesItRightAfterTheNextOpen) {
+  TempHome home;
+  SaveShape shape{10, 4, false};
+  shape.unclearedLeft = true;
+  ASSERT_EQ(InChild([&](int) { MakeCard(home); }), "");
+  bool stopped = true;
+  std::uint64_t writes = 0;
+  const std::set<int> reported = StoppedSave(shape, 0, &stopped, &writes);
+  ASSERT_FALSE(stopped);
+  ASSERT_GT(writes, 20u);
+  EXPECT_EQ(reported.size(), static_cast<std::size_t>(shape.lines));
+  EXPECT_EQ(InChild([&](int fd) { Put(fd, Check(reported, "Batch ", false)); }), "") << "as the whole save left it";
   std::vector<std::uint64_t> every;
   for (std::uint64_t n = 1; n <= writes; ++n) every.push_back(n);
   Sweep(home, shape, every, writes);
