@@ -15,13 +15,45 @@ String ReadRate(HINI hIni, short currency) {
   return rate[0];
 }
 
+// A rate as stored, as its value. Rates are kept as they were typed, under the national
+// settings of that day: with the national separator, the point, or (typed under settings that
+// have since followed another locale) the comma. A rate holds no grouping, so each of them can
+// only be its point.
+Scaled RateValue(const String& szRate) {
+  const std::string& separator = StoreModule().decimalSeparator.str();
+  std::string text;
+  const std::string_view rateText = szRate.view();
+  for (std::size_t at = 0; at < rateText.size();) {
+    if (!separator.empty() && rateText.substr(at, separator.size()) == separator) {
+      text += '.';
+      at += separator.size();
+    } else {
+      text += rateText[at] == ',' ? '.' : rateText[at];
+      ++at;
+    }
+  }
+  return GuiVal(String(text));
+}
+
+void ExchangeAtRate(Scaled* piAmount, const Scaled& rate, bool multiply) {
+  if (piAmount == nullptr || piAmount->IsZero() || rate.IsZero()) return;
+  const StoreModuleData& module = StoreModule();
+  const int digits = module.decimalDigits > 0 ? module.decimalDigits : 0;
+  // The stored whole number as its decimal value: 1234 with two decimals is 12.34.
+  const Scaled whole = piAmount->Whole();
+  const Scaled value(whole.Mantissa(), digits);
+  const Scaled converted = multiply ? value * rate : value / rate;
+  // Only the first dropped digit is looked at: 0.1259 gives 0.12, 0.005 gives 0.
+  *piAmount = Scaled(RoundByFirstDroppedDigit(converted, digits).Mantissa(), 0);
+}
+
 }  // namespace
 
 ExchangePair::ExchangePair(short from, short to) : from_(from), to_(to) {
   if (Same()) return;
   const HINI settings = PrfOpen(kSettingsProfile);
-  if (from_ > 0) fromRate_ = ReadRate(settings, from_);
-  if (to_ > 0) toRate_ = ReadRate(settings, to_);
+  if (from_ > 0) fromRate_ = RateValue(ReadRate(settings, from_));
+  if (to_ > 0) toRate_ = RateValue(ReadRate(settings, to_));
   if (settings != 0) PrfClose(settings);
 }
 
@@ -29,8 +61,8 @@ Scaled ExchangePair::Convert(const Scaled& amount) const {
   Scaled converted = amount;
   if (Same()) return converted;
   // Two foreign currencies meet in the base currency, rounded there.
-  if (from_ > 0) ExchangeForeign(&converted, fromRate_, 1);
-  if (to_ > 0) ExchangeForeign(&converted, toRate_, 0);
+  if (from_ > 0) ExchangeAtRate(&converted, fromRate_, true);
+  if (to_ > 0) ExchangeAtRate(&converted, toRate_, false);
   return converted;
 }
 
@@ -64,36 +96,10 @@ short CurrencyNamed(const String& name) {
   return found;
 }
 
+
 void ExchangeForeign(Scaled* piAmount, String szRate, short bMultiply) {
   if (piAmount == nullptr || piAmount->IsZero()) return;
-  const StoreModuleData& module = StoreModule();
-  const int digits = module.decimalDigits > 0 ? module.decimalDigits : 0;
-
-  // The stored whole number as its decimal value: 1234 with two decimals is 12.34.
-  const Scaled whole = piAmount->Whole();
-  const Scaled value(whole.Mantissa(), digits);
-
-  // Rates are kept as they were typed, under the national settings of that day: with the
-  // national separator, the point, or (typed under settings that have since followed another
-  // locale) the comma. A rate holds no grouping, so each of them can only be its point.
-  const std::string& separator = module.decimalSeparator.str();
-  std::string text;
-  const std::string_view rateText = szRate.view();
-  for (std::size_t at = 0; at < rateText.size();) {
-    if (!separator.empty() && rateText.substr(at, separator.size()) == separator) {
-      text += '.';
-      at += separator.size();
-    } else {
-      text += rateText[at] == ',' ? '.' : rateText[at];
-      ++at;
-    }
-  }
-  const Scaled rate = GuiVal(String(text));
-  if (rate.IsZero()) return;
-
-  const Scaled converted = bMultiply != 0 ? value * rate : value / rate;
-  // Only the first dropped digit is looked at: 0.1259 gives 0.12, 0.005 gives 0.
-  *piAmount = Scaled(RoundByFirstDroppedDigit(converted, digits).Mantissa(), 0);
+  ExchangeAtRate(piAmount, RateValue(szRate), bMultiply != 0);
 }
 
 bool ExchangeRateReads(const String& rate, bool stored) {

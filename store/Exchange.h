@@ -37,7 +37,7 @@ class ExchangePair {
 
  private:
   short from_, to_;
-  String fromRate_, toRate_;
+  Scaled fromRate_, toRate_;  // read as ExchangeForeign reads a rate
 };
 
 // The name of a currency of the list ("Currencies" in "qdhub.ini"), empty for the base
