@@ -233,6 +233,7 @@ void tQIFImport() {
   ConvertState& s = Convert();
   AccountSetImporting(1);
   LinkQueueClear();
+  LinkWalksForget();
   // Nothing of an earlier run may decide this one's signs or link search.
   s.IgnoreLinkSearch = 0;
   s.QIFAccountType = 0;

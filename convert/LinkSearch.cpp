@@ -2,8 +2,10 @@
 // transfer's other side, scored on the transfer's day and then on its month.
 #include <algorithm>
 #include <compare>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,6 +13,8 @@
 
 #include "convert/Convert.h"
 #include "convert/RecordWriting.h"
+#include "platform/gui/core/Files.h"
+#include "store/Folders.h"
 #include "store/AccountSet.h"
 #include "store/Categories.h"
 #include "store/ErrorLog.h"
@@ -140,12 +144,45 @@ struct Listing {
   std::uint32_t at = 0;  // the candidate's place in the walk
   auto operator<=>(const Listing&) const = default;
 };
+// An account's records that may ever be a counterpart, as one walk of it read them, in the
+// walk's order. Kept for the import run: nothing writes into the account meanwhile but the
+// import itself, whose own writing into it forgets them and whose link pass keeps them in step
+// (LinkWalkPaired), so that every register's search reads an account once a run.
+// Another program's write into the account meanwhile shows in its data file's time and size,
+// taken when the walk was made and again after the link pass's own rewrites: the walk is then
+// read again.
+struct Stamp {
+  std::filesystem::file_time_type time;
+  std::uintmax_t size = 0;
+  bool operator==(const Stamp&) const = default;
+};
+std::optional<Stamp> StampOf(short hAccount) {
+  std::error_code e;
+  const std::filesystem::path file =
+      FileSystemPath(FolderDirectory(Convert().hFolder) + String("\\") + GuiStr(hAccount) + String(".DTA"));
+  Stamp s;
+  s.time = std::filesystem::last_write_time(file, e);
+  if (e) return std::nullopt;
+  s.size = std::filesystem::file_size(file, e);
+  if (e) return std::nullopt;
+  return s;
+}
+
+struct Walked {
+  String name;
+  std::vector<_REC> records;
+  std::unordered_map<std::int32_t, std::size_t> at;  // by handle
+  std::optional<Stamp> stamp;
+};
+std::unordered_map<short, std::shared_ptr<Walked>> g_walked;
+
 struct Candidates {
   bool open = false;
   short forAccount = 0;
   String name;
   std::optional<ExchangePair> toOther;  // the transfer's currency into this account's
-  std::vector<_REC> records;
+  std::shared_ptr<const Walked> walked;
+  const std::vector<_REC>* records = nullptr;  // the walk's
   std::vector<Amounts> amounts;
   std::vector<Listing> byDay, byMonth;  // sorted by key, then by place
 };
@@ -159,7 +196,7 @@ short CurrencyOf(short hAccount, ProfileCache profile) {
 }
 
 void Listed(Candidates& k, std::size_t at) {
-  const _REC& r = k.records[at];
+  const _REC& r = (*k.records)[at];
   const Amounts& a = k.amounts[at];
   for (const bool sameDay : {true, false}) {
     std::vector<Listing>& list = sameDay ? k.byDay : k.byMonth;
@@ -173,6 +210,34 @@ bool EverCandidate(const _REC& c) {
   return c.bSplit == 0 && (c.hLinkAcct > 0 || c.hCat >= kTransferCategoryBase || c.hCat == 0);
 }
 
+// The account's walk, read at its first search of the run.
+std::shared_ptr<Walked> WalkedOf(short hAccount, ProfileCache profile) {
+  std::shared_ptr<Walked>& w = g_walked[hAccount];
+  if (w && w->stamp && w->stamp == StampOf(hAccount)) return w;
+  w.reset();
+  ProfileCache cache = profile;
+  AccountSet set(&cache, Convert().hFolder, hAccount);
+  if (!set.IsOpen()) {
+    errorlog(String("_QIFFindLink : RecordOpenFile == ") + GuiStr(set.file()));
+    g_walked.erase(hAccount);
+    return nullptr;
+  }
+  w = std::make_shared<Walked>();
+  _ACCOUNT other;
+  set.ReadAccount(&other);
+  w->name = GuiStrTrim(other.szAccount);
+  _REC c;
+  short started = 0;
+  while (RecordsListFwd(set.file(), set.info(), Convert().hFolder, &c, &started) == 0) {
+    c.hAccount = hAccount;
+    if (!EverCandidate(c)) continue;
+    w->at[c.lhRec] = w->records.size();
+    w->records.push_back(c);
+  }
+  w->stamp = StampOf(hAccount);
+  return w;
+}
+
 Candidates& CandidatesOf(short hAccount, short forAccount, ProfileCache profile) {
   Candidates& k = g_candidates[hAccount];
   if (k.open && k.forAccount == forAccount) return k;
@@ -181,24 +246,15 @@ Candidates& CandidatesOf(short hAccount, short forAccount, ProfileCache profile)
   const short ours = CurrencyOf(forAccount, profile), theirs = CurrencyOf(hAccount, profile);
   k.toOther.emplace(ours, theirs);
   const ExchangePair toOurs(theirs, ours);
-  ProfileCache cache = profile;
-  AccountSet set(&cache, Convert().hFolder, hAccount);
-  if (!set.IsOpen()) {
-    errorlog(String("_QIFFindLink : RecordOpenFile == ") + GuiStr(set.file()));
-    return k;
-  }
-  _ACCOUNT other;
-  set.ReadAccount(&other);
-  k.name = GuiStrTrim(other.szAccount);
-  _REC c;
-  short started = 0;
-  while (RecordsListFwd(set.file(), set.info(), Convert().hFolder, &c, &started) == 0) {
-    c.hAccount = hAccount;
-    if (!EverCandidate(c)) continue;
-    const Scaled own = RecAmount(c);
-    k.records.push_back(c);
+  k.walked = WalkedOf(hAccount, profile);
+  if (!k.walked) return k;
+  k.name = k.walked->name;
+  k.records = &k.walked->records;
+  k.amounts.reserve(k.records->size());
+  for (std::size_t at = 0; at < k.records->size(); ++at) {
+    const Scaled own = RecAmount((*k.records)[at]);
     k.amounts.push_back({own, toOurs.Same() ? own : toOurs.Convert(own)});
-    Listed(k, k.records.size() - 1);
+    Listed(k, at);
   }
   std::sort(k.byDay.begin(), k.byDay.end());
   std::sort(k.byMonth.begin(), k.byMonth.end());
@@ -223,7 +279,7 @@ Best Pass(const Candidates& k, const _REC& t, bool sameDay) {
   std::sort(met.begin(), met.end());
   met.erase(std::unique(met.begin(), met.end()), met.end());
   for (std::size_t i = 0; i < met.size() && best.score < 6; ++i)
-    Meet(best, t, ta, k.records[met[i]], k.amounts[met[i]], sameDay);
+    Meet(best, t, ta, (*k.records)[met[i]], k.amounts[met[i]], sameDay);
   return best;
 }
 
@@ -236,6 +292,31 @@ String FoundLine(const _REC& r) {
 }  // namespace
 
 void LinkCandidatesForget() { g_candidates.clear(); }
+
+void LinkWalksForget() {
+  g_candidates.clear();
+  g_walked.clear();
+}
+
+void LinkWalkForget(short hAccount) {
+  g_candidates.erase(hAccount);
+  g_walked.erase(hAccount);
+}
+
+void LinkWalkPairsDone(short hAccount) {
+  if (const auto w = g_walked.find(hAccount); w != g_walked.end()) w->second->stamp = StampOf(hAccount);
+}
+
+void LinkWalkPaired(const _REC& counterpart) {
+  const auto w = g_walked.find(counterpart.hAccount);
+  if (w == g_walked.end()) return;
+  const auto at = w->second->at.find(counterpart.lhRec);
+  if (at == w->second->at.end()) return;
+  _REC& kept = w->second->records[at->second];
+  kept.hLinkAcct = counterpart.hLinkAcct;
+  kept.lhLink = counterpart.lhLink;
+  kept.hCat = counterpart.hCat;
+}
 
 bool LinkSearchWalks(const _REC& rec) {
   if (rec.hLinkAcct == rec.hAccount) return true;

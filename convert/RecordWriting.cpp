@@ -203,6 +203,8 @@ short QIFRecordOpenFile(short* file, ProfileCache* cache, short hFolder, short h
   // its opener's to close).
   WriteTarget& t = g_target;
   BatchEnd(t);
+  // The search's walk of the account is no longer the account.
+  LinkWalkForget(hAccount);
   if (const short r = RecordOpenFile(&t.file, &t.info, cache, hFolder, hAccount); r != 0) {
     errorlog(String("QIFRecordOpenFile : RecordOpenFile == ") + GuiStr(r));
     *file = t.file < 1 ? t.file : 0;  // the index layer's code, as the open left it
@@ -396,7 +398,14 @@ void LinksOfAccount(const String& app) {
   std::vector<ChangeAddedImage> images;
   const auto rewrite = [&] {
     if (!images.empty()) ChangeAddedNoteReplaced(Convert().hFolder, images);
-    if (!run.empty()) batch->Rewrite(run);
+    if (!run.empty()) {
+      const std::vector<short> results = batch->Rewrite(run);
+      // The search's walk of the account follows: each pair made, or the walk read again.
+      for (std::size_t i = 0; i < run.size(); ++i) {
+        if (i < results.size() && results[i] == 0) LinkWalkPaired(run[i]);
+        else LinkWalkForget(run[i].hAccount);
+      }
+    }
     run.clear();
     images.clear();
   };
@@ -436,7 +445,9 @@ void LinksOfAccount(const String& app) {
   }
   rewrite();
   batch.reset();
+  const short mirrorAccount = set.IsOpen() ? set.account() : 0;
   set.Close();
+  if (mirrorAccount > 0) LinkWalkPairsDone(mirrorAccount);
   Frame()[kLinking].SetProperty(kPropPressed, 0);
 }
 

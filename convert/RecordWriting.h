@@ -55,9 +55,18 @@ std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile);
 // Whether the search for this transfer reads an account's set (its own account, or another
 // one's candidates not yet read), which the register's held run must not be beside.
 bool LinkSearchWalks(const _REC& rec);
-// The link search reads each other account's candidates once a register; a register's start
-// forgets them (the link pass between rewrites the counterparts).
+// The link search lists each other account's candidates once a register; a register's start
+// forgets the lists. What it lists from, each account's walk, is kept for the run: the run's
+// start forgets them all, the import's writing into an account forgets its walk, each
+// counterpart the link pass pairs is paired in the walk too (or, where its rewrite failed,
+// the account's walk forgotten), and a write of another program's is seen in the account's
+// data file, whose walk is then read again.
 void LinkCandidatesForget();
+void LinkWalksForget();
+void LinkWalkForget(short hAccount);
+void LinkWalkPaired(const _REC& counterpart);
+// The link pass's rewrites of the account are done: its walk stands for the account again.
+void LinkWalkPairsDone(short hAccount);
 
 // Whether a transfer of this import already chose the record as its counterpart.
 bool LinkClaimed(short hAccount, std::int32_t lhRec);

@@ -366,6 +366,7 @@ _WINDOW& Frame() {
 void ConvertReset() {
   ConvertState& s = Convert();
   ImportRunForget();
+  LinkWalksForget();
   s.hIniConvert.Close();
   s.hFolder = s.ConvertMode = s.hAccount = 0;
   s.exportAccounts.clear();

@@ -429,6 +429,104 @@ TEST_F(ConvertImport, AWholeCardShowsItsLinkErrorsOnceAtTheEndForWhatStaysUnpair
   card.Close();
 }
 
+// Each register's search reads the other accounts as they then stand, though the walk of an
+// account is kept for the whole run: a record an earlier register's link pass paired is no
+// counterpart of a later one, and a record the account's own register added since the walk is.
+TEST_F(ConvertImport, ALaterRegisterFindsTheOtherAccountAsTheEarlierRegistersLeftIt) {
+  // The account list first, as the export writes it: every account stands before any register.
+  const std::string file =
+      "!Option:AutoSwitch\r\n!Account\r\n"
+      "NBeta\r\nTBank\r\n^\r\nNAlpha\r\nTBank\r\n^\r\nNGamma\r\nTBank\r\n^\r\nNDelta\r\nTBank\r\n^\r\n"
+      "!Clear:AutoSwitch\r\n"
+      "!Account\r\nNBeta\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+      "D1/1/05\r\nT0.00\r\nPOpening\r\nL[Beta]\r\n^\r\n"
+      "D1/2/05\r\nT10.00\r\nPEarly\r\nL[Alpha]\r\n^\r\n"
+      "!Account\r\nNAlpha\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+      "D1/1/05\r\nT100.00\r\nPOpening\r\nL[Alpha]\r\n^\r\n"
+      "D1/2/05\r\nT-10.00\r\nPMove\r\n^\r\n"
+      "!Account\r\nNGamma\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+      "D1/1/05\r\nT0.00\r\nPOpening\r\nL[Gamma]\r\n^\r\n"
+      "D1/2/05\r\nT10.00\r\nPMove\r\nL[Alpha]\r\n^\r\n"
+      "!Account\r\nNDelta\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+      "D1/1/05\r\nT0.00\r\nPOpening\r\nL[Delta]\r\n^\r\n"
+      "D1/2/05\r\nT10.00\r\nPMove\r\nL[Alpha]\r\n^\r\n";
+  testing_support::WriteFileBytes(home.file("card.qif"), file);
+  std::vector<std::string> shown;
+  ImportFile(home.file("card.qif").string(), {{kOptAccounts, 1}}, 0, [&](HWND window) {
+    shown = ItemTexts(window, 3023);
+    CloseLinkErrors(window);
+  });
+  pmtest::DropQueuedAnswers();
+  EXPECT_EQ(lines.back(), Finished());
+  // Each register's record of that day.
+  const auto moved = [&](const char* name) {
+    long long sum = 0;
+    for (const _REC& r : Top(AccountNamed(name), &sum))
+      if (r.sDay == 2) return r;
+    ADD_FAILURE() << "nothing on the 2nd in " << name << ": " << ::testing::PrintToString(lines);
+    return _REC();
+  };
+  // Beta's register read Alpha before Alpha's own added its move; Gamma's after.
+  const _REC alpha = moved("Alpha"), beta = moved("Beta"), gamma = moved("Gamma"), delta = moved("Delta");
+  EXPECT_EQ(beta.hLinkAcct, 0);
+  EXPECT_EQ(gamma.hLinkAcct, AccountNamed("Alpha"));
+  EXPECT_EQ(gamma.lhLink, alpha.lhRec) << "Alpha's move, added after Beta's register read Alpha";
+  EXPECT_EQ(alpha.hLinkAcct, AccountNamed("Gamma"));
+  EXPECT_EQ(alpha.lhLink, gamma.lhRec);
+  EXPECT_EQ(delta.hLinkAcct, 0) << "Alpha's move was paired by Gamma's register";
+  const auto named = [&](const std::string& line) { return std::count(shown.begin(), shown.end(), line); };
+  EXPECT_EQ(named(StrFromTable(784).str() + ":  Beta"), 1) << ::testing::PrintToString(shown);
+  EXPECT_EQ(named(StrFromTable(784).str() + ":  Delta"), 1);
+  EXPECT_EQ(named(StrFromTable(784).str() + ":  Gamma"), 0);
+  card.Close();
+}
+
+// Another program's record written into an account between two registers that both read it
+// is one the second register's search finds.
+TEST_F(ConvertImport, ARecordWrittenBesideTheImportIntoAnAccountReadBeforeIsFoundByTheNextRegister) {
+  const std::string file =
+      "!Option:AutoSwitch\r\n!Account\r\n"
+      "NAlpha\r\nTBank\r\n^\r\nNBeta\r\nTBank\r\n^\r\nNGamma\r\nTBank\r\n^\r\n"
+      "!Clear:AutoSwitch\r\n"
+      "!Account\r\nNAlpha\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+      "D1/1/05\r\nT100.00\r\nPOpening\r\nL[Alpha]\r\n^\r\n"
+      "D1/2/05\r\nT-10.00\r\nPMove\r\n^\r\n"
+      "!Account\r\nNBeta\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+      "D1/1/05\r\nT0.00\r\nPOpening\r\nL[Beta]\r\n^\r\n"
+      "D1/2/05\r\nT10.00\r\nPMove\r\nL[Alpha]\r\n^\r\n"
+      "!Account\r\nNGamma\r\nTBank\r\n^\r\n!Type:Bank\r\n"
+      "D1/1/05\r\nT0.00\r\nPOpening\r\nL[Gamma]\r\n^\r\n"
+      "D1/2/05\r\nT10.00\r\nPMove\r\nL[Alpha]\r\n^\r\n";
+  testing_support::WriteFileBytes(home.file("card.qif"), file);
+  // At Gamma's opening (the third register's first transaction), Alpha gets another move.
+  int firsts = 0;
+  std::int32_t beside = 0;
+  RegisterCountSeen() = [&](std::int32_t written) {
+    if (written != 1 || ++firsts != 3) return;
+    ProfileHandle cache;
+    const short alpha = AccountNamed("Alpha");
+    AccountSet set(cache.cache(), kCard, alpha);
+    _REC r;
+    r.hAccount = alpha;
+    r.sYear = 2005, r.sMonth = 1, r.sDay = 2;
+    RecSetText(r.szAmount, "-1000");
+    RecSetText(r.szPayee, "Move");
+    if (RecordWrite(set.file(), set.info(), set.profile(), kCard, &r, 0) == 0) beside = r.lhRec;
+  };
+  ImportFile(home.file("card.qif").string(), {{kOptAccounts, 1}}, 0, CloseLinkErrors);
+  RegisterCountSeen() = nullptr;
+  pmtest::DropQueuedAnswers();
+  EXPECT_EQ(lines.back(), Finished());
+  ASSERT_GT(beside, 0);
+  long long sum = 0;
+  _REC gamma;
+  for (const _REC& r : Top(AccountNamed("Gamma"), &sum))
+    if (r.sDay == 2) gamma = r;
+  EXPECT_EQ(gamma.hLinkAcct, AccountNamed("Alpha"));
+  EXPECT_EQ(gamma.lhLink, beside) << "the record written beside the import";
+  card.Close();
+}
+
 // F3 closes the Link Errors window as Close does (the suite's close key), from the list that
 // has the focus; the import then finishes.
 TEST_F(ConvertImport, F3ClosesTheLinkErrorsWindow) {
