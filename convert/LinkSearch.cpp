@@ -2,8 +2,8 @@
 // transfer's other side, scored on the transfer's day and then on its month.
 #include <algorithm>
 #include <compare>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,13 +14,13 @@
 #include "convert/Convert.h"
 #include "convert/RecordWriting.h"
 #include "platform/gui/core/Files.h"
-#include "store/Folders.h"
 #include "store/AccountSet.h"
 #include "store/Categories.h"
 #include "store/ErrorLog.h"
 #include "store/Exchange.h"
 #include "store/LanguageText.h"
 #include "store/RecordLists.h"
+#include "store/RecordRead.h"
 #include "store/RecordSupport.h"
 
 namespace {
@@ -158,8 +158,7 @@ struct Stamp {
 };
 std::optional<Stamp> StampOf(short hAccount) {
   std::error_code e;
-  const std::filesystem::path file =
-      FileSystemPath(FolderDirectory(Convert().hFolder) + String("\\") + GuiStr(hAccount) + String(".DTA"));
+  const std::filesystem::path file = FileSystemPath(AccountDataFile(Convert().hFolder, hAccount));
   Stamp s;
   s.time = std::filesystem::last_write_time(file, e);
   if (e) return std::nullopt;
@@ -177,13 +176,10 @@ struct Walked {
 std::unordered_map<short, std::shared_ptr<Walked>> g_walked;
 
 struct Candidates {
-  bool open = false;
   short forAccount = 0;
-  String name;
   std::optional<ExchangePair> toOther;  // the transfer's currency into this account's
-  std::shared_ptr<const Walked> walked;
-  const std::vector<_REC>* records = nullptr;  // the walk's
-  std::vector<Amounts> amounts;
+  std::shared_ptr<const Walked> walked;  // none: the account could not be read
+  std::vector<Amounts> amounts;  // of the walk's records
   std::vector<Listing> byDay, byMonth;  // sorted by key, then by place
 };
 std::unordered_map<short, Candidates> g_candidates;
@@ -196,7 +192,7 @@ short CurrencyOf(short hAccount, ProfileCache profile) {
 }
 
 void Listed(Candidates& k, std::size_t at) {
-  const _REC& r = (*k.records)[at];
+  const _REC& r = k.walked->records[at];
   const Amounts& a = k.amounts[at];
   for (const bool sameDay : {true, false}) {
     std::vector<Listing>& list = sameDay ? k.byDay : k.byMonth;
@@ -240,7 +236,7 @@ std::shared_ptr<Walked> WalkedOf(short hAccount, ProfileCache profile) {
 
 Candidates& CandidatesOf(short hAccount, short forAccount, ProfileCache profile) {
   Candidates& k = g_candidates[hAccount];
-  if (k.open && k.forAccount == forAccount) return k;
+  if (k.walked && k.forAccount == forAccount) return k;
   k = Candidates();
   k.forAccount = forAccount;
   const short ours = CurrencyOf(forAccount, profile), theirs = CurrencyOf(hAccount, profile);
@@ -248,17 +244,15 @@ Candidates& CandidatesOf(short hAccount, short forAccount, ProfileCache profile)
   const ExchangePair toOurs(theirs, ours);
   k.walked = WalkedOf(hAccount, profile);
   if (!k.walked) return k;
-  k.name = k.walked->name;
-  k.records = &k.walked->records;
-  k.amounts.reserve(k.records->size());
-  for (std::size_t at = 0; at < k.records->size(); ++at) {
-    const Scaled own = RecAmount((*k.records)[at]);
+  const std::vector<_REC>& records = k.walked->records;
+  k.amounts.reserve(records.size());
+  for (std::size_t at = 0; at < records.size(); ++at) {
+    const Scaled own = RecAmount(records[at]);
     k.amounts.push_back({own, toOurs.Same() ? own : toOurs.Convert(own)});
     Listed(k, at);
   }
   std::sort(k.byDay.begin(), k.byDay.end());
   std::sort(k.byMonth.begin(), k.byMonth.end());
-  k.open = true;
   return k;
 }
 
@@ -279,7 +273,7 @@ Best Pass(const Candidates& k, const _REC& t, bool sameDay) {
   std::sort(met.begin(), met.end());
   met.erase(std::unique(met.begin(), met.end()), met.end());
   for (std::size_t i = 0; i < met.size() && best.score < 6; ++i)
-    Meet(best, t, ta, (*k.records)[met[i]], k.amounts[met[i]], sameDay);
+    Meet(best, t, ta, k.walked->records[met[i]], k.amounts[met[i]], sameDay);
   return best;
 }
 
@@ -321,7 +315,7 @@ void LinkWalkPaired(const _REC& counterpart) {
 bool LinkSearchWalks(const _REC& rec) {
   if (rec.hLinkAcct == rec.hAccount) return true;
   const auto at = g_candidates.find(rec.hLinkAcct);
-  return at == g_candidates.end() || !at->second.open || at->second.forAccount != rec.hAccount;
+  return at == g_candidates.end() || !at->second.walked || at->second.forAccount != rec.hAccount;
 }
 
 std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile) {
@@ -343,8 +337,8 @@ std::int32_t _QIFFindLink(const _REC* rec, ProfileCache profile) {
     name = GuiStrTrim(other.szAccount);
   } else {
     k = &CandidatesOf(rec->hLinkAcct, rec->hAccount, profile);
-    if (!k->open) return 0;
-    name = k->name;
+    if (!k->walked) return 0;
+    name = k->walked->name;
   }
   const auto pass = [&](bool sameDay) { return own ? Pass(*set, *rec, sameDay) : Pass(*k, *rec, sameDay); };
   ProgressAdd(StrFromTable(kTextLinkTo) + String(" ") + name);

@@ -11,6 +11,7 @@
 
 #include "platform/dos/File.h"
 #include "store/Frame.h"
+#include "store/RecordRead.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool Take(short hFolder, short hAccount, int waitMs) {
     ++it->second.count;
     return true;
   }
-  const std::string path = (FolderDirectory(hFolder) + String("\\") + GuiStr(hAccount) + String(".DTA")).str();
+  const std::string path = AccountDataFile(hFolder, hAccount).str();
   std::unique_ptr<dos::File> file;
   const int opened = dos::File::Open(path, dos::Share::kShared, &file);
   if (opened == ENOENT) {

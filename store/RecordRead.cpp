@@ -6,9 +6,11 @@
 #include "store/ErrorLog.h"
 #include "store/RecordIo.h"
 
-bool AccountDataFileExists(short hFolder, short hAccount) {
-  return FileExists(FolderDirectory(hFolder) + String("\\") + GuiStr(hAccount) + String(".DTA"));
+String AccountDataFile(short hFolder, short hAccount) {
+  return FolderDirectory(hFolder) + String("\\") + GuiStr(hAccount) + String(".DTA");
 }
+
+bool AccountDataFileExists(short hFolder, short hAccount) { return FileExists(AccountDataFile(hFolder, hAccount)); }
 
 bool LinkedAccountFiles::Exists(short hFolder, short hAccount) {
   if (hAccount < 1) return AccountDataFileExists(hFolder, hAccount);

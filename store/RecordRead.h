@@ -13,7 +13,8 @@
 // record cannot be read (pRec then unchanged).
 short RecordRead(short sFile, AInfo* pAInfo, short hFolder, _REC* pRec);
 
-// True when the data file of account hAccount of card hFolder exists.
+// The data file of account hAccount of card hFolder ("folio.3\12.DTA"), and whether it exists.
+String AccountDataFile(short hFolder, short hAccount);
 bool AccountDataFileExists(short hFolder, short hAccount);
 
 // The data files of the accounts one walk's transfers name, each looked for once, at the
